@@ -1,0 +1,339 @@
+#pragma once
+// The database layer: Jet's DAO object model over SQLCipher.
+// Names follow DAO so that code written from Jet logic reads the same; collections are
+// returned as lists and changed through the Database, which keeps SQLite and the layer's
+// own catalogue (the MSys… tables) in step.
+#include "currency.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+struct sqlite3;
+
+namespace dao {
+
+// Jet field type codes.
+enum DataType : int {
+    dbBoolean = 1,
+    dbByte = 2,
+    dbInteger = 3,
+    dbLong = 4,
+    dbCurrency = 5,
+    dbSingle = 6,
+    dbDouble = 7,
+    dbDate = 8,
+    dbText = 10,
+    dbLongBinary = 11,
+    dbMemo = 12,
+};
+
+// Field attributes.
+constexpr long dbFixedField = 1;
+constexpr long dbVariableField = 2;
+constexpr long dbAutoIncrField = 16;
+constexpr long dbUpdatableField = 32;
+
+// Table attributes.
+constexpr long dbSystemObject = static_cast<long>(0x80000002L);
+
+// Relation attributes.
+constexpr long dbRelationUnique = 1;
+constexpr long dbRelationDontEnforce = 2;
+constexpr long dbRelationUpdateCascade = 256;
+constexpr long dbRelationDeleteCascade = 4096;
+constexpr long dbRelationLeft = 16777216;
+constexpr long dbRelationRight = 33554432;
+
+// Recordset types.
+enum RecordsetType : int { dbOpenTable = 1, dbOpenDynaset = 2, dbOpenSnapshot = 4, dbOpenForwardOnly = 8 };
+
+// Execute options.
+constexpr int dbFailOnError = 128;
+
+enum EditMode : int { dbEditNone = 0, dbEditInProgress = 1, dbEditAdd = 2 };
+
+// An engine error with Jet's number, so that callers branch on 3022, 3024, 3270… as before.
+class Error : public std::runtime_error {
+public:
+    Error(int number, const QString& description, const QString& source = QStringLiteral("DAO"));
+    int Number() const { return number_; }
+    const QString& Description() const { return description_; }
+    const QString& Source() const { return source_; }
+
+private:
+    int number_;
+    QString description_;
+    QString source_;
+};
+
+// The French text of a Jet error number, with "|1", "|2" replaced by the arguments.
+QString ErrorText(int number, const QStringList& args = {});
+[[noreturn]] void Raise(int number, const QStringList& args = {});
+
+struct Field {
+    QString Name;
+    int Type = dbText;
+    int Size = 0; // characters for Text; fixed by the type otherwise (0 = take the type's size)
+    long Attributes = 0;
+    bool Required = false;
+    bool AllowZeroLength = false;
+    QString DefaultValue; // Jet expression text: 0, "N", -1 …; empty = none
+    int OrdinalPosition = 0;
+
+    Field() = default;
+    Field(QString name, int type, int size = 0) : Name(std::move(name)), Type(type), Size(size) {}
+    bool isAutoIncrement() const { return (Attributes & dbAutoIncrField) != 0; }
+};
+
+// Jet's fixed size of a type (1 for Boolean, 2 for Integer …), 0 for Memo and binary.
+int TypeSize(int type);
+
+struct IndexField {
+    QString Name;
+    bool Descending = false;
+};
+
+struct Index {
+    QString Name;
+    std::vector<IndexField> Fields;
+    bool Primary = false;
+    bool Unique = false;
+    bool Foreign = false;
+    bool IgnoreNulls = false;
+
+    Index() = default;
+    Index(QString name, QStringList fields, bool primary = false, bool unique = false);
+    QStringList fieldNames() const;
+};
+
+struct RelationField {
+    QString Name;        // in the primary table
+    QString ForeignName; // in the foreign table
+};
+
+struct Relation {
+    QString Name;
+    QString Table;        // primary table
+    QString ForeignTable; // table that refers to it
+    std::vector<RelationField> Fields;
+    long Attributes = 0;
+};
+
+struct TableDef {
+    QString Name;
+    long Attributes = 0;
+    std::vector<Field> Fields;
+    std::vector<Index> Indexes;
+
+    TableDef() = default;
+    explicit TableDef(QString name) : Name(std::move(name)) {}
+    const Field* field(const QString& name) const;
+    const Index* index(const QString& name) const;
+    const Index* primaryIndex() const;
+};
+
+struct Property {
+    QString Name;
+    int Type = dbText;
+    QVariant Value;
+    bool Inherited = false;
+};
+
+class Database;
+class Recordset;
+
+class DBEngine {
+public:
+    // Opens a show database. `connect` is Jet's connect string: "" or "MS Access;pwd=…".
+    static Database OpenDatabase(const QString& path, bool exclusive = false, bool readOnly = false,
+                                 const QString& connect = QString());
+    // Creates a new, empty database (3204 when the file exists). `connect` may carry ";pwd=…".
+    static Database CreateDatabase(const QString& path, const QString& connect = QString());
+    // Writes a compact copy of `source` into the new file `target`, protected by `password`
+    // (none when empty). The source is only read. `sourceConnect` opens a protected source.
+    static void CompactDatabase(const QString& source, const QString& target,
+                                const QString& password = QString(),
+                                const QString& sourceConnect = QString());
+    // How long a statement waits for another station's lock before failing (milliseconds).
+    static void SetBusyTimeout(int ms);
+    static int BusyTimeout();
+    // The password part of a connect string: "MS Access;pwd=abc" gives "abc".
+    static QString PasswordFromConnect(const QString& connect);
+};
+
+class Database {
+public:
+    Database();
+    ~Database();
+    Database(Database&&) noexcept;
+    Database& operator=(Database&&) noexcept;
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    bool isOpen() const;
+    QString Name() const; // full path
+    bool ReadOnly() const;
+    void Close();
+
+    // SQL in SQLite's dialect, every value bound. Returns the rows affected.
+    // Without dbFailOnError, rows that break a key or a rule are skipped, as Jet does.
+    int Execute(const QString& sql, const QVariantList& params = {}, int options = 0);
+    int RecordsAffected() const;
+
+    // A table name opens a table-type recordset by default, SQL a dynaset.
+    Recordset OpenRecordset(const QString& source, int type = 0, const QVariantList& params = {});
+
+    // One value from a query (the first column of the first row), Null when no row.
+    QVariant Scalar(const QString& sql, const QVariantList& params = {});
+
+    // Transactions nest (savepoints inside). `immediate` takes the write lock at once:
+    // use it around every read-increment-write so that two stations never read the same value.
+    void BeginTrans(bool immediate = false);
+    void CommitTrans();
+    void Rollback();
+    int TransactionDepth() const;
+
+    // Schema.
+    std::vector<TableDef> TableDefs() const;
+    bool HasTable(const QString& name) const;
+    TableDef GetTableDef(const QString& name) const; // 3265 when missing
+    void CreateTable(const TableDef& def);           // 3010 when it exists
+    void DeleteTable(const QString& name);
+    void RenameTable(const QString& oldName, const QString& newName);
+    void AppendField(const QString& table, const Field& field);
+    void DeleteField(const QString& table, const QString& field);
+    void RenameField(const QString& table, const QString& oldName, const QString& newName);
+    // Changes type and size; values are carried over, a value that no longer fits fails the change.
+    void AlterField(const QString& table, const QString& field, int type, int size = 0);
+    void SetFieldRequired(const QString& table, const QString& field, bool required);
+    void SetFieldAllowZeroLength(const QString& table, const QString& field, bool allow);
+    void SetFieldDefault(const QString& table, const QString& field, const QString& defaultValue);
+    void CreateIndex(const QString& table, const Index& index);
+    void DeleteIndex(const QString& table, const QString& index);
+
+    std::vector<Relation> Relations() const;
+    void CreateRelation(const Relation& relation);
+    void DeleteRelation(const QString& name);
+
+    // Properties: the built-in ones ("Version", "Name", "Updatable", "Transactions") and the user's.
+    std::vector<Property> Properties() const;
+    QVariant GetProperty(const QString& name) const; // 3270 when missing
+    bool HasProperty(const QString& name) const;
+    void CreateProperty(const QString& name, int type, const QVariant& value); // 3367 when it exists
+    void SetProperty(const QString& name, const QVariant& value);              // 3270 when missing
+    void DeleteProperty(const QString& name);
+
+    // Changes the database password (empty = none). Needs an exclusive database.
+    void NewPassword(const QString& oldPassword, const QString& newPassword);
+
+    sqlite3* handle() const; // for the benchmarks and the layer's own tests
+    struct Impl;
+    std::shared_ptr<Impl> impl() const { return d_; }
+
+private:
+    friend class DBEngine;
+    friend class Recordset;
+    std::shared_ptr<Impl> d_;
+};
+
+// A recordset: table type (keyed on an index, positioned by Seek) or the rows of a query.
+class Recordset {
+public:
+    Recordset();
+    ~Recordset();
+    Recordset(Recordset&&) noexcept;
+    Recordset& operator=(Recordset&&) noexcept;
+    Recordset(const Recordset&) = delete;
+    Recordset& operator=(const Recordset&) = delete;
+
+    bool isOpen() const;
+    void Close();
+    int Type() const;
+    QString Name() const;
+
+    bool Eof() const;
+    bool Bof() const;
+    bool NoMatch() const;
+    long RecordCount() const;
+
+    void MoveFirst();
+    void MoveLast();
+    void MoveNext();
+    void MovePrevious();
+    void Move(long rows);
+
+    // Table type only.
+    QString GetIndex() const;
+    void SetIndex(const QString& name); // 3800 when the table has no such index
+    // op is "=", ">=", ">", "<=" or "<"; values give the first fields of the index.
+    void Seek(const QString& op, const QVariantList& values);
+    void Seek(const QString& op, const QVariant& v1) { Seek(op, QVariantList{v1}); }
+    void Seek(const QString& op, const QVariant& v1, const QVariant& v2) { Seek(op, QVariantList{v1, v2}); }
+
+    void AddNew();
+    void Edit();
+    void Update();
+    void CancelUpdate();
+    void Delete();
+    int GetEditMode() const;
+
+    using Bookmark = qint64;
+    Bookmark GetBookmark() const;
+    void SetBookmark(Bookmark b);
+    Bookmark LastModified() const;
+
+    // Fields of the recordset, in order.
+    std::vector<Field> Fields() const;
+    int FieldCount() const;
+    bool HasField(const QString& name) const;
+    QVariant Value(const QString& field) const;
+    QVariant Value(int index) const;
+    void SetValue(const QString& field, const QVariant& value);
+    void SetValue(int index, const QVariant& value);
+    QVariant operator[](const QString& field) const { return Value(field); }
+
+    // Re-reads the query (dynaset and snapshot).
+    void Requery();
+
+    struct Impl;
+
+private:
+    friend class Database;
+    std::unique_ptr<Impl> d_;
+};
+
+// RAII transaction: rolls back unless committed.
+class Transaction {
+public:
+    explicit Transaction(Database& db, bool immediate = false);
+    ~Transaction();
+    void Commit();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+private:
+    Database& db_;
+    bool open_ = true;
+};
+
+// Text of a literal string for a LIKE pattern written with ESCAPE '\'.
+QString LikeEscape(const QString& text);
+// A Jet pattern (*, ?, #, [abc], [!a-z]) as a SQLite LIKE pattern for "LIKE ? ESCAPE '\'".
+// Jet classes and "#" have no LIKE form: for them use jetlike(value, pattern) in SQL.
+// Returns false when the pattern holds such a class.
+bool LikeFromJet(const QString& jetPattern, QString& out);
+// Jet's comparison of texts: without regard to case, accented capitals included.
+int CompareText(const QString& a, const QString& b);
+// Jet's LIKE match, case-insensitive, with *, ?, #, [..] and [!..].
+bool JetLike(const QString& value, const QString& pattern);
+
+// Converts a value to what a field of `type` holds (Null stays Null); raises 3421 or 3349.
+QVariant ToFieldValue(int type, const QVariant& value, const QString& fieldName = QString());
+
+} // namespace dao

@@ -1,0 +1,654 @@
+#include "internal.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QUuid>
+
+#include <cstdio>
+
+namespace dao {
+namespace {
+
+int gBusyTimeout = 10000;
+
+const char* kCatalogue[] = {
+    "CREATE TABLE IF NOT EXISTS MSysFields (TableName TEXT COLLATE NOCASE NOT NULL, Name TEXT COLLATE NOCASE "
+    "NOT NULL, Type INTEGER NOT NULL, Size INTEGER NOT NULL, Attributes INTEGER NOT NULL DEFAULT 0, "
+    "Required INTEGER NOT NULL DEFAULT 0, AllowZeroLength INTEGER NOT NULL DEFAULT 0, DefaultValue TEXT, "
+    "PRIMARY KEY (TableName, Name))",
+    "CREATE TABLE IF NOT EXISTS MSysIndexes (TableName TEXT COLLATE NOCASE NOT NULL, Name TEXT COLLATE "
+    "NOCASE "
+    "NOT NULL, Fields TEXT NOT NULL, IsPrimary INTEGER NOT NULL DEFAULT 0, IsUnique INTEGER NOT NULL DEFAULT "
+    "0, "
+    "IsForeign INTEGER NOT NULL DEFAULT 0, IgnoreNulls INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (TableName, "
+    "Name))",
+    "CREATE TABLE IF NOT EXISTS MSysRelations (Name TEXT COLLATE NOCASE PRIMARY KEY, TableName TEXT COLLATE "
+    "NOCASE NOT NULL, ForeignTable TEXT COLLATE NOCASE NOT NULL, Fields TEXT NOT NULL, Attributes INTEGER "
+    "NOT "
+    "NULL DEFAULT 0)",
+    "CREATE TABLE IF NOT EXISTS MSysProperties (Name TEXT COLLATE NOCASE PRIMARY KEY, Type INTEGER NOT NULL, "
+    "Value)",
+};
+
+enum class Header { Missing, Empty, Sqlite, Jet, Other };
+
+Header readHeader(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return Header::Missing;
+    QByteArray h = f.read(32);
+    if (h.isEmpty()) return Header::Empty;
+    if (h.startsWith(QByteArray("SQLite format 3\0", 16))) return Header::Sqlite;
+    if (h.mid(4, 15) == "Standard Jet DB" || h.mid(4, 15) == "Standard ACE DB") return Header::Jet;
+    return Header::Other;
+}
+
+void checkPath(const QString& path) {
+    QFileInfo fi(path);
+    if (path.isEmpty() || !fi.absoluteDir().exists()) Raise(3044, {fi.absolutePath()});
+}
+
+sqlite3* openRaw(const QString& path, int flags) {
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
+        sqlite3_close(db);
+        throw Error(rc == SQLITE_CANTOPEN ? 3044 : 3000,
+                    rc == SQLITE_CANTOPEN ? ErrorText(3044, {path}) : ErrorText(3000, {msg}));
+    }
+    sqlite3_extended_result_codes(db, 0);
+    detail::registerFunctions(db);
+    sqlite3_busy_timeout(db, gBusyTimeout);
+    return db;
+}
+
+void applyKey(sqlite3* db, const QString& password) {
+    if (password.isEmpty()) return;
+    QByteArray k = password.toUtf8();
+    sqlite3_key(db, k.constData(), static_cast<int>(k.size()));
+}
+
+// ATTACH cannot create a file on a connection opened without SQLITE_OPEN_CREATE: an empty
+// file is an empty database to SQLite.
+void createEmptyFile(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) Raise(3044, {path});
+}
+
+int probe(sqlite3* db) {
+    return sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+}
+
+std::shared_ptr<Database::Impl> makeImpl(sqlite3* db, const QString& path, const QString& password,
+                                         bool readOnly, bool exclusive) {
+    auto d = std::make_shared<Database::Impl>();
+    d->db = db;
+    d->path = QFileInfo(path).absoluteFilePath();
+    d->password = password;
+    d->readOnly = readOnly;
+    d->exclusive = exclusive;
+    d->exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+    return d;
+}
+
+} // namespace
+
+// ---- Impl -----------------------------------------------------------------
+
+Database::Impl::~Impl() {
+    close();
+}
+
+void Database::Impl::close() {
+    if (!db) return;
+    for (sqlite3_stmt* s : std::as_const(stmts)) sqlite3_finalize(s);
+    stmts.clear();
+    tables.clear();
+    if (depth > 0) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    depth = 0;
+    sqlite3_close_v2(db);
+    db = nullptr;
+}
+
+void Database::Impl::checkOpen() const {
+    if (!db) Raise(3420);
+}
+
+void Database::Impl::exec(const QString& sql) {
+    checkOpen();
+    char* err = nullptr;
+    int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &err);
+    sqlite3_free(err);
+    if (rc != SQLITE_OK) detail::raiseSqlite(*this, rc, sql, detail::kindOf(sql));
+}
+
+bool Database::Impl::hasCatalogue() {
+    detail::Stmt s(*this, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'MSysFields'"));
+    s.step();
+    return sqlite3_column_int(s.raw(), 0) > 0;
+}
+
+void Database::Impl::ensureCatalogue() {
+    if (readOnly || hasCatalogue()) return;
+    for (const char* sql : kCatalogue) exec(QString::fromUtf8(sql));
+}
+
+// ---- Stmt -----------------------------------------------------------------
+
+namespace detail {
+
+Stmt::Stmt(Database::Impl& db, const QString& sql) : db_(db) {
+    db.checkOpen();
+    auto it = db.stmts.find(sql);
+    if (it != db.stmts.end()) {
+        s_ = it.value();
+        db.stmts.erase(it); // taken out while in use, so a nested use prepares its own
+        return;
+    }
+    QByteArray utf = sql.toUtf8();
+    const char* tail = nullptr;
+    int rc = sqlite3_prepare_v2(db.db, utf.constData(), static_cast<int>(utf.size()), &s_, &tail);
+    if (rc != SQLITE_OK) raiseSqlite(db, rc, sql, kindOf(sql));
+    if (tail && QByteArray(tail).trimmed().size() > 0 && QByteArray(tail).trimmed() != ";") {
+        sqlite3_finalize(s_);
+        s_ = nullptr;
+        throw Error(3000, ErrorText(3000, {QStringLiteral("Une seule instruction SQL à la fois.")}));
+    }
+    Q_UNUSED(cached_);
+}
+
+Stmt::~Stmt() {
+    if (!s_) return;
+    sqlite3_reset(s_);
+    sqlite3_clear_bindings(s_);
+    if (db_.db && db_.stmts.size() < 200) {
+        QString key = QString::fromUtf8(sqlite3_sql(s_));
+        if (!db_.stmts.contains(key)) {
+            db_.stmts.insert(key, s_);
+            return;
+        }
+    }
+    sqlite3_finalize(s_);
+}
+
+void Stmt::bind(int i, const QVariant& v) {
+    bindValue(s_, i, v);
+}
+
+void Stmt::bindAll(const QVariantList& params) {
+    int n = sqlite3_bind_parameter_count(s_);
+    if (params.size() != n)
+        throw Error(
+            3061,
+            ErrorText(
+                3000,
+                {QStringLiteral("%1 paramètre(s) attendu(s), %2 donné(s).").arg(n).arg(params.size())}));
+    for (int i = 0; i < n; ++i) bindValue(s_, i + 1, params[i]);
+}
+
+bool Stmt::step() {
+    int rc = sqlite3_step(s_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    QString sql = QString::fromUtf8(sqlite3_sql(s_));
+    rc = sqlite3_reset(s_);
+    raiseSqlite(db_, rc, sql, kindOf(sql));
+}
+
+QVariant Stmt::column(int i) const {
+    return fromStorage(0, s_, i);
+}
+
+void Stmt::reset() {
+    sqlite3_reset(s_);
+    sqlite3_clear_bindings(s_);
+}
+
+QString quoteIdent(const QString& name) {
+    QString n = name;
+    n.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + n + QLatin1Char('"');
+}
+
+QString lower(const QString& s) {
+    return s.toLower();
+}
+
+SqlKind kindOf(const QString& sql) {
+    QString s = sql.trimmed().left(8).toUpper();
+    if (s.startsWith(QLatin1String("INSERT")) || s.startsWith(QLatin1String("REPLACE")))
+        return SqlKind::Insert;
+    if (s.startsWith(QLatin1String("UPDATE"))) return SqlKind::Update;
+    if (s.startsWith(QLatin1String("DELETE"))) return SqlKind::Delete;
+    if (s.startsWith(QLatin1String("SELECT")) || s.startsWith(QLatin1String("WITH"))) return SqlKind::Select;
+    return SqlKind::Other;
+}
+
+namespace {
+QString tableOfStatement(const QString& sql) {
+    static const QRegularExpression re(
+        QStringLiteral(
+            "^\\s*(?:INSERT(?:\\s+OR\\s+\\w+)?\\s+INTO|UPDATE(?:\\s+OR\\s+\\w+)?|DELETE\\s+FROM)\\s+"
+            "[\"\\[]?([^\"\\]\\s(]+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    auto m = re.match(sql);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+} // namespace
+
+void raiseSqlite(Database::Impl& db, int rc, const QString& context, SqlKind kind, const QString& tableHint) {
+    QString msg = db.db ? QString::fromUtf8(sqlite3_errmsg(db.db)) : QString();
+    int primary = rc & 0xff;
+    QString table = tableHint.isEmpty() ? tableOfStatement(context) : tableHint;
+    static const QRegularExpression check(QStringLiteral("CHECK constraint failed: (\\w\\w)_(.+)$"));
+    static const QRegularExpression notNull(QStringLiteral("NOT NULL constraint failed: [^.]+\\.(.+)$"));
+    switch (primary) {
+    case SQLITE_CONSTRAINT: {
+        if (msg.contains(QLatin1String("UNIQUE")) || msg.contains(QLatin1String("PRIMARY KEY"))) Raise(3022);
+        if (msg.contains(QLatin1String("FOREIGN KEY"))) {
+            if (kind == SqlKind::Delete) Raise(3200, {table});
+            if (kind == SqlKind::Update) {
+                // Changing a key that other rows refer to, or pointing to a missing parent.
+                for (const Relation& r : db.allRelations())
+                    if (r.Table.compare(table, Qt::CaseInsensitive) == 0) Raise(3200, {r.ForeignTable});
+            }
+            QString parent;
+            for (const Relation& r : db.allRelations())
+                if (r.ForeignTable.compare(table, Qt::CaseInsensitive) == 0) parent = r.Table;
+            Raise(3201, {parent.isEmpty() ? table : parent});
+        }
+        auto m = check.match(msg);
+        if (m.hasMatch()) {
+            QString kindTag = m.captured(1), field = m.captured(2);
+            if (kindTag == QLatin1String("sz")) Raise(3163, {field});
+            if (kindTag == QLatin1String("zl")) Raise(3315, {field});
+            if (kindTag == QLatin1String("rg")) Raise(3349);
+            if (kindTag == QLatin1String("ty")) Raise(3421, {field});
+            if (kindTag == QLatin1String("pk")) Raise(3058, {field});
+        }
+        auto n = notNull.match(msg);
+        if (n.hasMatch()) Raise(3314, {n.captured(1)});
+        throw Error(3000, ErrorText(3000, {msg}));
+    }
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        Raise(3260);
+    case SQLITE_READONLY:
+        Raise(3027);
+    case SQLITE_NOTADB:
+        Raise(3031);
+    case SQLITE_CANTOPEN:
+        Raise(3044, {db.path});
+    case SQLITE_ERROR:
+        if (msg.startsWith(QLatin1String("no such table: "))) Raise(3078, {msg.mid(15)});
+        if (msg.startsWith(QLatin1String("no such column: "))) Raise(3061, {msg.mid(16)});
+        if (msg.contains(QLatin1String("already exists"))) Raise(3010, {msg});
+        [[fallthrough]];
+    default:
+        throw Error(3000, ErrorText(3000, {msg + QStringLiteral(" — ") + context.left(300)}));
+    }
+}
+
+} // namespace detail
+
+// ---- DBEngine -------------------------------------------------------------
+
+void DBEngine::SetBusyTimeout(int ms) {
+    gBusyTimeout = ms;
+}
+int DBEngine::BusyTimeout() {
+    return gBusyTimeout;
+}
+
+QString DBEngine::PasswordFromConnect(const QString& connect) {
+    static const QRegularExpression re(QStringLiteral("(?:^|;)\\s*pwd\\s*=([^;]*)"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    auto m = re.match(connect);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+Database DBEngine::OpenDatabase(const QString& path, bool exclusive, bool readOnly, const QString& connect) {
+    checkPath(path);
+    QFileInfo fi(path);
+    Header h = readHeader(path);
+    if (!fi.exists() || h == Header::Missing) Raise(3024, {path});
+    if (h == Header::Jet)
+        throw Error(
+            3343, QStringLiteral("Le fichier « %1 » est une base Microsoft Jet (.mdb) : ce format n'est pas "
+                                 "lu ici. Ouvrez une base du programme ou convertissez d'abord celle-ci.")
+                      .arg(path));
+    if (h == Header::Empty || (h == Header::Other && fi.size() % 512 != 0)) Raise(3343, {path});
+
+    QString password = PasswordFromConnect(connect);
+    int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    sqlite3* db = openRaw(path, flags);
+    // An unprotected file ignores the password given, as Jet does.
+    if (h == Header::Other) {
+        if (password.isEmpty()) {
+            sqlite3_close(db);
+            Raise(3031);
+        }
+        applyKey(db, password);
+    } else {
+        password.clear();
+    }
+    int rc = probe(db);
+    if (rc == SQLITE_NOTADB) {
+        sqlite3_close(db);
+        Raise(3031);
+    }
+    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+        sqlite3_close(db);
+        Raise(3356, {path});
+    }
+    if (rc != SQLITE_OK) {
+        QString msg = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_close(db);
+        throw Error(3343, ErrorText(3343, {path}) + QLatin1Char(' ') + msg);
+    }
+    if (exclusive) {
+        sqlite3_exec(db, "PRAGMA locking_mode = EXCLUSIVE", nullptr, nullptr, nullptr);
+        rc = sqlite3_exec(
+            db, readOnly ? "BEGIN; SELECT count(*) FROM sqlite_master; COMMIT" : "BEGIN EXCLUSIVE; COMMIT",
+            nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            sqlite3_close(db);
+            Raise(3356, {path});
+        }
+    }
+    Database out;
+    out.d_ = makeImpl(db, path, password, readOnly, exclusive);
+    out.d_->ensureCatalogue();
+    return out;
+}
+
+Database DBEngine::CreateDatabase(const QString& path, const QString& connect) {
+    checkPath(path);
+    if (QFileInfo::exists(path)) Raise(3204, {path});
+    sqlite3* db = openRaw(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    QString password = PasswordFromConnect(connect);
+    applyKey(db, password);
+    Database out;
+    try {
+        out.d_ = makeImpl(db, path, password, false, false);
+        out.d_->ensureCatalogue();
+    } catch (...) {
+        out.Close();
+        QFile::remove(path);
+        throw;
+    }
+    return out;
+}
+
+void DBEngine::CompactDatabase(const QString& source, const QString& target, const QString& password,
+                               const QString& sourceConnect) {
+    checkPath(target);
+    if (QFileInfo::exists(target)) Raise(3204, {target});
+    if (QFileInfo(source).absoluteFilePath() == QFileInfo(target).absoluteFilePath()) Raise(3204, {target});
+    Database src = OpenDatabase(source, false, false, sourceConnect);
+    QString tmp = target + QStringLiteral(".") + QUuid::createUuid().toString(QUuid::Id128).left(8) +
+                  QStringLiteral(".tmp");
+    try {
+        createEmptyFile(tmp);
+        src.d_->exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+        {
+            detail::Stmt att(*src.d_, QStringLiteral("ATTACH DATABASE ? AS compacted KEY ?"));
+            att.bindAll({tmp, password});
+            att.step();
+        }
+        {
+            detail::Stmt exp(*src.d_, QStringLiteral("SELECT sqlcipher_export('compacted')"));
+            exp.step();
+        }
+        src.d_->exec(QStringLiteral("DETACH DATABASE compacted"));
+        src.Close();
+        if (!QFile::rename(tmp, target)) Raise(3044, {target});
+    } catch (...) {
+        src.Close();
+        QFile::remove(tmp);
+        throw;
+    }
+}
+
+// ---- Database -------------------------------------------------------------
+
+Database::Database() = default;
+Database::~Database() = default;
+Database::Database(Database&&) noexcept = default;
+Database& Database::operator=(Database&&) noexcept = default;
+
+bool Database::isOpen() const {
+    return d_ && d_->db;
+}
+QString Database::Name() const {
+    return d_ ? d_->path : QString();
+}
+bool Database::ReadOnly() const {
+    return d_ && d_->readOnly;
+}
+sqlite3* Database::handle() const {
+    return d_ ? d_->db : nullptr;
+}
+
+void Database::Close() {
+    if (d_) d_->close();
+    d_.reset();
+}
+
+int Database::RecordsAffected() const {
+    return d_ ? d_->recordsAffected : 0;
+}
+
+int Database::Execute(const QString& sqlIn, const QVariantList& params, int options) {
+    if (!d_) Raise(3420);
+    QString sql = sqlIn.trimmed();
+    static const QRegularExpression dropTable(
+        QStringLiteral("^DROP\\s+TABLE\\s+[\"\\[]?([^\"\\]\\s;]+)[\"\\]]?\\s*;?$"),
+        QRegularExpression::CaseInsensitiveOption);
+    auto m = dropTable.match(sql);
+    if (m.hasMatch()) {
+        DeleteTable(m.captured(1));
+        return 0;
+    }
+    static const QRegularExpression ddl(QStringLiteral("^(CREATE|ALTER|DROP)\\b"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    if (ddl.match(sql).hasMatch())
+        throw Error(3219,
+                    QStringLiteral("Les changements de structure passent par les définitions de tables de "
+                                   "la base (%1).")
+                        .arg(sql.left(60)));
+    detail::SqlKind kind = detail::kindOf(sql);
+    if (!(options & dbFailOnError)) {
+        static const QRegularExpression plain(QStringLiteral("^(INSERT|UPDATE)\\s+(?!OR\\b)"),
+                                              QRegularExpression::CaseInsensitiveOption);
+        auto pm = plain.match(sql);
+        if (pm.hasMatch()) sql.insert(pm.capturedLength(1), QStringLiteral(" OR IGNORE"));
+    }
+    detail::Stmt s(*d_, sql);
+    s.bindAll(params);
+    // A failing statement leaves the table as it was: SQLite undoes the whole statement.
+    while (s.step()) {}
+    Q_UNUSED(kind);
+    d_->recordsAffected = sqlite3_changes(d_->db);
+    ++d_->changeStamp;
+    return d_->recordsAffected;
+}
+
+QVariant Database::Scalar(const QString& sql, const QVariantList& params) {
+    if (!d_) Raise(3420);
+    detail::Stmt s(*d_, sql);
+    s.bindAll(params);
+    if (!s.step()) return QVariant();
+    int type = detail::typeFromDecl(QString::fromUtf8(sqlite3_column_decltype(s.raw(), 0)));
+    return detail::fromStorage(type, s.raw(), 0);
+}
+
+void Database::BeginTrans(bool immediate) {
+    if (!d_) Raise(3420);
+    if (d_->depth == 0)
+        d_->exec(immediate ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+    else
+        d_->exec(QStringLiteral("SAVEPOINT t%1").arg(d_->depth));
+    ++d_->depth;
+}
+
+void Database::CommitTrans() {
+    if (!d_) Raise(3420);
+    if (d_->depth == 0) Raise(3034);
+    if (d_->depth == 1)
+        d_->exec(QStringLiteral("COMMIT"));
+    else
+        d_->exec(QStringLiteral("RELEASE t%1").arg(d_->depth - 1));
+    --d_->depth;
+}
+
+void Database::Rollback() {
+    if (!d_) Raise(3420);
+    if (d_->depth == 0) Raise(3034);
+    --d_->depth;
+    ++d_->changeStamp;
+    if (d_->depth == 0) {
+        sqlite3_exec(d_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    } else {
+        d_->exec(QStringLiteral("ROLLBACK TO t%1").arg(d_->depth));
+        d_->exec(QStringLiteral("RELEASE t%1").arg(d_->depth));
+    }
+    d_->invalidateSchema();
+}
+
+int Database::TransactionDepth() const {
+    return d_ ? d_->depth : 0;
+}
+
+Transaction::Transaction(Database& db, bool immediate) : db_(db) {
+    db_.BeginTrans(immediate);
+}
+Transaction::~Transaction() {
+    if (open_) {
+        try {
+            db_.Rollback();
+        } catch (...) {}
+    }
+}
+void Transaction::Commit() {
+    db_.CommitTrans();
+    open_ = false;
+}
+
+// ---- Properties -------------------------------------------------------------
+
+namespace {
+std::vector<Property> builtins(const Database::Impl& d) {
+    return {
+        {QStringLiteral("Name"), dbText, d.path, true},
+        {QStringLiteral("Connect"), dbText, QString(), true},
+        {QStringLiteral("Version"), dbText, QStringLiteral("4.0"), true},
+        {QStringLiteral("Updatable"), dbBoolean, !d.readOnly, true},
+        {QStringLiteral("Transactions"), dbBoolean, true, true},
+        {QStringLiteral("CollatingOrder"), dbLong, 1036, true},
+    };
+}
+} // namespace
+
+std::vector<Property> Database::Properties() const {
+    if (!d_) Raise(3420);
+    std::vector<Property> out = builtins(*d_);
+    if (!d_->hasCatalogue()) return out;
+    detail::Stmt s(*d_, QStringLiteral("SELECT Name, Type, Value FROM MSysProperties ORDER BY rowid"));
+    while (s.step()) {
+        Property p;
+        p.Name = s.column(0).toString();
+        p.Type = s.column(1).toInt();
+        p.Value = detail::fromStorage(p.Type, s.raw(), 2);
+        out.push_back(p);
+    }
+    return out;
+}
+
+bool Database::HasProperty(const QString& name) const {
+    for (const Property& p : Properties())
+        if (p.Name.compare(name, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+QVariant Database::GetProperty(const QString& name) const {
+    for (const Property& p : Properties())
+        if (p.Name.compare(name, Qt::CaseInsensitive) == 0) return p.Value;
+    Raise(3270, {name});
+}
+
+void Database::CreateProperty(const QString& name, int type, const QVariant& value) {
+    if (!d_) Raise(3420);
+    if (HasProperty(name)) Raise(3367, {name});
+    d_->ensureCatalogue();
+    detail::Stmt s(*d_, QStringLiteral("INSERT INTO MSysProperties (Name, Type, Value) VALUES (?, ?, ?)"));
+    s.bindAll({name, type, ToFieldValue(type, value, name)});
+    s.step();
+}
+
+void Database::SetProperty(const QString& name, const QVariant& value) {
+    if (!d_) Raise(3420);
+    for (const Property& p : builtins(*d_))
+        if (p.Name.compare(name, Qt::CaseInsensitive) == 0) Raise(3027);
+    if (!HasProperty(name)) Raise(3270, {name});
+    int type = d_->hasCatalogue()
+                   ? Scalar(QStringLiteral("SELECT Type FROM MSysProperties WHERE Name = ?"), {name}).toInt()
+                   : dbText;
+    detail::Stmt s(*d_, QStringLiteral("UPDATE MSysProperties SET Value = ? WHERE Name = ?"));
+    s.bindAll({ToFieldValue(type, value, name), name});
+    s.step();
+}
+
+void Database::DeleteProperty(const QString& name) {
+    if (!d_) Raise(3420);
+    if (!HasProperty(name)) Raise(3270, {name});
+    detail::Stmt s(*d_, QStringLiteral("DELETE FROM MSysProperties WHERE Name = ?"));
+    s.bindAll({name});
+    s.step();
+}
+
+void Database::NewPassword(const QString& oldPassword, const QString& newPassword) {
+    if (!d_) Raise(3420);
+    if (d_->readOnly) Raise(3027);
+    if (oldPassword != d_->password) Raise(3031);
+    if (d_->depth > 0) Raise(3219);
+    // A fresh encrypted (or plain) copy replaces the file: SQLCipher cannot re-key a plain file in place.
+    QString path = d_->path;
+    QString tmp = path + QStringLiteral(".rekey.tmp");
+    try {
+        createEmptyFile(tmp);
+        d_->exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+        {
+            detail::Stmt att(*d_, QStringLiteral("ATTACH DATABASE ? AS rekeyed KEY ?"));
+            att.bindAll({tmp, newPassword});
+            att.step();
+        }
+        {
+            detail::Stmt exp(*d_, QStringLiteral("SELECT sqlcipher_export('rekeyed')"));
+            exp.step();
+        }
+        d_->exec(QStringLiteral("DETACH DATABASE rekeyed"));
+        d_->exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+    } catch (...) {
+        QFile::remove(tmp);
+        throw;
+    }
+    bool exclusive = d_->exclusive;
+    d_->close();
+    if (::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(path).constData()) != 0) {
+        QFile::remove(tmp);
+        Raise(3044, {path});
+    }
+    // The same Impl goes on, so that recordsets and copies of this handle stay valid.
+    Database fresh = DBEngine::OpenDatabase(
+        path, exclusive, false, newPassword.isEmpty() ? QString() : QStringLiteral(";pwd=") + newPassword);
+    d_->db = fresh.d_->db;
+    d_->stmts.swap(fresh.d_->stmts); // its cached statements belong to the handle
+    d_->password = newPassword;
+    d_->invalidateSchema();
+    fresh.d_->db = nullptr;
+}
+
+} // namespace dao

@@ -1,0 +1,110 @@
+#pragma once
+// Shared between the layer's own sources; not part of the public API.
+#include "dao.h"
+
+#include <sqlite3.h>
+
+#include <QHash>
+#include <functional>
+#include <map>
+
+namespace dao::detail {
+
+QString quoteIdent(const QString& name);
+QString lower(const QString& s);
+
+// A prepared statement from the connection's cache, reset when the guard goes.
+class Stmt {
+public:
+    Stmt(Database::Impl& db, const QString& sql);
+    ~Stmt();
+    Stmt(const Stmt&) = delete;
+    Stmt& operator=(const Stmt&) = delete;
+
+    void bind(int i, const QVariant& v); // 1-based
+    void bindAll(const QVariantList& params);
+    bool step(); // true while a row is there; raises on error
+    int columnCount() const { return sqlite3_column_count(s_); }
+    sqlite3_stmt* raw() const { return s_; }
+    QVariant column(int i) const; // raw SQLite value as QVariant
+    void reset();
+
+private:
+    Database::Impl& db_;
+    sqlite3_stmt* s_ = nullptr;
+    bool cached_ = true;
+};
+
+// What the layer knows of one table, derived from SQLite and the catalogue.
+struct TableInfo {
+    TableDef def;
+    QHash<QString, int> columnByName; // lower-case name -> position
+    int autoColumn = -1;              // the autonumber column (rowid alias), if any
+    QString selectList;               // rowid, "A", "B" …
+    bool inCatalogue = false;
+    int columnIndex(const QString& name) const {
+        auto it = columnByName.find(lower(name));
+        return it == columnByName.end() ? -1 : it.value();
+    }
+};
+
+enum class SqlKind { Other, Insert, Update, Delete, Select };
+SqlKind kindOf(const QString& sql);
+
+// Turns an SQLite failure into dao::Error with Jet's number.
+[[noreturn]] void raiseSqlite(Database::Impl& db, int rc, const QString& context,
+                              SqlKind kind = SqlKind::Other, const QString& table = QString());
+
+// Field value conversions between SQLite storage and what DAO callers see.
+QVariant fromStorage(int type, sqlite3_stmt* s, int col);
+QVariant fromStorageValue(int type, const QVariant& raw);
+void bindValue(sqlite3_stmt* s, int i, const QVariant& v);
+int typeFromDecl(const QString& decl, int* size = nullptr);
+QString declFor(const Field& f);
+QString dateToText(const QDateTime& dt);
+
+// Registers the collation and the functions that every connection needs.
+void registerFunctions(sqlite3* db);
+
+} // namespace dao::detail
+
+namespace dao {
+
+struct Database::Impl {
+    sqlite3* db = nullptr;
+    QString path;
+    QString password;
+    bool readOnly = false;
+    bool exclusive = false;
+    int depth = 0;
+    int recordsAffected = 0;
+    quint64 changeStamp = 0; // bumped by every write through this connection
+    QHash<QString, sqlite3_stmt*> stmts;
+    std::map<QString, std::shared_ptr<detail::TableInfo>> tables; // by lower-case name
+    int schemaCookie = -1;
+    bool foreignKeysOff = false; // during a schema change outside a transaction
+
+    ~Impl();
+    void close();
+    void exec(const QString& sql); // no parameters, no result
+    void checkOpen() const;
+    std::shared_ptr<detail::TableInfo> table(const QString& name); // 3011 when missing
+    std::shared_ptr<detail::TableInfo> findTable(const QString& name);
+    void invalidateSchema();
+    void ensureCatalogue();
+    bool hasCatalogue();
+    // Relations that make `table` the foreign (child) side.
+    std::vector<Relation> relationsOf(const QString& table);
+    std::vector<Relation> allRelations();
+    // Recreates `table` with `def`, copying rows: `sourceExpr[i]` is the expression that gives
+    // the new column i from the old table (empty = column left to its default).
+    void rebuild(const QString& table, const TableDef& def, const QStringList& sourceExpr,
+                 const std::vector<Relation>& relations);
+    QString createTableSql(const QString& name, const TableDef& def, const std::vector<Relation>& relations);
+    void createSqliteIndex(const QString& table, const Index& index);
+    void writeCatalogue(const TableDef& def);
+    void eraseCatalogue(const QString& table);
+    long long autoSequence(const QString& table);
+};
+
+} // namespace dao

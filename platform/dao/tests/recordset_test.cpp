@@ -1,0 +1,215 @@
+#include "fixture.h"
+
+using namespace dao;
+
+class RecordsetTest : public DaoTest {
+protected:
+    void SetUp() override {
+        DaoTest::SetUp();
+        // Cages: autonumber CageID (unique, not primary), key CodeEle + Seq, NCage not unique.
+        TableDef t(QStringLiteral("InsDet"));
+        Field id(QStringLiteral("CageID"), dbLong);
+        id.Attributes = dbAutoIncrField;
+        t.Fields = {Field(QStringLiteral("CodeEle"), dbInteger), Field(QStringLiteral("Seq"), dbInteger),
+                    Field(QStringLiteral("NCage"), dbLong), text(QStringLiteral("CodeAni"), 6), id};
+        t.Indexes = {Index(QStringLiteral("Clef"), {QStringLiteral("CodeEle"), QStringLiteral("Seq")}, true),
+                     Index(QStringLiteral("NCage"), {QStringLiteral("NCage")}),
+                     Index(QStringLiteral("CageId"), {QStringLiteral("CageID")}, false, true)};
+        db.CreateTable(t);
+        // (CodeEle, Seq, NCage): three breeders, NCage with a duplicate.
+        int rows[][3] = {{2, 1, 30}, {1, 2, 20}, {1, 1, 10}, {3, 1, 20}, {2, 2, 40}};
+        for (auto& r : rows)
+            db.Execute(QStringLiteral(
+                           "INSERT INTO InsDet (CodeEle, Seq, NCage, CodeAni) VALUES (?, ?, ?, '110101')"),
+                       {r[0], r[1], r[2]});
+    }
+    static QString walk(Recordset& rs, bool forward = true) {
+        QStringList out;
+        if (forward)
+            for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
+                out << QStringLiteral("%1.%2").arg(rs.Value("CodeEle").toInt()).arg(rs.Value("Seq").toInt());
+        else
+            for (rs.MoveLast(); !rs.Bof(); rs.MovePrevious())
+                out << QStringLiteral("%1.%2").arg(rs.Value("CodeEle").toInt()).arg(rs.Value("Seq").toInt());
+        return out.join(' ');
+    }
+};
+
+TEST_F(RecordsetTest, WalksInIndexOrderBothWays) {
+    Recordset rs = db.OpenRecordset(QStringLiteral("InsDet"));
+    EXPECT_EQ(rs.Type(), dbOpenTable);
+    EXPECT_EQ(rs.RecordCount(), 5);
+    rs.SetIndex(QStringLiteral("Clef"));
+    EXPECT_EQ(walk(rs), QStringLiteral("1.1 1.2 2.1 2.2 3.1"));
+    EXPECT_EQ(walk(rs, false), QStringLiteral("3.1 2.2 2.1 1.2 1.1"));
+    rs.SetIndex(QStringLiteral("NCage")); // ties keep insertion order
+    EXPECT_EQ(walk(rs), QStringLiteral("1.1 1.2 3.1 2.1 2.2"));
+    EXPECT_EQ(walk(rs, false), QStringLiteral("2.2 2.1 3.1 1.2 1.1"));
+    rs.MoveLast();
+    rs.MoveNext();
+    EXPECT_TRUE(rs.Eof());
+    EXPECT_EQ(errorOf([&] { rs.MoveNext(); }), 3021);
+    EXPECT_EQ(errorOf([&] { rs.Value("Seq"); }), 3021);
+    rs.MovePrevious(); // from the end, back onto the last record
+    EXPECT_EQ(rs.Value("NCage").toInt(), 40);
+    EXPECT_EQ(errorOf([&] { rs.SetIndex(QStringLiteral("Absent")); }), 3800);
+}
+
+TEST_F(RecordsetTest, NullKeysSortFirstAndAreWalkedOver) {
+    db.Execute(QStringLiteral("INSERT INTO InsDet (CodeEle, Seq, NCage) VALUES (9, 9, NULL), (8, 8, NULL)"));
+    Recordset rs = db.OpenRecordset(QStringLiteral("InsDet"));
+    rs.SetIndex(QStringLiteral("NCage"));
+    EXPECT_EQ(walk(rs), QStringLiteral("9.9 8.8 1.1 1.2 3.1 2.1 2.2"));
+    EXPECT_EQ(walk(rs, false), QStringLiteral("2.2 2.1 3.1 1.2 1.1 8.8 9.9"));
+}
+
+TEST_F(RecordsetTest, SeekOperatorsOnFullKeyAndPrefix) {
+    Recordset rs = db.OpenRecordset(QStringLiteral("InsDet"));
+    rs.SetIndex(QStringLiteral("Clef"));
+    struct Case {
+        const char* op;
+        QVariantList key;
+        const char* found; // "" = NoMatch
+    } cases[] = {
+        {"=", {2, 2}, "2.2"},  {"=", {2, 3}, ""},  {"=", {2}, "2.1"},    {">=", {1, 3}, "2.1"},
+        {">=", {2}, "2.1"},    {">", {2}, "3.1"},  {">", {1, 1}, "1.2"}, {"<=", {2}, "2.2"},
+        {"<=", {1, 5}, "1.2"}, {"<", {2}, "1.2"},  {"<", {1, 1}, ""},    {">", {3}, ""},
+        {">=", {0}, "1.1"},    {"<=", {9}, "3.1"},
+    };
+    for (const Case& c : cases) {
+        rs.Seek(QString::fromLatin1(c.op), c.key);
+        QString got =
+            rs.NoMatch()
+                ? QString()
+                : QStringLiteral("%1.%2").arg(rs.Value("CodeEle").toInt()).arg(rs.Value("Seq").toInt());
+        EXPECT_EQ(got, QString::fromLatin1(c.found)) << c.op << " " << c.key.size();
+    }
+    rs.Seek("=", 1, 2);
+    rs.MoveNext(); // a move goes on from the record found
+    EXPECT_EQ(rs.Value("CodeEle").toInt(), 2);
+    rs.SetIndex(QStringLiteral("NCage"));
+    rs.Seek("=", 20);
+    EXPECT_EQ(rs.Value("CodeEle").toInt(), 1);
+    rs.MoveNext();
+    EXPECT_EQ(rs.Value("NCage").toInt(), 20);
+    EXPECT_EQ(rs.Value("CodeEle").toInt(), 3);
+}
+
+TEST_F(RecordsetTest, AddNewEditDeleteAndBookmarks) {
+    Recordset rs = db.OpenRecordset(QStringLiteral("InsDet"));
+    rs.SetIndex(QStringLiteral("Clef"));
+    rs.Seek("=", 2, 1);
+    Recordset::Bookmark before = rs.GetBookmark();
+    rs.AddNew();
+    int id = rs.Value("CageID").toInt(); // the autonumber, readable before Update
+    EXPECT_EQ(id, 6);
+    rs.SetValue("CodeEle", 4);
+    rs.SetValue("Seq", 1);
+    EXPECT_EQ(errorOf([&] { rs.SetValue("CageID", 99); }), 3164);
+    rs.Update();
+    EXPECT_EQ(rs.GetBookmark(), before); // the current record is the one before AddNew
+    rs.SetBookmark(rs.LastModified());
+    EXPECT_EQ(rs.Value("CageID").toInt(), id);
+    EXPECT_EQ(rs.Value("CodeEle").toInt(), 4);
+
+    rs.AddNew();
+    rs.SetValue("CodeEle", 1);
+    rs.SetValue("Seq", 1);
+    EXPECT_EQ(errorOf([&] { rs.Update(); }), 3022);
+    rs.CancelUpdate();
+    EXPECT_EQ(errorOf([&] { rs.CancelUpdate(); }), 3020);
+    EXPECT_EQ(errorOf([&] { rs.SetValue("Seq", 3); }), 3020);
+
+    rs.Seek("=", 1, 2);
+    rs.Edit();
+    rs.SetValue("Seq", 7);
+    rs.Update();
+    EXPECT_EQ(rs.Value("Seq").toInt(), 7);
+    rs.MoveNext(); // from its new place in the order
+    EXPECT_EQ(rs.Value("CodeEle").toInt(), 2);
+
+    rs.Seek("=", 2, 1);
+    rs.Delete();
+    EXPECT_EQ(errorOf([&] { rs.Value("Seq"); }), 3167);
+    rs.MoveNext();
+    EXPECT_EQ(rs.Value("Seq").toInt(), 2);
+    EXPECT_EQ(rs.RecordCount(), 5);
+    EXPECT_EQ(errorOf([&] { rs.SetBookmark(9999); }), 3159);
+
+    // Numbers handed out are never reused, even after a cancel.
+    rs.AddNew();
+    int reserved = rs.Value("CageID").toInt();
+    rs.CancelUpdate();
+    db.Execute(QStringLiteral("INSERT INTO InsDet (CodeEle, Seq) VALUES (5, 1)"));
+    EXPECT_GT(db.Scalar(QStringLiteral("SELECT CageID FROM InsDet WHERE CodeEle = 5")).toInt(), reserved);
+}
+
+TEST_F(RecordsetTest, QueriesBindParametersAndUpdateThroughDynasets) {
+    Recordset dyn = db.OpenRecordset(QStringLiteral("SELECT * FROM InsDet WHERE CodeEle = ? ORDER BY Seq"),
+                                     dbOpenDynaset, {2});
+    EXPECT_EQ(dyn.RecordCount(), 2);
+    EXPECT_EQ(dyn.Value("NCage").toInt(), 30);
+    dyn.Edit();
+    dyn.SetValue("NCage", 31);
+    dyn.Update();
+    dyn.MoveNext();
+    dyn.Delete();
+    dyn.AddNew();
+    dyn.SetValue("CodeEle", 2);
+    dyn.SetValue("Seq", 5);
+    dyn.Update();
+    EXPECT_EQ(
+        db.Scalar(QStringLiteral(
+                      "SELECT group_concat(Seq || ':' || ifnull(NCage, '-')) FROM InsDet WHERE CodeEle = 2"))
+            .toString(),
+        QStringLiteral("1:31,5:-"));
+    dyn.MoveLast();
+    EXPECT_EQ(dyn.Value("CageID").toInt(), 6); // read back with its autonumber
+
+    // A value with a quote travels as a parameter, never as SQL text.
+    Recordset snap = db.OpenRecordset(QStringLiteral("SELECT count(*) AS n FROM InsDet WHERE CodeAni = ?"),
+                                      dbOpenSnapshot, {QStringLiteral("x' OR '1'='1")});
+    EXPECT_EQ(snap.Value("n").toInt(), 0);
+    EXPECT_EQ(errorOf([&] { snap.Edit(); }), 3027);
+    EXPECT_EQ(errorOf([&] { snap.Seek("=", 1); }), 3251);
+    EXPECT_EQ(errorOf([&] { db.OpenRecordset(QStringLiteral("Absente")); }), 3078);
+    EXPECT_EQ(errorOf([&] { db.OpenRecordset(QStringLiteral("SELECT * FROM InsDet WHERE CodeEle = ?")); }),
+              3061);
+}
+
+TEST_F(RecordsetTest, ExecuteCountsAndFailOnError) {
+    EXPECT_EQ(db.Execute(QStringLiteral("UPDATE InsDet SET NCage = NCage + 1 WHERE CodeEle = ?"), {1}), 2);
+    EXPECT_EQ(db.RecordsAffected(), 2);
+    // Without fail-on-error, rows that would break a key are skipped, as Jet does; with it nothing changes.
+    EXPECT_EQ(errorOf([&] {
+                  db.Execute(QStringLiteral("UPDATE InsDet SET Seq = 1 WHERE CodeEle = 1"), {},
+                             dbFailOnError);
+              }),
+              3022);
+    EXPECT_EQ(
+        db
+            .Scalar(QStringLiteral(
+                "SELECT group_concat(Seq) FROM (SELECT Seq FROM InsDet WHERE CodeEle = 1 ORDER BY rowid)"))
+            .toString(),
+        QStringLiteral("2,1"));
+    EXPECT_EQ(db.Execute(QStringLiteral("UPDATE InsDet SET Seq = 1 WHERE CodeEle = 1")),
+              1); // only the row that fits
+    EXPECT_EQ(errorOf([&] { db.Execute(QStringLiteral("CREATE TABLE X (A)")); }), 3219);
+}
+
+TEST_F(RecordsetTest, TransactionsNestAndRollBack) {
+    db.BeginTrans();
+    db.Execute(QStringLiteral("DELETE FROM InsDet WHERE CodeEle = 1"));
+    db.BeginTrans();
+    db.Execute(QStringLiteral("DELETE FROM InsDet WHERE CodeEle = 2"));
+    db.Rollback();
+    EXPECT_EQ(db.Scalar(QStringLiteral("SELECT count(*) FROM InsDet")).toInt(), 3);
+    db.CommitTrans();
+    EXPECT_EQ(db.TransactionDepth(), 0);
+    {
+        Transaction t(db);
+        db.Execute(QStringLiteral("DELETE FROM InsDet"));
+    } // not committed: rolled back
+    EXPECT_EQ(db.Scalar(QStringLiteral("SELECT count(*) FROM InsDet")).toInt(), 3);
+    EXPECT_EQ(errorOf([&] { db.CommitTrans(); }), 3034);
+}

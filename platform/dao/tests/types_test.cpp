@@ -1,0 +1,141 @@
+#include "fixture.h"
+
+#include <cmath>
+
+using namespace dao;
+
+TEST(Currency, RoundsHalfToEvenAtFourDecimals) {
+    struct Case {
+        double in;
+        qint64 raw;
+    } cases[] = {
+        {0.00005, 0},   {0.00015, 2},     {0.00025, 2},   {0.00035, 4},      {-0.00005, 0},
+        {-0.00015, -2}, {1.23456, 12346}, {12.5, 125000}, {0.1 + 0.2, 3000},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Currency::fromDouble(c.in).raw(), c.raw) << c.in;
+}
+
+TEST(Currency, ParsesAndPrintsAndRounds) {
+    Currency c;
+    ASSERT_TRUE(Currency::parse(QStringLiteral("12,345"), c));
+    EXPECT_EQ(c.raw(), 123450);
+    EXPECT_EQ(c.toString(), QStringLiteral("12.345"));
+    EXPECT_FALSE(Currency::parse(QStringLiteral("12a"), c));
+    EXPECT_FALSE(Currency::parse(QString(), c));
+    EXPECT_EQ(Currency::fromDouble(0.625).rounded(2).toString(), QStringLiteral("0.62"));
+    EXPECT_EQ(Currency::fromDouble(0.875).rounded(2).toString(), QStringLiteral("0.88"));
+    EXPECT_EQ(Currency::fromDouble(2.5).rounded(0).toString(), QStringLiteral("2"));
+    EXPECT_EQ((Currency::fromDouble(10) * 1.15).toString(), QStringLiteral("11.5"));
+    EXPECT_EQ((Currency::fromDouble(-3.3) + Currency::fromDouble(0.3)).toString(), QStringLiteral("-3"));
+}
+
+class TypesTest : public DaoTest {
+protected:
+    static Field memo() {
+        Field m(QStringLiteral("M"), dbMemo);
+        m.AllowZeroLength = true;
+        return m;
+    }
+    void SetUp() override {
+        DaoTest::SetUp();
+        TableDef t(QStringLiteral("T"));
+        t.Fields = {Field(QStringLiteral("B"), dbBoolean),  Field(QStringLiteral("Y"), dbByte),
+                    Field(QStringLiteral("I"), dbInteger),  Field(QStringLiteral("L"), dbLong),
+                    Field(QStringLiteral("C"), dbCurrency), Field(QStringLiteral("S"), dbSingle),
+                    Field(QStringLiteral("D"), dbDouble),   Field(QStringLiteral("Dt"), dbDate),
+                    text(QStringLiteral("Tx"), 5),          memo()};
+        db.CreateTable(t);
+    }
+    QVariant roundTrip(const QString& field, const QVariant& v) {
+        db.Execute(QStringLiteral("DELETE FROM T"));
+        Recordset rs = db.OpenRecordset(QStringLiteral("T"));
+        rs.AddNew();
+        rs.SetValue(field, v);
+        rs.Update();
+        rs.MoveFirst();
+        return rs.Value(field);
+    }
+};
+
+TEST_F(TypesTest, ValuesComeBackAsTheFieldHoldsThem) {
+    EXPECT_EQ(roundTrip("C", 0.00015).value<Currency>().raw(), 2);
+    EXPECT_EQ(roundTrip("C", 0.00005).value<Currency>().raw(), 0);
+    EXPECT_EQ(roundTrip("C", QStringLiteral("7,25")).value<Currency>().toString(), QStringLiteral("7.25"));
+    EXPECT_EQ(roundTrip("S", 0.1).toFloat(), 0.1f);
+    EXPECT_NE(roundTrip("S", 0.1).toDouble(), 0.1); // single precision, as Jet keeps it
+    EXPECT_EQ(roundTrip("I", 32767).toInt(), 32767);
+    EXPECT_EQ(roundTrip("I", 2.5).toInt(), 2);
+    EXPECT_EQ(roundTrip("L", -2147483647 - 1).toInt(), std::numeric_limits<int>::min());
+    EXPECT_EQ(roundTrip("B", 5).toBool(), true);
+    QDateTime when(QDate(2026, 11, 14), QTime(9, 30, 5));
+    EXPECT_EQ(roundTrip("Dt", when).toDateTime(), when);
+    EXPECT_EQ(roundTrip("Tx", QStringLiteral("Écu")).toString(), QStringLiteral("Écu"));
+}
+
+TEST_F(TypesTest, NullStaysApartFromEmptyTextAndZero) {
+    EXPECT_TRUE(roundTrip("M", QVariant()).isNull());
+    QVariant empty = roundTrip("M", QString(""));
+    EXPECT_FALSE(empty.isNull());
+    EXPECT_EQ(empty.toString(), QString());
+    QVariant zero = roundTrip("L", 0);
+    EXPECT_FALSE(zero.isNull());
+    EXPECT_EQ(zero.toInt(), 0);
+    db.Execute(QStringLiteral("INSERT INTO T (L) VALUES (NULL)"));
+    EXPECT_EQ(db.Scalar(QStringLiteral("SELECT count(*) FROM T WHERE L = 0")).toInt(), 1);
+    EXPECT_EQ(db.Scalar(QStringLiteral("SELECT count(*) FROM T WHERE L IS NULL")).toInt(), 1);
+}
+
+TEST_F(TypesTest, OverflowAndBadTextAreErrorsNeverWraps) {
+    Recordset rs = db.OpenRecordset(QStringLiteral("T"));
+    rs.AddNew();
+    struct Case {
+        const char* field;
+        QVariant value;
+        int error;
+    } cases[] = {
+        {"I", 32768, 3349},
+        {"I", -32769, 3349},
+        {"Y", 256, 3349},
+        {"Y", -1, 3349},
+        {"L", 2147483648LL, 3349},
+        {"I", QStringLiteral("abc"), 3421},
+        {"Dt", QStringLiteral("pas une date"), 3421},
+        {"Tx", QStringLiteral("sixsix"), 3163},
+        {"Tx", QStringLiteral(""), 3315},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(errorOf([&] {
+                      rs.SetValue(QString::fromLatin1(c.field), c.value);
+                      rs.Update();
+                      rs.AddNew();
+                  }),
+                  c.error)
+            << c.field;
+    // SQL statements obey the same rules.
+    EXPECT_EQ(
+        errorOf([&] { db.Execute(QStringLiteral("INSERT INTO T (I) VALUES (40000)"), {}, dbFailOnError); }),
+        3349);
+    EXPECT_EQ(errorOf([&] {
+                  db.Execute(QStringLiteral("INSERT INTO T (Tx) VALUES ('abcdef')"), {}, dbFailOnError);
+              }),
+              3163);
+    EXPECT_EQ(
+        errorOf([&] { db.Execute(QStringLiteral("INSERT INTO T (Tx) VALUES ('')"), {}, dbFailOnError); }),
+        3315);
+    EXPECT_EQ(errorOf([&] { db.Execute(QStringLiteral("INSERT INTO T (B) VALUES (1)"), {}, dbFailOnError); }),
+              3421);
+}
+
+TEST_F(TypesTest, BooleanIsMinusOneAndSortsFirst) {
+    db.Execute(QStringLiteral("INSERT INTO T (B, L) VALUES (?, 1), (?, 2)"), {false, true});
+    EXPECT_EQ(db.Scalar(QStringLiteral("SELECT L FROM T ORDER BY B LIMIT 1")).toInt(), 2);
+    EXPECT_EQ(db.Scalar(QStringLiteral("SELECT sum(B) FROM T")).toInt(), -1);
+    EXPECT_EQ(db.Scalar(QStringLiteral("SELECT count(*) FROM T WHERE B = ?"), {true}).toInt(), 1);
+}
+
+TEST_F(TypesTest, RequiredFieldRefusesNull) {
+    db.SetFieldRequired(QStringLiteral("T"), QStringLiteral("L"), true);
+    EXPECT_EQ(errorOf([&] { db.Execute(QStringLiteral("INSERT INTO T (I) VALUES (1)"), {}, dbFailOnError); }),
+              3314);
+    EXPECT_TRUE(db.GetTableDef(QStringLiteral("T")).field(QStringLiteral("L"))->Required);
+}

@@ -1,0 +1,366 @@
+// Values between SQLite storage and DAO callers: Boolean -1/0, range-checked integers,
+// Currency at 4 decimals, Single rounded on write, dates as ISO text, Null kept apart.
+#include "internal.h"
+
+#include <QRegularExpression>
+#include <cmath>
+#include <limits>
+
+namespace dao {
+namespace {
+
+const QString kDateFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+
+bool isNull(const QVariant& v) {
+    return !v.isValid() || v.isNull();
+}
+
+[[noreturn]] void mismatch(const QString& field) {
+    Raise(3421, {field});
+}
+
+qint64 toInteger(const QVariant& v, const QString& field) {
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return v.toBool() ? -1 : 0;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Long:
+        return v.toLongLong();
+    case QMetaType::ULongLong:
+        if (v.toULongLong() > static_cast<qulonglong>(std::numeric_limits<qint64>::max())) Raise(3349);
+        return v.toLongLong();
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        double d = v.toDouble();
+        if (!std::isfinite(d) || std::fabs(d) > 9.2e18) Raise(3349);
+        return static_cast<qint64>(std::nearbyint(d)); // ties to even, as Jet rounds
+    }
+    case QMetaType::QString: {
+        QString s = v.toString().trimmed();
+        bool ok = false;
+        qint64 n = s.toLongLong(&ok);
+        if (ok) return n;
+        Currency c;
+        if (Currency::parse(s, c)) return Currency::fromRaw(c.raw()).rounded(0).raw() / 10000;
+        mismatch(field);
+    }
+    default:
+        if (v.canConvert<Currency>() && v.typeId() == qMetaTypeId<Currency>())
+            return v.value<Currency>().rounded(0).raw() / 10000;
+        mismatch(field);
+    }
+}
+
+double toReal(const QVariant& v, const QString& field) {
+    if (v.typeId() == qMetaTypeId<Currency>()) return v.value<Currency>().toDouble();
+    if (v.typeId() == QMetaType::Bool) return v.toBool() ? -1.0 : 0.0;
+    if (v.typeId() == QMetaType::QString) {
+        Currency c;
+        QString s = v.toString().trimmed();
+        bool ok = false;
+        double d = s.toDouble(&ok);
+        if (!ok) {
+            QString t = s;
+            d = t.replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+        }
+        if (!ok) mismatch(field);
+        return d;
+    }
+    bool ok = false;
+    double d = v.toDouble(&ok);
+    if (!ok) mismatch(field);
+    return d;
+}
+
+QDateTime toDate(const QVariant& v, const QString& field) {
+    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime();
+    if (v.typeId() == QMetaType::QDate) return QDateTime(v.toDate(), QTime(0, 0));
+    if (v.typeId() == QMetaType::QString) {
+        QString s = v.toString().trimmed();
+        for (const QString& f :
+             {kDateFormat, QStringLiteral("yyyy-MM-dd"), QStringLiteral("dd/MM/yyyy HH:mm:ss"),
+              QStringLiteral("dd/MM/yyyy"), QStringLiteral("yyyy-MM-ddTHH:mm:ss")}) {
+            QDateTime dt = QDateTime::fromString(s, f);
+            if (dt.isValid()) return dt;
+        }
+    }
+    mismatch(field);
+}
+
+} // namespace
+
+int TypeSize(int type) {
+    switch (type) {
+    case dbBoolean:
+    case dbByte:
+        return 1;
+    case dbInteger:
+        return 2;
+    case dbLong:
+    case dbSingle:
+        return 4;
+    case dbCurrency:
+    case dbDouble:
+    case dbDate:
+        return 8;
+    default:
+        return 0;
+    }
+}
+
+QVariant ToFieldValue(int type, const QVariant& value, const QString& field) {
+    if (isNull(value)) return QVariant();
+    switch (type) {
+    case dbBoolean:
+        if (value.typeId() == QMetaType::QString) {
+            QString s = value.toString().trimmed().toLower();
+            if (s == QLatin1String("true") || s == QLatin1String("vrai") || s == QLatin1String("oui") ||
+                s == QLatin1String("yes"))
+                return true;
+            if (s == QLatin1String("false") || s == QLatin1String("faux") || s == QLatin1String("non") ||
+                s == QLatin1String("no"))
+                return false;
+        }
+        return toInteger(value, field) != 0;
+    case dbByte:
+    case dbInteger:
+    case dbLong: {
+        qint64 n = toInteger(value, field);
+        qint64 lo = type == dbByte ? 0 : (type == dbInteger ? -32768 : std::numeric_limits<qint32>::min());
+        qint64 hi = type == dbByte ? 255 : (type == dbInteger ? 32767 : std::numeric_limits<qint32>::max());
+        if (n < lo || n > hi) Raise(3349);
+        return static_cast<int>(n);
+    }
+    case dbCurrency:
+        if (value.typeId() == qMetaTypeId<Currency>()) return value;
+        if (value.typeId() == QMetaType::QString) {
+            Currency c;
+            if (!Currency::parse(value.toString(), c)) mismatch(field);
+            return QVariant::fromValue(c);
+        }
+        return QVariant::fromValue(Currency::fromDouble(toReal(value, field)));
+    case dbSingle: {
+        double d = toReal(value, field);
+        if (std::isfinite(d) && std::fabs(d) > std::numeric_limits<float>::max()) Raise(3349);
+        return static_cast<float>(d);
+    }
+    case dbDouble:
+        return toReal(value, field);
+    case dbDate:
+        return toDate(value, field);
+    case dbText:
+    case dbMemo:
+        if (value.typeId() == qMetaTypeId<Currency>()) return value.value<Currency>().toString();
+        if (value.typeId() == QMetaType::Bool)
+            return value.toBool() ? QStringLiteral("Vrai") : QStringLiteral("Faux");
+        if (value.typeId() == QMetaType::QDateTime) return value.toDateTime().toString(kDateFormat);
+        return value.toString();
+    case dbLongBinary:
+        return value.toByteArray();
+    default:
+        return value;
+    }
+}
+
+namespace detail {
+
+QString dateToText(const QDateTime& dt) {
+    return dt.toString(kDateFormat);
+}
+
+void bindValue(sqlite3_stmt* s, int i, const QVariant& v) {
+    if (isNull(v)) {
+        sqlite3_bind_null(s, i);
+        return;
+    }
+    int t = v.typeId();
+    if (t == qMetaTypeId<Currency>()) {
+        sqlite3_bind_double(s, i, v.value<Currency>().toDouble());
+        return;
+    }
+    switch (t) {
+    case QMetaType::Bool:
+        sqlite3_bind_int(s, i, v.toBool() ? -1 : 0);
+        break;
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        sqlite3_bind_int64(s, i, v.toLongLong());
+        break;
+    case QMetaType::Float:
+        sqlite3_bind_double(s, i, static_cast<double>(v.toFloat()));
+        break;
+    case QMetaType::Double:
+        sqlite3_bind_double(s, i, v.toDouble());
+        break;
+    case QMetaType::QDateTime: {
+        QByteArray b = dateToText(v.toDateTime()).toUtf8();
+        sqlite3_bind_text(s, i, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    case QMetaType::QDate: {
+        QByteArray b = dateToText(QDateTime(v.toDate(), QTime(0, 0))).toUtf8();
+        sqlite3_bind_text(s, i, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    case QMetaType::QByteArray: {
+        QByteArray b = v.toByteArray();
+        sqlite3_bind_blob(s, i, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    default: {
+        QByteArray b = v.toString().toUtf8();
+        sqlite3_bind_text(s, i, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+QVariant fromStorage(int type, sqlite3_stmt* s, int col) {
+    int st = sqlite3_column_type(s, col);
+    if (st == SQLITE_NULL) return QVariant();
+    switch (type) {
+    case dbBoolean:
+        return sqlite3_column_int64(s, col) != 0;
+    case dbByte:
+    case dbInteger:
+    case dbLong:
+        if (st == SQLITE_INTEGER) return static_cast<int>(sqlite3_column_int64(s, col));
+        break;
+    case dbCurrency:
+        return QVariant::fromValue(Currency::fromDouble(sqlite3_column_double(s, col)));
+    case dbSingle:
+        return static_cast<float>(sqlite3_column_double(s, col));
+    case dbDouble:
+        return sqlite3_column_double(s, col);
+    case dbDate: {
+        QString t = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, col)),
+                                      sqlite3_column_bytes(s, col));
+        QDateTime dt = QDateTime::fromString(t, kDateFormat);
+        if (!dt.isValid())
+            dt = QDateTime(QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
+        return dt.isValid() ? QVariant(dt) : QVariant(t);
+    }
+    case dbText:
+    case dbMemo:
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, col)),
+                                 sqlite3_column_bytes(s, col));
+    case dbLongBinary:
+        return QByteArray(static_cast<const char*>(sqlite3_column_blob(s, col)),
+                          sqlite3_column_bytes(s, col));
+    default:
+        break;
+    }
+    // Untyped (expressions) or a value whose storage does not match its declared type.
+    switch (st) {
+    case SQLITE_INTEGER: {
+        qint64 n = sqlite3_column_int64(s, col);
+        if (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max())
+            return static_cast<int>(n);
+        return n;
+    }
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(s, col);
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char*>(sqlite3_column_blob(s, col)),
+                          sqlite3_column_bytes(s, col));
+    default:
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, col)),
+                                 sqlite3_column_bytes(s, col));
+    }
+}
+
+QVariant fromStorageValue(int type, const QVariant& raw) {
+    if (isNull(raw)) return QVariant();
+    switch (type) {
+    case dbBoolean:
+        return raw.toLongLong() != 0;
+    case dbByte:
+    case dbInteger:
+    case dbLong:
+        return raw.toInt();
+    case dbCurrency:
+        return QVariant::fromValue(Currency::fromDouble(raw.toDouble()));
+    case dbSingle:
+        return raw.toFloat();
+    case dbDouble:
+        return raw.toDouble();
+    case dbDate:
+        return QDateTime::fromString(raw.toString(), kDateFormat);
+    case dbText:
+    case dbMemo:
+        return raw.toString();
+    default:
+        return raw;
+    }
+}
+
+// Declared SQLite types: chosen so that the affinity stores each Jet type faithfully and the
+// Jet type can be read back from the declaration alone.
+QString declFor(const Field& f) {
+    switch (f.Type) {
+    case dbBoolean:
+        return QStringLiteral("BIT");
+    case dbByte:
+        return QStringLiteral("TINYINT");
+    case dbInteger:
+        return QStringLiteral("SMALLINT");
+    case dbLong:
+        return QStringLiteral("INTEGER");
+    case dbCurrency:
+        return QStringLiteral("MONEY");
+    case dbSingle:
+        return QStringLiteral("FLOAT");
+    case dbDouble:
+        return QStringLiteral("DOUBLE");
+    case dbDate:
+        return QStringLiteral("DATETIME");
+    case dbText:
+        return QStringLiteral("VARCHAR(%1)").arg(f.Size > 0 ? f.Size : 255);
+    case dbMemo:
+        return QStringLiteral("LONGTEXT");
+    case dbLongBinary:
+        return QStringLiteral("BLOB");
+    default:
+        return QStringLiteral("BLOB");
+    }
+}
+
+int typeFromDecl(const QString& decl, int* size) {
+    QString d = decl.trimmed().toUpper();
+    if (size) *size = 0;
+    static const QRegularExpression text(QStringLiteral("^(VAR)?CHAR\\((\\d+)\\)$"));
+    auto m = text.match(d);
+    if (m.hasMatch()) {
+        if (size) *size = m.captured(2).toInt();
+        return dbText;
+    }
+    static const QHash<QString, int> map = {
+        {QStringLiteral("BIT"), dbBoolean},      {QStringLiteral("TINYINT"), dbByte},
+        {QStringLiteral("SMALLINT"), dbInteger}, {QStringLiteral("INTEGER"), dbLong},
+        {QStringLiteral("INT"), dbLong},         {QStringLiteral("MONEY"), dbCurrency},
+        {QStringLiteral("FLOAT"), dbSingle},     {QStringLiteral("REAL"), dbSingle},
+        {QStringLiteral("DOUBLE"), dbDouble},    {QStringLiteral("DATETIME"), dbDate},
+        {QStringLiteral("LONGTEXT"), dbMemo},    {QStringLiteral("TEXT"), dbMemo},
+        {QStringLiteral("BLOB"), dbLongBinary},
+    };
+    int t = map.value(d, 0);
+    if (size && t) *size = TypeSize(t);
+    return t;
+}
+
+} // namespace detail
+} // namespace dao
