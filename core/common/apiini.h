@@ -1,0 +1,14 @@
+#pragma once
+// Volyra.INI: reads keys of section SectionIni of FichierIni, writes keys into any section of
+// any INI file. A missing file, section or key gives the default; a key present with an empty
+// value gives the empty text.
+#include <QString>
+
+namespace APIINI {
+
+// At most 2047 characters come back, as through the profile reader's buffer of 2048.
+QString GetINIString(const QString& key, const QString& defaut);
+// Creates the file and the section when missing. A write that the system refuses is not reported.
+void WriteINIString(const QString& section, const QString& key, const QString& value, const QString& file);
+
+} // namespace APIINI

@@ -1,0 +1,316 @@
+#include "apiini.h"
+#include "baseregistre.h"
+#include "dao.h"
+#include "defregistre.h"
+#include "fonction.h"
+#include "gestionerr.h"
+#include "globals.h"
+#include "isolated_home.h"
+#include "scripted_dialogs.h"
+
+#include <QApplication>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace registry;
+
+namespace {
+
+QStringList readLines(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QString text = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(text.isEmpty() || text.endsWith("\r\n"));
+    text.chop(2);
+    return text.split("\r\n");
+}
+
+// The text of a log line after its date, time and tab.
+QString logText(const QString& line) { return line.mid(line.indexOf('\t') + 1); }
+
+class Common : public ::testing::Test {
+protected:
+    IsolatedHome home;
+    ui::ScriptedDialogs dialogs;
+    QString job = home.folder("Volyra/Programme");
+
+    void SetUp() override {
+        NomFichierLog = job + "Log_Voly12025.TXT";
+        FichierIni = job + "Volyra.INI";
+        SectionIni = "VOLYRA";
+        ModGestionErr::OuvreLog(true);
+    }
+    QStringList log() {
+        QStringList out;
+        for (const QString& l : readLines(NomFichierLog)) out << logText(l);
+        return out;
+    }
+};
+
+// ---- log and error dialog -----------------------------------------------------------------------
+
+TEST_F(Common, LogLinesAreAppendedInOrderAndTheFileIsClosedBetweenLines) {
+    ModGestionErr::EcritLog("premier");
+    ModGestionErr::EcritLog("second");
+    ModGestionErr::EcritLog("ligne 1\r\nligne 2");
+    const QStringList lines = readLines(NomFichierLog);
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_TRUE(lines[0].contains(" - "));
+    EXPECT_EQ(log(), (QStringList{"premier", "second", "ligne 1", "ligne 2"}));
+    // Another program may move the log away between two lines: the next line makes a new one.
+    ASSERT_TRUE(QFile::remove(NomFichierLog));
+    ModGestionErr::EcritLog("après");
+    EXPECT_EQ(log(), QStringList{"après"});
+}
+
+TEST_F(Common, ErrorDialogLogsAndReturnsTheAnswer) {
+    dialogs.Answer(ui::vbRetry);
+    const ModGestionErr::InfoErreur e{3024, "Fichier introuvable", ""};
+    EXPECT_EQ(ModGestionErr::GestionErreur(e, "VOLYRA.Form_Load", "", true), ui::vbRetry);
+    EXPECT_EQ(log(), (QStringList{"VOLYRA.Form_Load Erreur N° 3024 Fichier introuvable  ", "Reponse Retry"}));
+    ASSERT_EQ(dialogs.Asked().size(), 1u);
+    const ui::Question& q = dialogs.Asked()[0];
+    EXPECT_EQ(q.kind, ui::Question::ErrorBox);
+    EXPECT_EQ(q.title, "VOLYRA.Form_Load");
+    EXPECT_EQ(q.text, "Erreur N° 3024\nFichier introuvable\n\n");
+    EXPECT_EQ(q.style, 1);
+}
+
+TEST_F(Common, ErrorDialogWithoutAskingAndOddAnswers) {
+    const ModGestionErr::InfoErreur e{5, "Argument incorrect", "Volyra4"};
+    EXPECT_EQ(ModGestionErr::GestionErreur(e, "Main", "détail", false), 0);
+    dialogs.Answer(ui::vbIgnore).Answer(ui::vbAbort).Answer(9);
+    EXPECT_EQ(ModGestionErr::GestionErreur(e, "Main", "", true), ui::vbIgnore);
+    EXPECT_EQ(ModGestionErr::GestionErreur(e, "Main", "", true), ui::vbAbort);
+    EXPECT_EQ(ModGestionErr::GestionErreur(e, "Main", "", true), 9);
+    const QStringList l = log();
+    EXPECT_EQ(l[0], "Main Erreur N° 5 Argument incorrect Volyra4 détail");
+    EXPECT_EQ(l.filter("Reponse"), (QStringList{"Reponse Ignore", "Reponse Abort", "Reponse ?=9"}));
+    EXPECT_EQ(dialogs.Asked()[0].style, 0);
+}
+
+TEST_F(Common, TheErrorBeingHandledKeepsItsNumber) {
+    try {
+        throw dao::Error(3011, "Table introuvable", "DAO.Database");
+    } catch (...) {
+        const auto e = ModGestionErr::ErreurCourante();
+        EXPECT_EQ(e.Number, 3011);
+        EXPECT_EQ(e.Source, "DAO.Database");
+    }
+    try {
+        throw ModGestionErr::Erreur(53, "Fichier introuvable");
+    } catch (...) {
+        EXPECT_EQ(ModGestionErr::ErreurCourante().Number, 53);
+    }
+}
+
+TEST_F(Common, StepsRetryIgnoreAndAbort) {
+    int tries = 0;
+    QStringList ran;
+    auto failingOnce = [&] {
+        if (tries++ == 0) throw ModGestionErr::Erreur(6, "Dépassement de capacité");
+        ran << "b";
+    };
+    auto failing = [&] { throw ModGestionErr::Erreur(6, "Dépassement de capacité"); };
+    // Retry runs the failing step again.
+    dialogs.Answer(ui::vbRetry);
+    EXPECT_TRUE(ModGestionErr::Etapes("T", {[&] { ran << "a"; }, failingOnce, [&] { ran << "c"; }}));
+    EXPECT_EQ(ran, (QStringList{"a", "b", "c"}));
+    EXPECT_EQ(Reponse, ui::vbRetry);
+    // Ignore goes on with the next step; Abort stops.
+    ran.clear();
+    dialogs.Answer(ui::vbIgnore).Answer(ui::vbAbort);
+    EXPECT_FALSE(ModGestionErr::Etapes("T", {failing, [&] { ran << "x"; }, failing, [&] { ran << "y"; }}));
+    EXPECT_EQ(ran, QStringList{"x"});
+    EXPECT_EQ(Reponse, ui::vbAbort);
+    EXPECT_EQ(dialogs.Unanswered(), 0);
+}
+
+TEST(Log, AFailedOpeningIsShownAndLaterLinesTryAgain) {
+    IsolatedHome home;
+    ui::ScriptedDialogs dialogs;
+    NomFichierLog = home.path() + "/absent/Log_Voly12025.TXT";
+    ModGestionErr::OuvreLog(true);
+    ASSERT_EQ(dialogs.Asked().size(), 1u);
+    EXPECT_EQ(dialogs.Asked()[0].title, "Ouverture_fichier_Log");
+    EXPECT_TRUE(dialogs.Asked()[0].text.contains("FileEspion=" + NomFichierLog));
+    EXPECT_EQ(dialogs.Asked()[0].style, ui::vbCritical);
+    ModGestionErr::EcritLog("perdue");
+    QDir().mkpath(home.path() + "/absent");
+    ModGestionErr::EcritLog("écrite");
+    EXPECT_EQ(readLines(NomFichierLog).size(), 1);
+}
+
+TEST(Log, WithoutAppendTheFileIsEmptiedAndStaysOpen) {
+    IsolatedHome home;
+    NomFichierLog = home.path() + "/outil.log";
+    {
+        QFile f(NomFichierLog);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("ancien\r\n");
+    }
+    ModGestionErr::OuvreLog(false);
+    ModGestionErr::EcritLog("un");
+    ModGestionErr::EcritLog("deux");
+    ModGestionErr::FermeLog();
+    EXPECT_EQ(readLines(NomFichierLog).size(), 2);
+    ModGestionErr::OuvreLog(true);
+}
+
+// ---- INI ------------------------------------------------------------------------------------------
+
+TEST_F(Common, IniRules) {
+    EXPECT_EQ(APIINI::GetINIString("Fichier", "AUCUN"), "AUCUN"); // no file yet
+    APIINI::WriteINIString("VOLYRA", "Fichier", "/shows/a.mdb", FichierIni);
+    APIINI::WriteINIString("VOLYRA", "Vide", "", FichierIni);
+    APIINI::WriteINIString("VOLYRA", "Long", QString(3000, 'x'), FichierIni);
+    APIINI::WriteINIString("AUTRE", "Fichier", "/ailleurs", FichierIni);
+    EXPECT_EQ(APIINI::GetINIString("fichier", "AUCUN"), "/shows/a.mdb");
+    EXPECT_EQ(APIINI::GetINIString("Vide", "AUCUN"), "");
+    EXPECT_EQ(APIINI::GetINIString("Long", "").size(), 2047);
+    EXPECT_EQ(APIINI::GetINIString("Absent", "NON"), "NON");
+    EXPECT_TRUE(dialogs.Asked().empty());
+}
+
+// ---- registry ---------------------------------------------------------------------------------
+
+TEST_F(Common, RegistryReadsEveryTypeAsText) {
+    Key k;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "SOFTWARE\\Essai", k), ERROR_SUCCESS);
+    RegSetValueEx(k, "dword", Value::Dword(12));
+    RegSetValueEx(k, "moinsun", Value::Dword(0xffffffffu));
+    RegSetValueEx(k, "multi", Value::MultiSz({"a", "b"}));
+    RegSetValueEx(k, "nul", Value::Sz(QStringLiteral("avant") + QChar(0) + QStringLiteral("après")));
+    RegSetValueEx(k, "expand", Value::Sz("%HOME%/x", REG_EXPAND_SZ));
+    RegSetValueEx(k, "binaire", Value::Binary("  Oui  "));
+    struct Case {
+        const char* name;
+        const char* expected;
+    } cases[] = {{"dword", "12"},  {"moinsun", "-1"},       {"multi", ""},        {"nul", "avant"},
+                 {"expand", "%HOME%/x"}, {"binaire", "Oui"}, {"absente", "DEFAUT"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(BaseDeRegistre::LitRegistre(HKEY_CURRENT_USER, "software\\essai", c.name, "DEFAUT"),
+                  QString::fromUtf8(c.expected))
+            << c.name;
+    EXPECT_EQ(BaseDeRegistre::LitRegistre(HKEY_CURRENT_USER, "SOFTWARE\\Absente", "x", "AUCUN"), "AUCUN");
+}
+
+TEST_F(Common, RegistryWritesCreateTheKey) {
+    BaseDeRegistre::EcritRegistreTexte(HKEY_CURRENT_USER, "SOFTWARE\\Volyra4.7", "Parametrage", "Oui");
+    BaseDeRegistre::EcritRegistreTexte(HKEY_CURRENT_USER, "SOFTWARE\\Volyra4.7", "Vide", "");
+    BaseDeRegistre::EcritRegistreLong(HKEY_CURRENT_USER, "SOFTWARE\\Varko\\Volyra", "deux", 2.5);
+    BaseDeRegistre::EcritRegistreLong(HKEY_CURRENT_USER, "SOFTWARE\\Varko\\Volyra", "quatre", 3.5);
+    BaseDeRegistre::EcritRegistreLong(HKEY_CURRENT_USER, "SOFTWARE\\Varko\\Volyra", "negatif", -7000);
+    EXPECT_EQ(BaseDeRegistre::LitRegistre(HKEY_CURRENT_USER, "SOFTWARE\\Volyra4.7", "Parametrage", "Non"), "Oui");
+    Key k;
+    Value v;
+    RegOpenKeyEx(HKEY_CURRENT_USER, "SOFTWARE\\Volyra4.7", k);
+    ASSERT_EQ(RegQueryValueEx(k, "Vide", v), ERROR_SUCCESS);
+    EXPECT_EQ(v.type, REG_SZ);
+    EXPECT_EQ(v.text, "");
+    RegOpenKeyEx(HKEY_CURRENT_USER, "SOFTWARE\\Varko\\Volyra", k);
+    ASSERT_EQ(RegQueryValueEx(k, "deux", v), ERROR_SUCCESS);
+    EXPECT_EQ(v.type, REG_DWORD);
+    EXPECT_EQ(v.dword, 2u);
+    EXPECT_EQ(BaseDeRegistre::LitRegistre(HKEY_CURRENT_USER, "SOFTWARE\\Varko\\Volyra", "quatre", ""), "4");
+    EXPECT_EQ(BaseDeRegistre::LitRegistre(HKEY_CURRENT_USER, "SOFTWARE\\Varko\\Volyra", "negatif", ""), "-7000");
+    // A write under HKLM is refused without a word.
+    BaseDeRegistre::EcritRegistreTexte(HKEY_LOCAL_MACHINE, "SOFTWARE\\Volyra", "x", "y");
+    EXPECT_EQ(BaseDeRegistre::LitRegistre(HKEY_LOCAL_MACHINE, "SOFTWARE\\Volyra", "x", "AUCUN"), "AUCUN");
+}
+
+TEST_F(Common, RegistryDeleteAndCutAtNul) {
+    BaseDeRegistre::EcritRegistreTexte(HKEY_CURRENT_USER, "SOFTWARE\\Volyra4.7", "FichierAValider", "/a.mdb");
+    EXPECT_TRUE(BaseDeRegistre::SupprimeValeur(HKEY_CURRENT_USER, "SOFTWARE\\Volyra4.7", "FichierAValider"));
+    EXPECT_FALSE(BaseDeRegistre::SupprimeValeur(HKEY_CURRENT_USER, "SOFTWARE\\Volyra4.7", "FichierAValider"));
+    EXPECT_FALSE(BaseDeRegistre::SupprimeValeur(HKEY_CURRENT_USER, "SOFTWARE\\Absente", "x"));
+    EXPECT_EQ(BaseDeRegistre::CoupeAuNul("sans nul"), "sans nul");
+    EXPECT_EQ(BaseDeRegistre::CoupeAuNul(QString(QChar(0)) + "x"), "");
+    EXPECT_EQ(BaseDeRegistre::CoupeAuNul(""), "");
+}
+
+// ---- registry key and job folder ----------------------------------------------------------------
+
+TEST_F(Common, RegistryKeyOfTheVersion) {
+    ModDefRegistre::DefRegistre(false);
+    EXPECT_EQ(CleRegistre, "SOFTWARE\\Volyra4");
+    BaseDeRegistre::EcritRegistreTexte(HKEY_CURRENT_USER, "SOFTWARE\\Volyra4.7", "Parametrage", "Non");
+    ModDefRegistre::DefRegistre(false);
+    EXPECT_EQ(CleRegistre, "SOFTWARE\\Volyra4.7");
+}
+
+TEST_F(Common, JobFolderFallsBackToTheOldKey) {
+    BaseDeRegistre::EcritRegistreTexte(HKEY_CURRENT_USER, "SOFTWARE\\Volyra4.7", "Parametrage", "Oui");
+    ModDefRegistre::DefRegistre(false);
+    ModDefRegistre::LitDossierJob("AUCUN");
+    EXPECT_EQ(CleRegistre, "SOFTWARE\\Volyra4");
+    EXPECT_EQ(MonDossierJob, "AUCUN");
+    BaseDeRegistre::EcritRegistreTexte(HKEY_CURRENT_USER, "SOFTWARE\\Volyra4.7", "DossierJob", job);
+    ModDefRegistre::DefRegistre(false);
+    ModDefRegistre::LitDossierJob("AUCUN");
+    EXPECT_EQ(CleRegistre, "SOFTWARE\\Volyra4.7");
+    EXPECT_EQ(MonDossierJob, job);
+}
+
+TEST_F(Common, CopyFlagCopiesTheOldValuesIntoTheVersionKey) {
+    const QString old = "SOFTWARE\\Volyra4";
+    BaseDeRegistre::EcritRegistreTexte(HKEY_CURRENT_USER, old, "DossierJob", job);
+    BaseDeRegistre::EcritRegistreTexte(HKEY_CURRENT_USER, old, "Parametrage", "Oui");
+    BaseDeRegistre::EcritRegistreLong(HKEY_CURRENT_USER, old, "TailleTitre", 24);
+    BaseDeRegistre::EcritRegistreTexte(HKEY_CURRENT_USER, old, "Brevan", "b");
+    BaseDeRegistre::EcritRegistreTexte(HKEY_CURRENT_USER, "SOFTWARE\\Volyra4.7", "DossierDocuments", "/garde/");
+    ModDefRegistre::DefRegistre(true);
+    EXPECT_EQ(CleRegistre, "SOFTWARE\\Volyra4.7");
+    auto at = [](const char* name) {
+        return BaseDeRegistre::LitRegistre(HKEY_CURRENT_USER, "SOFTWARE\\Volyra4.7", name, "AUCUN");
+    };
+    EXPECT_EQ(at("DossierJob"), job);
+    EXPECT_EQ(at("Parametrage"), "Oui");
+    EXPECT_EQ(at("Brevan"), "b");
+    EXPECT_EQ(at("DossierDocuments"), "/garde/"); // missing in the old key: left untouched
+    Key k;
+    Value v;
+    RegOpenKeyEx(HKEY_CURRENT_USER, "SOFTWARE\\Volyra4.7", k);
+    RegQueryValueEx(k, "TailleTitre", v);
+    EXPECT_EQ(v.type, REG_SZ); // a number arrives as its decimal text
+    EXPECT_EQ(v.text, "24");
+}
+
+// ---- path helpers -------------------------------------------------------------------------------
+
+TEST_F(Common, PathHelpers) {
+    struct Case {
+        QString path, withSep, folder, name;
+    } cases[] = {
+        {"/shows/Spring.mdb", "/shows/Spring.mdb/", "/shows/", "Spring.mdb"},
+        {"/shows/", "/shows/", "/shows/", ""},
+        {"Spring.mdb", "Spring.mdb/", "", ""},
+        {"", "/", "", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ModFonction::AjouteBackslash(c.path), c.withSep) << c.path.toStdString();
+        EXPECT_EQ(ModFonction::ExtraireChemin(c.path), c.folder) << c.path.toStdString();
+        EXPECT_EQ(ModFonction::ExtraireNomFile(c.path), c.name) << c.path.toStdString();
+    }
+    const QString file = job + "Volyra.INI";
+    APIINI::WriteINIString("VOLYRA", "x", "1", file);
+    EXPECT_TRUE(ModFonction::FichierExiste(file));
+    EXPECT_TRUE(ModFonction::FichierExiste(job + "VOLYRA.ini"));
+    EXPECT_FALSE(ModFonction::FichierExiste(job));
+    EXPECT_FALSE(ModFonction::FichierExiste(""));
+    EXPECT_FALSE(ModFonction::FichierExiste(job + "absent"));
+    EXPECT_TRUE(ModFonction::DossierExiste(job));
+    EXPECT_TRUE(ModFonction::DossierExiste(home.path() + "/volyra/programme"));
+    EXPECT_FALSE(ModFonction::DossierExiste(file));
+    EXPECT_FALSE(ModFonction::DossierExiste(""));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,63 @@
+#include "clskeywarden.h"
+
+#include "dialogs.h"
+#include "fonction.h"
+#include "frmkeywarden.h"
+#include "gestionerr.h"
+#include "modkeywarden.h"
+#include "passrecord.h"
+#include "registry.h"
+#include "runerror.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+
+namespace PrjKeyWarden {
+
+QString clsKeyWarden::KeyWarden(const QString& NomBase) {
+    using namespace ModKeyWarden;
+    if (!ModFonction::FichierExiste(NomBase)) return AucunMotPasse();
+    Filtre = std::make_unique<clsCryptoFilterBox>();
+    NomValeur = NomValeurPour(Clef, NomBase);
+
+    const QString valeur = RecordMP::LitValeur(registry::HKEY_CURRENT_USER, CleJour, NomValeur);
+    MotPasseLu.clear();
+    if (valeur.size() > 8 && !ForcePW) {
+        std::optional<QString> duJour;
+        const QString titre = QStringLiteral("PrjKeyWarden.KeyWarden");
+        const bool fini =
+            ModGestionErr::Etapes(titre, {[&] {
+                                      try {
+                                          duJour = LitJour(valeur);
+                                      } catch (const RunError& e) {
+                                          throw ModGestionErr::Erreur(e.Number(), e.Description());
+                                      }
+                                  }},
+                                  ModGestionErr::DemandeBoite(titre, QString()));
+        if (!fini) return QString();
+        if (duJour) {
+            MotPasseLu = *duJour;
+            return MotPasseLu;
+        }
+    }
+
+    // Without a window system there is no one to ask.
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return AucunMotPasse();
+    frmKeyWarden dialogue(ui::dialogs().Owner());
+    dialogue.setWindowTitle(frmCaption);
+    dialogue.CmdChange->setVisible(ChangeKeyWarden);
+    dialogue.ChkSave->setVisible(AfficheSaveKeyWarden);
+    dialogue.Stb1Panel1->setText(ExtraireNomFile(NomBase));
+    if (SaveDay) dialogue.ChkSave->setChecked(true);
+    NomBaseEnCours = NomBase;
+    dialogue.exec();
+
+    if (!Valide) MotPasseLu = AucunMotPasse();
+    // Closed by its close box, the dialog is gone with its box: nothing is ticked any more.
+    SaveDay = !dialogue.FermeParCase() && dialogue.ChkSave->isChecked();
+    return MotPasseLu;
+}
+
+} // namespace PrjKeyWarden

@@ -1,0 +1,47 @@
+#include "strongboxstore.h"
+
+#include "gestionerr.h"
+#include "modstrongboxstore.h"
+#include "runerror.h"
+
+#include <QDir>
+#include <QProcessEnvironment>
+
+namespace StrongboxStore {
+
+QString NomFichierLog() {
+    QString dossier = qEnvironmentVariable("TEMP");
+    if (dossier.isEmpty()) dossier = QDir::tempPath();
+    return QDir(dossier).filePath(QStringLiteral("LogStrongboxStore.Txt"));
+}
+
+bool clsStrongboxStore::SaveMP(const QString& MotPasse, uint32_t Registre, const QString& Section,
+                               const QString& ClefRegistre) {
+    ModStrongboxStore::ClefEnCours = ClefCryptage;
+    ModStrongboxStore::NouveauFiltre();
+    return ModStrongboxStore::SaveMot(MotPasse, Registre, Section, ClefRegistre);
+}
+
+QString clsStrongboxStore::ReadMP(uint32_t Registre, const QString& Section, const QString& ClefRegistre) {
+    const QString titre = QStringLiteral("clsStrongboxStore.ReadMP");
+    QString resultat;
+    // A damaged value keeps its error number for the box.
+    auto etape = [](std::function<void()> f) -> ModGestionErr::Etape {
+        return [f] {
+            try {
+                f();
+            } catch (const RunError& e) {
+                throw ModGestionErr::Erreur(e.Number(), e.Description());
+            }
+        };
+    };
+    ModGestionErr::Etapes(titre,
+                          {etape([this] { ModStrongboxStore::ClefEnCours = ClefCryptage; }),
+                           etape([] { ModStrongboxStore::NouveauFiltre(); }), etape([&] {
+                               resultat = ModStrongboxStore::LitMotPasse(Registre, Section, ClefRegistre);
+                           })},
+                          ModGestionErr::DemandeBoite(titre, QString()));
+    return resultat;
+}
+
+} // namespace StrongboxStore

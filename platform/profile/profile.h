@@ -1,0 +1,25 @@
+#pragma once
+// The private-profile (INI) functions with their Win32 rules: sections and keys compared without
+// regard to case, blanks around keys and values dropped, a value between matching quotes given
+// without them, the value cut to fit the caller's buffer, a missing key distinct from an empty
+// value. Files are UTF-8; a write rewrites the file through a temporary file and a rename, under
+// a lock on its folder, and keeps every other line as it was.
+#include <QString>
+#include <QStringList>
+
+namespace profile {
+
+// The value of key in section, at most size - 1 characters (the buffer holds a terminating NUL);
+// the default (its trailing blanks dropped) when the file, the section or the key is missing.
+QString GetPrivateProfileString(const QString& section, const QString& key, const QString& defaultValue,
+                                int size, const QString& file);
+// Writes key=value, creating the file and the section when missing. A null value deletes the key;
+// a null key deletes the section. False when the file cannot be written, or when the section, key
+// or value holds a line break (it would split the file's lines).
+bool WritePrivateProfileString(const QString& section, const QString& key, const QString& value,
+                               const QString& file);
+// Sections of the file, and keys of one section, in file order.
+QStringList SectionNames(const QString& file);
+QStringList KeyNames(const QString& section, const QString& file);
+
+} // namespace profile

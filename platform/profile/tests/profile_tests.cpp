@@ -1,0 +1,101 @@
+#include "isolated_home.h"
+#include "profile.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using profile::GetPrivateProfileString;
+using profile::WritePrivateProfileString;
+
+namespace {
+
+class Profile : public ::testing::Test {
+protected:
+    IsolatedHome home;
+    QString file = home.path() + "/Volyra.INI";
+
+    void writeRaw(const QByteArray& text) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    }
+    QByteArray raw() {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    QString get(const QString& key, const QString& def = "DEF", int size = 2048, const QString& section = "VOLYRA") {
+        return GetPrivateProfileString(section, key, def, size, file);
+    }
+};
+
+TEST_F(Profile, ReadingFollowsTheProfileRules) {
+    writeRaw("; commentaire\r\n[Autre]\r\nFichier=non\r\n[volyra]\r\n  Fichier = /a/b.mdb  \r\nVide=\r\n"
+             "Guillemets=\"  avec blancs  \"\r\nUn='x\r\nÉté=chaud\r\n");
+    struct Case {
+        const char* key;
+        const char* expected;
+    } cases[] = {
+        {"FICHIER", "/a/b.mdb"},             // keys and sections without regard to case, blanks dropped
+        {"Vide", ""},                        // an empty value is not the default
+        {"Absent", "DEF"},                   // a missing key gives the default
+        {"Guillemets", "  avec blancs  "},   // matching quotes are dropped, what they hold kept
+        {"Un", "'x"},                        // a lone quote stays
+        {"été", "chaud"},                    // UTF-8
+    };
+    for (const Case& c : cases) EXPECT_EQ(get(c.key), QString::fromUtf8(c.expected)) << c.key;
+    EXPECT_EQ(get("Fichier", "DEF", 2048, "Absente"), "DEF");
+    EXPECT_EQ(get("x", "défaut   "), "défaut");
+}
+
+TEST_F(Profile, AMissingFileGivesTheDefault) {
+    EXPECT_EQ(get("Fichier", "AUCUN"), "AUCUN");
+    EXPECT_EQ(get("Fichier", ""), "");
+}
+
+TEST_F(Profile, TheValueIsCutToTheBuffer) {
+    ASSERT_TRUE(WritePrivateProfileString("VOLYRA", "Long", QString(3000, 'x'), file));
+    EXPECT_EQ(get("Long").size(), 2047);
+    EXPECT_EQ(get("Long", "", 5), "xxxx");
+    EXPECT_EQ(get("Absent", "abcdefgh", 5), "abcd");
+}
+
+TEST_F(Profile, WritingKeepsEveryOtherLine) {
+    writeRaw("; en-tête\n[VOLYRA]\nFichier=/a.mdb\nMnuAff=1\n\n[Autre]\nX=1\n");
+    ASSERT_TRUE(WritePrivateProfileString("volyra", "FICHIER", "/b.mdb", file));
+    ASSERT_TRUE(WritePrivateProfileString("VOLYRA", "Fichier2", "/c.mdb", file));
+    ASSERT_TRUE(WritePrivateProfileString("Nouvelle", "Clé", "é", file));
+    EXPECT_EQ(raw(), QByteArray("; en-tête\r\n[VOLYRA]\r\nFichier=/b.mdb\r\nMnuAff=1\r\nFichier2=/c.mdb\r\n\r\n"
+                                "[Autre]\r\nX=1\r\n[Nouvelle]\r\nClé=é\r\n"));
+    EXPECT_EQ(get("Fichier2"), "/c.mdb");
+}
+
+TEST_F(Profile, NullValueDeletesTheKeyAndNullKeyTheSection) {
+    ASSERT_TRUE(WritePrivateProfileString("A", "k1", "1", file));
+    ASSERT_TRUE(WritePrivateProfileString("A", "k2", "2", file));
+    ASSERT_TRUE(WritePrivateProfileString("B", "k", "3", file));
+    ASSERT_TRUE(WritePrivateProfileString("A", "k1", QString(), file));
+    EXPECT_EQ(profile::KeyNames("A", file), QStringList{"k2"});
+    ASSERT_TRUE(WritePrivateProfileString("A", QString(), QString(), file));
+    EXPECT_EQ(profile::SectionNames(file), QStringList{"B"});
+}
+
+TEST_F(Profile, RefusedWrites) {
+    EXPECT_FALSE(WritePrivateProfileString("VOLYRA", "Fichier", "x", home.path() + "/absent/Volyra.INI"));
+    EXPECT_FALSE(WritePrivateProfileString("VOLYRA", "Fichier", "a\n[Piège]\nb=c", file));
+    EXPECT_FALSE(QFile::exists(file));
+}
+
+TEST_F(Profile, TheFileIsFoundWithoutRegardToCase) {
+    const QString lower = home.path() + "/volyra.ini";
+    QFile f(lower);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[VOLYRA]\nFichier=/x.mdb\n");
+    f.close();
+    EXPECT_EQ(get("Fichier"), "/x.mdb");
+    ASSERT_TRUE(WritePrivateProfileString("VOLYRA", "MnuAff", "2", file));
+    EXPECT_EQ(QDir(home.path()).entryList(QDir::Files), QStringList{"volyra.ini"});
+    EXPECT_EQ(GetPrivateProfileString("VOLYRA", "MnuAff", "", 10, lower), "2");
+}
+
+} // namespace

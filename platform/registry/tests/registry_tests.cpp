@@ -1,0 +1,179 @@
+#include "isolated_home.h"
+#include "registry.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using namespace registry;
+
+namespace {
+
+class Registry : public ::testing::Test {
+protected:
+    IsolatedHome home;
+
+    Key create(const QString& path) {
+        Key k;
+        EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, path, k), ERROR_SUCCESS);
+        return k;
+    }
+    Value read(HKEY root, const QString& path, const QString& name, long expected = ERROR_SUCCESS) {
+        Key k;
+        RegOpenKeyEx(root, path, k);
+        Value v;
+        EXPECT_EQ(RegQueryValueEx(k, name, v), expected) << path.toStdString() << " " << name.toStdString();
+        return v;
+    }
+};
+
+TEST_F(Registry, EveryTypeRoundTripsThroughTheFile) {
+    QByteArray allBytes;
+    for (int i = 0; i < 256; ++i) allBytes.append(static_cast<char>(i));
+    const QString textWithNul = QStringLiteral("avant") + QChar(0) + QStringLiteral("après \"\\ é\n\t");
+    const std::vector<std::pair<QString, Value>> cases = {
+        {"texte", Value::Sz(textWithNul)},
+        {"vide", Value::Sz("")},
+        {"expand", Value::Sz("%HOME%\\x", REG_EXPAND_SZ)},
+        {"dword", Value::Dword(0xffffffffu)},
+        {"binaire", Value::Binary(allBytes)},
+        {"binaire vide", Value::Binary(QByteArray())},
+        {"multi", Value::MultiSz({"un", "", "tr\"ois"})},
+        {"autre", Value::Binary(QByteArray("\x01\x00", 2), static_cast<ValueType>(11))},
+    };
+    Key k = create("SOFTWARE\\Volyra4.7");
+    for (const auto& [name, value] : cases) EXPECT_EQ(RegSetValueEx(k, name, value), ERROR_SUCCESS);
+    // A write drops the cached copy, so these reads parse the file again.
+    for (const auto& [name, value] : cases) EXPECT_TRUE(read(HKEY_CURRENT_USER, "software\\VOLYRA4.7", name) == value)
+        << name.toStdString();
+    QStringList names;
+    RegEnumValues(k, names);
+    EXPECT_EQ(names.size(), static_cast<int>(cases.size()));
+}
+
+TEST_F(Registry, TheFileIsTheUsersOnlyAndNoTemporaryStaysBehind) {
+    Key k = create("SOFTWARE\\Varko\\Volyra");
+    ASSERT_EQ(RegSetValueEx(k, "Size_VOLYRA_Height", Value::Dword(7000)), ERROR_SUCCESS);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(UserFile()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_TRUE(UserFile().startsWith(home.path() + "/.config/Volyra/"));
+    const QStringList left = QDir(QFileInfo(UserFile()).absolutePath()).entryList({".hkcu*"}, QDir::Files | QDir::Hidden);
+    EXPECT_TRUE(left.isEmpty()) << left.join(",").toStdString();
+}
+
+TEST_F(Registry, KeysAndValuesCompareWithoutRegardToCase) {
+    Key k = create("SOFTWARE\\Volyra4");
+    RegSetValueEx(k, "DossierJob", Value::Sz("/a/"));
+    RegSetValueEx(k, "DOSSIERJOB", Value::Sz("/b/"));
+    EXPECT_EQ(read(HKEY_CURRENT_USER, "Software\\volyra4", "dossierjob").text, "/b/");
+    QStringList names;
+    RegEnumValues(k, names);
+    EXPECT_EQ(names, QStringList{"DossierJob"});
+    Key parent;
+    EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "SOFTWARE", parent), ERROR_SUCCESS);
+    RegEnumKeys(parent, names);
+    EXPECT_TRUE(names.contains("Volyra4"));
+    EXPECT_EQ(names.filter(QRegularExpression("^volyra4$", QRegularExpression::CaseInsensitiveOption)).size(), 1);
+}
+
+TEST_F(Registry, MissingKeysAndValues) {
+    Key k;
+    EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "SOFTWARE\\Absent", k), ERROR_FILE_NOT_FOUND);
+    Value v;
+    EXPECT_EQ(RegQueryValueEx(k, "x", v), ERROR_INVALID_HANDLE);
+    Key made = create("SOFTWARE\\Present");
+    read(HKEY_CURRENT_USER, "SOFTWARE\\Present", "absent", ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegDeleteValue(made, "absent"), ERROR_FILE_NOT_FOUND);
+    RegSetValueEx(made, "v", Value::Sz("1"));
+    EXPECT_EQ(RegDeleteValue(made, "V"), ERROR_SUCCESS);
+    read(HKEY_CURRENT_USER, "SOFTWARE\\Present", "v", ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegDeleteKey(HKEY_CURRENT_USER, "SOFTWARE"), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(RegDeleteKey(HKEY_CURRENT_USER, "SOFTWARE\\Present"), ERROR_SUCCESS);
+    EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "SOFTWARE\\Present", k), ERROR_FILE_NOT_FOUND);
+}
+
+TEST_F(Registry, MachineValuesAreFactsAndCannotBeWritten) {
+    const Value docs = read(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
+                            "Personal");
+    EXPECT_EQ(docs.text, home.documents());
+    EXPECT_EQ(read(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion", "ProgramFilesDir").text, "/opt");
+    read(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion", "ProgramFilesDir (x86)",
+         ERROR_FILE_NOT_FOUND);
+    EXPECT_FALSE(read(HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Control\\ComputerName\\ComputerName",
+                      "ComputerName")
+                     .text.isEmpty());
+    Key k;
+    EXPECT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE\\Volyra", k), ERROR_ACCESS_DENIED);
+    ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion", k), ERROR_SUCCESS);
+    EXPECT_EQ(RegSetValueEx(k, "Exp_Correct", Value::Sz("x")), ERROR_ACCESS_DENIED);
+
+    SetMachineFact("SOFTWARE\\TeamViewer", "InstallationDirectory", Value::Sz("/opt/teamviewer"));
+    EXPECT_EQ(read(HKEY_LOCAL_MACHINE, "software\\teamviewer", "InstallationDirectory").text, "/opt/teamviewer");
+    ClearMachineFacts();
+}
+
+TEST_F(Registry, AStoredShellFolderWinsOverTheFact) {
+    Key k = create("Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders");
+    RegSetValueEx(k, "Personal", Value::Sz("/ailleurs"));
+    EXPECT_EQ(read(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
+                   "Personal")
+                  .text,
+              "/ailleurs");
+}
+
+TEST_F(Registry, AnUnreadableFileIsNeverWrittenOver) {
+    create("SOFTWARE\\Volyra4");
+    QFile f(UserFile());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("ceci n'est pas un registre\n");
+    f.close();
+    Key k;
+    EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "SOFTWARE\\Volyra4", k), ERROR_BADDB);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("ceci n'est pas un registre\n"));
+}
+
+// Two processes writing values at the same time: none is lost.
+TEST_F(Registry, TwoProcessesWritingTogetherLoseNothing) {
+    const QString self = QCoreApplication::applicationFilePath();
+    QProcess a, b;
+    for (auto [p, tag] : {std::pair{&a, "a"}, std::pair{&b, "b"}}) {
+        p->setProgram(self);
+        p->setArguments({"--writer", tag});
+        p->start();
+    }
+    ASSERT_TRUE(a.waitForFinished(60000));
+    ASSERT_TRUE(b.waitForFinished(60000));
+    ASSERT_EQ(a.exitCode(), 0);
+    ASSERT_EQ(b.exitCode(), 0);
+    Key k;
+    ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "SOFTWARE\\Concurrent", k), ERROR_SUCCESS);
+    QStringList names;
+    RegEnumValues(k, names);
+    EXPECT_EQ(names.size(), 100);
+}
+
+int writer(const QString& tag) {
+    for (int i = 0; i < 50; ++i) {
+        Key k;
+        if (RegCreateKeyEx(HKEY_CURRENT_USER, "SOFTWARE\\Concurrent", k) != ERROR_SUCCESS) return 1;
+        if (RegSetValueEx(k, tag + QString::number(i), Value::Dword(static_cast<uint32_t>(i))) != ERROR_SUCCESS)
+            return 2;
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    if (argc == 3 && QString::fromLatin1(argv[1]) == "--writer") return writer(QString::fromLatin1(argv[2]));
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

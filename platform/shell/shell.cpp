@@ -1,0 +1,281 @@
+#include "shell.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QSysInfo>
+#include <QUrl>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <limits>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+namespace shell {
+
+namespace {
+
+QString firstLocation(QStandardPaths::StandardLocation loc) {
+    return QStandardPaths::writableLocation(loc);
+}
+
+QString withoutTrailingSeparator(QString p) {
+    while (p.size() > 1 && p.endsWith(QLatin1Char('/'))) p.chop(1);
+    return p;
+}
+
+} // namespace
+
+QString DossierSpecial(int csidl) {
+    QString path;
+    switch (csidl) {
+    case CSIDL_DESKTOP:
+    case CSIDL_DESKTOPDIRECTORY:
+        path = firstLocation(QStandardPaths::DesktopLocation);
+        break;
+    case CSIDL_PROGRAMS:
+        path = firstLocation(QStandardPaths::ApplicationsLocation);
+        break;
+    case CSIDL_PERSONAL:
+        path = firstLocation(QStandardPaths::DocumentsLocation);
+        break;
+    case CSIDL_STARTUP:
+        path = firstLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/autostart");
+        break;
+    case CSIDL_COMMON_PROGRAMS:
+        path = QStringLiteral("/usr/share/applications");
+        break;
+    case CSIDL_COMMON_DESKTOPDIRECTORY:
+        path = firstLocation(QStandardPaths::DesktopLocation);
+        break;
+    case CSIDL_APPDATA:
+        path = firstLocation(QStandardPaths::GenericConfigLocation);
+        break;
+    case CSIDL_LOCAL_APPDATA:
+        path = firstLocation(QStandardPaths::GenericDataLocation);
+        break;
+    case CSIDL_MYPICTURES:
+        path = firstLocation(QStandardPaths::PicturesLocation);
+        break;
+    case CSIDL_PROGRAM_FILES:
+        path = QStringLiteral("/opt");
+        break;
+    case CSIDL_COMMON_DOCUMENTS:
+        path = firstLocation(QStandardPaths::PublicShareLocation);
+        break;
+    default:
+        return QString();
+    }
+    return withoutTrailingSeparator(path);
+}
+
+QString ProgramFolder() {
+    QString dir;
+    if (QCoreApplication::instance()) {
+        dir = QCoreApplication::applicationDirPath();
+    } else {
+        dir = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+        dir = QFileInfo(dir).absolutePath();
+    }
+    if (!dir.endsWith(QLatin1Char('/'))) dir += QLatin1Char('/');
+    return dir;
+}
+
+Version ProgramVersion() { return Version{VOLYRA_VERSION_MAJOR, VOLYRA_VERSION_MINOR, VOLYRA_VERSION_REVISION}; }
+
+QString ResolveCase(const QString& path) {
+    if (path.isEmpty() || QFileInfo::exists(path)) return path;
+    const bool absolute = path.startsWith(QLatin1Char('/'));
+    const bool trailing = path.endsWith(QLatin1Char('/'));
+    const QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString current = absolute ? QStringLiteral("/") : QString();
+    for (int i = 0; i < parts.size(); ++i) {
+        const QString& part = parts[i];
+        const QString exact = current + part;
+        QString found;
+        if (QFileInfo::exists(exact) || part == QLatin1String(".") || part == QLatin1String("..")) {
+            found = part;
+        } else {
+            const QDir dir(current.isEmpty() ? QStringLiteral(".") : current);
+            const QStringList entries =
+                dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+            for (const QString& e : entries) {
+                if (e.compare(part, Qt::CaseInsensitive) == 0) {
+                    found = e;
+                    break;
+                }
+            }
+        }
+        if (found.isEmpty()) return path;
+        current += found;
+        if (i + 1 < parts.size()) current += QLatin1Char('/');
+    }
+    if (trailing && !current.endsWith(QLatin1Char('/'))) current += QLatin1Char('/');
+    return current;
+}
+
+namespace {
+
+QString withoutExe(const QString& name) {
+    if (name.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive)) return name.left(name.size() - 4);
+    return name;
+}
+
+bool isExecutableFile(const QString& path) {
+    const QFileInfo fi(path);
+    return fi.isFile() && fi.isExecutable();
+}
+
+} // namespace
+
+QString FindProgram(const QString& folder, const QString& name) {
+    if (name.isEmpty()) return QString();
+    QString dir = folder;
+    if (!dir.isEmpty() && !dir.endsWith(QLatin1Char('/'))) dir += QLatin1Char('/');
+    for (const QString& candidate : {withoutExe(name), name}) {
+        const QString path = ResolveCase(dir + candidate);
+        if (isExecutableFile(path)) return path;
+    }
+    return QString();
+}
+
+QString FindOnPath(const QString& name) {
+    const QString bare = withoutExe(name);
+    for (const QString& candidate : {bare, bare.toLower()}) {
+        const QString found = QStandardPaths::findExecutable(candidate);
+        if (!found.isEmpty()) return found;
+    }
+    return QString();
+}
+
+namespace {
+
+QString startError(const QString& program, QProcess::ProcessError e) {
+    switch (e) {
+    case QProcess::FailedToStart:
+        return QStringLiteral("Impossible de lancer le programme %1").arg(program);
+    case QProcess::Crashed:
+        return QStringLiteral("Le programme %1 s'est arrêté anormalement").arg(program);
+    default:
+        return QStringLiteral("Erreur d'exécution du programme %1").arg(program);
+    }
+}
+
+} // namespace
+
+bool StartProgram(const QString& program, const QStringList& args, QString* error, const QString& workingDir) {
+    if (program.isEmpty() || !isExecutableFile(program)) {
+        if (error) *error = QStringLiteral("Programme introuvable : %1").arg(program);
+        return false;
+    }
+    const bool ok = QProcess::startDetached(program, args, workingDir);
+    if (!ok && error) *error = startError(program, QProcess::FailedToStart);
+    return ok;
+}
+
+int RunAndWait(const QString& program, const QStringList& args, QString* error, const QString& workingDir) {
+    if (program.isEmpty() || !isExecutableFile(program)) {
+        if (error) *error = QStringLiteral("Programme introuvable : %1").arg(program);
+        return -1;
+    }
+    QProcess p;
+    p.setProgram(program);
+    p.setArguments(args);
+    if (!workingDir.isEmpty()) p.setWorkingDirectory(workingDir);
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    p.start();
+    if (!p.waitForStarted(-1)) {
+        if (error) *error = startError(program, p.error());
+        return -1;
+    }
+    p.waitForFinished(-1);
+    if (p.exitStatus() != QProcess::NormalExit) {
+        if (error) *error = startError(program, QProcess::Crashed);
+        return -1;
+    }
+    return p.exitCode();
+}
+
+bool OpenDocument(const QString& pathOrUrl, QString* error) {
+    QUrl url;
+    if (pathOrUrl.contains(QLatin1String("://")) || pathOrUrl.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive)) {
+        url = QUrl(pathOrUrl);
+    } else {
+        const QString path = ResolveCase(pathOrUrl);
+        if (!QFileInfo::exists(path)) {
+            if (error) *error = QStringLiteral("Fichier non trouvé");
+            return false;
+        }
+        url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+    }
+    if (!QDesktopServices::openUrl(url)) {
+        if (error) *error = QStringLiteral("Pas d'association enregistrée pour ce type de fichier");
+        return false;
+    }
+    return true;
+}
+
+int64_t FreeBytes(const QString& path) {
+    struct statvfs s {};
+    const QByteArray p = QFile::encodeName(path.isEmpty() ? QStringLiteral("/") : path);
+    if (statvfs(p.constData(), &s) != 0) return 0;
+    return static_cast<int64_t>(s.f_bfree) * static_cast<int64_t>(s.f_frsize);
+}
+
+int32_t FreeKilobytes(const QString& path) {
+    struct statvfs s {};
+    const QByteArray p = QFile::encodeName(path);
+    if (path.isEmpty() || statvfs(p.constData(), &s) != 0) return -1;
+    const double kb = static_cast<double>(s.f_bfree) / 1024.0 * static_cast<double>(s.f_frsize);
+    if (kb > static_cast<double>(std::numeric_limits<int32_t>::max())) return 0;
+    return static_cast<int32_t>(kb + 0.5);
+}
+
+QString ComputerName() { return QSysInfo::machineHostName(); }
+
+QString UserName() {
+    if (const passwd* pw = getpwuid(geteuid())) return QString::fromLocal8Bit(pw->pw_name);
+    return qEnvironmentVariable("USER");
+}
+
+QString ProductName() { return QSysInfo::prettyProductName(); }
+
+bool IsAdministrator() { return geteuid() == 0; }
+
+SingleInstance::SingleInstance(const QString& name) {
+    QString dir = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (dir.isEmpty() || !QFileInfo(dir).isDir())
+        dir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Volyra");
+    else
+        dir += QStringLiteral("/Volyra");
+    QDir().mkpath(dir);
+    const QString hash = QString::fromLatin1(
+        QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
+    const QByteArray path = QFile::encodeName(dir + QStringLiteral("/instance-") + hash + QStringLiteral(".lock"));
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        // Without a lock file no instance can be told apart: let this one run.
+        acquired_ = true;
+        return;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return;
+    }
+    fd_ = fd;
+    acquired_ = true;
+}
+
+SingleInstance::~SingleInstance() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+} // namespace shell

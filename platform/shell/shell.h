@@ -1,0 +1,89 @@
+#pragma once
+// Shell services for the programs: special folders (the XDG folders), the program's own folder
+// and version, file lookups without regard to case, starting programs with argument lists (never
+// through a command line), opening documents with the desktop, free space, system facts and the
+// one-instance-per-user lock.
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <memory>
+
+namespace shell {
+
+// Shell special folder numbers.
+constexpr int CSIDL_DESKTOP = 0x00;
+constexpr int CSIDL_PROGRAMS = 0x02;
+constexpr int CSIDL_PERSONAL = 0x05;
+constexpr int CSIDL_STARTUP = 0x07;
+constexpr int CSIDL_DESKTOPDIRECTORY = 0x10;
+constexpr int CSIDL_COMMON_PROGRAMS = 0x17;
+constexpr int CSIDL_COMMON_DESKTOPDIRECTORY = 0x19;
+constexpr int CSIDL_APPDATA = 0x1a;
+constexpr int CSIDL_LOCAL_APPDATA = 0x1c;
+constexpr int CSIDL_MYPICTURES = 0x27;
+constexpr int CSIDL_PROGRAM_FILES = 0x26;
+constexpr int CSIDL_COMMON_DOCUMENTS = 0x2e;
+
+// The folder's path without a trailing separator; "" for a number the shell does not know.
+QString DossierSpecial(int csidl);
+
+// Folder of the running program (with its trailing separator).
+QString ProgramFolder();
+
+struct Version {
+    int Major = 0;
+    int Minor = 0;
+    int Revision = 0;
+};
+// The version of the programs of this build (4.7.x).
+Version ProgramVersion();
+
+// The existing path that matches `path` without regard to case, component by component; the path
+// itself when it exists as written or when no match exists.
+QString ResolveCase(const QString& path);
+
+// The executable in `folder` that a Windows program name stands for: "SchemaLift.EXE" finds
+// "SchemaLift" (or "schemalift"); "" when there is none.
+QString FindProgram(const QString& folder, const QString& name);
+// The executable of that name on the PATH, without regard to case of a trailing ".exe"; "".
+QString FindOnPath(const QString& name);
+
+// Starts a program without waiting; false (and error holds a French text) when it cannot start.
+bool StartProgram(const QString& program, const QStringList& args, QString* error = nullptr,
+                  const QString& workingDir = QString());
+// Starts a program and waits for its end; returns its exit code, -1 when it could not start or
+// crashed.
+int RunAndWait(const QString& program, const QStringList& args, QString* error = nullptr,
+               const QString& workingDir = QString());
+// Opens a file or an address with the desktop's program for it; false when nothing opened it.
+bool OpenDocument(const QString& pathOrUrl, QString* error = nullptr);
+
+// Free bytes of the disk that holds path (not the caller's quota); 0 when it cannot be read.
+int64_t FreeBytes(const QString& path);
+// Free space in kilobytes as a 32-bit number; -1 when it cannot be read, 0 when too large.
+int32_t FreeKilobytes(const QString& path);
+
+// System facts.
+QString ComputerName();
+QString UserName();
+QString ProductName();
+bool IsAdministrator();
+
+// One running instance of a program per user: the lock is held for the life of the object and
+// dropped by the system when the process ends, however it ends.
+class SingleInstance {
+public:
+    // `name` tells the program (its path is a good name).
+    explicit SingleInstance(const QString& name);
+    ~SingleInstance();
+    SingleInstance(const SingleInstance&) = delete;
+    SingleInstance& operator=(const SingleInstance&) = delete;
+    // True when this process holds the lock: no other instance runs.
+    bool Acquired() const { return acquired_; }
+
+private:
+    int fd_ = -1;
+    bool acquired_ = false;
+};
+
+} // namespace shell

@@ -1,0 +1,113 @@
+#include "isolated_home.h"
+#include "shell.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void touch(const QString& path, bool executable = false) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\nexit 3\n");
+    f.close();
+    if (executable) f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+}
+
+TEST(Shell, SpecialFoldersFollowTheXdgFolders) {
+    IsolatedHome home;
+    EXPECT_EQ(shell::DossierSpecial(shell::CSIDL_PERSONAL), home.documents());
+    EXPECT_EQ(shell::DossierSpecial(shell::CSIDL_APPDATA), home.path() + "/.config");
+    EXPECT_EQ(shell::DossierSpecial(12345), QString());
+    EXPECT_FALSE(shell::DossierSpecial(shell::CSIDL_DESKTOP).endsWith('/'));
+}
+
+TEST(Shell, ProgramVersionIsFourSeven) {
+    const shell::Version v = shell::ProgramVersion();
+    EXPECT_EQ(v.Major, 4);
+    EXPECT_EQ(v.Minor, 7);
+}
+
+TEST(Shell, ResolveCaseFindsEachComponentWithoutRegardToCase) {
+    IsolatedHome home;
+    const QString dir = home.folder("Job/Programme");
+    touch(dir + "Volyra.INI");
+    EXPECT_EQ(shell::ResolveCase(home.path() + "/job/PROGRAMME/volyra.ini"), dir + "Volyra.INI");
+    EXPECT_EQ(shell::ResolveCase(dir + "Volyra.INI"), dir + "Volyra.INI");
+    const QString missing = home.path() + "/job/absent.ini";
+    EXPECT_EQ(shell::ResolveCase(missing), missing);
+}
+
+TEST(Shell, FindProgramDropsTheExeSuffixAndIgnoresCase) {
+    IsolatedHome home;
+    const QString dir = home.folder("bin");
+    touch(dir + "SchemaLift", true);
+    touch(dir + "NotAProgram", false);
+    EXPECT_EQ(shell::FindProgram(dir, "SchemaLift.EXE"), dir + "SchemaLift");
+    EXPECT_EQ(shell::FindProgram(dir, "schemalift.exe"), dir + "SchemaLift");
+    EXPECT_EQ(shell::FindProgram(dir, "NotAProgram"), QString());
+    EXPECT_EQ(shell::FindProgram(dir, "BaseProbe.Exe"), QString());
+}
+
+TEST(Shell, RunAndWaitReturnsTheExitCodeAndStartReportsAMissingProgram) {
+    IsolatedHome home;
+    const QString dir = home.folder("bin");
+    touch(dir + "three", true);
+    EXPECT_EQ(shell::RunAndWait(dir + "three", {}), 3);
+    QString error;
+    EXPECT_FALSE(shell::StartProgram(dir + "absent", {"RAPPEL"}, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(shell::RunAndWait(dir + "absent", {}, &error), -1);
+}
+
+TEST(Shell, ArgumentsReachTheProgramWhole) {
+    IsolatedHome home;
+    const QString dir = home.folder("bin");
+    const QString script = dir + "echo-args";
+    {
+        QFile f(script);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$HOME/args.txt\"\n");
+        f.close();
+        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+    }
+    ASSERT_EQ(shell::RunAndWait(script, {"a b", "$(rm -rf x)", "; echo no"}), 0);
+    QFile out(home.path() + "/args.txt");
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(out.readAll()), "a b\n$(rm -rf x)\n; echo no\n");
+}
+
+TEST(Shell, FreeSpace) {
+    IsolatedHome home;
+    EXPECT_GT(shell::FreeBytes(home.path()), 0);
+    EXPECT_GT(shell::FreeKilobytes(home.path()), -1);
+    EXPECT_EQ(shell::FreeKilobytes(home.path() + "/no/such/drive"), -1);
+    EXPECT_EQ(shell::FreeBytes(home.path() + "/no/such/drive"), 0);
+}
+
+TEST(Shell, OneInstancePerNameAndUser) {
+    IsolatedHome home;
+    auto first = std::make_unique<shell::SingleInstance>("/opt/volyra/Volyra4");
+    EXPECT_TRUE(first->Acquired());
+    {
+        shell::SingleInstance second("/opt/volyra/Volyra4");
+        EXPECT_FALSE(second.Acquired());
+        shell::SingleInstance other("/opt/volyra/SchemaLift");
+        EXPECT_TRUE(other.Acquired());
+    }
+    first.reset();
+    shell::SingleInstance again("/opt/volyra/Volyra4");
+    EXPECT_TRUE(again.Acquired());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

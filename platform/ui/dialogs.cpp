@@ -1,0 +1,251 @@
+#include "dialogs.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QGuiApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+
+namespace ui {
+
+Dialogs::~Dialogs() = default;
+
+int SafeAnswer(int style) {
+    switch (style & 7) {
+    case vbOKOnly:
+        return vbOK;
+    case vbAbortRetryIgnore:
+        return vbAbort;
+    case vbYesNo:
+        return vbNo;
+    default:
+        return vbCancel;
+    }
+}
+
+namespace {
+
+Dialogs* installed = nullptr;
+
+QtDialogs& realDialogs() {
+    static QtDialogs d;
+    return d;
+}
+
+QMessageBox::Icon iconOf(int style) {
+    switch (style & 0x70) {
+    case vbCritical:
+        return QMessageBox::Critical;
+    case vbQuestion:
+        return QMessageBox::Question;
+    case vbExclamation:
+        return QMessageBox::Warning;
+    case vbInformation:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
+struct ButtonSpec {
+    QString text;
+    int answer;
+    QMessageBox::ButtonRole role;
+};
+
+std::vector<ButtonSpec> buttonsOf(int style) {
+    const auto ok = ButtonSpec{QStringLiteral("OK"), vbOK, QMessageBox::AcceptRole};
+    const auto cancel = ButtonSpec{QStringLiteral("Annuler"), vbCancel, QMessageBox::RejectRole};
+    const auto abort = ButtonSpec{QStringLiteral("Abandonner"), vbAbort, QMessageBox::RejectRole};
+    const auto retry = ButtonSpec{QStringLiteral("Réessayer"), vbRetry, QMessageBox::AcceptRole};
+    const auto ignore = ButtonSpec{QStringLiteral("Ignorer"), vbIgnore, QMessageBox::AcceptRole};
+    const auto yes = ButtonSpec{QStringLiteral("Oui"), vbYes, QMessageBox::YesRole};
+    const auto no = ButtonSpec{QStringLiteral("Non"), vbNo, QMessageBox::NoRole};
+    switch (style & 7) {
+    case vbOKCancel:
+        return {ok, cancel};
+    case vbAbortRetryIgnore:
+        return {abort, retry, ignore};
+    case vbYesNoCancel:
+        return {yes, no, cancel};
+    case vbYesNo:
+        return {yes, no};
+    case vbRetryCancel:
+        return {retry, cancel};
+    default:
+        return {ok};
+    }
+}
+
+// A message box whose answer is always one of its buttons: the close box and Escape give the
+// style's safe answer when it has one, and are refused when `closable` is false.
+int runBox(QWidget* owner, const QString& text, const QString& title, QMessageBox::Icon icon,
+           const std::vector<ButtonSpec>& specs, int defaultIndex, int safe, bool closable) {
+    QMessageBox box(owner);
+    box.setWindowTitle(title.isEmpty() ? QGuiApplication::applicationDisplayName() : title);
+    box.setText(text);
+    box.setIcon(icon);
+    std::vector<std::pair<QAbstractButton*, int>> made;
+    QAbstractButton* escape = nullptr;
+    for (std::size_t i = 0; i < specs.size(); ++i) {
+        // Without a reject role no escape button is detected, so the close box is refused.
+        QPushButton* b = box.addButton(specs[i].text, closable ? specs[i].role : QMessageBox::ActionRole);
+        made.emplace_back(b, specs[i].answer);
+        if (static_cast<int>(i) == defaultIndex) box.setDefaultButton(b);
+        if (specs[i].answer == safe) escape = b;
+    }
+    if (closable && escape) box.setEscapeButton(escape);
+    if (!closable) box.setWindowFlags((box.windowFlags() | Qt::CustomizeWindowHint) & ~Qt::WindowCloseButtonHint);
+    for (;;) {
+        box.exec();
+        QAbstractButton* clicked = box.clickedButton();
+        for (const auto& [b, answer] : made)
+            if (b == clicked) return answer;
+        if (closable) return safe;
+    }
+}
+
+} // namespace
+
+Dialogs& dialogs() { return installed ? *installed : realDialogs(); }
+
+Dialogs* InstallDialogs(Dialogs* d) {
+    Dialogs* previous = installed;
+    installed = d;
+    return previous;
+}
+
+int QtDialogs::MsgBox(const QString& text, int style, const QString& title) {
+    const int def = (style & vbDefaultButton3) ? 2 : (style & vbDefaultButton2) ? 1 : 0;
+    return runBox(Owner(), text, title, iconOf(style), buttonsOf(style), def, SafeAnswer(style), true);
+}
+
+int QtDialogs::ErrorBox(const QString& text, const QString& title, bool ask) {
+    if (!ask) return runBox(Owner(), text, title, QMessageBox::Critical, buttonsOf(vbOKOnly), 0, vbOK, true);
+    return runBox(Owner(), text, title, QMessageBox::NoIcon, buttonsOf(vbAbortRetryIgnore), 0, vbAbort, false);
+}
+
+int QtDialogs::Message(const QString& text, const QString& title, int style) {
+    std::vector<ButtonSpec> specs;
+    int safe = vbYes;
+    if (style == MessageOuiNon) {
+        specs = {{QStringLiteral("Oui"), vbYes, QMessageBox::YesRole}, {QStringLiteral("Non"), vbNo, QMessageBox::NoRole}};
+        safe = vbNo;
+    } else if (style == MessageAbandonnerReessayer) {
+        specs = buttonsOf(vbAbortRetryIgnore);
+        safe = vbAbort;
+    } else {
+        specs = {{QStringLiteral("Ok"), vbYes, QMessageBox::AcceptRole}};
+    }
+    return runBox(Owner(), text, title, QMessageBox::NoIcon, specs, 0, safe, true);
+}
+
+bool QtDialogs::InputBox(const QString& prompt, const QString& title, const QString& defaultText, QString& out) {
+    bool ok = false;
+    const QString t = QInputDialog::getText(Owner(), title, prompt, QLineEdit::Normal, defaultText, &ok);
+    if (ok) out = t;
+    return ok;
+}
+
+QStringList QtFilters(const QString& filter) {
+    QStringList out;
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        patterns.replace(QLatin1String("*.*"), QLatin1String("*"));
+        QString desc = parts[i];
+        const int paren = desc.indexOf(QLatin1Char('('));
+        if (paren >= 0) desc = desc.left(paren).trimmed();
+        out << QStringLiteral("%1 (%2)").arg(desc, patterns);
+    }
+    return out;
+}
+
+namespace {
+
+bool fileDialog(QWidget* owner, const FileRequest& r, bool save, QString& out) {
+    QFileDialog dlg(owner, r.title, r.initDir);
+    dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dlg.setFileMode(save ? QFileDialog::AnyFile : ((r.flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile : QFileDialog::AnyFile));
+    const QStringList filters = QtFilters(r.filter);
+    if (!filters.isEmpty()) dlg.setNameFilters(filters);
+    QString ext = r.defaultExt;
+    ext.remove(QLatin1Char('*')).remove(QLatin1Char('.'));
+    if (!ext.isEmpty()) dlg.setDefaultSuffix(ext);
+    if (!r.fileName.isEmpty()) dlg.selectFile(r.fileName);
+    if (save && !(r.flags & OFN_OVERWRITEPROMPT)) dlg.setOption(QFileDialog::DontConfirmOverwrite);
+    // The file dialog of the desktop can be slow to appear in offscreen sessions.
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return false;
+    out = QDir::toNativeSeparators(dlg.selectedFiles().constFirst());
+    return true;
+}
+
+} // namespace
+
+bool QtDialogs::OpenFile(const FileRequest& request, QString& out) { return fileDialog(Owner(), request, false, out); }
+bool QtDialogs::SaveFile(const FileRequest& request, QString& out) { return fileDialog(Owner(), request, true, out); }
+
+bool QtDialogs::ChooseFolder(const QString& startFolder, const QString& title, QString& out) {
+    const QString d = QFileDialog::getExistingDirectory(Owner(), title, startFolder);
+    if (d.isEmpty()) return false;
+    out = d;
+    while (out.size() > 1 && out.endsWith(QLatin1Char('/'))) out.chop(1);
+    return true;
+}
+
+bool QtDialogs::ChoosePrinter(PrinterChoice& choice) {
+    QPrinter printer;
+    if (!choice.printerName.isEmpty()) printer.setPrinterName(choice.printerName);
+    printer.setPageOrientation(choice.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    printer.setCopyCount(choice.copies);
+    QPrintDialog dlg(&printer, Owner());
+    if (choice.setupOnly) dlg.setOptions(QAbstractPrintDialog::PrintShowPageSize);
+    if (dlg.exec() != QDialog::Accepted) return false;
+    choice.printerName = printer.printerName();
+    choice.landscape = printer.pageLayout().orientation() == QPageLayout::Landscape;
+    choice.copies = printer.copyCount();
+    return true;
+}
+
+bool QtDialogs::ChooseFont(QFont& font) {
+    bool ok = false;
+    const QFont f = QFontDialog::getFont(&ok, font, Owner());
+    if (ok) font = f;
+    return ok;
+}
+
+bool QtDialogs::ChooseColor(QColor& color) {
+    const QColor c = QColorDialog::getColor(color, Owner());
+    if (!c.isValid()) return false;
+    color = c;
+    return true;
+}
+
+Sablier::Sablier() {
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+}
+
+Sablier::~Sablier() {
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) && QGuiApplication::overrideCursor())
+        QGuiApplication::restoreOverrideCursor();
+}
+
+void PointeurNormal() {
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
+    while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
+}
+
+void Beep() {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) QApplication::beep();
+}
+
+} // namespace ui

@@ -1,0 +1,103 @@
+#include "dialogs.h"
+#include "scripted_dialogs.h"
+
+#include <QApplication>
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace ui;
+
+namespace {
+
+TEST(ScriptedDialogs, AnswersInOrderAndRecordsEveryQuestion) {
+    ScriptedDialogs d;
+    d.Answer(vbYes).AnswerText("/tmp/a.mdb").Cancel();
+    EXPECT_EQ(&dialogs(), &d);
+    EXPECT_EQ(dialogs().MsgBox("Mettre à niveau ?", vbYesNo + vbQuestion, "titre"), vbYes);
+    QString path;
+    FileRequest r;
+    r.title = "Ouvre Base de Donnée";
+    EXPECT_TRUE(dialogs().OpenFile(r, path));
+    EXPECT_EQ(path, "/tmp/a.mdb");
+    QString text = "inchangé";
+    EXPECT_FALSE(dialogs().InputBox("Nom", "t", "x", text));
+    EXPECT_EQ(text, "inchangé");
+    ASSERT_EQ(d.Asked().size(), 3u);
+    EXPECT_EQ(d.Asked()[0].style, vbYesNo + vbQuestion);
+    EXPECT_EQ(d.Asked()[1].file.title, "Ouvre Base de Donnée");
+    EXPECT_EQ(d.Unanswered(), 0);
+}
+
+TEST(ScriptedDialogs, AnEmptyQueueGivesTheSafeAnswer) {
+    ScriptedDialogs d;
+    struct Case {
+        int style;
+        int expected;
+    } cases[] = {{vbOKOnly, vbOK},       {vbOKCancel, vbCancel}, {vbAbortRetryIgnore, vbAbort},
+                 {vbYesNoCancel, vbCancel}, {vbYesNo + vbQuestion, vbNo}, {vbRetryCancel, vbCancel}};
+    for (const Case& c : cases) EXPECT_EQ(dialogs().MsgBox("?", c.style, "t"), c.expected) << c.style;
+    EXPECT_EQ(dialogs().ErrorBox("e", "t", true), vbAbort);
+    EXPECT_EQ(dialogs().Message("m", "t", MessageOuiNon), vbNo);
+    EXPECT_EQ(dialogs().Message("m", "t", MessageOk), vbYes);
+    QString out;
+    EXPECT_FALSE(dialogs().ChooseFolder("/", "Dossier", out));
+    EXPECT_EQ(d.Unanswered(), 10);
+}
+
+TEST(ScriptedDialogs, ScopesNest) {
+    ScriptedDialogs outer;
+    {
+        ScriptedDialogs inner;
+        EXPECT_EQ(&dialogs(), &inner);
+    }
+    EXPECT_EQ(&dialogs(), &outer);
+}
+
+TEST(Dialogs, FiltersBecomeQtNameFilters) {
+    EXPECT_EQ(QtFilters("Base de Donnée (*.MDB)|*.MDB|Tous fichiers (*.*)|*.*"),
+              (QStringList{"Base de Donnée (*.MDB)", "Tous fichiers (*)"}));
+    EXPECT_EQ(QtFilters("Textes|*.txt;*.csv"), QStringList{"Textes (*.txt *.csv)"});
+}
+
+// The real error dialog refuses its close box and returns the button pressed.
+TEST(QtDialogs, TheAskingErrorBoxCannotBeClosedWithoutAChoice) {
+    QtDialogs real;
+    int closeAttempts = 0;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        if (closeAttempts < 3) {
+            ++closeAttempts;
+            box->close();
+            return;
+        }
+        for (QAbstractButton* b : box->buttons())
+            if (b->text() == "Réessayer") b->click();
+    });
+    timer.start();
+    EXPECT_EQ(real.ErrorBox("Erreur N° 3024", "Init_Files", true), vbRetry);
+    EXPECT_EQ(closeAttempts, 3);
+}
+
+TEST(QtDialogs, TheCloseBoxOfAQuestionGivesItsSafeAnswer) {
+    QtDialogs real;
+    QTimer::singleShot(50, [] {
+        if (QWidget* w = QApplication::activeModalWidget()) w->close();
+    });
+    EXPECT_EQ(real.MsgBox("Mettre à niveau ?", vbYesNo + vbQuestion, "t"), vbNo);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Test discovery runs this program at build time, outside CTest's environment.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

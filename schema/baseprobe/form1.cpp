@@ -1,0 +1,172 @@
+#include "form1.h"
+
+#include "apiini.h"
+#include "baseregistre.h"
+#include "defregistre.h"
+#include "dialogs.h"
+#include "fonction.h"
+#include "globals.h"
+#include "shell.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTextStream>
+#include <QUrl>
+
+namespace baseprobe {
+
+namespace {
+const QString kCaption = QStringLiteral("Cohérence base de donnée");
+constexpr double kTwips = 15.0; // twips per pixel at 96 dpi
+
+int px(int twips) {
+    return static_cast<int>(twips / kTwips);
+}
+
+// The path of the command line: one pair of quotes around it is not part of it.
+QString SansGuillemets(QString path) {
+    if (path.size() >= 2 && path.startsWith(QLatin1Char('"')) && path.endsWith(QLatin1Char('"')))
+        path = path.mid(1, path.size() - 2);
+    return path;
+}
+} // namespace
+
+QString AdresseAssistance() {
+    return APIINI::GetINIString(QStringLiteral("MailAssistance"), QString()).trimmed();
+}
+
+QString LienMail(const QString& address) {
+    return QStringLiteral("mailto:") + QString::fromUtf8(QUrl::toPercentEncoding(address, "@")) +
+           QStringLiteral("?subject=Volyra&body=") +
+           QString::fromUtf8(QUrl::toPercentEncoding(QStringLiteral("Coller ici")));
+}
+
+Form1::Form1(QWidget* parent) : QWidget(parent) {
+    setWindowTitle(kCaption);
+    resize(px(8910), px(4290));
+    CmdOk = new QPushButton(QStringLiteral("Test Base"), this);
+    CmdOk->setGeometry(px(120), px(120), px(1215), px(495));
+    LblNomBase = new QLabel(QStringLiteral("Label1"), this);
+    LblNomBase->setGeometry(px(1440), px(120), px(7335) - px(1300), px(495));
+    LblNomBase->setCursor(Qt::PointingHandCursor);
+    LblNomBase->setToolTip(QStringLiteral("Cliquer pour choisir une autre base"));
+    LblNomBase->installEventFilter(this);
+    CmdSave = new QPushButton(QStringLiteral("Enregistrer"), this);
+    CmdSave->setToolTip(QStringLiteral("Enregistrer le résultat du test dans un fichier texte"));
+    CmdSave->setGeometry(px(1440) + px(7335) - px(1250), px(120), px(1200), px(495));
+    List1 = new QListWidget(this);
+    List1->setGeometry(0, px(720), px(8895), px(3375));
+    connect(CmdOk, &QPushButton::clicked, this, &Form1::CmdOk_Click);
+    connect(CmdSave, &QPushButton::clicked, this, &Form1::CmdSave_Click);
+}
+
+QString Form1::NomBase() const {
+    return LblNomBase->text();
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == LblNomBase && event->type() == QEvent::MouseButtonRelease) {
+        LblNomBase_Click();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Form1::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (isMinimized()) return;
+    List1->setGeometry(0, List1->y(), width(), std::max(0, height() - List1->y()));
+}
+
+void Form1::Affiche() {
+    List1->clear();
+    List1->addItems(probe_.Report());
+}
+
+void Form1::Form_Load(const QStringList& arguments) {
+    ModDefRegistre::DefRegistre(false);
+    ModDefRegistre::LitDossierJob(QStringLiteral("AUCUN"));
+    if (MonDossierJob == QLatin1String("AUCUN"))
+        MonDossierJob = ModFonction::AjouteBackslash(shell::ProgramFolder());
+    FichierIni = MonDossierJob + QStringLiteral("Volyra.INI");
+    SectionIni = QStringLiteral("VOLYRA");
+    QString argument = SansGuillemets(arguments.join(QLatin1Char(' ')));
+    if (argument.isEmpty()) {
+        LblNomBase->setText(APIINI::GetINIString(QStringLiteral("Fichier"), QString()));
+    } else {
+        LblNomBase->setText(argument);
+        CmdOk_Click();
+    }
+    dossierInitial_ = ModFonction::ExtraireChemin(LblNomBase->text());
+    shell::Version v = shell::ProgramVersion();
+    setWindowTitle(kCaption + QStringLiteral(" Version %1.%2.%3").arg(v.Major).arg(v.Minor).arg(v.Revision));
+    QString aValider = BaseDeRegistre::LitRegistre(
+        HKEY_CURRENT_USER, CleRegistre, QStringLiteral("FichierAValider"), QStringLiteral("AUCUN"));
+    if (aValider == QLatin1String("AUCUN")) return;
+    LblNomBase->setText(aValider);
+    CmdOk_Click();
+    BaseDeRegistre::SupprimeValeur(HKEY_CURRENT_USER, CleRegistre, QStringLiteral("FichierAValider"));
+}
+
+void Form1::CmdOk_Click() {
+    probe_.CmdOk_Click(LblNomBase->text());
+    Affiche();
+    if (probe_.Erreur()) Envoi();
+}
+
+void Form1::Envoi() {
+    QString text;
+    for (const QString& line : probe_.Report()) text += line + QStringLiteral("\r\n");
+    if (QApplication::clipboard()) {
+        QApplication::clipboard()->clear();
+        QApplication::clipboard()->setText(text);
+    }
+    const QString question = QStringLiteral("Il existe des erreurs dans la base de donnée\r\nSi vous avez "
+                                            "besoin d'aide envoyer moi un mail\r\n\r\n"
+                                            "le résultat du test est dans le presse-papier de "
+                                            "windows\r\nfaite simplement un coller dans le texte du "
+                                            "message\r\n\r\nVoulez vous envoyer ce mail");
+    if (ui::dialogs().MsgBox(question, ui::vbYesNo + ui::vbInformation, windowTitle()) == ui::vbYes)
+        shell::OpenDocument(LienMail(AdresseAssistance()));
+}
+
+void Form1::LblNomBase_Click() {
+    ui::FileRequest r;
+    r.filter = QStringLiteral("Base de Donnée (*.MDB)|*.MDB|Tous fichiers (*.*)|*.*");
+    r.defaultExt = QStringLiteral("*.MDB");
+    r.title = QStringLiteral("Ouvre Base de Donnée");
+    r.initDir = dossierInitial_;
+    r.flags = 6144;
+    QString chosen;
+    if (!ui::dialogs().OpenFile(r, chosen)) return;
+    LblNomBase->setText(QDir::toNativeSeparators(QFileInfo(chosen).absoluteFilePath()));
+    CmdOk_Click();
+}
+
+void Form1::CmdSave_Click() {
+    ui::FileRequest r;
+    r.filter = QStringLiteral("Texte (*.TXT)|*.TXT|Tous fichiers (*.*)|*.*");
+    r.defaultExt = QStringLiteral("TXT");
+    r.title = QStringLiteral("Enregistre le résultat du test");
+    r.fileName = QStringLiteral("BaseProbe.TXT");
+    r.initDir = dossierInitial_;
+    r.flags = ui::OFN_OVERWRITEPROMPT | ui::OFN_PATHMUSTEXIST;
+    QString target;
+    if (!ui::dialogs().SaveFile(r, target)) return;
+    QFile f(target);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        ui::dialogs().MsgBox(QStringLiteral("Impossible d'écrire le fichier %1").arg(target),
+                             ui::vbExclamation, windowTitle());
+        return;
+    }
+    QTextStream out(&f);
+    for (const QString& line : probe_.Report()) out << line << '\n';
+}
+
+} // namespace baseprobe

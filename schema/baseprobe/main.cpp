@@ -1,0 +1,12 @@
+// BaseProbe: compares a show database with the show database's shape and lists the differences.
+#include "form1.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    baseprobe::Form1 w;
+    w.Form_Load(app.arguments().mid(1));
+    w.show();
+    return app.exec();
+}

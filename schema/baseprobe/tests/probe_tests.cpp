@@ -1,0 +1,211 @@
+#include "create.h"
+#include "form1.h"
+#include "probe.h"
+#include "showdb.h"
+
+#include "baseregistre.h"
+#include "defregistre.h"
+#include "globals.h"
+#include "isolated_home.h"
+#include "scripted_dialogs.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <functional>
+#include <gtest/gtest.h>
+
+using baseprobe::Probe;
+
+namespace {
+
+class ProbeTest : public ::testing::Test {
+protected:
+    IsolatedHome home;
+    QString path = home.path() + QStringLiteral("/show.mdb");
+
+    // A show database as the catalogue makes it, then changed by `change`.
+    void makeBase(const std::function<void(dao::Database&)>& change = {}) {
+        QFile::remove(path);
+        dao::Database db = schema::CreateDatabase(path, schema::ShowDatabase());
+        if (change) change(db);
+    }
+    QStringList run() {
+        Probe p;
+        p.CmdOk_Click(path);
+        erreur = p.Erreur();
+        return p.Report();
+    }
+    QString heading() const { return QStringLiteral("Test base de donnée ") + path; }
+    bool erreur = false;
+};
+
+TEST_F(ProbeTest, ShippedBaseHasNoDifference) {
+    makeBase();
+    EXPECT_EQ(run(), (QStringList{heading(), QStringLiteral("N° de version BD = 407")}));
+    EXPECT_FALSE(erreur);
+}
+
+TEST_F(ProbeTest, QuiQuoiInItsLegacyLayoutIsNoDifference) {
+    QFile::remove(path);
+    schema::CreateDatabase(path, schema::ShowDatabase(), QString(), schema::OptionalTables::Create);
+    EXPECT_EQ(run(), (QStringList{heading(), QStringLiteral("N° de version BD = 407")}));
+    EXPECT_FALSE(erreur);
+}
+
+TEST_F(ProbeTest, EachKindOfDifferenceGivesItsLines) {
+    struct Case {
+        const char* what;
+        std::function<void(dao::Database&)> change;
+        QStringList lines; // after the heading; the version line is added where it falls
+    };
+    const QString version = QStringLiteral("N° de version BD = 407");
+    std::vector<Case> cases = {
+        {"missing table",
+         [](dao::Database& db) { db.DeleteTable(QStringLiteral("Juge")); },
+         {QStringLiteral("Il manque 1 tables a cette base de donnée"), version,
+          QStringLiteral("Table Juge n'existe pas")}},
+        {"extra table",
+         [](dao::Database& db) {
+             dao::TableDef t(QStringLiteral("Divers"));
+             t.Fields = {dao::Field(QStringLiteral("A"), dao::dbLong)};
+             db.CreateTable(t);
+         },
+         {QStringLiteral("Cette base de donnée à 1 tables en trop"), version,
+          QStringLiteral("Table en trop : Divers")}},
+        {"table that must not exist",
+         [](dao::Database& db) {
+             dao::TableDef t(QStringLiteral("Compte"));
+             t.Fields = {dao::Field(QStringLiteral("A"), dao::dbLong)};
+             db.CreateTable(t);
+         },
+         {QStringLiteral("Cette base de donnée à 1 tables en trop"), version,
+          QStringLiteral("Table Compte existe toujours")}},
+        {"missing field",
+         [](dao::Database& db) { db.DeleteField(QStringLiteral("Juge"), QStringLiteral("Mail")); },
+         {version, QStringLiteral("Table Juge: manque 1 champs"),
+          QStringLiteral("Table Juge champs  Mail n'existe pas")}},
+        {"extra fields",
+         [](dao::Database& db) {
+             dao::Field x(QStringLiteral("X"), dao::dbText, 5);
+             db.AppendField(QStringLiteral("Juge"), x);
+             db.AppendField(QStringLiteral("Juge"), dao::Field(QStringLiteral("Y"), dao::dbInteger));
+         },
+         {version, QStringLiteral("Table Juge: a 2 champs en trop"),
+          QStringLiteral("Table Juge champs en trop : X Size : 5 Type : Texte Attributs : 34 = "
+                         "UpdatableField VariableField "),
+          QStringLiteral("Table Juge champs en trop : Y Size : 2 Type : Entier Attributs : 33 = Descending "
+                         "FixedField UpdatableField ")}},
+        {"wrong size and zero length",
+         [](dao::Database& db) {
+             db.AlterField(QStringLiteral("Eleveur"), QStringLiteral("Nom"), dao::dbText, 50);
+             db.SetFieldAllowZeroLength(QStringLiteral("Eleveur"), QStringLiteral("Nom"), true);
+         },
+         {version,
+          QStringLiteral("Table Eleveur champs  Nom n'est pas de la bonne taille (50 a la place de 30)"),
+          QStringLiteral("Table Eleveur champs  Nom n'est pas allow")}},
+        {"missing index",
+         [](dao::Database& db) { db.DeleteIndex(QStringLiteral("Juge"), QStringLiteral("Nom")); },
+         {version, QStringLiteral("Table Juge Index Nom n'existe pas")}},
+        {"missing relation index",
+         [](dao::Database& db) { db.DeleteRelation(QStringLiteral("RelBague")); },
+         {version, QStringLiteral("Table Bague Index Relation  RelBague n'existe pas")}},
+        {"missing property",
+         [](dao::Database& db) { db.DeleteProperty(QStringLiteral("VersionVoly")); },
+         {QStringLiteral("Propriétée VersionVoly n'existe pas"), version}},
+        {"a plain field where an autonumber belongs",
+         [](dao::Database& db) {
+             db.Execute(QStringLiteral("DELETE FROM Bague"));
+             db.DeleteRelation(QStringLiteral("RelBague"));
+             db.AlterField(QStringLiteral("InsDet"), QStringLiteral("CageID"), dao::dbInteger);
+             db.AlterField(QStringLiteral("InsDet"), QStringLiteral("CageID"), dao::dbLong);
+         },
+         {version,
+          QStringLiteral("Table InsDet champs  CageID n'a pas les bon attributs 33 à la place de 49"),
+          QStringLiteral("Table Bague Index Relation  RelBague n'existe pas")}},
+    };
+    for (const Case& c : cases) {
+        makeBase(c.change);
+        QStringList expected{heading()};
+        expected << c.lines;
+        EXPECT_EQ(run(), expected) << c.what;
+        EXPECT_TRUE(erreur) << c.what;
+    }
+}
+
+TEST_F(ProbeTest, ShortLabelLayoutsAreLookedUpByKindAndNumber) {
+    makeBase([](dao::Database& db) {
+        db.Execute(QStringLiteral("DELETE FROM Etiq2"));
+        for (int seq : {5, 6, 7})
+            db.Execute(
+                QStringLiteral(
+                    "INSERT INTO Etiq2 (Code, Seq, Titre, Aff, PosH, PosB, PosL, Police, Bold, Italic, "
+                    "Under, Strike, Size, Color, CodeEt) VALUES ('1', ?, 'T', -1, 0, 0, 0, 'Arial', 0, "
+                    "0, 0, 0, 10, 0, 'L7163')"),
+                {seq}, dao::dbFailOnError);
+    });
+    QStringList r = run();
+    EXPECT_TRUE(r.contains(QStringLiteral("Table Etiq2 ne contient que 3 enregistrements")));
+    EXPECT_TRUE(r.contains(QStringLiteral("   Etiq2 ne contient pas VT-8 Prix Euro")));
+    EXPECT_FALSE(r.contains(QStringLiteral("   Etiq2 ne contient pas 1 -5 Juge")));
+    EXPECT_TRUE(erreur);
+}
+
+TEST_F(ProbeTest, UnreadableFilesGiveALineAndNoMailOffer) {
+    makeBase();
+    Probe p;
+    p.CmdOk_Click(path);
+    p.CmdOk_Click(home.path() + QStringLiteral("/absent.mdb"));
+    ASSERT_EQ(p.Report().size(), 3);
+    EXPECT_EQ(p.Report().last(), home.path() + QStringLiteral("/absent.mdb ce fichier n'existe pas"));
+    QFile junk(home.path() + QStringLiteral("/junk.mdb"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("ceci n'est pas une base");
+    junk.close();
+    p.CmdOk_Click(junk.fileName());
+    EXPECT_EQ(p.Report().size(), 2);
+    EXPECT_TRUE(p.Report().last().startsWith(QStringLiteral("Test impossible : Erreur N° 3343")));
+    EXPECT_FALSE(p.Erreur());
+}
+
+TEST(ProbeText, AttributesAndTypeNames) {
+    EXPECT_EQ(baseprobe::TexteAttributs(34), QStringLiteral("34 = UpdatableField VariableField "));
+    EXPECT_EQ(baseprobe::TexteAttributs(17), QStringLiteral("17 = AutoIncrField Descending FixedField "));
+    EXPECT_EQ(baseprobe::TexteAttributs(0), QStringLiteral("0 = "));
+    EXPECT_EQ(baseprobe::NomTypeFrancais(5), QStringLiteral("Monetaire"));
+    EXPECT_EQ(baseprobe::NomTypeFrancais(99), QString());
+    EXPECT_EQ(baseprobe::LienMail(QStringLiteral("aide@club.fr")),
+              QStringLiteral("mailto:aide@club.fr?subject=Volyra&body=Coller%20ici"));
+}
+
+TEST_F(ProbeTest, HandedOverBaseIsTestedAtLoadAndTheValueRemoved) {
+    makeBase([](dao::Database& db) { db.DeleteProperty(QStringLiteral("VersionVoly")); });
+    ModDefRegistre::DefRegistre(false);
+    BaseDeRegistre::EcritRegistreTexte(HKEY_CURRENT_USER, CleRegistre, QStringLiteral("FichierAValider"),
+                                       path);
+    ui::ScriptedDialogs dialogs;
+    dialogs.Answer(ui::vbNo);
+    baseprobe::Form1 w;
+    w.Form_Load({});
+    EXPECT_EQ(w.NomBase(), path);
+    EXPECT_TRUE(w.Resultat().Report().contains(QStringLiteral("Propriétée VersionVoly n'existe pas")));
+    ASSERT_EQ(dialogs.Asked().size(), 1u);
+    EXPECT_TRUE(dialogs.Asked()[0].text.endsWith(QStringLiteral("Voulez vous envoyer ce mail")));
+    EXPECT_EQ(BaseDeRegistre::LitRegistre(HKEY_CURRENT_USER, CleRegistre, QStringLiteral("FichierAValider"),
+                                          QStringLiteral("AUCUN")),
+              QStringLiteral("AUCUN"));
+    EXPECT_TRUE(QApplication::clipboard()->text().contains(QStringLiteral("Propriétée VersionVoly")));
+
+    baseprobe::Form1 quoted; // one pair of quotes around the argument is removed
+    quoted.Form_Load({QLatin1Char('"') + path + QLatin1Char('"')});
+    EXPECT_EQ(quoted.NomBase(), path);
+    EXPECT_EQ(quoted.Resultat().Report().value(0), heading());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

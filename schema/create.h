@@ -1,0 +1,15 @@
+#pragma once
+// Creation of an empty database from a shape.
+#include "shape.h"
+
+namespace schema {
+
+enum class OptionalTables { Skip, Create };
+
+// Creates the file `path` (3204 when it exists) and in it every table, index and relation of
+// `shape`, its properties and seed rows, all in one transaction. Optional tables are made only
+// when asked for. On failure the half-made file is removed and the error goes on to the caller.
+dao::Database CreateDatabase(const QString& path, const Shape& shape, const QString& connect = QString(),
+                             OptionalTables optional = OptionalTables::Skip);
+
+} // namespace schema

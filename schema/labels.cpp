@@ -1,0 +1,119 @@
+#include "labels.h"
+
+#include <algorithm>
+
+namespace schema {
+
+const std::vector<LabelRow>& DefaultLabelRows() {
+    static const std::vector<LabelRow> rows = {
+        // Cage labels.
+        {"1", 0, "N° Cage", true, "N° Cage", 1, 0, 36, false, true, true, 24, 0},
+        {"1", 1, "Type Cage", true, "", 20, 0, 5, false, false, false, 10, 0},
+        {"1", 2, "Nom Animal", true, "", 12, 0, 4, false, false, false, 14, 0},
+        {"1", 3, "Prix Vente", true, "Prix Vente", 22, 0, 58, true, false, true, 12, 0},
+        {"1", 4, "Adu/Jeune", true, "", 20, 0, 23, false, false, false, 10, 0},
+        {"1", 5, "Juge", true, "", 20, 0, 23, false, false, false, 10, 0},
+        {"1", 6, "A Vendre", false, "A vendre", 31, 0, 7, false, false, false, 18, 255},
+        {"1", 7, "Jugement", false, "Jugement 01/01/2004", 20, 0, 10, true, false, false, 12, 255},
+        {"1", 8, "Poids", false, "Poids", 25, 0, 10, true, false, false, 12, 255},
+        {"1", 9, "N° Bague", false, "N° Bague", 30, 0, 10, true, false, false, 12, 255},
+        // Breeder address labels.
+        {"2", 0, "Nom", true, "", 4, 0, 5, true, false, false, 12, 0},
+        {"2", 1, "Adresse", true, "", 10, 0, 5, false, false, false, 12, 0},
+        {"2", 2, "Adresse", true, "", 15, 0, 5, false, false, false, 12, 0},
+        {"2", 3, "Cd Post", true, "", 21, 0, 5, false, false, false, 12, 0},
+        {"2", 4, "Ville", true, "", 21, 0, 20, false, false, false, 12, 0},
+        {"2", 5, "Pays", false, "", 25, 0, 15, false, false, false, 12, 0},
+        // Buyer address labels.
+        {"3", 0, "Nom", true, "", 3, 0, 5, true, false, false, 12, 0},
+        {"3", 1, "Adresse", true, "", 10, 0, 5, false, false, false, 12, 0},
+        {"3", 2, "Adresse", true, "", 15, 0, 5, false, false, false, 12, 0},
+        {"3", 3, "Cd Post", true, "", 20, 0, 5, false, false, false, 12, 0},
+        {"3", 4, "Ville", true, "", 20, 0, 20, false, false, false, 12, 0},
+        {"3", 5, "Pays", true, "", 25, 0, 5, false, false, false, 12, 0},
+        // Crate re-dispatch labels.
+        {"4", 0, "Destinat.", true, "Destinataire", 3, 0, 5, true, false, true, 16, 0},
+        {"4", 1, "Nom Dest", true, "", 10, 0, 5, false, false, false, 14, 0},
+        {"4", 2, "Responsab.", true, "Responsable Groupage", 18, 0, 5, true, false, true, 16, 0},
+        {"4", 3, "Nom Resp.", true, "", 25, 0, 5, false, false, false, 14, 0},
+        {"4", 4, "Adresse", true, "", 30, 0, 5, false, false, false, 14, 0},
+        {"4", 5, "Adresse", true, "", 35, 0, 5, false, false, false, 14, 0},
+        {"4", 6, "C.Postal", true, "", 40, 0, 5, false, false, false, 14, 0},
+        {"4", 7, "Ville", true, "", 40, 0, 20, false, false, false, 14, 0},
+        {"4", 8, "Pays", true, "", 50, 0, 5, false, false, false, 14, 0},
+        {"4", 9, "N° Tél", true, "Tél", 55, 0, 50, false, false, false, 14, 0},
+        // Judge address labels.
+        {"5", 0, "Nom", true, "", 3, 0, 10, false, false, false, 12, 0},
+        {"5", 1, "Adresse", true, "", 10, 0, 10, false, false, false, 12, 0},
+        {"5", 2, "Adresse", true, "", 15, 0, 10, false, false, false, 12, 0},
+        {"5", 3, "Cd Post", true, "", 20, 0, 10, false, false, false, 12, 0},
+        {"5", 4, "Ville", true, "", 21, 0, 25, false, false, false, 12, 0},
+        {"5", 5, "Pays", true, "", 27, 0, 10, true, false, false, 12, 0},
+        // Catalogue.
+        {"CA", 0, "Grande Rac", true, "", 5, 0, 10, true, false, true, 12, 0},
+        {"CA", 1, "Petite Rac", true, "", 3, 0, 5, false, true, false, 10, 0},
+        {"CA", 2, "Juge", true, "Juge : ", 5, 0, 8, false, false, false, 10, 0},
+        {"CA", 3, "Type Cage", true, "", 2, 2, 10, true, false, true, 10, 0},
+        {"CA", 4, "Cage", true, "", 0, 0, 0, false, false, false, 8, 0},
+        // Page of cages for sale.
+        {"VT", 0, "Associati", true, "", 1, 0, 0, false, false, false, 48, 0},
+        {"VT", 1, "Texte Haut", true, "", 13, 0, 1, false, false, false, 14, 0},
+        {"VT", 2, "Cage", true, "", 1, 0, 76, false, false, false, 48, 0},
+        {"VT", 3, "Type Cage", true, "", 27, 0, 3, false, false, false, 24, 0},
+        {"VT", 4, "Animal", true, "", 38, 0, 2, false, false, false, 24, 0},
+        {"VT", 5, "Prix Vente", true, "Prix Vente", 38, 0, 62, true, false, true, 24, 0},
+        {"VT", 6, "Eleveur", true, "", 51, 0, 2, false, false, false, 24, 0},
+        {"VT", 7, "Texte Bas", true, "", 62, 0, 2, true, false, false, 14, 255},
+    };
+    return rows;
+}
+
+QString LabelRowModel(const LabelRow& row, const QString& model) {
+    QString code = QString::fromLatin1(row.code);
+    return code == QLatin1String("CA") || code == QLatin1String("VT") ? code : model;
+}
+
+std::vector<SeedRow> LabelSeeds() {
+    std::vector<SeedRow> out;
+    // The first sheet model: 2 × 7 labels of 99.1 × 38.1 mm on an A4 sheet.
+    out.push_back({QStringLiteral("Etiq"),
+                   {{QStringLiteral("Code"), FirstLabelModel},
+                    {QStringLiteral("Nom"), QStringLiteral("Planche 2 x 7 (99,1 x 38,1 mm)")},
+                    {QStringLiteral("Largeur"), 99.1},
+                    {QStringLiteral("Hauteur"), 38.1},
+                    {QStringLiteral("NbrLar"), 2},
+                    {QStringLiteral("NbrHaut"), 7},
+                    {QStringLiteral("EspLar"), 2.5},
+                    {QStringLiteral("EspHaut"), 0.0},
+                    {QStringLiteral("MarGauche"), 4.65},
+                    {QStringLiteral("MarHaut"), 15.15}}});
+    // Written in the order of the key (model, kind, field number), as a walk of the table reads them.
+    std::vector<const LabelRow*> rows;
+    for (const LabelRow& r : DefaultLabelRows()) rows.push_back(&r);
+    std::stable_sort(rows.begin(), rows.end(), [](const LabelRow* a, const LabelRow* b) {
+        return dao::CompareText(LabelRowModel(*a, FirstLabelModel), LabelRowModel(*b, FirstLabelModel)) < 0;
+    });
+    for (const LabelRow* p : rows) {
+        const LabelRow& r = *p;
+        out.push_back({QStringLiteral("Etiq2"),
+                       {{QStringLiteral("CodeEt"), LabelRowModel(r, FirstLabelModel)},
+                        {QStringLiteral("Code"), QString::fromLatin1(r.code)},
+                        {QStringLiteral("Seq"), r.seq},
+                        {QStringLiteral("Titre"), QString::fromUtf8(r.titre)},
+                        {QStringLiteral("Aff"), r.aff},
+                        {QStringLiteral("Constante"), QString::fromUtf8(r.constante)},
+                        {QStringLiteral("PosH"), r.posH},
+                        {QStringLiteral("PosB"), r.posB},
+                        {QStringLiteral("PosL"), r.posL},
+                        {QStringLiteral("Police"), QStringLiteral("Arial")},
+                        {QStringLiteral("Bold"), r.bold},
+                        {QStringLiteral("Italic"), r.italic},
+                        {QStringLiteral("Under"), r.under},
+                        {QStringLiteral("Strike"), false},
+                        {QStringLiteral("Size"), r.size},
+                        {QStringLiteral("Color"), r.color}}});
+    }
+    return out;
+}
+
+} // namespace schema

@@ -1,0 +1,31 @@
+#pragma once
+// The label model and layout rows of a new show database: the first label sheet model
+// "L7163" and the default field rows of the label kinds "1" to "5", the catalogue "CA" and the
+// page of cages for sale "VT".
+#include "shape.h"
+
+namespace schema {
+
+inline const QString FirstLabelModel = QStringLiteral("L7163");
+
+// One default layout row of `Etiq2`, as the label repair of the upgrade also writes it.
+struct LabelRow {
+    const char* code; // layout kind
+    int seq;
+    const char* titre;
+    bool aff;
+    const char* constante;
+    int posH, posB, posL;
+    bool bold, italic, under;
+    int size;
+    int color;
+};
+
+// The 51 rows in kind and field order.
+const std::vector<LabelRow>& DefaultLabelRows();
+// The model a row belongs to: the kind itself for "CA" and "VT", else the sheet model.
+QString LabelRowModel(const LabelRow& row, const QString& model);
+// Seed rows of the model's `Etiq` row and of every default layout row.
+std::vector<SeedRow> LabelSeeds();
+
+} // namespace schema
