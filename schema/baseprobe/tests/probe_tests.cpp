@@ -202,6 +202,22 @@ TEST_F(ProbeTest, HandedOverBaseIsTestedAtLoadAndTheValueRemoved) {
     EXPECT_EQ(quoted.Resultat().Report().value(0), heading());
 }
 
+TEST_F(ProbeTest, TheReportCanBeSavedToATextFile) {
+    makeBase();
+    ui::ScriptedDialogs dialogs;
+    baseprobe::Form1 w;
+    w.Form_Load({path});
+    const QString target = home.path() + QStringLiteral("/rapport.txt");
+    dialogs.AnswerText(target);
+    w.CmdSave_Click();
+    QFile f(target);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text));
+    EXPECT_EQ(QString::fromUtf8(f.readAll()), heading() + QStringLiteral("\nN° de version BD = 407\n"));
+    dialogs.AnswerText(home.path() + QStringLiteral("/absent/rapport.txt"));
+    w.CmdSave_Click();
+    EXPECT_EQ(dialogs.Asked().back().kind, ui::Question::MsgBox);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
