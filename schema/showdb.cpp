@@ -1,9 +1,11 @@
 #include "showdb.h"
 
 #include "labels.h"
+#include "work_lock.h"
 
 #include "version.h"
 
+#include <algorithm>
 #include <span>
 
 namespace schema {
@@ -559,6 +561,18 @@ Shape BuildShowDatabase() {
                             {QStringLiteral("Zone"), QString::fromUtf8(c.zone)}}});
     }
     for (SeedRow& r : LabelSeeds()) s.seeds.push_back(std::move(r));
+    // The settings rows that the opening would otherwise create with their defaults.
+    // In key order (Pos, Arg), after the version row, as a walk of the table reads them.
+    std::vector<SeedRow> settings = DefaultSettingSeeds();
+    auto key = [](const SeedRow& r) {
+        return r.values.at(0).second.toString() + QChar(1) + r.values.at(1).second.toString();
+    };
+    std::stable_sort(settings.begin(), settings.end(), [&](const SeedRow& a, const SeedRow& b) {
+        return dao::CompareText(key(a), key(b)) < 0;
+    });
+    auto after = std::find_if(s.seeds.begin(), s.seeds.end(),
+                              [](const SeedRow& r) { return r.table == QLatin1String("Tables"); });
+    s.seeds.insert(after + 1, settings.begin(), settings.end());
     return s;
 }
 

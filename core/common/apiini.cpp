@@ -11,14 +11,16 @@ QString GetINIString(const QString& key, const QString& defaut) {
     const bool done = ModGestionErr::Etapes(
         QStringLiteral("GetINIString$"),
         {[&] { value = profile::GetPrivateProfileString(SectionIni, key, defaut, 2048, FichierIni); }},
-        ModGestionErr::DemandeBoite(QStringLiteral("GetINIString$"), QStringLiteral("GetINIString$ Erreur N° ")));
+        ModGestionErr::DemandeBoite(QStringLiteral("GetINIString$"),
+                                    QStringLiteral("GetINIString$ Erreur N° ")));
     return done ? value : QString();
 }
 
 void WriteINIString(const QString& section, const QString& key, const QString& value, const QString& file) {
-    ModGestionErr::Etapes(
-        QStringLiteral("WriteINIString"), {[&] { profile::WritePrivateProfileString(section, key, value, file); }},
-        ModGestionErr::DemandeBoite(QStringLiteral("WriteINIString"), QStringLiteral("WriteINIString Erreur N° ")));
+    ModGestionErr::Etapes(QStringLiteral("WriteINIString"),
+                          {[&] { profile::WritePrivateProfileString(section, key, value, file); }},
+                          ModGestionErr::DemandeBoite(QStringLiteral("WriteINIString"),
+                                                      QStringLiteral("WriteINIString Erreur N° ")));
 }
 
 } // namespace APIINI

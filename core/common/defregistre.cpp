@@ -24,8 +24,10 @@ void DefRegistre(bool copie) {
 }
 
 void CopieValeur(const QString& ancienneCle, const QString& nouvelleCle, const QString& valeur) {
-    const QString v = BaseDeRegistre::LitRegistre(HKEY_CURRENT_USER, ancienneCle, valeur, QStringLiteral("AUCUN"));
-    if (v != QLatin1String("AUCUN")) BaseDeRegistre::EcritRegistreTexte(HKEY_CURRENT_USER, nouvelleCle, valeur, v);
+    const QString v =
+        BaseDeRegistre::LitRegistre(HKEY_CURRENT_USER, ancienneCle, valeur, QStringLiteral("AUCUN"));
+    if (v != QLatin1String("AUCUN"))
+        BaseDeRegistre::EcritRegistreTexte(HKEY_CURRENT_USER, nouvelleCle, valeur, v);
 }
 
 void LitDossierJob(const QString& defaut) {
@@ -33,7 +35,8 @@ void LitDossierJob(const QString& defaut) {
                                                 QStringLiteral("AUCUN"));
     if (MonDossierJob == QLatin1String("AUCUN")) {
         CleRegistre = kCleVolyra4;
-        MonDossierJob = BaseDeRegistre::LitRegistre(HKEY_CURRENT_USER, CleRegistre, QStringLiteral("DossierJob"), defaut);
+        MonDossierJob =
+            BaseDeRegistre::LitRegistre(HKEY_CURRENT_USER, CleRegistre, QStringLiteral("DossierJob"), defaut);
     }
 }
 

@@ -11,7 +11,9 @@ namespace {
 constexpr QChar kSep = QLatin1Char('/');
 }
 
-QString AjouteBackslash(const QString& path) { return path.endsWith(kSep) ? path : path + kSep; }
+QString AjouteBackslash(const QString& path) {
+    return path.endsWith(kSep) ? path : path + kSep;
+}
 
 bool DossierExiste(const QString& path) {
     if (path.isEmpty()) return false;

@@ -31,7 +31,9 @@ InfoErreur InfoDe(std::exception_ptr e) {
     }
 }
 
-InfoErreur ErreurCourante() { return InfoDe(std::current_exception()); }
+InfoErreur ErreurCourante() {
+    return InfoDe(std::current_exception());
+}
 
 namespace {
 
@@ -64,11 +66,13 @@ QString stamp() {
 void OuvreLog(bool Ajout) {
     Log& l = log();
     l.append = Ajout;
-    const auto mode = Ajout ? (QIODevice::WriteOnly | QIODevice::Append) : (QIODevice::WriteOnly | QIODevice::Truncate);
+    const auto mode =
+        Ajout ? (QIODevice::WriteOnly | QIODevice::Append) : (QIODevice::WriteOnly | QIODevice::Truncate);
     if (openLog(l, mode)) return;
     const bool folder = QFileInfo(QFileInfo(NomFichierLog).absolutePath()).isDir();
     const int number = folder ? 75 : 76;
-    const QString description = folder ? QStringLiteral("Erreur d'accès au chemin/fichier") : QStringLiteral("Chemin introuvable");
+    const QString description =
+        folder ? QStringLiteral("Erreur d'accès au chemin/fichier") : QStringLiteral("Chemin introuvable");
     ui::dialogs().MsgBox(QStringLiteral("Erreur N° %1\n%2\nFileEspion=%3\nNum_File_Log=1")
                              .arg(number)
                              .arg(description, NomFichierLog),
@@ -94,11 +98,13 @@ void FermeLog() {
     l.numbered = false;
 }
 
-bool LogEnAjout() { return log().append; }
+bool LogEnAjout() {
+    return log().append;
+}
 
 int GestionErreur(const InfoErreur& err, const QString& titre, const QString& extra, bool ask) {
-    EcritLog(titre + QStringLiteral(" Erreur N° ") + QString::number(err.Number) + QLatin1Char(' ') + err.Description +
-             QLatin1Char(' ') + err.Source + QLatin1Char(' ') + extra);
+    EcritLog(titre + QStringLiteral(" Erreur N° ") + QString::number(err.Number) + QLatin1Char(' ') +
+             err.Description + QLatin1Char(' ') + err.Source + QLatin1Char(' ') + extra);
     const QString text = QStringLiteral("Erreur N° ") + QString::number(err.Number) + QLatin1Char('\n') +
                          err.Description + QLatin1Char('\n') + err.Source + QLatin1Char('\n') + extra;
     if (!ask) {

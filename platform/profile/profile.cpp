@@ -70,10 +70,14 @@ std::optional<std::vector<Line>> readFile(const QString& path) {
     return parse(QString::fromUtf8(data));
 }
 
-bool same(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool same(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
 // The file as it exists without regard to case, or the path as given for a new file.
-QString existingPath(const QString& file) { return shell::ResolveCase(file); }
+QString existingPath(const QString& file) {
+    return shell::ResolveCase(file);
+}
 
 // Index of the section's header line, -1 when missing.
 int findSection(const std::vector<Line>& lines, const QString& section) {
@@ -89,7 +93,9 @@ int sectionEnd(const std::vector<Line>& lines, int header) {
     return i;
 }
 
-bool holdsBreak(const QString& s) { return s.contains(QLatin1Char('\n')) || s.contains(QLatin1Char('\r')); }
+bool holdsBreak(const QString& s) {
+    return s.contains(QLatin1Char('\n')) || s.contains(QLatin1Char('\r'));
+}
 
 // Lock on the file's folder: the file itself is replaced by every write.
 class FolderLock {
@@ -97,8 +103,7 @@ public:
     explicit FolderLock(const QString& dir) {
         fd_ = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd_ >= 0)
-            while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-            }
+            while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {}
     }
     ~FolderLock() {
         if (fd_ >= 0) ::close(fd_);
@@ -110,8 +115,8 @@ private:
 
 } // namespace
 
-QString GetPrivateProfileString(const QString& section, const QString& key, const QString& defaultValue, int size,
-                                const QString& file) {
+QString GetPrivateProfileString(const QString& section, const QString& key, const QString& defaultValue,
+                                int size, const QString& file) {
     const int room = size > 0 ? size - 1 : 0;
     QString result = defaultValue;
     while (result.endsWith(QLatin1Char(' '))) result.chop(1);
@@ -131,7 +136,8 @@ QString GetPrivateProfileString(const QString& section, const QString& key, cons
     return result.left(room);
 }
 
-bool WritePrivateProfileString(const QString& section, const QString& key, const QString& value, const QString& file) {
+bool WritePrivateProfileString(const QString& section, const QString& key, const QString& value,
+                               const QString& file) {
     if (section.isEmpty() || holdsBreak(section) || holdsBreak(key) || holdsBreak(value)) return false;
     const QString path = existingPath(file);
     const QString dir = QFileInfo(path).absolutePath();

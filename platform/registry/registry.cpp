@@ -80,7 +80,9 @@ QString normalize(const QString& subKey) {
     return subKey.split(QLatin1Char('\\'), Qt::SkipEmptyParts).join(QLatin1Char('\\'));
 }
 
-bool same(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool same(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
 QString parentOf(const QString& path) {
     const int i = path.lastIndexOf(QLatin1Char('\\'));
@@ -122,7 +124,8 @@ struct Hive {
     QStringList children(const QString& path) const {
         QStringList out;
         for (const Node& n : nodes)
-            if (!n.path.isEmpty() && same(parentOf(n.path), path)) out << n.path.mid(path.isEmpty() ? 0 : path.size() + 1);
+            if (!n.path.isEmpty() && same(parentOf(n.path), path))
+                out << n.path.mid(path.isEmpty() ? 0 : path.size() + 1);
         return out;
     }
 };
@@ -142,7 +145,8 @@ QString quote(const QString& s) {
             out += QStringLiteral("\\\\");
         } else if (c == QLatin1Char('"')) {
             out += QStringLiteral("\\\"");
-        } else if (u < 0x20 || u == 0x7f || (c.isHighSurrogate() && !(i + 1 < s.size() && s[i + 1].isLowSurrogate())) ||
+        } else if (u < 0x20 || u == 0x7f ||
+                   (c.isHighSurrogate() && !(i + 1 < s.size() && s[i + 1].isLowSurrogate())) ||
                    (c.isLowSurrogate() && !(i > 0 && s[i - 1].isHighSurrogate()))) {
             out += QStringLiteral("\\u%1").arg(u, 4, 16, QLatin1Char('0'));
         } else {
@@ -184,7 +188,8 @@ bool unquote(const QString& line, int& pos, QString& out) {
 
 QString hexBytes(const QByteArray& b) {
     QStringList parts;
-    for (char c : b) parts << QStringLiteral("%1").arg(static_cast<unsigned char>(c), 2, 16, QLatin1Char('0'));
+    for (char c : b)
+        parts << QStringLiteral("%1").arg(static_cast<unsigned char>(c), 2, 16, QLatin1Char('0'));
     return parts.join(QLatin1Char(','));
 }
 
@@ -294,7 +299,8 @@ bool parse(const QString& text, Hive& h) {
             continue;
         }
         QString name;
-        if (!current || !unquote(line, pos, name) || pos >= line.size() || line[pos] != QLatin1Char('=')) return false;
+        if (!current || !unquote(line, pos, name) || pos >= line.size() || line[pos] != QLatin1Char('='))
+            return false;
         Value v;
         if (!parseValue(line.mid(pos + 1), v)) return false;
         const QString path = current->path;
@@ -305,7 +311,8 @@ bool parse(const QString& text, Hive& h) {
 }
 
 QString userDir() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Volyra");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/Volyra");
 }
 
 // Lock on a file beside the data: the data file itself is replaced by every write.
@@ -317,8 +324,7 @@ public:
         const QByteArray p = QFile::encodeName(dir + QStringLiteral("/hkcu.lock"));
         fd_ = ::open(p.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (fd_ >= 0) {
-            while (::flock(fd_, exclusive ? LOCK_EX : LOCK_SH) != 0 && errno == EINTR) {
-            }
+            while (::flock(fd_, exclusive ? LOCK_EX : LOCK_SH) != 0 && errno == EINTR) {}
         }
     }
     ~FileLock() {
@@ -439,7 +445,8 @@ template <typename F> long changeUser(F change) {
 
 // ---- the facts of the machine -----------------------------------------------------------------
 
-const QString kShellFolders = QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders");
+const QString kShellFolders =
+    QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders");
 
 struct FactOverride {
     QString key;
@@ -519,7 +526,9 @@ std::vector<Hive> readable(HKEY root) {
 
 } // namespace
 
-QString UserFile() { return userDir() + QStringLiteral("/hkcu.reg"); }
+QString UserFile() {
+    return userDir() + QStringLiteral("/hkcu.reg");
+}
 
 long RegOpenKeyEx(HKEY root, const QString& subKey, Key& out) {
     out = Key{};
@@ -619,7 +628,8 @@ long enumerate(const Key& key, QStringList& names, bool values) {
             found = h.children(path);
         }
         for (const QString& f : found) {
-            const bool dup = std::any_of(names.begin(), names.end(), [&](const QString& x) { return same(x, f); });
+            const bool dup =
+                std::any_of(names.begin(), names.end(), [&](const QString& x) { return same(x, f); });
             if (!dup) names << f;
         }
     }
@@ -628,15 +638,22 @@ long enumerate(const Key& key, QStringList& names, bool values) {
 
 } // namespace
 
-long RegEnumValues(const Key& key, QStringList& names) { return enumerate(key, names, true); }
-long RegEnumKeys(const Key& key, QStringList& names) { return enumerate(key, names, false); }
+long RegEnumValues(const Key& key, QStringList& names) {
+    return enumerate(key, names, true);
+}
+long RegEnumKeys(const Key& key, QStringList& names) {
+    return enumerate(key, names, false);
+}
 
 void SetMachineFact(const QString& key, const QString& name, const Value& value) {
     auto& o = overrides();
-    std::erase_if(o, [&](const FactOverride& f) { return same(f.key, normalize(key)) && same(f.name, name); });
+    std::erase_if(o,
+                  [&](const FactOverride& f) { return same(f.key, normalize(key)) && same(f.name, name); });
     o.push_back(FactOverride{normalize(key), name, value});
 }
 
-void ClearMachineFacts() { overrides().clear(); }
+void ClearMachineFacts() {
+    overrides().clear();
+}
 
 } // namespace registry

@@ -89,7 +89,9 @@ QString ProgramFolder() {
     return dir;
 }
 
-Version ProgramVersion() { return Version{VOLYRA_VERSION_MAJOR, VOLYRA_VERSION_MINOR, VOLYRA_VERSION_REVISION}; }
+Version ProgramVersion() {
+    return Version{VOLYRA_VERSION_MAJOR, VOLYRA_VERSION_MINOR, VOLYRA_VERSION_REVISION};
+}
 
 QString ResolveCase(const QString& path) {
     if (path.isEmpty() || QFileInfo::exists(path)) return path;
@@ -171,7 +173,8 @@ QString startError(const QString& program, QProcess::ProcessError e) {
 
 } // namespace
 
-bool StartProgram(const QString& program, const QStringList& args, QString* error, const QString& workingDir) {
+bool StartProgram(const QString& program, const QStringList& args, QString* error,
+                  const QString& workingDir) {
     if (program.isEmpty() || !isExecutableFile(program)) {
         if (error) *error = QStringLiteral("Programme introuvable : %1").arg(program);
         return false;
@@ -206,7 +209,8 @@ int RunAndWait(const QString& program, const QStringList& args, QString* error, 
 
 bool OpenDocument(const QString& pathOrUrl, QString* error) {
     QUrl url;
-    if (pathOrUrl.contains(QLatin1String("://")) || pathOrUrl.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive)) {
+    if (pathOrUrl.contains(QLatin1String("://")) ||
+        pathOrUrl.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive)) {
         url = QUrl(pathOrUrl);
     } else {
         const QString path = ResolveCase(pathOrUrl);
@@ -239,27 +243,35 @@ int32_t FreeKilobytes(const QString& path) {
     return static_cast<int32_t>(kb + 0.5);
 }
 
-QString ComputerName() { return QSysInfo::machineHostName(); }
+QString ComputerName() {
+    return QSysInfo::machineHostName();
+}
 
 QString UserName() {
     if (const passwd* pw = getpwuid(geteuid())) return QString::fromLocal8Bit(pw->pw_name);
     return qEnvironmentVariable("USER");
 }
 
-QString ProductName() { return QSysInfo::prettyProductName(); }
+QString ProductName() {
+    return QSysInfo::prettyProductName();
+}
 
-bool IsAdministrator() { return geteuid() == 0; }
+bool IsAdministrator() {
+    return geteuid() == 0;
+}
 
 SingleInstance::SingleInstance(const QString& name) {
     QString dir = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (dir.isEmpty() || !QFileInfo(dir).isDir())
-        dir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Volyra");
+        dir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+              QStringLiteral("/Volyra");
     else
         dir += QStringLiteral("/Volyra");
     QDir().mkpath(dir);
     const QString hash = QString::fromLatin1(
         QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
-    const QByteArray path = QFile::encodeName(dir + QStringLiteral("/instance-") + hash + QStringLiteral(".lock"));
+    const QByteArray path =
+        QFile::encodeName(dir + QStringLiteral("/instance-") + hash + QStringLiteral(".lock"));
     const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) {
         // Without a lock file no instance can be told apart: let this one run.

@@ -101,7 +101,8 @@ int runBox(QWidget* owner, const QString& text, const QString& title, QMessageBo
         if (specs[i].answer == safe) escape = b;
     }
     if (closable && escape) box.setEscapeButton(escape);
-    if (!closable) box.setWindowFlags((box.windowFlags() | Qt::CustomizeWindowHint) & ~Qt::WindowCloseButtonHint);
+    if (!closable)
+        box.setWindowFlags((box.windowFlags() | Qt::CustomizeWindowHint) & ~Qt::WindowCloseButtonHint);
     for (;;) {
         box.exec();
         QAbstractButton* clicked = box.clickedButton();
@@ -113,7 +114,9 @@ int runBox(QWidget* owner, const QString& text, const QString& title, QMessageBo
 
 } // namespace
 
-Dialogs& dialogs() { return installed ? *installed : realDialogs(); }
+Dialogs& dialogs() {
+    return installed ? *installed : realDialogs();
+}
 
 Dialogs* InstallDialogs(Dialogs* d) {
     Dialogs* previous = installed;
@@ -128,14 +131,16 @@ int QtDialogs::MsgBox(const QString& text, int style, const QString& title) {
 
 int QtDialogs::ErrorBox(const QString& text, const QString& title, bool ask) {
     if (!ask) return runBox(Owner(), text, title, QMessageBox::Critical, buttonsOf(vbOKOnly), 0, vbOK, true);
-    return runBox(Owner(), text, title, QMessageBox::NoIcon, buttonsOf(vbAbortRetryIgnore), 0, vbAbort, false);
+    return runBox(Owner(), text, title, QMessageBox::NoIcon, buttonsOf(vbAbortRetryIgnore), 0, vbAbort,
+                  false);
 }
 
 int QtDialogs::Message(const QString& text, const QString& title, int style) {
     std::vector<ButtonSpec> specs;
     int safe = vbYes;
     if (style == MessageOuiNon) {
-        specs = {{QStringLiteral("Oui"), vbYes, QMessageBox::YesRole}, {QStringLiteral("Non"), vbNo, QMessageBox::NoRole}};
+        specs = {{QStringLiteral("Oui"), vbYes, QMessageBox::YesRole},
+                 {QStringLiteral("Non"), vbNo, QMessageBox::NoRole}};
         safe = vbNo;
     } else if (style == MessageAbandonnerReessayer) {
         specs = buttonsOf(vbAbortRetryIgnore);
@@ -146,7 +151,8 @@ int QtDialogs::Message(const QString& text, const QString& title, int style) {
     return runBox(Owner(), text, title, QMessageBox::NoIcon, specs, 0, safe, true);
 }
 
-bool QtDialogs::InputBox(const QString& prompt, const QString& title, const QString& defaultText, QString& out) {
+bool QtDialogs::InputBox(const QString& prompt, const QString& title, const QString& defaultText,
+                         QString& out) {
     bool ok = false;
     const QString t = QInputDialog::getText(Owner(), title, prompt, QLineEdit::Normal, defaultText, &ok);
     if (ok) out = t;
@@ -173,7 +179,9 @@ namespace {
 bool fileDialog(QWidget* owner, const FileRequest& r, bool save, QString& out) {
     QFileDialog dlg(owner, r.title, r.initDir);
     dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dlg.setFileMode(save ? QFileDialog::AnyFile : ((r.flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile : QFileDialog::AnyFile));
+    dlg.setFileMode(save
+                        ? QFileDialog::AnyFile
+                        : ((r.flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile : QFileDialog::AnyFile));
     const QStringList filters = QtFilters(r.filter);
     if (!filters.isEmpty()) dlg.setNameFilters(filters);
     QString ext = r.defaultExt;
@@ -190,8 +198,12 @@ bool fileDialog(QWidget* owner, const FileRequest& r, bool save, QString& out) {
 
 } // namespace
 
-bool QtDialogs::OpenFile(const FileRequest& request, QString& out) { return fileDialog(Owner(), request, false, out); }
-bool QtDialogs::SaveFile(const FileRequest& request, QString& out) { return fileDialog(Owner(), request, true, out); }
+bool QtDialogs::OpenFile(const FileRequest& request, QString& out) {
+    return fileDialog(Owner(), request, false, out);
+}
+bool QtDialogs::SaveFile(const FileRequest& request, QString& out) {
+    return fileDialog(Owner(), request, true, out);
+}
 
 bool QtDialogs::ChooseFolder(const QString& startFolder, const QString& title, QString& out) {
     const QString d = QFileDialog::getExistingDirectory(Owner(), title, startFolder);

@@ -55,7 +55,7 @@ struct FileRequest {
     QString defaultExt; // "*.MDB" or "MDB"
     QString fileName;   // proposed name
     QString initDir;
-    int flags = 0;      // 0x1000 the file must exist, 0x800 the path must exist, 2 confirm overwrite
+    int flags = 0; // 0x1000 the file must exist, 0x800 the path must exist, 2 confirm overwrite
 };
 constexpr int OFN_OVERWRITEPROMPT = 0x2;
 constexpr int OFN_PATHMUSTEXIST = 0x800;
@@ -112,7 +112,8 @@ public:
     int MsgBox(const QString& text, int style, const QString& title) override;
     int ErrorBox(const QString& text, const QString& title, bool ask) override;
     int Message(const QString& text, const QString& title, int style) override;
-    bool InputBox(const QString& prompt, const QString& title, const QString& defaultText, QString& out) override;
+    bool InputBox(const QString& prompt, const QString& title, const QString& defaultText,
+                  QString& out) override;
     bool OpenFile(const FileRequest& request, QString& out) override;
     bool SaveFile(const FileRequest& request, QString& out) override;
     bool ChooseFolder(const QString& startFolder, const QString& title, QString& out) override;

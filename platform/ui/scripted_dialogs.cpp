@@ -2,55 +2,36 @@
 
 namespace ui {
 
-ScriptedDialogs::ScriptedDialogs() { previous_ = InstallDialogs(this); }
+ScriptedDialogs::ScriptedDialogs() {
+    previous_ = InstallDialogs(this);
+}
 
-ScriptedDialogs::~ScriptedDialogs() { InstallDialogs(previous_); }
+ScriptedDialogs::~ScriptedDialogs() {
+    InstallDialogs(previous_);
+}
+
+ScriptedDialogs& ScriptedDialogs::queue(Reply r) {
+    queue_.push_back(std::move(r));
+    return *this;
+}
 
 ScriptedDialogs& ScriptedDialogs::Answer(int b) {
-    Reply r;
-    r.kind = Reply::Button;
-    r.button = b;
-    queue_.push_back(r);
-    return *this;
+    return queue({Reply::Button, b, {}, {}, {}, {}});
 }
-
-ScriptedDialogs& ScriptedDialogs::AnswerText(const QString& text) {
-    Reply r;
-    r.kind = Reply::Text;
-    r.text = text;
-    queue_.push_back(r);
-    return *this;
+ScriptedDialogs& ScriptedDialogs::AnswerText(const QString& t) {
+    return queue({Reply::Text, 0, t, {}, {}, {}});
 }
-
 ScriptedDialogs& ScriptedDialogs::AnswerPrinter(const PrinterChoice& c) {
-    Reply r;
-    r.kind = Reply::Printer;
-    r.printer = c;
-    queue_.push_back(r);
-    return *this;
+    return queue({Reply::Printer, 0, {}, c, {}, {}});
 }
-
 ScriptedDialogs& ScriptedDialogs::AnswerFont(const QFont& f) {
-    Reply r;
-    r.kind = Reply::Font;
-    r.font = f;
-    queue_.push_back(r);
-    return *this;
+    return queue({Reply::Font, 0, {}, {}, f, {}});
 }
-
 ScriptedDialogs& ScriptedDialogs::AnswerColor(const QColor& c) {
-    Reply r;
-    r.kind = Reply::Color;
-    r.color = c;
-    queue_.push_back(r);
-    return *this;
+    return queue({Reply::Color, 0, {}, {}, {}, c});
 }
-
 ScriptedDialogs& ScriptedDialogs::Cancel() {
-    Reply r;
-    r.kind = Reply::Cancelled;
-    queue_.push_back(r);
-    return *this;
+    return queue({Reply::Cancelled, 0, {}, {}, {}, {}});
 }
 
 std::vector<Question> ScriptedDialogs::Asked(Question::Kind kind) const {
@@ -107,83 +88,66 @@ bool ScriptedDialogs::choice(Question q, Reply& out) {
     return chosen;
 }
 
-int ScriptedDialogs::MsgBox(const QString& text, int style, const QString& title) {
+namespace {
+
+Question make(Question::Kind kind, const QString& title, const QString& text = QString(), int style = 0) {
     Question q;
-    q.kind = Question::MsgBox;
-    q.text = text;
+    q.kind = kind;
     q.title = title;
+    q.text = text;
     q.style = style;
-    return button(q, SafeAnswer(style));
+    return q;
+}
+
+} // namespace
+
+bool ScriptedDialogs::textChoice(const Question& q, QString& out) {
+    Reply r;
+    if (!choice(q, r)) return false;
+    out = r.text;
+    return true;
+}
+
+int ScriptedDialogs::MsgBox(const QString& text, int style, const QString& title) {
+    return button(make(Question::MsgBox, title, text, style), SafeAnswer(style));
 }
 
 int ScriptedDialogs::ErrorBox(const QString& text, const QString& title, bool ask) {
-    Question q;
-    q.kind = Question::ErrorBox;
-    q.text = text;
-    q.title = title;
-    q.style = ask ? 1 : 0;
-    return button(q, ask ? vbAbort : vbOK);
+    return button(make(Question::ErrorBox, title, text, ask ? 1 : 0), ask ? vbAbort : vbOK);
 }
 
 int ScriptedDialogs::Message(const QString& text, const QString& title, int style) {
-    Question q;
-    q.kind = Question::Message;
-    q.text = text;
-    q.title = title;
-    q.style = style;
     const int safe = style == MessageOuiNon ? vbNo : style == MessageAbandonnerReessayer ? vbAbort : vbYes;
-    return button(q, safe);
+    return button(make(Question::Message, title, text, style), safe);
 }
 
-bool ScriptedDialogs::InputBox(const QString& prompt, const QString& title, const QString& defaultText, QString& out) {
-    Question q;
-    q.kind = Question::InputBox;
-    q.text = prompt;
-    q.title = title;
+bool ScriptedDialogs::InputBox(const QString& prompt, const QString& title, const QString& defaultText,
+                               QString& out) {
+    Question q = make(Question::InputBox, title, prompt);
     q.defaultText = defaultText;
-    Reply r;
-    if (!choice(q, r)) return false;
-    out = r.text;
-    return true;
+    return textChoice(q, out);
 }
 
 bool ScriptedDialogs::OpenFile(const FileRequest& request, QString& out) {
-    Question q;
-    q.kind = Question::OpenFile;
-    q.title = request.title;
+    Question q = make(Question::OpenFile, request.title);
     q.file = request;
-    Reply r;
-    if (!choice(q, r)) return false;
-    out = r.text;
-    return true;
+    return textChoice(q, out);
 }
 
 bool ScriptedDialogs::SaveFile(const FileRequest& request, QString& out) {
-    Question q;
-    q.kind = Question::SaveFile;
-    q.title = request.title;
+    Question q = make(Question::SaveFile, request.title);
     q.file = request;
-    Reply r;
-    if (!choice(q, r)) return false;
-    out = r.text;
-    return true;
+    return textChoice(q, out);
 }
 
 bool ScriptedDialogs::ChooseFolder(const QString& startFolder, const QString& title, QString& out) {
-    Question q;
-    q.kind = Question::ChooseFolder;
-    q.text = title;
-    q.title = title;
+    Question q = make(Question::ChooseFolder, title, title);
     q.defaultText = startFolder;
-    Reply r;
-    if (!choice(q, r)) return false;
-    out = r.text;
-    return true;
+    return textChoice(q, out);
 }
 
 bool ScriptedDialogs::ChoosePrinter(PrinterChoice& c) {
-    Question q;
-    q.kind = Question::ChoosePrinter;
+    Question q = make(Question::ChoosePrinter, QString());
     q.printer = c;
     Reply r;
     if (!choice(q, r)) return false;
@@ -192,19 +156,15 @@ bool ScriptedDialogs::ChoosePrinter(PrinterChoice& c) {
 }
 
 bool ScriptedDialogs::ChooseFont(QFont& font) {
-    Question q;
-    q.kind = Question::ChooseFont;
     Reply r;
-    if (!choice(q, r)) return false;
+    if (!choice(make(Question::ChooseFont, QString()), r)) return false;
     if (r.kind == Reply::Font) font = r.font;
     return true;
 }
 
 bool ScriptedDialogs::ChooseColor(QColor& color) {
-    Question q;
-    q.kind = Question::ChooseColor;
     Reply r;
-    if (!choice(q, r)) return false;
+    if (!choice(make(Question::ChooseColor, QString()), r)) return false;
     if (r.kind == Reply::Color) color = r.color;
     return true;
 }

@@ -10,7 +10,18 @@
 namespace ui {
 
 struct Question {
-    enum Kind { MsgBox, ErrorBox, Message, InputBox, OpenFile, SaveFile, ChooseFolder, ChoosePrinter, ChooseFont, ChooseColor };
+    enum Kind {
+        MsgBox,
+        ErrorBox,
+        Message,
+        InputBox,
+        OpenFile,
+        SaveFile,
+        ChooseFolder,
+        ChoosePrinter,
+        ChooseFont,
+        ChooseColor
+    };
     Kind kind = MsgBox;
     QString title;
     QString text;        // message, prompt; for the folder browser its title
@@ -19,7 +30,7 @@ struct Question {
     FileRequest file;    // OpenFile, SaveFile
     PrinterChoice printer;
     bool answered = false;
-    int answer = 0;      // the button returned
+    int answer = 0; // the button returned
 };
 
 class ScriptedDialogs : public Dialogs {
@@ -29,25 +40,26 @@ public:
     ~ScriptedDialogs() override;
 
     // Queue answers, in the order the questions will come.
-    ScriptedDialogs& Answer(int button);                // a button of MsgBox, ErrorBox or Message
-    ScriptedDialogs& AnswerText(const QString& text);   // InputBox, OpenFile, SaveFile, ChooseFolder
+    ScriptedDialogs& Answer(int button);              // a button of MsgBox, ErrorBox or Message
+    ScriptedDialogs& AnswerText(const QString& text); // InputBox, OpenFile, SaveFile, ChooseFolder
     ScriptedDialogs& AnswerPrinter(const PrinterChoice& choice);
     ScriptedDialogs& AnswerFont(const QFont& font);
     ScriptedDialogs& AnswerColor(const QColor& color);
-    ScriptedDialogs& Cancel();                           // the next dialog is cancelled
+    ScriptedDialogs& Cancel(); // the next dialog is cancelled
 
     const std::vector<Question>& Asked() const { return asked_; }
     // The questions of one kind, and their texts.
     std::vector<Question> Asked(Question::Kind kind) const;
     QStringList Texts() const;
-    int Unanswered() const;   // questions asked with the queue empty
+    int Unanswered() const; // questions asked with the queue empty
     int Pending() const { return static_cast<int>(queue_.size()); }
     void Clear();
 
     int MsgBox(const QString& text, int style, const QString& title) override;
     int ErrorBox(const QString& text, const QString& title, bool ask) override;
     int Message(const QString& text, const QString& title, int style) override;
-    bool InputBox(const QString& prompt, const QString& title, const QString& defaultText, QString& out) override;
+    bool InputBox(const QString& prompt, const QString& title, const QString& defaultText,
+                  QString& out) override;
     bool OpenFile(const FileRequest& request, QString& out) override;
     bool SaveFile(const FileRequest& request, QString& out) override;
     bool ChooseFolder(const QString& startFolder, const QString& title, QString& out) override;
@@ -64,9 +76,11 @@ private:
         QFont font;
         QColor color;
     };
+    ScriptedDialogs& queue(Reply r);
     bool take(Reply& out);
     int button(Question q, int safe);
     bool choice(Question q, Reply& out);
+    bool textChoice(const Question& q, QString& out);
 
     std::deque<Reply> queue_;
     std::vector<Question> asked_;

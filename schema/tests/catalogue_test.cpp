@@ -153,7 +153,7 @@ TEST(Catalogue, VersionPropertyAndRowCarryTheCurrentVersion) {
 
     int versionRows = 0;
     for (const schema::SeedRow& row : s.seeds) {
-        if (row.table != "Tables") continue;
+        if (row.table != "Tables" || row.values.at(1).second.toString() != "VERSION") continue;
         ++versionRows;
         const Row expected = {{"Pos", "MP"},
                               {"Arg", "VERSION"},

@@ -8,7 +8,6 @@
 #include "isolated_home.h"
 #include "scripted_dialogs.h"
 
-#include <QApplication>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -27,7 +26,9 @@ QStringList readLines(const QString& path) {
 }
 
 // The text of a log line after its date, time and tab.
-QString logText(const QString& line) { return line.mid(line.indexOf('\t') + 1); }
+QString logText(const QString& line) {
+    return line.mid(line.indexOf('\t') + 1);
+}
 
 class Common : public ::testing::Test {
 protected:
@@ -187,7 +188,7 @@ TEST_F(Common, RegistryReadsEveryTypeAsText) {
     struct Case {
         const char* name;
         const char* expected;
-    } cases[] = {{"dword", "12"},  {"moinsun", "-1"},       {"multi", ""},        {"nul", "avant"},
+    } cases[] = {{"dword", "12"},        {"moinsun", "-1"},  {"multi", ""},        {"nul", "avant"},
                  {"expand", "%HOME%/x"}, {"binaire", "Oui"}, {"absente", "DEFAUT"}};
     for (const Case& c : cases)
         EXPECT_EQ(BaseDeRegistre::LitRegistre(HKEY_CURRENT_USER, "software\\essai", c.name, "DEFAUT"),
@@ -202,7 +203,8 @@ TEST_F(Common, RegistryWritesCreateTheKey) {
     BaseDeRegistre::EcritRegistreLong(HKEY_CURRENT_USER, "SOFTWARE\\Varko\\Volyra", "deux", 2.5);
     BaseDeRegistre::EcritRegistreLong(HKEY_CURRENT_USER, "SOFTWARE\\Varko\\Volyra", "quatre", 3.5);
     BaseDeRegistre::EcritRegistreLong(HKEY_CURRENT_USER, "SOFTWARE\\Varko\\Volyra", "negatif", -7000);
-    EXPECT_EQ(BaseDeRegistre::LitRegistre(HKEY_CURRENT_USER, "SOFTWARE\\Volyra4.7", "Parametrage", "Non"), "Oui");
+    EXPECT_EQ(BaseDeRegistre::LitRegistre(HKEY_CURRENT_USER, "SOFTWARE\\Volyra4.7", "Parametrage", "Non"),
+              "Oui");
     Key k;
     Value v;
     RegOpenKeyEx(HKEY_CURRENT_USER, "SOFTWARE\\Volyra4.7", k);
@@ -214,7 +216,8 @@ TEST_F(Common, RegistryWritesCreateTheKey) {
     EXPECT_EQ(v.type, REG_DWORD);
     EXPECT_EQ(v.dword, 2u);
     EXPECT_EQ(BaseDeRegistre::LitRegistre(HKEY_CURRENT_USER, "SOFTWARE\\Varko\\Volyra", "quatre", ""), "4");
-    EXPECT_EQ(BaseDeRegistre::LitRegistre(HKEY_CURRENT_USER, "SOFTWARE\\Varko\\Volyra", "negatif", ""), "-7000");
+    EXPECT_EQ(BaseDeRegistre::LitRegistre(HKEY_CURRENT_USER, "SOFTWARE\\Varko\\Volyra", "negatif", ""),
+              "-7000");
     // A write under HKLM is refused without a word.
     BaseDeRegistre::EcritRegistreTexte(HKEY_LOCAL_MACHINE, "SOFTWARE\\Volyra", "x", "y");
     EXPECT_EQ(BaseDeRegistre::LitRegistre(HKEY_LOCAL_MACHINE, "SOFTWARE\\Volyra", "x", "AUCUN"), "AUCUN");
@@ -259,7 +262,8 @@ TEST_F(Common, CopyFlagCopiesTheOldValuesIntoTheVersionKey) {
     BaseDeRegistre::EcritRegistreTexte(HKEY_CURRENT_USER, old, "Parametrage", "Oui");
     BaseDeRegistre::EcritRegistreLong(HKEY_CURRENT_USER, old, "TailleTitre", 24);
     BaseDeRegistre::EcritRegistreTexte(HKEY_CURRENT_USER, old, "Brevan", "b");
-    BaseDeRegistre::EcritRegistreTexte(HKEY_CURRENT_USER, "SOFTWARE\\Volyra4.7", "DossierDocuments", "/garde/");
+    BaseDeRegistre::EcritRegistreTexte(HKEY_CURRENT_USER, "SOFTWARE\\Volyra4.7", "DossierDocuments",
+                                       "/garde/");
     ModDefRegistre::DefRegistre(true);
     EXPECT_EQ(CleRegistre, "SOFTWARE\\Volyra4.7");
     auto at = [](const char* name) {
@@ -307,10 +311,3 @@ TEST_F(Common, PathHelpers) {
 }
 
 } // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -24,7 +24,8 @@ protected:
         QFile f(file);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
-    QString get(const QString& key, const QString& def = "DEF", int size = 2048, const QString& section = "VOLYRA") {
+    QString get(const QString& key, const QString& def = "DEF", int size = 2048,
+                const QString& section = "VOLYRA") {
         return GetPrivateProfileString(section, key, def, size, file);
     }
 };
@@ -36,12 +37,12 @@ TEST_F(Profile, ReadingFollowsTheProfileRules) {
         const char* key;
         const char* expected;
     } cases[] = {
-        {"FICHIER", "/a/b.mdb"},             // keys and sections without regard to case, blanks dropped
-        {"Vide", ""},                        // an empty value is not the default
-        {"Absent", "DEF"},                   // a missing key gives the default
-        {"Guillemets", "  avec blancs  "},   // matching quotes are dropped, what they hold kept
-        {"Un", "'x"},                        // a lone quote stays
-        {"été", "chaud"},                    // UTF-8
+        {"FICHIER", "/a/b.mdb"},           // keys and sections without regard to case, blanks dropped
+        {"Vide", ""},                      // an empty value is not the default
+        {"Absent", "DEF"},                 // a missing key gives the default
+        {"Guillemets", "  avec blancs  "}, // matching quotes are dropped, what they hold kept
+        {"Un", "'x"},                      // a lone quote stays
+        {"été", "chaud"},                  // UTF-8
     };
     for (const Case& c : cases) EXPECT_EQ(get(c.key), QString::fromUtf8(c.expected)) << c.key;
     EXPECT_EQ(get("Fichier", "DEF", 2048, "Absente"), "DEF");
@@ -65,8 +66,9 @@ TEST_F(Profile, WritingKeepsEveryOtherLine) {
     ASSERT_TRUE(WritePrivateProfileString("volyra", "FICHIER", "/b.mdb", file));
     ASSERT_TRUE(WritePrivateProfileString("VOLYRA", "Fichier2", "/c.mdb", file));
     ASSERT_TRUE(WritePrivateProfileString("Nouvelle", "Clé", "é", file));
-    EXPECT_EQ(raw(), QByteArray("; en-tête\r\n[VOLYRA]\r\nFichier=/b.mdb\r\nMnuAff=1\r\nFichier2=/c.mdb\r\n\r\n"
-                                "[Autre]\r\nX=1\r\n[Nouvelle]\r\nClé=é\r\n"));
+    EXPECT_EQ(raw(),
+              QByteArray("; en-tête\r\n[VOLYRA]\r\nFichier=/b.mdb\r\nMnuAff=1\r\nFichier2=/c.mdb\r\n\r\n"
+                         "[Autre]\r\nX=1\r\n[Nouvelle]\r\nClé=é\r\n"));
     EXPECT_EQ(get("Fichier2"), "/c.mdb");
 }
 

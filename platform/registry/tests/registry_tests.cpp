@@ -49,8 +49,8 @@ TEST_F(Registry, EveryTypeRoundTripsThroughTheFile) {
     Key k = create("SOFTWARE\\Volyra4.7");
     for (const auto& [name, value] : cases) EXPECT_EQ(RegSetValueEx(k, name, value), ERROR_SUCCESS);
     // A write drops the cached copy, so these reads parse the file again.
-    for (const auto& [name, value] : cases) EXPECT_TRUE(read(HKEY_CURRENT_USER, "software\\VOLYRA4.7", name) == value)
-        << name.toStdString();
+    for (const auto& [name, value] : cases)
+        EXPECT_TRUE(read(HKEY_CURRENT_USER, "software\\VOLYRA4.7", name) == value) << name.toStdString();
     QStringList names;
     RegEnumValues(k, names);
     EXPECT_EQ(names.size(), static_cast<int>(cases.size()));
@@ -63,7 +63,8 @@ TEST_F(Registry, TheFileIsTheUsersOnlyAndNoTemporaryStaysBehind) {
     ASSERT_EQ(::stat(QFile::encodeName(UserFile()).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_TRUE(UserFile().startsWith(home.path() + "/.config/Volyra/"));
-    const QStringList left = QDir(QFileInfo(UserFile()).absolutePath()).entryList({".hkcu*"}, QDir::Files | QDir::Hidden);
+    const QStringList left =
+        QDir(QFileInfo(UserFile()).absolutePath()).entryList({".hkcu*"}, QDir::Files | QDir::Hidden);
     EXPECT_TRUE(left.isEmpty()) << left.join(",").toStdString();
 }
 
@@ -79,7 +80,8 @@ TEST_F(Registry, KeysAndValuesCompareWithoutRegardToCase) {
     EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "SOFTWARE", parent), ERROR_SUCCESS);
     RegEnumKeys(parent, names);
     EXPECT_TRUE(names.contains("Volyra4"));
-    EXPECT_EQ(names.filter(QRegularExpression("^volyra4$", QRegularExpression::CaseInsensitiveOption)).size(), 1);
+    EXPECT_EQ(names.filter(QRegularExpression("^volyra4$", QRegularExpression::CaseInsensitiveOption)).size(),
+              1);
 }
 
 TEST_F(Registry, MissingKeysAndValues) {
@@ -99,10 +101,13 @@ TEST_F(Registry, MissingKeysAndValues) {
 }
 
 TEST_F(Registry, MachineValuesAreFactsAndCannotBeWritten) {
-    const Value docs = read(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
-                            "Personal");
+    const Value docs =
+        read(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
+             "Personal");
     EXPECT_EQ(docs.text, home.documents());
-    EXPECT_EQ(read(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion", "ProgramFilesDir").text, "/opt");
+    EXPECT_EQ(
+        read(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion", "ProgramFilesDir").text,
+        "/opt");
     read(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion", "ProgramFilesDir (x86)",
          ERROR_FILE_NOT_FOUND);
     EXPECT_FALSE(read(HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Control\\ComputerName\\ComputerName",
@@ -110,11 +115,13 @@ TEST_F(Registry, MachineValuesAreFactsAndCannotBeWritten) {
                      .text.isEmpty());
     Key k;
     EXPECT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE\\Volyra", k), ERROR_ACCESS_DENIED);
-    ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion", k), ERROR_SUCCESS);
+    ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion", k),
+              ERROR_SUCCESS);
     EXPECT_EQ(RegSetValueEx(k, "Exp_Correct", Value::Sz("x")), ERROR_ACCESS_DENIED);
 
     SetMachineFact("SOFTWARE\\TeamViewer", "InstallationDirectory", Value::Sz("/opt/teamviewer"));
-    EXPECT_EQ(read(HKEY_LOCAL_MACHINE, "software\\teamviewer", "InstallationDirectory").text, "/opt/teamviewer");
+    EXPECT_EQ(read(HKEY_LOCAL_MACHINE, "software\\teamviewer", "InstallationDirectory").text,
+              "/opt/teamviewer");
     ClearMachineFacts();
 }
 
@@ -163,7 +170,8 @@ int writer(const QString& tag) {
     for (int i = 0; i < 50; ++i) {
         Key k;
         if (RegCreateKeyEx(HKEY_CURRENT_USER, "SOFTWARE\\Concurrent", k) != ERROR_SUCCESS) return 1;
-        if (RegSetValueEx(k, tag + QString::number(i), Value::Dword(static_cast<uint32_t>(i))) != ERROR_SUCCESS)
+        if (RegSetValueEx(k, tag + QString::number(i), Value::Dword(static_cast<uint32_t>(i))) !=
+            ERROR_SUCCESS)
             return 2;
     }
     return 0;

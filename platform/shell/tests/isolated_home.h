@@ -14,7 +14,9 @@
 #include <string>
 
 // Readable texts in test failures.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 class IsolatedHome {
 public:
@@ -28,13 +30,15 @@ public:
         set("XDG_RUNTIME_DIR", root + QStringLiteral("/run"));
         for (const char* sub : {".config", ".local/share", ".cache", ".local/state", "run", "Documents"})
             QDir(root).mkpath(QString::fromLatin1(sub));
-        QFile::setPermissions(root + QStringLiteral("/run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                                 QFileDevice::ExeOwner);
+        QFile::setPermissions(root + QStringLiteral("/run"),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
     ~IsolatedHome() {
         for (const auto& [name, value] : saved_) {
-            if (value.has) ::setenv(name.c_str(), value.text.c_str(), 1);
-            else ::unsetenv(name.c_str());
+            if (value.has)
+                ::setenv(name.c_str(), value.text.c_str(), 1);
+            else
+                ::unsetenv(name.c_str());
         }
     }
     IsolatedHome(const IsolatedHome&) = delete;

@@ -1,8 +1,8 @@
 #include "dialogs.h"
 #include "scripted_dialogs.h"
 
-#include <QApplication>
 #include <QAbstractButton>
+#include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -36,7 +36,7 @@ TEST(ScriptedDialogs, AnEmptyQueueGivesTheSafeAnswer) {
     struct Case {
         int style;
         int expected;
-    } cases[] = {{vbOKOnly, vbOK},       {vbOKCancel, vbCancel}, {vbAbortRetryIgnore, vbAbort},
+    } cases[] = {{vbOKOnly, vbOK},          {vbOKCancel, vbCancel},       {vbAbortRetryIgnore, vbAbort},
                  {vbYesNoCancel, vbCancel}, {vbYesNo + vbQuestion, vbNo}, {vbRetryCancel, vbCancel}};
     for (const Case& c : cases) EXPECT_EQ(dialogs().MsgBox("?", c.style, "t"), c.expected) << c.style;
     EXPECT_EQ(dialogs().ErrorBox("e", "t", true), vbAbort);
@@ -93,11 +93,3 @@ TEST(QtDialogs, TheCloseBoxOfAQuestionGivesItsSafeAnswer) {
 }
 
 } // namespace
-
-int main(int argc, char** argv) {
-    // Test discovery runs this program at build time, outside CTest's environment.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

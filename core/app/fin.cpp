@@ -1,0 +1,98 @@
+#include "fin.h"
+
+#include "apiini.h"
+#include "dialogs.h"
+#include "etat.h"
+#include "gestionerr.h"
+#include "globals.h"
+#include "ouverture.h"
+#include "recents.h"
+#include "testlook.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTime>
+
+namespace ModVOLYRA {
+
+QFile NumFichierMessage;
+
+void Ouvre() {
+    ui::FileRequest local;
+    ui::FileRequest& d = Principale ? Principale->CmDial : local;
+    d.filter = QStringLiteral("Base de Donnée (*.MDB)|*.MDB|Tous fichiers (*.*)|*.*");
+    d.defaultExt = QStringLiteral("*.MDB");
+    d.fileName.clear();
+    d.title = QStringLiteral("Ouvre Base de Donnée");
+    d.flags = ui::OFN_FILEMUSTEXIST | ui::OFN_PATHMUSTEXIST;
+    QString choisi;
+    bool annule = false;
+    const bool fini =
+        ModGestionErr::Etapes(QStringLiteral("Ouvre"), {
+                                                           [&] {
+                                                               if (ui::dialogs().OpenFile(d, choisi)) return;
+                                                               // Cancelling is no error: the lock database
+                                                               // closed by the menu comes back.
+                                                               annule = true;
+                                                               ui::PointeurNormal();
+                                                               if (MultiUtilisateur) OuvreTestLook();
+                                                           },
+                                                           [&] {
+                                                               if (!annule) NomBase = choisi;
+                                                           },
+                                                           [&] {
+                                                               if (!annule) Init_Files();
+                                                           },
+                                                       });
+    if (!fini) ui::PointeurNormal();
+}
+
+void FinProgramme() {
+    const QString fichier = QStringLiteral("Fichier");
+    APIINI::WriteINIString(SectionIni, fichier, FichiersRecents[0], FichierIni);
+    for (int i = 1; i < 3; ++i)
+        if (FichiersRecents[i] != QLatin1String("NON"))
+            APIINI::WriteINIString(SectionIni, fichier + QString::number(i + 1), FichiersRecents[i],
+                                   FichierIni);
+    if (Principale && Principale->PageBoutons() < 3)
+        APIINI::WriteINIString(SectionIni, QStringLiteral("MnuAff"),
+                               QString::number(Principale->PageBoutons()), FichierIni);
+    if (!FermetureEnCours) ModFonction::FermeTout(true);
+    if (PdfActif && RestaurePdfCreator) RestaurePdfCreator();
+    ModGestionErr::EcritLog(QStringLiteral("Fermeture Programme"));
+    ModGestionErr::FermeLog();
+    FinProcessus();
+}
+
+void AfficheDansBarre(QStatusBar* barre, const QString& texte) {
+    if (!barre) return;
+    if (auto* panel = barre->findChild<QLabel*>(QStringLiteral("Panel1")))
+        panel->setText(texte);
+    else
+        barre->showMessage(texte);
+}
+
+void MessageSave(const QString& texte, QStatusBar* barre) {
+    QString erreur;
+    if (barre)
+        AfficheDansBarre(barre, texte);
+    else
+        erreur = QStringLiteral("Barre d'état absente");
+    const QByteArray ligne = (QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) +
+                              QStringLiteral(" - ") + texte + QStringLiteral("\r\n"))
+                                 .toUtf8();
+    if (!NumFichierMessage.isOpen() || NumFichierMessage.write(ligne) != ligne.size()) {
+        erreur = NumFichierMessage.isOpen() ? NumFichierMessage.errorString()
+                                            : QStringLiteral("Fichier de messages non ouvert");
+    } else {
+        NumFichierMessage.flush();
+    }
+    if (!erreur.isEmpty()) {
+        ModGestionErr::EcritLog(QStringLiteral("Erreur MessageSave ") + erreur);
+        ModGestionErr::EcritLog(texte);
+    }
+    QCoreApplication::processEvents();
+}
+
+} // namespace ModVOLYRA

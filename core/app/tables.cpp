@@ -1,0 +1,38 @@
+#include "tables.h"
+
+#include "etat.h"
+
+namespace ModVOLYRA {
+
+namespace {
+QString argText(const QVariant& arg) {
+    return arg.toString();
+}
+} // namespace
+
+bool ChercheTables(const QString& pos, const QVariant& arg) {
+    RsTables.Seek(QStringLiteral("="), pos, argText(arg));
+    return !RsTables.NoMatch();
+}
+
+QVariant LitTables(const QString& pos, const QVariant& arg, int kind, const QVariant& defaut) {
+    if (!ChercheTables(pos, arg)) return defaut;
+    const char* column = kind == 0 ? "Txt" : kind == 1 ? "Nbr" : "On";
+    return RsTables.Value(QString::fromLatin1(column));
+}
+
+void EcritTables(const QString& pos, const QVariant& arg, const QString& txt, double nbr, bool on) {
+    if (ChercheTables(pos, arg)) {
+        RsTables.Edit();
+    } else {
+        RsTables.AddNew();
+        RsTables.SetValue(QStringLiteral("Pos"), pos);
+        RsTables.SetValue(QStringLiteral("Arg"), argText(arg));
+    }
+    RsTables.SetValue(QStringLiteral("Txt"), txt);
+    RsTables.SetValue(QStringLiteral("Nbr"), nbr);
+    RsTables.SetValue(QStringLiteral("On"), on);
+    RsTables.Update();
+}
+
+} // namespace ModVOLYRA

@@ -1,0 +1,368 @@
+#include "fixture.h"
+#include "tables.h"
+#include "version.h"
+
+#include <QDir>
+#include <QLocale>
+
+using namespace ModVOLYRA;
+
+namespace {
+
+class Ouverture : public AppTest {
+protected:
+    // A show database whose version row says `version`.
+    QString baseVersion(int version, const QString& nom = "Expo.mdb") {
+        const QString path = nouvelleBase(nom);
+        executeSur(path, "UPDATE Tables SET Nbr = ? WHERE Pos = 'MP' AND Arg = 'VERSION'", {version});
+        return path;
+    }
+    // A program file in the program folder that notes its arguments.
+    void fauxSchemaLift() {
+        QFile f(bin + "SchemaLift");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/args.txt\"\n");
+        f.close();
+        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+    }
+};
+
+TEST_F(Ouverture, PathSplitting) {
+    struct Case {
+        const char *path, *lecteur, *dossier, *nom, *extension;
+    } cases[] = {
+        {"/Shows/Spring.2024.mdb", "/S", "/Shows/", "Spring", "2024.mdb"},
+        {"/Shows/Spring", "/S", "/Shows/", "Spring", "0"},
+        {"Spring.mdb", "Sp", "", "Spring", "mdb"},
+        {"/Shows/", "/S", "/Shows/", "", "0"},
+    };
+    for (const Case& c : cases) {
+        ExtraireElement(c.path);
+        EXPECT_EQ(ElementLecteur, c.lecteur) << c.path;
+        EXPECT_EQ(ElementDossier, c.dossier) << c.path;
+        EXPECT_EQ(ElementNom, c.nom) << c.path;
+        EXPECT_EQ(ElementExtension, c.extension) << c.path;
+    }
+}
+
+TEST_F(Ouverture, VersionNumbersOfTheProgram) {
+    EXPECT_EQ(VersionProgramme(), schema::CurrentBaseVersion);
+    EXPECT_EQ(VersionPropriete(), schema::CurrentVolyVersion);
+    EXPECT_EQ(Decision(0, 407), DecisionVersion::MiseANiveau);
+    EXPECT_EQ(Decision(406, 407), DecisionVersion::MiseANiveau);
+    EXPECT_EQ(Decision(407, 407), DecisionVersion::Ouverture);
+    EXPECT_EQ(Decision(408, 407), DecisionVersion::TropRecente);
+}
+
+TEST_F(Ouverture, AnEmptyNameChangesNothing) {
+    BaseOuverte = true;
+    ouvre("");
+    EXPECT_TRUE(BaseOuverte);
+    ASSERT_EQ(dialogs.Asked().size(), 1u);
+    EXPECT_EQ(dialogs.Asked()[0].text, "Nom de Fichier Obligatoire ???");
+    EXPECT_EQ(dialogs.Asked()[0].title, "Init_Files");
+    EXPECT_TRUE(log().isEmpty());
+}
+
+TEST_F(Ouverture, TheEmptyShowDatabaseOpens) {
+    const QString path = nouvelleBase();
+    ouvre(path);
+    EXPECT_TRUE(BaseOuverte);
+    EXPECT_TRUE(dialogs.Asked().empty()) << boites().join("|").toStdString();
+    EXPECT_EQ(log().first(), "Ouverture base de donnée : " + path);
+    EXPECT_EQ(fenetre.statut, "Fichier : " + path);
+    EXPECT_TRUE(fenetre.titre.startsWith("\n\nVOLYRA\n\n0 Animaux\n0 Eleveurs\n0 Engagés\n0 Cages"));
+    EXPECT_EQ(NomTestLook, shows + "TestLook.Exp");
+    EXPECT_FALSE(QFile::exists(NomTestLook)); // single-user: no lock database
+    EXPECT_EQ(LongueurNCage, 1);
+    EXPECT_EQ(ModeCasse, "No");
+    EXPECT_TRUE(CtrlCollec);
+}
+
+// The version decision table, on the messages the user sees.
+TEST_F(Ouverture, OlderDatabasesAreOfferedTheUpgradeAndNoLeavesThemClosed) {
+    for (int version : {0, 406}) {
+        dialogs.Clear();
+        const QString path = version == 0 ? nouvelleBase("Zero.mdb") : baseVersion(version, "Old.mdb");
+        if (version == 0) supprimeLigne(path, "MP", "VERSION");
+        dialogs.Answer(ui::vbNo);
+        ouvre(path);
+        EXPECT_FALSE(BaseOuverte);
+        EXPECT_FALSE(Db.isOpen());
+        ASSERT_EQ(dialogs.Asked().size(), 1u);
+        const ui::Question& q = dialogs.Asked()[0];
+        EXPECT_TRUE(q.text.startsWith(
+            QString("Cette base de donnée est à la version %1 le programme est à la version 407")
+                .arg(version)))
+            << q.text.toStdString();
+        EXPECT_TRUE(q.text.endsWith("cliquez sur le bouton OUI"));
+        EXPECT_EQ(q.style, ui::vbYesNo + ui::vbQuestion);
+        EXPECT_EQ(q.title, path);
+        EXPECT_EQ(ini("Fichier"), "ABSENT");
+    }
+}
+
+TEST_F(Ouverture, YesStartsSchemaLiftWithRappelAndEndsTheProgram) {
+    fauxSchemaLift();
+    const QString path = baseVersion(406);
+    dialogs.Answer(ui::vbYes);
+    ouvre(path);
+    EXPECT_EQ(ini("Fichier"), path);
+    EXPECT_EQ(FichiersRecents[0], path);
+    EXPECT_EQ(fins, 1);
+    QFile args(bin + "args.txt");
+    for (int i = 0; i < 200 && !args.exists(); ++i) QThread::msleep(20);
+    ASSERT_TRUE(args.open(QIODevice::ReadOnly));
+    EXPECT_EQ(args.readAll(), QByteArray("RAPPEL\n"));
+}
+
+TEST_F(Ouverture, YesWithoutSchemaLiftReportsTheMissingProgram) {
+    const QString path = baseVersion(406);
+    dialogs.Answer(ui::vbYes);
+    ouvre(path);
+    EXPECT_FALSE(BaseOuverte);
+    EXPECT_EQ(fins, 0);
+    ASSERT_EQ(dialogs.Asked().size(), 2u);
+    EXPECT_EQ(dialogs.Asked()[1].text, "Init_Files Erreur N° 53\nFichier introuvable");
+    EXPECT_EQ(ini("Fichier"), path);
+}
+
+TEST_F(Ouverture, ANewerDatabaseIsRefused) {
+    ouvre(baseVersion(408));
+    EXPECT_FALSE(BaseOuverte);
+    ASSERT_EQ(dialogs.Asked().size(), 1u);
+    EXPECT_EQ(dialogs.Asked()[0].text,
+              "Impossible d'ouvrir une base de donnée plus récente que le programme\n\n"
+              "Cette base de donnée est à la version 408\nLe programme est à la version 407");
+    EXPECT_EQ(dialogs.Asked()[0].style, ui::vbExclamation);
+}
+
+TEST_F(Ouverture, TheVersionPropertyWarnsOrStopsTheOpening) {
+    const QString warned = nouvelleBase("Warn.mdb");
+    {
+        dao::Database db = dao::DBEngine::OpenDatabase(warned);
+        db.SetProperty(schema::VersionPropertyName, 46);
+    }
+    ouvre(warned);
+    EXPECT_TRUE(BaseOuverte);
+    EXPECT_EQ(boites(), QStringList{"ATTENTION propriété version diverge de version table"});
+
+    dialogs.Clear();
+    const QString without = nouvelleBase("NoProp.mdb");
+    {
+        dao::Database db = dao::DBEngine::OpenDatabase(without);
+        db.DeleteProperty(schema::VersionPropertyName);
+    }
+    ouvre(without);
+    EXPECT_FALSE(BaseOuverte);
+    ASSERT_EQ(dialogs.Asked().size(), 1u);
+    EXPECT_TRUE(dialogs.Asked()[0].text.startsWith("Init_Files Erreur N° 3270\n"))
+        << boites()[0].toStdString();
+}
+
+TEST_F(Ouverture, MissingFilesPasswordsAndMissingTables) {
+    const QString missing = shows + "Absente.mdb";
+    ouvre(missing);
+    EXPECT_FALSE(BaseOuverte);
+    EXPECT_EQ(NomBase, missing);
+    ASSERT_EQ(dialogs.Asked().size(), 1u);
+    EXPECT_TRUE(boites()[0].startsWith("Impossible d'ouvrir ce Fichier\nErreur N° 3024\n"))
+        << boites()[0].toStdString();
+
+    dialogs.Clear();
+    const QString locked = nouvelleBase("Secret.mdb", "MS Access;pwd=cachet");
+    ouvre(locked);
+    EXPECT_FALSE(BaseOuverte);
+    EXPECT_EQ(boites(), QStringList{"Fichier " + locked + " protégé par un mot de passe"});
+
+    dialogs.Clear();
+    const QString sansJuge = nouvelleBase("SansJuge.mdb");
+    {
+        dao::Database db = dao::DBEngine::OpenDatabase(sansJuge);
+        db.DeleteTable("Juge");
+    }
+    ouvre(sansJuge);
+    EXPECT_FALSE(BaseOuverte);
+    ASSERT_EQ(dialogs.Asked().size(), 1u);
+    EXPECT_TRUE(boites()[0].startsWith("Impossible d'ouvrir ce Fichier\nErreur N° 3011\n") ||
+                boites()[0].startsWith("Impossible d'ouvrir ce Fichier\nErreur N° 3078\n"))
+        << boites()[0].toStdString();
+}
+
+// A failed or refused opening leaves the database that was open as it was; a successful one
+// closes it.
+TEST_F(Ouverture, DbChangesOnlyOnSuccess) {
+    const QString first = nouvelleBase("Premiere.mdb");
+    ouvre(first);
+    ASSERT_TRUE(BaseOuverte);
+    for (const QString& bad : {shows + "Absente.mdb", baseVersion(408, "Recente.mdb")}) {
+        ouvre(bad);
+        EXPECT_FALSE(BaseOuverte);
+        ASSERT_TRUE(Db.isOpen());
+        EXPECT_EQ(QFileInfo(Db.Name()).fileName(), "Premiere.mdb");
+        EXPECT_TRUE(ChercheTables("MP", "VERSION")); // RsTables still on that database
+    }
+    const QString second = nouvelleBase("Seconde.mdb");
+    ouvre(second);
+    EXPECT_TRUE(BaseOuverte);
+    EXPECT_EQ(QFileInfo(Db.Name()).fileName(), "Seconde.mdb");
+    EcritTables("PM", "Essai", "seconde", 0, false);
+    EXPECT_TRUE(ligne(first, "PM", "Essai", "Txt").isNull());
+    EXPECT_EQ(ligne(second, "PM", "Essai", "Txt").toString(), "seconde");
+}
+
+// The rows the opening creates when they are missing, from the INI values.
+class Creees : public Ouverture {
+protected:
+    QString path;
+    void SetUp() override {
+        Ouverture::SetUp();
+        path = nouvelleBase();
+        for (const char* arg : {"DECIMAL", "MasqueTel", "MargeLeft"}) supprimeLigne(path, "N°", arg);
+        for (const char* arg : {"Tag1", "Tag2"}) supprimeLigne(path, "PM", arg);
+        supprimeLigne(path, "PG", "01");
+    }
+    void iniEcrit(const QString& key, const QString& value) {
+        APIINI::WriteINIString("VOLYRA", key, value, FichierIni);
+    }
+};
+
+TEST_F(Creees, WithoutIniKeysTheDefaultsAreWritten) {
+    ouvre(path);
+    ASSERT_TRUE(BaseOuverte);
+    EXPECT_EQ(ligne(path, "N°", "DECIMAL", "Nbr").toDouble(), 0.0);
+    EXPECT_EQ(ligne(path, "N°", "DECIMAL", "Txt").toString(), "Nombre de décimal");
+    EXPECT_EQ(ligne(path, "N°", "MasqueTel", "Txt").toString(), "0# ## ## ## ##");
+    EXPECT_EQ(ligne(path, "N°", "MargeLeft", "Txt").toString(), "Marge Gauche");
+    EXPECT_EQ(ligne(path, "PM", "Tag1", "Txt").toString(), "Tag 1");
+    EXPECT_EQ(ligne(path, "PM", "Tag2", "Txt").toString(), "Tag 2");
+    EXPECT_EQ(ligne(path, "PM", "Tag2", "Nbr").toDouble(), 1.0);
+    EXPECT_EQ(ligne(path, "PG", "01", "ON").toBool(), true);
+    // The phone mask starts inactive in the row and in the flag alike.
+    EXPECT_EQ(ligne(path, "N°", "MasqueTel", "ON").toBool(), false);
+    EXPECT_FALSE(MasqueTelActif);
+    EXPECT_EQ(MasqueTel, "0# ## ## ## ##");
+}
+
+TEST_F(Creees, IniValuesFeedTheNewRows) {
+    iniEcrit("NbrDecimalVente", "2");
+    iniEcrit("Marge Gauche", QLocale::system().toString(1.5));
+    iniEcrit("MasqueTel", "## ## ## ## ##");
+    iniEcrit("EleveurTag1", "Club");
+    ouvre(path);
+    ASSERT_TRUE(BaseOuverte);
+    EXPECT_EQ(NbrDecimal, 2);
+    EXPECT_EQ(ligne(path, "N°", "DECIMAL", "Nbr").toDouble(), 2.0);
+    EXPECT_EQ(MargeGauche, 15);
+    EXPECT_EQ(ligne(path, "N°", "MargeLeft", "Nbr").toDouble(), 15.0);
+    EXPECT_EQ(ligne(path, "N°", "MasqueTel", "Txt").toString(), "## ## ## ## ##");
+    EXPECT_EQ(ligne(path, "PM", "Tag1", "Txt").toString(), "Club");
+    // Afterwards the row alone counts.
+    iniEcrit("NbrDecimalVente", "1");
+    ouvre(path);
+    EXPECT_EQ(NbrDecimal, 2);
+}
+
+TEST_F(Creees, DecimalsOutsideZeroToTwoGiveZero) {
+    iniEcrit("NbrDecimalVente", "3");
+    ouvre(path);
+    EXPECT_EQ(NbrDecimal, 0);
+    EXPECT_EQ(ligne(path, "N°", "DECIMAL", "Nbr").toDouble(), 0.0);
+}
+
+TEST_F(Creees, TheBreederNumberRepairRunsOnce) {
+    executeSur(path, "INSERT INTO Eleveur (CodeEle, Nom, NSoc) VALUES (1, 'Martin', 1)");
+    executeSur(path, "UPDATE Eleveur SET NEleveur = NULL");
+    ouvre(path);
+    ASSERT_TRUE(BaseOuverte);
+    FermeBase();
+    dao::Database db = dao::DBEngine::OpenDatabase(path);
+    EXPECT_EQ(db.Scalar("SELECT NEleveur FROM Eleveur WHERE CodeEle = 1"), QVariant(QString("")));
+    db.Execute("UPDATE Eleveur SET NEleveur = NULL");
+    db.Close();
+    ouvre(path);
+    dao::Database again = dao::DBEngine::OpenDatabase(path);
+    EXPECT_TRUE(again.Scalar("SELECT NEleveur FROM Eleveur WHERE CodeEle = 1").isNull());
+}
+
+TEST_F(Creees, ForceProtectionIsWrittenOnceAndABadValueGoesToTheErrorDialog) {
+    ouvre(path);
+    EXPECT_FALSE(ProtectionGeneration);
+    EXPECT_EQ(ini("Force_Protection"), "-1");
+    ouvre(path);
+    EXPECT_TRUE(ProtectionGeneration);
+
+    iniEcrit("Force_Protection", "peut-être");
+    dialogs.Clear();
+    dialogs.Answer(ui::vbIgnore);
+    ouvre(path);
+    EXPECT_TRUE(BaseOuverte);
+    ASSERT_EQ(dialogs.Asked().size(), 1u);
+    EXPECT_EQ(dialogs.Asked()[0].kind, ui::Question::ErrorBox);
+    EXPECT_EQ(dialogs.Asked()[0].title, "Init_Files");
+    dialogs.Answer(ui::vbAbort);
+    ouvre(path);
+    EXPECT_FALSE(BaseOuverte);
+}
+
+TEST_F(Ouverture, HonourPrizeIndexIsMadeNonUniqueOnce) {
+    const QString path = nouvelleBase();
+    {
+        dao::Database db = dao::DBEngine::OpenDatabase(path);
+        db.DeleteIndex("PrixH", "CodePH");
+        db.CreateIndex("PrixH", dao::Index("CodePH", {"CodePH"}, false, true));
+    }
+    ouvre(path);
+    ASSERT_TRUE(BaseOuverte);
+    EXPECT_TRUE(log().contains("Modification index CodePH de la table PrixH"));
+    EXPECT_FALSE(Db.GetTableDef("PrixH").index("CodePH")->Unique);
+    ouvre(path);
+    EXPECT_EQ(log().count("Modification index CodePH de la table PrixH"), 1);
+}
+
+TEST_F(Ouverture, OptionsAreLoaded) {
+    const QString path = nouvelleBase();
+    ecritLigne(path, "MP", "VOLYRA", "Société Avicole", 0, false);
+    ecritLigne(path, "TX", "VALEUR", "Participation", 0, true);
+    ecritLigne(path, "N°", "CAGE", "DERNIER N° CAGE", 1250, false);
+    ecritLigne(path, "SC", "MP", "secret", 1, true);
+    ecritLigne(path, "NE", "5", "", 0, true);
+    ecritLigne(path, "PM", "Casse", "Maj", 0, false);
+    executeSur(
+        path,
+        "INSERT INTO Tables (Pos, Arg, Txt, Nbr, \"ON\") VALUES ('AV', 'N°', 'Génération N° Faite', 0, 0)");
+    ouvre(path);
+    ASSERT_TRUE(BaseOuverte);
+    EXPECT_EQ(NomAssociation, "Société Avicole");
+    EXPECT_FALSE(MultiUtilisateur);
+    EXPECT_EQ(ValeurTexte, "Participation");
+    EXPECT_TRUE(ValeurAjoute);
+    EXPECT_TRUE(ValeurActive);
+    EXPECT_EQ(LongueurNCage, 4);
+    EXPECT_TRUE(fenetre.coche);
+    EXPECT_EQ(MotPasseSecurite.Texte, "secret");
+    EXPECT_EQ(MotPasseSecurite.Forme.toInt(), 1);
+    EXPECT_TRUE(GestionNEleveur);
+    EXPECT_EQ(ModeCasse, "Maj");
+    EXPECT_TRUE(NumerotationFaite);
+    EXPECT_TRUE(fenetre.titre.startsWith("Société Avicole\n\nVOLYRA\n"));
+}
+
+TEST_F(Ouverture, MultiUserOpensTheSharedLockDatabaseOfTheFolder) {
+    const QString a = nouvelleBase("A.mdb");
+    const QString b = nouvelleBase("B.mdb");
+    for (const QString& p : {a, b}) ecritLigne(p, "MP", "VOLYRA", "Club", 0, true);
+    ouvre(a);
+    ASSERT_TRUE(BaseOuverte);
+    EXPECT_TRUE(MultiUtilisateur);
+    ASSERT_TRUE(QFile::exists(shows + "TestLook.Exp"));
+    EXPECT_TRUE(RsLook.isOpen());
+    EXPECT_EQ(DbLook.GetProperty("VersionBD").toInt(), 2);
+    EXPECT_EQ(DbLook.GetProperty("TypeBd").toString(), "TestLook");
+    EXPECT_EQ(RsLook.RecordCount(), 0);
+    ouvre(b);
+    EXPECT_EQ(NomTestLook, shows + "TestLook.Exp");
+    EXPECT_EQ(DbLook.Name(), QFileInfo(shows + "TestLook.Exp").absoluteFilePath());
+}
+
+} // namespace

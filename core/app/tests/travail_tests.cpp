@@ -1,0 +1,220 @@
+#include "fixture.h"
+#include "testlook.h"
+#include "travail.h"
+#include "work_lock.h"
+
+using namespace ModVOLYRA;
+
+namespace {
+
+class Travail : public AppTest {
+protected:
+    QString chemin() const { return job + "WorkInscription.MDB"; }
+    // A work database made from the catalogue, with VersionBd set to `version` (none when < 0).
+    void fichier(int version, const QString& sansTable = QString()) {
+        dao::Database db = schema::CreateDatabase(chemin(), schema::WorkDatabase());
+        if (version < 0)
+            db.DeleteProperty("VersionBd");
+        else
+            db.SetProperty("VersionBd", version);
+        if (!sansTable.isEmpty())
+            db.DeleteTable(sansTable);
+        else
+            db.Execute("INSERT INTO Catalogue (CodeEle, CodeAni, NCollec, Nbr) VALUES (1, 'A', 0, 5)");
+        db.Close();
+    }
+    long lignesCatalogue() { return DbTravail.Scalar("SELECT COUNT(*) FROM Catalogue").toLongLong(); }
+    QStringList creation() const {
+        QStringList l{"Création base de travail " + chemin(), "Création propriétée version DataBase"};
+        for (const char* t : {"Entete", "Detail", "Bague", "EtiquetteCage", "Catalogue", "EnvoiMail"})
+            l << QString("Création table ") + t;
+        l << "DataBase créer et fermer";
+        return l;
+    }
+};
+
+TEST_F(Travail, NoFileIsCreatedAndOpened) {
+    ASSERT_TRUE(OuvreFichierTravail());
+    const QStringList l = log();
+    ASSERT_GE(l.size(), 3);
+    EXPECT_EQ(l[0], "Ouvre base de travail " + chemin());
+    EXPECT_TRUE(l[1].startsWith("Erreur 3024 ")) << l[1].toStdString();
+    EXPECT_EQ(l.mid(2, 9), creation());
+    EXPECT_EQ(l.mid(11), QStringList{"Ouvre base de travail " + chemin()});
+    EXPECT_TRUE(TravailOuvert);
+    for (dao::Recordset* rs : {&RsTravEntete, &RsTravDetail, &RsTravBague, &RsTravCatalogue}) {
+        EXPECT_TRUE(rs->isOpen());
+        EXPECT_EQ(rs->RecordCount(), 0);
+    }
+    EXPECT_EQ(RsTravDetail.GetIndex(), "Clef");
+    EXPECT_EQ(DbTravail.GetProperty("VersionBd").toInt(), 12);
+    EXPECT_TRUE(dialogs.Asked().empty());
+}
+
+TEST_F(Travail, VersionBelowTwelveIsRebuiltAndAboveIsKept) {
+    fichier(11);
+    ASSERT_TRUE(OuvreFichierTravail());
+    EXPECT_EQ(lignesCatalogue(), 0);
+    EXPECT_EQ(DbTravail.GetProperty("VersionBd").toInt(), 12);
+    DbTravail.Close();
+    QFile::remove(chemin());
+    fichier(13);
+    ASSERT_TRUE(OuvreFichierTravail());
+    EXPECT_EQ(lignesCatalogue(), 1);
+    EXPECT_EQ(DbTravail.GetProperty("VersionBd").toInt(), 13);
+}
+
+TEST_F(Travail, AFileWithoutThePropertyGetsItAndIsRebuilt) {
+    fichier(-1);
+    ASSERT_TRUE(OuvreFichierTravail());
+    const QStringList l = log();
+    EXPECT_EQ(l[1], "Creation propriete VersionBd");
+    EXPECT_EQ(l[2], "Création base de travail " + chemin());
+    EXPECT_EQ(lignesCatalogue(), 0);
+}
+
+TEST_F(Travail, AMissingTableRebuildsTheFile) {
+    fichier(12, "Catalogue");
+    ASSERT_TRUE(OuvreFichierTravail());
+    EXPECT_TRUE(log().contains("Suppression et Creation WorkInscription.Mdb"));
+    EXPECT_TRUE(RsTravCatalogue.isOpen());
+}
+
+TEST_F(Travail, CallingTwiceReplacesTheRecordsets) {
+    ASSERT_TRUE(OuvreFichierTravail());
+    DbTravail.Execute("INSERT INTO Catalogue (CodeEle, CodeAni, NCollec, Nbr) VALUES (2, 'B', 0, 1)");
+    ASSERT_TRUE(OuvreFichierTravail());
+    EXPECT_TRUE(TravailOuvert);
+    EXPECT_EQ(lignesCatalogue(), 1);
+    RsTravCatalogue.Seek("=", {2, "B", 0});
+    EXPECT_FALSE(RsTravCatalogue.NoMatch());
+}
+
+// An error that opening cannot repair is shown and goes back to the caller; the program goes on.
+TEST_F(Travail, AFileHeldExclusivelyIsReported) {
+    fichier(12);
+    dao::Database other = dao::DBEngine::OpenDatabase(chemin(), true);
+    const int attente = dao::DBEngine::BusyTimeout();
+    dao::DBEngine::SetBusyTimeout(50);
+    EXPECT_FALSE(OuvreFichierTravail());
+    dao::DBEngine::SetBusyTimeout(attente);
+    EXPECT_FALSE(TravailOuvert);
+    EXPECT_EQ(fins, 0);
+    ASSERT_EQ(dialogs.Asked().size(), 1u);
+    EXPECT_EQ(dialogs.Asked()[0].title, "OuvreFichierTravail");
+    EXPECT_TRUE(dialogs.Asked()[0].text.startsWith("3356\n")) << dialogs.Asked()[0].text.toStdString();
+}
+
+TEST_F(Travail, AMissingJobFolderIsReported) {
+    MonDossierJob = home.path() + "/absent/";
+    EXPECT_FALSE(OuvreFichierTravail());
+    ASSERT_EQ(dialogs.Asked().size(), 1u);
+    EXPECT_EQ(dialogs.Asked()[0].title, "OuvreFichierTravail");
+    EXPECT_FALSE(QFile::exists(chemin()));
+}
+
+// A file that stays wrong after one re-creation is reported instead of being made again and again.
+TEST_F(Travail, AFileThatCannotBeMadeStopsAfterOneAttempt) {
+    QDir().mkpath(chemin());
+    EXPECT_FALSE(OuvreFichierTravail());
+    const QStringList l = log();
+    EXPECT_EQ(l.filter("Création base de travail").size(), 1);
+    EXPECT_EQ(l.filter("Ouvre base de travail").size(), 2);
+    ASSERT_EQ(dialogs.Asked().size(), 2u);
+    EXPECT_EQ(dialogs.Asked()[0].title, "Creation_Base_Travail");
+    EXPECT_EQ(dialogs.Asked()[1].title, "OuvreFichierTravail");
+    EXPECT_EQ(fins, 0);
+}
+
+TEST_F(Travail, CreatingOverAnExistingFileOnlyShowsItsPath) {
+    fichier(12);
+    EXPECT_FALSE(Creation_Base_Travail());
+    EXPECT_TRUE(log().filter("Erreur 3204 ").size() == 1);
+    ASSERT_EQ(dialogs.Asked().size(), 1u);
+    EXPECT_EQ(dialogs.Asked()[0].text, chemin());
+    EXPECT_EQ(dialogs.Asked()[0].style, ui::vbOKOnly + ui::vbQuestion);
+    EXPECT_EQ(dialogs.Asked()[0].title, "Creation_Base_Travail");
+}
+
+TEST_F(Travail, ShapeOfTheWorkTables) {
+    ASSERT_TRUE(OuvreFichierTravail());
+    const dao::TableDef entete = DbTravail.GetTableDef("Entete");
+    EXPECT_EQ(entete.field("CdV")->Size, 3);
+    EXPECT_TRUE(entete.field("CdV")->AllowZeroLength);
+    EXPECT_FALSE(DbTravail.GetTableDef("Bague").field("NBague")->AllowZeroLength);
+    EXPECT_TRUE(DbTravail.GetTableDef("Detail").field("DetailId")->isAutoIncrement());
+    const QString insert = "INSERT INTO EnvoiMail (Adresse, Fichier) VALUES ('a@b.fr', '/x.pdf')";
+    DbTravail.Execute(insert, {}, dao::dbFailOnError);
+    try {
+        DbTravail.Execute(insert, {}, dao::dbFailOnError);
+        ADD_FAILURE() << "second row accepted";
+    } catch (const dao::Error& e) {
+        EXPECT_EQ(e.Number(), 3022);
+    }
+    // A new line of the registration gets its number from the engine.
+    RsTravDetail.AddNew();
+    const QVariant id = RsTravDetail.Value("DetailId");
+    RsTravDetail.SetValue("CodeEle", 3);
+    RsTravDetail.Update();
+    EXPECT_FALSE(id.isNull());
+}
+
+class Look : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        NomTestLook = shows + "TestLook.Exp";
+    }
+    void fichier(int version) {
+        dao::Database db = schema::CreateDatabase(NomTestLook, schema::LockDatabase());
+        if (version < 0)
+            db.DeleteProperty("VersionBD");
+        else
+            db.SetProperty("VersionBD", version);
+        db.Execute("INSERT INTO Look (NCage, Look, TypeLook, Texte) VALUES (12, 0, '', '')");
+        db.Close();
+    }
+};
+
+TEST_F(Look, LaterLayoutsAreReplacedEarlierOnesKept) {
+    fichier(3);
+    OuvreTestLook();
+    EXPECT_EQ(DbLook.GetProperty("VersionBD").toInt(), 2);
+    EXPECT_EQ(RsLook.RecordCount(), 0);
+    EXPECT_EQ(RsLook.GetIndex(), "NCage");
+    RsLook.Close();
+    DbLook.Close();
+    QFile::remove(NomTestLook);
+    fichier(1);
+    OuvreTestLook();
+    EXPECT_EQ(DbLook.GetProperty("VersionBD").toInt(), 1);
+    RsLook.Seek("=", 12);
+    EXPECT_FALSE(RsLook.NoMatch());
+    EXPECT_FALSE(RsLook.Value("Look").toBool());
+    EXPECT_TRUE(log().isEmpty());
+}
+
+TEST_F(Look, AFileWithoutItsVersionGoesToTheCaller) {
+    fichier(-1);
+    try {
+        OuvreTestLook();
+        ADD_FAILURE() << "no error";
+    } catch (const dao::Error& e) {
+        EXPECT_EQ(e.Number(), 3270);
+    }
+    EXPECT_FALSE(RsLook.isOpen());
+    dao::Database db = dao::DBEngine::OpenDatabase(NomTestLook);
+    EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM Look").toInt(), 1);
+}
+
+TEST_F(Look, CreatingOverAnExistingFileOnlyShowsItsPath) {
+    fichier(2);
+    Creation_Base_TestLook(NomTestLook);
+    ASSERT_EQ(dialogs.Asked().size(), 1u);
+    EXPECT_EQ(dialogs.Asked()[0].text, NomTestLook);
+    EXPECT_EQ(dialogs.Asked()[0].title, "Creation_Base_TestLook");
+    dao::Database db = dao::DBEngine::OpenDatabase(NomTestLook);
+    EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM Look").toInt(), 1);
+}
+
+} // namespace

@@ -1,0 +1,144 @@
+#include "travail.h"
+
+#include "creation.h"
+#include "dialogs.h"
+#include "etat.h"
+#include "gestionerr.h"
+#include "globals.h"
+#include "work_lock.h"
+
+#include <QFile>
+
+namespace ModVOLYRA {
+
+namespace {
+
+const QString kVersionBd = QStringLiteral("VersionBd");
+
+void Journal(const QString& texte) {
+    ModGestionErr::EcritLog(texte);
+}
+
+void Supprime(const QString& chemin) {
+    QFile::remove(chemin);
+    QFile::remove(chemin + QStringLiteral("-journal"));
+}
+
+// Why the file is to be made again; the error is reported when it comes back after one re-creation.
+class ARefaire : public std::runtime_error {
+public:
+    ARefaire() : std::runtime_error("refaire") {}
+};
+
+struct Travail {
+    dao::Database db;
+    dao::Recordset entete, detail, bague, catalogue;
+};
+
+void Ouvre(Travail& t, const QString& chemin) {
+    t.db = dao::DBEngine::OpenDatabase(chemin);
+    QVariant version;
+    try {
+        version = t.db.GetProperty(kVersionBd);
+    } catch (const dao::Error& e) {
+        if (e.Number() == 3270) {
+            Journal(QStringLiteral("Creation propriete VersionBd"));
+            t.db.CreateProperty(kVersionBd, dao::dbLong, 0);
+            version = 0;
+        }
+    } catch (...) {}
+    if (version.isNull()) version = t.db.GetProperty(kVersionBd);
+    if (version.toInt() < schema::WorkVersion) throw ARefaire();
+    const struct {
+        dao::Recordset* rs;
+        const char* table;
+        const char* index;
+    } tables[] = {{&t.entete, "Entete", "CodeEle"},
+                  {&t.detail, "Detail", "Clef"},
+                  {&t.bague, "Bague", "Clef"},
+                  {&t.catalogue, "Catalogue", "Clef"}};
+    for (const auto& x : tables) {
+        *x.rs = t.db.OpenRecordset(QString::fromLatin1(x.table), dao::dbOpenTable);
+        x.rs->SetIndex(QString::fromLatin1(x.index));
+    }
+}
+
+void Adopte(Travail& t) {
+    for (dao::Recordset* rs : {&RsTravEntete, &RsTravDetail, &RsTravBague, &RsTravCatalogue})
+        if (rs->isOpen()) rs->Close();
+    if (DbTravail.isOpen()) DbTravail.Close();
+    DbTravail = std::move(t.db);
+    RsTravEntete = std::move(t.entete);
+    RsTravDetail = std::move(t.detail);
+    RsTravBague = std::move(t.bague);
+    RsTravCatalogue = std::move(t.catalogue);
+}
+
+void Ferme(Travail& t) {
+    for (dao::Recordset* rs : {&t.entete, &t.detail, &t.bague, &t.catalogue})
+        if (rs->isOpen()) rs->Close();
+    if (t.db.isOpen()) t.db.Close();
+}
+
+void Signale(const ModGestionErr::InfoErreur& e) {
+    Journal(QStringLiteral("Erreur %1 %2").arg(e.Number).arg(e.Description));
+    ui::dialogs().MsgBox(QStringLiteral("%1\n%2\n%3").arg(e.Number).arg(e.Description, e.Source),
+                         ui::vbOKOnly, QStringLiteral("OuvreFichierTravail"));
+}
+
+} // namespace
+
+QString CheminTravail() {
+    return MonDossierJob + QStringLiteral("WorkInscription.MDB");
+}
+
+bool Creation_Base_Travail() {
+    const QString chemin = CheminTravail();
+    Journal(QStringLiteral("Création base de travail ") + chemin);
+    const schema::Shape& shape = schema::WorkDatabase();
+    if (!CreeDepuisCatalogue(chemin, shape, QStringLiteral("Creation_Base_Travail"), true)) return false;
+    Journal(QStringLiteral("Création propriétée version DataBase"));
+    for (const schema::TableShape& t : shape.tables) Journal(QStringLiteral("Création table ") + t.name);
+    Journal(QStringLiteral("DataBase créer et fermer"));
+    return true;
+}
+
+bool OuvreFichierTravail() {
+    // One re-creation at most: a file that is still wrong after it cannot be repaired here.
+    bool refait = false;
+    for (;;) {
+        const QString chemin = CheminTravail();
+        Journal(QStringLiteral("Ouvre base de travail ") + chemin);
+        Travail t;
+        ModGestionErr::InfoErreur erreur;
+        bool aRefaire = false;
+        try {
+            Ouvre(t, chemin);
+            Adopte(t);
+            TravailOuvert = true;
+            return true;
+        } catch (const ARefaire&) {
+            aRefaire = true;
+            erreur = {
+                0, QStringLiteral("Version de la base de travail inférieure à %1").arg(schema::WorkVersion),
+                QStringLiteral("OuvreFichierTravail")};
+        } catch (...) {
+            erreur = ModGestionErr::ErreurCourante();
+        }
+        Ferme(t);
+        const int n = erreur.Number;
+        const bool reparable = aRefaire || n == 3024 || n == 3011 || n == 3078;
+        if (!reparable || refait) {
+            Signale(erreur);
+            TravailOuvert = false;
+            return false;
+        }
+        if (n == 3024) Journal(QStringLiteral("Erreur %1 %2").arg(n).arg(erreur.Description));
+        if (n == 3011 || n == 3078) Journal(QStringLiteral("Suppression et Creation WorkInscription.Mdb"));
+        if (n != 3024) Supprime(chemin);
+        Creation_Base_Travail();
+        refait = true;
+    }
+}
+
+} // namespace ModVOLYRA
