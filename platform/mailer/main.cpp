@@ -1,0 +1,116 @@
+// PostRunner3: sends the mails of a mail order, or, started without argument, shows its settings.
+//   PostRunner3 <order.xml>        sends the order (exit code 0 all sent, 1 some failed, 2 nothing sent)
+//   PostRunner3 --enregistrer      records its path and version for the programs that look for it
+//   PostRunner3 --serveur … [--mot-de-passe-stdin]   stores settings without the window
+#include "runner.h"
+#include "settings.h"
+#include "settingswindow.h"
+#include "shell.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+
+#include <iostream>
+#include <string>
+
+namespace {
+
+QString programVersion() {
+    const shell::Version v = shell::ProgramVersion();
+    return QStringLiteral("%1.%2.%3").arg(v.Major).arg(v.Minor).arg(v.Revision);
+}
+
+int configure(const QCommandLineParser& args) {
+    QString error;
+    mailer::Settings s = mailer::LoadSettings(&error);
+    if (args.isSet(QStringLiteral("serveur"))) s.server = args.value(QStringLiteral("serveur"));
+    if (args.isSet(QStringLiteral("port"))) {
+        bool ok = false;
+        const int port = args.value(QStringLiteral("port")).toInt(&ok);
+        if (!ok || port < 1 || port > 65535) {
+            std::cerr << "Port invalide\n";
+            return 2;
+        }
+        s.port = port;
+    }
+    if (args.isSet(QStringLiteral("securite"))) {
+        const auto security = mailer::SecurityFromText(args.value(QStringLiteral("securite")));
+        if (!security) {
+            std::cerr << "Sécurité invalide (Aucune, STARTTLS ou SSL/TLS)\n";
+            return 2;
+        }
+        s.security = *security;
+    }
+    if (args.isSet(QStringLiteral("compte"))) s.account = args.value(QStringLiteral("compte"));
+    if (args.isSet(QStringLiteral("expediteur"))) s.sender = args.value(QStringLiteral("expediteur"));
+    const bool password = args.isSet(QStringLiteral("mot-de-passe-stdin"));
+    if (password) {
+        // Read from the standard input, never from the command line that other users can see.
+        std::string line;
+        std::getline(std::cin, line);
+        s.password = QString::fromStdString(line);
+        std::fill(line.begin(), line.end(), '\0');
+    }
+    if (!mailer::SaveSettings(s, password, &error) ||
+        !mailer::RegisterProgram(QCoreApplication::applicationFilePath(), programVersion(), &error)) {
+        std::cerr << error.toStdString() << '\n';
+        return 2;
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    // The window needs a display; sending and settings from the command line do not.
+    if (argc <= 1) {
+        QApplication app(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("PostRunner3"));
+        QCoreApplication::setApplicationVersion(programVersion());
+        mailer::SettingsWindow window;
+        window.show();
+        return app.exec();
+    }
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("PostRunner3"));
+    QCoreApplication::setApplicationVersion(programVersion());
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Envoi des ordres de mail"));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("ordre"), QStringLiteral("Fichier d'ordre de mail (XML)"));
+    parser.addOption(
+        {QStringLiteral("enregistrer"), QStringLiteral("Enregistre l'emplacement du programme")});
+    for (const auto& [name, text] : {std::pair{"serveur", "Serveur SMTP"},
+                                     {"port", "Port du serveur"},
+                                     {"securite", "Aucune, STARTTLS ou SSL/TLS"},
+                                     {"compte", "Compte"},
+                                     {"expediteur", "Adresse d'expédition"}})
+        parser.addOption({QString::fromLatin1(name), QString::fromUtf8(text), QStringLiteral("valeur")});
+    parser.addOption(
+        {QStringLiteral("mot-de-passe-stdin"), QStringLiteral("Lit le mot de passe sur l'entrée standard")});
+    parser.process(app);
+
+    for (const char* option : {"serveur", "port", "securite", "compte", "expediteur", "mot-de-passe-stdin"})
+        if (parser.isSet(QString::fromLatin1(option))) return configure(parser);
+    if (parser.isSet(QStringLiteral("enregistrer"))) {
+        QString error;
+        if (mailer::RegisterProgram(QCoreApplication::applicationFilePath(), programVersion(), &error))
+            return 0;
+        std::cerr << error.toStdString() << '\n';
+        return 2;
+    }
+    const QStringList orders = parser.positionalArguments();
+    if (orders.size() != 1) parser.showHelp(2);
+    QString order = orders.first();
+    // The programs write the path between double quotes; a shell would have removed them.
+    if (order.size() >= 2 && order.startsWith(QLatin1Char('"')) && order.endsWith(QLatin1Char('"')))
+        order = order.mid(1, order.size() - 2);
+
+    QString error;
+    const mailer::Settings settings = mailer::LoadSettings(&error);
+    if (!error.isEmpty()) mailer::WriteLog(mailer::LogFile(order), error);
+    const mailer::RunResult result = mailer::RunOrder(order, settings);
+    for (const QString& e : result.errors) std::cerr << e.toStdString() << '\n';
+    return result.ExitCode();
+}

@@ -1,0 +1,27 @@
+#pragma once
+// Carries out a mail order: sends each mail in turn, pausing between them as the order asks,
+// deletes the attachments once sent when the order asks it, and keeps a log of it all beside the
+// order file. The password is never written to the log.
+#include "settings.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace mailer {
+
+struct RunResult {
+    int sent = 0;
+    int failed = 0;
+    bool orderRead = false;
+    QStringList errors;
+    // 0 every mail sent, 1 some failed, 2 the order could not be read or nothing can be sent.
+    int ExitCode() const { return !orderRead ? 2 : failed > 0 ? 1 : 0; }
+};
+
+// The log of the orders of that folder: "PostRunner3.LOG".
+QString LogFile(const QString& orderPath);
+void WriteLog(const QString& logFile, const QString& text);
+
+RunResult RunOrder(const QString& orderPath, const Settings& settings);
+
+} // namespace mailer

@@ -1,0 +1,396 @@
+#include "isolated_home.h"
+#include "mailorder.h"
+#include "message.h"
+#include "registry.h"
+#include "runner.h"
+#include "settings.h"
+#include "smtp_listener.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+namespace {
+
+void ensureApplication() {
+    static int argc = 1;
+    static char name[] = "mailer_tests";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
+}
+
+void writeFile(const QString& path, const QByteArray& data) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// --- A small reader of the messages received ---
+
+QString decodeWords(QString value) {
+    static const QRegularExpression gap(QStringLiteral("\\?=\\s+=\\?"));
+    value.replace(gap, QStringLiteral("?==?"));
+    static const QRegularExpression word(QStringLiteral("=\\?UTF-8\\?B\\?([A-Za-z0-9+/=]*)\\?="));
+    QByteArray bytes;
+    qsizetype last = 0;
+    QString out;
+    for (auto it = word.globalMatch(value); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out += value.mid(last, m.capturedStart() - last);
+        out += QString::fromUtf8(QByteArray::fromBase64(m.captured(1).toLatin1()));
+        last = m.capturedEnd();
+    }
+    return out + value.mid(last);
+}
+
+struct Part {
+    QMap<QString, QString> headers; // names in lower case, values unfolded
+    QByteArray body;
+    QByteArray Decoded() const { return QByteArray::fromBase64(body); }
+};
+
+Part parsePart(const QByteArray& data) {
+    Part p;
+    const qsizetype split = data.indexOf("\r\n\r\n");
+    QString head = QString::fromUtf8(data.left(split));
+    head.replace(QStringLiteral("\r\n "), QStringLiteral(" "));
+    for (const QString& line : head.split(QStringLiteral("\r\n"))) {
+        const qsizetype colon = line.indexOf(QLatin1Char(':'));
+        if (colon > 0) p.headers.insert(line.left(colon).toLower(), line.mid(colon + 1).trimmed());
+    }
+    p.body = data.mid(split + 4);
+    return p;
+}
+
+QList<Part> partsOf(const Part& message) {
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("boundary=\"([^\"]+)\""))
+                                          .match(message.headers.value("content-type"));
+    if (!m.hasMatch()) return {message};
+    const QByteArray boundary = "--" + m.captured(1).toLatin1();
+    QList<Part> parts;
+    qsizetype at = message.body.indexOf(boundary);
+    while (at >= 0) {
+        const qsizetype start = at + boundary.size();
+        if (message.body.mid(start, 2) == "--") break;
+        const qsizetype next = message.body.indexOf(boundary, start);
+        parts << parsePart(message.body.mid(start + 2, next - start - 2));
+        at = next;
+    }
+    return parts;
+}
+
+// --- Orders ---
+
+const QByteArray OrderXml =
+    "<?xml version=\"1.0\"?>\r\n"
+    "<PostRunner3 Programme=\"Volyra4 V4.7.3\" Expediteur=\"club@exemple.fr\" Attente=\"0\" "
+    "DeletePJ=\"%DEL%\">"
+    "<Mail Objet=\"Confirmation d'inscription – Dupont\" BodyHtml=\"False\" AccuseRecep=\"True\">"
+    "<Texte><Ligne>Bonjour,</Ligne><Ligne></Ligne><Ligne>Voici votre lettre.</Ligne></Texte>"
+    "<Destinataires><Destinataire Nom=\"Jean Dupont\" "
+    "Adresse=\"jean.dupont+expo@exemple.fr\"/></Destinataires>"
+    "<PiecesJointes><PJ>%PJ%</PJ></PiecesJointes>"
+    "<DestinataireCCs><DestinataireCC Nom=\"\" Adresse=\"secretariat@exemple.fr\"/></DestinataireCCs></Mail>"
+    "<Mail Objet=\"Liste des cages\" BodyHtml=\"True\" AccuseRecep=\"False\">"
+    "<Texte><Ligne>&lt;p&gt;Élevage&lt;/p&gt;</Ligne></Texte>"
+    "<Destinataires><Destinataire Nom=\"\" Adresse=\"veto@exemple.fr\"/></Destinataires>"
+    "<PiecesJointes><PJ>%PJ%</PJ></PiecesJointes></Mail></PostRunner3>";
+
+QByteArray order(const QString& attachment, bool deleteAttachments) {
+    QByteArray xml = OrderXml;
+    xml.replace("%PJ%", attachment.toUtf8());
+    xml.replace("%DEL%", deleteAttachments ? "True" : "False");
+    return xml;
+}
+
+TEST(MailOrder, AnOrderIsReadAsTheProgramsWriteIt) {
+    QString error;
+    const auto o = mailorder::ParseOrder(order("/job/PdfMail/LCFE_Dupont.pdf", true), &error);
+    ASSERT_TRUE(o) << error.toStdString();
+    EXPECT_EQ(o->Programme, "Volyra4 V4.7.3");
+    EXPECT_EQ(o->Expediteur, "club@exemple.fr");
+    EXPECT_TRUE(o->DeletePJ);
+    ASSERT_EQ(o->Mails.size(), 2);
+    const mailorder::Mail& m = o->Mails[0];
+    EXPECT_EQ(m.Objet, "Confirmation d'inscription – Dupont");
+    EXPECT_TRUE(m.AccuseRecep);
+    EXPECT_FALSE(m.BodyHtml);
+    EXPECT_EQ(m.Body(), "Bonjour,\r\n\r\nVoici votre lettre.");
+    ASSERT_EQ(m.Destinataires.size(), 1);
+    EXPECT_EQ(m.Destinataires[0].Nom, "Jean Dupont");
+    EXPECT_EQ(m.Destinataires[0].Adresse, "jean.dupont+expo@exemple.fr");
+    EXPECT_EQ(m.PiecesJointes, QStringList{"/job/PdfMail/LCFE_Dupont.pdf"});
+    ASSERT_EQ(m.DestinatairesCC.size(), 1);
+    EXPECT_EQ(m.DestinatairesCC[0].Adresse, "secretariat@exemple.fr");
+    EXPECT_TRUE(o->Mails[1].BodyHtml);
+    EXPECT_EQ(o->Mails[1].Body(), "<p>Élevage</p>");
+    EXPECT_TRUE(o->Mails[1].DestinatairesCC.isEmpty());
+
+    // The web-exchange program's orders carry no "Programme"; an empty body gives no line.
+    const auto io =
+        mailorder::ParseOrder("<?xml version=\"1.0\"?><PostRunner3 Expediteur=\"a@b.fr\" Attente=\"5\" "
+                              "DeletePJ=\"False\"><Mail Objet=\"x\" BodyHtml=\"False\" "
+                              "AccuseRecep=\"False\"><Texte/></Mail></PostRunner3>");
+    ASSERT_TRUE(io);
+    EXPECT_EQ(io->Programme, "");
+    EXPECT_EQ(io->Attente, 5);
+    EXPECT_TRUE(io->Mails[0].Lignes.isEmpty());
+}
+
+TEST(MailOrder, WhatIsNotAnOrderIsRefusedWithAReason) {
+    const std::vector<QByteArray> bad = {
+        "",
+        "<Autre/>",
+        "<PostRunner3><Mail Objet=\"x\"></PostRunner3>",
+        "<?xml version=\"1.0\"?><!DOCTYPE PostRunner3 [<!ENTITY a \"aaaa\">]><PostRunner3 "
+        "Expediteur=\"&a;\"/>",
+    };
+    for (const QByteArray& xml : bad) {
+        QString error;
+        EXPECT_FALSE(mailorder::ParseOrder(xml, &error)) << xml.toStdString();
+        EXPECT_FALSE(error.isEmpty());
+    }
+    QString error;
+    EXPECT_FALSE(mailorder::ReadOrder("/nulle/part/Mail1.XML", &error));
+    EXPECT_TRUE(error.startsWith("Ordre de mail introuvable"));
+}
+
+// --- Messages ---
+
+class MailerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ensureApplication();
+        job = home.folder("Job");
+        attachment = job + "PdfMail/LCFE_Dupont Élodie.pdf";
+        QDir().mkpath(job + "PdfMail");
+        writeFile(attachment, QByteArray("%PDF-1.4 lettre\x00\x01\xff", 19));
+    }
+    QString writeOrder(bool deleteAttachments) {
+        const QString path = job + "Mail202664140709.XML";
+        writeFile(path, order(attachment, deleteAttachments));
+        return path;
+    }
+    static mailer::Settings serverOn(const SmtpListener& listener) {
+        mailer::Settings s;
+        s.server = "127.0.0.1";
+        s.port = listener.Port();
+        s.security = mailer::Security::None;
+        s.account = "club";
+        s.password = "s3cret-Pâques";
+        return s;
+    }
+    IsolatedHome home;
+    QString job;
+    QString attachment;
+};
+
+TEST_F(MailerTest, AMessageCarriesItsHeadersBodyAndAttachment) {
+    const auto o = mailorder::ParseOrder(order(attachment, false));
+    ASSERT_TRUE(o);
+    QString error;
+    const auto m = mailer::BuildMessage(o->Mails[0], "club@exemple.fr", QDateTime::currentDateTime(), &error);
+    ASSERT_TRUE(m) << error.toStdString();
+    EXPECT_EQ(m->recipients, (QStringList{"jean.dupont+expo@exemple.fr", "secretariat@exemple.fr"}));
+    EXPECT_FALSE(m->data.contains("\n\n")); // no bare line feeds: every line ends in CR LF
+    EXPECT_EQ(m->data.count('\n'), m->data.count("\r\n"));
+
+    const Part message = parsePart(m->data);
+    EXPECT_EQ(decodeWords(message.headers["subject"]), "Confirmation d'inscription – Dupont");
+    EXPECT_EQ(message.headers["to"], "\"Jean Dupont\" <jean.dupont+expo@exemple.fr>");
+    EXPECT_EQ(message.headers["cc"], "secretariat@exemple.fr");
+    EXPECT_EQ(message.headers["disposition-notification-to"], "club@exemple.fr");
+    const QList<Part> parts = partsOf(message);
+    ASSERT_EQ(parts.size(), 2);
+    EXPECT_TRUE(parts[0].headers["content-type"].startsWith("text/plain; charset=UTF-8"));
+    EXPECT_EQ(QString::fromUtf8(parts[0].Decoded()), "Bonjour,\r\n\r\nVoici votre lettre.");
+    EXPECT_TRUE(parts[1].headers["content-type"].startsWith("application/pdf"));
+    EXPECT_TRUE(
+        parts[1].headers["content-disposition"].contains("filename*=UTF-8''LCFE_Dupont%20%C3%89lodie.pdf"));
+    EXPECT_EQ(parts[1].Decoded(), readFile(attachment));
+}
+
+TEST_F(MailerTest, NoTextOfAnOrderCanAddAHeaderOrARecipient) {
+    mailorder::Mail mail;
+    mail.Objet = "Bonjour\r\nBcc: espion@exemple.fr";
+    mail.Destinataires << mailorder::Recipient{"Dupont\r\nBcc: espion@exemple.fr", "jean@exemple.fr"};
+    const auto m = mailer::BuildMessage(mail, "club@exemple.fr");
+    ASSERT_TRUE(m);
+    EXPECT_FALSE(m->data.contains("\r\nBcc:"));
+    EXPECT_EQ(m->recipients, QStringList{"jean@exemple.fr"});
+
+    const std::vector<QString> invalid = {"",         "jean",     "jean@exemple.fr\r\nRCPT TO:<x@y.fr>",
+                                          "a b@c.fr", "<a@b.fr>", "a@b.fr,c@d.fr",
+                                          ".a@b.fr",  "a..b@c.fr"};
+    for (const QString& address : invalid) {
+        mailorder::Mail bad;
+        bad.Destinataires << mailorder::Recipient{"", address};
+        QString error;
+        EXPECT_FALSE(mailer::BuildMessage(bad, "club@exemple.fr", QDateTime::currentDateTime(), &error))
+            << address.toStdString();
+        EXPECT_FALSE(error.isEmpty());
+    }
+    EXPECT_TRUE(mailer::IsValidAddress("o'brien+expo@exemple-club.fr"));
+    mailorder::Mail missing;
+    missing.Destinataires << mailorder::Recipient{"", "jean@exemple.fr"};
+    missing.PiecesJointes << job + "absent.pdf";
+    QString error;
+    EXPECT_FALSE(mailer::BuildMessage(missing, "club@exemple.fr", QDateTime::currentDateTime(), &error));
+    EXPECT_TRUE(error.startsWith("Pièce jointe illisible"));
+}
+
+// --- Settings ---
+
+TEST_F(MailerTest, ThePasswordIsNeverStoredInTheClear) {
+    mailer::Settings s;
+    s.server = "smtp.exemple.fr";
+    s.port = 465;
+    s.security = mailer::Security::Tls;
+    s.account = "club@exemple.fr";
+    s.sender = "secretariat@exemple.fr";
+    s.password = "Mot-de-passe-très-secret";
+    QString error;
+    ASSERT_TRUE(mailer::SaveSettings(s, true, &error)) << error.toStdString();
+
+    const QByteArray stored = readFile(registry::UserFile());
+    EXPECT_FALSE(stored.isEmpty());
+    EXPECT_FALSE(stored.contains(s.password.toUtf8()));
+    EXPECT_FALSE(stored.contains(s.password.toUtf8().toBase64()));
+    EXPECT_FALSE(stored.contains(s.password.toUtf8().toHex()));
+    EXPECT_EQ(QFile::permissions(mailer::KeyFile()).toInt() & 0x0077, 0); // nobody else reads the key
+
+    const mailer::Settings back = mailer::LoadSettings(&error);
+    EXPECT_EQ(back.server, "smtp.exemple.fr");
+    EXPECT_EQ(back.port, 465);
+    EXPECT_EQ(back.security, mailer::Security::Tls);
+    EXPECT_EQ(back.sender, "secretariat@exemple.fr");
+    EXPECT_EQ(back.password, s.password);
+
+    // Saving without the password keeps it; another key cannot read it.
+    s.password.clear();
+    ASSERT_TRUE(mailer::SaveSettings(s, false));
+    EXPECT_EQ(mailer::LoadSettings().password, "Mot-de-passe-très-secret");
+    QFile::remove(mailer::KeyFile());
+    writeFile(mailer::KeyFile(), QByteArray(32, 'k'));
+    error.clear();
+    const mailer::Settings lost = mailer::LoadSettings(&error);
+    EXPECT_EQ(lost.password, "");
+    EXPECT_EQ(lost.server, "smtp.exemple.fr");
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(MailerTest, AnEmptySenderLeavesNoUserNameForTheProgramsToPropose) {
+    mailer::Settings s;
+    s.server = "smtp.exemple.fr";
+    ASSERT_TRUE(mailer::SaveSettings(s, false));
+    registry::Key key;
+    ASSERT_EQ(registry::RegOpenKeyEx(registry::HKEY_CURRENT_USER, mailer::CleRegistre, key),
+              registry::ERROR_SUCCESS);
+    registry::Value v;
+    EXPECT_EQ(registry::RegQueryValueEx(key, "UserName", v), registry::ERROR_FILE_NOT_FOUND);
+}
+
+// --- The program ---
+
+QString program() {
+    const QByteArray bin = qgetenv("VOLYRA_BIN_DIR");
+    return bin.isEmpty() ? QStringLiteral(POSTRUNNER3_PATH)
+                         : QString::fromLocal8Bit(bin) + QStringLiteral("/PostRunner3");
+}
+
+int runProgram(const QStringList& args, const QByteArray& input = QByteArray()) {
+    QProcess p;
+    p.start(program(), args);
+    p.write(input);
+    p.closeWriteChannel();
+    p.waitForFinished(60000);
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        std::cerr << program().toStdString() << ": " << p.errorString().toStdString() << ' '
+                  << p.readAllStandardError().toStdString();
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+TEST_F(MailerTest, TheProgramSendsEveryMailOfAnOrderWithItsAttachment) {
+    SmtpListener listener;
+    // Set up as a user would, the password through the standard input.
+    ASSERT_EQ(runProgram({"--serveur", "127.0.0.1", "--port", QString::number(listener.Port()), "--securite",
+                          "Aucune", "--compte", "club", "--mot-de-passe-stdin"},
+                         "s3cret-Pâques\n"),
+              0);
+    const QString orderFile = writeOrder(true);
+    EXPECT_EQ(runProgram({QStringLiteral("\"%1\"").arg(orderFile)}), 0); // the path as the programs quote it
+    listener.Stop();
+
+    const auto messages = listener.Messages();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].from, "club@exemple.fr");
+    EXPECT_EQ(messages[0].recipients, (QStringList{"jean.dupont+expo@exemple.fr", "secretariat@exemple.fr"}));
+    EXPECT_EQ(messages[0].user, "club");
+    EXPECT_EQ(messages[0].password, "s3cret-Pâques");
+    const Part first = parsePart(messages[0].data);
+    EXPECT_EQ(decodeWords(first.headers["subject"]), "Confirmation d'inscription – Dupont");
+    const QList<Part> parts = partsOf(first);
+    ASSERT_EQ(parts.size(), 2);
+    EXPECT_EQ(QString::fromUtf8(parts[0].Decoded()), "Bonjour,\r\n\r\nVoici votre lettre.");
+    EXPECT_EQ(parts[1].Decoded(), QByteArray("%PDF-1.4 lettre\x00\x01\xff", 19));
+    const Part second = parsePart(messages[1].data);
+    EXPECT_EQ(messages[1].recipients, QStringList{"veto@exemple.fr"});
+    EXPECT_TRUE(partsOf(second)[0].headers["content-type"].startsWith("text/html"));
+
+    // Both mails went out: the attachment is deleted as the order asked. The log never holds the password.
+    EXPECT_FALSE(QFile::exists(attachment));
+    const QByteArray log = readFile(mailer::LogFile(orderFile));
+    EXPECT_TRUE(log.contains("Mail envoyé à jean.dupont+expo@exemple.fr"));
+    EXPECT_FALSE(log.contains("s3cret"));
+    EXPECT_TRUE(QFile::exists(orderFile));
+}
+
+TEST_F(MailerTest, AFailedMailIsReportedAndItsAttachmentKept) {
+    SmtpListener listener;
+    listener.RejectRecipient("veto@exemple.fr");
+    const mailer::RunResult result = mailer::RunOrder(writeOrder(true), serverOn(listener));
+    listener.Stop();
+    EXPECT_EQ(result.sent, 1);
+    EXPECT_EQ(result.failed, 1);
+    EXPECT_EQ(result.ExitCode(), 1);
+    ASSERT_EQ(listener.Messages().size(), 1u);
+    EXPECT_EQ(listener.Messages()[0].recipients.first(), "jean.dupont+expo@exemple.fr");
+    EXPECT_TRUE(QFile::exists(attachment)); // the second mail still needs it
+    ASSERT_EQ(result.errors.size(), 1);
+    EXPECT_TRUE(result.errors[0].contains("veto@exemple.fr")) << result.errors[0].toStdString();
+}
+
+TEST_F(MailerTest, WithoutAServerNothingIsSentAndTheProgramSaysWhy) {
+    const QString orderFile = writeOrder(true);
+    EXPECT_EQ(runProgram({orderFile}), 2);
+    EXPECT_TRUE(QFile::exists(attachment));
+    EXPECT_TRUE(readFile(mailer::LogFile(orderFile)).contains("Serveur d'envoi non paramétré"));
+    EXPECT_EQ(runProgram({job + "absent.XML"}), 2);
+}
+
+TEST_F(MailerTest, TheProgramRecordsWhereItIs) {
+    ASSERT_EQ(runProgram({"--enregistrer"}), 0);
+    registry::Key key;
+    ASSERT_EQ(registry::RegOpenKeyEx(registry::HKEY_CURRENT_USER, mailer::CleRegistre, key),
+              registry::ERROR_SUCCESS);
+    registry::Value v;
+    ASSERT_EQ(registry::RegQueryValueEx(key, "Programme", v), registry::ERROR_SUCCESS);
+    EXPECT_EQ(QFileInfo(v.text).canonicalFilePath(), QFileInfo(program()).canonicalFilePath());
+    ASSERT_EQ(registry::RegQueryValueEx(key, "Version", v), registry::ERROR_SUCCESS);
+    EXPECT_TRUE(v.text.startsWith("4.7"));
+}
+
+} // namespace

@@ -1,0 +1,212 @@
+// The devices that really paint: the system printer (QPrinter) and PDF files (QPdfWriter).
+#include "fonts.h"
+#include "printer.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QSaveFile>
+
+#include <functional>
+
+namespace print {
+
+namespace {
+
+QPageLayout::Orientation qtOrientation(int orientation) {
+    return orientation == OrientationLandscape ? QPageLayout::Landscape : QPageLayout::Portrait;
+}
+
+QSizeF paperOf(QPageLayout layout, int orientation) {
+    layout.setOrientation(qtOrientation(orientation));
+    return layout.fullRect(QPageLayout::Point).size() * 20.0;
+}
+
+QRectF printableOf(QPageLayout layout, int orientation) {
+    layout.setOrientation(qtOrientation(orientation));
+    const QRectF r = layout.paintRect(QPageLayout::Point);
+    return {r.topLeft() * 20.0, r.size() * 20.0};
+}
+
+Error printerError(const QString& detail) {
+    return Error(482, QStringLiteral("Erreur d'imprimante : ") + detail);
+}
+
+// Painting in twips from the corner of the printable area, on any paged device.
+class PainterBackend : public Backend {
+public:
+    void DrawText(const QPointF& pos, const QString& text, const PrintFont& font,
+                  const QColor& color) override {
+        painter_.setFont(detail::QtFont(font));
+        painter_.setPen(color);
+        painter_.drawText(device(QPointF(pos.x(), pos.y() + MeasureFont(font).ascent)), text);
+    }
+
+    void DrawLine(const QPointF& from, const QPointF& to, int drawWidth, const QColor& color) override {
+        painter_.setPen(pen(drawWidth, color));
+        painter_.drawLine(device(from), device(to));
+    }
+
+    void DrawBox(const QRectF& box, int drawWidth, const QColor& color, bool filled) override {
+        painter_.setPen(pen(drawWidth, color));
+        painter_.setBrush(filled ? QBrush(color) : QBrush(Qt::NoBrush));
+        painter_.drawRect(QRectF(device(box.topLeft()), device(box.bottomRight())));
+        painter_.setBrush(Qt::NoBrush);
+    }
+
+protected:
+    void startPainting(QPagedPaintDevice* device, int orientation) {
+        device_ = device;
+        device_->setPageOrientation(qtOrientation(orientation));
+        if (!painter_.begin(device_)) throw printerError(QStringLiteral("le travail ne peut pas commencer"));
+        scale_ = device_->logicalDpiX() / TwipsPerInch;
+    }
+
+    void nextPage(int pageNumber, int orientation) {
+        if (pageNumber == 1) return; // the device opens its first page itself
+        device_->setPageOrientation(qtOrientation(orientation));
+        device_->newPage();
+    }
+
+    bool stopPainting() { return painter_.isActive() ? painter_.end() : true; }
+
+private:
+    QPointF device(const QPointF& twips) const { return twips * scale_; }
+
+    QPen pen(int drawWidth, const QColor& color) const {
+        QPen p(color);
+        p.setWidthF(drawWidth * TwipsPerInch / PenPixelsPerInch * scale_);
+        p.setCapStyle(Qt::RoundCap);
+        p.setJoinStyle(Qt::RoundJoin);
+        return p;
+    }
+
+    QPagedPaintDevice* device_ = nullptr;
+    QPainter painter_;
+    double scale_ = 1.0;
+};
+
+class SystemBackend : public PainterBackend {
+public:
+    SystemBackend(const QString& printerName, const QString& outputFile)
+        : printer_(QPrinter::HighResolution) {
+        if (!printerName.isEmpty()) printer_.setPrinterName(printerName);
+        if (!outputFile.isEmpty()) printer_.setOutputFileName(outputFile);
+    }
+
+    QString DeviceName() const override { return printer_.printerName(); }
+    QSizeF PaperSize(int orientation) const override { return paperOf(printer_.pageLayout(), orientation); }
+    QRectF PrintableArea(int orientation) const override {
+        return printableOf(printer_.pageLayout(), orientation);
+    }
+
+    void BeginDoc(const JobSetup& job) override {
+        printer_.setDocName(job.title);
+        printer_.setCopyCount(job.copies);
+        startPainting(&printer_, job.orientation);
+    }
+    void BeginPage(int pageNumber, int orientation) override { nextPage(pageNumber, orientation); }
+    void EndDoc() override {
+        if (!stopPainting()) throw printerError(QStringLiteral("le travail n'a pas pu être envoyé"));
+    }
+    void KillDoc() override {
+        printer_.abort();
+        stopPainting();
+    }
+
+private:
+    QPrinter printer_;
+};
+
+// A4 without unprintable margins, like a PDF printer driver.
+QPageLayout pdfLayout() {
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                       QPageLayout::Point);
+}
+
+class PdfBackend : public PainterBackend {
+public:
+    using Namer = std::function<QString(const JobSetup&)>;
+    explicit PdfBackend(Namer namer) : namer_(std::move(namer)) {}
+    ~PdfBackend() override { KillDoc(); }
+
+    QString DeviceName() const override { return QStringLiteral("PDF"); }
+    QSizeF PaperSize(int orientation) const override { return paperOf(pdfLayout(), orientation); }
+    QRectF PrintableArea(int orientation) const override { return printableOf(pdfLayout(), orientation); }
+
+    void BeginDoc(const JobSetup& job) override {
+        const QString path = namer_(job);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        // The file appears, or replaces the one of that name, only when the job ends.
+        file_ = std::make_unique<QSaveFile>(path);
+        if (!file_->open(QIODevice::WriteOnly)) {
+            const QString reason = file_->errorString();
+            file_.reset();
+            throw printerError(QStringLiteral("le fichier ") + path +
+                               QStringLiteral(" ne peut pas être créé (") + reason + QLatin1Char(')'));
+        }
+        writer_ = std::make_unique<QPdfWriter>(file_.get());
+        writer_->setResolution(1200);
+        writer_->setPageLayout(pdfLayout());
+        writer_->setTitle(job.title);
+        writer_->setCreator(QStringLiteral("Volyra"));
+        startPainting(writer_.get(), job.orientation);
+    }
+    void BeginPage(int pageNumber, int orientation) override { nextPage(pageNumber, orientation); }
+
+    void EndDoc() override {
+        const bool painted = stopPainting();
+        writer_.reset();
+        const bool written = painted && file_ && file_->commit();
+        const QString path = file_ ? file_->fileName() : QString();
+        file_.reset();
+        if (!written)
+            throw printerError(QStringLiteral("le fichier ") + path +
+                               QStringLiteral(" n'a pas pu être écrit"));
+    }
+
+    void KillDoc() override {
+        stopPainting();
+        writer_.reset();
+        if (file_) file_->cancelWriting();
+        file_.reset();
+    }
+
+private:
+    Namer namer_;
+    std::unique_ptr<QSaveFile> file_;
+    std::unique_ptr<QPdfWriter> writer_;
+};
+
+} // namespace
+
+std::unique_ptr<Backend> SystemPrinter(const QString& printerName) {
+    return std::make_unique<SystemBackend>(printerName, QString());
+}
+
+std::unique_ptr<Backend> SystemPrinterToFile(const QString& path) {
+    return std::make_unique<SystemBackend>(QString(), path);
+}
+
+std::unique_ptr<Backend> PdfFile(const QString& path) {
+    return std::make_unique<PdfBackend>([path](const JobSetup&) { return path; });
+}
+
+std::unique_ptr<Backend> PdfMailFolder(const QString& folder, const QString& kind) {
+    return std::make_unique<PdfBackend>(
+        [folder, kind](const JobSetup& job) { return PdfFileName(folder, kind, job.title); });
+}
+
+QStringList PrinterNames() {
+    return QPrinterInfo::availablePrinterNames();
+}
+
+QString DefaultPrinterName() {
+    return QPrinterInfo::defaultPrinterName();
+}
+
+} // namespace print

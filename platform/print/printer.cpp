@@ -1,0 +1,265 @@
+#include "printer.h"
+#include "fonts.h"
+
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QImage>
+#include <QRegularExpression>
+
+#include <mutex>
+#include <optional>
+
+namespace print {
+
+Error::Error(int number, const QString& description)
+    : std::runtime_error(description.toStdString()), number_(number), description_(description) {}
+
+Backend::~Backend() = default;
+
+namespace detail {
+
+void RequireGuiApplication() {
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        throw Error(482, QStringLiteral("Erreur d'imprimante : les polices ne sont pas disponibles"));
+}
+
+QFont QtFont(const PrintFont& font) {
+    static std::once_flag substitutes;
+    std::call_once(substitutes, [] {
+        const QString sans = QStringLiteral("Liberation Sans");
+        QFont::insertSubstitution(QStringLiteral("Arial"), sans);
+        QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), sans);
+        QFont::insertSubstitution(QStringLiteral("Helvetica"), sans);
+        QFont::insertSubstitution(QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"));
+        QFont::insertSubstitution(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"));
+    });
+    QFont f(font.name);
+    f.setPointSizeF(font.size);
+    f.setBold(font.bold);
+    f.setItalic(font.italic);
+    f.setUnderline(font.underline);
+    f.setStrikeOut(font.strikethrough);
+    // Hinting would make widths depend on the device's resolution.
+    f.setHintingPreference(QFont::PreferNoHinting);
+    return f;
+}
+
+} // namespace detail
+
+namespace {
+
+// A paint device of 1440 dots per inch: its pixels are twips.
+const QPaintDevice* twipsDevice() {
+    static const QImage device = [] {
+        QImage img(1, 1, QImage::Format_ARGB32);
+        const int dotsPerMetre = qRound(TwipsPerInch / 0.0254);
+        img.setDotsPerMeterX(dotsPerMetre);
+        img.setDotsPerMeterY(dotsPerMetre);
+        return img;
+    }();
+    return &device;
+}
+
+// Layouts measure the same font over and over: keep the last one.
+const QFontMetricsF& metricsOf(const PrintFont& font) {
+    static std::optional<PrintFont> lastFont;
+    static std::optional<QFontMetricsF> last;
+    if (!lastFont || !(*lastFont == font)) {
+        detail::RequireGuiApplication();
+        last.emplace(detail::QtFont(font), const_cast<QPaintDevice*>(twipsDevice()));
+        lastFont = font;
+    }
+    return *last;
+}
+
+void requireValid(bool ok) {
+    if (!ok) throw Error(380, QStringLiteral("Valeur de propriété non valide"));
+}
+
+} // namespace
+
+FontMetrics MeasureFont(const PrintFont& font) {
+    const QFontMetricsF& m = metricsOf(font);
+    return {m.ascent(), m.descent(), m.lineSpacing()};
+}
+
+double MeasureLine(const PrintFont& font, const QString& line) {
+    return metricsOf(font).horizontalAdvance(line);
+}
+
+QString ResolvedFamily(const PrintFont& font) {
+    detail::RequireGuiApplication();
+    return QFontInfo(detail::QtFont(font)).family();
+}
+
+QStringList SplitLines(const QString& text) {
+    static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
+    return text.split(breaks);
+}
+
+QString NumberText(long long value) {
+    return (value < 0 ? QString() : QStringLiteral(" ")) + QString::number(value) + QLatin1Char(' ');
+}
+
+// --- Printer ---
+
+Printer::Printer() : Printer(SystemPrinter()) {}
+
+Printer::Printer(std::unique_ptr<Backend> backend) : backend_(std::move(backend)) {}
+
+Printer::~Printer() {
+    KillDoc();
+}
+
+void Printer::SetBackend(std::unique_ptr<Backend> backend) {
+    if (jobOpen_) EndDoc();
+    backend_ = std::move(backend);
+}
+
+void Printer::SetFontSize(double points) {
+    requireValid(points > 0);
+    font_.size = points;
+}
+
+void Printer::SetDrawWidth(int pixels) {
+    requireValid(pixels >= 1);
+    drawWidth_ = pixels;
+}
+
+void Printer::SetOrientation(int orientation) {
+    requireValid(orientation == OrientationPortrait || orientation == OrientationLandscape);
+    orientation_ = orientation;
+}
+
+void Printer::SetCopies(int copies) {
+    requireValid(copies >= 1);
+    copies_ = copies;
+}
+
+double Printer::ScaleWidth() const {
+    return backend_->PrintableArea(orientation_).width();
+}
+double Printer::ScaleHeight() const {
+    return backend_->PrintableArea(orientation_).height();
+}
+double Printer::Width() const {
+    return backend_->PaperSize(orientation_).width();
+}
+double Printer::Height() const {
+    return backend_->PaperSize(orientation_).height();
+}
+
+void Printer::openPage() {
+    if (!jobOpen_) {
+        backend_->BeginDoc({documentName_, copies_, orientation_});
+        jobOpen_ = true;
+        openedPages_ = 0;
+    }
+    // Pages skipped by repeated NewPage calls are printed blank.
+    while (openedPages_ < page_) backend_->BeginPage(++openedPages_, orientation_);
+}
+
+void Printer::Print(const QString& text, bool newLine) {
+    openPage();
+    const double lineHeight = MeasureFont(font_).lineHeight;
+    const QStringList lines = SplitLines(text);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0) {
+            x_ = 0;
+            y_ += lineHeight;
+        }
+        if (!lines[i].isEmpty()) backend_->DrawText({x_, y_}, lines[i], font_, color_);
+        x_ += MeasureLine(font_, lines[i]);
+    }
+    if (newLine) {
+        x_ = 0;
+        y_ += lineHeight;
+    }
+}
+
+double Printer::TextWidth(const QString& text) const {
+    double widest = 0;
+    for (const QString& line : SplitLines(text)) widest = std::max(widest, MeasureLine(font_, line));
+    return widest;
+}
+
+double Printer::TextHeight(const QString& text) const {
+    return MeasureFont(font_).lineHeight * static_cast<double>(SplitLines(text).size());
+}
+
+void Printer::Line(double x1, double y1, double x2, double y2) {
+    openPage();
+    backend_->DrawLine({x1, y1}, {x2, y2}, drawWidth_, color_);
+    x_ = x2;
+    y_ = y2;
+}
+
+void Printer::Box(double x1, double y1, double x2, double y2, bool filled) {
+    openPage();
+    backend_->DrawBox(QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized(), drawWidth_, color_, filled);
+    x_ = x2;
+    y_ = y2;
+}
+
+void Printer::NewPage() {
+    ++page_;
+    x_ = 0;
+    y_ = 0;
+}
+
+void Printer::resetJob() {
+    jobOpen_ = false;
+    openedPages_ = 0;
+    page_ = 1;
+    x_ = 0;
+    y_ = 0;
+}
+
+void Printer::EndDoc() {
+    if (!jobOpen_) {
+        resetJob();
+        return;
+    }
+    resetJob();
+    backend_->EndDoc();
+}
+
+void Printer::KillDoc() {
+    const bool open = jobOpen_;
+    resetJob();
+    if (open) backend_->KillDoc();
+}
+
+Printer& printer() {
+    static Printer thePrinter;
+    return thePrinter;
+}
+
+// --- File names ---
+
+QString SafeFileName(const QString& text) {
+    QString name;
+    name.reserve(text.size());
+    for (const QChar c : text) {
+        static const QString refused = QStringLiteral("\\/:*?\"<>|");
+        name += (c.unicode() < 0x20 || refused.contains(c)) ? QLatin1Char('_') : c;
+    }
+    name = name.trimmed();
+    // A leading dot would hide the file, "." and ".." name folders; Windows drops trailing dots.
+    while (name.startsWith(QLatin1Char('.'))) name.remove(0, 1);
+    while (name.endsWith(QLatin1Char('.'))) name.chop(1);
+    // File systems count a name's length in bytes.
+    while (name.toUtf8().size() > 200) name.chop(1);
+    name = name.trimmed();
+    return name.isEmpty() ? QStringLiteral("Document") : name;
+}
+
+QString PdfFileName(const QString& folder, const QString& kind, const QString& title) {
+    QString dir = folder;
+    if (!dir.isEmpty() && !dir.endsWith(QLatin1Char('/'))) dir += QLatin1Char('/');
+    const QString base = kind.isEmpty() ? title : kind + QLatin1Char('_') + title;
+    return dir + SafeFileName(base) + QStringLiteral(".pdf");
+}
+
+} // namespace print

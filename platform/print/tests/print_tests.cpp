@@ -1,0 +1,354 @@
+#include "isolated_home.h"
+#include "printer.h"
+#include "recording.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Fonts need a graphical application; the offscreen platform needs no display.
+void ensureApplication() {
+    static int argc = 1;
+    static char name[] = "print_tests";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance()) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        new QGuiApplication(argc, argv);
+    }
+}
+
+class PrinterTest : public ::testing::Test {
+protected:
+    void SetUp() override { ensureApplication(); }
+    IsolatedHome home;
+    print::Printer printer{std::make_unique<print::RecordingBackend>()};
+    print::RecordingBackend& rec = static_cast<print::RecordingBackend&>(printer.backend());
+};
+
+// The text of a PDF as poppler reads it; the test is skipped where poppler-utils is missing.
+QString pdfText(const QString& path, bool* available) {
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    *available = !tool.isEmpty();
+    if (tool.isEmpty()) return {};
+    QProcess p;
+    p.start(tool, {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The left and top edges, in points, of the first word of a PDF that matches `word`.
+QPointF wordPosition(const QString& path, const QString& word) {
+    QProcess p;
+    p.start(QStandardPaths::findExecutable(QStringLiteral("pdftotext")),
+            {QStringLiteral("-bbox"), path, "-"});
+    p.waitForFinished(30000);
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    const QRegularExpression re(QStringLiteral("<word xMin=\"(-?[0-9.]+)\" yMin=\"(-?[0-9.]+)\"[^>]*>") +
+                                QRegularExpression::escape(word) + QStringLiteral("</word>"));
+    const QRegularExpressionMatch m = re.match(html);
+    return m.hasMatch() ? QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()) : QPointF(-1, -1);
+}
+
+print::PrintFont fontNamed(const QString& name) {
+    print::PrintFont f;
+    f.name = name;
+    return f;
+}
+
+int pdfPages(const QString& path) {
+    QProcess p;
+    p.start(QStandardPaths::findExecutable(QStringLiteral("pdfinfo")), {path});
+    p.waitForFinished(30000);
+    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split('\n'))
+        if (line.startsWith(QStringLiteral("Pages:"))) return line.mid(6).trimmed().toInt();
+    return -1;
+}
+
+TEST_F(PrinterTest, PrintKeepsTheLineOpenOrMovesToTheNextLine) {
+    printer.SetFontName("Arial");
+    printer.SetFontSize(12);
+    const double line = printer.TextHeight("A");
+    printer.SetCurrentX(1000);
+    printer.SetCurrentY(500);
+    printer.Print("Nom : ", false);
+    EXPECT_DOUBLE_EQ(printer.CurrentX(), 1000 + printer.TextWidth("Nom : "));
+    EXPECT_DOUBLE_EQ(printer.CurrentY(), 500);
+    printer.Print("Dupont");
+    EXPECT_DOUBLE_EQ(printer.CurrentX(), 0);
+    EXPECT_DOUBLE_EQ(printer.CurrentY(), 500 + line);
+    printer.Print();
+    EXPECT_DOUBLE_EQ(printer.CurrentY(), 500 + 2 * line);
+
+    const auto& ops = rec.Last().ops;
+    ASSERT_EQ(ops.size(), 2u); // an empty line draws nothing
+    EXPECT_EQ(ops[1].text, "Dupont");
+    EXPECT_DOUBLE_EQ(ops[1].from.x(), 1000 + printer.TextWidth("Nom : "));
+    EXPECT_DOUBLE_EQ(ops[1].from.y(), 500);
+}
+
+TEST_F(PrinterTest, LineBreaksInsideATextStartAtTheLeftEdge) {
+    printer.SetCurrentX(2000);
+    printer.Print("un\r\ndeux\nplus long encore");
+    const double line = printer.TextHeight("A");
+    const auto& ops = rec.Last().ops;
+    ASSERT_EQ(ops.size(), 3u);
+    EXPECT_DOUBLE_EQ(ops[0].from.x(), 2000);
+    EXPECT_DOUBLE_EQ(ops[1].from.x(), 0);
+    EXPECT_DOUBLE_EQ(ops[2].from.y(), 2 * line);
+    EXPECT_DOUBLE_EQ(printer.CurrentY(), 3 * line);
+
+    EXPECT_DOUBLE_EQ(printer.TextHeight("a\r\nb\r\nc"), 3 * line);
+    EXPECT_DOUBLE_EQ(printer.TextHeight("a\r\n"), 2 * line);
+    EXPECT_DOUBLE_EQ(printer.TextWidth("un\r\nplus long encore"), printer.TextWidth("plus long encore"));
+}
+
+TEST_F(PrinterTest, LayoutFontsResolveToTheMetricCompatibleFamilies) {
+    EXPECT_EQ(print::ResolvedFamily(fontNamed("Arial")), "Liberation Sans");
+    EXPECT_EQ(print::ResolvedFamily(fontNamed("Times New Roman")), "Liberation Serif");
+    // Arial 12 pt has a line of about 276 twips, as on the original platform.
+    printer.SetFontSize(12);
+    EXPECT_NEAR(printer.TextHeight("A"), 276, 8);
+    const double regular = printer.TextWidth("Concours avicole");
+    printer.SetFontBold(true);
+    EXPECT_GT(printer.TextWidth("Concours avicole"), regular);
+    printer.SetFontSize(24);
+    EXPECT_NEAR(printer.TextHeight("A"), 552, 16);
+}
+
+TEST_F(PrinterTest, EachTextKeepsItsFontAndColour) {
+    printer.SetFontName("Times New Roman");
+    printer.SetFontSize(14);
+    printer.SetFontItalic(true);
+    printer.SetFontUnderline(true);
+    printer.SetFontStrikethru(true);
+    printer.SetForeColor(Qt::red);
+    printer.Print("Titre");
+    printer.SetFontItalic(false);
+    printer.SetFontUnderline(false);
+    printer.SetFontStrikethru(false);
+    printer.SetFontBold(true);
+    printer.SetForeColor(Qt::black);
+    printer.Print("Corps");
+
+    const auto& ops = rec.Last().ops;
+    ASSERT_EQ(ops.size(), 2u);
+    EXPECT_EQ(ops[0].font, (print::PrintFont{"Times New Roman", 14, false, true, true, true}));
+    EXPECT_EQ(ops[0].color, QColor(Qt::red));
+    EXPECT_EQ(ops[1].font, (print::PrintFont{"Times New Roman", 14, true, false, false, false}));
+}
+
+TEST_F(PrinterTest, LinesAndBoxesLeaveThePositionAtTheirEnd) {
+    printer.SetDrawWidth(5);
+    printer.Line(2840, 1000, 2840, 4000);
+    EXPECT_DOUBLE_EQ(printer.CurrentX(), 2840);
+    EXPECT_DOUBLE_EQ(printer.CurrentY(), 4000);
+    printer.SetDrawWidth(2);
+    printer.Box(7000, 3000, 5000, 1000, true);
+    EXPECT_DOUBLE_EQ(printer.CurrentX(), 5000);
+
+    const auto& ops = rec.Last().ops;
+    ASSERT_EQ(ops.size(), 2u);
+    EXPECT_EQ(ops[0].kind, print::RecordedOp::Line);
+    EXPECT_EQ(ops[0].drawWidth, 5);
+    EXPECT_EQ(ops[0].to, QPointF(2840, 4000));
+    EXPECT_EQ(ops[1].kind, print::RecordedOp::Box);
+    EXPECT_EQ(ops[1].from, QPointF(5000, 1000)); // corners in any order give the same box
+    EXPECT_TRUE(ops[1].filled);
+}
+
+TEST_F(PrinterTest, APageOpensOnlyWhenSomethingIsDrawnOnIt) {
+    printer.Print("page 1");
+    printer.SetCurrentY(5000);
+    printer.NewPage();
+    EXPECT_EQ(printer.Page(), 2);
+    EXPECT_DOUBLE_EQ(printer.CurrentY(), 0);
+    printer.EndDoc();
+    ASSERT_EQ(rec.Jobs().size(), 1u);
+    EXPECT_EQ(rec.Last().PageCount(), 1); // no empty last page
+    EXPECT_TRUE(rec.Last().ended);
+    EXPECT_EQ(printer.Page(), 1);
+
+    // Two NewPage calls in a row do leave a blank page.
+    printer.Print("a");
+    printer.NewPage();
+    printer.NewPage();
+    printer.Print("c");
+    printer.EndDoc();
+    EXPECT_EQ(rec.Last().PageCount(), 3);
+    EXPECT_EQ(rec.Last().Texts(3), QStringList{"c"});
+    EXPECT_TRUE(rec.Last().Texts(2).isEmpty());
+}
+
+TEST_F(PrinterTest, NothingDrawnMeansNoJob) {
+    printer.SetCurrentX(100);
+    printer.SetFontSize(20);
+    (void)printer.TextWidth("x");
+    printer.NewPage();
+    printer.EndDoc();
+    EXPECT_TRUE(rec.Jobs().empty());
+}
+
+TEST_F(PrinterTest, TheJobCarriesItsNameCopiesAndOrientation) {
+    const double portraitWidth = printer.ScaleWidth();
+    printer.SetDocumentName("Confirmation Dupont");
+    printer.SetCopies(2);
+    printer.SetOrientation(print::OrientationLandscape);
+    EXPECT_DOUBLE_EQ(printer.ScaleHeight(), portraitWidth);
+    EXPECT_GT(printer.ScaleWidth(), printer.ScaleHeight());
+    printer.Print("paysage");
+    printer.SetOrientation(print::OrientationPortrait);
+    printer.NewPage();
+    printer.Print("portrait");
+    printer.EndDoc();
+
+    const print::RecordedJob& job = rec.Last();
+    EXPECT_EQ(job.setup.title, "Confirmation Dupont");
+    EXPECT_EQ(job.setup.copies, 2);
+    EXPECT_EQ(job.setup.orientation, print::OrientationLandscape);
+    EXPECT_EQ(job.pageOrientations, (std::vector<int>{2, 1}));
+}
+
+TEST_F(PrinterTest, InvalidValuesAreRefusedWithError380) {
+    const std::vector<std::function<void()>> invalid = {
+        [&] { printer.SetOrientation(3); }, [&] { printer.SetCopies(0); },
+        [&] { printer.SetDrawWidth(0); },   [&] { printer.SetFontSize(0); },
+        [&] { printer.SetFontSize(-4); },
+    };
+    for (const auto& set : invalid) {
+        try {
+            set();
+            ADD_FAILURE() << "accepted";
+        } catch (const print::Error& e) {
+            EXPECT_EQ(e.Number(), 380);
+        }
+    }
+    EXPECT_EQ(printer.Orientation(), 1);
+    EXPECT_EQ(printer.Copies(), 1);
+}
+
+TEST_F(PrinterTest, KillDocAbandonsTheJobAndTheNextDrawingStartsAnother) {
+    printer.Print("brouillon");
+    printer.KillDoc();
+    EXPECT_TRUE(rec.Last().killed);
+    EXPECT_FALSE(printer.JobOpen());
+    printer.Print("propre");
+    printer.EndDoc();
+    ASSERT_EQ(rec.Jobs().size(), 2u);
+    EXPECT_EQ(rec.Last().Texts(), QStringList{"propre"});
+}
+
+TEST_F(PrinterTest, AFailingDeviceRaises482AndThePrinterStaysUsable) {
+    rec.FailNextJob();
+    try {
+        printer.Print("x");
+        FAIL() << "no error";
+    } catch (const print::Error& e) {
+        EXPECT_EQ(e.Number(), 482);
+    }
+    EXPECT_FALSE(printer.JobOpen());
+    printer.Print("y");
+    printer.EndDoc();
+    EXPECT_EQ(rec.Last().Texts(), QStringList{"y"});
+}
+
+TEST_F(PrinterTest, PdfMailFolderNamesEachFileAfterItsJobAndReplacesTheOldOne) {
+    const QString folder = home.folder("Job/PdfMail");
+    printer.SetBackend(print::PdfMailFolder(folder, "LDSV"));
+    printer.SetDocumentName("Dupont/Jean: \"12\"");
+    const QString expected = folder + "LDSV_Dupont_Jean_ _12_.pdf";
+    {
+        QFile old(expected);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("ancien");
+    }
+    printer.SetFontSize(12);
+    printer.SetCurrentX(print::TwipsParMillimetre * 20);
+    printer.Print("Direction des Services Vétérinaires");
+    printer.Print("Deuxième ligne");
+    printer.NewPage();
+    printer.Print("Page deux");
+    printer.NewPage();
+    printer.EndDoc();
+
+    ASSERT_TRUE(QFile::exists(expected));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"LDSV_Dupont_Jean_ _12_.pdf"});
+    bool available = false;
+    const QString text = pdfText(expected, &available);
+    if (!available) GTEST_SKIP() << "pdftotext is not installed";
+    EXPECT_EQ(pdfPages(expected), 2);
+    const qsizetype first = text.indexOf("Direction des Services Vétérinaires");
+    ASSERT_GE(first, 0) << text.toStdString();
+    EXPECT_GT(text.indexOf("Deuxième ligne"), first);
+    EXPECT_GT(text.indexOf("Page deux"), text.indexOf("Deuxième ligne"));
+    // 20 mm from the left edge is 56.7 points; the second line stands one line of 12 pt lower.
+    const QPointF second = wordPosition(expected, "Deuxième");
+    EXPECT_NEAR(second.x(), 0, 1.0); // a new line starts at the left edge
+    EXPECT_NEAR(wordPosition(expected, "Direction").x(), 56.7, 1.0);
+    EXPECT_NEAR(second.y() - wordPosition(expected, "Direction").y(), printer.TextHeight("A") / 20, 1.0);
+}
+
+TEST_F(PrinterTest, AKilledPdfJobLeavesThePreviousFileUntouched) {
+    const QString path = home.folder("Pdf") + "lettre.pdf";
+    printer.SetBackend(print::PdfFile(path));
+    printer.Print("première version");
+    printer.EndDoc();
+    const QByteArray first = [&] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    ASSERT_TRUE(first.startsWith("%PDF"));
+    printer.Print("seconde version");
+    printer.KillDoc();
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), first);
+    EXPECT_EQ(QDir(home.path() + "/Pdf").entryList(QDir::Files), QStringList{"lettre.pdf"});
+}
+
+TEST_F(PrinterTest, TheSystemPrinterPaintsTheSameLayout) {
+    const QString path = home.folder("Impression") + "sortie.pdf";
+    printer.SetBackend(print::SystemPrinterToFile(path));
+    EXPECT_GT(printer.ScaleWidth(), 0);
+    EXPECT_GT(printer.ScaleHeight(), printer.ScaleWidth());
+    printer.SetFontName("Arial");
+    printer.Print("Liste des cages", false);
+    printer.Print(print::NumberText(42));
+    printer.Line(0, printer.CurrentY(), printer.ScaleWidth(), printer.CurrentY());
+    printer.EndDoc();
+    bool available = false;
+    const QString text = pdfText(path, &available);
+    if (!available) GTEST_SKIP() << "pdftotext is not installed";
+    EXPECT_TRUE(text.contains("Liste des cages 42")) << text.toStdString();
+}
+
+TEST(PrintNames, SafeFileNameKeepsReadableTextAndDropsWhatFileSystemsRefuse) {
+    const std::vector<std::pair<QString, QString>> cases = {
+        {"Dupont Jean", "Dupont Jean"},
+        {"Élevage de l'Étang", "Élevage de l'Étang"},
+        {"a/b\\c:d*e?f\"g<h>i|j", "a_b_c_d_e_f_g_h_i_j"},
+        {"../../etc/passwd", "_.._etc_passwd"},
+        {"..", "Document"},
+        {"  ", "Document"},
+        {"fin.", "fin"},
+        {QString("tab\there"), "tab_here"},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(print::SafeFileName(in), out) << in.toStdString();
+    EXPECT_LE(print::SafeFileName(QString(300, QChar(0xE9))).toUtf8().size(), 200);
+    EXPECT_EQ(print::PdfFileName("/job/PdfMail/", "LCFE", "Martin"), "/job/PdfMail/LCFE_Martin.pdf");
+    EXPECT_EQ(print::PdfFileName("/job/PdfMail", "", "Martin"), "/job/PdfMail/Martin.pdf");
+}
+
+TEST(PrintNames, NumbersArePrintedWithRoomForTheSign) {
+    EXPECT_EQ(print::NumberText(3), " 3 ");
+    EXPECT_EQ(print::NumberText(0), " 0 ");
+    EXPECT_EQ(print::NumberText(-12), "-12 ");
+}
+
+} // namespace

@@ -1,0 +1,1068 @@
+#include "document.h"
+
+#include "package.h"
+#include "styles.h"
+#include "xml.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QImage>
+#include <QImageReader>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace word {
+
+namespace {
+
+const QString RelBase =
+    QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/");
+const QString RelOfficeDocument = RelBase + QStringLiteral("officeDocument");
+const QString RelStyles = RelBase + QStringLiteral("styles");
+const QString RelSettings = RelBase + QStringLiteral("settings");
+const QString RelImage = RelBase + QStringLiteral("image");
+const QString RelVbaProject =
+    QStringLiteral("http://schemas.microsoft.com/office/2006/relationships/vbaProject");
+const QString NsRelationships =
+    QStringLiteral("http://schemas.openxmlformats.org/package/2006/relationships");
+const QString CtBase = QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.");
+const QString CtDocument = CtBase + QStringLiteral("document.main+xml");
+const QString CtSettings = CtBase + QStringLiteral("settings+xml");
+const QString ContentTypesPart = QStringLiteral("[Content_Types].xml");
+constexpr double EmuPerTwip = 635.0;
+
+QString folderOf(const QString& part) {
+    const qsizetype slash = part.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? QString() : part.left(slash + 1);
+}
+
+QString relsOf(const QString& part) {
+    return folderOf(part) + QStringLiteral("_rels/") + part.mid(folderOf(part).size()) +
+           QStringLiteral(".rels");
+}
+
+// A relationship's target as a part name.
+QString resolve(const QString& fromFolder, const QString& target) {
+    if (target.startsWith(QLatin1Char('/'))) return target.mid(1);
+    QStringList parts = (fromFolder + target).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QStringList out;
+    for (const QString& p : parts) {
+        if (p == QLatin1String("..")) {
+            if (!out.isEmpty()) out.removeLast();
+        } else if (p != QLatin1String(".")) {
+            out << p;
+        }
+    }
+    return out.join(QLatin1Char('/'));
+}
+
+QDomElement relationshipOfType(const QDomDocument& rels, const QString& type) {
+    for (QDomElement r = rels.documentElement().firstChildElement(QStringLiteral("Relationship"));
+         !r.isNull(); r = r.nextSiblingElement(QStringLiteral("Relationship")))
+        if (r.attribute(QStringLiteral("Type")) == type) return r;
+    return {};
+}
+
+QDomDocument emptyRelationships() {
+    return xml::Parse(
+        QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+                          "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/"
+                          "relationships\"/>"),
+        QStringLiteral("rels"));
+}
+
+Error noSuchMember(const QString& what) {
+    return Error(ErrNoSuchMember,
+                 QStringLiteral("Le membre de collection requis n'existe pas : %1").arg(what));
+}
+
+// Escapes a text for a field argument between quotation marks.
+QString fieldArgument(const QString& text) {
+    QString out = xml::Clean(text);
+    out.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    out.replace(QLatin1Char('"'), QStringLiteral("\\\""));
+    return out;
+}
+
+QString unescapeFieldArgument(const QString& text) {
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('\\') && i + 1 < text.size()) ++i;
+        out += text[i];
+    }
+    return out;
+}
+
+bool isWordChar(QChar c) {
+    return c.isLetterOrNumber();
+}
+
+} // namespace
+
+struct Document::Impl {
+    Package pkg;
+    QDomDocument types;
+    QString mainPart;
+    QDomDocument doc;
+    xml::Names w;
+    QDomElement body;
+    QString relsPart;
+    QDomDocument rels;
+    StyleTable styles;
+    QString settingsPart;
+    bool updateFields = false;
+    QString fullName;
+    // The insertion point: in paragraph `cur`, before the node `before` (at the end when null).
+    QDomElement cur;
+    QDomNode before;
+
+    static std::unique_ptr<Impl> Load(const QString& path, bool fromTemplate);
+
+    // --- content types and relationships ---
+    QDomElement overrideFor(const QString& part) const {
+        for (QDomElement o = types.documentElement().firstChildElement(QStringLiteral("Override"));
+             !o.isNull(); o = o.nextSiblingElement(QStringLiteral("Override")))
+            if (o.attribute(QStringLiteral("PartName"))
+                    .compare(QLatin1Char('/') + part, Qt::CaseInsensitive) == 0)
+                return o;
+        return {};
+    }
+    void setOverride(const QString& part, const QString& contentType) {
+        QDomElement o = overrideFor(part);
+        if (o.isNull()) {
+            o = types.createElement(QStringLiteral("Override"));
+            o.setAttribute(QStringLiteral("PartName"), QLatin1Char('/') + part);
+            types.documentElement().appendChild(o);
+        }
+        o.setAttribute(QStringLiteral("ContentType"), contentType);
+    }
+    void ensureDefault(const QString& extension, const QString& contentType) {
+        QDomElement root = types.documentElement();
+        for (QDomElement e = root.firstChildElement(QStringLiteral("Default")); !e.isNull();
+             e = e.nextSiblingElement(QStringLiteral("Default")))
+            if (e.attribute(QStringLiteral("Extension")).compare(extension, Qt::CaseInsensitive) == 0) return;
+        QDomElement e = types.createElement(QStringLiteral("Default"));
+        e.setAttribute(QStringLiteral("Extension"), extension);
+        e.setAttribute(QStringLiteral("ContentType"), contentType);
+        root.insertBefore(e, root.firstChildElement(QStringLiteral("Override")));
+    }
+    QString addRelationship(const QString& type, const QString& target) {
+        QStringList used;
+        for (QDomElement r = rels.documentElement().firstChildElement(QStringLiteral("Relationship"));
+             !r.isNull(); r = r.nextSiblingElement(QStringLiteral("Relationship")))
+            used << r.attribute(QStringLiteral("Id"));
+        int n = 1;
+        while (used.contains(QStringLiteral("rId%1").arg(n))) ++n;
+        const QString id = QStringLiteral("rId%1").arg(n);
+        QDomElement r = rels.createElement(QStringLiteral("Relationship"));
+        r.setAttribute(QStringLiteral("Id"), id);
+        r.setAttribute(QStringLiteral("Type"), type);
+        r.setAttribute(QStringLiteral("Target"), target);
+        rels.documentElement().appendChild(r);
+        return id;
+    }
+
+    // --- elements ---
+    QDomElement el(const QString& local) { return doc.createElement(w(local)); }
+    bool is(const QDomNode& n, const QString& local) const {
+        return n.isElement() && n.nodeName() == w(local);
+    }
+    QDomElement textRun(const QString& text) {
+        QDomElement run = el(QStringLiteral("r"));
+        const QStringList pieces = text.split(QLatin1Char('\t'));
+        for (qsizetype i = 0; i < pieces.size(); ++i) {
+            if (i > 0) run.appendChild(el(QStringLiteral("tab")));
+            if (pieces[i].isEmpty()) continue;
+            QDomElement t = el(QStringLiteral("t"));
+            t.setAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
+            t.appendChild(doc.createTextNode(pieces[i]));
+            run.appendChild(t);
+        }
+        return run;
+    }
+    QDomElement fieldCharRun(const QString& type, bool dirty = false) {
+        QDomElement run = el(QStringLiteral("r"));
+        QDomElement fc = el(QStringLiteral("fldChar"));
+        fc.setAttribute(w(QStringLiteral("fldCharType")), type);
+        if (dirty) fc.setAttribute(w(QStringLiteral("dirty")), QStringLiteral("true"));
+        run.appendChild(fc);
+        return run;
+    }
+    QDomElement instrRun(const QString& code) {
+        QDomElement run = el(QStringLiteral("r"));
+        QDomElement t = el(QStringLiteral("instrText"));
+        t.setAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
+        t.appendChild(doc.createTextNode(code));
+        run.appendChild(t);
+        return run;
+    }
+    // Parses a fragment written with the document's prefix for the main namespace.
+    QDomElement fragment(const QString& text) {
+        const QString root =
+            QStringLiteral("<%1:frag xmlns:%1=\"%2\">%3</%1:frag>").arg(w.prefix(), xml::NsW, text);
+        QDomDocument part = xml::Parse(root.toUtf8(), QStringLiteral("fragment"));
+        return doc.importNode(part.documentElement().firstChildElement(), true).toElement();
+    }
+
+    // --- paragraphs and the insertion point ---
+    QList<QDomElement> all(const QString& local) const {
+        QList<QDomElement> out;
+        const QDomNodeList list = doc.elementsByTagName(w(local));
+        for (int i = 0; i < list.count(); ++i) out << list.item(i).toElement();
+        return out;
+    }
+    QDomElement newBodyParagraph() {
+        QDomElement p = el(QStringLiteral("p"));
+        body.insertBefore(p, body.lastChildElement(w(QStringLiteral("sectPr"))));
+        return p;
+    }
+    QDomNode firstContent(const QDomElement& p) const {
+        QDomNode n = p.firstChild();
+        while (!n.isNull() && is(n, QStringLiteral("pPr"))) n = n.nextSibling();
+        return n;
+    }
+    void home() {
+        const QList<QDomElement> ps = all(QStringLiteral("p"));
+        cur = ps.isEmpty() ? newBodyParagraph() : ps.first();
+        before = firstContent(cur);
+    }
+    void end() {
+        QDomElement last = body.lastChildElement();
+        if (is(last, QStringLiteral("sectPr"))) last = last.previousSiblingElement();
+        cur = is(last, QStringLiteral("p")) ? last : newBodyParagraph();
+        before = QDomNode();
+    }
+    void insert(const QDomNode& node) {
+        if (before.isNull())
+            cur.appendChild(node);
+        else
+            cur.insertBefore(node, before);
+    }
+    QString styleIdOf(const QDomElement& p) const {
+        const QString id = xml::Child(xml::Child(p, w(QStringLiteral("pPr"))), w(QStringLiteral("pStyle")))
+                               .attribute(w("val"));
+        if (!id.isEmpty()) return id;
+        const auto def = styles.DefaultParagraph();
+        return def ? def->id : QString();
+    }
+    void setStyleId(QDomElement p, const QString& id) {
+        QDomElement pPr = xml::EnsureFirstChild(doc, p, w(QStringLiteral("pPr")));
+        xml::EnsureFirstChild(doc, pPr, w(QStringLiteral("pStyle")))
+            .setAttribute(w(QStringLiteral("val")), id);
+    }
+    void paragraphBreak() {
+        QDomElement next = el(QStringLiteral("p"));
+        const bool atEnd = before.isNull();
+        QDomElement pPr = xml::Child(cur, w(QStringLiteral("pPr")));
+        if (!pPr.isNull()) {
+            next.appendChild(pPr.cloneNode(true));
+            // A paragraph's mark carries its section's end: it stays with the later paragraph.
+            const QDomElement sect = xml::Child(pPr, w(QStringLiteral("sectPr")));
+            if (!sect.isNull()) pPr.removeChild(sect);
+        }
+        for (QDomNode n = before; !n.isNull();) {
+            const QDomNode following = n.nextSibling();
+            next.appendChild(n);
+            n = following;
+        }
+        cur.parentNode().insertAfter(next, cur);
+        if (atEnd) {
+            const auto style = styles.ById(styleIdOf(cur));
+            if (style && !style->next.isEmpty() && style->next != style->id) setStyleId(next, style->next);
+        }
+        cur = next;
+    }
+    void typeText(const QString& text) {
+        QString pending;
+        const auto flush = [&] {
+            if (!pending.isEmpty()) insert(textRun(xml::Clean(pending)));
+            pending.clear();
+        };
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text[i];
+            if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+                flush();
+                if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) ++i;
+                paragraphBreak();
+            } else if (c == QLatin1Char('\v') || c == QLatin1Char('\f')) {
+                flush();
+                QDomElement run = el(QStringLiteral("r"));
+                QDomElement br = el(QStringLiteral("br"));
+                if (c == QLatin1Char('\f'))
+                    br.setAttribute(w(QStringLiteral("type")), QStringLiteral("page"));
+                run.appendChild(br);
+                insert(run);
+            } else {
+                pending += c;
+            }
+        }
+        flush();
+    }
+
+    // --- text of paragraphs and runs ---
+    void collectText(const QDomElement& e, QString& out) const {
+        for (QDomNode n = e.firstChild(); !n.isNull(); n = n.nextSibling()) {
+            if (!n.isElement()) continue;
+            const QString local = xml::Local(n.nodeName());
+            if (local == QLatin1String("t"))
+                out += n.toElement().text();
+            else if (local == QLatin1String("tab"))
+                out += QLatin1Char('\t');
+            else if (local == QLatin1String("br") || local == QLatin1String("cr"))
+                out += QLatin1Char('\n');
+            else if (local != QLatin1String("pPr") && local != QLatin1String("rPr") &&
+                     local != QLatin1String("instrText") && local != QLatin1String("delText") &&
+                     local != QLatin1String("drawing") && local != QLatin1String("pict") &&
+                     local != QLatin1String("p") && local != QLatin1String("tbl"))
+                collectText(n.toElement(), out);
+        }
+    }
+    QDomElement paragraphOf(const QDomNode& node) const {
+        QDomNode n = node.parentNode();
+        while (!n.isNull() && !is(n, QStringLiteral("p"))) n = n.parentNode();
+        return n.toElement();
+    }
+    QString textOf(const QDomElement& e) const {
+        QString out;
+        collectText(e, out);
+        return out;
+    }
+    static qsizetype childLength(const QDomNode& n) {
+        const QString local = xml::Local(n.nodeName());
+        if (local == QLatin1String("t")) return n.toElement().text().size();
+        if (local == QLatin1String("tab") || local == QLatin1String("br") || local == QLatin1String("cr"))
+            return 1;
+        return 0;
+    }
+    // Cuts a run after `offset` characters of its text; returns the first part.
+    QDomElement splitRun(QDomElement run, qsizetype offset) {
+        QDomElement second = el(QStringLiteral("r"));
+        const QDomElement rPr = xml::Child(run, w(QStringLiteral("rPr")));
+        if (!rPr.isNull()) second.appendChild(rPr.cloneNode(true));
+        qsizetype pos = 0;
+        QList<QDomNode> moved;
+        for (QDomNode n = run.firstChild(); !n.isNull(); n = n.nextSibling()) {
+            if (is(n, QStringLiteral("rPr"))) continue;
+            const qsizetype len = childLength(n);
+            if (pos >= offset) {
+                moved << n;
+            } else if (pos + len > offset) {
+                const QString text = n.toElement().text();
+                n.toElement().firstChild().toText().setData(text.left(offset - pos));
+                QDomElement t = el(QStringLiteral("t"));
+                t.setAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
+                t.appendChild(doc.createTextNode(text.mid(offset - pos)));
+                second.appendChild(t);
+            }
+            pos += len;
+        }
+        for (const QDomNode& n : moved) second.appendChild(n);
+        run.parentNode().insertAfter(second, run);
+        return run;
+    }
+
+    // --- form fields ---
+    QDomElement fieldChar(const QDomElement& run) const {
+        return xml::Child(run, w(QStringLiteral("fldChar")));
+    }
+    QString fieldCharType(const QDomElement& run) const {
+        return fieldChar(run).attribute(w(QStringLiteral("fldCharType")));
+    }
+    QString formFieldName(const QDomElement& run) const {
+        const QDomElement ff = xml::Child(fieldChar(run), w(QStringLiteral("ffData")));
+        if (ff.isNull() || xml::Child(ff, w(QStringLiteral("textInput"))).isNull()) return {};
+        return xml::Child(ff, w(QStringLiteral("name"))).attribute(w(QStringLiteral("val")));
+    }
+    struct FieldRuns {
+        qsizetype begin = -1, separate = -1, end = -1;
+    };
+    // The runs of the text form field of that name (begin < 0 when there is none).
+    FieldRuns formField(const QList<QDomElement>& runs, const QString& name) const {
+        FieldRuns f;
+        for (qsizetype i = 0; i < runs.size() && f.begin < 0; ++i)
+            if (fieldCharType(runs[i]) == QLatin1String("begin") &&
+                formFieldName(runs[i]).compare(name, Qt::CaseInsensitive) == 0)
+                f.begin = i;
+        int depth = 0;
+        for (qsizetype i = f.begin + 1; f.begin >= 0 && i < runs.size(); ++i) {
+            const QString type = fieldCharType(runs[i]);
+            if (type == QLatin1String("begin")) {
+                ++depth;
+            } else if (type == QLatin1String("separate") && depth == 0) {
+                f.separate = i;
+            } else if (type == QLatin1String("end")) {
+                if (depth == 0) {
+                    f.end = i;
+                    break;
+                }
+                --depth;
+            }
+        }
+        if (f.end < 0) f.begin = -1;
+        return f;
+    }
+
+    QDomElement sectionProperties() {
+        QDomElement sect = body.lastChildElement(w(QStringLiteral("sectPr")));
+        if (sect.isNull()) sect = body.appendChild(el(QStringLiteral("sectPr"))).toElement();
+        return sect;
+    }
+    // Width of the text between the margins, in twips (A4 with 2 cm margins when unknown).
+    double textWidth() {
+        const QDomElement sect = sectionProperties();
+        const double page =
+            xml::Child(sect, w(QStringLiteral("pgSz"))).attribute(w("w"), QStringLiteral("11906")).toDouble();
+        const QDomElement mar = xml::Child(sect, w(QStringLiteral("pgMar")));
+        const double width = page -
+                             mar.attribute(w(QStringLiteral("left")), QStringLiteral("1134")).toDouble() -
+                             mar.attribute(w(QStringLiteral("right")), QStringLiteral("1134")).toDouble();
+        return width > 0 ? width : 9638;
+    }
+    // Puts a child into a section's properties at its place in the schema's order.
+    void placeInSection(QDomElement sect, QDomElement child, const QStringList& laterSiblings) {
+        const QDomElement existing = xml::Child(sect, child.nodeName());
+        if (!existing.isNull()) {
+            sect.replaceChild(child, existing);
+            return;
+        }
+        for (QDomElement e = sect.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+            if (laterSiblings.contains(xml::Local(e.nodeName()))) {
+                sect.insertBefore(child, e);
+                return;
+            }
+        sect.appendChild(child);
+    }
+    void setSectionType(QDomElement sect, const QString& type) {
+        QDomElement t = el(QStringLiteral("type"));
+        t.setAttribute(w(QStringLiteral("val")), type);
+        placeInSection(sect, t,
+                       {QStringLiteral("pgSz"), QStringLiteral("pgMar"), QStringLiteral("paperSrc"),
+                        QStringLiteral("pgBorders"), QStringLiteral("lnNumType"), QStringLiteral("pgNumType"),
+                        QStringLiteral("cols"), QStringLiteral("formProt"), QStringLiteral("vAlign"),
+                        QStringLiteral("noEndnote"), QStringLiteral("titlePg"),
+                        QStringLiteral("textDirection"), QStringLiteral("bidi"), QStringLiteral("rtlGutter"),
+                        QStringLiteral("docGrid"), QStringLiteral("printerSettings"),
+                        QStringLiteral("sectPrChange")});
+    }
+    void setSectionColumns(QDomElement sect, int columns) {
+        QDomElement cols = el(QStringLiteral("cols"));
+        cols.setAttribute(w(QStringLiteral("num")), QString::number(columns));
+        cols.setAttribute(w(QStringLiteral("space")), QStringLiteral("708"));
+        placeInSection(sect, cols,
+                       {QStringLiteral("formProt"), QStringLiteral("vAlign"), QStringLiteral("noEndnote"),
+                        QStringLiteral("titlePg"), QStringLiteral("textDirection"), QStringLiteral("bidi"),
+                        QStringLiteral("rtlGutter"), QStringLiteral("docGrid"),
+                        QStringLiteral("printerSettings"), QStringLiteral("sectPrChange")});
+    }
+    void addSectionEnd(QDomElement p, const QDomElement& sect) {
+        QDomElement pPr = xml::EnsureFirstChild(doc, p, w(QStringLiteral("pPr")));
+        pPr.appendChild(sect);
+    }
+
+    void writeSettings() {
+        if (settingsPart.isEmpty()) {
+            settingsPart = folderOf(mainPart) + QStringLiteral("settings.xml");
+            addRelationship(RelSettings, QStringLiteral("settings.xml"));
+            setOverride(settingsPart, CtSettings);
+            pkg.Put(settingsPart,
+                    QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+                                      "<w:settings xmlns:w=\"http://schemas.openxmlformats.org/"
+                                      "wordprocessingml/2006/main\"/>"));
+        }
+        QDomDocument settings = xml::Parse(pkg.Get(settingsPart), settingsPart);
+        const xml::Names sw(settings, xml::NsW, QStringLiteral("w"));
+        QDomElement root = settings.documentElement();
+        QDomElement update = xml::Child(root, sw(QStringLiteral("updateFields")));
+        if (update.isNull()) {
+            update = settings.createElement(sw(QStringLiteral("updateFields")));
+            // Its place in the settings' order: before the first of these.
+            static const QStringList later = {QStringLiteral("hdrShapeDefaults"),
+                                              QStringLiteral("footnotePr"),
+                                              QStringLiteral("endnotePr"),
+                                              QStringLiteral("compat"),
+                                              QStringLiteral("docVars"),
+                                              QStringLiteral("rsids"),
+                                              QStringLiteral("mathPr"),
+                                              QStringLiteral("attachedSchema"),
+                                              QStringLiteral("themeFontLang"),
+                                              QStringLiteral("clrSchemeMapping"),
+                                              QStringLiteral("doNotIncludeSubdocsInStats"),
+                                              QStringLiteral("doNotAutoCompressPictures"),
+                                              QStringLiteral("forceUpgrade"),
+                                              QStringLiteral("captions"),
+                                              QStringLiteral("readModeInkLockDown"),
+                                              QStringLiteral("smartTagType"),
+                                              QStringLiteral("schemaLibrary"),
+                                              QStringLiteral("shapeDefaults"),
+                                              QStringLiteral("doNotEmbedSmartTags"),
+                                              QStringLiteral("decimalSymbol"),
+                                              QStringLiteral("listSeparator")};
+            QDomElement at;
+            for (QDomElement e = root.firstChildElement(); !e.isNull() && at.isNull();
+                 e = e.nextSiblingElement())
+                if (later.contains(xml::Local(e.nodeName()))) at = e;
+            root.insertBefore(update, at);
+        }
+        update.setAttribute(sw(QStringLiteral("val")), QStringLiteral("true"));
+        pkg.Put(settingsPart, xml::Serialize(settings));
+    }
+};
+
+std::unique_ptr<Document::Impl> Document::Impl::Load(const QString& path, bool fromTemplate) {
+    auto d = std::make_unique<Impl>();
+    d->pkg = Package::Read(path);
+    d->types = xml::Parse(d->pkg.Get(ContentTypesPart), ContentTypesPart);
+    const QDomDocument rootRels =
+        xml::Parse(d->pkg.Get(QStringLiteral("_rels/.rels")), QStringLiteral("_rels/.rels"));
+    d->mainPart = resolve(
+        QString(), relationshipOfType(rootRels, RelOfficeDocument).attribute(QStringLiteral("Target")));
+    if (d->mainPart.isEmpty() || !d->pkg.Has(d->mainPart))
+        throw Error(ErrUnreadable,
+                    QStringLiteral("Le document ne peut pas être lu : %1 (pas de texte)").arg(path));
+    d->doc = xml::Parse(d->pkg.Get(d->mainPart), d->mainPart);
+    d->w = xml::Names(d->doc, xml::NsW, QStringLiteral("w"));
+    d->body = xml::Child(d->doc.documentElement(), d->w(QStringLiteral("body")));
+    if (d->body.isNull())
+        throw Error(ErrUnreadable,
+                    QStringLiteral("Le document ne peut pas être lu : %1 (pas de corps)").arg(path));
+    d->relsPart = relsOf(d->mainPart);
+    d->rels =
+        d->pkg.Has(d->relsPart) ? xml::Parse(d->pkg.Get(d->relsPart), d->relsPart) : emptyRelationships();
+    const QString folder = folderOf(d->mainPart);
+    const QDomElement stylesRel = relationshipOfType(d->rels, RelStyles);
+    if (!stylesRel.isNull())
+        d->styles = StyleTable(d->pkg.Get(resolve(folder, stylesRel.attribute(QStringLiteral("Target")))));
+    const QDomElement settingsRel = relationshipOfType(d->rels, RelSettings);
+    if (!settingsRel.isNull()) {
+        d->settingsPart = resolve(folder, settingsRel.attribute(QStringLiteral("Target")));
+        if (!d->pkg.Has(d->settingsPart)) d->settingsPart.clear();
+    }
+    if (fromTemplate) {
+        d->setOverride(d->mainPart, CtDocument);
+        // A document holds no macros: those of a macro-enabled template stay with it.
+        for (QDomElement r = relationshipOfType(d->rels, RelVbaProject); !r.isNull();
+             r = relationshipOfType(d->rels, RelVbaProject)) {
+            const QString part = resolve(folder, r.attribute(QStringLiteral("Target")));
+            d->pkg.Remove(part);
+            d->pkg.Remove(relsOf(part));
+            const QDomElement o = d->overrideFor(part);
+            if (!o.isNull()) d->types.documentElement().removeChild(o);
+            d->rels.documentElement().removeChild(r);
+        }
+    } else {
+        d->fullName = QFileInfo(path).absoluteFilePath();
+    }
+    d->home();
+    return d;
+}
+
+Document::Document(std::unique_ptr<Impl> impl) : d(std::move(impl)) {}
+Document::Document(Document&&) noexcept = default;
+Document& Document::operator=(Document&&) noexcept = default;
+Document::~Document() = default;
+
+Document Document::FromTemplate(const QString& templatePath) {
+    return Document(Impl::Load(templatePath, true));
+}
+
+Document Document::Open(const QString& path) {
+    return Document(Impl::Load(path, false));
+}
+
+bool Document::HasStyle(const QString& name) const {
+    const auto s = d->styles.Find(name);
+    return s && s->type == QLatin1String("paragraph");
+}
+
+void Document::SetStyle(const QString& name) {
+    const auto s = d->styles.Find(name);
+    if (!s || s->type != QLatin1String("paragraph"))
+        throw noSuchMember(QStringLiteral("style « %1 »").arg(name));
+    d->setStyleId(d->cur, s->id);
+}
+
+QString Document::Style() const {
+    const QString id = d->styleIdOf(d->cur);
+    const auto s = d->styles.ById(id);
+    return s ? StyleTable::DisplayName(s->name) : id;
+}
+
+void Document::TypeText(const QString& text) {
+    d->typeText(text);
+}
+
+void Document::TypeBackspace() {
+    QDomNode prev = d->before.isNull() ? d->cur.lastChild() : d->before.previousSibling();
+    if (prev.isNull() || d->is(prev, QStringLiteral("pPr"))) {
+        // At the start of a paragraph: it joins the one before.
+        QDomElement previous = d->cur.previousSiblingElement();
+        if (!d->is(previous, QStringLiteral("p"))) return;
+        QDomNode first;
+        for (QDomNode n = d->firstContent(d->cur); !n.isNull();) {
+            const QDomNode following = n.nextSibling();
+            if (first.isNull()) first = n;
+            previous.appendChild(n);
+            n = following;
+        }
+        const QDomElement sect = xml::Child(xml::Child(d->cur, d->w(QStringLiteral("pPr"))), d->w("sectPr"));
+        if (!sect.isNull()) d->addSectionEnd(previous, sect);
+        d->cur.parentNode().removeChild(d->cur);
+        d->cur = previous;
+        d->before = first;
+        return;
+    }
+    if (!d->is(prev, QStringLiteral("r"))) return;
+    QDomElement run = prev.toElement();
+    QDomElement last = run.lastChildElement();
+    const QString local = xml::Local(last.nodeName());
+    if (local == QLatin1String("t")) {
+        QString text = last.text();
+        text.chop(text.size() >= 2 && text.back().isLowSurrogate() ? 2 : 1);
+        if (text.isEmpty())
+            run.removeChild(last);
+        else
+            last.firstChild().toText().setData(text);
+    } else if (local == QLatin1String("tab") || local == QLatin1String("br") ||
+               local == QLatin1String("cr") || local == QLatin1String("drawing")) {
+        run.removeChild(last);
+    } else {
+        return; // a field's mark or another element: nothing is removed
+    }
+    const QDomElement remaining = run.lastChildElement();
+    if (remaining.isNull() || d->is(remaining, QStringLiteral("rPr"))) d->cur.removeChild(run);
+}
+
+void Document::InsertPicture(const QString& path) {
+    QImageReader reader(path);
+    const QImage image = reader.read();
+    if (image.isNull())
+        throw Error(ErrPictureUnreadable,
+                    QStringLiteral("L'image ne peut pas être lue : %1 (%2)").arg(path, reader.errorString()));
+    QString ext = QString::fromLatin1(reader.format()).toLower();
+    QByteArray bytes;
+    static const QHash<QString, QString> kept = {{QStringLiteral("png"), QStringLiteral("image/png")},
+                                                 {QStringLiteral("jpeg"), QStringLiteral("image/jpeg")},
+                                                 {QStringLiteral("jpg"), QStringLiteral("image/jpeg")},
+                                                 {QStringLiteral("gif"), QStringLiteral("image/gif")},
+                                                 {QStringLiteral("bmp"), QStringLiteral("image/bmp")}};
+    if (kept.contains(ext)) {
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly)) bytes = f.readAll();
+    }
+    if (bytes.isEmpty()) {
+        // Other formats go in as PNG, which every word processor shows.
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        ext = QStringLiteral("png");
+    }
+    if (ext == QLatin1String("jpg")) ext = QStringLiteral("jpeg");
+
+    // Files keep their resolution in dots per metre, rounded: 3780 is 96 dpi.
+    const double dpiX = image.dotsPerMeterX() > 0 ? qRound(image.dotsPerMeterX() * 0.0254) : 96.0;
+    const double dpiY = image.dotsPerMeterY() > 0 ? qRound(image.dotsPerMeterY() * 0.0254) : 96.0;
+    double cx = image.width() / dpiX * 914400.0;
+    double cy = image.height() / dpiY * 914400.0;
+    const double maxWidth = d->textWidth() * EmuPerTwip;
+    if (cx > maxWidth) {
+        cy *= maxWidth / cx;
+        cx = maxWidth;
+    }
+
+    const QString folder = folderOf(d->mainPart);
+    int n = 1;
+    while (d->pkg.Has(folder + QStringLiteral("media/image%1.%2").arg(n).arg(ext))) ++n;
+    const QString target = QStringLiteral("media/image%1.%2").arg(n).arg(ext);
+    d->pkg.Put(folder + target, bytes);
+    d->ensureDefault(ext, kept.value(ext));
+    const QString rid = d->addRelationship(RelImage, target);
+    int docPr = 0;
+    const QDomNodeList wpDocPr = d->doc.elementsByTagName(QStringLiteral("wp:docPr"));
+    for (int i = 0; i < wpDocPr.count(); ++i)
+        docPr = std::max(docPr, wpDocPr.item(i).toElement().attribute(QStringLiteral("id")).toInt());
+    ++docPr;
+
+    const QString name = QFileInfo(path).fileName().toHtmlEscaped();
+    const QString a = QStringLiteral("http://schemas.openxmlformats.org/drawingml/2006/main");
+    const QString p = d->w.prefix();
+    const QString drawing =
+        QStringLiteral(
+            "<%1:r><%1:drawing><wp:inline distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\" "
+            "xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\">"
+            "<wp:extent cx=\"%2\" cy=\"%3\"/><wp:effectExtent l=\"0\" t=\"0\" r=\"0\" b=\"0\"/>"
+            "<wp:docPr id=\"%4\" name=\"Image %4\" descr=\"%5\"/>"
+            "<wp:cNvGraphicFramePr><a:graphicFrameLocks xmlns:a=\"%6\" "
+            "noChangeAspect=\"1\"/></wp:cNvGraphicFramePr>"
+            "<a:graphic xmlns:a=\"%6\"><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/"
+            "picture\"><pic:pic xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\">"
+            "<pic:nvPicPr><pic:cNvPr id=\"0\" name=\"%5\"/><pic:cNvPicPr/></pic:nvPicPr>"
+            "<pic:blipFill><a:blip r:embed=\"%7\" xmlns:r=\"%8\"/><a:stretch><a:fillRect/></a:stretch>"
+            "</pic:blipFill><pic:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"%2\" cy=\"%3\"/></a:xfrm>"
+            "<a:prstGeom "
+            "prst=\"rect\"><a:avLst/></a:prstGeom></pic:spPr></pic:pic></a:graphicData></a:graphic>"
+            "</wp:inline></%1:drawing></%1:r>")
+            .arg(p)
+            .arg(qRound64(cx))
+            .arg(qRound64(cy))
+            .arg(docPr)
+            .arg(name, a, rid, xml::NsR);
+    d->insert(d->fragment(drawing));
+}
+
+void Document::InsertPageBreak() {
+    d->typeText(QStringLiteral("\f\r\n"));
+}
+
+void Document::HomeKey() {
+    d->home();
+}
+
+void Document::EndKey() {
+    d->end();
+}
+
+int Document::HyperlinkCount() const {
+    int count = static_cast<int>(d->all(QStringLiteral("hyperlink")).size());
+    for (const QDomElement& e : d->all(QStringLiteral("instrText")))
+        if (e.text().trimmed().startsWith(QLatin1String("HYPERLINK"), Qt::CaseInsensitive)) ++count;
+    for (const QDomElement& e : d->all(QStringLiteral("fldSimple")))
+        if (e.attribute(d->w(QStringLiteral("instr")))
+                .trimmed()
+                .startsWith(QLatin1String("HYPERLINK"), Qt::CaseInsensitive))
+            ++count;
+    return count;
+}
+
+void Document::ConvertToTable() {
+    // The body's paragraphs, without those that end a section and without the empty ones at the end.
+    QList<QDomElement> paragraphs;
+    for (QDomElement e = d->body.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+        if (d->is(e, QStringLiteral("p")) &&
+            xml::Child(xml::Child(e, d->w(QStringLiteral("pPr"))), d->w(QStringLiteral("sectPr"))).isNull())
+            paragraphs << e;
+    while (!paragraphs.isEmpty() && d->textOf(paragraphs.last()).isEmpty() &&
+           paragraphs.last().elementsByTagName(d->w(QStringLiteral("drawing"))).isEmpty())
+        paragraphs.removeLast();
+    if (paragraphs.isEmpty()) return;
+
+    QList<QList<QDomElement>> rows;
+    qsizetype columns = 1;
+    for (const QDomElement& p : paragraphs) {
+        const QDomElement pPr = xml::Child(p, d->w(QStringLiteral("pPr")));
+        QList<QDomElement> cells;
+        const auto newCell = [&] {
+            QDomElement cell = d->el(QStringLiteral("p"));
+            if (!pPr.isNull()) cell.appendChild(pPr.cloneNode(true));
+            cells << cell;
+        };
+        newCell();
+        for (QDomNode n = d->firstContent(p); !n.isNull(); n = n.nextSibling()) {
+            if (!d->is(n, QStringLiteral("r"))) {
+                cells.last().appendChild(n.cloneNode(true));
+                continue;
+            }
+            const QDomElement rPr = xml::Child(n.toElement(), d->w(QStringLiteral("rPr")));
+            QDomElement piece;
+            for (QDomNode c = n.firstChild(); !c.isNull(); c = c.nextSibling()) {
+                if (d->is(c, QStringLiteral("rPr"))) continue;
+                if (d->is(c, QStringLiteral("tab"))) {
+                    newCell();
+                    piece = QDomElement();
+                    continue;
+                }
+                if (piece.isNull()) {
+                    piece = d->el(QStringLiteral("r"));
+                    if (!rPr.isNull()) piece.appendChild(rPr.cloneNode(true));
+                    cells.last().appendChild(piece);
+                }
+                piece.appendChild(c.cloneNode(true));
+            }
+        }
+        columns = std::max(columns, cells.size());
+        rows << cells;
+    }
+
+    const int cellWidth = static_cast<int>(d->textWidth() / static_cast<double>(columns));
+    QDomElement table = d->el(QStringLiteral("tbl"));
+    QDomElement tblPr = d->el(QStringLiteral("tblPr"));
+    const auto grid = d->styles.Find(QStringLiteral("Table Grid"));
+    if (grid && grid->type == QLatin1String("table")) {
+        QDomElement style = d->el(QStringLiteral("tblStyle"));
+        style.setAttribute(d->w(QStringLiteral("val")), grid->id);
+        tblPr.appendChild(style);
+    }
+    QDomElement tblW = d->el(QStringLiteral("tblW"));
+    tblW.setAttribute(d->w(QStringLiteral("w")), QStringLiteral("0"));
+    tblW.setAttribute(d->w(QStringLiteral("type")), QStringLiteral("auto"));
+    tblPr.appendChild(tblW);
+    if (!grid) {
+        QDomElement borders = d->el(QStringLiteral("tblBorders"));
+        for (const char* side : {"top", "left", "bottom", "right", "insideH", "insideV"}) {
+            QDomElement b = d->el(QString::fromLatin1(side));
+            b.setAttribute(d->w(QStringLiteral("val")), QStringLiteral("single"));
+            b.setAttribute(d->w(QStringLiteral("sz")), QStringLiteral("4"));
+            b.setAttribute(d->w(QStringLiteral("space")), QStringLiteral("0"));
+            b.setAttribute(d->w(QStringLiteral("color")), QStringLiteral("auto"));
+            borders.appendChild(b);
+        }
+        tblPr.appendChild(borders);
+    }
+    table.appendChild(tblPr);
+    QDomElement tblGrid = d->el(QStringLiteral("tblGrid"));
+    for (qsizetype i = 0; i < columns; ++i) {
+        QDomElement col = d->el(QStringLiteral("gridCol"));
+        col.setAttribute(d->w(QStringLiteral("w")), QString::number(cellWidth));
+        tblGrid.appendChild(col);
+    }
+    table.appendChild(tblGrid);
+    for (QList<QDomElement>& cells : rows) {
+        while (cells.size() < columns) cells << d->el(QStringLiteral("p"));
+        QDomElement tr = d->el(QStringLiteral("tr"));
+        for (const QDomElement& cellParagraph : cells) {
+            QDomElement tc = d->el(QStringLiteral("tc"));
+            QDomElement tcPr = d->el(QStringLiteral("tcPr"));
+            QDomElement tcW = d->el(QStringLiteral("tcW"));
+            tcW.setAttribute(d->w(QStringLiteral("w")), QString::number(cellWidth));
+            tcW.setAttribute(d->w(QStringLiteral("type")), QStringLiteral("dxa"));
+            tcPr.appendChild(tcW);
+            tc.appendChild(tcPr);
+            tc.appendChild(cellParagraph);
+            tr.appendChild(tc);
+        }
+        table.appendChild(tr);
+    }
+    d->body.insertBefore(table, paragraphs.first());
+    for (const QDomElement& p : paragraphs) d->body.removeChild(p);
+    // A table is always followed by a paragraph.
+    QDomElement after = table.nextSiblingElement();
+    if (!d->is(after, QStringLiteral("p"))) {
+        after = d->el(QStringLiteral("p"));
+        d->body.insertAfter(after, table);
+    }
+    d->cur = after;
+    d->before = d->firstContent(after);
+}
+
+QList<QStringList> Document::TableRows(int n) const {
+    QList<QStringList> rows;
+    const QList<QDomElement> tables = d->all(QStringLiteral("tbl"));
+    if (n < 0 || n >= tables.size()) return rows;
+    for (QDomElement tr = tables[n].firstChildElement(d->w(QStringLiteral("tr"))); !tr.isNull();
+         tr = tr.nextSiblingElement(d->w(QStringLiteral("tr")))) {
+        QStringList cells;
+        for (QDomElement tc = tr.firstChildElement(d->w(QStringLiteral("tc"))); !tc.isNull();
+             tc = tc.nextSiblingElement(d->w(QStringLiteral("tc")))) {
+            QStringList lines;
+            for (QDomElement p = tc.firstChildElement(d->w(QStringLiteral("p"))); !p.isNull();
+                 p = p.nextSiblingElement(d->w(QStringLiteral("p"))))
+                lines << d->textOf(p);
+            cells << lines.join(QLatin1Char('\n'));
+        }
+        rows << cells;
+    }
+    return rows;
+}
+
+QStringList Document::FormFieldNames() const {
+    QStringList names;
+    for (const QDomElement& run : d->all(QStringLiteral("r")))
+        if (d->fieldCharType(run) == QLatin1String("begin")) {
+            const QString name = d->formFieldName(run);
+            if (!name.isEmpty()) names << name;
+        }
+    return names;
+}
+
+void Document::SetFormResult(const QString& name, const QString& text) {
+    const QList<QDomElement> runs = d->all(QStringLiteral("r"));
+    Impl::FieldRuns f = d->formField(runs, name);
+    if (f.begin < 0) throw noSuchMember(QStringLiteral("champ de formulaire « %1 »").arg(name));
+    QDomElement endRun = runs[f.end];
+    if (f.separate < 0) {
+        endRun.parentNode().insertBefore(d->fieldCharRun(QStringLiteral("separate")), endRun);
+    } else {
+        for (qsizetype i = f.separate + 1; i < f.end; ++i) runs[i].parentNode().removeChild(runs[i]);
+    }
+    const QDomElement rPr = xml::Child(runs[f.begin], d->w(QStringLiteral("rPr")));
+    static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
+    const QStringList lines = text.split(breaks);
+    QDomElement result = d->el(QStringLiteral("r"));
+    if (!rPr.isNull()) result.appendChild(rPr.cloneNode(true));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0) result.appendChild(d->el(QStringLiteral("br")));
+        const QDomElement piece = d->textRun(xml::Clean(lines[i]));
+        for (QDomNode c = piece.firstChild(); !c.isNull();) {
+            const QDomNode following = c.nextSibling();
+            result.appendChild(c);
+            c = following;
+        }
+    }
+    endRun.parentNode().insertBefore(result, endRun);
+}
+
+QString Document::FormResult(const QString& name) const {
+    const QList<QDomElement> runs = d->all(QStringLiteral("r"));
+    const Impl::FieldRuns f = d->formField(runs, name);
+    if (f.begin < 0) throw noSuchMember(QStringLiteral("champ de formulaire « %1 »").arg(name));
+    QString text;
+    for (qsizetype i = f.separate + 1; f.separate >= 0 && i < f.end; ++i) text += d->textOf(runs[i]);
+    return text;
+}
+
+int Document::MarkIndexEntries(const QList<QPair<QString, QString>>& concordance) {
+    int marked = 0;
+    for (const QDomElement& p : d->all(QStringLiteral("p"))) {
+        // The paragraph's runs with the place of their text in the paragraph's text.
+        struct Piece {
+            QDomElement run;
+            qsizetype start;
+            qsizetype length;
+        };
+        QList<Piece> pieces;
+        QString text;
+        const QDomNodeList runs = p.elementsByTagName(d->w(QStringLiteral("r")));
+        for (int i = 0; i < runs.count(); ++i) {
+            const QDomElement run = runs.item(i).toElement();
+            if (d->paragraphOf(run) != p) continue; // a run of a text box inside the paragraph
+            qsizetype length = 0;
+            for (QDomNode c = run.firstChild(); !c.isNull(); c = c.nextSibling())
+                length += Impl::childLength(c);
+            if (length == 0) continue;
+            pieces.append({run, text.size(), length});
+            text += d->textOf(run);
+        }
+        if (text.isEmpty()) continue;
+
+        QList<QPair<qsizetype, QString>> marks; // end of the occurrence, entry
+        for (const auto& [search, entry] : concordance) {
+            if (search.isEmpty()) continue;
+            for (qsizetype at = text.indexOf(search); at >= 0; at = text.indexOf(search, at + 1)) {
+                const qsizetype endAt = at + search.size();
+                const bool whole = (at == 0 || !isWordChar(text[at - 1])) &&
+                                   (endAt == text.size() || !isWordChar(text[endAt]));
+                if (whole) marks.append({endAt, entry.isEmpty() ? search : entry});
+            }
+        }
+        // From the last to the first, so that cutting a run leaves the earlier places as they were.
+        std::stable_sort(marks.begin(), marks.end(),
+                         [](const auto& a, const auto& b) { return a.first > b.first; });
+        for (const auto& [endAt, entry] : marks) {
+            const auto piece = std::find_if(pieces.begin(), pieces.end(), [&](const Piece& pc) {
+                return pc.start < endAt && endAt <= pc.start + pc.length;
+            });
+            if (piece == pieces.end()) continue;
+            QDomElement after = piece->run;
+            if (endAt < piece->start + piece->length) after = d->splitRun(piece->run, endAt - piece->start);
+            QDomNode parent = after.parentNode();
+            const QDomElement endRun = d->fieldCharRun(QStringLiteral("end"));
+            const QDomElement instr = d->instrRun(QStringLiteral(" XE \"%1\" ").arg(fieldArgument(entry)));
+            const QDomElement beginRun = d->fieldCharRun(QStringLiteral("begin"));
+            parent.insertAfter(endRun, after);
+            parent.insertAfter(instr, after);
+            parent.insertAfter(beginRun, after);
+            ++marked;
+        }
+    }
+    return marked;
+}
+
+int Document::AutoMarkIndexEntries(const QString& concordancePath) {
+    const Document concordance = Open(concordancePath);
+    QList<QPair<QString, QString>> pairs;
+    QList<QStringList> rows = concordance.TableRows(0);
+    if (rows.isEmpty())
+        for (const Paragraph& p : concordance.Paragraphs())
+            if (!p.text.isEmpty()) rows << p.text.split(QLatin1Char('\t'));
+    for (const QStringList& row : rows)
+        if (!row.isEmpty()) pairs.append({row[0], row.size() > 1 ? row[1] : row[0]});
+    return MarkIndexEntries(pairs);
+}
+
+QStringList Document::IndexEntries() const {
+    static const QRegularExpression xe(QStringLiteral("^\\s*XE\\s+\"((?:[^\"\\\\]|\\\\.)*)\""));
+    QStringList entries;
+    for (const QDomElement& e : d->all(QStringLiteral("instrText"))) {
+        const QRegularExpressionMatch m = xe.match(e.text());
+        if (m.hasMatch()) entries << unescapeFieldArgument(m.captured(1));
+    }
+    return entries;
+}
+
+void Document::InsertIndex(const IndexOptions& options) {
+    if (d->cur.parentNode() != d->body) d->end();
+    if (!d->firstContent(d->cur).isNull()) {
+        d->end();
+        d->paragraphBreak();
+    }
+    const QDomElement bodySect = d->sectionProperties();
+    // The section before the index ends on the paragraph before it, with the document's layout.
+    QDomElement previous = d->cur.previousSiblingElement();
+    if (!d->is(previous, QStringLiteral("p")) ||
+        !xml::Child(xml::Child(previous, d->w(QStringLiteral("pPr"))), d->w(QStringLiteral("sectPr")))
+             .isNull()) {
+        previous = d->el(QStringLiteral("p"));
+        d->body.insertBefore(previous, d->cur);
+    }
+    d->addSectionEnd(previous, bodySect.cloneNode(true).toElement());
+
+    // The index paragraph takes the default style, not that of a list it may follow.
+    const QDomElement oldPPr = xml::Child(d->cur, d->w(QStringLiteral("pPr")));
+    if (!oldPPr.isNull()) d->cur.removeChild(oldPPr);
+
+    QString code = QStringLiteral(" INDEX \\c \"%1\" \\z \"1036\" ").arg(std::clamp(options.columns, 1, 4));
+    if (options.runIn) code += QStringLiteral("\\r ");
+    if (options.rightAlignPageNumbers) code += QStringLiteral("\\e \"\t\" ");
+    d->before = QDomNode();
+    d->insert(d->fieldCharRun(QStringLiteral("begin"), true));
+    d->insert(d->instrRun(code));
+    d->insert(d->fieldCharRun(QStringLiteral("separate")));
+    d->insert(d->textRun(QStringLiteral("Index : mettre à jour les champs (F9)")));
+    d->insert(d->fieldCharRun(QStringLiteral("end")));
+
+    // The index's own section, in columns, on the same page; and what follows it as well.
+    QDomElement indexSect = bodySect.cloneNode(true).toElement();
+    d->setSectionType(indexSect, QStringLiteral("continuous"));
+    d->setSectionColumns(indexSect, std::clamp(options.columns, 1, 4));
+    d->addSectionEnd(d->cur, indexSect);
+    d->setSectionType(bodySect, QStringLiteral("continuous"));
+    QDomElement last = d->el(QStringLiteral("p"));
+    d->body.insertAfter(last, d->cur);
+    d->cur = last;
+    d->before = QDomNode();
+    d->updateFields = true;
+}
+
+void Document::SaveAs(const QString& path) {
+    QString target = path;
+    if (QFileInfo(target).suffix().isEmpty()) target += QStringLiteral(".docx");
+    d->pkg.Put(d->mainPart, xml::Serialize(d->doc));
+    d->pkg.Put(d->relsPart, xml::Serialize(d->rels));
+    d->pkg.Put(ContentTypesPart, xml::Serialize(d->types));
+    if (d->updateFields) d->writeSettings();
+    d->pkg.Write(target);
+    d->fullName = QFileInfo(target).absoluteFilePath();
+}
+
+QString Document::FullName() const {
+    return d->fullName;
+}
+
+QList<Paragraph> Document::Paragraphs() const {
+    QList<Paragraph> out;
+    for (const QDomElement& p : d->all(QStringLiteral("p"))) {
+        Paragraph para;
+        para.styleId = d->styleIdOf(p);
+        const auto style = d->styles.ById(para.styleId);
+        para.styleName = style ? StyleTable::DisplayName(style->name) : para.styleId;
+        para.text = d->textOf(p);
+        for (QDomNode n = p.parentNode(); !n.isNull() && !para.inTable; n = n.parentNode())
+            para.inTable = d->is(n, QStringLiteral("tc"));
+        out << para;
+    }
+    return out;
+}
+
+} // namespace word

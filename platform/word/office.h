@@ -1,0 +1,31 @@
+#pragma once
+// A produced document handed to the user: opened with the desktop's program for it, printed or
+// converted to PDF through the office suite (LibreOffice, headless) when it is installed.
+#include <QString>
+
+namespace word {
+
+// The office suite's program on the PATH ("soffice" or "libreoffice"); "" when there is none.
+QString OfficeProgram();
+
+// Opens the file with the desktop; false (and a French text) when nothing opened it.
+bool OpenWithDesktop(const QString& path, QString* error = nullptr);
+
+enum class PrintOutcome {
+    Printed, // sent to the printer by the office suite
+    Opened,  // no office suite: the document was opened for the user to print
+    Failed,
+};
+// Prints on the named printer ("" = the default one).
+PrintOutcome PrintDocument(const QString& path, const QString& printerName = QString(),
+                           QString* error = nullptr);
+
+// Writes <outputFolder>/<name>.pdf; false when no office suite is installed or it failed.
+bool ConvertToPdf(const QString& path, const QString& outputFolder, QString* pdfPath = nullptr,
+                  QString* error = nullptr);
+
+// A new, unnamed document based on the template in the office suite (the shell's "new" verb);
+// without a suite, the template is opened.
+bool NewFromTemplateWithDesktop(const QString& templatePath, QString* error = nullptr);
+
+} // namespace word

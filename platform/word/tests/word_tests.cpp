@@ -1,0 +1,342 @@
+#include "document.h"
+#include "isolated_home.h"
+#include "office.h"
+#include "package.h"
+#include "templates.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QXmlStreamReader>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+void ensureApplication() {
+    static int argc = 1;
+    static char name[] = "word_tests";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance()) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        new QGuiApplication(argc, argv);
+    }
+}
+
+// A part of a saved package, read with the system's unzip (the library's own reader otherwise).
+QString part(const QString& file, const QString& name) {
+    const QString unzip = QStandardPaths::findExecutable(QStringLiteral("unzip"));
+    if (unzip.isEmpty()) return QString::fromUtf8(word::Package::Read(file).Get(name));
+    QProcess p;
+    QString pattern = name; // unzip takes names as patterns
+    pattern.replace(QLatin1Char('['), QStringLiteral("[[]"));
+    p.start(unzip, {QStringLiteral("-p"), file, pattern});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// An element of that name holding all those attributes (in any order).
+bool hasElement(const QString& xmlText, const QString& name,
+                const std::vector<std::pair<QString, QString>>& attrs) {
+    QXmlStreamReader r(xmlText);
+    r.setNamespaceProcessing(false);
+    while (!r.atEnd())
+        if (r.readNext() == QXmlStreamReader::StartElement && r.qualifiedName() == name &&
+            std::all_of(attrs.begin(), attrs.end(),
+                        [&](const auto& a) { return r.attributes().value(a.first) == a.second; }))
+            return true;
+    return false;
+}
+
+int errorNumber(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const word::Error& e) {
+        return e.Number();
+    }
+    return 0;
+}
+
+QStringList stylesAndTexts(const word::Document& doc) {
+    QStringList out;
+    for (const word::Paragraph& p : doc.Paragraphs()) out << p.styleName + QStringLiteral(": ") + p.text;
+    return out;
+}
+
+class WordTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ensureApplication();
+        folder = home.folder("Job");
+        word::WriteMissingTemplates(folder);
+    }
+    QString templ(word::TemplateKind kind) const { return folder + word::TemplateFileName(kind); }
+    QString picture(int width, int height) const {
+        QImage img(width, height, QImage::Format_RGB32);
+        img.fill(Qt::darkGreen);
+        img.setDotsPerMeterX(3780); // 96 dpi
+        img.setDotsPerMeterY(3780);
+        const QString path = folder + QStringLiteral("poule_%1.png").arg(width);
+        img.save(path, "PNG");
+        return path;
+    }
+
+    IsolatedHome home;
+    QString folder;
+};
+
+TEST_F(WordTest, DefaultTemplatesHoldTheStylesTheirProductionsUse) {
+    using K = word::TemplateKind;
+    const std::vector<std::pair<K, QStringList>> cases = {
+        {K::Catalogue, {"Titre 1", "Titre 2", "Titre 3", "Titre 4", "Liste à puces", "Normal", "Image"}},
+        {K::RaceIndex, {"Normal", "Liste à puces"}},
+        {K::PrizeList, {"Titre 1", "Liste à puces"}},
+        {K::AddressExport, {"Normal"}},
+        {K::Normal, {"Normal", "Titre 1", "Liste à puces"}},
+        {K::JudgeLetter, {"Normal"}},
+    };
+    for (const auto& [kind, styles] : cases) {
+        const word::Document doc = word::Document::FromTemplate(templ(kind));
+        for (const QString& style : styles)
+            EXPECT_TRUE(doc.HasStyle(style))
+                << word::TemplateFileName(kind).toStdString() << " " << style.toStdString();
+    }
+    const QStringList fields = word::Document::FromTemplate(templ(K::JudgeLetter)).FormFieldNames();
+    for (const char* f : {"NomAssociation", "AdresseAssociation", "Nom", "Adresse1", "Adresse2", "CodePostal",
+                          "Ville", "Pays", "Cat1", "Cat10", "ON1", "ON10"})
+        EXPECT_TRUE(fields.contains(QString::fromLatin1(f))) << f;
+}
+
+TEST_F(WordTest, MissingTemplatesAreWrittenAndExistingOnesKept) {
+    QFile::remove(templ(word::TemplateKind::Catalogue));
+    QFile own(folder + "catalog.DOTX"); // the user's own, in another letter case
+    ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+    own.write("mine");
+    own.close();
+    QFile::remove(templ(word::TemplateKind::AddressExport));
+    EXPECT_EQ(word::WriteMissingTemplates(folder), QStringList{templ(word::TemplateKind::AddressExport)});
+    EXPECT_FALSE(QFile::exists(templ(word::TemplateKind::Catalogue)));
+    EXPECT_TRUE(word::WriteMissingTemplates(folder).isEmpty());
+}
+
+TEST_F(WordTest, ACatalogueIsTypedInStylesWithAPictureAndKeepsTheTemplatesLayout) {
+    word::Document doc = word::Document::FromTemplate(templ(word::TemplateKind::Catalogue));
+    EXPECT_EQ(doc.HyperlinkCount(), 0);
+    doc.SetStyle("Titre 1");
+    doc.TypeText("Grandes races\r\n");
+    EXPECT_EQ(doc.Style(), "Normal"); // a heading is followed by its next style
+    doc.SetStyle("Titre 2");
+    doc.TypeText("Brahma\r\n");
+    doc.InsertPicture(picture(200, 100));
+    doc.SetStyle("Image");
+    doc.TypeText("\r\n");
+    doc.SetStyle("Liste à puces");
+    doc.TypeText("12\tDupont Jean\tA\r\n");
+    doc.TypeText("13\tMartin Paul\tJ\r\n");
+    EXPECT_EQ(doc.Style(), "Liste à puces");
+    doc.SetStyle("Normal");
+    doc.TypeText("\r\n");
+    doc.SaveAs(folder + "Catalog");
+
+    const QString file = folder + "Catalog.docx";
+    ASSERT_TRUE(QFile::exists(file));
+    const word::Document back = word::Document::Open(file);
+    EXPECT_EQ(stylesAndTexts(back),
+              (QStringList{"Titre 1: Grandes races", "Titre 2: Brahma",
+                           "Image: ", "Liste à puces: 12\tDupont Jean\tA",
+                           "Liste à puces: 13\tMartin Paul\tJ", "Normal: ", "Normal: "}));
+
+    const QString document = part(file, "word/document.xml");
+    EXPECT_TRUE(document.contains("<w:pStyle w:val=\"Titre1\"/>"));
+    EXPECT_TRUE(document.contains("<w:tab/>"));
+    // 200 × 100 pixels at 96 dpi
+    EXPECT_TRUE(hasElement(document, "wp:extent", {{"cx", "1905000"}, {"cy", "952500"}}));
+    EXPECT_TRUE(document.contains("w:footerReference")); // page set-up and footer kept
+    EXPECT_TRUE(document.contains("w:left=\"850\""));
+    EXPECT_TRUE(part(file, "[Content_Types].xml").contains("wordprocessingml.document.main+xml"));
+    EXPECT_FALSE(part(file, "[Content_Types].xml").contains("template.main+xml"));
+    EXPECT_TRUE(part(file, "[Content_Types].xml").contains("Extension=\"png\""));
+    EXPECT_TRUE(part(file, "word/_rels/document.xml.rels").contains("Target=\"media/image1.png\""));
+    EXPECT_FALSE(part(file, "word/media/image1.png").isEmpty());
+    EXPECT_TRUE(part(file, "word/styles.xml").contains("<w:tab w:val=\"left\" w:pos=\"2268\"/>"));
+    EXPECT_FALSE(part(file, "word/footer1.xml").isEmpty());
+    // The template itself is untouched.
+    EXPECT_TRUE(
+        part(templ(word::TemplateKind::Catalogue), "[Content_Types].xml").contains("template.main+xml"));
+}
+
+TEST_F(WordTest, AMissingStyleIsError5941AndTheParagraphKeepsItsStyle) {
+    word::Document doc = word::Document::FromTemplate(templ(word::TemplateKind::RaceIndex));
+    EXPECT_FALSE(doc.HasStyle("Image"));
+    EXPECT_EQ(errorNumber([&] { doc.SetStyle("Image"); }), word::ErrNoSuchMember);
+    EXPECT_EQ(errorNumber([&] { doc.SetStyle("Grille du tableau"); }),
+              word::ErrNoSuchMember); // not a paragraph style
+    doc.TypeText("Eleveur adulte");
+    EXPECT_EQ(doc.Paragraphs().first().styleName, "Normal");
+}
+
+TEST_F(WordTest, ABackspaceRemovesTheLastLineEnd) {
+    word::Document doc = word::Document::FromTemplate(templ(word::TemplateKind::AddressExport));
+    doc.TypeText("Nom\tVille\r\nDupont\tLyon\r\n");
+    doc.TypeBackspace();
+    EXPECT_EQ(stylesAndTexts(doc), (QStringList{"Normal: Nom\tVille", "Normal: Dupont\tLyon"}));
+    doc.TypeBackspace();
+    doc.TypeBackspace();
+    EXPECT_EQ(doc.Paragraphs().last().text, "Dupont\tLy");
+}
+
+TEST_F(WordTest, TypingGoesToTheStartOfTheDocumentUntilEndKey) {
+    word::Document doc = word::Document::FromTemplate(templ(word::TemplateKind::Normal));
+    doc.TypeText("deux\r\n");
+    doc.HomeKey();
+    doc.TypeText("un\r\n");
+    doc.EndKey();
+    doc.TypeText("trois");
+    QStringList texts;
+    for (const word::Paragraph& p : doc.Paragraphs()) texts << p.text;
+    EXPECT_EQ(texts, (QStringList{"un", "deux", "trois"}));
+}
+
+TEST_F(WordTest, FormFieldsOfAJudgeLetterAreFilledByName) {
+    word::Document doc = word::Document::FromTemplate(templ(word::TemplateKind::JudgeLetter));
+    doc.SetFormResult("NomAssociation", "Société avicole de l'Ain");
+    doc.SetFormResult("nom", " Dupont & Fils <Jean>"); // names without regard to case
+    doc.SetFormResult("ON1", "Oui");
+    doc.SetFormResult("Adresse2", "");
+    EXPECT_EQ(errorNumber([&] { doc.SetFormResult("Inconnu", "x"); }), word::ErrNoSuchMember);
+    doc.SetFormResult("Nom", "M. Martin"); // a second time replaces the first
+    doc.SaveAs(folder + "Lettre.docx");
+
+    const word::Document back = word::Document::Open(folder + "Lettre.docx");
+    EXPECT_EQ(back.FormResult("NomAssociation"), "Société avicole de l'Ain");
+    EXPECT_EQ(back.FormResult("Nom"), "M. Martin");
+    EXPECT_EQ(back.FormResult("ON1"), "Oui");
+    EXPECT_EQ(back.FormResult("Adresse2"), "");
+    EXPECT_EQ(back.FormResult("Ville"), QString(5, QChar(0x2002))); // untouched
+    const QString document = part(folder + "Lettre.docx", "word/document.xml");
+    EXPECT_TRUE(document.contains("Société avicole de l'Ain"));
+    EXPECT_FALSE(document.contains("Dupont"));
+}
+
+TEST_F(WordTest, ATabSeparatedTextBecomesATable) {
+    word::Document doc = word::Document::FromTemplate(templ(word::TemplateKind::Normal));
+    doc.TypeText("Grandes races\tGrandes races\r\nBrahma\tBrahma\r\nCoq\r\n");
+    doc.ConvertToTable();
+    doc.SaveAs(folder + "Index.Doc");
+    const word::Document back = word::Document::Open(folder + "Index.Doc");
+    EXPECT_EQ(back.TableRows(0),
+              (QList<QStringList>{{"Grandes races", "Grandes races"}, {"Brahma", "Brahma"}, {"Coq", ""}}));
+    EXPECT_TRUE(part(folder + "Index.Doc", "word/document.xml").contains("<w:gridCol"));
+}
+
+TEST_F(WordTest, IndexEntriesAreMarkedFromAConcordanceAndTheIndexIsBuiltOnOpening) {
+    word::Document concordance = word::Document::FromTemplate(templ(word::TemplateKind::Normal));
+    concordance.TypeText("Brahma\tBrahma\r\nCoq\tCoq\r\nDupont \"Jo\"\tDupont \"Jo\"\r\n");
+    concordance.ConvertToTable();
+    concordance.SaveAs(folder + "Index.Doc");
+
+    word::Document doc = word::Document::FromTemplate(templ(word::TemplateKind::Catalogue));
+    doc.SetStyle("Titre 2");
+    doc.TypeText("Brahma\r\n");
+    doc.SetStyle("Liste à puces");
+    doc.TypeText("12\tDupont \"Jo\"\tCoquelet Brahma\r\n");
+    EXPECT_EQ(doc.AutoMarkIndexEntries(folder + "Index.Doc"), 3); // "Coq" inside "Coquelet" is no occurrence
+    doc.EndKey();
+    doc.InsertPageBreak();
+    doc.InsertIndex();
+    doc.SaveAs(folder + "Catalog");
+
+    const word::Document back = word::Document::Open(folder + "Catalog.docx");
+    EXPECT_EQ(back.IndexEntries(), (QStringList{"Brahma", "Dupont \"Jo\"", "Brahma"}));
+    // The marks leave the typed text as it was.
+    EXPECT_EQ(back.Paragraphs()[1].text, "12\tDupont \"Jo\"\tCoquelet Brahma");
+    const QString document = part(folder + "Catalog.docx", "word/document.xml");
+    EXPECT_TRUE(document.contains(" XE \"Dupont \\\"Jo\\\"\" "));
+    EXPECT_TRUE(document.contains(" INDEX \\c \"2\" "));
+    EXPECT_TRUE(hasElement(document, "w:cols", {{"w:num", "2"}}));
+    EXPECT_TRUE(document.contains("w:type=\"page\""));
+    const QString settings = part(folder + "Catalog.docx", "word/settings.xml");
+    EXPECT_TRUE(settings.contains("<w:updateFields w:val=\"true\"/>"));
+    EXPECT_LT(settings.indexOf("updateFields"), settings.indexOf("<w:compat>")); // in the schema's order
+}
+
+TEST_F(WordTest, WhatTheTemplateHoldsSurvivesAsItWas) {
+    // A template as a word processor writes it: blank runs, ignorable namespaces, its own text.
+    word::Package p = word::Package::Read(templ(word::TemplateKind::Normal));
+    QString document = QString::fromUtf8(p.Get("word/document.xml"));
+    document.replace("<w:document ",
+                     "<w:document xmlns:w14=\"http://schemas.microsoft.com/office/word/2010/"
+                     "wordml\" xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/"
+                     "2006\" mc:Ignorable=\"w14\" ");
+    document.replace("<w:body><w:p></w:p>",
+                     "<w:body><w:p><w:r><w:t>Bonjour</w:t></w:r><w:r><w:t "
+                     "xml:space=\"preserve\"> </w:t></w:r><w:r><w:t>Martin</w:t></w:r></w:p>");
+    p.Put("word/document.xml", document.toUtf8());
+    p.Write(folder + "Perso.dotx");
+
+    word::Document doc = word::Document::FromTemplate(folder + "Perso.dotx");
+    doc.EndKey();
+    doc.TypeText(QString("\r\nligne") + QChar(0x01) + QChar(0xFFFF) + "propre");
+    doc.SaveAs(folder + "Perso.docx");
+    const QString saved = part(folder + "Perso.docx", "word/document.xml");
+    EXPECT_TRUE(saved.contains("xmlns:w14=") && saved.contains("mc:Ignorable=\"w14\""));
+    EXPECT_TRUE(saved.contains("xml:space=\"preserve\"> </w:t>"));
+    QStringList texts;
+    for (const word::Paragraph& para : word::Document::Open(folder + "Perso.docx").Paragraphs())
+        texts << para.text;
+    EXPECT_EQ(texts, (QStringList{"Bonjour Martin", "lignepropre"})); // what XML cannot hold is left out
+}
+
+TEST_F(WordTest, UnreadableFilesAndFailedSavesAreReported) {
+    EXPECT_EQ(errorNumber([&] { word::Document::FromTemplate(folder + "absent.dotx"); }),
+              word::ErrFileNotFound);
+    QFile old(folder + "ancien.dot");
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("\xD0\xCF\x11\xE0 binary document of an older format");
+    old.close();
+    EXPECT_EQ(errorNumber([&] { word::Document::FromTemplate(folder + "ancien.dot"); }), word::ErrUnreadable);
+    const QString text = folder + "texte.png";
+    QFile notPicture(text);
+    ASSERT_TRUE(notPicture.open(QIODevice::WriteOnly));
+    notPicture.write("pas une image");
+    notPicture.close();
+    word::Document doc = word::Document::FromTemplate(templ(word::TemplateKind::Normal));
+    EXPECT_EQ(errorNumber([&] { doc.InsertPicture(text); }), word::ErrPictureUnreadable);
+    EXPECT_EQ(errorNumber([&] { doc.SaveAs(folder + "absent/dossier/doc.docx"); }), word::ErrCommandFailed);
+    EXPECT_FALSE(QFile::exists(folder + "absent/dossier/doc.docx"));
+}
+
+TEST_F(WordTest, AWidePictureIsShrunkToTheTextWidth) {
+    word::Document doc = word::Document::FromTemplate(templ(word::TemplateKind::Normal));
+    doc.InsertPicture(picture(2000, 1000)); // 529 mm at 96 dpi
+    doc.InsertPicture(picture(200, 100));
+    doc.SaveAs(folder + "Images.docx");
+    const QString document = part(folder + "Images.docx", "word/document.xml");
+    const int textWidthEmu = (11906 - 2 * 1134) * 635;
+    EXPECT_TRUE(
+        hasElement(document, "wp:extent",
+                   {{"cx", QString::number(textWidthEmu)}, {"cy", QString::number(textWidthEmu / 2)}}));
+    EXPECT_TRUE(hasElement(document, "wp:docPr", {{"id", "1"}}) &&
+                hasElement(document, "wp:docPr", {{"id", "2"}}));
+    EXPECT_FALSE(part(folder + "Images.docx", "word/media/image2.png").isEmpty());
+}
+
+TEST_F(WordTest, TheOfficeSuiteConvertsTheDocumentWhenInstalled) {
+    if (word::OfficeProgram().isEmpty()) GTEST_SKIP() << "no office suite installed";
+    word::Document doc = word::Document::FromTemplate(templ(word::TemplateKind::PrizeList));
+    doc.SetStyle("Titre 1");
+    doc.TypeText("Prix d'honneur\r\n");
+    doc.SaveAs(folder + "Palmares.docx");
+    QString pdf, error;
+    ASSERT_TRUE(word::ConvertToPdf(folder + "Palmares.docx", folder + "pdf", &pdf, &error))
+        << error.toStdString();
+    EXPECT_TRUE(QFile::exists(pdf));
+}
+
+} // namespace

@@ -1,0 +1,143 @@
+#include "xml.h"
+
+#include "error.h"
+
+#include <QDomProcessingInstruction>
+#include <QXmlStreamReader>
+
+namespace word::xml {
+
+namespace {
+
+Error malformed(const QString& part, const QString& reason) {
+    return Error(ErrUnreadable,
+                 QStringLiteral("Le document ne peut pas être lu : partie %1 (%2)").arg(part, reason));
+}
+
+} // namespace
+
+QDomDocument Parse(const QByteArray& data, const QString& partName) {
+    QDomDocument doc;
+    QXmlStreamReader reader(data);
+    reader.setNamespaceProcessing(false);
+    // A new document has no node yet: the parent stays null until the root element exists.
+    QDomNode parent;
+    const auto append = [&](const QDomNode& node) {
+        return parent.isNull() || parent.isDocument() ? doc.appendChild(node) : parent.appendChild(node);
+    };
+    bool declared = false;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartDocument: {
+            QString decl = QStringLiteral("version=\"%1\"")
+                               .arg(reader.documentVersion().isEmpty() ? QStringLiteral("1.0")
+                                                                       : reader.documentVersion().toString());
+            decl += QStringLiteral(" encoding=\"UTF-8\"");
+            if (reader.isStandaloneDocument()) decl += QStringLiteral(" standalone=\"yes\"");
+            doc.appendChild(doc.createProcessingInstruction(QStringLiteral("xml"), decl));
+            declared = true;
+            break;
+        }
+        case QXmlStreamReader::DTD:
+            throw malformed(partName, QStringLiteral("déclaration de type de document refusée"));
+        case QXmlStreamReader::EntityReference:
+            throw malformed(partName, QStringLiteral("entité inconnue"));
+        case QXmlStreamReader::StartElement: {
+            QDomElement e = doc.createElement(reader.qualifiedName().toString());
+            for (const QXmlStreamAttribute& a : reader.attributes())
+                e.setAttribute(a.qualifiedName().toString(), a.value().toString());
+            parent = append(e);
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            parent = parent.parentNode();
+            break;
+        case QXmlStreamReader::Characters:
+            if (parent.isElement()) {
+                if (reader.isCDATA())
+                    parent.appendChild(doc.createCDATASection(reader.text().toString()));
+                else
+                    parent.appendChild(doc.createTextNode(reader.text().toString()));
+            }
+            break;
+        case QXmlStreamReader::Comment:
+            append(doc.createComment(reader.text().toString()));
+            break;
+        case QXmlStreamReader::ProcessingInstruction:
+            append(doc.createProcessingInstruction(reader.processingInstructionTarget().toString(),
+                                                   reader.processingInstructionData().toString()));
+            break;
+        default:
+            break;
+        }
+    }
+    if (reader.hasError()) throw malformed(partName, reader.errorString());
+    if (doc.documentElement().isNull()) throw malformed(partName, QStringLiteral("vide"));
+    if (!declared)
+        doc.insertBefore(doc.createProcessingInstruction(QStringLiteral("xml"),
+                                                         QStringLiteral("version=\"1.0\" encoding=\"UTF-8\" "
+                                                                        "standalone=\"yes\"")),
+                         doc.firstChild());
+    return doc;
+}
+
+QByteArray Serialize(const QDomDocument& doc) {
+    QByteArray out = doc.toByteArray(-1);
+    // The declaration stands on a line of its own, as the word processors write it.
+    const qsizetype end = out.indexOf("?>");
+    if (out.startsWith("<?xml") && end > 0) {
+        qsizetype next = end + 2;
+        while (next < out.size() && (out[next] == '\r' || out[next] == '\n')) ++next;
+        out.replace(end + 2, next - end - 2, "\r\n");
+    }
+    return out;
+}
+
+QString Clean(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        const char16_t u = c.unicode();
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            out += c;
+            out += text[++i];
+        } else if (c.isSurrogate() || u == 0xFFFE || u == 0xFFFF) {
+            continue;
+        } else if (u >= 0x20 || u == '\t' || u == '\n' || u == '\r') {
+            out += c;
+        }
+    }
+    return out;
+}
+
+Names::Names(QDomDocument& doc, const QString& ns, const QString& fallback) {
+    QDomElement root = doc.documentElement();
+    const QDomNamedNodeMap attrs = root.attributes();
+    for (int i = 0; i < attrs.count(); ++i) {
+        const QDomAttr a = attrs.item(i).toAttr();
+        if (a.name().startsWith(QLatin1String("xmlns:")) && a.value() == ns) {
+            prefix_ = a.name().mid(6);
+            return;
+        }
+    }
+    prefix_ = fallback;
+    root.setAttribute(QStringLiteral("xmlns:") + fallback, ns);
+}
+
+QString Local(const QString& qualifiedName) {
+    const qsizetype colon = qualifiedName.indexOf(QLatin1Char(':'));
+    return colon < 0 ? qualifiedName : qualifiedName.mid(colon + 1);
+}
+
+QDomElement Child(const QDomElement& parent, const QString& name) {
+    return parent.firstChildElement(name);
+}
+
+QDomElement EnsureFirstChild(QDomDocument& doc, QDomElement parent, const QString& name) {
+    QDomElement e = parent.firstChildElement(name);
+    if (e.isNull()) e = parent.insertBefore(doc.createElement(name), parent.firstChild()).toElement();
+    return e;
+}
+
+} // namespace word::xml
