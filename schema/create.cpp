@@ -45,10 +45,10 @@ void WriteSeeds(dao::Database& db, const Shape& shape, OptionalTables optional) 
         QStringList names, marks;
         QVariantList values;
         for (const auto& [field, value] : row.values) {
-            const FieldSpec* spec = t ? t->field(field) : nullptr;
+            const FieldSpec* fieldSpec = t ? t->field(field) : nullptr;
             names << QuoteName(field);
             marks << QStringLiteral("?");
-            values << (spec ? dao::ToFieldValue(spec->field.Type, value, field) : value);
+            values << (fieldSpec ? dao::ToFieldValue(fieldSpec->field.Type, value, field) : value);
         }
         db.Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                        .arg(QuoteName(row.table), names.join(QStringLiteral(", ")),

@@ -31,8 +31,8 @@ dao::TableDef TableShape::tableDef() const {
     dao::TableDef def(name);
     def.Attributes = attributes;
     int position = 0;
-    for (const FieldSpec& spec : fields) {
-        dao::Field f = spec.field;
+    for (const FieldSpec& fieldSpec : fields) {
+        dao::Field f = fieldSpec.field;
         f.OrdinalPosition = position++;
         def.Fields.push_back(std::move(f));
     }

@@ -52,15 +52,15 @@ struct Idx {
 };
 
 FieldSpec MakeField(const Col& c) {
-    FieldSpec spec;
-    spec.field = dao::Field(QString::fromUtf8(c.name), c.type, c.size);
-    spec.field.AllowZeroLength = c.zeroLength;
-    spec.field.Required = false;
-    if (c.byDefault == Default::Zero) spec.field.DefaultValue = QStringLiteral("0");
-    spec.defaultFixed = c.byDefault != Default::Free;
-    if (c.autoNumber != Auto::No) spec.field.Attributes = AutoNumberAttributes;
-    spec.attributesFixed = c.autoNumber == Auto::Checked;
-    return spec;
+    FieldSpec fieldSpec;
+    fieldSpec.field = dao::Field(QString::fromUtf8(c.name), c.type, c.size);
+    fieldSpec.field.AllowZeroLength = c.zeroLength;
+    fieldSpec.field.Required = false;
+    if (c.byDefault == Default::Zero) fieldSpec.field.DefaultValue = QStringLiteral("0");
+    fieldSpec.defaultFixed = c.byDefault != Default::Free;
+    if (c.autoNumber != Auto::No) fieldSpec.field.Attributes = AutoNumberAttributes;
+    fieldSpec.attributesFixed = c.autoNumber == Auto::Checked;
+    return fieldSpec;
 }
 
 dao::Index MakeIndex(const Idx& i) {

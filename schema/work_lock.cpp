@@ -31,12 +31,12 @@ TableShape Table(const char* name, std::initializer_list<F> fields, const char* 
     TableShape t;
     t.name = QString::fromUtf8(name);
     for (const F& f : fields) {
-        FieldSpec spec;
-        spec.field = dao::Field(QString::fromUtf8(f.name), f.type, f.size);
-        spec.field.AllowZeroLength = f.zeroLength;
-        spec.field.Attributes = f.attributes;
-        spec.attributesFixed = f.attributes != 0;
-        t.fields.push_back(spec);
+        FieldSpec fieldSpec;
+        fieldSpec.field = dao::Field(QString::fromUtf8(f.name), f.type, f.size);
+        fieldSpec.field.AllowZeroLength = f.zeroLength;
+        fieldSpec.field.Attributes = f.attributes;
+        fieldSpec.attributesFixed = f.attributes != 0;
+        t.fields.push_back(fieldSpec);
     }
     t.indexes.push_back(dao::Index(QString::fromUtf8(index), indexFields, true, true));
     return t;
