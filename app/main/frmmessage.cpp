@@ -1,0 +1,137 @@
+#include "frmmessage.h"
+
+#include "geometrie.h"
+#include "gestionerr.h"
+#include "globals.h"
+#include "message.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+
+namespace VolyraMain {
+
+namespace {
+
+constexpr int Tw = ModVOLYRA::TwipsParPixel;
+
+int px(int twips) {
+    return twips / Tw;
+}
+
+struct Bouton {
+    const char* legende;
+    int reponse;
+};
+
+} // namespace
+
+FrmMessage::FrmMessage(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("FrmMessage"));
+    setWindowTitle(QStringLiteral("Form1"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+    setFixedSize(px(4770), px(1680));
+    LblMes = new QLabel(this);
+    LblMes->setObjectName(QStringLiteral("LblMes"));
+    LblMes->move(px(120), px(120));
+    const Bouton design[] = {{"Abandonner", 3}, {"Réessayer", 4}, {"Ignorer", 5}};
+    const int gauche[] = {240, 1800, 3360};
+    for (int i = 0; i < 3; ++i) {
+        auto* b = new QPushButton(QString::fromUtf8(design[i].legende), this);
+        b->setObjectName(QStringLiteral("Cmd%1").arg(i));
+        b->setGeometry(px(gauche[i]), px(1200), px(1095), px(375));
+        b->setProperty("Tag", QString::number(design[i].reponse));
+        b->setVisible(false);
+        connect(b, &QPushButton::clicked, this, [this, i] { Cmd_Click(i); });
+        Cmd[i] = b;
+    }
+}
+
+void FrmMessage::Prepare(const QString& message, const QString& titre, int style) {
+    std::vector<Bouton> boutons;
+    if (style == ui::MessageOuiNon)
+        boutons = {{"Oui", 6}, {"Non", 7}};
+    else if (style == ui::MessageAbandonnerReessayer)
+        boutons = {{"Abandonner", 3}, {"Réessayer", 4}, {"Ignorer", 5}};
+    else
+        boutons = {{"Ok", 6}};
+    for (std::size_t i = 0; i < Cmd.size(); ++i) {
+        const bool montre = i < boutons.size();
+        Cmd[i]->setVisible(montre);
+        if (!montre) continue;
+        Cmd[i]->setText(QString::fromUtf8(boutons[i].legende));
+        Cmd[i]->setProperty("Tag", QString::number(boutons[i].reponse));
+    }
+    reponse_ = ui::SafeAnswer(style == ui::MessageOk ? ui::vbOKOnly : style);
+    if (style == ui::MessageOk) reponse_ = ui::vbYes;
+    LblMes->setText(QString(message).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    LblMes->adjustSize();
+    setWindowTitle(titre);
+    place();
+}
+
+void FrmMessage::place() {
+    const QSize t = ModVOLYRA::TailleFrmMessage(LblMes->width() * Tw, LblMes->height() * Tw);
+    setFixedSize(px(t.width()), px(t.height()));
+    for (QPushButton* b : Cmd) b->move(b->x(), px(t.height() - 855));
+}
+
+void FrmMessage::showEvent(QShowEvent* event) {
+    place();
+    if (const QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
+    QDialog::showEvent(event);
+}
+
+void FrmMessage::Cmd_Click(int index) {
+    reponse_ = Cmd[index]->property("Tag").toString().toInt();
+    accept();
+}
+
+int FrmMessage::Montre() {
+    exec();
+    return reponse_;
+}
+
+int DialoguesVolyra::Message(const QString& text, const QString& title, int style) {
+    FrmMessage box(Owner());
+    box.Prepare(text, title, style);
+    return box.Montre();
+}
+
+frmImage::frmImage(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setObjectName(QStringLiteral("frmImage"));
+    setWindowTitle(QStringLiteral("Form1"));
+    resize(px(4680), px(3195));
+    setWindowState(Qt::WindowMaximized);
+}
+
+void frmImage::ChargeImage(const QString& chemin) {
+    QPixmap image;
+    if (!image.load(chemin))
+        throw ModGestionErr::Erreur(481, QStringLiteral("Image incorrecte"), QStringLiteral("frmImage"));
+    image_ = image;
+    setWindowTitle(chemin);
+    update();
+}
+
+void frmImage::paintEvent(QPaintEvent*) {
+    QPainter(this).drawPixmap(0, 0, image_);
+}
+
+void frmImage::mousePressEvent(QMouseEvent*) {
+    close();
+}
+
+frmImage* FrmImage() {
+    static QPointer<frmImage> instance;
+    if (!instance) {
+        instance = new frmImage;
+        instance->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    return instance;
+}
+
+} // namespace VolyraMain

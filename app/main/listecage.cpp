@@ -1,0 +1,201 @@
+#include "listecage.h"
+
+#include "attente.h"
+#include "dialogs.h"
+#include "etat.h"
+#include "gestionerr.h"
+#include "impression.h"
+#include "message.h"
+#include "printer.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QWidget>
+
+#include <cmath>
+#include <memory>
+
+namespace VolyraMain {
+
+using namespace ModVOLYRA;
+
+namespace {
+
+constexpr double Mm = print::TwipsParMillimetre;
+const QString Titre = QStringLiteral("VOLYRA.MnuGenLst_Click");
+const QString Legende = QStringLiteral("Liste Cage pour montage");
+
+int arrondi(double v) {
+    return static_cast<int>(std::nearbyint(v)); // the default rounding mode: halves to even
+}
+
+// The program's message box with Abandonner, Réessayer and Ignorer for an error of a step.
+int DemandeErreur(const ModGestionErr::InfoErreur& e) {
+    return RepMsg(QStringLiteral("Erreur N° ") + QString::number(e.Number) + QStringLiteral("\r\n") +
+                      e.Description + QStringLiteral("\r\n") + e.Source,
+                  Titre, ui::MessageAbandonnerReessayer);
+}
+
+bool etape(const std::function<void()>& f) {
+    return ModGestionErr::Etapes(Titre, {f}, DemandeErreur);
+}
+
+QString NomType(const QVariant& type) {
+    if (type.isNull()) return QString();
+    RsTypeCage.Seek(QStringLiteral("="), type);
+    return RsTypeCage.NoMatch() ? QString() : RsTypeCage.Value(QStringLiteral("Nom")).toString();
+}
+
+QString NomTaille(const QVariant& taille) {
+    if (taille.isNull()) return QString();
+    RsTables.Seek(QStringLiteral("="), QStringLiteral("TC"), taille);
+    return RsTables.NoMatch() ? QString() : RsTables.Value(QStringLiteral("Txt")).toString();
+}
+
+void EnTete(print::Printer& p, const Colonnes& c) {
+    using Attente::NomPolice;
+    using Attente::TaillePolice;
+    p.SetFontName(NomPolice);
+    p.Print();
+    p.SetFontSize(18);
+    p.SetCurrentX(5 * Mm);
+    p.Print(NomAssociation);
+    p.SetFontSize(14);
+    p.SetCurrentX(40 * Mm);
+    const QDateTime maintenant = QDateTime::currentDateTime();
+    p.Print(QStringLiteral("Liste cage le : ") + maintenant.toString(QStringLiteral("dd/MM/yyyy")) +
+            QStringLiteral(" à ") + maintenant.toString(QStringLiteral("HH:mm:ss")));
+    p.Print();
+    p.SetFontSize(TaillePolice);
+    const struct {
+        double x;
+        const char* texte;
+    } titres[] = {{double(MargeGauche), "N°"},
+                  {c.B1 + 5.0, "Type"},
+                  {double(c.B2), "Animaux"},
+                  {c.B3 + 5.0, "Taille"},
+                  {double(c.B4), "N° Bague"}};
+    for (const auto& t : titres) {
+        p.SetCurrentX(t.x * Mm);
+        p.Print(QString::fromUtf8(t.texte), false);
+    }
+    p.Print();
+}
+
+} // namespace
+
+Colonnes CalculeColonnes(double largeurTwips, int marge) {
+    const int l = arrondi(largeurTwips / Mm - marge);
+    Colonnes c;
+    c.B1 = arrondi(10.0 / 170 * l + marge);
+    c.B2 = arrondi(20.0 / 170 * l + c.B1);
+    c.B3 = arrondi(60.0 / 170 * l + c.B2);
+    c.B4 = arrondi(40.0 / 170 * l + c.B3);
+    return c;
+}
+
+void MnuGenLst_Click(QWidget* principale) {
+    ui::Sablier sablier;
+    dao::Recordset cages;
+    long nombre = 0;
+    bool aucune = false;
+    if (!etape([&] {
+            cages = Db.OpenRecordset(QStringLiteral("SELECT DISTINCT InsDet.*, Animaux.Nom FROM InsDet INNER JOIN "
+                                                    "Animaux ON InsDet.CodeAni = Animaux.CodeAni ORDER BY "
+                                                    "InsDet.NCage;"),
+                                     dao::dbOpenSnapshot);
+            aucune = cages.Eof();
+            if (!aucune) cages.MoveLast();
+            nombre = cages.RecordCount();
+        }))
+        return;
+    if (aucune) {
+        ui::PointeurNormal();
+        ui::dialogs().MsgBox(QStringLiteral("Aucune cage inscrite : il n'y a pas de liste à imprimer."),
+                             ui::vbOKOnly | ui::vbInformation, Legende);
+        return;
+    }
+    bool imprimer = false;
+    if (!etape([&] { imprimer = LancePrint(false); }) || !imprimer) {
+        ui::PointeurNormal();
+        return;
+    }
+
+    print::Printer& p = print::printer();
+    if (principale) principale->setEnabled(false);
+    auto progression = std::make_unique<Attente::Voly_Ann>(principale);
+    progression->setWindowTitle(Legende);
+    progression->Statut(Legende);
+    progression->show();
+    progression->Valeur(0);
+    QCoreApplication::processEvents();
+
+    Colonnes c;
+    bool enTete = true;
+    const bool fini = [&] {
+        if (!etape([&] {
+                p.SetFontSize(Attente::TaillePolice);
+                p.Print();
+                p.SetCurrentY(0);
+            }))
+            return false;
+        if (!etape([&] { c = CalculeColonnes(p.ScaleWidth(), MargeGauche); })) return false;
+        if (!etape([&] {
+                cages.MoveFirst();
+                RsTables.SetIndex(QStringLiteral("Clef"));
+            }))
+            return false;
+        long compteur = 0;
+        while (!cages.Eof()) {
+            const bool suite = etape([&] {
+                ++compteur;
+                const int pourcent = arrondi(double(compteur) / nombre * 100);
+                if (pourcent <= 100) progression->Valeur(pourcent);
+                if (p.CurrentY() > p.Height() - 1500) {
+                    p.NewPage();
+                    p.Print();
+                    p.SetCurrentY(0);
+                    enTete = true;
+                }
+                if (enTete) {
+                    EnTete(p, c);
+                    enTete = false;
+                }
+                const QString type = NomType(cages.Value(QStringLiteral("Type")));
+                const QString taille = NomTaille(cages.Value(QStringLiteral("Taille")));
+                p.SetCurrentX(MargeGauche * Mm);
+                p.Print(print::NumberText(cages.Value(QStringLiteral("NCage")).toLongLong()), false);
+                p.SetCurrentX(c.B1 * Mm);
+                p.Print(type, false);
+                p.SetCurrentX(c.B2 * Mm);
+                p.Print(cages.Value(QStringLiteral("Nom")).toString(), false);
+                p.SetCurrentX(c.B3 * Mm);
+                p.Print(taille, false);
+                p.SetCurrentX(c.B4 * Mm);
+                const QVariant cage = cages.Value(QStringLiteral("CageID"));
+                if (!cage.isNull()) {
+                    dao::Recordset bagues = Db.OpenRecordset(
+                        QStringLiteral("SELECT Bague.* FROM Bague WHERE CageID = ?;"), dao::dbOpenSnapshot, {cage});
+                    for (; !bagues.Eof(); bagues.MoveNext())
+                        p.Print(bagues.Value(QStringLiteral("NBague")).toString() + QLatin1Char(' '), false);
+                }
+                p.Print();
+            });
+            if (!suite) return false;
+            cages.MoveNext();
+            QCoreApplication::processEvents();
+            if (Attente::AnnuleTraitement) return false;
+        }
+        return etape([&] { p.EndDoc(); });
+    }();
+    // A list stopped half-way is not sent: nothing of it is printed.
+    if (!fini && p.JobOpen()) p.KillDoc();
+    progression.reset();
+    if (principale) {
+        principale->setEnabled(true);
+        principale->show();
+    }
+    ui::PointeurNormal();
+}
+
+} // namespace VolyraMain

@@ -1,0 +1,31 @@
+#include "documents.h"
+
+#include "postrunner.h"
+#include "shelldoc.h"
+#include "tables.h"
+
+#include <QUrl>
+
+namespace ModVOLYRA {
+
+QString MailExpediteur(const QString& defaut) {
+    const QString aucun = QStringLiteral("AUCUN");
+    const QString desti = LitTables(QStringLiteral("PM"), QStringLiteral("MAIL_DESTI"), 0, aucun).toString();
+    if (desti != aucun) return desti;
+    if (ModPostRunner2::UserPostRunner != aucun) return ModPostRunner2::UserPostRunner;
+    return defaut;
+}
+
+QString AdresseMailto(const QString& adresse, const QString& objet, const QString& corps) {
+    QString url = QStringLiteral("mailto:") + QString::fromLatin1(QUrl::toPercentEncoding(adresse, "@")) +
+                  QStringLiteral("?subject=") + QString::fromLatin1(QUrl::toPercentEncoding(objet));
+    if (!corps.isEmpty())
+        url += QStringLiteral("&body=") + QString::fromLatin1(QUrl::toPercentEncoding(corps));
+    return url;
+}
+
+bool EnvoiMailto(const QString& adresse, const QString& objet) {
+    return ModShellDoc::OuvreDocument(AdresseMailto(adresse, objet));
+}
+
+} // namespace ModVOLYRA

@@ -1,0 +1,70 @@
+#include "formats.h"
+
+#include "dao.h"
+
+#include <cmath>
+
+namespace ModVOLYRA {
+
+QString FormatNumero(float valeur, int longueur, int decimales) {
+    const double facteur =
+        (QStringLiteral("1") + QString(std::max(decimales, 0), QLatin1Char('0'))).toDouble();
+    QString texte = QString::number(static_cast<qint64>(std::round(static_cast<double>(valeur) * facteur)));
+    if (texte.size() > longueur) return texte.right(std::max(longueur, 0));
+    return QString(longueur - texte.size(), QLatin1Char('0')) + texte;
+}
+
+QString ChiffreBase36(int n) {
+    if (n >= 10) return QString(QChar(n + 55));
+    return QString::number(n);
+}
+
+QString FormatLongueur(const QString& texte, int longueur) {
+    if (texte.size() > longueur) return texte.left(longueur);
+    return texte + QString(longueur - texte.size(), QLatin1Char(' '));
+}
+
+QString AppliqueCasse(const QString& texte, const QString& mode) {
+    if (mode == QLatin1String("MA")) return texte.toUpper();
+    if (mode == QLatin1String("mi")) return texte.toLower();
+    if (mode != QLatin1String("No")) return texte;
+    QString out = texte.toLower();
+    bool debut = true;
+    for (QChar& c : out) {
+        if (c == QLatin1Char(' ')) {
+            debut = true;
+        } else if (debut) {
+            c = c.toUpper();
+            debut = false;
+        }
+    }
+    return out;
+}
+
+QString DateTexte(const QDateTime& date) {
+    const QDate d = date.date();
+    return QStringLiteral("%1/%2/%3").arg(d.month()).arg(d.day()).arg(d.year());
+}
+
+QString DateSQL(const QDateTime& date) {
+    return QLatin1Char('#') + DateTexte(date) + QLatin1Char('#');
+}
+
+QString SansQuotes(const QString& texte) {
+    QString out = texte;
+    out.replace(QLatin1Char('\''), QLatin1Char('?'));
+    out.replace(QLatin1Char('"'), QLatin1Char('?'));
+    return out;
+}
+
+QString MotifDebut(const QString& saisie) {
+    return dao::LikeEscape(saisie) + QLatin1Char('%');
+}
+
+} // namespace ModVOLYRA
+
+namespace ModFonction {
+QString TexteOuiNon(bool valeur) {
+    return valeur ? QStringLiteral("Oui") : QStringLiteral("Non");
+}
+} // namespace ModFonction

@@ -1,0 +1,22 @@
+#pragma once
+// Windows that reopen where the user left them: per user in the registry (ModSizeFrm), or in the
+// show database's Tables (RestaureFenetre, SauveFenetre). Positions are in twips.
+#include <QString>
+
+class QWidget;
+
+namespace ModSizeFrm {
+// HKCU key of the window sizes, set by the main window when it loads.
+extern QString CleTaille;
+void RestaureTaille(QWidget* fenetre, bool positionSeule);
+void SauveTaille(QWidget* fenetre);
+} // namespace ModSizeFrm
+
+namespace ModVOLYRA {
+void RestaureFenetre(QWidget* fenetre, const QString& prefixe, long gauche, long haut, long largeur,
+                     long hauteur);
+void SauveFenetre(QWidget* fenetre, const QString& prefixe);
+void ToujoursDevant(QWidget* fenetre, bool devant);
+// Twips of the window toolkit per screen pixel.
+inline constexpr int TwipsParPixel = 15;
+} // namespace ModVOLYRA

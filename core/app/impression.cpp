@@ -1,0 +1,135 @@
+#include "impression.h"
+
+#include "dialogs.h"
+#include "etat.h"
+#include "gestionerr.h"
+#include "globals.h"
+#include "printer.h"
+#include "saisie.h"
+#include "tables.h"
+
+#include <QTableWidget>
+#include <cmath>
+
+namespace ModVOLYRA {
+
+namespace {
+
+// One printed line; a failure is shown and the next line goes on.
+void ligne(const char* routine, const QString& texte, long x) {
+    try {
+        print::Printer& p = print::printer();
+        p.SetCurrentX(x);
+        p.Print(texte, true);
+    } catch (...) {
+        const ModGestionErr::InfoErreur e = ModGestionErr::ErreurCourante();
+        ui::dialogs().MsgBox(QString::fromLatin1(routine) + QString::number(e.Number) + QLatin1Char('\n') +
+                                 e.Description + QLatin1Char('\n') + e.Source,
+                             ui::vbOKOnly, TitreApplication());
+    }
+}
+
+} // namespace
+
+bool LancePrint(bool configuration) {
+    print::Printer& p = print::printer();
+    ui::PrinterChoice choix;
+    choix.setupOnly = configuration;
+    choix.printerName = print::DefaultPrinterName();
+    choix.landscape = p.Orientation() == print::OrientationLandscape;
+    choix.copies = p.Copies();
+    bool confirme = false;
+    const bool fin = ModGestionErr::Etapes(
+        QStringLiteral("LancePrint"),
+        {
+            [&] { confirme = ui::dialogs().ChoosePrinter(choix); },
+            [&] {
+                if (!confirme) return;
+                if (!choix.printerName.isEmpty() && choix.printerName != p.DeviceName() &&
+                    print::PrinterNames().contains(choix.printerName))
+                    p.SetBackend(print::SystemPrinter(choix.printerName));
+                p.SetOrientation(choix.landscape ? print::OrientationLandscape : print::OrientationPortrait);
+                p.SetCopies(choix.copies);
+                p.SetFontBold(false);
+                p.SetFontItalic(false);
+                p.SetFontUnderline(false);
+            },
+        });
+    if (!fin) {
+        if (Reponse == ui::vbAbort) ui::PointeurNormal();
+        return false;
+    }
+    return confirme;
+}
+
+long PrintNomAnimaux(const QString& texte, long x, long) {
+    long y = std::lround(print::printer().CurrentY());
+    if (texte.isEmpty()) return y;
+    QString t = texte;
+    t.replace(QStringLiteral(" -/- "), QStringLiteral("\r\n"));
+    for (const QString& nom : t.split(QStringLiteral("\r\n"))) ligne("PrintNomAnimaux ", nom, x);
+    return std::lround(print::printer().CurrentY());
+}
+
+void ChangePolice(const QString& police, int taille) {
+    print::Printer& p = print::printer();
+    const double y = p.CurrentY();
+    p.SetFontSize(taille + 4);
+    p.Print(QStringLiteral(" "), true);
+    p.SetCurrentY(y);
+    p.SetFontName(police);
+    p.SetFontSize(taille);
+}
+
+void SaisieMarge(const QVariant& valeur) {
+    const QString texte = valeur.toString();
+    if (!EstNumerique(texte)) {
+        ui::dialogs().MsgBox(QStringLiteral("La valeur de marge n'est pas valide"), ui::vbOKOnly,
+                             TitreApplication());
+        return;
+    }
+    const double v =
+        QString(texte).replace(QLatin1Char(','), QLatin1Char('.')).remove(QLatin1Char(' ')).toDouble();
+    if (v < 0 || v > 20) {
+        ui::dialogs().MsgBox(QStringLiteral("La valeur de marge n'est pas valide (de 0 à 20)"), ui::vbOKOnly,
+                             TitreApplication());
+        return;
+    }
+    MargeGauche = static_cast<int>(std::nearbyint(v));
+    if (!ChercheTables(QStringLiteral("N°"), QStringLiteral("MargeLeft"))) {
+        EcritTables(QStringLiteral("N°"), QStringLiteral("MargeLeft"), QStringLiteral("Marge Gauche"),
+                    MargeGauche, false);
+        return;
+    }
+    RsTables.Edit();
+    RsTables.SetValue(QStringLiteral("Nbr"), MargeGauche);
+    RsTables.Update();
+}
+
+void ColoreCellules(QTableWidget* grille, int ligne1, int ligne2, int colonne1, int colonne2,
+                    const QColor& fond, const QColor& texte) {
+    for (int l = ligne1; l <= ligne2; ++l)
+        for (int c = colonne1; c <= colonne2; ++c) {
+            QTableWidgetItem* item = grille->item(l, c);
+            if (!item) grille->setItem(l, c, item = new QTableWidgetItem);
+            item->setBackground(fond);
+            item->setForeground(texte);
+        }
+    grille->setCurrentCell(ligne1, colonne1);
+}
+
+} // namespace ModVOLYRA
+
+namespace PrtMemo {
+
+long PrintMemo(const QString& texte, long x) {
+    if (texte.isEmpty()) return 0;
+    long y = 0;
+    for (const QString& l : texte.split(QStringLiteral("\r\n"))) {
+        ModVOLYRA::ligne("PrintMemo ", l, x);
+        y = std::lround(print::printer().CurrentY());
+    }
+    return y;
+}
+
+} // namespace PrtMemo

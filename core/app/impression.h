@@ -1,0 +1,32 @@
+#pragma once
+// Printing aids around the program's printer: the printer dialog before a job, multi-line texts
+// at a left position, a change of font, the show's left margin and the colouring of grid cells.
+#include <QColor>
+#include <QString>
+#include <QVariant>
+
+class QTableWidget;
+
+namespace ModVOLYRA {
+
+// The printer dialog (the set-up form when `configuration`); false when cancelled. On
+// confirmation the printer takes the chosen device, orientation and copies, bold, italic and
+// underline off.
+bool LancePrint(bool configuration);
+// Each name of "a -/- b" on its own line at x; the y position after the last one.
+long PrintNomAnimaux(const QString& texte, long x, long largeur = 0);
+// Reprints nothing: a blank line in the size + 4 keeps the line height, then font and size change.
+void ChangePolice(const QString& police, int taille);
+// 0 to 20 millimetres, stored in N°/MargeLeft.
+void SaisieMarge(const QVariant& valeur);
+// Back and text colour of the cells of a block of the grid.
+void ColoreCellules(QTableWidget* grille, int ligne1, int ligne2, int colonne1, int colonne2,
+                    const QColor& fond, const QColor& texte);
+
+} // namespace ModVOLYRA
+
+namespace PrtMemo {
+// Each line of the text (cut at CR LF only, never wrapped) at x; the y position after the last
+// line, 0 for an empty text.
+long PrintMemo(const QString& texte, long x);
+} // namespace PrtMemo

@@ -1,0 +1,124 @@
+#include "monnaie.h"
+
+#include "etat.h"
+#include "gestionerr.h"
+#include "tables.h"
+
+#include <cmath>
+#include <limits>
+
+namespace ModVOLYRA {
+
+namespace {
+
+[[noreturn]] void depassement() {
+    throw ModGestionErr::Erreur(6, QStringLiteral("Dépassement de capacité"));
+}
+
+// The runtime's error for an empty value used as a number or a text.
+[[noreturn]] void nullInterdit() {
+    throw ModGestionErr::Erreur(94, QStringLiteral("Utilisation incorrecte de Null"));
+}
+
+QVariant ligneDevise(const QString& code, const char* colonne) {
+    if (!ChercheTables(QStringLiteral("DV"), code)) return {};
+    const QVariant v = RsTables.Value(QString::fromLatin1(colonne));
+    if (v.isNull()) nullInterdit();
+    return v;
+}
+
+QString centaine(int d) {
+    if (d == 0) return {};
+    if (d == 1) return QStringLiteral("cent");
+    return MotNombre(d) + QStringLiteral(" cents");
+}
+
+} // namespace
+
+dao::Currency ArrondiMontant(const dao::Currency& montant, float facteur, float taux) {
+    double produit = montant.toDouble() * static_cast<double>(facteur) * static_cast<double>(taux);
+    const int echelle = NbrDecimal == 1 ? 10 : NbrDecimal == 2 ? 100 : 1;
+    produit *= echelle;
+    // The default rounding mode rounds ties to the even integer, as the runtime's conversion does.
+    const double entier = std::nearbyint(produit);
+    if (!(entier >= std::numeric_limits<int32_t>::min() && entier <= std::numeric_limits<int32_t>::max()))
+        depassement();
+    return dao::Currency::fromRaw(static_cast<int64_t>(entier) * (10000 / echelle));
+}
+
+float TauxDevise(const QString& code) {
+    if (code.isEmpty()) return 1.0f;
+    const QVariant v = ligneDevise(code, "Nbr");
+    return v.isValid() ? v.toFloat() : 1.0f;
+}
+
+QString NomDevise(const QString& code) {
+    if (code.isEmpty()) return QStringLiteral("Euros");
+    const QVariant v = ligneDevise(code, "Txt");
+    return v.isValid() ? v.toString() : QStringLiteral("Euros");
+}
+
+QString MotNombre(int n) {
+    static const char* const unites[] = {"",      "un",     "deux",     "trois",  "quatre", "cinq",
+                                         "six",   "sept",   "huit",     "neuf",   "dix",    "onze",
+                                         "douze", "treize", "quatorze", "quinze", "seize"};
+    static const char* const dizaines[] = {"", "", "vingt", "trente", "quarante", "cinquante", "soixante"};
+    if (n <= 0 || n > 99) return {};
+    if (n <= 16) return QString::fromLatin1(unites[n]);
+    if (n < 20) return QStringLiteral("dix-") + QString::fromLatin1(unites[n - 10]);
+    if (n < 70) {
+        const QString dizaine = QString::fromLatin1(dizaines[n / 10]);
+        const int u = n % 10;
+        if (u == 0) return dizaine;
+        if (u == 1) return dizaine + QStringLiteral(" et un");
+        return dizaine + QLatin1Char('-') + QString::fromLatin1(unites[u]);
+    }
+    if (n < 80)
+        return n == 71 ? QStringLiteral("soixante et onze") : QStringLiteral("soixante-") + MotNombre(n - 60);
+    if (n == 80) return QStringLiteral("quatre-vingts");
+    return QStringLiteral("quatre-vingt-") + MotNombre(n - 80);
+}
+
+QString MontantEnLettres(double montant) {
+    const double e = std::floor(montant);
+    const int c = static_cast<int>(std::nearbyint((montant - e) * 100.0));
+    const QString s = QString::number(static_cast<qint64>(e));
+    const int l = static_cast<int>(s.size());
+    auto chiffre = [&](int position) { return s.at(position - 1).digitValue(); }; // from 1 at the left
+    auto paire = [&](int position) { return chiffre(position) * 10 + chiffre(position + 1); };
+
+    QString texte;
+    auto ajoute = [&](const QString& partie) {
+        if (!partie.isEmpty()) texte += QLatin1Char(' ') + partie;
+    };
+    // A group whose hundreds are said keeps its word even when its two last digits are 00 or 01:
+    // "cent mille", "cent un mille", "deux cents millions".
+    if (l >= 9) ajoute(centaine(chiffre(l - 8)));
+    if (l >= 7) {
+        const int n = l == 7 ? chiffre(1) : paire(l - 7);
+        const bool centaines = l >= 9 && chiffre(l - 8) != 0;
+        if (n == 1 && !centaines)
+            ajoute(QStringLiteral("un million"));
+        else if (n > 0 || centaines)
+            ajoute((n > 0 ? MotNombre(n) + QLatin1Char(' ') : QString()) + QStringLiteral("millions"));
+    }
+    if (l >= 6) ajoute(centaine(chiffre(l - 5)));
+    if (l >= 4) {
+        const int n = l == 4 ? chiffre(1) : paire(l - 4);
+        const bool centaines = l >= 6 && chiffre(l - 5) != 0;
+        if (n == 1 && !centaines)
+            ajoute(QStringLiteral("mille"));
+        else if (n > 0 || centaines)
+            ajoute((n > 0 ? MotNombre(n) + QLatin1Char(' ') : QString()) + QStringLiteral("mille"));
+    }
+    if (l >= 3) ajoute(centaine(chiffre(l - 2)));
+    const int unites = l == 1 ? chiffre(1) : paire(l - 1);
+    ajoute(unites == 0 ? QStringLiteral("Euros") : MotNombre(unites) + QStringLiteral(" Euros"));
+    if (c > 0) ajoute(MotNombre(c) + QStringLiteral(" centimes"));
+
+    texte = texte.trimmed();
+    if (!texte.isEmpty()) texte[0] = texte[0].toUpper();
+    return texte;
+}
+
+} // namespace ModVOLYRA

@@ -1,0 +1,21 @@
+#pragma once
+// The money rules of the whole program: rounding of computed sale amounts, the breeder's currency
+// and the amount in French words of the return cheques.
+#include "currency.h"
+
+#include <QString>
+
+namespace ModVOLYRA {
+
+// amount × factor × rate rounded to NbrDecimal decimals (1 or 2, else whole units), ties to
+// even; overflow error 6 beyond the 32-bit range of the scaled product.
+dao::Currency ArrondiMontant(const dao::Currency& montant, float facteur, float taux);
+// The rate and name of the currency row DV/<code>; 1 and "Euros" for an empty or unknown code.
+float TauxDevise(const QString& code);
+QString NomDevise(const QString& code);
+// "Mille neuf cents quatre-vingt-un Euros cinq centimes".
+QString MontantEnLettres(double montant);
+// The French word of 1 to 99, as the string table holds it (entries 801 to 899).
+QString MotNombre(int n);
+
+} // namespace ModVOLYRA

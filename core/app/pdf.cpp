@@ -1,0 +1,67 @@
+#include "pdf.h"
+
+#include "etat.h"
+#include "fonction.h"
+#include "gestionerr.h"
+#include "globals.h"
+#include "postrunner.h"
+#include "printer.h"
+
+#include <QDir>
+
+namespace ModPdfCreator {
+
+QString VersionPdfCreator;
+
+QString DossierPdfMail() {
+    return ModFonction::AjouteBackslash(MonDossierJob + QStringLiteral("PdfMail"));
+}
+
+bool IsPdfMail() {
+    using namespace ModPostRunner2;
+    VersionPdfCreator = QStringLiteral("0");
+    if (PgmPostRunner.isEmpty() || PgmPostRunner == QLatin1String("AUCUN")) InitPgmMail(false);
+    const bool ok = ModFonction::FichierExiste(PgmPostRunner);
+    if (!ok) ModGestionErr::EcritLog(QStringLiteral("IsPdfMail PgmPostRunner=") + PgmPostRunner);
+    return ok;
+}
+
+QString FichierPdf(const QString& document, const QString& titre) {
+    return print::PdfFileName(DossierPdfMail(), document, titre);
+}
+
+bool PreparePdf(const QString& document) {
+    const QString dossier = DossierPdfMail();
+    ModGestionErr::EcritLog(QStringLiteral("Utilisation dossier ") + dossier +
+                            QStringLiteral(" pour le document ") + document);
+    for (const char* sous : SousDossiers) CreeDossier(dossier + QString::fromLatin1(sous));
+    const bool ok = ModFonction::DossierExiste(dossier);
+    if (ok) print::printer().SetBackend(print::PdfMailFolder(dossier, document));
+    ModVOLYRA::RestaurePdfCreator = &RestaurePdfCreator; // at program end
+    ModVOLYRA::PdfActif = ok;
+    return ok;
+}
+
+void RestaurePdfCreator() {
+    if (ModVOLYRA::PdfActif) print::printer().SetBackend(print::SystemPrinter());
+    ModVOLYRA::PdfActif = false;
+}
+
+void CreeDossier(const QString& dossier) {
+    if (ModFonction::DossierExiste(dossier)) return;
+    ModGestionErr::EcritLog(QStringLiteral("Dossier ") + dossier + QStringLiteral(" n'existe pas création"));
+    if (!CreationDir(dossier)) ModGestionErr::EcritLog(QStringLiteral("Erreur création dossier ") + dossier);
+}
+
+bool CreationDir(const QString& dossier) {
+    return QDir().mkpath(dossier);
+}
+
+int ImprimantePdf(const QString& nom) {
+    const QStringList noms = print::PrinterNames();
+    for (int i = 0; i < noms.size(); ++i)
+        if (noms[i].compare(nom, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+} // namespace ModPdfCreator

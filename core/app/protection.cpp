@@ -1,0 +1,157 @@
+#include "protection.h"
+
+#include "crypto.h"
+#include "dialogs.h"
+#include "etat.h"
+#include "gestionerr.h"
+#include "globals.h"
+#include "menus.h"
+#include "ouverture.h"
+#include "tables.h"
+
+#include <QListWidget>
+
+namespace ModVOLYRA {
+
+namespace {
+
+constexpr int Iterations = 100000;
+const QString Prefixe = QStringLiteral("pbkdf2-sha256");
+
+QListWidget* liste(const char* nom) {
+    QObject* racine = RacineControles();
+    return racine ? racine->findChild<QListWidget*>(QString::fromLatin1(nom)) : nullptr;
+}
+
+void ajoute(QListWidget* liste, const QString& texte, int n) {
+    if (!liste) return;
+    auto* item = new QListWidgetItem(texte);
+    item->setData(Qt::UserRole, n);
+    liste->addItem(item);
+}
+
+} // namespace
+
+const std::vector<OptionProtegee>& OptionsProtegees() {
+    static const std::vector<OptionProtegee> options = {
+        {0, " 6 - Maintenance Tables", {"MnuMainTab", "CmdTable"}},
+        {1, " 7 - Maintenance Animaux", {"MnuMainAni", "CmdAni"}},
+        {2, " 8 - Maintenance Juge", {"MnuMaiJuge", "CmdJuge"}},
+        {3, " 9 - Maintenance Eleveur", {"MnuMaiEle", "CmdEle"}},
+        {4, "10 - Maintenance Inscription", {"MnuMaiIns", "CmdIns"}},
+        {5, "11 - Comptage", {"MnuMaiCom", "CmdCompte"}},
+        {6, "12 - Etiquette Eleveur", {"MnuMainEtiEle", "CmdEtiEle"}},
+        {7, "13 - Etiquette Juge", {"MnuMainEtiJuge", "CmdEtiJuge"}},
+        {8, "14 - Génération Numéro", {"MnuGenNum", "CmdNum"}},
+        {9, "15 - Affectation Juge", {"MnuGenAfe", "CmdAfe"}},
+        {10, "16 - Controle Affectation", {"MnuGenControle", "CmdControle"}},
+        {11, "17 - Catalogue", {"MnuGenCatalog", "CmdCatalog"}},
+        {12, "18 - Lettre Confirmation ", {"MnuGenLet", "CmdLet"}},
+        {13, "19 - Service Vétérinaire", {"MnuGenVet", "CmdVet"}},
+        {14, "20 - Etiquette Cage", {"MnuGenEtiCage", "CmdEtiCage"}},
+        {15, "21 - Liste pour Montage", {"MnuGenLst"}},
+        {16, "22 - Saisie Récompense", {"MnuGenRecompense", "CmdRecompense"}},
+        {17, "23 - Récompense non Saisie", {"MnuGenRec2"}},
+        {18, "24 - G.P.E", {"MnuGenGPE", "CmdGPE"}},
+        {19, "25 - Liste cage à vendre", {"MnuVenListe", "CmdVenListe"}},
+        {20, "26 - Vente", {"MnuVenGen", "CmdGenVen"}},
+        {21, "27 - Lettre Retour", {"MnuVenLettre", "CmdVenLettre"}},
+        {22, "28 - Etiquette Acheteur", {"MnuVenEti", "CmdVenEti"}},
+        {23, "29 - Etiquette Caisse", {"MnuVenEtiCaisse", "CmdEtiCaisse"}},
+        {24, " 1 - Ouvre Base de Donnée", {"MnuFicOuvre"}},
+        {25, " 2 - Fermer Base de Donnée", {"MnuFicFermer"}},
+        {26, " 3 - Parametrage", {"MnuFicPrm"}},
+        {27, " 4 - Initialisation Expo", {"MnuFicInit"}},
+        {28, " 5 - Compacter base de Donnée", {"MnuFicCompact"}},
+        {29, "30 - Chèque retour", {"MnuVenCheque", "CmdCheque"}},
+        {30, "31 - Saisie N° Bague", {"MnuGenBague", "CmdBague"}},
+        {31, "32 - Menu module", {"MnuModuleS"}},
+        {32, "33 - Onglet Copie", {}}, // the copy page of OngMnu
+        {33,
+         "34 - Menu fichier",
+         {"MnuSaveRest", "MnuSndBase", "MnuFicParam", "MnuFicInit", "MnuFicCompact", "MnuFicExp",
+          "MnuFicExcel", "MnuFicPolice", "MnuFicPrinter", "MnuFicMarge", "MnuB0", "MnuB2", "MnuB6",
+          "MnuFiles"}},
+        {34, "35 - Mémo éleveur", {"CmdMemo"}},
+        {35, "36 - Tableau Affichage", {"CmdVenAffichage"}},
+    };
+    return options;
+}
+
+void ChargeListeSecurite() {
+    QListWidget* protegees = liste("LstSecP");
+    QListWidget* libres = liste("LstSecN");
+    for (QListWidget* l : {protegees, libres}) {
+        if (!l) continue;
+        l->clear();
+        l->setSortingEnabled(true);
+    }
+    for (const OptionProtegee& option : OptionsProtegees()) {
+        const QString arg = QString::number(option.n);
+        QString texte;
+        bool protegee = false;
+        if (!ChercheTables(QStringLiteral("SC"), arg)) {
+            texte = QString::fromUtf8(option.legende);
+            RsTables.AddNew();
+            RsTables.SetValue(QStringLiteral("Pos"), QStringLiteral("SC"));
+            RsTables.SetValue(QStringLiteral("Arg"), arg);
+            RsTables.SetValue(QStringLiteral("On"), false);
+            RsTables.SetValue(QStringLiteral("Txt"), texte);
+            RsTables.Update();
+        } else {
+            texte = RsTables.Value(QStringLiteral("Txt")).toString();
+            protegee = RsTables.Value(QStringLiteral("On")).toBool();
+        }
+        ajoute(protegee ? protegees : libres, texte, option.n);
+    }
+}
+
+void Securite(const QVariant& appliquer) {
+    const bool applique = !appliquer.isNull() && appliquer.toBool();
+    std::vector<ModGestionErr::Etape> etapes;
+    for (const OptionProtegee& option : OptionsProtegees()) {
+        etapes.push_back([&option, applique] {
+            bool visible = true;
+            if (applique) {
+                if (!ChercheTables(QStringLiteral("SC"), QString::number(option.n)))
+                    dao::Raise(3021); // no current record: the row went away while the database was open
+                visible = !RsTables.Value(QStringLiteral("On")).toBool();
+            }
+            if (option.n == 32) ChangeVisiblePage(QStringLiteral("OngMnu"), 3, visible);
+            for (const char* nom : option.noms) ChangeVisible(QString::fromLatin1(nom), visible);
+        });
+    }
+    if (!ModGestionErr::Etapes(QStringLiteral("Securite"), etapes) && Reponse == ui::vbAbort)
+        ui::PointeurNormal();
+}
+
+void Securite(bool active) {
+    Securite(QVariant(active));
+}
+
+QString CodeMotPasseSecurite(const QString& saisie) {
+    const QByteArray sel = crypto::RandomBytes(16);
+    const QByteArray empreinte = crypto::Pbkdf2HmacSha256(saisie.toUtf8(), sel, Iterations, 32);
+    return Prefixe + QLatin1Char('$') + QString::number(Iterations) + QLatin1Char('$') +
+           QString::fromLatin1(sel.toBase64()) + QLatin1Char('$') + QString::fromLatin1(empreinte.toBase64());
+}
+
+bool VerifieMotPasseSecurite(const QString& saisie) {
+    if (MotPasseSecurite.isEmpty()) return false;
+    const QString& stocke = MotPasseSecurite.Texte;
+    bool ok = false;
+    const int forme = MotPasseSecurite.Forme.isNull() ? 0 : MotPasseSecurite.Forme.toInt(&ok);
+    if (forme != 1) return crypto::ConstantTimeEquals(saisie.toUtf8(), stocke.toUtf8());
+    const QStringList parties = stocke.split(QLatin1Char('$'));
+    if (parties.size() != 4 || parties[0] != Prefixe) return false;
+    const int iterations = parties[1].toInt(&ok);
+    if (!ok || iterations < 1) return false;
+    const QByteArray sel = QByteArray::fromBase64(parties[2].toLatin1());
+    const QByteArray attendue = QByteArray::fromBase64(parties[3].toLatin1());
+    if (sel.isEmpty() || attendue.isEmpty()) return false;
+    return crypto::ConstantTimeEquals(
+        crypto::Pbkdf2HmacSha256(saisie.toUtf8(), sel, iterations, static_cast<int>(attendue.size())),
+        attendue);
+}
+
+} // namespace ModVOLYRA

@@ -1,0 +1,213 @@
+#include "baseregistre.h"
+#include "documents.h"
+#include "fixture.h"
+#include "geometrie.h"
+#include "impression.h"
+#include "pdf.h"
+#include "postrunner.h"
+#include "printer.h"
+#include "recherches.h"
+#include "recording.h"
+#include "tables.h"
+
+#include <QProcess>
+#include <QScreen>
+#include <QTableWidget>
+#include <QTreeWidget>
+
+using namespace ModVOLYRA;
+
+namespace {
+
+class Impression : public AppTest {
+protected:
+    print::RecordingBackend* enregistreur = nullptr;
+    QString path;
+    void SetUp() override {
+        AppTest::SetUp();
+        enregistreur = &print::InstallRecording(print::printer());
+        print::printer().SetOrientation(print::OrientationPortrait);
+        print::printer().SetCopies(1);
+        path = nouvelleBase();
+        Db = dao::DBEngine::OpenDatabase(path);
+        RsTables = Db.OpenRecordset("Tables", dao::dbOpenTable);
+        RsTables.SetIndex("Clef");
+    }
+};
+
+TEST_F(Impression, ThePrinterDialog) {
+    print::Printer& p = print::printer();
+    p.SetFontBold(true);
+    dialogs.Cancel();
+    EXPECT_FALSE(LancePrint(false));
+    EXPECT_EQ(p.Copies(), 1);
+    EXPECT_TRUE(p.FontBold());
+    ui::PrinterChoice choix;
+    choix.copies = 2;
+    choix.landscape = true;
+    dialogs.AnswerPrinter(choix);
+    EXPECT_TRUE(LancePrint(true));
+    EXPECT_TRUE(dialogs.Asked().back().printer.setupOnly);
+    EXPECT_EQ(p.Copies(), 2);
+    EXPECT_EQ(p.Orientation(), print::OrientationLandscape);
+    EXPECT_FALSE(p.FontBold() || p.FontItalic() || p.FontUnderline());
+}
+
+TEST_F(Impression, MemosAndNamesPrintOneLineEachAtX) {
+    print::Printer& p = print::printer();
+    EXPECT_EQ(PrtMemo::PrintMemo("", 500), 0);
+    const double ligne = p.TextHeight("X");
+    const long y = PrtMemo::PrintMemo("Un\r\nDeux\r\nTrois", 500);
+    EXPECT_EQ(y, std::lround(3 * ligne));
+    const long y2 = PrtMemo::PrintMemo("Fin\r\n", 500); // an empty last line
+    EXPECT_EQ(y2, std::lround(5 * ligne));
+    EXPECT_EQ(PrintNomAnimaux("", 700), y2);
+    PrintNomAnimaux("Wyandotte -/- Sussex", 700);
+    p.EndDoc();
+    const print::RecordedJob& job = enregistreur->Last();
+    EXPECT_EQ(job.Texts(), (QStringList{"Un", "Deux", "Trois", "Fin", "Wyandotte", "Sussex"}));
+    EXPECT_DOUBLE_EQ(job.FindText("Deux")->from.x(), 500);
+    EXPECT_DOUBLE_EQ(job.FindText("Sussex")->from.x(), 700);
+}
+
+TEST_F(Impression, AChangeOfFontKeepsThePosition) {
+    print::Printer& p = print::printer();
+    p.SetCurrentX(900);
+    p.SetCurrentY(1200);
+    ChangePolice("Times New Roman", 14);
+    EXPECT_EQ(p.CurrentY(), 1200);
+    EXPECT_EQ(p.CurrentX(), 0);
+    EXPECT_EQ(p.FontName(), "Times New Roman");
+    EXPECT_EQ(p.FontSize(), 14);
+}
+
+TEST_F(Impression, TheLeftMargin) {
+    supprimeLigne(path, "N°", "MargeLeft");
+    MargeGauche = 5;
+    for (const char* faux : {"21", "-1", "abc"}) SaisieMarge(QString(faux));
+    EXPECT_EQ(boites(), (QStringList{"La valeur de marge n'est pas valide (de 0 à 20)",
+                                     "La valeur de marge n'est pas valide (de 0 à 20)",
+                                     "La valeur de marge n'est pas valide"}));
+    EXPECT_EQ(MargeGauche, 5);
+    SaisieMarge(QString("12,5"));
+    EXPECT_EQ(MargeGauche, 12);
+    EXPECT_EQ(LitTables("N°", "MargeLeft", 0, "").toString(), "Marge Gauche");
+    SaisieMarge(20);
+    SaisieMarge(0);
+    EXPECT_EQ(LitTables("N°", "MargeLeft", 1, -1).toInt(), 0);
+}
+
+TEST_F(Impression, GridCellsAreColouredAsABlock) {
+    QTableWidget grille(4, 4);
+    ColoreCellules(&grille, 1, 2, 0, 1, Qt::yellow, Qt::red);
+    EXPECT_EQ(grille.item(2, 1)->background().color(), QColor(Qt::yellow));
+    EXPECT_EQ(grille.item(1, 0)->foreground().color(), QColor(Qt::red));
+    EXPECT_EQ(grille.item(3, 3), nullptr);
+    EXPECT_EQ(grille.currentRow(), 1);
+}
+
+TEST_F(Impression, APdfDocumentGoesToTheMailFolderUnderASafeName) {
+    ASSERT_TRUE(ModPdfCreator::PreparePdf("LDSV"));
+    for (const char* sous : ModPdfCreator::SousDossiers)
+        EXPECT_TRUE(QFileInfo(job + "PdfMail/" + sous).isDir()) << sous;
+    print::Printer& p = print::printer();
+    p.SetDocumentName("Dupont/Jean");
+    p.SetCurrentX(1000);
+    p.SetCurrentY(1000);
+    p.Print("Lettre au service vétérinaire");
+    p.EndDoc();
+    const QString fichier = ModPdfCreator::FichierPdf("LDSV", "Dupont/Jean");
+    EXPECT_TRUE(fichier.startsWith(job + "PdfMail/LDSV_"));
+    ASSERT_TRUE(QFileInfo::exists(fichier)) << fichier.toStdString();
+    QProcess texte;
+    texte.start("pdftotext", {fichier, "-"});
+    ASSERT_TRUE(texte.waitForFinished(20000));
+    EXPECT_TRUE(QString::fromUtf8(texte.readAllStandardOutput()).contains("Lettre au service vétérinaire"));
+    EXPECT_TRUE(PdfActif);
+    ModPdfCreator::RestaurePdfCreator();
+    EXPECT_FALSE(PdfActif);
+}
+
+TEST_F(Impression, TheSenderAndTheMailtoAddress) {
+    ModPostRunner2::UserPostRunner = "";
+    EXPECT_EQ(MailExpediteur("defaut@club.fr"), "");
+    ModPostRunner2::UserPostRunner = "AUCUN";
+    EXPECT_EQ(MailExpediteur("defaut@club.fr"), "defaut@club.fr");
+    EcritTables("PM", "MAIL_DESTI", "secretariat@club.fr", 0, false);
+    EXPECT_EQ(MailExpediteur("defaut@club.fr"), "secretariat@club.fr");
+    EXPECT_EQ(AdresseMailto("a@b.fr&cc=x@y.fr", "Expo 2025 & résultats?"),
+              "mailto:a@b.fr%26cc%3Dx@y.fr?subject=Expo%202025%20%26%20r%C3%A9sultats%3F");
+}
+
+TEST_F(Impression, WindowsInTheSettingsTable) {
+    QWidget f;
+    f.setObjectName("Voly_Rec");
+    f.setGeometry(10, 20, 300, 200);
+    SauveFenetre(&f, "Rec");
+    EXPECT_EQ(LitTables("PM", "RecWidth", 1, 0).toInt(), 300 * TwipsParPixel);
+    EXPECT_EQ(LitTables("PM", "RecLeft", 0, "").toString(), "Taille fenetre Voly_Rec");
+    EcritTables("PM", "RecLeft", "Taille fenetre Voly_Rec", -150, false);
+    QWidget g;
+    RestaureFenetre(&g, "Rec", 0, 0, 100, 100);
+    EXPECT_EQ(g.geometry(), QRect(0, 20, 300, 200));
+}
+
+TEST_F(Impression, WindowsInTheRegistryStayOnTheScreen) {
+    QWidget f;
+    f.setObjectName("Voly_Memo");
+    f.setGeometry(0, 0, 80, 40);
+    const int ecran = f.screen()->geometry().width() * TwipsParPixel;
+    BaseDeRegistre::EcritRegistreLong(HKEY_CURRENT_USER, ModSizeFrm::CleTaille, "Size_Voly_Memo_Left",
+                                      ecran - 860);
+    ModSizeFrm::RestaureTaille(&f, true);
+    EXPECT_EQ(f.geometry().x(), (ecran - 80 * TwipsParPixel) / TwipsParPixel);
+    ModSizeFrm::SauveTaille(&f);
+    EXPECT_EQ(
+        BaseDeRegistre::LitRegistre(HKEY_CURRENT_USER, ModSizeFrm::CleTaille, "Size_Voly_Memo_WinSate", ""),
+        "0");
+}
+
+TEST_F(Impression, RingsOfACage) {
+    Db.Execute("INSERT INTO Eleveur (CodeEle, Nom) VALUES (7, '  Martin  ')");
+    Db.Execute(
+        "INSERT INTO InsDet (CageId, CodeEle, CodeAni, Taille, Type, Seq) VALUES (5, 7, 'A1', 'G', 'A', 1)",
+        {}, dao::dbFailOnError);
+    Db.Execute("INSERT INTO Bague (CageId, BagueId, NBague, Poids, CodeAch) VALUES (5, 1, 'FR1', 0, 7)");
+    Db.Execute("INSERT INTO Bague (CageId, BagueId, NBague, Poids, CodeAch) VALUES (5, 2, NULL, 2.5, 99)");
+    Db.Execute("INSERT INTO Bague (CageId, BagueId, NBague, Poids) VALUES (5, 3, 'FR3', 3)");
+    QTreeWidget liste;
+    EnteteLstVBague(&liste);
+    EnteteLstVBague(&liste);
+    EXPECT_EQ(liste.columnCount(), 4);
+    LstVBagueCharge(&liste, 5, false, true);
+    ASSERT_EQ(liste.topLevelItemCount(), 3);
+    EXPECT_EQ(liste.topLevelItem(0)->text(2), "Martin");
+    EXPECT_EQ(liste.topLevelItem(1)->text(0), " ");
+    EXPECT_EQ(liste.topLevelItem(1)->text(2), "");
+    EXPECT_EQ(liste.topLevelItem(2)->text(3), "3");
+    EXPECT_EQ(liste.topLevelItem(2)->checkState(0), Qt::Checked);
+    LstVBagueCharge(&liste, 6, false, false);
+    EXPECT_EQ(liste.topLevelItemCount(), 0);
+
+    Charge_Poids_NBague(5);
+    EXPECT_EQ(ListePoids, "\r\n" + QLocale().toString(2.5) + "\r\n3");
+    EXPECT_EQ(ListeNBague, "FR1\r\n\r\nFR3");
+    EXPECT_TRUE(dialogs.Asked().empty());
+}
+
+TEST_F(Impression, AwardCodesAndFields) {
+    RsRecompense = Db.OpenRecordset("RecompenseV3", dao::dbOpenTable);
+    RsRecompense.SetIndex("NRec");
+    EXPECT_EQ(ChercheRecompense(0), "");
+    EXPECT_EQ(ChercheRecompense(987), "");
+    EXPECT_TRUE(log().contains("ChercheRecompense non trouve NRec=987"));
+    dao::TableDef t("Essai");
+    CreationField(t, "Nom", dao::dbText, 50, true, 0);
+    CreationField(t, "Memo", dao::dbMemo, 0, false, 0);
+    ASSERT_EQ(t.Fields.size(), 2u);
+    EXPECT_EQ(t.Fields[0].Size, 50);
+    EXPECT_TRUE(t.Fields[0].AllowZeroLength);
+    EXPECT_FALSE(t.Fields[1].AllowZeroLength);
+}
+
+} // namespace

@@ -1,0 +1,221 @@
+#include "postrunner.h"
+
+#include "baseregistre.h"
+#include "dialogs.h"
+#include "fonction.h"
+#include "globals.h"
+#include "shell.h"
+#include "shelldoc.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QXmlStreamWriter>
+
+#include <optional>
+#include <stdexcept>
+
+namespace ModPostRunner2 {
+
+QString PgmPostRunner;
+QString VersionPostRunner;
+QString UserPostRunner;
+int SansAttente = 0;
+QString FichierOrdre;
+
+namespace {
+
+const QString Crlf = QStringLiteral("\r\n");
+
+struct Courrier {
+    QString objet;
+    bool html = false;
+    bool accuse = false;
+    QStringList lignes;
+    QList<NomAdresse> destinataires;
+    QStringList piecesJointes;
+    QStringList copies;
+};
+
+struct Ordre {
+    QString expediteur;
+    int attente = 0;
+    bool supprimePJ = false;
+    QList<Courrier> courriers;
+};
+
+std::optional<Ordre> ordre;
+
+QStringList lignesDe(const QString& liste) {
+    if (liste.isEmpty()) return {};
+    return liste.split(Crlf);
+}
+
+// The recipient, attachment and copy lists without their empty lines.
+QStringList lignesNonVides(const QString& liste) {
+    QStringList out;
+    for (const QString& l : lignesDe(liste))
+        if (!l.trimmed().isEmpty()) out << l;
+    return out;
+}
+
+QString programme() {
+    const shell::Version v = shell::ProgramVersion();
+    const QString nom = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    return (nom.isEmpty() ? QStringLiteral("Volyra4") : nom) +
+           QStringLiteral(" V%1.%2.%3").arg(v.Major).arg(v.Minor).arg(v.Revision);
+}
+
+void message(const QString& texte) {
+    ui::dialogs().MsgBox(texte, ui::vbOKOnly, QCoreApplication::applicationName());
+}
+
+} // namespace
+
+QString CleRegistrePostRunner() {
+    return QStringLiteral("SOFTWARE\\Varko\\PostRunner3");
+}
+
+bool InitPgmMail(bool messages) {
+    const QString aucun = QStringLiteral("AUCUN");
+    PgmPostRunner = BaseDeRegistre::LitRegistre(HKEY_CURRENT_USER, CleRegistrePostRunner(),
+                                                QStringLiteral("Programme"), aucun);
+    if (PgmPostRunner == aucun) {
+        if (messages)
+            message(QStringLiteral("Programme PostRunner3 non trouvé dans la base de registre "
+                                   "HKEY_CURRENT_USER\\SOFTWARE\\Varko\\PostRunner3 - Programme"));
+        return false;
+    }
+    if (ModFonction::FichierExiste(PgmPostRunner)) {
+        VersionPostRunner = BaseDeRegistre::LitRegistre(HKEY_CURRENT_USER, CleRegistrePostRunner(),
+                                                        QStringLiteral("Version"), aucun);
+        UserPostRunner = BaseDeRegistre::LitRegistre(HKEY_CURRENT_USER, CleRegistrePostRunner(),
+                                                     QStringLiteral("UserName"), aucun);
+        return true;
+    }
+    if (messages)
+        message(QStringLiteral("Programme PostRunner3.Exe n'existe pas") + Crlf + Crlf + PgmPostRunner);
+    return false;
+}
+
+QString TexteBool(bool valeur) {
+    return valeur ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+NomAdresse SepareNomAdresse(const QString& ligne) {
+    const QStringList parties = ligne.split(QLatin1Char('\t'));
+    return {parties.size() > 1 ? parties[1] : QString(), parties[0]};
+}
+
+bool AjouteMail(const QString& expediteur, const QString& destinataires, const QString& objet,
+                const QString& texte, int attente, const QString& piecesJointes, const QString& copies,
+                bool html, bool accuse, bool supprimePJ) {
+    Courrier c;
+    c.objet = objet;
+    c.html = html;
+    c.accuse = accuse;
+    c.lignes = lignesDe(texte);
+    for (const QString& l : lignesNonVides(destinataires)) c.destinataires << SepareNomAdresse(l);
+    c.piecesJointes = lignesNonVides(piecesJointes);
+    c.copies = lignesNonVides(copies);
+    if (!ordre) ordre = Ordre{expediteur, attente, supprimePJ, {}};
+    ordre->courriers << c;
+    return true;
+}
+
+bool OrdreEnAttente() {
+    return ordre.has_value();
+}
+
+QByteArray XmlOrdre() {
+    if (!ordre) return {};
+    // The declaration without encoding, as the mail program expects it; the file is UTF-8.
+    QByteArray xml;
+    QXmlStreamWriter w(&xml);
+    w.setAutoFormatting(true);
+    w.writeStartElement(QStringLiteral("PostRunner3"));
+    w.writeAttribute(QStringLiteral("Programme"), programme());
+    w.writeAttribute(QStringLiteral("Expediteur"), ordre->expediteur);
+    w.writeAttribute(QStringLiteral("Attente"), QString::number(static_cast<int16_t>(ordre->attente)));
+    w.writeAttribute(QStringLiteral("DeletePJ"), TexteBool(ordre->supprimePJ));
+    for (const Courrier& c : ordre->courriers) {
+        w.writeStartElement(QStringLiteral("Mail"));
+        w.writeAttribute(QStringLiteral("Objet"), c.objet);
+        w.writeAttribute(QStringLiteral("BodyHtml"), TexteBool(c.html));
+        w.writeAttribute(QStringLiteral("AccuseRecep"), TexteBool(c.accuse));
+        w.writeStartElement(QStringLiteral("Texte"));
+        for (const QString& l : c.lignes) w.writeTextElement(QStringLiteral("Ligne"), l);
+        w.writeEndElement();
+        if (!c.destinataires.isEmpty()) {
+            w.writeStartElement(QStringLiteral("Destinataires"));
+            for (const NomAdresse& d : c.destinataires) {
+                w.writeStartElement(QStringLiteral("Destinataire"));
+                w.writeAttribute(QStringLiteral("Nom"), d.Nom);
+                w.writeAttribute(QStringLiteral("Adresse"), d.Adresse);
+                w.writeEndElement();
+            }
+            w.writeEndElement();
+        }
+        if (!c.piecesJointes.isEmpty()) {
+            w.writeStartElement(QStringLiteral("PiecesJointes"));
+            for (const QString& p : c.piecesJointes) w.writeTextElement(QStringLiteral("PJ"), p);
+            w.writeEndElement();
+        }
+        if (!c.copies.isEmpty()) {
+            w.writeStartElement(QStringLiteral("DestinataireCCs"));
+            for (const QString& a : c.copies) {
+                w.writeStartElement(QStringLiteral("DestinataireCC"));
+                w.writeAttribute(QStringLiteral("Nom"), QString());
+                w.writeAttribute(QStringLiteral("Adresse"), a);
+                w.writeEndElement();
+            }
+            w.writeEndElement();
+        }
+        w.writeEndElement();
+    }
+    w.writeEndElement();
+    return QByteArrayLiteral("<?xml version=\"1.0\"?>") + xml + '\n';
+}
+
+QString NomFichierMail() {
+    // The job folder, else (none registered, or gone) the temporary folder.
+    QString dossier = DossierMail;
+    if (dossier.size() < 4 || !ModFonction::DossierExiste(dossier)) dossier = QDir::tempPath();
+    dossier = ModFonction::AjouteBackslash(QDir::toNativeSeparators(dossier));
+    const QDateTime t = QDateTime::currentDateTime();
+    const QString base = dossier + QStringLiteral("Mail") + QString::number(t.date().year()) +
+                         QString::number(t.date().dayOfYear()) + t.toString(QStringLiteral("HHmmss"));
+    // Two orders within one second keep both files.
+    QString nom = base + QStringLiteral(".XML");
+    for (int i = 1; QFileInfo::exists(nom); ++i) nom = base + QStringLiteral("_%1.XML").arg(i);
+    return nom;
+}
+
+bool CallPostRunner() {
+    int numero = 91;
+    try {
+        if (!ordre) throw std::runtime_error("Variable objet ou variable de bloc With non définie");
+        FichierOrdre = NomFichierMail();
+        numero = 75;
+        QSaveFile f(FichierOrdre);
+        if (!f.open(QIODevice::WriteOnly) || f.write(XmlOrdre()) < 0 || !f.commit())
+            throw std::runtime_error(("Impossible d'écrire " + FichierOrdre).toStdString());
+        ordre.reset();
+        numero = 53;
+        if (SansAttente != 0) {
+            QString erreur;
+            if (!shell::StartProgram(PgmPostRunner, {FichierOrdre}, &erreur))
+                throw std::runtime_error(erreur.toStdString());
+            return true;
+        }
+        return ModShellSynchrone::ShellSynchrone(PgmPostRunner, {FichierOrdre});
+    } catch (const std::exception& e) {
+        message(QStringLiteral("CallPostRunner Erreur : ") + QString::number(numero) + Crlf +
+                QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+} // namespace ModPostRunner2

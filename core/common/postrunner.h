@@ -1,0 +1,39 @@
+#pragma once
+// Mail orders for the mail program PostRunner3: an XML file that describes one or more mails,
+// built mail by mail, saved into the mail folder and handed to the program on its command line.
+#include <QString>
+
+namespace ModPostRunner2 {
+
+extern QString PgmPostRunner; // the mail program's executable ("AUCUN" when not registered)
+extern QString VersionPostRunner;
+extern QString UserPostRunner; // its sending account, a candidate sender address
+extern int SansAttente;        // non-zero: start the program and return at once
+extern QString FichierOrdre;   // the order file last saved
+// The registry key of the mail program under HKEY_CURRENT_USER.
+QString CleRegistrePostRunner();
+
+struct NomAdresse {
+    QString Nom;
+    QString Adresse;
+};
+
+// Finds the mail program in the registry; with messages, tells why it was not found.
+bool InitPgmMail(bool messages);
+// Adds one mail to the pending order (created by the first mail, which gives the sender, the
+// pause and the delete flag). Lists are separated by CR LF; empty lines are skipped.
+bool AjouteMail(const QString& expediteur, const QString& destinataires, const QString& objet,
+                const QString& texte, int attente, const QString& piecesJointes, const QString& copies,
+                bool html, bool accuse, bool supprimePJ);
+// Saves the pending order and starts the mail program on it; false (with a message) on failure.
+bool CallPostRunner();
+// "<folder>Mail<year><day of year><hhmmss>.XML", never the name of an existing file.
+QString NomFichierMail();
+QString TexteBool(bool valeur);
+// "address" or "address TAB name [TAB …]".
+NomAdresse SepareNomAdresse(const QString& ligne);
+// True while an order is pending; the XML it would write.
+bool OrdreEnAttente();
+QByteArray XmlOrdre();
+
+} // namespace ModPostRunner2

@@ -1,0 +1,146 @@
+#include "baseregistre.h"
+#include "globals.h"
+#include "isolated_home.h"
+#include "postrunner.h"
+#include "registry.h"
+#include "scripted_dialogs.h"
+#include "shelldoc.h"
+
+#include <QDomDocument>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+using namespace ModPostRunner2;
+
+namespace {
+
+class Ordres : public ::testing::Test {
+protected:
+    IsolatedHome home;
+    ui::ScriptedDialogs dialogs;
+    QString dossier = home.folder("job");
+    void SetUp() override {
+        DossierMail = dossier;
+        SansAttente = 0;
+        while (OrdreEnAttente()) { // an order left by another test
+            PgmPostRunner = "/bin/true";
+            CallPostRunner();
+        }
+        dialogs.Clear();
+    }
+    static QDomDocument lit(const QByteArray& xml) {
+        QDomDocument doc;
+        EXPECT_TRUE(doc.setContent(xml));
+        return doc;
+    }
+};
+
+TEST_F(Ordres, TwoMailsMakeOneOrderWithTheFirstMailsHeader) {
+    AjouteMail("expo@club.fr", "a@b.fr\tJean Martin\tignoré\r\nc@d.fr", "Objet 1", "Ligne 1\r\nLigne 2", 30,
+               "/tmp/lettre.pdf", "copie@club.fr", true, false, true);
+    AjouteMail("autre@club.fr", "", "Objet 2", "", 99, "", "", false, true, false);
+    const QByteArray xml = XmlOrdre();
+    EXPECT_TRUE(xml.startsWith("<?xml version=\"1.0\"?>"));
+    const QDomElement racine = lit(xml).documentElement();
+    EXPECT_EQ(racine.tagName(), "PostRunner3");
+    EXPECT_TRUE(QRegularExpression(" V4\\.[0-9]+\\.[0-9]+$").match(racine.attribute("Programme")).hasMatch());
+    EXPECT_EQ(racine.attribute("Expediteur"), "expo@club.fr");
+    EXPECT_EQ(racine.attribute("Attente"), "30");
+    EXPECT_EQ(racine.attribute("DeletePJ"), "True");
+    const QDomNodeList mails = racine.elementsByTagName("Mail");
+    ASSERT_EQ(mails.size(), 2);
+    const QDomElement m1 = mails.at(0).toElement();
+    EXPECT_EQ(m1.attribute("Objet"), "Objet 1");
+    EXPECT_EQ(m1.attribute("BodyHtml"), "True");
+    EXPECT_EQ(m1.attribute("AccuseRecep"), "False");
+    QStringList enfants;
+    for (QDomElement e = m1.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+        enfants << e.tagName();
+    EXPECT_EQ(enfants, (QStringList{"Texte", "Destinataires", "PiecesJointes", "DestinataireCCs"}));
+    EXPECT_EQ(m1.firstChildElement("Texte").elementsByTagName("Ligne").size(), 2);
+    const QDomNodeList dest = m1.elementsByTagName("Destinataire");
+    ASSERT_EQ(dest.size(), 2);
+    EXPECT_EQ(dest.at(0).toElement().attribute("Nom"), "Jean Martin");
+    EXPECT_EQ(dest.at(0).toElement().attribute("Adresse"), "a@b.fr");
+    EXPECT_EQ(dest.at(1).toElement().attribute("Nom"), "");
+    EXPECT_EQ(m1.firstChildElement("PiecesJointes").firstChildElement("PJ").text(), "/tmp/lettre.pdf");
+    const QDomElement cc = m1.firstChildElement("DestinataireCCs").firstChildElement("DestinataireCC");
+    EXPECT_EQ(cc.attribute("Adresse"), "copie@club.fr");
+    EXPECT_TRUE(cc.hasAttribute("Nom"));
+    // The attributes stand in the order the mail program expects.
+    EXPECT_TRUE(xml.contains("<Mail Objet=\"Objet 1\" BodyHtml=\"True\" AccuseRecep=\"False\">"));
+    const QDomElement m2 = mails.at(1).toElement();
+    EXPECT_EQ(m2.childNodes().size(), 1);
+    EXPECT_TRUE(m2.firstChildElement("Texte").childNodes().isEmpty());
+}
+
+TEST_F(Ordres, EmptyRecipientLinesAreSkipped) {
+    AjouteMail("e@club.fr", "a@b.fr\r\n\r\nc@d.fr\r\n", "O", "T", 0, "\r\n", "", false, false, false);
+    const QDomDocument doc = lit(XmlOrdre());
+    EXPECT_EQ(doc.elementsByTagName("Destinataire").size(), 2);
+    EXPECT_TRUE(doc.elementsByTagName("PiecesJointes").isEmpty());
+}
+
+TEST_F(Ordres, FileNamesKeepEveryOrderAndFallBackToTheTemporaryFolder) {
+    const QString premier = NomFichierMail();
+    EXPECT_TRUE(premier.startsWith(dossier + "Mail" + QString::number(QDate::currentDate().year())));
+    EXPECT_TRUE(premier.endsWith(".XML"));
+    QFile(premier).open(QIODevice::WriteOnly);
+    const QString second = NomFichierMail();
+    EXPECT_NE(second, premier);
+
+    const QByteArray tmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", home.folder("tmp").toUtf8());
+    for (const QString& d : {QString("AUC"), home.path() + "/absent/"}) {
+        DossierMail = d;
+        EXPECT_TRUE(NomFichierMail().startsWith(home.folder("tmp"))) << d.toStdString();
+    }
+    qputenv("TMPDIR", tmp);
+}
+
+TEST_F(Ordres, CallingWithoutAnOrderIsReportedAsAFailure) {
+    EXPECT_FALSE(CallPostRunner());
+    ASSERT_EQ(dialogs.Asked().size(), 1u);
+    EXPECT_TRUE(dialogs.Asked()[0].text.startsWith("CallPostRunner Erreur : 91"));
+}
+
+TEST_F(Ordres, TheWaitingCallReturnsOnlyWhenTheProgramHasEnded) {
+    const QString pgm = home.folder("bin") + "PostRunner3";
+    QFile script(pgm);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nsleep 1\ncp \"$1\" \"$1.recu\"\n");
+    script.close();
+    script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+    registry::Key cle;
+    ASSERT_TRUE(BaseDeRegistre::CreeCleRegistre(HKEY_CURRENT_USER, CleRegistrePostRunner(), cle));
+    BaseDeRegistre::EcritRegistreTexte(HKEY_CURRENT_USER, CleRegistrePostRunner(), "Programme", pgm);
+    BaseDeRegistre::EcritRegistreTexte(HKEY_CURRENT_USER, CleRegistrePostRunner(), "UserName",
+                                       "expo@club.fr");
+    ASSERT_TRUE(InitPgmMail(true));
+    EXPECT_EQ(UserPostRunner, "expo@club.fr");
+
+    AjouteMail("e@club.fr", "a@b.fr", "O", "T", 0, "", "", false, false, false);
+    EXPECT_TRUE(CallPostRunner());
+    EXPECT_FALSE(OrdreEnAttente());
+    EXPECT_TRUE(QFileInfo::exists(FichierOrdre + ".recu"));
+    EXPECT_TRUE(dialogs.Asked().empty());
+}
+
+TEST_F(Ordres, AMissingMailProgramIsTold) {
+    EXPECT_FALSE(InitPgmMail(true));
+    EXPECT_TRUE(dialogs.Asked()[0].text.contains("non trouvé dans la base de registre"));
+    BaseDeRegistre::EcritRegistreTexte(HKEY_CURRENT_USER, CleRegistrePostRunner(), "Programme",
+                                       "/absent/PostRunner3");
+    EXPECT_FALSE(InitPgmMail(true));
+    EXPECT_EQ(dialogs.Asked()[1].text, "Programme PostRunner3.Exe n'existe pas\r\n\r\n/absent/PostRunner3");
+}
+
+TEST(ShellSynchrone, MissingProgramsAndDocumentsFail) {
+    EXPECT_FALSE(ModShellSynchrone::ShellSynchrone("/absent/programme", {}));
+    EXPECT_FALSE(ModShellDoc::OuvreDocument("/absent/document.pdf"));
+    EXPECT_EQ(ModShellDoc::MsgErreurShell, "Fichier non trouvé");
+}
+
+} // namespace
