@@ -1,5 +1,7 @@
 #include "demarrage.h"
 
+#include "modword.h"
+
 #include "apiini.h"
 #include "baseregistre.h"
 #include "defregistre.h"
@@ -170,6 +172,7 @@ bool Demarrage(const std::function<void()>& afficheFenetre) {
                 "Assistants de premier passage pas encore disponibles : dossiers par défaut conservés"));
         },
         [] { ModGestionErr::EcritLog(QStringLiteral("RegVoly=") + CleRegistre); },
+        [] { ModWord::ModelesParDefaut(); },
         [&afficheFenetre] {
             if (afficheFenetre) afficheFenetre();
         },

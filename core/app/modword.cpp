@@ -1,0 +1,66 @@
+#include "modword.h"
+
+#include "dialogs.h"
+#include "error.h"
+#include "fonction.h"
+#include "gestionerr.h"
+#include "globals.h"
+#include "message.h"
+#include "office.h"
+#include "templates.h"
+
+#include <QTemporaryDir>
+
+namespace ModWord {
+
+std::unique_ptr<word::Document> AppWord;
+
+void TestVersionWord() {
+    const QString suite = word::OfficeProgram();
+    ModGestionErr::EcritLog(QStringLiteral("Nom Word dans registre =") + suite);
+    ModGestionErr::EcritLog(QStringLiteral("Version Word =") +
+                            (suite.isEmpty() ? QStringLiteral("documents .docx sans suite bureautique")
+                                             : QStringLiteral("documents .docx")));
+}
+
+void ModelesParDefaut() {
+    try {
+        word::WriteMissingTemplates(MonDossierJob);
+    } catch (const word::Error& e) {
+        ModGestionErr::EcritLog(QStringLiteral("Modèles par défaut non écrits : ") + e.Description());
+    }
+}
+
+bool OuvreWord(const QString& modele, bool nouveauDocument) {
+    struct PointeurNormal {
+        ~PointeurNormal() { ui::PointeurNormal(); }
+    } normal;
+    TestVersionWord();
+    if (!ModFonction::FichierExiste(modele))
+        ui::dialogs().MsgBox(QStringLiteral("Ce fichier modèle n'existe pas\n") + modele, ui::vbOKOnly,
+                             QStringLiteral("Volyra"));
+    ModGestionErr::EcritLog(QStringLiteral("Ouverture document Word : ") + modele);
+    for (;;) {
+        try {
+            AppWord = std::make_unique<word::Document>(nouveauDocument ? word::Document::FromTemplate(modele)
+                                                                       : word::Document::Open(modele));
+            return true;
+        } catch (const word::Error& e) {
+            Reponse = ModVOLYRA::RepMsg(
+                QStringLiteral("Erreur N° %1\n%2\nModWord").arg(e.Number()).arg(e.Description()),
+                QStringLiteral(".OuvreWord_1"), ui::MessageAbandonnerReessayer);
+            if (Reponse == ui::vbRetry) continue;
+            if (Reponse == ui::vbIgnore) {
+                // Go on without the template: the windows fill a plain document.
+                QTemporaryDir dir;
+                const QString plain = dir.filePath(word::TemplateFileName(word::TemplateKind::Normal));
+                word::WriteTemplate(word::TemplateKind::Normal, plain);
+                AppWord = std::make_unique<word::Document>(word::Document::FromTemplate(plain));
+                return true;
+            }
+            return false;
+        }
+    }
+}
+
+} // namespace ModWord

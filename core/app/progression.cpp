@@ -1,0 +1,132 @@
+#include "progression.h"
+
+#include "apiini.h"
+#include "dialogs.h"
+#include "geometrie.h"
+#include "globals.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QThread>
+
+#include <algorithm>
+#include <cmath>
+
+bool AnnuleTraitement = false;
+
+namespace {
+int px(int twips) {
+    return twips / ModVOLYRA::TwipsParPixel;
+}
+const QString kTempo = QStringLiteral("Tempo 0 à 180s");
+constexpr int kHauteurCourte = 2265;
+constexpr int kHauteurLongue = 3195;
+} // namespace
+
+namespace ModVOLYRA {
+
+int TemporisationLue() {
+    bool ok = false;
+    double v = APIINI::GetINIString(QStringLiteral("TemporisationAttente"), QStringLiteral("0"))
+                   .trimmed()
+                   .toDouble(&ok);
+    if (!ok) return 0;
+    return std::clamp(static_cast<int>(std::nearbyint(v)), 0, 180);
+}
+
+QString TexteAttente(const QDateTime& fin, const QDateTime& maintenant) {
+    return QStringLiteral("Attente : ") + fin.toString(QStringLiteral("HH:mm:ss")) +
+           QStringLiteral(" il est ") + maintenant.toString(QStringLiteral("HH:mm:ss"));
+}
+
+} // namespace ModVOLYRA
+
+Voly_Ann::Voly_Ann(QWidget* parent) : QDialog(parent, Qt::Tool) {
+    setWindowTitle(QStringLiteral("Patience !!!"));
+    setModal(false);
+    setFixedSize(px(6165), px(kHauteurCourte));
+    Gag = new QProgressBar(this);
+    Gag->setGeometry(px(120), px(360), px(4335), px(735));
+    Gag->setRange(0, 100);
+    Gag->setVisible(false);
+    CmdAnn = new QPushButton(QStringLiteral("&Annuler"), this);
+    CmdAnn->setGeometry(px(4560), px(240), px(1455), px(855));
+    LblAide = new QLabel(QStringLiteral("Temporisation entre deux lettres (voir l'aide)"), this);
+    LblAide->setGeometry(px(120), px(1320), px(6015), px(255));
+    LblAide->setFrameShape(QFrame::Box);
+    LblAide->setAlignment(Qt::AlignCenter);
+    LblAide->setVisible(false);
+    LblTempo = new QLabel(kTempo, this);
+    LblTempo->setGeometry(0, px(1680), px(1815), px(255));
+    LblTempo->setVisible(false);
+    HSTempo = new QScrollBar(Qt::Horizontal, this);
+    HSTempo->setGeometry(px(1920), px(1680), px(4215), px(255));
+    HSTempo->setRange(0, 180);
+    HSTempo->setSingleStep(5);
+    HSTempo->setPageStep(30);
+    HSTempo->setVisible(false);
+    Stb = new QStatusBar(this);
+    Stb->setSizeGripEnabled(false);
+    Stb->setGeometry(0, height() - px(330), width(), px(330));
+    connect(CmdAnn, &QPushButton::clicked, this, &Voly_Ann::CmdAnn_Click);
+    connect(HSTempo, &QScrollBar::valueChanged, this, &Voly_Ann::HSTempo_Change);
+    // Each load starts from the design state.
+    ModVOLYRA::ToujoursDevant(this, true);
+    AnnuleTraitement = false;
+    Gag->setValue(0);
+    SetStatus(QString());
+}
+
+void Voly_Ann::SetStatus(const QString& text) {
+    Stb->showMessage(text);
+}
+QString Voly_Ann::Status() const {
+    return Stb->currentMessage();
+}
+
+void Voly_Ann::ActiveTempo(bool active) {
+    setFixedSize(width(), px(active ? kHauteurLongue : kHauteurCourte));
+    Stb->setGeometry(0, height() - px(330), width(), px(330));
+    if (active) HSTempo->setValue(ModVOLYRA::TemporisationLue());
+    LblTempo->setVisible(active);
+    LblAide->setVisible(active);
+    HSTempo->setVisible(active);
+}
+
+void Voly_Ann::HSTempo_Change(int value) {
+    LblTempo->setText(kTempo + QStringLiteral(" = %1s").arg(value));
+    APIINI::WriteINIString(SectionIni, QStringLiteral("TemporisationAttente"), QString::number(value),
+                           FichierIni);
+}
+
+void Voly_Ann::Attente() {
+    const QDateTime debut = Maintenant();
+    QDateTime maintenant = debut;
+    do {
+        maintenant = Maintenant();
+        // The end follows the scroll bar at once when the user moves it during the wait.
+        const QDateTime fin = debut.addSecs(HSTempo->value());
+        SetStatus(ModVOLYRA::TexteAttente(fin, maintenant));
+        if (AnnuleTraitement || maintenant >= fin) break;
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(50); // a gentle pace: the clock and a cancel still show within a second
+    } while (true);
+}
+
+void Voly_Ann::Affichage(bool devant) {
+    ModVOLYRA::ToujoursDevant(this, devant);
+}
+
+void Voly_Ann::CmdAnn_Click() {
+    ModVOLYRA::ToujoursDevant(this, false);
+    Reponse = ui::dialogs().MsgBox(QStringLiteral("Voulez vous vraiment Annuler"),
+                                   ui::vbYesNo + ui::vbQuestion, windowTitle());
+    if (Reponse == ui::vbYes)
+        AnnuleTraitement = true;
+    else
+        ModVOLYRA::ToujoursDevant(this, true);
+}

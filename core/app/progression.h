@@ -1,0 +1,56 @@
+#pragma once
+// The shared progress and wait window of every long job: a progress bar, a status line, a cancel
+// button that sets AnnuleTraitement once the user confirms, and an adjustable pause between two
+// documents (0 to 180 seconds, remembered in the INI key "TemporisationAttente").
+#include <QDateTime>
+#include <QDialog>
+#include <functional>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QScrollBar;
+class QStatusBar;
+
+// True once the user confirmed the cancel question; the jobs test it after each item.
+extern bool AnnuleTraitement;
+
+namespace ModVOLYRA {
+// The pause of the INI key "TemporisationAttente" in whole seconds: a value that is not a
+// number reads as 0, and the result is kept within 0 to 180.
+int TemporisationLue();
+// The status line of a wait: "Attente : 14:05:30 il est 14:05:12".
+QString TexteAttente(const QDateTime& fin, const QDateTime& maintenant);
+} // namespace ModVOLYRA
+
+class Voly_Ann : public QDialog {
+    Q_OBJECT
+public:
+    explicit Voly_Ann(QWidget* parent = nullptr);
+
+    void ActiveTempo(bool active);
+    // Waits as many seconds as the scroll bar shows, keeping the program responsive; ends early
+    // when AnnuleTraitement becomes true. `maintenant` lets tests drive the clock.
+    void Attente();
+    void Affichage(bool devant);
+
+    // What the jobs set directly.
+    QProgressBar* Gag;
+    QStatusBar* Stb;
+    void SetStatus(const QString& text);
+    QString Status() const;
+
+    QPushButton* CmdAnn;
+    QLabel* LblAide;
+    QLabel* LblTempo;
+    QScrollBar* HSTempo;
+
+    void CmdAnn_Click();
+
+    // The clock of the waits (replaceable in tests).
+    std::function<QDateTime()> Maintenant = [] { return QDateTime::currentDateTime(); };
+
+private:
+    void HSTempo_Change(int value);
+    bool chargement_ = false;
+};

@@ -1,0 +1,103 @@
+#include "fixture.h"
+#include "modword.h"
+#include "progression.h"
+#include "templates.h"
+
+#include <QLabel>
+#include <QScrollBar>
+
+namespace {
+
+QString IniValue(const QString& key) {
+    return APIINI::GetINIString(key, QStringLiteral("AUCUN"));
+}
+
+TEST_F(AppTest, TheTempoIsReadWithinItsBounds) {
+    struct Case {
+        const char* stored;
+        int seconds;
+    } cases[] = {{"30", 30}, {"abc", 0}, {"", 0}, {"-5", 0}, {"500", 180}, {"12.6", 13}};
+    for (const Case& c : cases) {
+        APIINI::WriteINIString(SectionIni, QStringLiteral("TemporisationAttente"),
+                               QString::fromLatin1(c.stored), FichierIni);
+        EXPECT_EQ(ModVOLYRA::TemporisationLue(), c.seconds) << c.stored;
+    }
+}
+
+TEST_F(AppTest, TheTempoShowsAndIsRemembered) {
+    Voly_Ann w;
+    w.ActiveTempo(true); // no key: the bar stays at 0 and nothing is written
+    EXPECT_EQ(w.HSTempo->value(), 0);
+    EXPECT_EQ(w.LblTempo->text(), QStringLiteral("Tempo 0 à 180s"));
+    EXPECT_EQ(IniValue(QStringLiteral("TemporisationAttente")), QStringLiteral("AUCUN"));
+    APIINI::WriteINIString(SectionIni, QStringLiteral("TemporisationAttente"), QStringLiteral("30"),
+                           FichierIni);
+    Voly_Ann again;
+    again.ActiveTempo(true);
+    EXPECT_EQ(again.LblTempo->text(), QStringLiteral("Tempo 0 à 180s = 30s"));
+    again.HSTempo->setValue(60);
+    EXPECT_EQ(IniValue(QStringLiteral("TemporisationAttente")), QStringLiteral("60"));
+    EXPECT_TRUE(again.HSTempo->isVisibleTo(&again));
+    again.ActiveTempo(false);
+    EXPECT_FALSE(again.HSTempo->isVisibleTo(&again));
+}
+
+TEST_F(AppTest, CancelAsksAndEveryLoadStartsUncancelled) {
+    {
+        Voly_Ann w;
+        dialogs.Answer(ui::vbNo);
+        w.CmdAnn_Click();
+        EXPECT_FALSE(AnnuleTraitement);
+        dialogs.Answer(ui::vbYes);
+        w.CmdAnn_Click();
+        EXPECT_TRUE(AnnuleTraitement);
+        EXPECT_EQ(Reponse, ui::vbYes);
+        EXPECT_EQ(dialogs.Asked().back().text, QStringLiteral("Voulez vous vraiment Annuler"));
+    }
+    Voly_Ann next;
+    EXPECT_FALSE(AnnuleTraitement);
+}
+
+TEST_F(AppTest, TheWaitFollowsTheBarAndEndsOnCancel) {
+    Voly_Ann w;
+    w.HSTempo->setValue(30);
+    const QDateTime start(QDate(2026, 12, 31), QTime(23, 59, 50));
+    int turns = 0;
+    // A clock that moves 10 seconds a turn; at the second turn the user moves the bar to 60.
+    w.Maintenant = [&] {
+        ++turns;
+        if (turns == 2) w.HSTempo->setValue(60);
+        return start.addSecs(10 * (turns - 1));
+    };
+    w.Attente();
+    EXPECT_EQ(turns, 7); // the start, then turns until 60 seconds later, across midnight
+    EXPECT_EQ(w.Status(), QStringLiteral("Attente : 00:00:50 il est 00:00:50"));
+
+    turns = 0;
+    AnnuleTraitement = true;
+    w.Attente();
+    EXPECT_EQ(turns, 2); // the start and one turn
+}
+
+TEST_F(AppTest, DocumentsComeFromTheTemplates) {
+    ModWord::ModelesParDefaut();
+    const QString catalogue = job + word::TemplateFileName(word::TemplateKind::Catalogue);
+    ASSERT_TRUE(QFile::exists(catalogue));
+    ASSERT_TRUE(ModWord::OuvreWord(catalogue, true));
+    ASSERT_TRUE(ModWord::AppWord);
+    EXPECT_TRUE(ModWord::AppWord->HasStyle(QStringLiteral("Titre 1")));
+    EXPECT_TRUE(dialogs.Asked().empty());
+
+    // A missing template is reported; Abandonner then gives false, Ignorer a plain document.
+    const QString absent = job + QStringLiteral("Absent.dotx");
+    dialogs.Answer(ui::vbOK).Answer(ui::vbAbort);
+    EXPECT_FALSE(ModWord::OuvreWord(absent, true));
+    ASSERT_GE(dialogs.Asked().size(), 2u);
+    EXPECT_TRUE(dialogs.Asked()[0].text.startsWith(QStringLiteral("Ce fichier modèle n'existe pas")));
+    EXPECT_EQ(dialogs.Asked()[1].title, QStringLiteral(".OuvreWord_1"));
+    dialogs.Answer(ui::vbOK).Answer(ui::vbIgnore);
+    EXPECT_TRUE(ModWord::OuvreWord(absent, true));
+    EXPECT_TRUE(ModWord::AppWord->HasStyle(QStringLiteral("Normal")));
+}
+
+} // namespace

@@ -1,0 +1,49 @@
+// A mail order written by the programs, sent by the mail program to a listener on this machine.
+#include "globals.h"
+#include "isolated_home.h"
+#include "postrunner.h"
+#include "scripted_dialogs.h"
+#include "smtp_listener.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+using namespace ModPostRunner2;
+
+TEST(OrdreEnvoye, AnOrderWithAnAttachmentReachesTheServer) {
+    IsolatedHome home;
+    ui::ScriptedDialogs dialogs;
+    SmtpListener listener;
+    const QString program = QStringLiteral(POSTRUNNER3_PATH);
+    QProcess setup;
+    setup.start(program, {"--serveur", "127.0.0.1", "--port", QString::number(listener.Port()), "--securite",
+                          "Aucune", "--compte", "club", "--mot-de-passe-stdin"});
+    setup.write("secret\n");
+    setup.closeWriteChannel();
+    ASSERT_TRUE(setup.waitForFinished(60000));
+    ASSERT_EQ(setup.exitCode(), 0) << setup.readAllStandardError().toStdString();
+
+    DossierMail = home.folder("mail");
+    const QString pj = home.folder("PdfMail") + QStringLiteral("LCFE_Martin.pdf");
+    {
+        QFile f(pj);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-1.4 lettre de retour");
+    }
+    PgmPostRunner = program;
+    SansAttente = 0;
+    ASSERT_TRUE(AjouteMail("expo@club.fr", "paul.martin@exemple.fr\tPaul Martin", "Lettre de retour",
+                           "Bonjour,\r\nVoici votre lettre.", 0, pj, "", false, false, false));
+    ASSERT_TRUE(CallPostRunner()) << dialogs.Texts().join('|').toStdString();
+    listener.Stop();
+
+    const auto messages = listener.Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].from, QStringLiteral("expo@club.fr"));
+    EXPECT_EQ(messages[0].recipients, QStringList{QStringLiteral("paul.martin@exemple.fr")});
+    EXPECT_TRUE(messages[0].data.contains("Lettre de retour"));
+    EXPECT_TRUE(messages[0].data.contains(QByteArray("%PDF-1.4 lettre de retour").toBase64()));
+    EXPECT_TRUE(QFile::exists(pj)); // the order did not ask to delete it
+}
