@@ -1,15 +1,11 @@
 #pragma once
 // STAND-INS, to be removed when the core services hold them: shared state of the main program
-// that the core does not declare yet (print font, mode globals, base-36 digits, the cancel flag
-// of the progress window) and the least progress window Voly_Ann. They live in their own
+// that the core does not declare yet (print font, mode globals, base-36 digits). They live in their own
 // namespace so that the core's own definitions can arrive without a clash; the main window is
 // then pointed at them.
 #include <QString>
 #include <QWidget>
 #include <array>
-
-class QLabel;
-class QProgressBar;
 
 namespace VolyraMain::Attente {
 
@@ -18,8 +14,8 @@ extern QString NomPolice;
 extern int TaillePolice;
 
 // Mode globals that the main window writes just before it shows a window.
-extern QString TypeEtiquette;   // "1" to "6"
-extern int TypeLettre;          // 1 confirmation, 2 cage return
+extern QString TypeEtiquette; // "1" to "6"
+extern int TypeLettre;        // 1 confirmation, 2 cage return
 extern bool ControleAffectation;
 extern bool RecompenseNonSaisie;
 extern bool AnimauxDepuisMenu;
@@ -28,22 +24,5 @@ extern bool SaisieInscription; // Voly_Bague.SaisieInscription
 // "123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ" and its characters one by one.
 extern QString ChiffresBase36;
 extern std::array<QChar, 35> TabChiffresBase36;
-
-// Set by the cancel button of the progress window; long runs test it.
-extern bool AnnuleTraitement;
-
-// The progress window "Patience !!!": a status text, the progress bar Gag and a cancel button.
-class Voly_Ann : public QWidget {
-public:
-    explicit Voly_Ann(QWidget* parent = nullptr);
-    void Statut(const QString& texte);
-    void Valeur(int pourcent);
-    int ValeurGag() const;
-    void CmdAnnule_Click();
-
-private:
-    QLabel* Panel1 = nullptr;
-    QProgressBar* Gag = nullptr;
-};
 
 } // namespace VolyraMain::Attente

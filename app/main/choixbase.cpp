@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace VolyraMain {
 
@@ -23,32 +24,54 @@ QString NomBaseDefaut() {
 
 namespace {
 
+// The default database goes into the documents folder: moved from the job folder where an
+// installation leaves it, else copied from the program folder, whose file stays for the next
+// user. A database already in the documents folder under that name is never replaced.
+void PlaceBaseDefaut(const QString& nom) {
+    const QString cible = MonDossierVoly + nom;
+    const QString job = MonDossierJob + nom;
+    const QString livree = DossierPgm + nom;
+    if (ModFonction::FichierExiste(job)) {
+        ModGestionErr::EcritLog(QStringLiteral("Déplacement base de donnée vers ") + MonDossierVoly);
+        if (QFileInfo(job).absoluteFilePath() == QFileInfo(cible).absoluteFilePath()) return;
+        if (ModFonction::FichierExiste(cible)) {
+            ModGestionErr::EcritLog(QStringLiteral("Base de donnée déjà présente, non remplacée : ") + cible);
+            return;
+        }
+        if (!QFile::rename(job, cible) && QFile::copy(job, cible)) QFile::remove(job);
+        return;
+    }
+    ModGestionErr::EcritLog(QStringLiteral("Fichier n'existe pas, test dans MonDossierVoly=") +
+                            MonDossierVoly);
+    if (!ModFonction::FichierExiste(cible) && ModFonction::FichierExiste(livree)) {
+        ModGestionErr::EcritLog(QStringLiteral("Copie base de donnée vers ") + MonDossierVoly);
+        QFile::copy(livree, cible);
+        QFile::setPermissions(cible, QFile::permissions(cible) | QFileDevice::WriteOwner);
+    }
+}
+
 QString PremierPassage() {
     ModGestionErr::EcritLog(QStringLiteral("Fichier = 'AUCUN' 1er Passage"));
     const QString nom = NomBaseDefaut();
+    QString base = MonDossierJob + nom;
     if (ModFonction::DossierExiste(MesDocumentsPerso)) {
+        ModGestionErr::EcritLog(QStringLiteral("Dossier MesDocumentsPerso Existe = ") + MesDocumentsPerso);
         if (MonDossierVoly == QLatin1String("AUCUN"))
             MonDossierVoly = MesDocumentsPerso + QStringLiteral("Volyra/");
         if (!ModFonction::DossierExiste(MonDossierVoly)) {
             ModGestionErr::EcritLog(QStringLiteral("Création dossier ") + MonDossierVoly);
             QDir().mkdir(MonDossierVoly);
         }
+        PlaceBaseDefaut(nom);
+        base = MonDossierVoly + nom;
+        ModGestionErr::EcritLog(QStringLiteral("Ecriture nom du dossier dans Base de Registre = ") +
+                                MonDossierVoly);
+        BaseDeRegistre::EcritRegistreTexte(HKEY_CURRENT_USER, CleRegistre, QStringLiteral("DossierDocuments"),
+                                           MonDossierVoly);
     }
-    const QString cible = MonDossierVoly + nom;
-    const QString livree = DossierPgm + nom;
-    if (!ModFonction::FichierExiste(cible) && ModFonction::FichierExiste(livree)) {
-        // The shipped file stays in the program folder for the next installation.
-        ModGestionErr::EcritLog(QStringLiteral("Copie base de donnée vers ") + MonDossierVoly);
-        QFile::copy(livree, cible);
-        QFile::setPermissions(cible, QFile::permissions(cible) | QFileDevice::WriteOwner);
-    }
-    ModGestionErr::EcritLog(QStringLiteral("Ecriture nom du dossier dans Base de Registre = ") +
-                            MonDossierVoly);
-    BaseDeRegistre::EcritRegistreTexte(HKEY_CURRENT_USER, CleRegistre, QStringLiteral("DossierDocuments"),
-                                       MonDossierVoly);
-    if (!ModFonction::FichierExiste(cible)) return QString();
-    APIINI::WriteINIString(SectionIni, QStringLiteral("Fichier"), cible, FichierIni);
-    return cible;
+    if (!ModFonction::FichierExiste(base)) return QString();
+    APIINI::WriteINIString(SectionIni, QStringLiteral("Fichier"), base, FichierIni);
+    return base;
 }
 
 } // namespace

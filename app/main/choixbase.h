@@ -9,9 +9,10 @@ namespace VolyraMain {
 // "Volyra_Version_4_70.Mdb" for version 4.7.
 QString NomBaseDefaut();
 
-// Sets NomBase and the recent-file slots 1 and 2 from the INI file. On a first pass (no
-// "Fichier"), the default database is copied from the program folder into the documents folder
-// (an existing file there is never replaced) and named in the INI file. Returns NomBase; empty
+// Sets NomBase and the recent-file slots 2 and 3 from the INI file; the command line, taken whole
+// as one path, wins when it names a readable file. On a first pass (no "Fichier") the default
+// database is moved from the job folder, or copied from the program folder, into the documents
+// folder (an existing file there is never replaced) and named in the INI file. Returns NomBase; empty
 // when there is none and the open dialog is to be offered.
 QString ChoisitBase(const QStringList& arguments);
 

@@ -65,8 +65,10 @@ void FrmMessage::Prepare(const QString& message, const QString& titre, int style
         Cmd[i]->setText(QString::fromUtf8(boutons[i].legende));
         Cmd[i]->setProperty("Tag", QString::number(boutons[i].reponse));
     }
-    reponse_ = ui::SafeAnswer(style == ui::MessageOk ? ui::vbOKOnly : style);
-    if (style == ui::MessageOk) reponse_ = ui::vbYes;
+    // Closed by its close box, the box gives the style's safe answer: Ok, Non or Abandonner.
+    reponse_ = style == ui::MessageOuiNon                ? ui::vbNo
+               : style == ui::MessageAbandonnerReessayer ? ui::vbAbort
+                                                         : ui::vbYes;
     LblMes->setText(QString(message).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     LblMes->adjustSize();
     setWindowTitle(titre);

@@ -1,5 +1,9 @@
 #include "listecage.h"
 
+#include "progression.h"
+
+#include <QProgressBar>
+
 #include "attente.h"
 #include "dialogs.h"
 #include "etat.h"
@@ -100,10 +104,11 @@ void MnuGenLst_Click(QWidget* principale) {
     long nombre = 0;
     bool aucune = false;
     if (!etape([&] {
-            cages = Db.OpenRecordset(QStringLiteral("SELECT DISTINCT InsDet.*, Animaux.Nom FROM InsDet INNER JOIN "
-                                                    "Animaux ON InsDet.CodeAni = Animaux.CodeAni ORDER BY "
-                                                    "InsDet.NCage;"),
-                                     dao::dbOpenSnapshot);
+            cages = Db.OpenRecordset(
+                QStringLiteral("SELECT DISTINCT InsDet.*, Animaux.Nom FROM InsDet INNER JOIN "
+                               "Animaux ON InsDet.CodeAni = Animaux.CodeAni ORDER BY "
+                               "InsDet.NCage;"),
+                dao::dbOpenSnapshot);
             aucune = cages.Eof();
             if (!aucune) cages.MoveLast();
             nombre = cages.RecordCount();
@@ -123,11 +128,12 @@ void MnuGenLst_Click(QWidget* principale) {
 
     print::Printer& p = print::printer();
     if (principale) principale->setEnabled(false);
-    auto progression = std::make_unique<Attente::Voly_Ann>(principale);
+    auto progression = std::make_unique<Voly_Ann>(principale);
     progression->setWindowTitle(Legende);
-    progression->Statut(Legende);
+    progression->SetStatus(Legende);
+    progression->Gag->setVisible(true);
     progression->show();
-    progression->Valeur(0);
+    progression->Gag->setValue(0);
     QCoreApplication::processEvents();
 
     Colonnes c;
@@ -150,7 +156,7 @@ void MnuGenLst_Click(QWidget* principale) {
             const bool suite = etape([&] {
                 ++compteur;
                 const int pourcent = arrondi(double(compteur) / nombre * 100);
-                if (pourcent <= 100) progression->Valeur(pourcent);
+                if (pourcent <= 100) progression->Gag->setValue(pourcent);
                 if (p.CurrentY() > p.Height() - 1500) {
                     p.NewPage();
                     p.Print();
@@ -174,8 +180,9 @@ void MnuGenLst_Click(QWidget* principale) {
                 p.SetCurrentX(c.B4 * Mm);
                 const QVariant cage = cages.Value(QStringLiteral("CageID"));
                 if (!cage.isNull()) {
-                    dao::Recordset bagues = Db.OpenRecordset(
-                        QStringLiteral("SELECT Bague.* FROM Bague WHERE CageID = ?;"), dao::dbOpenSnapshot, {cage});
+                    dao::Recordset bagues =
+                        Db.OpenRecordset(QStringLiteral("SELECT Bague.* FROM Bague WHERE CageID = ?;"),
+                                         dao::dbOpenSnapshot, {cage});
                     for (; !bagues.Eof(); bagues.MoveNext())
                         p.Print(bagues.Value(QStringLiteral("NBague")).toString() + QLatin1Char(' '), false);
                 }
@@ -184,7 +191,7 @@ void MnuGenLst_Click(QWidget* principale) {
             if (!suite) return false;
             cages.MoveNext();
             QCoreApplication::processEvents();
-            if (Attente::AnnuleTraitement) return false;
+            if (AnnuleTraitement) return false;
         }
         return etape([&] { p.EndDoc(); });
     }();

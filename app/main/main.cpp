@@ -1,15 +1,59 @@
 // Volyra4, the main program.
 #include "demarrage.h"
+#include "frmmessage.h"
 #include "volyra.h"
 
 #include <QApplication>
+#include <QPointer>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+int signalPipe[2] = {-1, -1};
+
+void onSignal(int) {
+    const char c = 1;
+    [[maybe_unused]] const ssize_t n = ::write(signalPipe[1], &c, 1);
+}
+
+// A termination request (logout, shutdown, kill) ends the program as "Quitter" does, so that
+// the recent databases and the button page are saved and the log is closed.
+void EndOnSignals(QPointer<VOLYRA>* window) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0) return;
+    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, qApp);
+    QObject::connect(notifier, &QSocketNotifier::activated, qApp, [window] {
+        char c = 0;
+        [[maybe_unused]] const ssize_t n = ::read(signalPipe[0], &c, 1);
+        if (*window)
+            (*window)->close();
+        else
+            QApplication::quit();
+    });
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Volyra4"));
     QApplication::setApplicationDisplayName(QStringLiteral("Volyra4"));
+    // The program's own message box answers every RepMsg.
+    static VolyraMain::DialoguesVolyra dialogues;
+    ui::InstallDialogs(&dialogues);
     const QStringList arguments = app.arguments().mid(1);
-    VOLYRA* fenetre = nullptr;
+    static QPointer<VOLYRA> fenetre;
+    EndOnSignals(&fenetre);
     const bool lance = ModVOLYRA::Main([&] {
         fenetre = new VOLYRA;
         fenetre->setAttribute(Qt::WA_DeleteOnClose);

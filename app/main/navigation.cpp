@@ -39,24 +39,27 @@ Entree entree(const char* nom, const char* fenetre, const char* legende, E etat 
 
 Entree etiquette(const char* nom, const char* type) {
     const QString t = QString::fromLatin1(type);
-    return entree(nom, "Voly_Eti", "Etiquette", E::Tel, false, [t] { TypeEtiquette = t; },
-                  [] { return TypeEtiquette; });
+    return entree(
+        nom, "Voly_Eti", "Etiquette", E::Tel, false, [t] { TypeEtiquette = t; },
+        [] { return TypeEtiquette; });
 }
 
 Entree lettre(const char* nom, int type) {
-    return entree(nom, "Voly_Let", "Impression Lettre", E::Tel, false, [type] { TypeLettre = type; },
-                  [] { return QString::number(TypeLettre); });
+    return entree(
+        nom, "Voly_Let", "Impression Lettre", E::Tel, false, [type] { TypeLettre = type; },
+        [] { return QString::number(TypeLettre); });
 }
 
 Entree affectation(const char* nom, bool controle) {
-    return entree(nom, "Affectation", "Affectation Juge", E::Tel, false,
-                  [controle] { ControleAffectation = controle; },
-                  [] { return QString::number(ControleAffectation); });
+    return entree(
+        nom, "Affectation", "Affectation Juge", E::Tel, false, [controle] { ControleAffectation = controle; },
+        [] { return QString::number(ControleAffectation); });
 }
 
 Entree recompense(const char* nom, bool nonSaisie, E etat) {
-    return entree(nom, "Voly_Rec", "Récompense", etat, false, [nonSaisie] { RecompenseNonSaisie = nonSaisie; },
-                  [] { return QString::number(RecompenseNonSaisie); });
+    return entree(
+        nom, "Voly_Rec", "Récompense", etat, false, [nonSaisie] { RecompenseNonSaisie = nonSaisie; },
+        [] { return QString::number(RecompenseNonSaisie); });
 }
 
 Entree sansSablier(Entree e) {
@@ -149,15 +152,32 @@ const Entree* EntreeDe(const QString& nom) {
 namespace {
 const QMap<QString, QString>& boutons() {
     static const QMap<QString, QString> m = {
-        {"CmdTable", "MnuMainTab"},       {"CmdAni", "MnuMainAni"},         {"CmdJuge", "MnuMaiJuge"},
-        {"CmdEle", "MnuMaiEle"},          {"CmdIns", "MnuMaiIns"},          {"CmdCompte", "MnuMaiCom"},
-        {"CmdEtiEle", "MnuMainEtiEle"},   {"CmdEtiJuge", "MnuMainEtiJuge"}, {"CmdNum", "MnuGenNum"},
-        {"CmdAfe", "MnuGenAfe"},          {"CmdControle", "MnuGenControle"}, {"CmdCatalog", "MnuGenCatalog"},
-        {"CmdLet", "MnuGenLet"},          {"CmdVet", "MnuGenVet"},          {"CmdEtiCage", "MnuGenEtiCage"},
-        {"CmdRecompense", "MnuGenRecompense"}, {"CmdBague", "MnuGenBague"}, {"CmdGPE", "MnuGenGPE"},
-        {"CmdVenListe", "MnuVenListe"},   {"CmdGenVen", "MnuVenGen"},       {"CmdVenLettre", "MnuVenLettre"},
-        {"CmdCheque", "MnuVenCheque"},    {"CmdVenEti", "MnuVenEti"},       {"CmdEtiCaisse", "MnuVenEtiCaisse"},
-        {"CmdVenAffichage", "CmdVenAffichage"}, {"CmdMemo", "CmdMemo"},
+        {"CmdTable", "MnuMainTab"},
+        {"CmdAni", "MnuMainAni"},
+        {"CmdJuge", "MnuMaiJuge"},
+        {"CmdEle", "MnuMaiEle"},
+        {"CmdIns", "MnuMaiIns"},
+        {"CmdCompte", "MnuMaiCom"},
+        {"CmdEtiEle", "MnuMainEtiEle"},
+        {"CmdEtiJuge", "MnuMainEtiJuge"},
+        {"CmdNum", "MnuGenNum"},
+        {"CmdAfe", "MnuGenAfe"},
+        {"CmdControle", "MnuGenControle"},
+        {"CmdCatalog", "MnuGenCatalog"},
+        {"CmdLet", "MnuGenLet"},
+        {"CmdVet", "MnuGenVet"},
+        {"CmdEtiCage", "MnuGenEtiCage"},
+        {"CmdRecompense", "MnuGenRecompense"},
+        {"CmdBague", "MnuGenBague"},
+        {"CmdGPE", "MnuGenGPE"},
+        {"CmdVenListe", "MnuVenListe"},
+        {"CmdGenVen", "MnuVenGen"},
+        {"CmdVenLettre", "MnuVenLettre"},
+        {"CmdCheque", "MnuVenCheque"},
+        {"CmdVenEti", "MnuVenEti"},
+        {"CmdEtiCaisse", "MnuVenEtiCaisse"},
+        {"CmdVenAffichage", "CmdVenAffichage"},
+        {"CmdMemo", "CmdMemo"},
     };
     return m;
 }

@@ -14,15 +14,15 @@ namespace VolyraMain {
 enum class EtatFenetre { Tel, Normal, Maximise }; // Tel: the window's own designed state
 
 struct Entree {
-    QString nom;        // menu entry, or the button with a code of its own
-    QString fenetre;    // the window's name
-    QString legende;    // the window's caption, for the notice
+    QString nom;     // menu entry, or the button with a code of its own
+    QString fenetre; // the window's name
+    QString legende; // the window's caption, for the notice
     bool sablier = true;
     EtatFenetre etat = EtatFenetre::Tel;
     bool modal = false;
     bool minimisePrincipale = false; // the numbering window: the main window waits minimised
-    std::function<void()> ecritMode;  // the mode global written before showing
-    std::function<QString()> mode;    // the mode the window reads when it loads; empty for none
+    std::function<void()> ecritMode; // the mode global written before showing
+    std::function<QString()> mode;   // the mode the window reads when it loads; empty for none
 };
 
 // Every navigation entry, menus first.

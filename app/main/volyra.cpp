@@ -1,73 +1,145 @@
 #include "volyra.h"
 
 #include "apiini.h"
+#include "attente.h"
 #include "baseregistre.h"
+#include "chaines.h"
 #include "choixbase.h"
+#include "defregistre.h"
+#include "dialogs.h"
 #include "fin.h"
 #include "fonction.h"
+#include "geometrie.h"
+#include "gestionerr.h"
 #include "globals.h"
+#include "impression.h"
+#include "listecage.h"
+#include "menus.h"
+#include "navigation.h"
 #include "ouverture.h"
+#include "postrunner.h"
 #include "recents.h"
 #include "shell.h"
+#include "shelldoc.h"
+#include "tables.h"
 #include "testlook.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
-#include <QHBoxLayout>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QGroupBox>
 #include <QLabel>
+#include <QListWidget>
+#include <QLocale>
+#include <QMenu>
 #include <QMenuBar>
+#include <QMetaMethod>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QVBoxLayout>
+
+#include <cmath>
 
 using namespace ModVOLYRA;
+using namespace VolyraMain::Attente;
+
+namespace {
+
+constexpr int Tw = TwipsParPixel;
+const QString kAucun = QStringLiteral("AUCUN");
+const QString kFormLoad = QStringLiteral("VOLYRA.Form_Load");
+
+int px(int twips) {
+    return twips / Tw;
+}
+
+QFont policeBoutons() {
+    QFont f(QStringLiteral("MS Sans Serif"), 12);
+    f.setBold(true);
+    return f;
+}
+
+// Each step of a state change goes on after an error of the one before.
+void sansErreur(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (...) {}
+}
+
+// The captions of the main window loaded from the string table, by item.
+struct Legende {
+    int item;
+    const char* nom;
+};
+constexpr Legende Legendes[] = {
+    {1, "MnuFic"},          {2, "MnuFicOuvre"},    {3, "MnuFicFermer"},   {4, "MnuFicSec"},
+    {6, "MnuLangue"},       {7, "MnuLan0"},        {8, "MnuLan1"},        {9, "MnuLan2"},
+    {10, "MnuFicPolice"},   {11, "MnuFicPrinter"}, {12, "MnuFicMarge"},   {13, "MnuFicInit"},
+    {14, "MnuFicCompact"},  {16, "MnuFicExp"},     {17, "MnuFicExcel"},   {18, "MnuFicQuitter"},
+    {19, "MnuMain"},        {20, "MnuMainTab"},    {21, "MnuMainAni"},    {22, "MnuMaiJuge"},
+    {23, "MnuMaiEle"},      {24, "MnuMaiIns"},     {25, "MnuMaiCom"},     {26, "MnuMainEtiEle"},
+    {27, "MnuMainEtiJuge"}, {28, "MnuGen"},        {29, "MnuGenNum"},     {30, "MnuGenAfe"},
+    {31, "MnuGenControle"}, {32, "MnuGenCatalog"}, {33, "MnuGenLet"},     {34, "MnuGenVet"},
+    {35, "MnuGenEtiCage"},  {36, "MnuGenLst"},     {37, "MnuInfo"},       {38, "MnuGenRecompense"},
+    {39, "MnuGenRec2"},     {40, "MnuGenGPE"},     {41, "MnuVen"},        {42, "MnuVenListe"},
+    {43, "MnuVenGen"},      {44, "MnuVenLettre"},  {45, "MnuVenEti"},     {46, "MnuVenEtiCaisse"},
+    {47, "MnuHelpIndex"},   {48, "ChkAch"},        {49, "ChkAni"},        {50, "ChkEle"},
+    {51, "ChkJug"},         {52, "CmdAfe"},        {53, "CmdAni"},        {54, "CmdAnn"},
+    {55, "CmdCatalog"},     {56, "CmdCompte"},     {57, "CmdControle"},   {58, "CmdEle"},
+    {60, "CmdEtiCage"},     {61, "CmdEtiCaisse"},  {62, "CmdEtiEle"},     {63, "CmdEtiJuge"},
+    {64, "CmdGenVen"},      {65, "CmdGPE"},        {66, "CmdIns"},        {67, "CmdJuge"},
+    {68, "CmdLancer"},      {69, "CmdLet"},        {70, "CmdMemo"},       {71, "CmdNum"},
+    {74, "CmdQuit"},        {75, "CmdBague"},      {76, "CmdRecompense"}, {77, "CmdSecAnn"},
+    {78, "CmdSecChange"},   {79, "CmdSecDel"},     {80, "CmdTable"},      {81, "CmdVenEti"},
+    {82, "CmdVenLettre"},   {83, "CmdVenListe"},   {84, "CmdVet"},        {85, "FrameInit"},
+    {86, "FrameSec"},       {90, "Label4"},        {91, "Label5"},        {92, "LblInit"},
+    {94, "LblSec1"},        {95, "LblSec2"},       {96, "LblSec3"},
+};
+
+void changeLegende(QObject* o, const QString& texte) {
+    if (auto* m = qobject_cast<QMenu*>(o))
+        m->setTitle(texte);
+    else if (auto* a = qobject_cast<QAction*>(o))
+        a->setText(texte);
+    else if (auto* b = qobject_cast<QAbstractButton*>(o))
+        b->setText(texte);
+    else if (auto* l = qobject_cast<QLabel*>(o))
+        l->setText(texte);
+    else if (auto* g = qobject_cast<QGroupBox*>(o))
+        g->setTitle(texte);
+}
+
+// The entries of menus whose Parts have not landed yet: a plain notice, so that every entry works.
+struct Attendue {
+    const char* nom;
+    const char* legende;
+};
+
+} // namespace
 
 VOLYRA::VOLYRA(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("VOLYRA"));
     setWindowTitle(QStringLiteral("VOLYRA"));
-    resize(647, 465);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setStyleSheet(QStringLiteral("VOLYRA { background-color: white; }"));
+    QFont police(QStringLiteral("MS Sans Serif"));
+    police.setPointSizeF(8.25);
+    police.setBold(true);
+    setFont(police);
+    setMinimumSize(px(9600), px(6840));
+    resize(px(9705), px(6975));
 
-    MnuFic = menuBar()->addMenu(QStringLiteral("&Fichier"));
-    MnuFicOuvre =
-        MnuFic->addAction(QStringLiteral("Ouvrir Base de Donnée"), this, &VOLYRA::MnuFicOuvre_Click);
-    MnuFicFermer =
-        MnuFic->addAction(QStringLiteral("Fermer Base de Donnée"), this, &VOLYRA::MnuFicFermer_Click);
-    MnuFicInit = MnuFic->addAction(QStringLiteral("Initialisation Nouvelle Expo"));
-    MnuFicSec = MnuFic->addAction(QStringLiteral("Activer Sécurité"));
-    MnuFicSec->setCheckable(true);
-    MnuFicInit->setEnabled(false);
-    MnuFicSec->setEnabled(false);
-    MnuFic->addSeparator();
-    MnuFicQuitter = MnuFic->addAction(QStringLiteral("Quitter"), this, [this] { FinProgramme(); });
-    SeparateurFichiers = MnuFic->addSeparator();
-    SeparateurFichiers->setVisible(false);
-
-    FrameMenu = new QWidget(this);
-    FrameMenu->setStyleSheet(QStringLiteral("background-color: rgb(255, 255, 192);"));
-    LblTitre = new QLabel(FrameMenu);
-    LblTitre->setAlignment(Qt::AlignCenter);
-    LblTitre->setFrameShape(QFrame::Box);
-    LblTitre->setStyleSheet(QStringLiteral("color: rgb(0, 128, 0);"));
-    LblTitre->setMinimumWidth(270);
-    OngMnu = new QTabWidget(FrameMenu);
-    for (const char* page : {"Maintenance", "Génération", "Ventes", "Copie Fich."})
-        OngMnu->addTab(new QWidget(OngMnu), QString::fromUtf8(page));
-    auto* cmdQuit = new QPushButton(QStringLiteral("&Quitter"), FrameMenu);
-    connect(cmdQuit, &QPushButton::clicked, this, [] { FinProgramme(); });
-    auto* haut = new QHBoxLayout;
-    haut->addWidget(LblTitre);
-    haut->addWidget(OngMnu, 1);
-    auto* bas = new QHBoxLayout;
-    bas->addStretch(1);
-    bas->addWidget(cmdQuit);
-    auto* colonne = new QVBoxLayout(FrameMenu);
-    colonne->addLayout(haut, 1);
-    colonne->addLayout(bas);
-    setCentralWidget(FrameMenu);
+    construitMenus();
+    construitPages();
 
     Panel1 = new QLabel(statusBar());
     Panel1->setObjectName(QStringLiteral("Panel1"));
+    statusBar()->setObjectName(QStringLiteral("Stb"));
     statusBar()->addWidget(Panel1, 1);
 
     Principale = this;
@@ -80,31 +152,397 @@ VOLYRA::~VOLYRA() {
     if (ui::dialogs().Owner() == this) ui::dialogs().SetOwner(nullptr);
 }
 
-void VOLYRA::Form_Load(const QStringList& arguments) {
-    Panel1->clear();
-    BaseOuverte = false;
-    const int page = APIINI::GetINIString(QStringLiteral("MnuAff"), QStringLiteral("0")).toInt();
-    OngMnu->setCurrentIndex(page >= 0 && page < 3 ? page : 0);
-    QFont police(APIINI::GetINIString(QStringLiteral("Police"), QStringLiteral("Arial")));
-    police.setPointSize(BaseDeRegistre::LitRegistre(HKEY_CURRENT_USER, CleRegistre,
-                                                    QStringLiteral("TailleTitre"), QStringLiteral("14"))
-                            .toInt());
-    LblTitre->setFont(police);
-
-    const QString base = VolyraMain::ChoisitBase(arguments);
-    if (base.isEmpty()) {
-        CmDial.initDir = ModFonction::DossierExiste(MonDossierVoly) ? MonDossierVoly : MesDocumentsPerso;
-        Ouvre();
-    } else {
-        FichiersRecents[0] = NomBase;
-        AjouteFichierRecent(FichiersRecents[0]);
-        for (int i = 1; i < 3; ++i)
-            if (FichiersRecents[i] != QLatin1String("NON")) AjouteFichierRecent(FichiersRecents[i]);
-        CmDial.initDir = ModFonction::ExtraireChemin(NomBase);
-        Init_Files();
-    }
-    Etat(BaseOuverte);
+QAction* VOLYRA::entree(QMenu* menu, const char* nom, const QString& legende,
+                        const std::function<void()>& clic) {
+    QAction* a = menu->addAction(legende);
+    a->setObjectName(QString::fromLatin1(nom));
+    if (clic) connect(a, &QAction::triggered, this, clic);
+    return a;
 }
+
+void VOLYRA::nonDisponible(const QString& legende) {
+    ui::dialogs().MsgBox(VolyraMain::TexteNonDisponible(legende), ui::vbOKOnly | ui::vbInformation,
+                         TitreApplication());
+}
+
+void VOLYRA::construitMenus() {
+    auto attendue = [this](const QString& legende) { return [this, legende] { nonDisponible(legende); }; };
+    auto ouvre = [this](const char* nom) {
+        const QString n = QString::fromLatin1(nom);
+        return [this, n] { VolyraMain::Ouvre(n, this); };
+    };
+    auto sousMenu = [this](QMenu* parent, const char* nom, const QString& titre) {
+        QMenu* m = parent ? parent->addMenu(titre) : menuBar()->addMenu(titre);
+        m->setObjectName(QString::fromLatin1(nom));
+        return m;
+    };
+    auto separateur = [](QMenu* m, const char* nom) {
+        QAction* s = m->addSeparator();
+        if (nom) s->setObjectName(QString::fromLatin1(nom));
+        return s;
+    };
+
+    MnuFic = sousMenu(nullptr, "MnuFic", QStringLiteral("&Fichier"));
+    entree(MnuFic, "MnuFicOuvre", QStringLiteral("Ouvrir Base de Donnée"), [this] { MnuFicOuvre_Click(); });
+    MnuFicFermer = entree(MnuFic, "MnuFicFermer", QStringLiteral("Fermer Base de Donnée"),
+                          [this] { MnuFicFermer_Click(); });
+    entree(MnuFic, "MnuSaveRest", QStringLiteral("Assistant Sauvegarde/Restauration"),
+           attendue(QStringLiteral("Assistant Sauvegarde/Restauration")));
+    entree(MnuFic, "MnuSndBase", QStringLiteral("Envoyer base par mail"),
+           attendue(QStringLiteral("Envoyer base par mail")));
+    MnuFicSec =
+        entree(MnuFic, "MnuFicSec", QStringLiteral("Activer Sécurité"), attendue(QStringLiteral("Sécurité")));
+    MnuFicSec->setCheckable(true);
+    // The tick follows the stored protection only; the security frame changes it.
+    connect(MnuFicSec, &QAction::triggered, this,
+            [this](bool) { MnuFicSec->setChecked(!MnuFicSec->isChecked()); });
+    QMenu* langue = sousMenu(MnuFic, "MnuLangue", QStringLiteral("Choix Langue"));
+    const char* langues[] = {"Francais", "Anglais", "Espagnol"};
+    for (int i = 0; i < 3; ++i) {
+        MnuLan[i] = entree(langue, "MnuLan", QString::fromLatin1(langues[i]), [this, i] { MnuLan_Click(i); });
+        MnuLan[i]->setCheckable(true);
+    }
+    separateur(MnuFic, "MnuB0");
+    entree(MnuFic, "MnuFicPolice", QStringLiteral("Police "), [this] { MnuFicPolice_Click(); });
+    entree(MnuFic, "MnuFicPrinter", QStringLiteral("Configuration Imprimante"),
+           [this] { MnuFicPrinter_Click(); });
+    entree(MnuFic, "MnuFicMarge", QStringLiteral("Marge Gauche"), [this] { MnuFicMarge_Click(); });
+    entree(MnuFic, "MnuFicPrm", QStringLiteral("Nom de l'Association"), [this] { MnuFicPrm_Click(); });
+    QMenu* param = sousMenu(MnuFic, "MnuFicParam", QStringLiteral("Paramètrage Voly dans Windows"));
+    entree(param, "MnuFicParam1", QStringLiteral("Dossiers"), [this] { MnuFicParam1_Click(); });
+    entree(param, "MnuFicParam2", QStringLiteral("Raccourçis"), [this] { MnuFicParam2_Click(); });
+    MnuFicParam3 =
+        entree(param, "MnuFicParam3", QStringLiteral("Registre"), [this] { MnuFicParam3_Click(); });
+    MnuFicParam3->setCheckable(true);
+    separateur(MnuFic, "MnuB6");
+    MnuFicInit = entree(MnuFic, "MnuFicInit", QStringLiteral("Initialisation Nouvelle Expo"),
+                        attendue(QStringLiteral("Initialisation Nouvelle Expo")));
+    entree(MnuFic, "MnuFicCompact", QStringLiteral("Compacter Base de Donnée"),
+           attendue(QStringLiteral("Compacter Base de Donnée")));
+    separateur(MnuFic, "MnuB2");
+    entree(MnuFic, "MnuFicExp", QStringLiteral("Exporter vers Word"),
+           attendue(QStringLiteral("Exporter vers Word")));
+    entree(MnuFic, "MnuFicExcel", QStringLiteral("Exporter journal vers Excel"),
+           attendue(QStringLiteral("Exporter journal vers Excel")));
+    entree(MnuFic, "MnuFicQuitter", QStringLiteral("Quitter"), [] { FinProgramme(); });
+    SeparateurFichiers = separateur(MnuFic, "MnuFiles");
+    SeparateurFichiers->setVisible(false);
+
+    QMenu* main = sousMenu(nullptr, "MnuMain", QStringLiteral("&Maintenance"));
+    const struct {
+        const char* nom;
+        const char* legende;
+        QKeySequence raccourci;
+    } maintenance[] = {
+        {"MnuMainTab", "&Tables", QKeySequence(Qt::CTRL | Qt::Key_T)},
+        {"MnuMainAni", "&Animaux", QKeySequence(Qt::CTRL | Qt::Key_A)},
+        {"MnuMaiJuge", "&Juges", QKeySequence(Qt::CTRL | Qt::Key_J)},
+        {"MnuMaiEle", "&Eleveur", QKeySequence(Qt::CTRL | Qt::Key_E)},
+        {"MnuMaiIns", "&Inscription", QKeySequence(Qt::CTRL | Qt::Key_I)},
+        {"MnuMaiCom", "&Comptage", {}},
+        {"MnuMainEtiEle", "Eti&quettes Eleveurs", {}},
+        {"MnuMainEtiJuge", "Etiquettes Juges", {}},
+    };
+    for (const auto& m : maintenance) {
+        if (QLatin1String(m.nom) == QLatin1String("MnuMaiCom")) main->addSeparator();
+        entree(main, m.nom, QString::fromUtf8(m.legende), ouvre(m.nom))->setShortcut(m.raccourci);
+    }
+
+    QMenu* gen = sousMenu(nullptr, "MnuGen", QStringLiteral("&Génération"));
+    const struct {
+        const char* nom;
+        const char* legende;
+    } generation[] = {
+        {"MnuGenNum", "&N°/Prix"},
+        {"MnuGenAfe", "&Affectation juge"},
+        {"MnuGenControle", "C&ontrole Affectation Juge"},
+        {nullptr, nullptr},
+        {"MnuGenCatalog", "&Catalogue"},
+        {"MnuGenLet", "Lettre confirmation"},
+        {"MnuGenVet", "Direction service vétérinaire"},
+        {"MnuGenEtiCage", "Etiquette Cage"},
+        {"MnuGenLst", "Liste cage pour montage"},
+        {"MnuInfo", "Information cage"},
+        {nullptr, nullptr},
+        {"MnuGenRecompense", "&Récompense Toutes Cages"},
+        {"MnuGenRec2", "Récom&pense Non Saisie"},
+        {"MnuGenBague", "Saisie N° Bague"},
+        {"MnuGenGPE", "&G.P.E"},
+    };
+    for (const auto& g : generation) {
+        if (!g.nom) {
+            gen->addSeparator();
+        } else if (QLatin1String(g.nom) == QLatin1String("MnuGenLst")) {
+            entree(gen, g.nom, QString::fromUtf8(g.legende), [this] { VolyraMain::MnuGenLst_Click(this); });
+        } else {
+            entree(gen, g.nom, QString::fromUtf8(g.legende), ouvre(g.nom));
+        }
+    }
+
+    QMenu* ven = sousMenu(nullptr, "MnuVen", QStringLiteral("Ventes"));
+    const struct {
+        const char* nom;
+        const char* legende;
+    } ventes[] = {
+        {"MnuVenListe", "Liste cage à vendre"},  {"MnuVenGen", "&Génération ventes"},
+        {"MnuVenLettre", "&Lettre retour cage"}, {"MnuVenCheque", "Chèques retour"},
+        {"MnuVenEti", "&Etiquette Acheteur"},    {"MnuVenEtiCaisse", "Etiquette Ré-expédition caisse"},
+    };
+    for (const auto& v : ventes) entree(ven, v.nom, QString::fromUtf8(v.legende), ouvre(v.nom));
+
+    QMenu* modules = sousMenu(nullptr, "MnuModuleS", QStringLiteral("Modules"));
+    const char* outils[] = {"Changement Casse",
+                            "Outils Gestion tables",
+                            "Mise à niveau base de donnée",
+                            "Outils SQL",
+                            "Renumérotation Race animaux",
+                            "Test base de donnée",
+                            "Gestion Collection bases de données",
+                            "Outils Base de donnée",
+                            "Exportation-Importation de donnée",
+                            "Mise à jour Volyra par Internet",
+                            "Mise à jour PostRunner par Internet"};
+    for (const char* o : outils)
+        entree(modules, "MnuModule", QString::fromUtf8(o), attendue(QString::fromUtf8(o)));
+    for (const Attendue& a :
+         {Attendue{"MnuSite", "Exportation-Importation Sites"},
+          Attendue{"MnuSparkAngels", "Acces au site TeamViewer"},
+          Attendue{"MnuAnyDesk", "Acces au site AnyDesk"}, Attendue{"MnuTeamViewer", "Lancer TeamViewer"},
+          Attendue{"MnuModulePostRunner", "Parametrage PostRunner3"},
+          Attendue{"MnuModuleErrPostRunner", "Fichier de travail"},
+          Attendue{"MnuModuleMailWait", "Envoi mail en attente"},
+          Attendue{"MnuRegEdit", "Editeur base de registre"}})
+        entree(modules, a.nom, QString::fromUtf8(a.legende), attendue(QString::fromUtf8(a.legende)));
+
+    QMenu* aide = sousMenu(nullptr, "MnuHelp", QStringLiteral("?"));
+    entree(aide, "MnuHelpIndex", QStringLiteral("Index d'Aide Volyra"), [this] { MnuHelpIndex_Click(); });
+    entree(aide, "MnuAbout", QStringLiteral("A propos d'Volyra"),
+           attendue(QStringLiteral("A propos d'Volyra")));
+}
+
+QPushButton* VOLYRA::bouton(QWidget* page, const char* nom, const char* legende, int x, int y, int l, int h) {
+    auto* b = new QPushButton(QString::fromUtf8(legende), page);
+    b->setObjectName(QString::fromLatin1(nom));
+    b->setGeometry(px(x), px(y), px(l), px(h));
+    b->setFont(policeBoutons());
+    const QString menu = VolyraMain::MenuDuBouton(b->objectName());
+    if (!menu.isEmpty())
+        connect(b, &QPushButton::clicked, this, [this, menu] {
+            // A button runs the code of its menu entry, whatever the entry's own state.
+            if (menu == QLatin1String("MnuGenLst"))
+                VolyraMain::MnuGenLst_Click(this);
+            else
+                VolyraMain::Ouvre(menu, this);
+        });
+    return b;
+}
+
+void VOLYRA::construitPages() {
+    Fond = new QWidget(this);
+    setCentralWidget(Fond);
+    FrameMenu = new QWidget(Fond);
+    FrameMenu->setObjectName(QStringLiteral("FrameMenu"));
+    FrameMenu->setAutoFillBackground(true);
+    QPalette jaune = FrameMenu->palette();
+    jaune.setColor(QPalette::Window, QColor(255, 255, 192));
+    FrameMenu->setPalette(jaune);
+
+    LblTitre = new QLabel(FrameMenu);
+    LblTitre->setObjectName(QStringLiteral("LblTitre"));
+    LblTitre->setGeometry(px(120), px(240), px(4095), px(4335));
+    LblTitre->setAlignment(Qt::AlignCenter);
+    LblTitre->setFrameShape(QFrame::Box);
+    LblTitre->setAutoFillBackground(true);
+    QPalette titre = LblTitre->palette();
+    titre.setColor(QPalette::WindowText, QColor(0, 128, 0));
+    LblTitre->setPalette(titre);
+    LblTitre->installEventFilter(this);
+
+    OngMnu = new QTabWidget(FrameMenu);
+    OngMnu->setObjectName(QStringLiteral("OngMnu"));
+    OngMnu->setGeometry(px(4320), px(240), px(5200), px(4335));
+    const char* onglets[] = {"Maintenance", "Génération", "Ventes", "Copie Fich."};
+    for (int i = 0; i < 4; ++i) {
+        PicMnu[i] = new QWidget;
+        PicMnu[i]->setObjectName(QStringLiteral("PicMnu"));
+        PicMnu[i]->setAutoFillBackground(true);
+        QPalette bleu = PicMnu[i]->palette();
+        bleu.setColor(QPalette::Window, QColor(128, 128, 255));
+        PicMnu[i]->setPalette(bleu);
+        OngMnu->addTab(PicMnu[i], QString::fromUtf8(onglets[i]));
+    }
+    const int l = 2295, h = 615;
+    QWidget* p0 = PicMnu[0];
+    bouton(p0, "CmdTable", "&Tables", 120, 360, l, h);
+    bouton(p0, "CmdAni", "&Animaux", 2520, 360, l, h);
+    bouton(p0, "CmdJuge", "&Juges", 120, 1200, l, h);
+    bouton(p0, "CmdEle", "&Eleveurs", 2520, 1200, l, h);
+    bouton(p0, "CmdIns", "&Inscription", 120, 2040, l, h);
+    bouton(p0, "CmdCompte", "&Comptage", 2520, 2040, l, h);
+    bouton(p0, "CmdEtiEle", "Etiquette Eleveur", 120, 2880, l, h);
+    bouton(p0, "CmdEtiJuge", "Etiquette Juge", 2520, 2880, l, h);
+    QWidget* p1 = PicMnu[1];
+    bouton(p1, "CmdNum", "&N°", 75, 240, l, h);
+    bouton(p1, "CmdAfe", "&Affectation Juge", 2475, 240, l, h);
+    bouton(p1, "CmdControle", "C&ontrole Affectation", 75, 960, l, h);
+    bouton(p1, "CmdCatalog", "&Catalogue", 2475, 960, l, h);
+    bouton(p1, "CmdLet", "Lettre Confirmation", 75, 1680, l, h);
+    bouton(p1, "CmdVet", "Service Vétérinaire", 2475, 1680, l, h);
+    bouton(p1, "CmdEtiCage", "Etiquette Cage", 75, 2400, l, h);
+    bouton(p1, "CmdRecompense", "Saisie &Récompenses", 2475, 2400, l, h);
+    bouton(p1, "CmdBague", "Saisie N° Bague", 75, 3120, l, h);
+    bouton(p1, "CmdGPE", "&G.P.E", 2475, 3120, l, h);
+    QWidget* p2 = PicMnu[2];
+    bouton(p2, "CmdVenListe", "Liste à Vendre", 240, 240, 2055, h);
+    bouton(p2, "CmdVenAffichage", "Tableau Affichage", 2520, 240, 2055, h);
+    bouton(p2, "CmdGenVen", "Génération", 1080, 960, 2775, h);
+    bouton(p2, "CmdVenLettre", "Lettre Retour", 240, 1680, 2055, h);
+    bouton(p2, "CmdCheque", "Chèques Retour", 2400, 1680, l, h);
+    bouton(p2, "CmdVenEti", "Etiquette Acheteur", 1080, 2400, 2775, h)->setVisible(false);
+    bouton(p2, "CmdEtiCaisse", "Etiquette Caisse", 1080, 3120, 2775, h);
+    QPushButton* copie = bouton(PicMnu[3], "CmdAssCopie", "Assistant", 3240, 120, 1575, 375);
+    connect(copie, &QPushButton::clicked, this,
+            [this] { nonDisponible(QStringLiteral("Assistant Sauvegarde/Restauration")); });
+    for (int i = 0; i < 3; ++i) PicMnu[i]->setEnabled(false);
+    connect(OngMnu, &QTabWidget::currentChanged, this, [this](int) { OngMnu_Click(pageCourante); });
+
+    bouton(FrameMenu, "CmdMemo", "Mémo Eleveurs Inscrits", 120, 4680, 4215, 615);
+    QPushButton* quitter = bouton(FrameMenu, "CmdQuit", "&Quitter", 6960, 4680, 2415, 735);
+    connect(quitter, &QPushButton::clicked, this, [] { FinProgramme(); });
+
+    // The new-show and security frames: their controls carry captions of the string table; their
+    // work comes with the new-show initialisation and the menu protection.
+    FrameInit = new QGroupBox(QStringLiteral("Initialisation Expo"), Fond);
+    FrameInit->setObjectName(QStringLiteral("FrameInit"));
+    for (const char* n : {"ChkAch", "ChkAni", "ChkEle", "ChkJug"})
+        (new QCheckBox(FrameInit))->setObjectName(n);
+    for (const char* n : {"CmdAnn", "CmdLancer"}) (new QPushButton(FrameInit))->setObjectName(n);
+    (new QLabel(FrameInit))->setObjectName(QStringLiteral("LblInit"));
+    FrameInit->setVisible(false);
+    FrameSec = new QGroupBox(QStringLiteral("Sécurité"), Fond);
+    FrameSec->setObjectName(QStringLiteral("FrameSec"));
+    for (const char* n : {"LstSecP", "LstSecN"}) (new QListWidget(FrameSec))->setObjectName(n);
+    for (const char* n : {"Label4", "Label5", "LblSec1", "LblSec2", "LblSec3"})
+        (new QLabel(FrameSec))->setObjectName(n);
+    for (const char* n : {"CmdSecAnn", "CmdSecChange", "CmdSecDel"})
+        (new QPushButton(FrameSec))->setObjectName(n);
+    FrameSec->setGeometry(px(240), px(960), px(4215), px(4215));
+    FrameSec->setVisible(false);
+}
+
+// --- start-up ----------------------------------------------------------------------------------
+
+void VOLYRA::Form_Load(const QStringList& arguments) {
+    const shell::Version v = shell::ProgramVersion();
+    const std::vector<ModGestionErr::Etape> etapes = {
+        [this, v] {
+            MnuFicParam3->setText(QStringLiteral("Registre V%1.%2").arg(v.Major).arg(v.Minor));
+            const bool versionnee = CleRegistre != QLatin1String("SOFTWARE\\Volyra4");
+            MnuFicParam3->setChecked(versionnee);
+            MnuFicParam3->setEnabled(!versionnee);
+        },
+        [] {
+            if (!ModPostRunner2::InitPgmMail(false)) {
+                ChangeVisible(QStringLiteral("MnuModuleMailWait"), false);
+                ChangeVisible(QStringLiteral("MnuSndBase"), false);
+                ModGestionErr::EcritLog(QStringLiteral("InitPgmMail=False PgmPostRunner=") +
+                                        ModPostRunner2::PgmPostRunner);
+            } else {
+                ModGestionErr::EcritLog(QStringLiteral("PgmPostRunner=") + ModPostRunner2::PgmPostRunner);
+            }
+        },
+        [this] {
+            const bool menu = APIINI::GetINIString(QStringLiteral("MenuLangue"), QStringLiteral("Non")) ==
+                              QLatin1String("Oui");
+            ChangeVisible(QStringLiteral("MnuLangue"), menu);
+            int langue = 0;
+            if (menu)
+                langue = ModChaines::LangueDeTexte(
+                    APIINI::GetINIString(QStringLiteral("Langue"), QStringLiteral("0")));
+            // Spanish is chosen during a run only, never restored at start.
+            MnuLan_Click(langue > 1 ? 0 : langue);
+        },
+        [] {
+            ChiffresBase36 = QStringLiteral("123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+            for (int i = 0; i < 35; ++i) TabChiffresBase36[i] = ChiffresBase36[i];
+        },
+        [this] {
+            ModSizeFrm::CleTaille = QStringLiteral("SOFTWARE\\Varko\\Volyra");
+            resize(px(9705), px(6975));
+            ModSizeFrm::RestaureTaille(this, true);
+        },
+        [this] {
+            Panel1->clear();
+            BaseOuverte = false;
+        },
+        [this] {
+            const int page = APIINI::GetINIString(QStringLiteral("MnuAff"), QStringLiteral("0")).toInt();
+            pageCourante = page >= 0 && page < 4 ? page : 0;
+            OngMnu->setCurrentIndex(pageCourante);
+            PicMnu[pageCourante]->setEnabled(true);
+        },
+        [this] {
+            NomPolice = APIINI::GetINIString(QStringLiteral("Police"), QStringLiteral("Arial"));
+            TaillePolice = APIINI::GetINIString(QStringLiteral("PoliceSize"), QStringLiteral("12")).toInt();
+            QFont f = LblTitre->font();
+            f.setFamily(NomPolice);
+            f.setPointSize(BaseDeRegistre::LitRegistre(HKEY_CURRENT_USER, CleRegistre,
+                                                       QStringLiteral("TailleTitre"), QStringLiteral("14"))
+                               .toInt());
+            LblTitre->setFont(f);
+        },
+        [] { ChangeVisible(QStringLiteral("MnuTeamViewer"), PgmTeamViewer != kAucun); },
+        [this, &arguments] {
+            const QString base = VolyraMain::ChoisitBase(arguments);
+            if (base.isEmpty()) {
+                CmDial.initDir =
+                    ModFonction::DossierExiste(MonDossierVoly) ? MonDossierVoly : MesDocumentsPerso;
+                Ouvre();
+                return;
+            }
+            FichiersRecents[0] = NomBase;
+            for (const QString& f : FichiersRecents)
+                if (f != QLatin1String("NON")) AjouteFichierRecent(f);
+            CmDial.initDir = ModFonction::ExtraireChemin(NomBase);
+            Init_Files();
+        },
+        [this] { Etat(BaseOuverte); },
+        [] {
+            const QString zero = QLocale::system().toCurrencyString(0.0);
+            if (!zero.endsWith(QLatin1Char('F'))) return;
+            ui::dialogs().MsgBox(QStringLiteral("ATTENTION votre systeme Windows est encore en Francs"),
+                                 ui::vbOKOnly, TitreApplication());
+            ModGestionErr::EcritLog(QStringLiteral("Systeme encore en Francs ") + zero);
+        },
+        [this] {
+            if (BaseOuverte) ImportAnimauxProposee();
+        },
+    };
+    if (!ModGestionErr::Etapes(kFormLoad, etapes) && Reponse == ui::vbAbort) FinProgramme();
+}
+
+void VOLYRA::ImportAnimauxProposee() {
+    const QString fichier = MonDossierVoly + QStringLiteral("ImportAnimaux.EXP");
+    if (!ModFonction::FichierExiste(fichier)) return;
+    const QString format = QStringLiteral("dd/MM/yyyy HH:mm:ss");
+    const QString stocke = LitTables(QStringLiteral("PM"), QStringLiteral("ImpAnimaux"), 0,
+                                     QStringLiteral("01/11/2018 00:00:00"))
+                               .toString();
+    const QDateTime derniere = QDateTime::fromString(stocke, format);
+    if (!derniere.isValid()) throw ModGestionErr::Erreur(13, QStringLiteral("Type incompatible"));
+    QDateTime date = QFileInfo(fichier).lastModified();
+    date.setTime(QTime(date.time().hour(), date.time().minute(), date.time().second()));
+    if (date <= derniere) return;
+    const QString texte = date.toString(format);
+    Reponse = ui::dialogs().MsgBox(QStringLiteral("Voulez-vous importer la table des animaux du \n") + texte,
+                                   ui::vbYesNo | ui::vbQuestion, TitreApplication());
+    if (Reponse == ui::vbYes)
+        nonDisponible(QStringLiteral("Exportation-Importation de donnée"));
+    else
+        EcritTables(QStringLiteral("PM"), QStringLiteral("ImpAnimaux"), texte, 0, true);
+}
+
+// --- states -------------------------------------------------------------------------------------
 
 void VOLYRA::Etat(bool ouverte) {
     if (ouverte)
@@ -114,24 +552,87 @@ void VOLYRA::Etat(bool ouverte) {
 }
 
 void VOLYRA::EtatAvecFichier() {
-    const shell::Version v = shell::ProgramVersion();
-    setWindowTitle(QStringLiteral("VolyRa V%1.%2.%3").arg(v.Major).arg(v.Minor).arg(v.Revision));
-    AfficheStatut(NomBase);
-    FrameMenu->setVisible(true);
-    MnuFicFermer->setEnabled(true);
-    MajFichiersRecents();
-    APIINI::WriteINIString(SectionIni, QStringLiteral("Fichier"), FichiersRecents[0], FichierIni);
-    for (const QString& f : FichiersRecents)
-        if (f != QLatin1String("NON")) AjouteFichierRecent(f);
-    AfficheTitre();
+    sansErreur([this] {
+        const shell::Version v = shell::ProgramVersion();
+        setWindowTitle(QStringLiteral("VolyRa V%1.%2.%3").arg(v.Major).arg(v.Minor).arg(v.Revision));
+    });
+    sansErreur([this] { AfficheStatut(NomBase); });
+    sansErreur([this] { FrameMenu->setVisible(true); });
+    sansErreur([] { ActiveMenus(true); });
+    sansErreur([this] { MnuFic->setEnabled(true); });
+    sansErreur([] { MajFichiersRecents(); });
+    sansErreur([] {
+        APIINI::WriteINIString(SectionIni, QStringLiteral("Fichier"), FichiersRecents[0], FichierIni);
+    });
+    sansErreur([] {
+        for (const QString& f : FichiersRecents)
+            if (f != QLatin1String("NON")) AjouteFichierRecent(f);
+    });
+    // The recent items show slots 1 to 3 in this order.
+    sansErreur([this] {
+        QStringList ordre;
+        for (const QString& f : FichiersRecents)
+            if (f != QLatin1String("NON")) ordre << f;
+        for (QAction* a : std::as_const(MnuFiles)) MnuFic->removeAction(a);
+        std::stable_sort(MnuFiles.begin(), MnuFiles.end(), [&ordre](QAction* a, QAction* b) {
+            const auto rang = [&ordre](QAction* x) {
+                const int i = ordre.indexOf(x->text());
+                return i < 0 ? ordre.size() : i;
+            };
+            return rang(a) < rang(b);
+        });
+        for (QAction* a : std::as_const(MnuFiles)) MnuFic->addAction(a);
+    });
 }
 
 void VOLYRA::EtatSansFichier() {
-    FrameMenu->setVisible(false);
-    MnuFicFermer->setEnabled(false);
-    MnuFicInit->setEnabled(false);
-    AfficheStatut(QStringLiteral("Aucun Fichier Ouvert"));
+    sansErreur([this] { FrameMenu->setVisible(false); });
+    sansErreur([this] {
+        MnuFicFermer->setEnabled(false);
+        MnuFicInit->setEnabled(false);
+    });
+    sansErreur([] { ActiveMenus(false); });
+    sansErreur([this] { AfficheStatut(QStringLiteral("Aucun Fichier Ouvert")); });
 }
+
+// --- language -----------------------------------------------------------------------------------
+
+void VOLYRA::MnuLan_Click(int index) {
+    BaseLangue = index * 3000;
+    APIINI::WriteINIString(SectionIni, QStringLiteral("Langue"), QString::number(index), FichierIni);
+    for (QAction* a : MnuLan) a->setChecked(false);
+    MnuLan[index]->setChecked(true);
+    RechargeLangue();
+}
+
+void VOLYRA::RechargeLangue() {
+    const QWidgetList fenetres = QApplication::topLevelWidgets();
+    for (auto it = fenetres.crbegin(); it != fenetres.crend(); ++it) {
+        QWidget* w = *it;
+        const int i = w->metaObject()->indexOfMethod("Charge_Langue()");
+        if (i < 0) continue;
+        try {
+            w->metaObject()->method(i).invoke(w, Qt::DirectConnection);
+        } catch (...) {
+            // A window whose captions fail keeps its own; the others are still reloaded.
+        }
+    }
+}
+
+void VOLYRA::Charge_Langue() {
+    for (const Legende& l : Legendes) {
+        const QString nom = QString::fromLatin1(l.nom);
+        const QString texte = ModChaines::Chaine(l.item);
+        if (nom.startsWith(QLatin1String("MnuLan")) && nom.size() == 7) {
+            MnuLan[nom.back().digitValue()]->setText(texte);
+            continue;
+        }
+        if (objectName() == nom) continue;
+        for (QObject* o : findChildren<QObject*>(nom)) changeLegende(o, texte);
+    }
+}
+
+// --- title block, pages, layout -----------------------------------------------------------------
 
 void VOLYRA::AfficheTitreBloc(const QString& texte) {
     LblTitre->setText(texte);
@@ -145,6 +646,7 @@ void VOLYRA::AfficheSeparateurFichiers() {
 
 void VOLYRA::AjouteMenuFichier(const QString& chemin) {
     QAction* a = MnuFic->addAction(chemin);
+    a->setObjectName(QStringLiteral("MnuFiles"));
     connect(a, &QAction::triggered, this, [this, a] { MnuFiles_Click(a->text()); });
     MnuFiles.append(a);
 }
@@ -165,42 +667,189 @@ QString VOLYRA::TexteTitre() const {
 QString VOLYRA::TexteStatut() const {
     return Panel1->text();
 }
-bool VOLYRA::FermerActif() const {
-    return MnuFicFermer->isEnabled();
+int VOLYRA::TailleTitre() const {
+    return LblTitre->font().pointSize();
 }
-
 QStringList VOLYRA::MenusFichiers() const {
     QStringList out;
     for (const QAction* a : MnuFiles) out << a->text();
     return out;
 }
 
+void VOLYRA::OngMnu_Click(int pageQuittee) {
+    const int page = OngMnu->currentIndex();
+    if (pageQuittee >= 0 && pageQuittee < 4) PicMnu[pageQuittee]->setEnabled(false);
+    PicMnu[page]->setEnabled(true);
+    pageCourante = page;
+    sansErreur([this, page] {
+        auto focus = [this](const char* nom) {
+            auto* b = findChild<QPushButton*>(QString::fromLatin1(nom));
+            if (!b || !b->isEnabled()) return false;
+            b->setFocus();
+            return true;
+        };
+        if (page == 0) focus("CmdTable");
+        if (page == 1 && !focus("CmdNum")) focus("CmdAfe");
+        if (page == 2) focus("CmdVenListe");
+    });
+}
+
+void VOLYRA::LblTitre_MouseUp(Qt::MouseButton bouton) {
+    sansErreur([this, bouton] {
+        QFont f = LblTitre->font();
+        int taille = f.pointSize();
+        if (bouton == Qt::LeftButton) {
+            if (taille < 51) taille += 2;
+        } else if (taille > 8) {
+            taille -= 2;
+        }
+        f.setPointSize(taille);
+        LblTitre->setFont(f);
+        BaseDeRegistre::EcritRegistreTexte(HKEY_CURRENT_USER, CleRegistre, QStringLiteral("TailleTitre"),
+                                           QString::number(taille));
+    });
+}
+
+bool VOLYRA::eventFilter(QObject* objet, QEvent* event) {
+    if (objet == LblTitre && event->type() == QEvent::MouseButtonRelease)
+        LblTitre_MouseUp(static_cast<QMouseEvent*>(event)->button());
+    return QMainWindow::eventFilter(objet, event);
+}
+
+void VOLYRA::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    if (isMinimized()) return;
+    FrameMenu->setGeometry(0, 0, Fond->width(), Fond->height());
+}
+
+// --- File menu ----------------------------------------------------------------------------------
+
 void VOLYRA::MnuFicOuvre_Click() {
-    if (MultiUtilisateur && DbLook.isOpen()) {
-        RsLook.Close();
-        DbLook.Close();
+    const bool verrou = DbLook.isOpen();
+    if (MultiUtilisateur && verrou) {
+        sansErreur([] { RsLook.Close(); });
+        sansErreur([] { DbLook.Close(); });
     }
     CmDial.initDir = ModFonction::DossierExiste(MonDossierVoly) ? MonDossierVoly : MesDocumentsPerso;
     Ouvre();
+    // Without a show database there is nothing to lock.
+    if (!verrou && !BaseOuverte && DbLook.isOpen()) {
+        sansErreur([] { RsLook.Close(); });
+        sansErreur([] { DbLook.Close(); });
+    }
     Etat(BaseOuverte);
 }
 
 void VOLYRA::MnuFicFermer_Click() {
-    if (MultiUtilisateur && DbLook.isOpen()) {
-        RsLook.Close();
-        DbLook.Close();
+    if (!BaseOuverte) return;
+    for (const char* fenetre : {"Voly_Ani", "Voly_Ele"})
+        sansErreur([fenetre] {
+            if (QWidget* w = VolyraMain::Instance(QString::fromLatin1(fenetre))) w->close();
+        });
+    sansErreur([] { FermeBase(); });
+    if (MultiUtilisateur) {
+        sansErreur([] {
+            if (RsLook.isOpen()) RsLook.Close();
+        });
+        sansErreur([] {
+            if (DbLook.isOpen()) DbLook.Close();
+        });
     }
-    FermeBase();
     BaseOuverte = false;
     EtatSansFichier();
 }
 
 void VOLYRA::MnuFiles_Click(const QString& chemin) {
-    MnuFicFermer_Click();
+    if (MnuFicFermer->isEnabled()) MnuFicFermer_Click();
     NomBase = chemin;
     Init_Files();
     Etat(BaseOuverte);
 }
+
+void VOLYRA::MnuFicParam1_Click() {
+    MnuFicFermer_Click();
+    nonDisponible(QStringLiteral("Paramètrage des dossiers"));
+    NomBase = APIINI::GetINIString(QStringLiteral("Fichier"), kAucun);
+    Init_Files();
+    Etat(BaseOuverte);
+}
+
+void VOLYRA::MnuFicParam2_Click() {
+    nonDisponible(QStringLiteral("Raccourçis"));
+}
+
+void VOLYRA::MnuFicParam3_Click() {
+    ModDefRegistre::DefRegistre(true);
+    MnuFicParam1_Click();
+}
+
+void VOLYRA::MnuFicPolice_Click() {
+    try {
+        QFont f(NomPolice);
+        f.setPointSize(TaillePolice);
+        if (!ui::dialogs().ChooseFont(f)) return;
+        NomPolice = f.family();
+        // Halves go to the even neighbour.
+        TaillePolice = static_cast<int>(std::nearbyint(f.pointSizeF()));
+        QFont titre = LblTitre->font();
+        titre.setFamily(NomPolice);
+        LblTitre->setFont(titre);
+        APIINI::WriteINIString(SectionIni, QStringLiteral("Police"), NomPolice, FichierIni);
+        APIINI::WriteINIString(SectionIni, QStringLiteral("PoliceSize"), QString::number(TaillePolice),
+                               FichierIni);
+    } catch (...) {
+        const ModGestionErr::InfoErreur e = ModGestionErr::ErreurCourante();
+        ui::dialogs().MsgBox(QStringLiteral("MnuFicPolice Erreur N° ") + QString::number(e.Number) +
+                                 QLatin1Char('\n') + e.Description,
+                             ui::vbOKOnly, TitreApplication());
+    }
+}
+
+void VOLYRA::MnuFicPrinter_Click() {
+    sansErreur([] { LancePrint(true); });
+}
+
+void VOLYRA::MnuFicMarge_Click() {
+    QString saisie;
+    if (!ui::dialogs().InputBox(QStringLiteral("Entrer une valeur de 0mm à 20mm"),
+                                QStringLiteral("Marge Gauche pour les Impressions"),
+                                QString::number(MargeGauche), saisie) ||
+        saisie.isEmpty())
+        return;
+    // The margin is a setting of the show database: without one it has nowhere to be kept.
+    if (!BaseOuverte) {
+        ui::dialogs().MsgBox(
+            QStringLiteral("Ouvrez d'abord une base de donnée : la marge est enregistrée avec elle."),
+            ui::vbOKOnly | ui::vbExclamation, TitreApplication());
+        return;
+    }
+    SaisieMarge(saisie);
+}
+
+void VOLYRA::MnuFicPrm_Click() {
+    if (!BaseOuverte) return;
+    QString nom;
+    if (!ui::dialogs().InputBox(QStringLiteral("Nom de l'association organisatrice de l'exposition"),
+                                QStringLiteral("Nom de l'Association"), NomAssociation, nom))
+        return;
+    nom = nom.trimmed();
+    // Nbr and On of the row (On: several stations) stay as they are.
+    const double nbr = LitTables(QStringLiteral("MP"), QStringLiteral("VOLYRA"), 1, 0).toDouble();
+    EcritTables(QStringLiteral("MP"), QStringLiteral("VOLYRA"), nom, nbr, MultiUtilisateur);
+    NomAssociation = nom;
+    AfficheTitre();
+}
+
+void VOLYRA::MnuHelpIndex_Click() {
+    QString chemin =
+        ModFonction::AjouteBackslash(qEnvironmentVariable("WinDir")) + QStringLiteral("Help/VOLYRA.Chm");
+    if (qEnvironmentVariable("WinDir").isEmpty() || !ModFonction::FichierExiste(chemin))
+        chemin = ModFonction::AjouteBackslash(DossierPgm) + QStringLiteral("VOLYRA.Chm");
+    if (!ModShellDoc::OuvreDocument(chemin, QStringLiteral("open")))
+        ui::dialogs().MsgBox(QStringLiteral("Erreur"), ui::vbOKOnly, TitreApplication());
+}
+
+// --- end ----------------------------------------------------------------------------------------
 
 void VOLYRA::closeEvent(QCloseEvent* event) {
     FinProgramme();

@@ -1,14 +1,18 @@
 #pragma once
-// The main window VOLYRA, as far as the core services need it: title block, button pages,
-// status bar, the File menu with its recent databases, and the two states with and without an
-// open show database.
+// The main window VOLYRA: the title block and the four button pages over the status bar, the
+// menus that reach every window and tool, and the two states with and without an open show
+// database. Closing it ends the program.
 #include "etat.h"
 
 #include <QMainWindow>
+#include <QStringList>
+#include <array>
 
 class QAction;
+class QGroupBox;
 class QLabel;
 class QMenu;
+class QPushButton;
 class QTabWidget;
 class QWidget;
 
@@ -18,10 +22,16 @@ public:
     explicit VOLYRA(QWidget* parent = nullptr);
     ~VOLYRA() override;
 
-    // Chooses and opens the show database, then shows the matching state.
+    // Start-up: language, place, page, fonts, then the show database chosen and opened.
     void Form_Load(const QStringList& arguments);
     void EtatAvecFichier();
     void EtatSansFichier();
+    void ImportAnimauxProposee();
+
+    // Language: applies item i (0 French, 1 English, 2 Spanish) and reloads every caption.
+    void MnuLan_Click(int index);
+    static void RechargeLangue();
+    Q_INVOKABLE void Charge_Langue();
 
     // FenetrePrincipale
     void AfficheTitreBloc(const QString& texte) override;
@@ -32,32 +42,56 @@ public:
     bool SecuriteCochee() const override;
     int PageBoutons() const override;
 
-    QString TexteTitre() const;
-    QString TexteStatut() const;
-    QStringList MenusFichiers() const;
-    bool FermerActif() const;
-
+    // File menu.
     void MnuFicOuvre_Click();
     void MnuFicFermer_Click();
     void MnuFiles_Click(const QString& chemin);
+    void MnuFicParam1_Click();
+    void MnuFicParam2_Click();
+    void MnuFicParam3_Click();
+    void MnuFicPolice_Click();
+    void MnuFicPrinter_Click();
+    void MnuFicMarge_Click();
+    void MnuFicPrm_Click();
+    void MnuHelpIndex_Click();
+    void LblTitre_MouseUp(Qt::MouseButton bouton);
+
+    // What the tests read.
+    QString TexteTitre() const;
+    QString TexteStatut() const;
+    QStringList MenusFichiers() const;
+    int TailleTitre() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* objet, QEvent* event) override;
 
 private:
+    void construitMenus();
+    void construitPages();
+    void OngMnu_Click(int pageQuittee);
     void Etat(bool ouverte);
+    QAction* entree(QMenu* menu, const char* nom, const QString& legende, const std::function<void()>& clic);
+    QPushButton* bouton(QWidget* page, const char* nom, const char* legende, int x, int y, int l, int h);
+    void nonDisponible(const QString& legende);
 
+    QWidget* Fond = nullptr;
     QWidget* FrameMenu = nullptr;
+    QGroupBox* FrameInit = nullptr;
+    QGroupBox* FrameSec = nullptr;
     QLabel* LblTitre = nullptr;
     QTabWidget* OngMnu = nullptr;
+    std::array<QWidget*, 4> PicMnu{};
+    int pageCourante = 0;
     QLabel* Panel1 = nullptr;
     QMenu* MnuFic = nullptr;
-    QAction* MnuFicOuvre = nullptr;
     QAction* MnuFicFermer = nullptr;
     QAction* MnuFicInit = nullptr;
     QAction* MnuFicSec = nullptr;
-    QAction* MnuFicQuitter = nullptr;
+    QAction* MnuFicParam3 = nullptr;
     QAction* SeparateurFichiers = nullptr;
+    std::array<QAction*, 3> MnuLan{};
     QList<QAction*> MnuFiles;
 };

@@ -46,6 +46,7 @@ QString TexteAttente(const QDateTime& fin, const QDateTime& maintenant) {
 } // namespace ModVOLYRA
 
 Voly_Ann::Voly_Ann(QWidget* parent) : QDialog(parent, Qt::Tool) {
+    setObjectName(QStringLiteral("Voly_Ann"));
     setWindowTitle(QStringLiteral("Patience !!!"));
     setModal(false);
     setFixedSize(px(6165), px(kHauteurCourte));
@@ -54,6 +55,7 @@ Voly_Ann::Voly_Ann(QWidget* parent) : QDialog(parent, Qt::Tool) {
     Gag->setRange(0, 100);
     Gag->setVisible(false);
     CmdAnn = new QPushButton(QStringLiteral("&Annuler"), this);
+    CmdAnn->setObjectName(QStringLiteral("CmdAnn"));
     CmdAnn->setGeometry(px(4560), px(240), px(1455), px(855));
     LblAide = new QLabel(QStringLiteral("Temporisation entre deux lettres (voir l'aide)"), this);
     LblAide->setGeometry(px(120), px(1320), px(6015), px(255));

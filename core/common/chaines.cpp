@@ -23,7 +23,8 @@ constexpr Entree Table[] = {
 
 const Entree* cherche(int id) {
     const auto* fin = std::end(Table);
-    const auto* e = std::lower_bound(std::begin(Table), fin, id, [](const Entree& a, int v) { return a.id < v; });
+    const auto* e =
+        std::lower_bound(std::begin(Table), fin, id, [](const Entree& a, int v) { return a.id < v; });
     return e != fin && e->id == id ? e : nullptr;
 }
 

@@ -1,17 +1,34 @@
 #include "apiini.h"
+#include "attente.h"
 #include "baseregistre.h"
+#include "chaines.h"
 #include "choixbase.h"
 #include "create.h"
 #include "etat.h"
+#include "frmmessage.h"
+#include "geometrie.h"
 #include "gestionerr.h"
 #include "globals.h"
 #include "isolated_home.h"
+#include "listecage.h"
+#include "menus.h"
+#include "navigation.h"
+#include "ouverture.h"
+#include "printer.h"
 #include "profile.h"
+#include "recording.h"
 #include "scripted_dialogs.h"
 #include "showdb.h"
 #include "volyra.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QProcess>
+#include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -41,15 +58,33 @@ protected:
         ModGestionErr::OuvreLog(true);
         FinProcessus = [this] { ++fins; };
         BaseOuverte = false;
+        NomBase.clear();
         FichiersRecents = {"NON", "NON", "NON"};
         MnuFiles = QStringList{"-"};
         NbrMenuFichiers = 0;
         FermetureEnCours = false;
+        MultiUtilisateur = false;
+        BaseLangue = 0;
         schema::CreateDatabase(livree, schema::ShowDatabase()).Close();
     }
-    void TearDown() override { FermeBase(); }
+    void TearDown() override {
+        FermeBase();
+        BaseLangue = 0;
+    }
     QString ini(const QString& key) const {
         return profile::GetPrivateProfileString("VOLYRA", key, "ABSENT", 2048, FichierIni);
+    }
+    // A show database of its own in the documents folder.
+    QString base(const QString& nom) {
+        const QString chemin = home.folder("shows") + nom;
+        schema::CreateDatabase(chemin, schema::ShowDatabase()).Close();
+        return chemin;
+    }
+    // A button counts as enabled when only its hidden page disables it.
+    static bool actif(const char* nom) {
+        if (auto* b = Principale ? dynamic_cast<QObject*>(Principale)->findChild<QPushButton*>(nom) : nullptr)
+            return !b->testAttribute(Qt::WA_ForceDisabled);
+        return EstActif(QString::fromLatin1(nom));
     }
 };
 
@@ -57,21 +92,34 @@ TEST_F(Main, TheDefaultDatabaseNameFollowsTheVersion) {
     EXPECT_EQ(VolyraMain::NomBaseDefaut(), "Volyra_Version_4_70.Mdb");
 }
 
-TEST_F(Main, TheFirstPassCopiesTheShippedDatabaseAndNeverReplacesOne) {
-    EXPECT_EQ(VolyraMain::ChoisitBase({}), voly + VolyraMain::NomBaseDefaut());
+TEST_F(Main, TheFirstPassMovesTheJobFoldersDatabaseAndNeverReplacesOne) {
+    const QString nom = VolyraMain::NomBaseDefaut();
+    QFile::copy(livree, job + nom);
+    MonDossierVoly = "AUCUN";
+    EXPECT_EQ(VolyraMain::ChoisitBase({}), voly + nom);
+    EXPECT_FALSE(QFile::exists(job + nom)); // moved, not copied
+    EXPECT_TRUE(QFile::exists(voly + nom));
     EXPECT_TRUE(QFile::exists(livree));
-    EXPECT_EQ(ini("Fichier"), voly + VolyraMain::NomBaseDefaut());
+    EXPECT_EQ(ini("Fichier"), voly + nom);
     EXPECT_EQ(BaseDeRegistre::LitRegistre(HKEY_CURRENT_USER, CleRegistre, "DossierDocuments", ""), voly);
 
-    // A database already there under that name stays as it is.
+    // A database already there under that name stays as it is, and so does the one to move.
     QFile::remove(FichierIni);
-    QFile mine(voly + VolyraMain::NomBaseDefaut());
+    QFile mine(voly + nom);
     ASSERT_TRUE(mine.open(QIODevice::WriteOnly | QIODevice::Truncate));
     mine.write("mes données");
     mine.close();
-    VolyraMain::ChoisitBase({});
+    QFile::copy(livree, job + nom);
+    EXPECT_EQ(VolyraMain::ChoisitBase({}), voly + nom);
     ASSERT_TRUE(mine.open(QIODevice::ReadOnly));
     EXPECT_EQ(mine.readAll(), QByteArray("mes données"));
+    EXPECT_TRUE(QFile::exists(job + nom));
+}
+
+TEST_F(Main, WithoutAJobFoldersCopyTheShippedOneIsCopied) {
+    EXPECT_EQ(VolyraMain::ChoisitBase({}), voly + VolyraMain::NomBaseDefaut());
+    EXPECT_TRUE(QFile::exists(livree));
+    EXPECT_TRUE(QFile::exists(voly + VolyraMain::NomBaseDefaut()));
 }
 
 TEST_F(Main, TheCommandLineWinsOverTheIniFileWhenItsFileExists) {
@@ -83,6 +131,28 @@ TEST_F(Main, TheCommandLineWinsOverTheIniFileWhenItsFileExists) {
     EXPECT_EQ(VolyraMain::ChoisitBase({livree}), livree);
 }
 
+TEST_F(Main, AnIniKeyNamingAMissingFileLeavesTheWindowWithoutDatabaseAndNoDialog) {
+    APIINI::WriteINIString("VOLYRA", "Fichier", voly + "Disparue.mdb", FichierIni);
+    VOLYRA w;
+    w.Form_Load({});
+    EXPECT_FALSE(BaseOuverte);
+    EXPECT_TRUE(dialogs.Asked(ui::Question::OpenFile).empty());
+    EXPECT_EQ(w.TexteStatut(), "Aucun Fichier Ouvert");
+    EXPECT_EQ(w.windowTitle(), "VOLYRA");
+}
+
+TEST_F(Main, WithoutAnyDatabaseTheOpenDialogIsOffered) {
+    QFile::remove(livree);
+    dialogs.Cancel();
+    VOLYRA w;
+    w.Form_Load({});
+    EXPECT_FALSE(BaseOuverte);
+    ASSERT_EQ(dialogs.Asked(ui::Question::OpenFile).size(), 1u);
+    EXPECT_EQ(dialogs.Asked(ui::Question::OpenFile)[0].file.initDir, voly);
+    EXPECT_EQ(w.TexteStatut(), "Aucun Fichier Ouvert");
+    EXPECT_TRUE(w.MenusFichiers().isEmpty());
+}
+
 TEST_F(Main, TheWindowOpensTheShippedDatabaseAndEndsCleanly) {
     {
         VOLYRA w;
@@ -90,22 +160,22 @@ TEST_F(Main, TheWindowOpensTheShippedDatabaseAndEndsCleanly) {
         w.Form_Load({});
         ASSERT_TRUE(BaseOuverte) << dialogs.Texts().join("|").toStdString();
         const QString base = voly + VolyraMain::NomBaseDefaut();
-        EXPECT_EQ(w.TexteStatut(), "Fichier : " + base);
+        EXPECT_EQ(w.TexteStatut(), base); // "Fichier : " comes with the next activation
         EXPECT_TRUE(w.TexteTitre().contains("VOLYRA\n\n0 Animaux"));
         EXPECT_EQ(w.windowTitle(), "VolyRa V4.7.0");
         EXPECT_EQ(w.MenusFichiers(), QStringList{base});
-        EXPECT_TRUE(w.FermerActif());
 
         w.MnuFicFermer_Click();
         EXPECT_FALSE(BaseOuverte);
         EXPECT_EQ(w.TexteStatut(), "Aucun Fichier Ouvert");
-        EXPECT_FALSE(w.FermerActif());
+        EXPECT_FALSE(actif("MnuFicFermer"));
+        w.MnuFicFermer_Click(); // nothing open: nothing happens
 
         w.MnuFiles_Click(livree);
         EXPECT_TRUE(BaseOuverte);
         EXPECT_EQ(FichiersRecents[0], livree);
         EXPECT_EQ(FichiersRecents[1], base);
-        EXPECT_EQ(w.MenusFichiers(), (QStringList{base, livree}));
+        EXPECT_EQ(w.MenusFichiers(), (QStringList{livree, base}));
         w.close();
         EXPECT_EQ(fins, 1);
         EXPECT_EQ(ini("Fichier"), livree);
@@ -115,16 +185,343 @@ TEST_F(Main, TheWindowOpensTheShippedDatabaseAndEndsCleanly) {
     EXPECT_TRUE(dialogs.Asked().empty()) << dialogs.Texts().join("|").toStdString();
 }
 
-TEST_F(Main, WithoutAnyDatabaseTheOpenDialogIsOffered) {
-    QFile::remove(livree);
-    dialogs.Cancel();
+TEST_F(Main, MenusAndButtonsFollowTheStateAndTheNumbering) {
     VOLYRA w;
-    w.Form_Load({});
-    EXPECT_FALSE(BaseOuverte);
-    ASSERT_EQ(dialogs.Asked().size(), 1u);
-    EXPECT_EQ(dialogs.Asked()[0].kind, ui::Question::OpenFile);
-    EXPECT_EQ(dialogs.Asked()[0].file.initDir, voly);
-    EXPECT_EQ(w.TexteStatut(), "Aucun Fichier Ouvert");
+    w.Form_Load({livree});
+    ASSERT_TRUE(BaseOuverte);
+    // Before numbering: the later steps are disabled, the numbering and the letter button are not.
+    for (const char* n : {"MnuMain", "MnuGen", "CmdLet", "MnuGenLst", "CmdVet", "CmdTable"})
+        EXPECT_TRUE(actif(n)) << n;
+    EXPECT_EQ(actif("MnuGenNum"), ProtectionGeneration);
+    EXPECT_EQ(actif("CmdNum"), ProtectionGeneration);
+    for (const char* n :
+         {"MnuVen", "MnuGenLet", "MnuGenAfe", "CmdAfe", "CmdBague", "CmdVenListe", "CmdGenVen"})
+        EXPECT_FALSE(actif(n)) << n;
+
+    Db.Execute("INSERT INTO Tables (Pos, Arg, Nbr, \"On\") VALUES ('AV', 'N°', 0, 0)");
+    w.MnuFiles_Click(livree);
+    ASSERT_TRUE(NumerotationFaite);
+    for (const char* n :
+         {"MnuVen", "MnuGenLet", "MnuGenAfe", "CmdAfe", "CmdBague", "CmdVenListe", "CmdGenVen"})
+        EXPECT_TRUE(actif(n)) << n;
+    EXPECT_EQ(actif("MnuGenNum"), !ProtectionGeneration);
+
+    w.MnuFicFermer_Click();
+    for (const char* n : {"MnuMain", "MnuGen", "MnuVen", "MnuFicFermer", "MnuFicInit"})
+        EXPECT_FALSE(actif(n)) << n;
+    EXPECT_TRUE(actif("MnuFicOuvre"));
+    EXPECT_TRUE(w.findChild<QWidget*>("FrameMenu")->isHidden());
+}
+
+TEST_F(Main, RecentFilesComeInTheOrderOfUse) {
+    const QString a = base("A.mdb"), b = base("B.mdb"), c = base("C.mdb"), d = base("D.mdb");
+    VOLYRA w;
+    w.Form_Load({a});
+    w.MnuFiles_Click(b);
+    w.MnuFiles_Click(c);
+    EXPECT_EQ(FichiersRecents, (std::array<QString, 3>{c, b, a}));
+    w.MnuFiles_Click(a); // A, B, C and opening the third gives its place to the first
+    EXPECT_EQ(FichiersRecents, (std::array<QString, 3>{a, b, c}));
+    EXPECT_EQ(w.MenusFichiers(), (QStringList{a, b, c}));
+    w.MnuFiles_Click(d);
+    EXPECT_EQ(FichiersRecents, (std::array<QString, 3>{d, a, b}));
+    w.MnuFiles_Click(d);
+    EXPECT_EQ(FichiersRecents, (std::array<QString, 3>{d, a, b}));
+    EXPECT_EQ(ini("Fichier"), d);
+}
+
+TEST_F(Main, TheTitleBlockGrowsAndShrinksWithinItsLimits) {
+    struct Cas {
+        int avant;
+        Qt::MouseButton bouton;
+        int apres;
+    };
+    for (const Cas& c : {Cas{50, Qt::LeftButton, 52}, Cas{51, Qt::LeftButton, 51}, Cas{9, Qt::RightButton, 7},
+                         Cas{8, Qt::RightButton, 8}}) {
+        BaseDeRegistre::EcritRegistreTexte(HKEY_CURRENT_USER, CleRegistre, "TailleTitre",
+                                           QString::number(c.avant));
+        VOLYRA w;
+        w.Form_Load({livree});
+        ASSERT_EQ(w.TailleTitre(), c.avant);
+        w.LblTitre_MouseUp(c.bouton);
+        EXPECT_EQ(w.TailleTitre(), c.apres) << c.avant;
+        EXPECT_EQ(BaseDeRegistre::LitRegistre(HKEY_CURRENT_USER, CleRegistre, "TailleTitre", ""),
+                  QString::number(c.apres));
+        FermeBase();
+    }
+}
+
+// A window of another subsystem with a language hook.
+class FenetreTraduite : public QWidget {
+    Q_OBJECT
+public:
+    Q_INVOKABLE void Charge_Langue() { setWindowTitle(ModChaines::Chaine(205)); }
+};
+
+TEST_F(Main, TheLanguageSwitchWritesLangueAndReloadsEveryCaption) {
+    APIINI::WriteINIString("VOLYRA", "MenuLangue", "Oui", FichierIni);
+    APIINI::WriteINIString("VOLYRA", "Langue", "2", FichierIni);
+    VOLYRA w;
+    w.Form_Load({livree});
+    // Spanish is never restored at start.
+    EXPECT_EQ(ini("Langue"), "0");
+    auto legende = [&w](const char* nom) {
+        if (auto* m = w.findChild<QMenu*>(nom)) return m->title();
+        if (auto* a = w.findChild<QAction*>(nom)) return a->text();
+        return w.findChild<QPushButton*>(nom)->text();
+    };
+    EXPECT_EQ(legende("MnuFicOuvre"), "Ouvre Base de Donnée");
+    EXPECT_EQ(legende("MnuGenNum"), "&N°/Prix");
+
+    FenetreTraduite autre;
+    autre.setWindowTitle("design");
+    w.MnuLan_Click(1);
+    EXPECT_EQ(ini("Langue"), "1");
+    EXPECT_EQ(BaseLangue, 3000);
+    EXPECT_EQ(legende("MnuFic"), "&File");
+    EXPECT_EQ(legende("CmdQuit"), "&Exit");
+    EXPECT_EQ(legende("MnuGenNum"), "&N°/Price");
+    EXPECT_EQ(legende("CmdBague"), "Saisie N° Bague");
+    EXPECT_EQ(w.findChild<QLabel*>("LblSec1")->text(), "Password");
+    EXPECT_EQ(autre.windowTitle(), "Maintenance Animaux");
+
+    w.MnuLan_Click(2);
+    EXPECT_EQ(legende("MnuFic"), "&Fichero");
+    EXPECT_EQ(ini("Langue"), "2");
+}
+
+TEST_F(Main, AStoredLanguageThatIsNoNumberOrAHiddenMenuMeansFrench) {
+    for (const auto& [menu, langue] : {std::pair{"Oui", "abc"}, std::pair{"Non", "1"}}) {
+        APIINI::WriteINIString("VOLYRA", "MenuLangue", menu, FichierIni);
+        APIINI::WriteINIString("VOLYRA", "Langue", langue, FichierIni);
+        VOLYRA w;
+        w.Form_Load({livree});
+        EXPECT_EQ(BaseLangue, 0) << menu;
+        EXPECT_EQ(ini("Langue"), "0") << menu;
+        EXPECT_EQ(w.findChild<QMenu*>("MnuLangue")->menuAction()->isVisible(), QString(menu) == "Oui");
+        FermeBase();
+    }
+    EXPECT_TRUE(dialogs.Asked(ui::Question::ErrorBox).empty());
+}
+
+// --- navigation ---------------------------------------------------------------------------------
+
+TEST_F(Main, AWindowNotAvailableYetAnswersWithANotice) {
+    VOLYRA w;
+    w.Form_Load({livree});
+    w.findChild<QPushButton*>("CmdTable")->click();
+    ASSERT_EQ(dialogs.Asked(ui::Question::MsgBox).size(), 1u);
+    EXPECT_EQ(dialogs.Asked(ui::Question::MsgBox)[0].text,
+              VolyraMain::TexteNonDisponible("Maintenance Tables"));
+    // Every button of the pages runs a navigation entry or the cage list.
+    for (const QString& b : VolyraMain::Boutons())
+        EXPECT_NE(VolyraMain::EntreeDe(VolyraMain::MenuDuBouton(b)), nullptr) << b.toStdString();
+}
+
+TEST_F(Main, AModeWindowOpenInAnotherModeIsLoadedAgain) {
+    int chargements = 0;
+    QStringList modes;
+    VolyraMain::EnregistreFenetre("Voly_Eti", [&] {
+        ++chargements;
+        modes << VolyraMain::Attente::TypeEtiquette;
+        return new QWidget;
+    });
+    VOLYRA w;
+    w.Form_Load({livree});
+    VolyraMain::Ouvre("MnuMainEtiEle", &w);
+    QWidget* premiere = VolyraMain::Instance("Voly_Eti");
+    ASSERT_TRUE(premiere && premiere->isVisible());
+    VolyraMain::Ouvre("MnuMainEtiEle", &w); // same mode: brought forward as loaded
+    EXPECT_EQ(chargements, 1);
+    w.findChild<QPushButton*>("CmdEtiJuge")->click();
+    EXPECT_EQ(chargements, 2);
+    EXPECT_EQ(modes, (QStringList{"2", "5"}));
+    EXPECT_NE(VolyraMain::Instance("Voly_Eti"), nullptr);
+    VolyraMain::Instance("Voly_Eti")->close();
+    VolyraMain::EnregistreFenetre("Voly_Eti", {});
+}
+
+// --- cage list ----------------------------------------------------------------------------------
+
+class ListeCage : public Main {
+protected:
+    print::RecordingBackend* enregistreur = nullptr;
+    void SetUp() override {
+        Main::SetUp();
+        NomBase = livree;
+        Init_Files();
+        ASSERT_TRUE(BaseOuverte);
+        enregistreur = &print::InstallRecording(print::printer());
+        NomAssociation = "Club Avicole";
+        MargeGauche = 10;
+        VolyraMain::Attente::NomPolice = "Arial";
+        VolyraMain::Attente::TaillePolice = 10;
+    }
+    void TroisCages() {
+        Db.Execute("INSERT INTO Animaux (CodeAni, Nom) VALUES ('110101', 'Coq Gaulois')");
+        Db.Execute("INSERT INTO TypeCage (Type, Nom) VALUES ('S', 'Simple')");
+        Db.Execute("INSERT INTO Tables (Pos, Arg, Txt) VALUES ('TC', 'G', 'Grande')");
+        const char* cages =
+            "INSERT INTO InsDet (CodeEle, CodeAni, Taille, Type, Seq, NCage) VALUES (?, ?, ?, ?, ?, ?)";
+        Db.Execute(cages, {1, "110101", "G", "S", 1, 2});
+        Db.Execute(cages, {1, "110101", "Z", "S", 2, 1});
+        Db.Execute(cages, {1, "999999", "G", "S", 3, 3});
+        const QVariant id = Db.OpenRecordset("SELECT CageID FROM InsDet WHERE NCage = 2").Value("CageID");
+        for (const char* n : {"FR-1", "FR-2", "FR-3"})
+            Db.Execute("INSERT INTO Bague (CageID, NBague) VALUES (?, ?)", {id, n});
+        FermeBase();
+        Init_Files();
+        MargeGauche = 10;
+    }
+    QStringList lignes() const {
+        QStringList out;
+        for (const print::RecordedOp& op : enregistreur->Last().ops)
+            if (op.kind == print::RecordedOp::Text && !op.text.isEmpty()) out << op.text;
+        return out;
+    }
+};
+
+TEST_F(ListeCage, TheColumnsFollowThePrintableWidth) {
+    const VolyraMain::Colonnes c = VolyraMain::CalculeColonnes(11338, 10);
+    EXPECT_EQ(c.B1, 21);
+    EXPECT_EQ(c.B2, 43);
+    EXPECT_EQ(c.B3, 110);
+    EXPECT_EQ(c.B4, 155);
+}
+
+TEST_F(ListeCage, ThreeCagesPrintTwoLinesWithRingsOnTheirLine) {
+    TroisCages();
+    dialogs.AnswerPrinter({});
+    VolyraMain::MnuGenLst_Click(nullptr);
+    ASSERT_EQ(enregistreur->Jobs().size(), 1u);
+    EXPECT_TRUE(enregistreur->Last().ended);
+    const QStringList t = lignes();
+    ASSERT_GE(t.size(), 8);
+    EXPECT_EQ(t[0], "Club Avicole");
+    EXPECT_TRUE(t[1].startsWith("Liste cage le : "));
+    EXPECT_EQ(t.mid(2, 5), (QStringList{"N°", "Type", "Animaux", "Taille", "N° Bague"}));
+    // Cage 1 (unknown size: blank), then cage 2 with its three rings; cage 3 has no race row.
+    EXPECT_EQ(t.mid(7), (QStringList{" 1 ", "Simple", "Coq Gaulois", " 2 ", "Simple", "Coq Gaulois", "Grande",
+                                     "FR-1 ", "FR-2 ", "FR-3 "}));
+    const print::RecordedOp* bague = enregistreur->Last().FindText("FR-1 ");
+    const print::RecordedOp* cage = enregistreur->Last().FindText(" 2 ");
+    ASSERT_TRUE(bague && cage);
+    EXPECT_EQ(bague->from.y(), cage->from.y());
+    const VolyraMain::Colonnes c = VolyraMain::CalculeColonnes(print::printer().ScaleWidth(), 10);
+    EXPECT_NEAR(bague->from.x(), c.B4 * print::TwipsParMillimetre, 1);
+    EXPECT_NEAR(cage->from.x(), 10 * print::TwipsParMillimetre, 1);
+}
+
+TEST_F(ListeCage, NoCageGivesAMessageAndNoPrinterDialog) {
+    VolyraMain::MnuGenLst_Click(nullptr);
+    EXPECT_TRUE(dialogs.Asked(ui::Question::ChoosePrinter).empty());
+    ASSERT_EQ(dialogs.Asked(ui::Question::MsgBox).size(), 1u);
+    EXPECT_TRUE(dialogs.Asked(ui::Question::MsgBox)[0].text.startsWith("Aucune cage"));
+    EXPECT_TRUE(dialogs.Asked(ui::Question::Message).empty());
+    EXPECT_TRUE(enregistreur->Jobs().empty());
+}
+
+TEST_F(ListeCage, CancellingThePrinterOrTheProgressPrintsNothing) {
+    TroisCages();
+    dialogs.Cancel();
+    VOLYRA fenetre;
+    VolyraMain::MnuGenLst_Click(&fenetre);
+    EXPECT_TRUE(enregistreur->Jobs().empty());
+    EXPECT_TRUE(fenetre.isEnabled());
+
+    dialogs.AnswerPrinter({}).Answer(ui::vbYes); // then "Voulez vous vraiment Annuler": Oui
+    QTimer::singleShot(0, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "Voly_Ann") w->findChild<QPushButton*>("CmdAnn")->click();
+    });
+    VolyraMain::MnuGenLst_Click(&fenetre);
+    ASSERT_EQ(enregistreur->Jobs().size(), 1u);
+    EXPECT_TRUE(enregistreur->Last().killed);
+    EXPECT_TRUE(fenetre.isEnabled());
+}
+
+// --- message box --------------------------------------------------------------------------------
+
+TEST_F(Main, TheMessageBoxButtonsAndAnswersByStyle) {
+    struct Cas {
+        int style;
+        QStringList legendes;
+        int premiere;
+        int fermee;
+    };
+    for (const Cas& c : {Cas{0, {"Ok"}, 6, 6}, Cas{4, {"Oui", "Non"}, 6, 7},
+                         Cas{2, {"Abandonner", "Réessayer", "Ignorer"}, 3, 3}}) {
+        VolyraMain::FrmMessage box;
+        box.Prepare("Texte", "Titre", c.style);
+        QStringList vues;
+        for (QPushButton* b : box.Cmd)
+            if (!b->isHidden()) vues << b->text();
+        EXPECT_EQ(vues, c.legendes);
+        EXPECT_EQ(box.windowTitle(), "Titre");
+        EXPECT_EQ(box.Reponse(), c.fermee) << c.style; // closed without a button
+        box.Cmd_Click(0);
+        EXPECT_EQ(box.Reponse(), c.premiere);
+    }
+    VolyraMain::FrmMessage box;
+    box.Prepare("Court", "T", 2);
+    box.Cmd_Click(1);
+    EXPECT_EQ(box.Reponse(), 4);
+}
+
+TEST_F(Main, AWideOrLongMessageGrowsTheBox) {
+    VolyraMain::FrmMessage court;
+    court.Prepare("Court", "T", 0);
+    EXPECT_EQ(court.width(), 4770 / TwipsParPixel);
+    VolyraMain::FrmMessage large;
+    large.Prepare(QString(300, 'W'), "T", 0);
+    EXPECT_EQ(large.width(), large.LblMes->width() + 500 / TwipsParPixel);
+    VolyraMain::FrmMessage haut;
+    haut.Prepare("1\r\n2\r\n3\r\n4\r\n5", "T", 0);
+    EXPECT_GT(haut.height(), court.height());
+    EXPECT_EQ(haut.Cmd[0]->y(), haut.height() - 855 / TwipsParPixel);
+}
+
+TEST_F(Main, ThePictureWindowRefusesAFileThatIsNoPicture) {
+    QFile f(home.path() + "/pas_une_image.jpg");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("texte");
+    f.close();
+    VolyraMain::frmImage image;
+    EXPECT_THROW(image.ChargeImage(f.fileName()), ModGestionErr::Erreur);
+    EXPECT_EQ(image.windowTitle(), "Form1");
+}
+
+// --- the program --------------------------------------------------------------------------------
+
+TEST_F(Main, Volyra4StartsOffscreenOnAFixtureAndEndsCleanly) {
+#ifdef VOLYRA_BIN_DIR
+    const QString programme = QStringLiteral(VOLYRA_BIN_DIR "/Volyra4");
+#else
+    const QString programme = qEnvironmentVariable("VOLYRA_BIN_DIR") + "/Volyra4";
+#endif
+    ASSERT_TRUE(QFile::exists(programme)) << programme.toStdString();
+    const QString fixture = base("Expo.mdb");
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    p.setProcessEnvironment(env);
+    p.start(programme, {fixture});
+    ASSERT_TRUE(p.waitForStarted(10000));
+    // The main window has opened the database once the INI file names it.
+    const QString ini = home.documents() + "/Volyra/Programme/Volyra.INI";
+    bool ouverte = false;
+    for (int i = 0; i < 200 && !ouverte; ++i) {
+        p.waitForFinished(50);
+        ouverte = profile::GetPrivateProfileString("VOLYRA", "Fichier", "", 2048, ini) == fixture;
+    }
+    EXPECT_TRUE(ouverte) << p.readAllStandardError().toStdString();
+    p.terminate();
+    ASSERT_TRUE(p.waitForFinished(10000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_EQ(profile::GetPrivateProfileString("VOLYRA", "MnuAff", "", 2048, ini), "0");
 }
 
 } // namespace
+
+#include "main_tests.moc"
