@@ -1,5 +1,7 @@
 #include "monnaie.h"
 
+#include "chaines.h"
+
 #include "etat.h"
 #include "gestionerr.h"
 #include "tables.h"
@@ -59,24 +61,9 @@ QString NomDevise(const QString& code) {
 }
 
 QString MotNombre(int n) {
-    static const char* const unites[] = {"",      "un",     "deux",     "trois",  "quatre", "cinq",
-                                         "six",   "sept",   "huit",     "neuf",   "dix",    "onze",
-                                         "douze", "treize", "quatorze", "quinze", "seize"};
-    static const char* const dizaines[] = {"", "", "vingt", "trente", "quarante", "cinquante", "soixante"};
+    // The words of 1 to 99 are the French items 801 to 899 of the string table.
     if (n <= 0 || n > 99) return {};
-    if (n <= 16) return QString::fromLatin1(unites[n]);
-    if (n < 20) return QStringLiteral("dix-") + QString::fromLatin1(unites[n - 10]);
-    if (n < 70) {
-        const QString dizaine = QString::fromLatin1(dizaines[n / 10]);
-        const int u = n % 10;
-        if (u == 0) return dizaine;
-        if (u == 1) return dizaine + QStringLiteral(" et un");
-        return dizaine + QLatin1Char('-') + QString::fromLatin1(unites[u]);
-    }
-    if (n < 80)
-        return n == 71 ? QStringLiteral("soixante et onze") : QStringLiteral("soixante-") + MotNombre(n - 60);
-    if (n == 80) return QStringLiteral("quatre-vingts");
-    return QStringLiteral("quatre-vingt-") + MotNombre(n - 80);
+    return ModChaines::LoadResString(800 + n);
 }
 
 QString MontantEnLettres(double montant) {
