@@ -79,15 +79,20 @@ bool splitDecimal(const std::string& s, i128& mantissa, int& exp10) {
     return true;
 }
 
-} // namespace
-
-Currency Currency::fromDouble(double v) {
+// The shortest decimal form of a double, as digits and a power of ten.
+void decimalOf(double v, i128& mantissa, int& exp10) {
     if (!std::isfinite(v)) Raise(3349);
     char buf[64];
     auto res = std::to_chars(buf, buf + sizeof buf, v);
+    splitDecimal(std::string(buf, res.ptr), mantissa, exp10);
+}
+
+} // namespace
+
+Currency Currency::fromDouble(double v) {
     i128 m;
     int e;
-    splitDecimal(std::string(buf, res.ptr), m, e);
+    decimalOf(v, m, e);
     return fromRaw(roundHalfEven(m, e + 4));
 }
 
@@ -125,12 +130,9 @@ Currency Currency::rounded(int decimals) const {
 }
 
 Currency Currency::operator*(double factor) const {
-    if (!std::isfinite(factor)) Raise(3349);
-    char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, factor);
     i128 m;
     int e;
-    splitDecimal(std::string(buf, res.ptr), m, e);
+    decimalOf(factor, m, e);
     return fromRaw(roundHalfEven(static_cast<i128>(raw_) * m, e));
 }
 
