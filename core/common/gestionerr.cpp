@@ -1,4 +1,5 @@
 #include "gestionerr.h"
+#include "runerror.h"
 
 #include "dao.h"
 #include "dialogs.h"
@@ -24,6 +25,8 @@ InfoErreur InfoDe(std::exception_ptr e) {
         return {err.Number(), err.Description(), err.Source()};
     } catch (const Erreur& err) {
         return err.Info();
+    } catch (const RunError& err) {
+        return {err.Number(), err.Description(), QString()};
     } catch (const std::exception& err) {
         return {0, QString::fromUtf8(err.what()), QString()};
     } catch (...) {

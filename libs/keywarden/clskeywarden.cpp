@@ -27,15 +27,8 @@ QString clsKeyWarden::KeyWarden(const QString& NomBase) {
     if (valeur.size() > 8 && !ForcePW) {
         std::optional<QString> duJour;
         const QString titre = QStringLiteral("PrjKeyWarden.KeyWarden");
-        const bool fini =
-            ModGestionErr::Etapes(titre, {[&] {
-                                      try {
-                                          duJour = LitJour(valeur);
-                                      } catch (const RunError& e) {
-                                          throw ModGestionErr::Erreur(e.Number(), e.Description());
-                                      }
-                                  }},
-                                  ModGestionErr::DemandeBoite(titre, QString()));
+        const bool fini = ModGestionErr::Etapes(titre, {[&] { duJour = LitJour(valeur); }},
+                                                ModGestionErr::DemandeBoite(titre, QString()));
         if (!fini) return QString();
         if (duJour) {
             MotPasseLu = *duJour;

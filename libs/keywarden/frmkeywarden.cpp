@@ -37,16 +37,7 @@ QLabel* Panneau(QStatusBar* bar) {
 // One statement under the dialog's error box: Retry runs it again, Ignore goes on with the
 // next one, Abort leaves the handler. A run-time failure keeps its number in the box.
 bool Instructions(const QString& titre, std::vector<std::function<void()>> pas) {
-    std::vector<ModGestionErr::Etape> etapes;
-    for (auto& f : pas)
-        etapes.push_back([f] {
-            try {
-                f();
-            } catch (const RunError& e) {
-                throw ModGestionErr::Erreur(e.Number(), e.Description());
-            }
-        });
-    return ModGestionErr::Etapes(titre, etapes, ModGestionErr::DemandeBoite(titre, QString()));
+    return ModGestionErr::Etapes(titre, pas, ModGestionErr::DemandeBoite(titre, QString()));
 }
 
 } // namespace

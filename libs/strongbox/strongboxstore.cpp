@@ -25,22 +25,12 @@ bool clsStrongboxStore::SaveMP(const QString& MotPasse, uint32_t Registre, const
 QString clsStrongboxStore::ReadMP(uint32_t Registre, const QString& Section, const QString& ClefRegistre) {
     const QString titre = QStringLiteral("clsStrongboxStore.ReadMP");
     QString resultat;
-    // A damaged value keeps its error number for the box.
-    auto etape = [](std::function<void()> f) -> ModGestionErr::Etape {
-        return [f] {
-            try {
-                f();
-            } catch (const RunError& e) {
-                throw ModGestionErr::Erreur(e.Number(), e.Description());
-            }
-        };
-    };
-    ModGestionErr::Etapes(titre,
-                          {etape([this] { ModStrongboxStore::ClefEnCours = ClefCryptage; }),
-                           etape([] { ModStrongboxStore::NouveauFiltre(); }), etape([&] {
-                               resultat = ModStrongboxStore::LitMotPasse(Registre, Section, ClefRegistre);
-                           })},
-                          ModGestionErr::DemandeBoite(titre, QString()));
+    ModGestionErr::Etapes(
+        titre,
+        {[this] { ModStrongboxStore::ClefEnCours = ClefCryptage; },
+         [] { ModStrongboxStore::NouveauFiltre(); },
+         [&] { resultat = ModStrongboxStore::LitMotPasse(Registre, Section, ClefRegistre); }},
+        ModGestionErr::DemandeBoite(titre, QString()));
     return resultat;
 }
 

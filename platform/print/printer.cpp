@@ -12,9 +12,6 @@
 
 namespace print {
 
-Error::Error(int number, const QString& description)
-    : std::runtime_error(description.toStdString()), number_(number), description_(description) {}
-
 Backend::~Backend() = default;
 
 namespace detail {

@@ -7,6 +7,7 @@
 // What is drawn goes to a Backend: the system printer, a PDF file, or a recording for tests.
 // Text is measured the same way whatever the backend, so a layout never depends on where it
 // goes.
+#include "runerror.h"
 #include <QColor>
 #include <QPointF>
 #include <QRectF>
@@ -29,15 +30,9 @@ inline constexpr double PenPixelsPerInch = 600.0;
 
 // A failure of the printer object: the runtime's error number (380 invalid value, 482 printer
 // error) and a French text.
-class Error : public std::runtime_error {
+class Error : public RunError {
 public:
-    Error(int number, const QString& description);
-    int Number() const { return number_; }
-    const QString& Description() const { return description_; }
-
-private:
-    int number_;
-    QString description_;
+    using RunError::RunError;
 };
 
 struct PrintFont {

@@ -1,6 +1,7 @@
 #pragma once
 // The failures of the document layer, numbered as the word processor numbers them, so that code
 // branching on a number (a missing style, an unreadable template) works as the callers expect.
+#include "runerror.h"
 #include <QString>
 
 #include <stdexcept>
@@ -13,15 +14,9 @@ inline constexpr int ErrPictureUnreadable = 5152;
 inline constexpr int ErrFileNotFound = 5174;
 inline constexpr int ErrNoSuchMember = 5941; // no style, form field… of that name
 
-class Error : public std::runtime_error {
+class Error : public RunError {
 public:
-    Error(int number, const QString& description);
-    int Number() const { return number_; }
-    const QString& Description() const { return description_; }
-
-private:
-    int number_;
-    QString description_;
+    using RunError::RunError;
 };
 
 } // namespace word

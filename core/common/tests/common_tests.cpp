@@ -6,6 +6,7 @@
 #include "gestionerr.h"
 #include "globals.h"
 #include "isolated_home.h"
+#include "runerror.h"
 #include "scripted_dialogs.h"
 
 #include <QFile>
@@ -103,6 +104,13 @@ TEST_F(Common, TheErrorBeingHandledKeepsItsNumber) {
         throw ModGestionErr::Erreur(53, "Fichier introuvable");
     } catch (...) {
         EXPECT_EQ(ModGestionErr::ErreurCourante().Number, 53);
+    }
+    try {
+        throw RunError(482, "Erreur de l'imprimante"); // as the printer and the document layer raise it
+    } catch (...) {
+        const auto e = ModGestionErr::ErreurCourante();
+        EXPECT_EQ(e.Number, 482);
+        EXPECT_EQ(e.Description, "Erreur de l'imprimante");
     }
 }
 
