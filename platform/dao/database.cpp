@@ -156,7 +156,6 @@ Stmt::Stmt(Database::Impl& db, const QString& sql) : db_(db) {
         s_ = nullptr;
         throw Error(3000, ErrorText(3000, {QStringLiteral("Une seule instruction SQL à la fois.")}));
     }
-    Q_UNUSED(cached_);
 }
 
 Stmt::~Stmt() {
@@ -459,7 +458,6 @@ int Database::Execute(const QString& sqlIn, const QVariantList& params, int opti
                     QStringLiteral("Les changements de structure passent par les définitions de tables de "
                                    "la base (%1).")
                         .arg(sql.left(60)));
-    detail::SqlKind kind = detail::kindOf(sql);
     if (!(options & dbFailOnError)) {
         static const QRegularExpression plain(QStringLiteral("^(INSERT|UPDATE)\\s+(?!OR\\b)"),
                                               QRegularExpression::CaseInsensitiveOption);
@@ -470,7 +468,6 @@ int Database::Execute(const QString& sqlIn, const QVariantList& params, int opti
     s.bindAll(params);
     // A failing statement leaves the table as it was: SQLite undoes the whole statement.
     while (s.step()) {}
-    Q_UNUSED(kind);
     d_->recordsAffected = sqlite3_changes(d_->db);
     ++d_->changeStamp;
     return d_->recordsAffected;

@@ -32,7 +32,6 @@ public:
 private:
     Database::Impl& db_;
     sqlite3_stmt* s_ = nullptr;
-    bool cached_ = true;
 };
 
 // What the layer knows of one table, derived from SQLite and the catalogue.

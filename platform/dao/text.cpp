@@ -134,11 +134,9 @@ std::vector<Token> compileJet(const QString& pattern, bool* hasClass = nullptr) 
             out.push_back({Token::Digit, {}});
             if (hasClass) *hasClass = true;
         } else if (c == QLatin1Char('[')) {
-            qsizetype close = p.indexOf(QLatin1Char(']'), i + 2);
-            if (i + 1 < p.size() && p[i + 1] == QLatin1Char(']'))
-                close = p.indexOf(QLatin1Char(']'), i + 2);
-            else
-                close = p.indexOf(QLatin1Char(']'), i + 1);
+            // A ']' right after '[' is the bracket's first character, not its end.
+            const bool first = i + 1 < p.size() && p[i + 1] == QLatin1Char(']');
+            qsizetype close = p.indexOf(QLatin1Char(']'), first ? i + 2 : i + 1);
             if (close < 0) {
                 out.push_back({Token::Lit, QString(c)});
                 continue;
