@@ -1,4 +1,4 @@
-#include "bigshow.h"
+#include "bench/bigshow.h"
 
 #include <QDateTime>
 #include <benchmark/benchmark.h>

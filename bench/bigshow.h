@@ -1,7 +1,7 @@
 #pragma once
 // A large generated show, written either through the database layer or through raw prepared
 // SQLite statements, from the same rows, so that the two can be timed against each other.
-#include "dao.h"
+#include "platform/dao/dao.h"
 
 #include <QStringList>
 #include <QVariant>

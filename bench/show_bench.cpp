@@ -1,8 +1,8 @@
 // The database layer on a large show, each measure beside the same work done with raw prepared
 // SQLite statements on the layer's own connection, and the ratio layer/raw at the end.
-#include "bigshow.h"
-#include "create.h"
-#include "showdb.h"
+#include "bench/bigshow.h"
+#include "schema/create.h"
+#include "schema/showdb.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
 // Writes the empty show database shipped with the programs: MakeEmptyBase <file>.
 // The base is made beside the target under a temporary name and then renamed over it, so that
 // a failed run leaves the previous file whole.
-#include "create.h"
-#include "showdb.h"
+#include "schema/create.h"
+#include "schema/showdb.h"
 
 #include <QCoreApplication>
 #include <QDir>

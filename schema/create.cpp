@@ -1,4 +1,4 @@
-#include "create.h"
+#include "schema/create.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
 #pragma once
 // Creation of an empty database from a shape.
-#include "shape.h"
+#include "schema/shape.h"
 
 namespace schema {
 

@@ -1,4 +1,4 @@
-#include "labels.h"
+#include "schema/labels.h"
 
 #include <algorithm>
 

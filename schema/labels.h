@@ -2,7 +2,7 @@
 // The label model and layout rows of a new show database: the first label sheet model
 // "L7163" and the default field rows of the label kinds "1" to "5", the catalogue "CA" and the
 // page of cages for sale "VT".
-#include "shape.h"
+#include "schema/shape.h"
 
 namespace schema {
 

@@ -1,4 +1,4 @@
-#include "shape.h"
+#include "schema/shape.h"
 
 #include <algorithm>
 

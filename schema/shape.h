@@ -2,7 +2,7 @@
 // The shape of a database held as data: its tables, fields, indexes, relations, properties
 // and seed rows. One shape serves to create a database, to check one against it, to upgrade
 // and to copy; the show, work and lock databases each have theirs.
-#include "dao.h"
+#include "platform/dao/dao.h"
 
 #include <QString>
 #include <QStringList>

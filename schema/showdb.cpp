@@ -1,9 +1,9 @@
-#include "showdb.h"
+#include "schema/showdb.h"
 
-#include "labels.h"
-#include "work_lock.h"
+#include "schema/labels.h"
+#include "schema/work_lock.h"
 
-#include "version.h"
+#include "schema/version.h"
 
 #include <algorithm>
 #include <span>

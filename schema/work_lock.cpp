@@ -1,4 +1,4 @@
-#include "work_lock.h"
+#include "schema/work_lock.h"
 
 namespace schema {
 

@@ -3,7 +3,7 @@
 // a station (scratch tables of the registration, the catalogue, the cage labels and the mail
 // queue) and the lock database that the stations of one folder share for the sale desk.
 // Also the settings rows that every show database holds from its creation on.
-#include "shape.h"
+#include "schema/shape.h"
 
 namespace schema {
 

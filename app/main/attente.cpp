@@ -1,4 +1,4 @@
-#include "attente.h"
+#include "app/main/attente.h"
 
 namespace VolyraMain::Attente {
 

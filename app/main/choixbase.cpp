@@ -1,12 +1,12 @@
-#include "choixbase.h"
+#include "app/main/choixbase.h"
 
-#include "apiini.h"
-#include "baseregistre.h"
-#include "etat.h"
-#include "fonction.h"
-#include "gestionerr.h"
-#include "globals.h"
-#include "shell.h"
+#include "core/app/etat.h"
+#include "core/common/apiini.h"
+#include "core/common/baseregistre.h"
+#include "core/common/fonction.h"
+#include "core/common/gestionerr.h"
+#include "core/common/globals.h"
+#include "platform/shell/shell.h"
 
 #include <QDir>
 #include <QFile>

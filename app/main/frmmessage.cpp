@@ -1,9 +1,9 @@
-#include "frmmessage.h"
+#include "app/main/frmmessage.h"
 
-#include "geometrie.h"
-#include "gestionerr.h"
-#include "globals.h"
-#include "message.h"
+#include "core/app/geometrie.h"
+#include "core/app/message.h"
+#include "core/common/gestionerr.h"
+#include "core/common/globals.h"
 
 #include <QCloseEvent>
 #include <QLabel>

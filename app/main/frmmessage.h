@@ -1,7 +1,7 @@
 #pragma once
 // The program's own message box FrmMessage (the window behind ModVOLYRA::RepMsg) and the picture
 // window frmImage of the races.
-#include "dialogs.h"
+#include "platform/ui/dialogs.h"
 
 #include <QDialog>
 #include <QPixmap>

@@ -1,16 +1,16 @@
-#include "listecage.h"
+#include "app/main/listecage.h"
 
-#include "progression.h"
+#include "core/app/progression.h"
 
 #include <QProgressBar>
 
-#include "attente.h"
-#include "dialogs.h"
-#include "etat.h"
-#include "gestionerr.h"
-#include "impression.h"
-#include "message.h"
-#include "printer.h"
+#include "app/main/attente.h"
+#include "core/app/etat.h"
+#include "core/app/impression.h"
+#include "core/app/message.h"
+#include "core/common/gestionerr.h"
+#include "platform/print/printer.h"
+#include "platform/ui/dialogs.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -1,7 +1,7 @@
 // Volyra4, the main program.
-#include "demarrage.h"
-#include "frmmessage.h"
-#include "volyra.h"
+#include "app/main/frmmessage.h"
+#include "app/main/volyra.h"
+#include "core/app/demarrage.h"
 
 #include <QApplication>
 #include <QPointer>

@@ -1,9 +1,9 @@
-#include "navigation.h"
+#include "app/main/navigation.h"
 
-#include "attente.h"
-#include "dialogs.h"
-#include "etat.h"
-#include "recents.h"
+#include "app/main/attente.h"
+#include "core/app/etat.h"
+#include "core/app/recents.h"
+#include "platform/ui/dialogs.h"
 
 #include <QApplication>
 #include <QDialog>

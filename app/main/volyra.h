@@ -2,7 +2,7 @@
 // The main window VOLYRA: the title block and the four button pages over the status bar, the
 // menus that reach every window and tool, and the two states with and without an open show
 // database. Closing it ends the program.
-#include "etat.h"
+#include "core/app/etat.h"
 
 #include <QMainWindow>
 #include <QStringList>

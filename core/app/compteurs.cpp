@@ -1,8 +1,8 @@
-#include "compteurs.h"
+#include "core/app/compteurs.h"
 
-#include "etat.h"
-#include "gestionerr.h"
-#include "tables.h"
+#include "core/app/etat.h"
+#include "core/app/tables.h"
+#include "core/common/gestionerr.h"
 
 namespace ModVOLYRA {
 

@@ -1,8 +1,8 @@
-#include "creation.h"
+#include "core/app/creation.h"
 
-#include "create.h"
-#include "dialogs.h"
-#include "gestionerr.h"
+#include "core/common/gestionerr.h"
+#include "platform/ui/dialogs.h"
+#include "schema/create.h"
 
 namespace ModVOLYRA {
 

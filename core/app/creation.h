@@ -1,6 +1,6 @@
 #pragma once
 // Creation of the work and lock databases from their shapes in the catalogue.
-#include "shape.h"
+#include "schema/shape.h"
 
 #include <QString>
 

@@ -1,16 +1,16 @@
-#include "demarrage.h"
+#include "core/app/demarrage.h"
 
-#include "modword.h"
+#include "core/app/modword.h"
 
-#include "apiini.h"
-#include "baseregistre.h"
-#include "defregistre.h"
-#include "dialogs.h"
-#include "etat.h"
-#include "fonction.h"
-#include "gestionerr.h"
-#include "globals.h"
-#include "shell.h"
+#include "core/app/etat.h"
+#include "core/common/apiini.h"
+#include "core/common/baseregistre.h"
+#include "core/common/defregistre.h"
+#include "core/common/fonction.h"
+#include "core/common/gestionerr.h"
+#include "core/common/globals.h"
+#include "platform/shell/shell.h"
+#include "platform/ui/dialogs.h"
 
 #include <QCoreApplication>
 #include <QDir>

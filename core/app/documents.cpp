@@ -1,8 +1,8 @@
-#include "documents.h"
+#include "core/app/documents.h"
 
-#include "postrunner.h"
-#include "shelldoc.h"
-#include "tables.h"
+#include "core/app/tables.h"
+#include "core/common/postrunner.h"
+#include "core/common/shelldoc.h"
 
 #include <QUrl>
 

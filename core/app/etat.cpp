@@ -1,4 +1,4 @@
-#include "etat.h"
+#include "core/app/etat.h"
 
 #include <QCoreApplication>
 

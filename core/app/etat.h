@@ -2,8 +2,8 @@
 // The shared state of the main program: the open show database and its shared recordsets, the
 // show options loaded at each opening, the recent databases, the work and lock databases, and
 // the main window as the core services see it.
-#include "dao.h"
-#include "dialogs.h"
+#include "platform/dao/dao.h"
+#include "platform/ui/dialogs.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,13 +1,13 @@
-#include "fin.h"
+#include "core/app/fin.h"
 
-#include "apiini.h"
-#include "dialogs.h"
-#include "etat.h"
-#include "gestionerr.h"
-#include "globals.h"
-#include "ouverture.h"
-#include "recents.h"
-#include "testlook.h"
+#include "core/app/etat.h"
+#include "core/app/ouverture.h"
+#include "core/app/recents.h"
+#include "core/app/testlook.h"
+#include "core/common/apiini.h"
+#include "core/common/gestionerr.h"
+#include "core/common/globals.h"
+#include "platform/ui/dialogs.h"
 
 #include <QCoreApplication>
 #include <QLabel>

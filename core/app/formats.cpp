@@ -1,6 +1,6 @@
-#include "formats.h"
+#include "core/app/formats.h"
 
-#include "dao.h"
+#include "platform/dao/dao.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
-#include "geometrie.h"
+#include "core/app/geometrie.h"
 
-#include "baseregistre.h"
-#include "tables.h"
+#include "core/app/tables.h"
+#include "core/common/baseregistre.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,12 +1,12 @@
-#include "impression.h"
+#include "core/app/impression.h"
 
-#include "dialogs.h"
-#include "etat.h"
-#include "gestionerr.h"
-#include "globals.h"
-#include "printer.h"
-#include "saisie.h"
-#include "tables.h"
+#include "core/app/etat.h"
+#include "core/app/saisie.h"
+#include "core/app/tables.h"
+#include "core/common/gestionerr.h"
+#include "core/common/globals.h"
+#include "platform/print/printer.h"
+#include "platform/ui/dialogs.h"
 
 #include <QTableWidget>
 #include <cmath>

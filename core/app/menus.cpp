@@ -1,7 +1,7 @@
-#include "menus.h"
+#include "core/app/menus.h"
 
-#include "apiini.h"
-#include "etat.h"
+#include "core/app/etat.h"
+#include "core/common/apiini.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,8 +1,8 @@
-#include "message.h"
+#include "core/app/message.h"
 
-#include "dialogs.h"
-#include "gestionerr.h"
-#include "globals.h"
+#include "core/common/gestionerr.h"
+#include "core/common/globals.h"
+#include "platform/ui/dialogs.h"
 
 #include <QCoreApplication>
 #include <QCursor>

@@ -1,13 +1,13 @@
-#include "modword.h"
+#include "core/app/modword.h"
 
-#include "dialogs.h"
-#include "error.h"
-#include "fonction.h"
-#include "gestionerr.h"
-#include "globals.h"
-#include "message.h"
-#include "office.h"
-#include "templates.h"
+#include "core/app/message.h"
+#include "core/common/fonction.h"
+#include "core/common/gestionerr.h"
+#include "core/common/globals.h"
+#include "platform/ui/dialogs.h"
+#include "platform/word/error.h"
+#include "platform/word/office.h"
+#include "platform/word/templates.h"
 
 #include <QTemporaryDir>
 

@@ -2,7 +2,7 @@
 // The documents of the word processor: the catalogue, the judges' letters and the prize list are
 // made from templates. OuvreWord opens a template, as a new document based on it or the
 // template itself for editing, into the shared document AppWord that the windows then fill.
-#include "document.h"
+#include "platform/word/document.h"
 
 #include <QString>
 #include <memory>

@@ -1,10 +1,10 @@
-#include "monnaie.h"
+#include "core/app/monnaie.h"
 
-#include "chaines.h"
+#include "core/common/chaines.h"
 
-#include "etat.h"
-#include "gestionerr.h"
-#include "tables.h"
+#include "core/app/etat.h"
+#include "core/app/tables.h"
+#include "core/common/gestionerr.h"
 
 #include <cmath>
 #include <limits>

@@ -1,7 +1,7 @@
 #pragma once
 // The money rules of the whole program: rounding of computed sale amounts, the breeder's currency
 // and the amount in French words of the return cheques.
-#include "currency.h"
+#include "platform/dao/currency.h"
 
 #include <QString>
 

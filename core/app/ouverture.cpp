@@ -1,16 +1,16 @@
-#include "ouverture.h"
+#include "core/app/ouverture.h"
 
-#include "apiini.h"
-#include "dialogs.h"
-#include "etat.h"
-#include "gestionerr.h"
-#include "globals.h"
-#include "recents.h"
-#include "shell.h"
-#include "tables.h"
-#include "testlook.h"
-#include "version.h"
-#include "work_lock.h"
+#include "core/app/etat.h"
+#include "core/app/recents.h"
+#include "core/app/tables.h"
+#include "core/app/testlook.h"
+#include "core/common/apiini.h"
+#include "core/common/gestionerr.h"
+#include "core/common/globals.h"
+#include "platform/shell/shell.h"
+#include "platform/ui/dialogs.h"
+#include "schema/version.h"
+#include "schema/work_lock.h"
 
 #include <QLocale>
 

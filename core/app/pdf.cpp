@@ -1,11 +1,11 @@
-#include "pdf.h"
+#include "core/app/pdf.h"
 
-#include "etat.h"
-#include "fonction.h"
-#include "gestionerr.h"
-#include "globals.h"
-#include "postrunner.h"
-#include "printer.h"
+#include "core/app/etat.h"
+#include "core/common/fonction.h"
+#include "core/common/gestionerr.h"
+#include "core/common/globals.h"
+#include "core/common/postrunner.h"
+#include "platform/print/printer.h"
 
 #include <QDir>
 

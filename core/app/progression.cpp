@@ -1,9 +1,9 @@
-#include "progression.h"
+#include "core/app/progression.h"
 
-#include "apiini.h"
-#include "dialogs.h"
-#include "geometrie.h"
-#include "globals.h"
+#include "core/app/geometrie.h"
+#include "core/common/apiini.h"
+#include "core/common/globals.h"
+#include "platform/ui/dialogs.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,13 +1,13 @@
-#include "protection.h"
+#include "core/app/protection.h"
 
-#include "crypto.h"
-#include "dialogs.h"
-#include "etat.h"
-#include "gestionerr.h"
-#include "globals.h"
-#include "menus.h"
-#include "ouverture.h"
-#include "tables.h"
+#include "core/app/etat.h"
+#include "core/app/menus.h"
+#include "core/app/ouverture.h"
+#include "core/app/tables.h"
+#include "core/common/gestionerr.h"
+#include "core/common/globals.h"
+#include "platform/crypto/crypto.h"
+#include "platform/ui/dialogs.h"
 
 #include <QListWidget>
 

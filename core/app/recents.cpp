@@ -1,6 +1,6 @@
-#include "recents.h"
+#include "core/app/recents.h"
 
-#include "etat.h"
+#include "core/app/etat.h"
 
 #include <QList>
 #include <QPointer>

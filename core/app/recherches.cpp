@@ -1,9 +1,9 @@
-#include "recherches.h"
+#include "core/app/recherches.h"
 
-#include "dialogs.h"
-#include "etat.h"
-#include "gestionerr.h"
-#include "globals.h"
+#include "core/app/etat.h"
+#include "core/common/gestionerr.h"
+#include "core/common/globals.h"
+#include "platform/ui/dialogs.h"
 
 #include <QHeaderView>
 #include <QTreeWidget>

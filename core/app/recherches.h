@@ -1,7 +1,7 @@
 #pragma once
 // Lookups shared by several windows: the rings of one cage in a list, their weights and numbers
 // for the cage labels, an award's code from its number, and a field added to a table being built.
-#include "dao.h"
+#include "platform/dao/dao.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
-#include "saisie.h"
+#include "core/app/saisie.h"
 
-#include "dialogs.h"
-#include "etat.h"
-#include "globals.h"
+#include "core/app/etat.h"
+#include "core/common/globals.h"
+#include "platform/ui/dialogs.h"
 
 #include <QLineEdit>
 

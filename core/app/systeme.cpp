@@ -1,6 +1,6 @@
-#include "systeme.h"
+#include "core/app/systeme.h"
 
-#include "shell.h"
+#include "platform/shell/shell.h"
 
 #include <sys/utsname.h>
 

@@ -1,6 +1,6 @@
-#include "tables.h"
+#include "core/app/tables.h"
 
-#include "etat.h"
+#include "core/app/etat.h"
 
 namespace ModVOLYRA {
 

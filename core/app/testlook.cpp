@@ -1,9 +1,9 @@
-#include "testlook.h"
+#include "core/app/testlook.h"
 
-#include "creation.h"
-#include "etat.h"
-#include "fonction.h"
-#include "work_lock.h"
+#include "core/app/creation.h"
+#include "core/app/etat.h"
+#include "core/common/fonction.h"
+#include "schema/work_lock.h"
 
 #include <QFile>
 

@@ -1,11 +1,11 @@
-#include "travail.h"
+#include "core/app/travail.h"
 
-#include "creation.h"
-#include "dialogs.h"
-#include "etat.h"
-#include "gestionerr.h"
-#include "globals.h"
-#include "work_lock.h"
+#include "core/app/creation.h"
+#include "core/app/etat.h"
+#include "core/common/gestionerr.h"
+#include "core/common/globals.h"
+#include "platform/ui/dialogs.h"
+#include "schema/work_lock.h"
 
 #include <QFile>
 

@@ -1,8 +1,8 @@
-#include "apiini.h"
+#include "core/common/apiini.h"
 
-#include "gestionerr.h"
-#include "globals.h"
-#include "profile.h"
+#include "core/common/gestionerr.h"
+#include "core/common/globals.h"
+#include "platform/profile/profile.h"
 
 namespace APIINI {
 

@@ -1,4 +1,4 @@
-#include "baseregistre.h"
+#include "core/common/baseregistre.h"
 
 #include <cmath>
 #include <limits>

@@ -4,7 +4,7 @@
 #include <QString>
 #include <cstdint>
 
-#include "registry.h"
+#include "platform/registry/registry.h"
 
 using registry::HKEY_CURRENT_USER;
 using registry::HKEY_LOCAL_MACHINE;

@@ -1,6 +1,6 @@
-#include "chaines.h"
+#include "core/common/chaines.h"
 
-#include "gestionerr.h"
+#include "core/common/gestionerr.h"
 
 #include <algorithm>
 #include <iterator>
@@ -18,7 +18,7 @@ struct Entree {
 
 // Sorted by id, so that a lookup is a binary search.
 constexpr Entree Table[] = {
-#include "chaines.inc"
+#include "core/common/chaines.inc"
 };
 
 const Entree* cherche(int id) {

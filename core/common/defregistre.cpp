@@ -1,8 +1,8 @@
-#include "defregistre.h"
+#include "core/common/defregistre.h"
 
-#include "baseregistre.h"
-#include "globals.h"
-#include "shell.h"
+#include "core/common/baseregistre.h"
+#include "core/common/globals.h"
+#include "platform/shell/shell.h"
 
 namespace ModDefRegistre {
 

@@ -1,6 +1,6 @@
-#include "fonction.h"
+#include "core/common/fonction.h"
 
-#include "shell.h"
+#include "platform/shell/shell.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
-#include "gestionerr.h"
-#include "runerror.h"
+#include "core/common/gestionerr.h"
+#include "platform/error/runerror.h"
 
-#include "dao.h"
-#include "dialogs.h"
-#include "globals.h"
+#include "core/common/globals.h"
+#include "platform/dao/dao.h"
+#include "platform/ui/dialogs.h"
 
 #include <QDate>
 #include <QDir>

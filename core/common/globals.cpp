@@ -1,4 +1,4 @@
-#include "globals.h"
+#include "core/common/globals.h"
 
 QString CleRegistre;
 QString SectionIni = QStringLiteral("VOLYRA");

@@ -1,11 +1,11 @@
-#include "postrunner.h"
+#include "core/common/postrunner.h"
 
-#include "baseregistre.h"
-#include "dialogs.h"
-#include "fonction.h"
-#include "globals.h"
-#include "shell.h"
-#include "shelldoc.h"
+#include "core/common/baseregistre.h"
+#include "core/common/fonction.h"
+#include "core/common/globals.h"
+#include "core/common/shelldoc.h"
+#include "platform/shell/shell.h"
+#include "platform/ui/dialogs.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

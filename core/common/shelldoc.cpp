@@ -1,7 +1,7 @@
-#include "shelldoc.h"
+#include "core/common/shelldoc.h"
 
-#include "dialogs.h"
-#include "shell.h"
+#include "platform/shell/shell.h"
+#include "platform/ui/dialogs.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

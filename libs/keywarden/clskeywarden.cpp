@@ -1,13 +1,13 @@
-#include "clskeywarden.h"
+#include "libs/keywarden/clskeywarden.h"
 
-#include "dialogs.h"
-#include "fonction.h"
-#include "frmkeywarden.h"
-#include "gestionerr.h"
-#include "modkeywarden.h"
-#include "passrecord.h"
-#include "registry.h"
-#include "runerror.h"
+#include "core/common/fonction.h"
+#include "core/common/gestionerr.h"
+#include "libs/keywarden/frmkeywarden.h"
+#include "libs/keywarden/modkeywarden.h"
+#include "platform/crypto/passrecord.h"
+#include "platform/error/runerror.h"
+#include "platform/registry/registry.h"
+#include "platform/ui/dialogs.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,9 +1,9 @@
-#include "frmkeywarden.h"
+#include "libs/keywarden/frmkeywarden.h"
 
-#include "dialogs.h"
-#include "gestionerr.h"
-#include "modkeywarden.h"
-#include "runerror.h"
+#include "core/common/gestionerr.h"
+#include "libs/keywarden/modkeywarden.h"
+#include "platform/error/runerror.h"
+#include "platform/ui/dialogs.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

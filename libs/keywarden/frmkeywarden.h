@@ -2,7 +2,7 @@
 // The password dialog: a password page (typed password, remember box, change button) and a
 // change page (new password and its confirmation), with two status bars. Its handlers prove
 // the password by opening the base through the routines of ModKeyWarden.
-#include "dao.h"
+#include "platform/dao/dao.h"
 
 #include <QDialog>
 

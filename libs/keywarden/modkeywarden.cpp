@@ -1,8 +1,8 @@
-#include "modkeywarden.h"
+#include "libs/keywarden/modkeywarden.h"
 
-#include "ansi.h"
-#include "baseregistre.h"
-#include "passrecord.h"
+#include "core/common/baseregistre.h"
+#include "platform/crypto/ansi.h"
+#include "platform/crypto/passrecord.h"
 
 #include <QDate>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #pragma once
 // What the password component and its dialog share: the request in progress and the
 // password-of-the-day record. One copy per thread.
-#include "cryptofilterbox.h"
-#include "dao.h"
+#include "platform/crypto/cryptofilterbox.h"
+#include "platform/dao/dao.h"
 
 #include <QString>
 #include <memory>

@@ -1,8 +1,8 @@
-#include "zipclass.h"
+#include "libs/squeezer/zipclass.h"
 
-#include "ansi.h"
-#include "dao.h"
-#include "runerror.h"
+#include "platform/crypto/ansi.h"
+#include "platform/dao/dao.h"
+#include "platform/error/runerror.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 // The archive builder: finds the files to add (one path, or a pattern with "*", optionally in
 // every subfolder), keeps the members in the order they were added and writes the archive.
-#include "zipfile.h"
+#include "libs/squeezer/zipfile.h"
 
 #include <QString>
 #include <memory>

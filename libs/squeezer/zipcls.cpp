@@ -1,6 +1,6 @@
-#include "zipcls.h"
+#include "libs/squeezer/zipcls.h"
 
-#include "runerror.h"
+#include "platform/error/runerror.h"
 
 namespace Squeezer {
 

@@ -2,7 +2,7 @@
 // The ZIP writer that programs create: start an archive, add files, list the names, write it.
 // Nothing is shown and nothing raised: a failure gives false, 0 or an empty text, and its
 // message stays in MsgErreur for the caller to log.
-#include "zipclass.h"
+#include "libs/squeezer/zipclass.h"
 
 #include <QString>
 #include <QVariant>

@@ -1,7 +1,7 @@
-#include "zipfile.h"
+#include "libs/squeezer/zipfile.h"
 
-#include "ansi.h"
-#include "runerror.h"
+#include "platform/crypto/ansi.h"
+#include "platform/error/runerror.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
-#include "modstrongboxstore.h"
+#include "libs/strongbox/modstrongboxstore.h"
 
-#include "dialogs.h"
-#include "passrecord.h"
-#include "runerror.h"
-#include "strongboxstore.h"
+#include "libs/strongbox/strongboxstore.h"
+#include "platform/crypto/passrecord.h"
+#include "platform/error/runerror.h"
+#include "platform/ui/dialogs.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 // The routines behind clsStrongboxStore. Their state is the key text and the filter of the
 // current call, one copy per thread.
-#include "cryptofilterbox.h"
+#include "platform/crypto/cryptofilterbox.h"
 
 #include <QString>
 #include <cstdint>

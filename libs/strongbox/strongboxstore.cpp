@@ -1,8 +1,8 @@
-#include "strongboxstore.h"
+#include "libs/strongbox/strongboxstore.h"
 
-#include "gestionerr.h"
-#include "modstrongboxstore.h"
-#include "runerror.h"
+#include "core/common/gestionerr.h"
+#include "libs/strongbox/modstrongboxstore.h"
+#include "platform/error/runerror.h"
 
 #include <QDir>
 #include <QProcessEnvironment>

@@ -1,4 +1,4 @@
-#include "ansi.h"
+#include "platform/crypto/ansi.h"
 
 #include <array>
 

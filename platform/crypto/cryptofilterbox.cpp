@@ -1,8 +1,8 @@
-#include "cryptofilterbox.h"
+#include "platform/crypto/cryptofilterbox.h"
 
-#include "ansi.h"
-#include "provider.h"
-#include "runerror.h"
+#include "platform/crypto/ansi.h"
+#include "platform/crypto/provider.h"
+#include "platform/error/runerror.h"
 
 #include <memory>
 #include <stdexcept>

@@ -2,9 +2,9 @@
 // For tests: a provider one step of which fails with a given code (or throws), installed
 // for the lifetime of a ScopedFaultyProvider (a failing Encrypt leaves the buffer untouched),
 // and passwords made to give a chosen cipher byte.
-#include "ansi.h"
-#include "cryptofilterbox.h"
-#include "provider.h"
+#include "platform/crypto/ansi.h"
+#include "platform/crypto/cryptofilterbox.h"
+#include "platform/crypto/provider.h"
 
 #include <stdexcept>
 

@@ -1,8 +1,8 @@
-#include "passrecord.h"
+#include "platform/crypto/passrecord.h"
 
-#include "ansi.h"
-#include "registry.h"
-#include "runerror.h"
+#include "platform/crypto/ansi.h"
+#include "platform/error/runerror.h"
+#include "platform/registry/registry.h"
 
 #include <cmath>
 

@@ -4,7 +4,7 @@
 // a fixed 26-character filler. The stored text is "Y" followed by the record enciphered by the
 // filter class under a pass phrase, or, when the filter gives the record back unchanged,
 // "X" followed by the record scrambled by a position shift.
-#include "cryptofilterbox.h"
+#include "platform/crypto/cryptofilterbox.h"
 
 #include <QDate>
 #include <QString>

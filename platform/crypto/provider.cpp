@@ -1,6 +1,6 @@
-#include "provider.h"
+#include "platform/crypto/provider.h"
 
-#include "crypto.h"
+#include "platform/crypto/crypto.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
-#include "currency.h"
-#include "dao.h"
+#include "platform/dao/currency.h"
+#include "platform/dao/dao.h"
 
 #include <charconv>
 #include <cmath>

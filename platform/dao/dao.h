@@ -3,7 +3,7 @@
 // Names follow DAO so that code written from Jet logic reads the same; collections are
 // returned as lists and changed through the Database, which keeps SQLite and the layer's
 // own catalogue (the MSys… tables) in step.
-#include "currency.h"
+#include "platform/dao/currency.h"
 
 #include <QDateTime>
 #include <QString>

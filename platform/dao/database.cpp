@@ -1,4 +1,4 @@
-#include "internal.h"
+#include "platform/dao/internal.h"
 
 #include <QDir>
 #include <QFile>

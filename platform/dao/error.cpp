@@ -1,4 +1,4 @@
-#include "dao.h"
+#include "platform/dao/dao.h"
 
 #include <QHash>
 

@@ -1,6 +1,6 @@
 #pragma once
 // Shared between the layer's own sources; not part of the public API.
-#include "dao.h"
+#include "platform/dao/dao.h"
 
 #include <sqlite3.h>
 

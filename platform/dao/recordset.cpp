@@ -1,7 +1,7 @@
 // Recordsets. A table-type recordset keeps only its current row and a short read-ahead: every
 // move is a keyed query on the chosen index, so a walk never loads the table. A query recordset
 // holds the rows of its statement.
-#include "internal.h"
+#include "platform/dao/internal.h"
 
 #include <QRegularExpression>
 #include <deque>

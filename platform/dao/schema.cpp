@@ -1,7 +1,7 @@
 // Schema: SQLite holds the tables, indexes and foreign keys; the MSys… catalogue holds what
 // SQLite cannot (Jet types, AllowZeroLength, attributes, index flags, relation names, properties).
 // Every change goes through here so that both stay in step.
-#include "internal.h"
+#include "platform/dao/internal.h"
 
 #include <QRegularExpression>
 #include <QSet>

@@ -1,6 +1,6 @@
 // Jet's rules for text: comparison without regard to case (accented capitals included) and
 // its LIKE, registered on every connection so that indexes, WHERE, ORDER BY and LIKE agree.
-#include "internal.h"
+#include "platform/dao/internal.h"
 
 #include <cmath>
 #include <cstring>

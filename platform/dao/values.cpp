@@ -1,6 +1,6 @@
 // Values between SQLite storage and DAO callers: Boolean -1/0, range-checked integers,
 // Currency at 4 decimals, Single rounded on write, dates as ISO text, Null kept apart.
-#include "internal.h"
+#include "platform/dao/internal.h"
 
 #include <QRegularExpression>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "runerror.h"
+#include "platform/error/runerror.h"
 
 #include <new>
 

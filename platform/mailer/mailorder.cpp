@@ -1,4 +1,4 @@
-#include "mailorder.h"
+#include "platform/mailer/mailorder.h"
 
 #include <QFile>
 #include <QXmlStreamReader>

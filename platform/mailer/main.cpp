@@ -2,10 +2,10 @@
 //   PostRunner3 <order.xml>        sends the order (exit code 0 all sent, 1 some failed, 2 nothing sent)
 //   PostRunner3 --enregistrer      records its path and version for the programs that look for it
 //   PostRunner3 --serveur … [--mot-de-passe-stdin]   stores settings without the window
-#include "runner.h"
-#include "settings.h"
-#include "settingswindow.h"
-#include "shell.h"
+#include "platform/mailer/runner.h"
+#include "platform/mailer/settings.h"
+#include "platform/mailer/settingswindow.h"
+#include "platform/shell/shell.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

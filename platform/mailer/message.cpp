@@ -1,6 +1,6 @@
-#include "message.h"
+#include "platform/mailer/message.h"
 
-#include "crypto.h"
+#include "platform/crypto/crypto.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #pragma once
 // One mail of an order as an Internet message (RFC 5322 with MIME): headers encoded so that no
 // text of the order can add a header or a recipient, the body and the attachments in base64.
-#include "mailorder.h"
+#include "platform/mailer/mailorder.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -1,8 +1,8 @@
-#include "runner.h"
+#include "platform/mailer/runner.h"
 
-#include "mailorder.h"
-#include "message.h"
-#include "smtp.h"
+#include "platform/mailer/mailorder.h"
+#include "platform/mailer/message.h"
+#include "platform/mailer/smtp.h"
 
 #include <QDateTime>
 #include <QDir>

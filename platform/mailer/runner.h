@@ -2,7 +2,7 @@
 // Carries out a mail order: sends each mail in turn, pausing between them as the order asks,
 // deletes the attachments once sent when the order asks it, and keeps a log of it all beside the
 // order file. The password is never written to the log.
-#include "settings.h"
+#include "platform/mailer/settings.h"
 
 #include <QString>
 #include <QStringList>

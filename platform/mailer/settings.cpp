@@ -1,7 +1,7 @@
-#include "settings.h"
+#include "platform/mailer/settings.h"
 
-#include "crypto.h"
-#include "registry.h"
+#include "platform/crypto/crypto.h"
+#include "platform/registry/registry.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "settingswindow.h"
+#include "platform/mailer/settingswindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>

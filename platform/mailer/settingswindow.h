@@ -1,7 +1,7 @@
 #pragma once
 // The window of the mail program's settings ("Parametrage PostRunner3"): server, port, security,
 // account, password and sender address. It only shows and stores them (settings.h).
-#include "settings.h"
+#include "platform/mailer/settings.h"
 
 #include <QDialog>
 

@@ -1,4 +1,4 @@
-#include "smtp.h"
+#include "platform/mailer/smtp.h"
 
 #include <QRegularExpression>
 #include <QSysInfo>

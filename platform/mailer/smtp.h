@@ -1,7 +1,7 @@
 #pragma once
 // Hands one message to the SMTP server of the settings (libcurl).
-#include "message.h"
-#include "settings.h"
+#include "platform/mailer/message.h"
+#include "platform/mailer/settings.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 // The devices that really paint: the system printer (QPrinter) and PDF files (QPdfWriter).
-#include "fonts.h"
-#include "printer.h"
+#include "platform/print/fonts.h"
+#include "platform/print/printer.h"
 
 #include <QDir>
 #include <QFileInfo>

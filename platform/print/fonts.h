@@ -1,7 +1,7 @@
 #pragma once
 // The Qt font of a printer font, shared by the measures and the painting devices so that both
 // see the same font.
-#include "printer.h"
+#include "platform/print/printer.h"
 
 #include <QFont>
 

@@ -1,5 +1,5 @@
-#include "printer.h"
-#include "fonts.h"
+#include "platform/print/printer.h"
+#include "platform/print/fonts.h"
 
 #include <QFontInfo>
 #include <QFontMetricsF>

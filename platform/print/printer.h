@@ -7,7 +7,7 @@
 // What is drawn goes to a Backend: the system printer, a PDF file, or a recording for tests.
 // Text is measured the same way whatever the backend, so a layout never depends on where it
 // goes.
-#include "runerror.h"
+#include "platform/error/runerror.h"
 #include <QColor>
 #include <QPointF>
 #include <QRectF>

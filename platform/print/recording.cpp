@@ -1,4 +1,4 @@
-#include "recording.h"
+#include "platform/print/recording.h"
 
 #include <QPageSize>
 

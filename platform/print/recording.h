@@ -1,7 +1,7 @@
 #pragma once
 // A device that prints nothing and remembers every job, page, text, line and box it was given,
 // so tests can read a printout without a printer or a display.
-#include "printer.h"
+#include "platform/print/printer.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
-#include "profile.h"
+#include "platform/profile/profile.h"
 
-#include "shell.h"
+#include "platform/shell/shell.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "registry.h"
+#include "platform/registry/registry.h"
 
-#include "shell.h"
+#include "platform/shell/shell.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "scripted_dialogs.h"
+#include "platform/ui/scripted_dialogs.h"
 
 namespace ui {
 

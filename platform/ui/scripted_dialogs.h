@@ -2,7 +2,7 @@
 // Dialogs for tests: answers come from a queue, every question is recorded. A question asked with
 // the queue empty gets the safe answer (OK, Cancel, Abort, No, or cancelled) and is marked as
 // unanswered, so a test can tell an unexpected question from an expected one.
-#include "dialogs.h"
+#include "platform/ui/dialogs.h"
 
 #include <deque>
 #include <vector>

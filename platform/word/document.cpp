@@ -1,8 +1,8 @@
-#include "document.h"
+#include "platform/word/document.h"
 
-#include "package.h"
-#include "styles.h"
-#include "xml.h"
+#include "platform/word/package.h"
+#include "platform/word/styles.h"
+#include "platform/word/xml.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -7,7 +7,7 @@
 // headers and footers, its own text) is kept.
 //
 // Failures throw word::Error with the word processor's numbers (error.h).
-#include "error.h"
+#include "platform/word/error.h"
 
 #include <QList>
 #include <QPair>

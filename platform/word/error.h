@@ -1,7 +1,7 @@
 #pragma once
 // The failures of the document layer, numbered as the word processor numbers them, so that code
 // branching on a number (a missing style, an unreadable template) works as the callers expect.
-#include "runerror.h"
+#include "platform/error/runerror.h"
 #include <QString>
 
 #include <stdexcept>

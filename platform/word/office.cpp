@@ -1,6 +1,6 @@
-#include "office.h"
+#include "platform/word/office.h"
 
-#include "shell.h"
+#include "platform/shell/shell.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "package.h"
+#include "platform/word/package.h"
 
-#include "error.h"
+#include "platform/word/error.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "styles.h"
+#include "platform/word/styles.h"
 
-#include "xml.h"
+#include "platform/word/xml.h"
 
 #include <QHash>
 

@@ -1,7 +1,7 @@
-#include "templates.h"
+#include "platform/word/templates.h"
 
-#include "package.h"
-#include "shell.h"
+#include "platform/shell/shell.h"
+#include "platform/word/package.h"
 
 #include <QDir>
 #include <QFileInfo>

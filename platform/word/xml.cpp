@@ -1,6 +1,6 @@
-#include "xml.h"
+#include "platform/word/xml.h"
 
-#include "error.h"
+#include "platform/word/error.h"
 
 #include <QDomProcessingInstruction>
 #include <QXmlStreamReader>

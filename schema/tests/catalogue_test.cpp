@@ -1,6 +1,6 @@
 // The catalogue itself, before any database: what a slip in the transcription would break.
-#include "fixture.h"
-#include "version.h"
+#include "schema/tests/fixture.h"
+#include "schema/version.h"
 
 #include <gtest/gtest.h>
 #include <set>

@@ -1,6 +1,6 @@
 // A database created from the catalogue, read back through the layer's schema reading.
-#include "fixture.h"
-#include "version.h"
+#include "schema/tests/fixture.h"
+#include "schema/version.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
-#include "create.h"
-#include "showdb.h"
+#include "schema/create.h"
+#include "schema/showdb.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // The rules of the show database that would hurt if they were wrong, tried on rows.
-#include "fixture.h"
+#include "schema/tests/fixture.h"
 
 using schema::SameName;
 

@@ -1,8 +1,8 @@
-#include "baseregistre.h"
-#include "demarrage.h"
-#include "fixture.h"
-#include "registry.h"
-#include "shell.h"
+#include "core/app/demarrage.h"
+#include "core/app/tests/fixture.h"
+#include "core/common/baseregistre.h"
+#include "platform/registry/registry.h"
+#include "platform/shell/shell.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
-#include "fin.h"
-#include "fixture.h"
-#include "recents.h"
-#include "systeme.h"
-#include "testlook.h"
+#include "core/app/fin.h"
+#include "core/app/recents.h"
+#include "core/app/systeme.h"
+#include "core/app/testlook.h"
+#include "core/app/tests/fixture.h"
 
 #include <QCloseEvent>
 #include <QLabel>

@@ -1,16 +1,16 @@
 #pragma once
 // A main program without its window: folders in a temporary home, scripted dialogs, a stand-in
 // for the main window, and the end of the process recorded instead of done.
-#include "apiini.h"
-#include "create.h"
-#include "etat.h"
-#include "gestionerr.h"
-#include "globals.h"
-#include "isolated_home.h"
-#include "ouverture.h"
-#include "profile.h"
-#include "scripted_dialogs.h"
-#include "showdb.h"
+#include "core/app/etat.h"
+#include "core/app/ouverture.h"
+#include "core/common/apiini.h"
+#include "core/common/gestionerr.h"
+#include "core/common/globals.h"
+#include "platform/profile/profile.h"
+#include "platform/shell/tests/isolated_home.h"
+#include "platform/ui/scripted_dialogs.h"
+#include "schema/create.h"
+#include "schema/showdb.h"
 
 #include <QFile>
 #include <QFileInfo>

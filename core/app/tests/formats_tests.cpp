@@ -1,6 +1,6 @@
-#include "fixture.h"
-#include "formats.h"
-#include "saisie.h"
+#include "core/app/formats.h"
+#include "core/app/saisie.h"
+#include "core/app/tests/fixture.h"
 
 #include <QLineEdit>
 

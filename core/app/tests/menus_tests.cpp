@@ -1,8 +1,8 @@
-#include "fixture.h"
-#include "menus.h"
-#include "message.h"
-#include "protection.h"
-#include "tables.h"
+#include "core/app/menus.h"
+#include "core/app/message.h"
+#include "core/app/protection.h"
+#include "core/app/tables.h"
+#include "core/app/tests/fixture.h"
 
 #include <QAction>
 #include <QListWidget>

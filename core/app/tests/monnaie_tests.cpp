@@ -1,7 +1,7 @@
-#include "compteurs.h"
-#include "fixture.h"
-#include "monnaie.h"
-#include "tables.h"
+#include "core/app/compteurs.h"
+#include "core/app/monnaie.h"
+#include "core/app/tables.h"
+#include "core/app/tests/fixture.h"
 
 #include <QTextStream>
 #include <set>

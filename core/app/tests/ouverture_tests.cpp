@@ -1,6 +1,6 @@
-#include "fixture.h"
-#include "tables.h"
-#include "version.h"
+#include "core/app/tables.h"
+#include "core/app/tests/fixture.h"
+#include "schema/version.h"
 
 #include <QDir>
 #include <QLocale>

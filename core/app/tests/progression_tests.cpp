@@ -1,7 +1,7 @@
-#include "fixture.h"
-#include "modword.h"
-#include "progression.h"
-#include "templates.h"
+#include "core/app/modword.h"
+#include "core/app/progression.h"
+#include "core/app/tests/fixture.h"
+#include "platform/word/templates.h"
 
 #include <QLabel>
 #include <QScrollBar>

@@ -1,5 +1,5 @@
-#include "fixture.h"
-#include "tables.h"
+#include "core/app/tables.h"
+#include "core/app/tests/fixture.h"
 
 using namespace ModVOLYRA;
 

@@ -1,7 +1,7 @@
-#include "fixture.h"
-#include "testlook.h"
-#include "travail.h"
-#include "work_lock.h"
+#include "core/app/testlook.h"
+#include "core/app/tests/fixture.h"
+#include "core/app/travail.h"
+#include "schema/work_lock.h"
 
 using namespace ModVOLYRA;
 

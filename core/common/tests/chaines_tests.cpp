@@ -1,5 +1,5 @@
-#include "chaines.h"
-#include "gestionerr.h"
+#include "core/common/chaines.h"
+#include "core/common/gestionerr.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
-#include "apiini.h"
-#include "baseregistre.h"
-#include "dao.h"
-#include "defregistre.h"
-#include "fonction.h"
-#include "gestionerr.h"
-#include "globals.h"
-#include "isolated_home.h"
-#include "runerror.h"
-#include "scripted_dialogs.h"
+#include "core/common/apiini.h"
+#include "core/common/baseregistre.h"
+#include "core/common/defregistre.h"
+#include "core/common/fonction.h"
+#include "core/common/gestionerr.h"
+#include "core/common/globals.h"
+#include "platform/dao/dao.h"
+#include "platform/error/runerror.h"
+#include "platform/shell/tests/isolated_home.h"
+#include "platform/ui/scripted_dialogs.h"
 
 #include <QFile>
 

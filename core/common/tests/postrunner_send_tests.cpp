@@ -1,9 +1,9 @@
 // A mail order written by the programs, sent by the mail program to a listener on this machine.
-#include "globals.h"
-#include "isolated_home.h"
-#include "postrunner.h"
-#include "scripted_dialogs.h"
-#include "smtp_listener.h"
+#include "core/common/globals.h"
+#include "core/common/postrunner.h"
+#include "platform/mailer/tests/smtp_listener.h"
+#include "platform/shell/tests/isolated_home.h"
+#include "platform/ui/scripted_dialogs.h"
 
 #include <QDir>
 #include <QFile>

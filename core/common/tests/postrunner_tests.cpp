@@ -1,10 +1,10 @@
-#include "baseregistre.h"
-#include "globals.h"
-#include "isolated_home.h"
-#include "postrunner.h"
-#include "registry.h"
-#include "scripted_dialogs.h"
-#include "shelldoc.h"
+#include "core/common/baseregistre.h"
+#include "core/common/globals.h"
+#include "core/common/postrunner.h"
+#include "core/common/shelldoc.h"
+#include "platform/registry/registry.h"
+#include "platform/shell/tests/isolated_home.h"
+#include "platform/ui/scripted_dialogs.h"
 
 #include <QDomDocument>
 #include <QElapsedTimer>

@@ -1,11 +1,11 @@
-#include "clskeywarden.h"
-#include "cryptotesting.h"
-#include "dao.h"
-#include "frmkeywarden.h"
-#include "modkeywarden.h"
-#include "passrecord.h"
-#include "registry.h"
-#include "scripted_dialogs.h"
+#include "libs/keywarden/clskeywarden.h"
+#include "libs/keywarden/frmkeywarden.h"
+#include "libs/keywarden/modkeywarden.h"
+#include "platform/crypto/cryptotesting.h"
+#include "platform/crypto/passrecord.h"
+#include "platform/dao/dao.h"
+#include "platform/registry/registry.h"
+#include "platform/ui/scripted_dialogs.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "zipcls.h"
+#include "libs/squeezer/zipcls.h"
 
 #include <QDir>
 #include <QFile>

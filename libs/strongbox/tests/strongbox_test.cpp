@@ -1,8 +1,8 @@
-#include "cryptotesting.h"
-#include "passrecord.h"
-#include "registry.h"
-#include "scripted_dialogs.h"
-#include "strongboxstore.h"
+#include "libs/strongbox/strongboxstore.h"
+#include "platform/crypto/cryptotesting.h"
+#include "platform/crypto/passrecord.h"
+#include "platform/registry/registry.h"
+#include "platform/ui/scripted_dialogs.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
-#include "ansi.h"
-#include "crypto.h"
+#include "platform/crypto/ansi.h"
+#include "platform/crypto/crypto.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "ansi.h"
-#include "cryptofilterbox.h"
-#include "cryptotesting.h"
+#include "platform/crypto/ansi.h"
+#include "platform/crypto/cryptofilterbox.h"
+#include "platform/crypto/cryptotesting.h"
 
 #include <gtest/gtest.h>
 

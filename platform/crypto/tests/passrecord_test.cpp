@@ -1,8 +1,8 @@
-#include "cryptotesting.h"
-#include "passrecord.h"
-#include "runerror.h"
+#include "platform/crypto/cryptotesting.h"
+#include "platform/crypto/passrecord.h"
+#include "platform/error/runerror.h"
 
-#include "registry.h"
+#include "platform/registry/registry.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // One station of the counter test: hands out numbers from a shared counter row.
-#include "dao.h"
+#include "platform/dao/dao.h"
 
 #include <cstdio>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "dao.h"
+#include "platform/dao/dao.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "fixture.h"
+#include "platform/dao/tests/fixture.h"
 
 using namespace dao;
 

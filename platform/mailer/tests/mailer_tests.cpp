@@ -1,10 +1,10 @@
-#include "isolated_home.h"
-#include "mailorder.h"
-#include "message.h"
-#include "registry.h"
-#include "runner.h"
-#include "settings.h"
-#include "smtp_listener.h"
+#include "platform/mailer/mailorder.h"
+#include "platform/mailer/message.h"
+#include "platform/mailer/runner.h"
+#include "platform/mailer/settings.h"
+#include "platform/mailer/tests/smtp_listener.h"
+#include "platform/registry/registry.h"
+#include "platform/shell/tests/isolated_home.h"
 
 #include <QCoreApplication>
 #include <QDir>

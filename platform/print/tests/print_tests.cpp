@@ -1,6 +1,6 @@
-#include "isolated_home.h"
-#include "printer.h"
-#include "recording.h"
+#include "platform/print/printer.h"
+#include "platform/print/recording.h"
+#include "platform/shell/tests/isolated_home.h"
 
 #include <QDir>
 #include <QFile>

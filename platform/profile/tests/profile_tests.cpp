@@ -1,5 +1,5 @@
-#include "isolated_home.h"
-#include "profile.h"
+#include "platform/profile/profile.h"
+#include "platform/shell/tests/isolated_home.h"
 
 #include <QFile>
 

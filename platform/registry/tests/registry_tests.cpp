@@ -1,5 +1,5 @@
-#include "isolated_home.h"
-#include "registry.h"
+#include "platform/registry/registry.h"
+#include "platform/shell/tests/isolated_home.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "isolated_home.h"
-#include "shell.h"
+#include "platform/shell/shell.h"
+#include "platform/shell/tests/isolated_home.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "dialogs.h"
-#include "scripted_dialogs.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/scripted_dialogs.h"
 
 #include <QAbstractButton>
 #include <QApplication>

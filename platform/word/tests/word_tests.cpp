@@ -1,8 +1,8 @@
-#include "document.h"
-#include "isolated_home.h"
-#include "office.h"
-#include "package.h"
-#include "templates.h"
+#include "platform/shell/tests/isolated_home.h"
+#include "platform/word/document.h"
+#include "platform/word/office.h"
+#include "platform/word/package.h"
+#include "platform/word/templates.h"
 
 #include <QDir>
 #include <QFile>

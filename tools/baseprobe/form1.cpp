@@ -1,12 +1,12 @@
-#include "form1.h"
+#include "tools/baseprobe/form1.h"
 
-#include "apiini.h"
-#include "baseregistre.h"
-#include "defregistre.h"
-#include "dialogs.h"
-#include "fonction.h"
-#include "globals.h"
-#include "shell.h"
+#include "core/common/apiini.h"
+#include "core/common/baseregistre.h"
+#include "core/common/defregistre.h"
+#include "core/common/fonction.h"
+#include "core/common/globals.h"
+#include "platform/shell/shell.h"
+#include "platform/ui/dialogs.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -2,7 +2,7 @@
 // The consistency test of a show database: compares it with the show database's shape and
 // writes one report line for every missing, extra or differing table, field, index, property
 // and label row. It never changes the database (it is opened read-only).
-#include "dao.h"
+#include "platform/dao/dao.h"
 
 #include <QString>
 #include <QStringList>

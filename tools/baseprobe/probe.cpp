@@ -1,8 +1,8 @@
-#include "probe.h"
+#include "tools/baseprobe/probe.h"
 
-#include "fonction.h"
-#include "showdb.h"
-#include "version.h"
+#include "core/common/fonction.h"
+#include "schema/showdb.h"
+#include "schema/version.h"
 
 namespace baseprobe {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 // The only window of BaseProbe: the database to test, the "Test Base" button and the report.
-#include "probe.h"
+#include "tools/baseprobe/probe.h"
 
 #include <QWidget>
 

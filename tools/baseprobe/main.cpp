@@ -1,5 +1,5 @@
 // BaseProbe: compares a show database with the show database's shape and lists the differences.
-#include "form1.h"
+#include "tools/baseprobe/form1.h"
 
 #include <QApplication>
 

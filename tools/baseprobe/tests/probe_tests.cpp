@@ -1,13 +1,13 @@
-#include "create.h"
-#include "form1.h"
-#include "probe.h"
-#include "showdb.h"
+#include "schema/create.h"
+#include "schema/showdb.h"
+#include "tools/baseprobe/form1.h"
+#include "tools/baseprobe/probe.h"
 
-#include "baseregistre.h"
-#include "defregistre.h"
-#include "globals.h"
-#include "isolated_home.h"
-#include "scripted_dialogs.h"
+#include "core/common/baseregistre.h"
+#include "core/common/defregistre.h"
+#include "core/common/globals.h"
+#include "platform/shell/tests/isolated_home.h"
+#include "platform/ui/scripted_dialogs.h"
 
 #include <QApplication>
 #include <QClipboard>
