@@ -84,6 +84,8 @@ QString ChoisitBase(const QStringList& arguments) {
     const QString ligne = arguments.join(QLatin1Char(' '));
     if (!ligne.isEmpty() && ModFonction::FichierExiste(ligne)) NomBase = ligne;
     if (NomBase == QLatin1String("AUCUN")) NomBase = PremierPassage();
+    // A run that ended without a database leaves "NON" (an empty slot): no path, as an empty key.
+    if (NomBase == QLatin1String("NON")) NomBase.clear();
     return NomBase;
 }
 

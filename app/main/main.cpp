@@ -47,8 +47,8 @@ void EndOnSignals(QPointer<VOLYRA>* window) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // No display name: the system would add it to every window title.
     QApplication::setApplicationName(QStringLiteral("Volyra4"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Volyra4"));
     // The program's own message box answers every RepMsg.
     VolyraMain::EnregistreSousSystemes();
     static VolyraMain::DialoguesVolyra dialogues;

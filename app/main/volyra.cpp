@@ -20,8 +20,11 @@
 #include "core/common/globals.h"
 #include "core/common/postrunner.h"
 #include "core/common/shelldoc.h"
+#include "platform/print/printer.h"
 #include "platform/shell/shell.h"
+#include "platform/ui/bouton.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/traductions.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -38,8 +41,10 @@
 #include <QMenuBar>
 #include <QMetaMethod>
 #include <QMouseEvent>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 
 #include <cmath>
@@ -112,6 +117,16 @@ void changeLegende(QObject* o, const QString& texte) {
         g->setTitle(texte);
 }
 
+// Tab margins a little narrower than the style's, so that the four captions stand side by side
+// in the width the tab control was designed with.
+class StyleOnglets : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric m, const QStyleOption* option, const QWidget* widget) const override {
+        const int v = QProxyStyle::pixelMetric(m, option, widget);
+        return m == PM_TabBarTabHSpace ? std::max(4, v - 8) : v;
+    }
+};
+
 // The entries of menus whose Parts have not landed yet: a plain notice, so that every entry works.
 struct Attendue {
     const char* nom;
@@ -125,12 +140,14 @@ VOLYRA::VOLYRA(QWidget* parent) : QMainWindow(parent) {
     setWindowTitle(QStringLiteral("VOLYRA"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setStyleSheet(QStringLiteral("VOLYRA { background-color: white; }"));
+    // The window was designed in MS Sans Serif: its stand-in keeps the captions' widths.
+    print::InstallFontSubstitutes();
     QFont police(QStringLiteral("MS Sans Serif"));
     police.setPointSizeF(8.25);
     police.setBold(true);
     setFont(police);
-    setMinimumSize(px(9600), px(6840));
-    resize(px(9705), px(6975));
+    // A fixed border: the window keeps its design size.
+    setFixedSize(px(9705), px(6975));
 
     construitMenus();
     construitPages();
@@ -143,6 +160,10 @@ VOLYRA::VOLYRA(QWidget* parent) : QMainWindow(parent) {
     Principale = this;
     ui::dialogs().SetOwner(this);
     ModFonction::FenetreChargee(this);
+    // Until the start-up knows whether a database is open, nothing that needs one can be used,
+    // also while its messages are shown.
+    FrameMenu->setVisible(false);
+    ActiveMenus(false);
 }
 
 VOLYRA::~VOLYRA() {
@@ -319,7 +340,7 @@ void VOLYRA::construitMenus() {
 }
 
 QPushButton* VOLYRA::bouton(QWidget* page, const char* nom, const char* legende, int x, int y, int l, int h) {
-    auto* b = new QPushButton(QString::fromUtf8(legende), page);
+    auto* b = new ui::BoutonCommande(QString::fromUtf8(legende), page);
     b->setObjectName(QString::fromLatin1(nom));
     b->setGeometry(px(x), px(y), px(l), px(h));
     b->setFont(policeBoutons());
@@ -349,6 +370,7 @@ void VOLYRA::construitPages() {
     LblTitre->setObjectName(QStringLiteral("LblTitre"));
     LblTitre->setGeometry(px(120), px(240), px(4095), px(4335));
     LblTitre->setAlignment(Qt::AlignCenter);
+    LblTitre->setWordWrap(true);
     LblTitre->setFrameShape(QFrame::Box);
     LblTitre->setAutoFillBackground(true);
     QPalette titre = LblTitre->palette();
@@ -358,6 +380,9 @@ void VOLYRA::construitPages() {
 
     OngMnu = new QTabWidget(FrameMenu);
     OngMnu->setObjectName(QStringLiteral("OngMnu"));
+    auto* style = new StyleOnglets;
+    style->setParent(OngMnu->tabBar());
+    OngMnu->tabBar()->setStyle(style);
     OngMnu->setGeometry(px(4320), px(240), px(5200), px(4335));
     const char* onglets[] = {"Maintenance", "Génération", "Ventes", "Copie Fich."};
     for (int i = 0; i < 4; ++i) {
@@ -563,12 +588,19 @@ void VOLYRA::EtatAvecFichier() {
         for (const QString& f : FichiersRecents)
             if (f != QLatin1String("NON")) AjouteFichierRecent(f);
     });
-    // The recent items show slots 1 to 3 in this order.
+    // The recent items show slots 1 to 3 in this order, and nothing else: a path that dropped
+    // out of the slots loses its item.
     sansErreur([this] {
         QStringList ordre;
         for (const QString& f : FichiersRecents)
             if (f != QLatin1String("NON")) ordre << f;
         for (QAction* a : std::as_const(MnuFiles)) MnuFic->removeAction(a);
+        MnuFiles.removeIf([&ordre](QAction* a) {
+            if (ordre.contains(a->text())) return false;
+            OublieFichierRecent(a->text());
+            a->deleteLater();
+            return true;
+        });
         std::stable_sort(MnuFiles.begin(), MnuFiles.end(), [&ordre](QAction* a, QAction* b) {
             const auto rang = [&ordre](QAction* x) {
                 const int i = ordre.indexOf(x->text());
@@ -597,6 +629,10 @@ void VOLYRA::MnuLan_Click(int index) {
     APIINI::WriteINIString(SectionIni, QStringLiteral("Langue"), QString::number(index), FichierIni);
     for (QAction* a : MnuLan) a->setChecked(false);
     MnuLan[index]->setChecked(true);
+    // The standard dialogs speak the same language.
+    if (!ui::ChargeTraductionsQt(index))
+        ModGestionErr::EcritLog(QStringLiteral("Traduction des dialogues standard absente, langue ") +
+                                QString::number(index));
     RechargeLangue();
 }
 

@@ -1,6 +1,7 @@
 #include "core/app/fin.h"
 
 #include "core/app/etat.h"
+#include "core/app/geometrie.h"
 #include "core/app/ouverture.h"
 #include "core/app/recents.h"
 #include "core/app/testlook.h"
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QStatusBar>
 #include <QTime>
+#include <QWidget>
 
 namespace ModVOLYRA {
 
@@ -59,6 +61,7 @@ void FinProgramme() {
         APIINI::WriteINIString(SectionIni, QStringLiteral("MnuAff"),
                                QString::number(Principale->PageBoutons()), FichierIni);
     if (!FermetureEnCours) ModFonction::FermeTout(true);
+    if (auto* fenetre = dynamic_cast<QWidget*>(Principale)) ModSizeFrm::SauveTaille(fenetre);
     if (PdfActif && RestaurePdfCreator) RestaurePdfCreator();
     ModGestionErr::EcritLog(QStringLiteral("Fermeture Programme"));
     ModGestionErr::FermeLog();

@@ -10,8 +10,8 @@ namespace ModVOLYRA {
 // Lets the user choose a show database in the main window's common dialog and opens it;
 // NomBase changes only when a file was chosen.
 void Ouvre();
-// Saves the recent databases and the button page, unloads every window, logs
-// "Fermeture Programme" and ends the process.
+// Saves the recent databases and the button page, unloads every window, stores the main
+// window's place and state, logs "Fermeture Programme" and ends the process.
 void FinProgramme();
 
 // The message file of a long run (the new-show initialisation), opened and closed by that run.

@@ -45,6 +45,12 @@ void RestaureTaille(QWidget* f, bool positionSeule) {
     if (haut < 0) haut = g.y() * TwipsParPixel;
     f->setGeometry(gauche / TwipsParPixel, haut / TwipsParPixel, largeur / TwipsParPixel,
                    hauteur / TwipsParPixel);
+    // A window left maximised comes back so; one left minimised comes back normal.
+    const long etat = lit(f, "WinSate", f->isMaximized() ? 2 : 0);
+    if (etat == 2)
+        f->setWindowState((f->windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+    else if (f->isMinimized())
+        f->setWindowState(f->windowState() & ~Qt::WindowMinimized);
 }
 
 void SauveTaille(QWidget* f) {

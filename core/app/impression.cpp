@@ -45,8 +45,10 @@ bool LancePrint(bool configuration) {
             [&] { confirme = ui::dialogs().ChoosePrinter(choix); },
             [&] {
                 if (!confirme) return;
-                if (!choix.printerName.isEmpty() && choix.printerName != p.DeviceName() &&
-                    print::PrinterNames().contains(choix.printerName))
+                if (!choix.outputFile.isEmpty())
+                    p.SetBackend(print::PdfFile(choix.outputFile));
+                else if (!choix.printerName.isEmpty() && choix.printerName != p.DeviceName() &&
+                         print::PrinterNames().contains(choix.printerName))
                     p.SetBackend(print::SystemPrinter(choix.printerName));
                 p.SetOrientation(choix.landscape ? print::OrientationLandscape : print::OrientationPortrait);
                 p.SetCopies(choix.copies);

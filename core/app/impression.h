@@ -12,8 +12,8 @@ class GrilleFlex;
 namespace ModVOLYRA {
 
 // The printer dialog (the set-up form when `configuration`); false when cancelled. On
-// confirmation the printer takes the chosen device, orientation and copies, bold, italic and
-// underline off.
+// confirmation the printer takes the chosen device (a PDF file when one was chosen in place of a
+// printer), orientation and copies, bold, italic and underline off.
 bool LancePrint(bool configuration);
 // Each name of "a -/- b" on its own line at x; the y position after the last one.
 long PrintNomAnimaux(const QString& texte, long x, long largeur = 0);

@@ -49,6 +49,11 @@ bool ChangeVisible(const QString& nom, bool visible) {
 }
 
 bool ChangeActif(const QString& nom, bool actif) {
+    // A menu carries its state itself, not only its entry: Qt gives a menu's entry the state of
+    // the menu, so enabling the window again after a run that disabled it would otherwise
+    // enable every menu.
+    if (QObject* racine = RacineControles())
+        for (QMenu* menu : racine->findChildren<QMenu*>(nom)) menu->setEnabled(actif);
     return pourChaque(nom, [actif](auto* o) { o->setEnabled(actif); });
 }
 

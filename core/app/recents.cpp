@@ -31,6 +31,13 @@ void AjouteFichierRecent(const QString& chemin) {
     if (Principale) Principale->AjouteMenuFichier(chemin);
 }
 
+void OublieFichierRecent(const QString& chemin) {
+    const qsizetype i = MnuFiles.indexOf(chemin, 1);
+    if (i < 1) return;
+    MnuFiles.removeAt(i);
+    --NbrMenuFichiers;
+}
+
 QString TexteTitre(const QString& association, long animaux, long eleveurs, long engages, long cages) {
     return QStringList{association,
                        QString(),

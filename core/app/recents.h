@@ -10,6 +10,8 @@ namespace ModVOLYRA {
 void MajFichiersRecents();
 // Adds a recent-file menu entry for the path unless one exists.
 void AjouteFichierRecent(const QString& chemin);
+// The entry of that path is gone from the menu: a later AjouteFichierRecent adds it again.
+void OublieFichierRecent(const QString& chemin);
 // Rewrites the title block and the status bar of the main window.
 void AfficheTitre();
 // The title block's text for these counts.

@@ -22,15 +22,7 @@ void RequireGuiApplication() {
 }
 
 QFont QtFont(const PrintFont& font) {
-    static std::once_flag substitutes;
-    std::call_once(substitutes, [] {
-        const QString sans = QStringLiteral("Liberation Sans");
-        QFont::insertSubstitution(QStringLiteral("Arial"), sans);
-        QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), sans);
-        QFont::insertSubstitution(QStringLiteral("Helvetica"), sans);
-        QFont::insertSubstitution(QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"));
-        QFont::insertSubstitution(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"));
-    });
+    InstallFontSubstitutes();
     QFont f(font.name);
     f.setPointSizeF(font.size);
     f.setBold(font.bold);
@@ -43,6 +35,18 @@ QFont QtFont(const PrintFont& font) {
 }
 
 } // namespace detail
+
+void InstallFontSubstitutes() {
+    static std::once_flag substitutes;
+    std::call_once(substitutes, [] {
+        const QString sans = QStringLiteral("Liberation Sans");
+        QFont::insertSubstitution(QStringLiteral("Arial"), sans);
+        QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), sans);
+        QFont::insertSubstitution(QStringLiteral("Helvetica"), sans);
+        QFont::insertSubstitution(QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"));
+        QFont::insertSubstitution(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"));
+    });
+}
 
 namespace {
 

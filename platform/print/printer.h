@@ -57,6 +57,10 @@ FontMetrics MeasureFont(const PrintFont& font);
 double MeasureLine(const PrintFont& font, const QString& line);
 // The family that the font name resolves to on this system ("Arial" gives "Liberation Sans").
 QString ResolvedFamily(const PrintFont& font);
+// Arial, MS Sans Serif, Helvetica, Times New Roman and Courier New resolve to the Liberation
+// family of the same metrics, in printouts and on screen alike. Printing installs them itself;
+// windows designed in those fonts install them before they build their controls.
+void InstallFontSubstitutes();
 
 // The lines of a text: cut at CR LF, CR or LF.
 QStringList SplitLines(const QString& text);

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -218,20 +219,33 @@ bool QtDialogs::ChoosePrinter(PrinterChoice& choice) {
     if (!choice.printerName.isEmpty()) printer.setPrinterName(choice.printerName);
     printer.setPageOrientation(choice.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     printer.setCopyCount(choice.copies);
+    if (!choice.outputFile.isEmpty()) printer.setOutputFileName(choice.outputFile);
     QPrintDialog dlg(&printer, Owner());
     if (choice.setupOnly) dlg.setOptions(QAbstractPrintDialog::PrintShowPageSize);
     if (dlg.exec() != QDialog::Accepted) return false;
-    choice.printerName = printer.printerName();
-    choice.landscape = printer.pageLayout().orientation() == QPageLayout::Landscape;
-    choice.copies = printer.copyCount();
+    ChoiceFromPrinter(printer, choice);
     return true;
 }
 
+void ChoiceFromPrinter(const QPrinter& printer, PrinterChoice& choice) {
+    choice.printerName = printer.printerName();
+    choice.landscape = printer.pageLayout().orientation() == QPageLayout::Landscape;
+    choice.copies = printer.copyCount();
+    // Printing to a file leaves the printer's name as it was: the file is what was chosen.
+    choice.outputFile = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
+}
+
 bool QtDialogs::ChooseFont(QFont& font) {
+    // The dialog lists installed families only: a name that another family stands in for
+    // ("Arial") is shown as that family, and keeps its own name when the user leaves it.
+    QFont montree = font;
+    montree.setFamily(QFontInfo(font).family());
     bool ok = false;
-    const QFont f = QFontDialog::getFont(&ok, font, Owner());
-    if (ok) font = f;
-    return ok;
+    QFont f = QFontDialog::getFont(&ok, montree, Owner());
+    if (!ok) return false;
+    if (f.family() == montree.family()) f.setFamily(font.family());
+    font = f;
+    return true;
 }
 
 bool QtDialogs::ChooseColor(QColor& color) {

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+class QPrinter;
 class QWidget;
 
 namespace ui {
@@ -67,7 +68,10 @@ struct PrinterChoice {
     QString printerName;    // "" = the system's default printer
     bool landscape = false;
     int copies = 1;
+    QString outputFile; // the file chosen in place of a printer ("Print to File (PDF)"), else ""
 };
+// What the printer dialog left in its printer, read back into the choice.
+void ChoiceFromPrinter(const QPrinter& printer, PrinterChoice& choice);
 
 class Dialogs {
 public:

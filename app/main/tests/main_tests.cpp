@@ -7,6 +7,7 @@
 #include "core/app/geometrie.h"
 #include "core/app/menus.h"
 #include "core/app/ouverture.h"
+#include "core/app/recents.h"
 #include "core/common/apiini.h"
 #include "core/common/baseregistre.h"
 #include "core/common/chaines.h"
@@ -16,6 +17,8 @@
 #include "platform/print/printer.h"
 #include "platform/print/recording.h"
 #include "platform/profile/profile.h"
+#include "platform/shell/tests/isolated_home.h"
+#include "platform/ui/bouton.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "schema/create.h"
 #include "schema/showdb.h"
@@ -23,10 +26,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QFontInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -117,6 +123,19 @@ TEST_F(Main, AnIniKeyNamingAMissingFileLeavesTheWindowWithoutDatabaseAndNoDialog
     EXPECT_EQ(w.windowTitle(), "VOLYRA");
 }
 
+// "NON" is what a run that ended without a database leaves in "Fichier": no path to open.
+TEST_F(Main, AnIniKeyOfNonMeansNoDatabaseAndOffersTheOpenDialog) {
+    APIINI::WriteINIString("VOLYRA", "Fichier", "NON", FichierIni);
+    dialogs.Cancel();
+    VOLYRA w;
+    w.Form_Load({});
+    EXPECT_FALSE(BaseOuverte);
+    EXPECT_EQ(dialogs.Asked(ui::Question::OpenFile).size(), 1u);
+    EXPECT_EQ(dialogs.Asked().size(), 1u) << dialogs.Texts().join("|").toStdString();
+    EXPECT_EQ(w.TexteStatut(), "Aucun Fichier Ouvert");
+    EXPECT_TRUE(w.MenusFichiers().isEmpty());
+}
+
 TEST_F(Main, WithoutAnyDatabaseTheOpenDialogIsOffered) {
     QFile::remove(livree);
     dialogs.Cancel();
@@ -204,6 +223,101 @@ TEST_F(Main, RecentFilesComeInTheOrderOfUse) {
     w.MnuFiles_Click(d);
     EXPECT_EQ(FichiersRecents, (std::array<QString, 3>{d, a, b}));
     EXPECT_EQ(ini("Fichier"), d);
+    // The File menu lists the three slots and nothing else; a path that dropped out comes back.
+    EXPECT_EQ(w.MenusFichiers(), (QStringList{d, a, b}));
+    w.MnuFiles_Click(c);
+    EXPECT_EQ(w.MenusFichiers(), (QStringList{c, d, a}));
+    int entrees = 0;
+    for (const QAction* e : w.findChild<QMenu*>("MnuFic")->actions())
+        if (e->objectName() == "MnuFiles" && !e->isSeparator()) ++entrees;
+    EXPECT_EQ(entrees, 3);
+}
+
+TEST_F(Main, TheEndStoresTheWindowsPlaceAndTheStartRestoresIt) {
+    const QString cle = "SOFTWARE\\Varko\\Volyra";
+    QRect place;
+    {
+        VOLYRA w;
+        w.show();
+        w.Form_Load({livree});
+        w.move(100, 50);
+        place = w.geometry();
+        w.close();
+    }
+    EXPECT_EQ(fins, 1);
+    EXPECT_EQ(BaseDeRegistre::LitRegistre(HKEY_CURRENT_USER, cle, "Size_VOLYRA_Left", ""),
+              QString::number(place.x() * TwipsParPixel));
+    EXPECT_EQ(BaseDeRegistre::LitRegistre(HKEY_CURRENT_USER, cle, "Size_VOLYRA_Top", ""),
+              QString::number(place.y() * TwipsParPixel));
+    EXPECT_EQ(BaseDeRegistre::LitRegistre(HKEY_CURRENT_USER, cle, "Size_VOLYRA_WinSate", ""), "0");
+    // The size stays the design size, whatever is stored.
+    BaseDeRegistre::EcritRegistreLong(HKEY_CURRENT_USER, cle, "Size_VOLYRA_Width", 3000);
+    VOLYRA w;
+    w.show();
+    w.Form_Load({livree});
+    EXPECT_EQ(w.geometry().topLeft(), place.topLeft());
+    EXPECT_EQ(w.size(), QSize(9705 / TwipsParPixel, 6975 / TwipsParPixel));
+    EXPECT_EQ(w.minimumSize(), w.maximumSize()); // a fixed border: no resizing, no maximising
+    EXPECT_FALSE(w.windowFlags() & (Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint));
+}
+
+// Before the start-up knows whether a database is open, its messages show no menu that needs one.
+TEST_F(Main, TheStartUpMessagesShowNoMenuThatNeedsADatabase) {
+    APIINI::WriteINIString("VOLYRA", "Fichier", voly + "Disparue.mdb", FichierIni);
+    // Dialogs that look at the window each time a box is shown.
+    struct Temoin : ui::ScriptedDialogs {
+        std::function<void()> regarde;
+        int MsgBox(const QString& t, int style, const QString& titre) override {
+            regarde();
+            return ScriptedDialogs::MsgBox(t, style, titre);
+        }
+        int ErrorBox(const QString& t, const QString& titre, bool ask) override {
+            regarde();
+            return ScriptedDialogs::ErrorBox(t, titre, ask);
+        }
+        int Message(const QString& t, const QString& titre, int style) override {
+            regarde();
+            return ScriptedDialogs::Message(t, titre, style);
+        }
+    } temoin;
+    VOLYRA w;
+    QStringList actifsPendantLeMessage;
+    temoin.regarde = [&] {
+        for (const char* n : {"MnuMain", "MnuGen", "MnuVen", "MnuFicFermer", "MnuFicInit"})
+            if (EstActif(QString::fromLatin1(n))) actifsPendantLeMessage << n;
+        if (!w.findChild<QWidget*>("FrameMenu")->isHidden()) actifsPendantLeMessage << "FrameMenu";
+    };
+    w.Form_Load({});
+    ASSERT_FALSE(temoin.Asked().empty());
+    EXPECT_TRUE(actifsPendantLeMessage.isEmpty()) << actifsPendantLeMessage.join(", ").toStdString();
+}
+
+// Every caption of the button pages, the tabs and the title block stands whole in its control,
+// in each language.
+TEST_F(Main, TheNavigationCaptionsFitTheirControlsInEveryLanguage) {
+    VOLYRA w;
+    w.Form_Load({livree});
+    ASSERT_TRUE(BaseOuverte);
+    NomAssociation = "Société Avicole de la Vallée de l'Ornain"; // 40 characters
+    AfficheTitre();
+    const QList<ui::BoutonCommande*> boutons =
+        w.findChild<QWidget*>("FrameMenu")->findChildren<ui::BoutonCommande*>();
+    ASSERT_GE(boutons.size(), 28);
+    EXPECT_EQ(QFontInfo(boutons[0]->font()).family(), "Liberation Sans");
+    auto* onglets = w.findChild<QTabWidget*>("OngMnu");
+    auto* titre = w.findChild<QLabel*>("LblTitre");
+    for (int langue = 0; langue < 3; ++langue) {
+        w.MnuLan_Click(langue);
+        for (const ui::BoutonCommande* b : boutons)
+            EXPECT_TRUE(b->LegendeTient()) << b->objectName().toStdString() << " « "
+                                           << b->text().toStdString() << " » langue " << langue;
+        EXPECT_LE(onglets->tabBar()->sizeHint().width(), onglets->width()) << langue;
+        const QRect zone = titre->contentsRect();
+        EXPECT_TRUE(titre->wordWrap());
+        EXPECT_TRUE(zone.contains(
+            titre->fontMetrics().boundingRect(zone, Qt::AlignCenter | Qt::TextWordWrap, titre->text())));
+    }
+    w.MnuLan_Click(0);
 }
 
 TEST_F(Main, TheTitleBlockGrowsAndShrinksWithinItsLimits) {
@@ -394,6 +508,25 @@ TEST_F(ListeCage, NoCageGivesAMessageAndNoPrinterDialog) {
     EXPECT_TRUE(dialogs.Asked(ui::Question::MsgBox)[0].text.startsWith("Aucune cage"));
     EXPECT_TRUE(dialogs.Asked(ui::Question::Message).empty());
     EXPECT_TRUE(enregistreur().Jobs().empty());
+}
+
+// The main window is disabled while the list prints: enabling it again gives every menu back the
+// state it had, so the sales stay closed before the numbering.
+TEST_F(ListeCage, TheMenusKeepTheirStatesAfterTheList) {
+    TroisCages();
+    VOLYRA fenetre;
+    fenetre.EtatAvecFichier();
+    ASSERT_FALSE(NumerotationFaite);
+    ASSERT_FALSE(EstActif("MnuVen"));
+    dialogs.AnswerPrinter({});
+    VolyraMain::MnuGenLst_Click(&fenetre);
+    ASSERT_EQ(enregistreur->Jobs().size(), 1u);
+    EXPECT_TRUE(fenetre.isEnabled());
+    EXPECT_FALSE(EstActif("MnuVen"));
+    EXPECT_FALSE(fenetre.findChild<QMenu*>("MnuVen")->isEnabled());
+    EXPECT_TRUE(EstActif("MnuGen"));
+    EXPECT_TRUE(EstActif("MnuMain"));
+    EXPECT_FALSE(EstActif("MnuGenAfe"));
 }
 
 TEST_F(ListeCage, CancellingThePrinterOrTheProgressPrintsNothing) {

@@ -52,6 +52,24 @@ TEST_F(Impression, ThePrinterDialog) {
     EXPECT_FALSE(p.FontBold() || p.FontItalic() || p.FontUnderline());
 }
 
+// "Print to File (PDF)" in the printer dialog: the job is written to that file, not printed.
+TEST_F(Impression, AFileChosenInThePrinterDialogReceivesThePdf) {
+    ui::PrinterChoice choix;
+    choix.outputFile = shows + "Liste cage.pdf";
+    dialogs.AnswerPrinter(choix);
+    ASSERT_TRUE(LancePrint(false));
+    print::Printer& p = print::printer();
+    p.Print("Liste cage pour montage");
+    p.EndDoc();
+    QFile pdf(choix.outputFile);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_EQ(pdf.read(5), "%PDF-");
+    QProcess texte;
+    texte.start("pdftotext", {choix.outputFile, "-"});
+    ASSERT_TRUE(texte.waitForFinished(10000));
+    EXPECT_TRUE(texte.readAllStandardOutput().contains("Liste cage pour montage"));
+}
+
 TEST_F(Impression, MemosAndNamesPrintOneLineEachAtX) {
     print::Printer& p = print::printer();
     EXPECT_EQ(PrtMemo::PrintMemo("", 500), 0);

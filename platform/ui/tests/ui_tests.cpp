@@ -1,9 +1,15 @@
+#include "platform/ui/bouton.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/scripted_dialogs.h"
+#include "platform/ui/traductions.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QFontDialog>
 #include <QMessageBox>
+#include <QPrinter>
+#include <QPushButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -90,6 +96,77 @@ TEST(QtDialogs, TheCloseBoxOfAQuestionGivesItsSafeAnswer) {
         if (QWidget* w = QApplication::activeModalWidget()) w->close();
     });
     EXPECT_EQ(real.MsgBox("Mettre à niveau ?", vbYesNo + vbQuestion, "t"), vbNo);
+}
+
+// OK without a change keeps the font as it was, even under a name that another family stands in
+// for: the dialog shows that family, the name stays.
+TEST(QtDialogs, TheFontDialogShowsTheCurrentFontAndKeepsItsName) {
+    QFont::insertSubstitution("Arial", "Liberation Sans");
+    QtDialogs real;
+    QFont police("Arial");
+    police.setPointSize(12);
+    QString montree;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* dlg = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+        if (!dlg) return;
+        montree = dlg->currentFont().family();
+        dlg->accept();
+    });
+    timer.start();
+    ASSERT_TRUE(real.ChooseFont(police));
+    EXPECT_EQ(montree, "Liberation Sans");
+    EXPECT_EQ(police.family(), "Arial");
+    EXPECT_EQ(police.pointSize(), 12);
+}
+
+// "Print to File (PDF)" in the printer dialog: the file is the choice, whatever printer is named.
+TEST(QtDialogs, AFileChosenInThePrinterDialogIsPartOfTheChoice) {
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName("/tmp/liste.pdf");
+    printer.setPageOrientation(QPageLayout::Landscape);
+    PrinterChoice choice;
+    ChoiceFromPrinter(printer, choice);
+    EXPECT_EQ(choice.outputFile, "/tmp/liste.pdf");
+    EXPECT_TRUE(choice.landscape);
+    printer.setOutputFileName(QString());
+    ChoiceFromPrinter(printer, choice);
+    EXPECT_TRUE(choice.outputFile.isEmpty());
+}
+
+TEST(QtTranslations, TheStandardDialogsSpeakTheProgramsLanguage) {
+    const struct {
+        int langue;
+        const char* annuler;
+    } cases[] = {{0, "Annuler"}, {2, "Cancelar"}, {1, "Cancel"}, {0, "Annuler"}};
+    for (const auto& c : cases) {
+        EXPECT_TRUE(ChargeTraductionsQt(c.langue)) << c.langue;
+        QDialogButtonBox boutons(QDialogButtonBox::Cancel);
+        EXPECT_EQ(boutons.button(QDialogButtonBox::Cancel)->text().remove('&'), QString::fromUtf8(c.annuler))
+            << c.langue;
+    }
+    ChargeTraductionsQt(1);
+}
+
+// A caption wider than its button stands on several lines; one that cannot stands cut.
+TEST(BoutonCommande, ACaptionWrapsAtWordsWithinTheButton) {
+    QFont police("Liberation Sans", 12);
+    police.setBold(true);
+    BoutonCommande deuxMots("Contrôle Affectation");
+    deuxMots.setFont(police);
+    deuxMots.setGeometry(0, 0, 153, 41);
+    EXPECT_GT(deuxMots.fontMetrics().horizontalAdvance(deuxMots.text()), deuxMots.ZoneLegende().width());
+    EXPECT_TRUE(deuxMots.LegendeTient());
+    BoutonCommande unMot("Anticonstitutionnellement");
+    unMot.setFont(police);
+    unMot.setGeometry(0, 0, 153, 41);
+    EXPECT_FALSE(unMot.LegendeTient());
+    BoutonCommande troisLignes("Un deux trois quatre cinq six sept huit neuf");
+    troisLignes.setFont(police);
+    troisLignes.setGeometry(0, 0, 153, 41);
+    EXPECT_FALSE(troisLignes.LegendeTient());
 }
 
 } // namespace

@@ -1,0 +1,37 @@
+#include "platform/ui/bouton.h"
+
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
+namespace ui {
+
+int BoutonCommande::drapeaux() const {
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const bool souligne = style()->styleHint(QStyle::SH_UnderlineShortcut, &option, this);
+    return Qt::AlignCenter | Qt::TextWordWrap | (souligne ? Qt::TextShowMnemonic : Qt::TextHideMnemonic);
+}
+
+QRect BoutonCommande::ZoneLegende() const {
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    return style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+}
+
+bool BoutonCommande::LegendeTient() const {
+    const QRect zone = ZoneLegende();
+    return zone.contains(fontMetrics().boundingRect(zone, drapeaux(), text()));
+}
+
+void BoutonCommande::paintEvent(QPaintEvent*) {
+    QStylePainter p(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    // The frame and the focus as the style draws them; the caption wrapped over them.
+    const QString legende = option.text;
+    option.text.clear();
+    p.drawControl(QStyle::CE_PushButton, option);
+    p.drawItemText(ZoneLegende(), drapeaux(), palette(), isEnabled(), legende, QPalette::ButtonText);
+}
+
+} // namespace ui
