@@ -7,6 +7,7 @@
 #include "core/common/gestionerr.h"
 #include "core/common/globals.h"
 #include "platform/shell/shell.h"
+#include "platform/ui/dialogs.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,30 +25,51 @@ QString NomBaseDefaut() {
 
 namespace {
 
+bool MemeFichier(const QString& a, const QString& b) {
+    return QFileInfo(shell::ResolveCase(a)).absoluteFilePath() ==
+           QFileInfo(shell::ResolveCase(b)).absoluteFilePath();
+}
+
 // The default database goes into the documents folder: moved from the job folder where an
 // installation leaves it, else copied from the program folder, whose file stays for the next
-// user. A database already in the documents folder under that name is never replaced.
-void PlaceBaseDefaut(const QString& nom) {
+// user. A database already in the documents folder under that name is never replaced. False when
+// it could not be put there.
+bool PlaceBaseDefaut(const QString& nom) {
     const QString cible = MonDossierVoly + nom;
     const QString job = MonDossierJob + nom;
     const QString livree = DossierPgm + nom;
+    // A documents folder that fell back to the program folder would open the shipped file itself.
+    if (MemeFichier(cible, livree)) return false;
     if (ModFonction::FichierExiste(job)) {
         ModGestionErr::EcritLog(QStringLiteral("Déplacement base de donnée vers ") + MonDossierVoly);
-        if (QFileInfo(job).absoluteFilePath() == QFileInfo(cible).absoluteFilePath()) return;
+        if (MemeFichier(job, cible)) return true;
         if (ModFonction::FichierExiste(cible)) {
             ModGestionErr::EcritLog(QStringLiteral("Base de donnée déjà présente, non remplacée : ") + cible);
-            return;
+            return true;
         }
-        if (!QFile::rename(job, cible) && QFile::copy(job, cible)) QFile::remove(job);
-        return;
+        if (QFile::rename(job, cible)) return true;
+        if (!QFile::copy(job, cible)) return false;
+        QFile::remove(job);
+        return true;
     }
     ModGestionErr::EcritLog(QStringLiteral("Fichier n'existe pas, test dans MonDossierVoly=") +
                             MonDossierVoly);
-    if (!ModFonction::FichierExiste(cible) && ModFonction::FichierExiste(livree)) {
-        ModGestionErr::EcritLog(QStringLiteral("Copie base de donnée vers ") + MonDossierVoly);
-        QFile::copy(livree, cible);
-        QFile::setPermissions(cible, QFile::permissions(cible) | QFileDevice::WriteOwner);
-    }
+    if (ModFonction::FichierExiste(cible) || !ModFonction::FichierExiste(livree)) return true;
+    ModGestionErr::EcritLog(QStringLiteral("Copie base de donnée vers ") + MonDossierVoly);
+    // The copy goes through a temporary file: a failed one leaves no part of a database behind.
+    return QFile::copy(livree, cible) &&
+           QFile::setPermissions(cible, QFile::permissions(cible) | QFileDevice::WriteOwner);
+}
+
+// The shipped empty database is never opened where it lies, in the program folder: the user is
+// told that the documents folder cannot take it and chooses a database in the open dialog.
+void DossierNonInscriptible(const QString& nom) {
+    ModGestionErr::EcritLog(QStringLiteral("Base de donnée par défaut non copiée vers ") + MonDossierVoly);
+    ui::dialogs().MsgBox(
+        QStringLiteral("Le dossier %1 ne peut pas être écrit : la base de donnée %2 n'a pas pu "
+                       "y être copiée.\nChoisissez la base de donnée à ouvrir.")
+            .arg(MonDossierVoly, nom),
+        ui::vbOKOnly + ui::vbExclamation, TitreApplication());
 }
 
 QString PremierPassage() {
@@ -62,7 +84,10 @@ QString PremierPassage() {
             ModGestionErr::EcritLog(QStringLiteral("Création dossier ") + MonDossierVoly);
             QDir().mkdir(MonDossierVoly);
         }
-        PlaceBaseDefaut(nom);
+        if (!PlaceBaseDefaut(nom)) {
+            DossierNonInscriptible(nom);
+            return QString();
+        }
         base = MonDossierVoly + nom;
         ModGestionErr::EcritLog(QStringLiteral("Ecriture nom du dossier dans Base de Registre = ") +
                                 MonDossierVoly);
@@ -70,6 +95,10 @@ QString PremierPassage() {
                                            MonDossierVoly);
     }
     if (!ModFonction::FichierExiste(base)) return QString();
+    if (MemeFichier(base, DossierPgm + nom)) {
+        DossierNonInscriptible(nom);
+        return QString();
+    }
     APIINI::WriteINIString(SectionIni, QStringLiteral("Fichier"), base, FichierIni);
     return base;
 }

@@ -1,5 +1,6 @@
 #include "core/app/modword.h"
 
+#include "core/app/etat.h"
 #include "core/app/message.h"
 #include "core/common/fonction.h"
 #include "core/common/gestionerr.h"
@@ -38,7 +39,7 @@ bool OuvreWord(const QString& modele, bool nouveauDocument) {
     TestVersionWord();
     if (!ModFonction::FichierExiste(modele))
         ui::dialogs().MsgBox(QStringLiteral("Ce fichier modèle n'existe pas\n") + modele, ui::vbOKOnly,
-                             QStringLiteral("Volyra"));
+                             ModVOLYRA::TitreApplication());
     ModGestionErr::EcritLog(QStringLiteral("Ouverture document Word : ") + modele);
     for (;;) {
         try {

@@ -67,8 +67,21 @@ QString MotNombre(int n) {
 }
 
 QString MontantEnLettres(double montant) {
-    const double e = std::floor(montant);
-    const int c = static_cast<int>(std::nearbyint((montant - e) * 100.0));
+    // The words cover 0 to 999 999 999.99; outside that a cheque would carry wrong words.
+    auto horsLimites = [&] {
+        throw ModGestionErr::Erreur(
+            5, QStringLiteral("Montant %1 hors des limites du montant en lettres (0 à 999 999 999,99)")
+                   .arg(montant, 0, 'f', 2));
+    };
+    if (!(montant >= 0.0)) horsLimites();
+    double e = std::floor(montant);
+    int c = static_cast<int>(std::nearbyint((montant - e) * 100.0));
+    // Cents that round up to a whole unit carry into the units: 12.996 is thirteen Euros.
+    if (c >= 100) {
+        e += 1.0;
+        c -= 100;
+    }
+    if (e >= 1e9) horsLimites();
     const QString s = QString::number(static_cast<qint64>(e));
     const int l = static_cast<int>(s.size());
     auto chiffre = [&](int position) { return s.at(position - 1).digitValue(); }; // from 1 at the left

@@ -13,7 +13,8 @@ dao::Currency ArrondiMontant(const dao::Currency& montant, float facteur, float 
 // The rate and name of the currency row DV/<code>; 1 and "Euros" for an empty or unknown code.
 float TauxDevise(const QString& code);
 QString NomDevise(const QString& code);
-// "Mille neuf cents quatre-vingt-un Euros cinq centimes".
+// "Mille neuf cents quatre-vingt-un Euros cinq centimes". Error 5 for a negative amount or one of
+// a thousand million or more; cents that round to 100 carry into the units.
 QString MontantEnLettres(double montant);
 // The French word of 1 to 99, as the string table holds it (entries 801 to 899).
 QString MotNombre(int n);

@@ -105,7 +105,9 @@ void BoiteErreurOuverture(const ModGestionErr::InfoErreur& e) {
                    .arg(e.Description);
         break;
     case 3031:
-        text = QStringLiteral("Fichier ") + NomBase + QStringLiteral(" protégé par un mot de passe");
+        // The engine cannot tell a damaged file from one protected by a password.
+        text = QStringLiteral("Fichier ") + NomBase +
+               QStringLiteral(" est endommagé ou protégé par un mot de passe");
         break;
     default:
         text = QStringLiteral("Init_Files Erreur N° %1\n%2").arg(e.Number).arg(e.Description);
@@ -339,6 +341,9 @@ void Init_Files() {
         ui::dialogs().MsgBox(QStringLiteral("Nom de Fichier Obligatoire ???"), ui::vbOKOnly, kInitFiles);
         return;
     }
+    // The path as the file is spelt on disk, so that the opening, the lock database beside it and
+    // the recent files all name the file that exists.
+    NomBase = shell::ResolveCase(NomBase);
     ModGestionErr::EcritLog(QStringLiteral("Ouverture base de donnée : ") + NomBase);
     ExtraireElement(NomBase);
     BaseOuverte = false;

@@ -16,11 +16,20 @@ QString GetINIString(const QString& key, const QString& defaut) {
     return done ? value : QString();
 }
 
-void WriteINIString(const QString& section, const QString& key, const QString& value, const QString& file) {
-    ModGestionErr::Etapes(QStringLiteral("WriteINIString"),
-                          {[&] { profile::WritePrivateProfileString(section, key, value, file); }},
-                          ModGestionErr::DemandeBoite(QStringLiteral("WriteINIString"),
-                                                      QStringLiteral("WriteINIString Erreur N° ")));
+bool WriteINIString(const QString& section, const QString& key, const QString& value, const QString& file) {
+    // A refused write (read-only file, missing folder, full disk) goes to the box as an error, so
+    // that the user can retry it and no setting is lost unseen.
+    bool ecrit = false;
+    ModGestionErr::Etapes(
+        QStringLiteral("WriteINIString"), {[&] {
+            ecrit = profile::WritePrivateProfileString(section, key, value, file);
+            if (!ecrit)
+                throw ModGestionErr::Erreur(
+                    75, QStringLiteral("Impossible d'écrire la clé %1 dans le fichier %2").arg(key, file));
+        }},
+        ModGestionErr::DemandeBoite(QStringLiteral("WriteINIString"),
+                                    QStringLiteral("WriteINIString Erreur N° ")));
+    return ecrit;
 }
 
 } // namespace APIINI

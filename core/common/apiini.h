@@ -8,7 +8,8 @@ namespace APIINI {
 
 // At most 2047 characters come back, as through the profile reader's buffer of 2048.
 QString GetINIString(const QString& key, const QString& defaut);
-// Creates the file and the section when missing. A write that the system refuses is not reported.
-void WriteINIString(const QString& section, const QString& key, const QString& value, const QString& file);
+// Creates the file and the section when missing. A write that the system refuses shows the
+// routine's Abort/Retry/Ignore box; false when the key was not written.
+bool WriteINIString(const QString& section, const QString& key, const QString& value, const QString& file);
 
 } // namespace APIINI

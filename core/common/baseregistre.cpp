@@ -1,5 +1,8 @@
 #include "core/common/baseregistre.h"
 
+#include "platform/ui/dialogs.h"
+
+#include <QCoreApplication>
 #include <cmath>
 #include <limits>
 
@@ -30,9 +33,24 @@ bool ouvreOuCree(uint32_t root, const QString& key, Key& k) {
     return CreeCleRegistre(root, key, k);
 }
 
+// A damaged settings file reads as empty and refuses every write (it is kept as it is, never
+// replaced): the user is told once per run, naming the file, instead of a silent first start.
+void signaleSiEndommage(uint32_t root) {
+    static bool signale = false;
+    if (signale || root != HKEY_CURRENT_USER || !registry::UserFileDamaged()) return;
+    signale = true;
+    ui::dialogs().MsgBox(
+        QStringLiteral("Le fichier des réglages %1 est endommagé ou illisible.\n"
+                       "Les réglages du programme ne peuvent être ni lus ni enregistrés tant qu'il "
+                       "n'est pas réparé ou remplacé ; il est conservé tel quel.")
+            .arg(registry::UserFile()),
+        ui::vbOKOnly + ui::vbCritical, QCoreApplication::applicationName());
+}
+
 } // namespace
 
 QString LitRegistre(uint32_t root, const QString& key, const QString& valueName, const QString& defaut) {
+    signaleSiEndommage(root);
     Key k;
     Value v;
     RegOpenKeyEx(root, key, k);
@@ -65,6 +83,7 @@ long EcritValeurLong(const Key& handle, const QString& valueName, int32_t number
 }
 
 void EcritRegistreTexte(uint32_t root, const QString& key, const QString& valueName, const QString& text) {
+    signaleSiEndommage(root);
     Key k;
     if (!ouvreOuCree(root, key, k)) return;
     EcritValeurTexte(k, valueName, text);
@@ -75,6 +94,7 @@ void EcritRegistreLong(uint32_t root, const QString& key, const QString& valueNa
     // Halves go to the even neighbour; a number outside 32 bits is not written.
     const double r = std::nearbyint(number);
     if (!(r >= std::numeric_limits<int32_t>::min() && r <= std::numeric_limits<int32_t>::max())) return;
+    signaleSiEndommage(root);
     Key k;
     if (!ouvreOuCree(root, key, k)) return;
     EcritValeurLong(k, valueName, static_cast<int32_t>(r));
@@ -82,6 +102,7 @@ void EcritRegistreLong(uint32_t root, const QString& key, const QString& valueNa
 }
 
 bool SupprimeValeur(uint32_t root, const QString& key, const QString& valueName) {
+    signaleSiEndommage(root);
     Key k;
     if (RegOpenKeyEx(root, key, k) != ERROR_SUCCESS) return false;
     const bool ok = RegDeleteValue(k, valueName) == ERROR_SUCCESS;

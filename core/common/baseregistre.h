@@ -1,6 +1,7 @@
 #pragma once
 // Registry access for every program: reading any value as text with a default, writing text and
-// number values, creating the key when it is missing. Callers never see an error.
+// number values, creating the key when it is missing. Callers never see an error; a damaged
+// settings file of the user is reported to the user once per run.
 #include <QString>
 #include <cstdint>
 

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QXmlStreamWriter>
 
 #include <optional>
@@ -179,10 +180,24 @@ QByteArray XmlOrdre() {
     return QByteArrayLiteral("<?xml version=\"1.0\"?>") + xml + '\n';
 }
 
+namespace {
+
+QString DossierMailPrive() {
+    const QString dossier = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+                            QStringLiteral("/Volyra/Mail");
+    QDir().mkpath(dossier);
+    // The orders name addresses and attachments: for the user alone.
+    QFile::setPermissions(dossier, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return dossier;
+}
+
+} // namespace
+
 QString NomFichierMail() {
-    // The job folder, else (none registered, or gone) the temporary folder.
+    // The job folder, else (none registered, or gone) a folder of the user's own, never the
+    // temporary folder that every user shares.
     QString dossier = DossierMail;
-    if (dossier.size() < 4 || !ModFonction::DossierExiste(dossier)) dossier = QDir::tempPath();
+    if (dossier.size() < 4 || !ModFonction::DossierExiste(dossier)) dossier = DossierMailPrive();
     dossier = ModFonction::AjouteBackslash(QDir::toNativeSeparators(dossier));
     const QDateTime t = QDateTime::currentDateTime();
     const QString base = dossier + QStringLiteral("Mail") + QString::number(t.date().year()) +
@@ -193,6 +208,38 @@ QString NomFichierMail() {
     return nom;
 }
 
+namespace {
+
+QStringList AdressesOrdre() {
+    QStringList out;
+    if (!ordre) return out;
+    for (const Courrier& c : ordre->courriers) {
+        for (const NomAdresse& d : c.destinataires) out << d.Adresse;
+        out << c.copies;
+    }
+    out.removeDuplicates();
+    return out;
+}
+
+QString TexteEchecEnvoi(int code, const QString& erreurs, const QStringList& adresses) {
+    QString texte = code == 1
+                        ? QStringLiteral("Des mails n'ont pas été envoyés par PostRunner3 :")
+                        : QStringLiteral("Aucun mail n'a été envoyé par PostRunner3 (code %1) :").arg(code);
+    if (!erreurs.isEmpty()) texte += Crlf + QString(erreurs).replace(QLatin1Char('\n'), Crlf);
+    // The mail program names the addresses of each mail that failed; when nothing went out, all
+    // the addresses of the order are said.
+    if (code != 1 || erreurs.isEmpty()) {
+        constexpr int kMax = 20;
+        texte += Crlf + QStringLiteral("Adresses non servies :");
+        for (int i = 0; i < adresses.size() && i < kMax; ++i) texte += Crlf + adresses[i];
+        if (adresses.size() > kMax)
+            texte += Crlf + QStringLiteral("… et %1 autres").arg(adresses.size() - kMax);
+    }
+    return texte;
+}
+
+} // namespace
+
 bool CallPostRunner() {
     int numero = 91;
     try {
@@ -200,8 +247,11 @@ bool CallPostRunner() {
         FichierOrdre = NomFichierMail();
         numero = 75;
         QSaveFile f(FichierOrdre);
-        if (!f.open(QIODevice::WriteOnly) || f.write(XmlOrdre()) < 0 || !f.commit())
+        const QByteArray xml = XmlOrdre();
+        // A failed flush (a full disk) is not seen by commit(): flushed first.
+        if (!f.open(QIODevice::WriteOnly) || f.write(xml) != xml.size() || !f.flush() || !f.commit())
             throw std::runtime_error(("Impossible d'écrire " + FichierOrdre).toStdString());
+        const QStringList adresses = AdressesOrdre();
         ordre.reset();
         numero = 53;
         if (SansAttente != 0) {
@@ -210,7 +260,14 @@ bool CallPostRunner() {
                 throw std::runtime_error(erreur.toStdString());
             return true;
         }
-        return ModShellSynchrone::ShellSynchrone(PgmPostRunner, {FichierOrdre});
+        // The mail program says by its exit code whether every mail went out (0), some failed (1)
+        // or none could be sent (2); a failure is never taken for a success.
+        const ModShellSynchrone::Resultat r =
+            ModShellSynchrone::ShellSynchroneResultat(PgmPostRunner, {FichierOrdre});
+        if (!r.Lance) throw std::runtime_error(r.Erreurs.toStdString());
+        if (r.Code == 0) return true;
+        message(TexteEchecEnvoi(r.Code, r.Erreurs, adresses));
+        return false;
     } catch (const std::exception& e) {
         message(QStringLiteral("CallPostRunner Erreur : ") + QString::number(numero) + Crlf +
                 QString::fromUtf8(e.what()));

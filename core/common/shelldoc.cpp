@@ -29,19 +29,42 @@ bool OuvreDocument(const QString& cible, const QString&) {
 
 namespace ModShellSynchrone {
 
-bool ShellSynchrone(const QString& programme, const QStringList& arguments) {
-    QProcess processus;
+namespace {
+
+// Starts the program and waits for its end a second at a time, letting the windows repaint and
+// react in between. False when it could not start.
+bool lanceEtAttend(QProcess& processus, const QString& programme, const QStringList& arguments) {
     processus.setProgram(programme);
     processus.setArguments(arguments);
-    processus.setProcessChannelMode(QProcess::ForwardedChannels);
     processus.start();
     if (!processus.waitForStarted(10000)) return false;
-    // Wait a second at a time, letting the windows repaint and react in between.
     while (!processus.waitForFinished(1000)) {
         if (processus.state() == QProcess::NotRunning) break;
         if (QCoreApplication::instance()) QCoreApplication::processEvents();
     }
     return true;
+}
+
+} // namespace
+
+bool ShellSynchrone(const QString& programme, const QStringList& arguments) {
+    QProcess processus;
+    processus.setProcessChannelMode(QProcess::ForwardedChannels);
+    return lanceEtAttend(processus, programme, arguments);
+}
+
+Resultat ShellSynchroneResultat(const QString& programme, const QStringList& arguments) {
+    QProcess processus;
+    processus.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+    Resultat r;
+    r.Lance = lanceEtAttend(processus, programme, arguments);
+    if (!r.Lance) {
+        r.Erreurs = processus.errorString();
+        return r;
+    }
+    r.Code = processus.exitStatus() == QProcess::NormalExit ? processus.exitCode() : -1;
+    r.Erreurs = QString::fromUtf8(processus.readAllStandardError()).trimmed();
+    return r;
 }
 
 } // namespace ModShellSynchrone

@@ -18,6 +18,14 @@ namespace ModShellSynchrone {
 // Starts the program with its arguments (never through a command line) and returns once it has
 // ended, the windows kept alive meanwhile; false when it could not start.
 bool ShellSynchrone(const QString& programme, const QStringList& arguments);
+// The same, for a program whose outcome matters: its exit code and what it wrote on its error
+// output. Lance is false when it could not start; Code is -1 when it crashed.
+struct Resultat {
+    bool Lance = false;
+    int Code = 0;
+    QString Erreurs;
+};
+Resultat ShellSynchroneResultat(const QString& programme, const QStringList& arguments);
 } // namespace ModShellSynchrone
 
 namespace ShowOpenFile {

@@ -1,5 +1,6 @@
 #include "libs/keywarden/clskeywarden.h"
 
+#include "core/common/baseregistre.h"
 #include "core/common/fonction.h"
 #include "core/common/gestionerr.h"
 #include "libs/keywarden/frmkeywarden.h"
@@ -34,6 +35,9 @@ QString clsKeyWarden::KeyWarden(const QString& NomBase) {
             MotPasseLu = *duJour;
             return MotPasseLu;
         }
+        // A record of another day (or a damaged one) no longer counts: it is deleted, so the
+        // password does not stay recoverable from the settings file.
+        BaseDeRegistre::SupprimeValeur(registry::HKEY_CURRENT_USER, CleJour, NomValeur);
     }
 
     // Without a window system there is no one to ask.

@@ -137,10 +137,17 @@ qint32 ZipClass::FileAddOne(const QString& path, const QString& asked, int pathC
         name = MemberName(Relatif(asked));
         break;
     default:
-        name = ZipFile::NameFromPath(asked);
+        // The bare name goes through the same rule: a file named "..\..\x.txt" or "C:\x.txt",
+        // legal here, must not climb out of the folder it is extracted into.
+        name = MemberName(ZipFile::NameFromPath(asked));
         break;
     }
-    member->SetFileName(name.isEmpty() ? member->FileName() : name);
+    // A name made of nothing but separators and dots keeps its characters, none of them a separator.
+    if (name.isEmpty())
+        name = QString(member->FileName())
+                   .replace(QLatin1Char('\\'), QLatin1Char('_'))
+                   .replace(QLatin1Char(':'), QLatin1Char('_'));
+    member->SetFileName(name);
     files_.push_back(std::move(member));
     return 1;
 }

@@ -17,6 +17,7 @@ constexpr quint16 kVersion = 20;
 constexpr quint16 kFlags = 2;
 constexpr quint16 kDeflate = 8;
 constexpr quint16 kInternalAttributes = 0x0020;
+constexpr quint16 kUtf8Flag = 0x0800;
 
 // Sizes and offsets are signed 32-bit fields, lengths and counts signed 16-bit ones.
 quint32 Fits32(qint64 v) {
@@ -97,10 +98,23 @@ void ZipFile::ReadCompress(const QString& path) {
     uncompressed_ = n;
 }
 
+bool ZipFile::Utf8() const {
+    for (const QString* t : {&fileName_, &comment_})
+        for (QChar c : *t)
+            if (c.unicode() > 0x7F) return true;
+    return false;
+}
+
+QByteArray ZipFile::Texte(const QString& texte) const {
+    return Utf8() ? texte.toUtf8() : ansi::FromUnicode(texte);
+}
+
 QByteArray ZipFile::SharedFields(qsizetype nameLength) const {
     QByteArray h;
     Put16(h, kVersion);
-    Put16(h, kFlags);
+    // A name beyond plain ASCII is written in UTF-8 and says so (bit 11), so that common unzip
+    // tools read "Fécamp" as it was written; plain ASCII names keep their bytes.
+    Put16(h, Utf8() ? kFlags | kUtf8Flag : kFlags);
     Put16(h, kDeflate);
     Put16(h, time_);
     Put16(h, date_);
@@ -114,7 +128,7 @@ QByteArray ZipFile::SharedFields(qsizetype nameLength) const {
 
 void ZipFile::WriteLocal(QIODevice& out) {
     offset_ = out.pos();
-    const QByteArray name = ansi::FromUnicode(fileName_);
+    const QByteArray name = Texte(fileName_);
     QByteArray h;
     Put32(h, kLocalSignature);
     WriteAll(out, h + SharedFields(name.size()) + name);
@@ -122,8 +136,8 @@ void ZipFile::WriteLocal(QIODevice& out) {
 }
 
 void ZipFile::WriteCentral(QIODevice& out) const {
-    const QByteArray name = ansi::FromUnicode(fileName_);
-    const QByteArray comment = ansi::FromUnicode(comment_);
+    const QByteArray name = Texte(fileName_);
+    const QByteArray comment = Texte(comment_);
     QByteArray h;
     Put32(h, kCentralSignature);
     Put16(h, kVersion); // made by: version 2.0 on MS-DOS

@@ -44,6 +44,10 @@ public:
     static quint16 DosTime(const QDateTime& when);
 
 private:
+    // True when the name or the comment holds more than plain ASCII: both are then UTF-8.
+    bool Utf8() const;
+    // The bytes of a text of the member as its records hold it.
+    QByteArray Texte(const QString& texte) const;
     // The fields the local header and the central entry share, from "version needed" to the extra length.
     QByteArray SharedFields(qsizetype nameLength) const;
 

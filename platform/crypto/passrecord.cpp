@@ -108,7 +108,11 @@ std::optional<QString> MotPasse(const QString& record, const std::optional<QDate
     }
     const QString longueur = SansBlancs(record.mid(8, 3));
     if (!EstNombre(longueur)) return std::nullopt;
-    return SansBlancs(record.mid(11, longueur.toInt()));
+    const int n = longueur.toInt();
+    // The filler after the password is known: a record whose length or filler was altered (a
+    // damaged value, another phrase) is no record, rather than another password.
+    if (n > LongueurMax || record.mid(11 + n) != kRemplissage.mid(n)) return std::nullopt;
+    return SansBlancs(record.mid(11, n));
 }
 
 QString LitValeur(uint32_t root, const QString& key, const QString& name) {

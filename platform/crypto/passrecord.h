@@ -40,7 +40,8 @@ QString Encode(clsCryptoFilterBox& filtre, const QString& phrase, const QString&
 QString Decode(clsCryptoFilterBox& filtre, const QString& phrase, const QString& valeur);
 
 // The password a record holds, blanks around it removed; none when its length field is not a
-// number or, with `jour`, when the record was built on another day.
+// number, when what follows the password is not the filler, or, with `jour`, when the record
+// was built on another day.
 std::optional<QString> MotPasse(const QString& record, const std::optional<QDate>& jour = std::nullopt);
 
 // A stored value read whole: a binary value byte for byte (a cipher byte that is a blank or a

@@ -51,6 +51,8 @@ int configure(const QCommandLineParser& args) {
         s.password = QString::fromStdString(line);
         std::fill(line.begin(), line.end(), '\0');
     }
+    const QString warning = mailer::ClearPasswordWarning(s);
+    if (!warning.isEmpty()) std::cerr << warning.toStdString() << '\n';
     if (!mailer::SaveSettings(s, password, &error) ||
         !mailer::RegisterProgram(QCoreApplication::applicationFilePath(), programVersion(), &error)) {
         std::cerr << error.toStdString() << '\n';
@@ -109,7 +111,13 @@ int main(int argc, char* argv[]) {
 
     QString error;
     const mailer::Settings settings = mailer::LoadSettings(&error);
-    if (!error.isEmpty()) mailer::WriteLog(mailer::LogFile(order), error);
+    if (!error.isEmpty()) {
+        mailer::WriteLog(mailer::LogFile(order), error);
+        std::cerr << error.toStdString() << '\n';
+    }
+    // The warning goes out before the first mail, as the run logs it.
+    const QString warning = mailer::ClearPasswordWarning(settings);
+    if (!warning.isEmpty()) std::cerr << warning.toStdString() << std::endl;
     const mailer::RunResult result = mailer::RunOrder(order, settings);
     for (const QString& e : result.errors) std::cerr << e.toStdString() << '\n';
     return result.ExitCode();

@@ -51,6 +51,12 @@ RunResult RunOrder(const QString& orderPath, const Settings& settings) {
                  .arg(order->Mails.size())
                  .arg(order->Programme.isEmpty() ? QString() : QStringLiteral(" de ") + order->Programme));
 
+    const QString warning = ClearPasswordWarning(settings);
+    if (!warning.isEmpty()) {
+        result.warnings << warning;
+        WriteLog(log, warning);
+    }
+
     QString from = order->Expediteur;
     if (!IsValidAddress(from)) from = settings.sender;
     if (!IsValidAddress(from) && IsValidAddress(settings.account)) from = settings.account;

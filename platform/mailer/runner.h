@@ -14,6 +14,7 @@ struct RunResult {
     int failed = 0;
     bool orderRead = false;
     QStringList errors;
+    QStringList warnings; // told before the first mail went out, and logged
     // 0 every mail sent, 1 some failed, 2 the order could not be read or nothing can be sent.
     int ExitCode() const { return !orderRead ? 2 : failed > 0 ? 1 : 0; }
 };

@@ -39,8 +39,27 @@ bool writeText(const registry::Key& key, const QString& name, const QString& tex
 }
 
 // The key, created on first use; none when it cannot be read or made.
+// A key that another user can read, or that is not the user's own, no longer protects the
+// password: it is never used. A new password gets a new key in its place.
+bool exposed(const QString& path) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return false;
+    return !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & (S_IRWXG | S_IRWXO)) != 0;
+}
+
 std::optional<QByteArray> passwordKey(bool create, QString* error) {
     const QString path = KeyFile();
+    if (exposed(path)) {
+        if (!create) {
+            if (error)
+                *error =
+                    QStringLiteral("La clé du mot de passe %1 est lisible par d'autres utilisateurs : elle "
+                                   "n'est pas utilisée. Saisissez de nouveau le mot de passe.")
+                        .arg(path);
+            return std::nullopt;
+        }
+        QFile::remove(path);
+    }
     QFile f(path);
     if (f.open(QIODevice::ReadOnly)) {
         const QByteArray key = f.readAll();
@@ -141,6 +160,14 @@ std::optional<Security> SecurityFromText(const QString& text) {
     if (t == QLatin1String("SSL/TLS") || t == QLatin1String("SSL") || t == QLatin1String("TLS"))
         return Security::Tls;
     return std::nullopt;
+}
+
+QString ClearPasswordWarning(const Settings& s) {
+    if (s.security != Security::None || s.account.trimmed().isEmpty() || s.password.isEmpty()) return {};
+    return QStringLiteral(
+               "Attention : avec la sécurité « Aucune », le mot de passe du compte %1 passe en clair "
+               "sur le réseau. Choisissez STARTTLS ou SSL/TLS si le serveur le permet.")
+        .arg(s.account.trimmed());
 }
 
 QString KeyFile() {

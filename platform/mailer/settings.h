@@ -42,7 +42,12 @@ bool SaveSettings(const Settings& settings, bool savePassword, QString* error = 
 // Records where the program is and its version, for the programs that look for it.
 bool RegisterProgram(const QString& programPath, const QString& version, QString* error = nullptr);
 
-// The file that holds the password's key.
+// The file that holds the password's key. A key file that another user can read is not used
+// (the password reads as missing) and is replaced when a new password is saved.
 QString KeyFile();
+
+// The French warning due before a password is sent over a connection without encryption
+// (security "Aucune" with an account and a password); empty otherwise.
+QString ClearPasswordWarning(const Settings& settings);
 
 } // namespace mailer

@@ -62,7 +62,12 @@ void SettingsWindow::save() {
     s.account = TxtCompte->text();
     s.sender = TxtExpediteur->text();
     const bool newPassword = !TxtMotPasse->text().isEmpty() || ChkEffacer->isChecked();
-    s.password = ChkEffacer->isChecked() ? QString() : TxtMotPasse->text();
+    if (newPassword) s.password = ChkEffacer->isChecked() ? QString() : TxtMotPasse->text();
+    const QString warning = ClearPasswordWarning(s);
+    if (!warning.isEmpty() &&
+        QMessageBox::warning(this, windowTitle(), warning + QStringLiteral("\n\nEnregistrer quand même ?"),
+                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+        return;
     QString error;
     if (!SaveSettings(s, newPassword, &error) ||
         !RegisterProgram(QCoreApplication::applicationFilePath(), QCoreApplication::applicationVersion(),

@@ -1,11 +1,13 @@
 #include "platform/profile/profile.h"
 
+#include "platform/crypto/ansi.h"
 #include "platform/shell/shell.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -22,6 +24,16 @@ struct Line {
     QString raw;
     QString name; // section or key name, trimmed
     QString value;
+    QByteArray bytes; // the line as read, without its end; null for a line written now
+    QByteArray end;   // "\r\n", "\n", or empty for a last line without one
+};
+
+// A file as read: its lines, and how its text is encoded. An older file written in the ANSI code
+// page (not valid UTF-8) is read as such, and a write keeps it so.
+struct Contents {
+    std::vector<Line> lines;
+    QByteArray bom;
+    bool ansi = false;
 };
 
 // "[name]" gives the section name; the text after "]" is ignored, as the profile reader does.
@@ -40,34 +52,89 @@ QString unquoted(const QString& v) {
     return v;
 }
 
-std::vector<Line> parse(const QString& text) {
-    std::vector<Line> out;
-    QStringList raw = text.split(QLatin1Char('\n'));
-    if (!raw.isEmpty() && raw.back().isEmpty()) raw.removeLast();
-    for (QString r : raw) {
-        if (r.endsWith(QLatin1Char('\r'))) r.chop(1);
-        Line l;
-        l.raw = r;
-        const QString t = r.trimmed();
-        if (sectionName(t, l.name)) {
-            l.kind = Line::Section;
-        } else if (!t.isEmpty() && !t.startsWith(QLatin1Char(';'))) {
-            l.kind = Line::Key;
-            const int eq = t.indexOf(QLatin1Char('='));
-            l.name = (eq < 0 ? t : t.left(eq)).trimmed();
-            l.value = eq < 0 ? QString() : unquoted(t.mid(eq + 1).trimmed());
-        }
-        out.push_back(l);
+void parseLine(Line& l) {
+    const QString t = l.raw.trimmed();
+    if (sectionName(t, l.name)) {
+        l.kind = Line::Section;
+    } else if (!t.isEmpty() && !t.startsWith(QLatin1Char(';'))) {
+        l.kind = Line::Key;
+        const int eq = t.indexOf(QLatin1Char('='));
+        l.name = (eq < 0 ? t : t.left(eq)).trimmed();
+        l.value = eq < 0 ? QString() : unquoted(t.mid(eq + 1).trimmed());
     }
-    return out;
 }
 
-std::optional<std::vector<Line>> readFile(const QString& path) {
+bool validUtf8(const QByteArray& data) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder(data);
+    return !decoder.hasError();
+}
+
+QString decode(const QByteArray& bytes, bool ansiText) {
+    return ansiText ? ansi::ToUnicode(bytes) : QString::fromUtf8(bytes);
+}
+
+QByteArray encode(const QString& text, bool ansiText) {
+    return ansiText ? ansi::FromUnicode(text) : text.toUtf8();
+}
+
+Contents parse(QByteArray data) {
+    Contents c;
+    if (data.startsWith("\xEF\xBB\xBF")) {
+        c.bom = data.left(3);
+        data.remove(0, 3);
+    }
+    c.ansi = c.bom.isEmpty() && !validUtf8(data);
+    qsizetype at = 0;
+    while (at < data.size()) {
+        const qsizetype nl = data.indexOf('\n', at);
+        Line l;
+        l.bytes = data.mid(at, nl < 0 ? data.size() - at : nl - at);
+        l.end = nl < 0 ? QByteArray() : QByteArrayLiteral("\n");
+        if (l.bytes.endsWith('\r')) {
+            l.bytes.chop(1);
+            l.end.prepend('\r');
+        }
+        if (l.bytes.isNull()) l.bytes = QByteArray(""); // a blank line read is not a line written
+        at = nl < 0 ? data.size() : nl + 1;
+        l.raw = decode(l.bytes, c.ansi);
+        parseLine(l);
+        c.lines.push_back(l);
+    }
+    return c;
+}
+
+std::optional<Contents> readFile(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-    QByteArray data = f.readAll();
-    if (data.startsWith("\xEF\xBB\xBF")) data.remove(0, 3);
-    return parse(QString::fromUtf8(data));
+    return parse(f.readAll());
+}
+
+// The file's text: the lines not written now keep their bytes; new lines take the file's
+// encoding and line end. A value that the ANSI code page cannot hold turns the file into UTF-8.
+QByteArray compose(Contents& c) {
+    QByteArray end = QByteArrayLiteral("\r\n");
+    for (const Line& l : c.lines)
+        if (!l.end.isEmpty()) {
+            end = l.end;
+            break;
+        }
+    if (c.ansi) {
+        bool representable = true;
+        for (const Line& l : c.lines)
+            if (l.bytes.isNull() && !ansi::IsRepresentable(l.raw)) representable = false;
+        if (!representable) {
+            for (Line& l : c.lines) l.bytes = QByteArray();
+            c.ansi = false;
+        }
+    }
+    QByteArray out = c.bom;
+    for (std::size_t i = 0; i < c.lines.size(); ++i) {
+        const Line& l = c.lines[i];
+        out += l.bytes.isNull() ? encode(l.raw, c.ansi) : l.bytes;
+        out += l.bytes.isNull() || (l.end.isEmpty() && i + 1 < c.lines.size()) ? end : l.end;
+    }
+    return out;
 }
 
 bool same(const QString& a, const QString& b) {
@@ -120,12 +187,13 @@ QString GetPrivateProfileString(const QString& section, const QString& key, cons
     const int room = size > 0 ? size - 1 : 0;
     QString result = defaultValue;
     while (result.endsWith(QLatin1Char(' '))) result.chop(1);
-    if (const auto lines = readFile(existingPath(file))) {
-        const int header = findSection(*lines, section);
+    if (const auto contents = readFile(existingPath(file))) {
+        const std::vector<Line>& lines = contents->lines;
+        const int header = findSection(lines, section);
         if (header >= 0) {
-            const int end = sectionEnd(*lines, header);
+            const int end = sectionEnd(lines, header);
             for (int i = header + 1; i < end; ++i) {
-                const Line& l = (*lines)[i];
+                const Line& l = lines[i];
                 if (l.kind == Line::Key && same(l.name, key)) {
                     result = l.value;
                     break;
@@ -143,12 +211,13 @@ bool WritePrivateProfileString(const QString& section, const QString& key, const
     const QString dir = QFileInfo(path).absolutePath();
     if (!QFileInfo(dir).isDir()) return false;
     FolderLock lock(dir);
-    std::vector<Line> lines;
+    Contents contents;
     if (QFileInfo::exists(path)) {
         auto read = readFile(path);
         if (!read) return false;
-        lines = std::move(*read);
+        contents = std::move(*read);
     }
+    std::vector<Line>& lines = contents.lines;
     const int header = findSection(lines, section);
     if (key.isNull()) {
         if (header < 0) return true;
@@ -191,29 +260,34 @@ bool WritePrivateProfileString(const QString& section, const QString& key, const
             }
         }
     }
-    QString text;
-    for (const Line& l : lines) text += l.raw + QStringLiteral("\r\n");
+    const QByteArray text = compose(contents);
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly)) return false;
-    out.write(text.toUtf8());
+    // commit() does not see a failed flush (a full disk): flush first, so no cut file takes the
+    // place of the old one.
+    if (out.write(text) != text.size() || !out.flush()) {
+        out.cancelWriting();
+        return false;
+    }
     return out.commit();
 }
 
 QStringList SectionNames(const QString& file) {
     QStringList out;
-    if (const auto lines = readFile(existingPath(file)))
-        for (const Line& l : *lines)
+    if (const auto contents = readFile(existingPath(file)))
+        for (const Line& l : contents->lines)
             if (l.kind == Line::Section) out << l.name;
     return out;
 }
 
 QStringList KeyNames(const QString& section, const QString& file) {
     QStringList out;
-    if (const auto lines = readFile(existingPath(file))) {
-        const int header = findSection(*lines, section);
+    if (const auto contents = readFile(existingPath(file))) {
+        const std::vector<Line>& lines = contents->lines;
+        const int header = findSection(lines, section);
         if (header >= 0)
-            for (int i = header + 1; i < sectionEnd(*lines, header); ++i)
-                if ((*lines)[i].kind == Line::Key) out << (*lines)[i].name;
+            for (int i = header + 1; i < sectionEnd(lines, header); ++i)
+                if (lines[i].kind == Line::Key) out << lines[i].name;
     }
     return out;
 }

@@ -2,8 +2,9 @@
 // The private-profile (INI) functions with their Win32 rules: sections and keys compared without
 // regard to case, blanks around keys and values dropped, a value between matching quotes given
 // without them, the value cut to fit the caller's buffer, a missing key distinct from an empty
-// value. Files are UTF-8; a write rewrites the file through a temporary file and a rename, under
-// a lock on its folder, and keeps every other line as it was.
+// value. Files are UTF-8; an older file that is not valid UTF-8 is read in the ANSI code page and
+// written back in it. A write rewrites the file through a temporary file and a rename, under a
+// lock on its folder, and keeps the bytes of every other line as they were.
 #include <QString>
 #include <QStringList>
 

@@ -530,6 +530,11 @@ QString UserFile() {
     return userDir() + QStringLiteral("/hkcu.reg");
 }
 
+bool UserFileDamaged() {
+    Hive h;
+    return loadUser(h) == Load::Bad;
+}
+
 long RegOpenKeyEx(HKEY root, const QString& subKey, Key& out) {
     out = Key{};
     if (!known(root)) return ERROR_INVALID_HANDLE;

@@ -75,6 +75,9 @@ long RegEnumKeys(const Key& key, QStringList& names);
 
 // The file that holds HKCU for the current user (follows XDG_CONFIG_HOME and HOME).
 QString UserFile();
+// True when that file exists but cannot be read or parsed: its keys then read as missing and
+// every write is refused with ERROR_BADDB, so the file is never replaced.
+bool UserFileDamaged();
 
 // Tests: puts or removes a value among the HKLM facts of this process (an invalid Value removes).
 void SetMachineFact(const QString& key, const QString& name, const Value& value);

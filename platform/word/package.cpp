@@ -33,6 +33,11 @@ Package Package::Read(const QString& path) {
     zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
     if (!archive) throw unreadable(path, zipMessage(code));
 
+    // A document's parts are small; a part that declares more is damaged or built to exhaust the
+    // memory, and is refused before anything is allocated for it.
+    constexpr zip_uint64_t kMaxPart = 256ull << 20;
+    constexpr zip_uint64_t kMaxTotal = 1024ull << 20;
+    zip_uint64_t total = 0;
     Package package;
     const zip_int64_t count = zip_get_num_entries(archive, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
@@ -42,6 +47,11 @@ Package Package::Read(const QString& path) {
             continue;
         const QString name = QString::fromUtf8(st.name);
         if (name.endsWith(QLatin1Char('/'))) continue; // a folder entry
+        total += st.size;
+        if (st.size > kMaxPart || total > kMaxTotal) {
+            zip_discard(archive);
+            throw unreadable(path, QStringLiteral("partie %1 endommagée").arg(name));
+        }
         QByteArray data(static_cast<qsizetype>(st.size), Qt::Uninitialized);
         zip_file_t* file = zip_fopen_index(archive, i, 0);
         const zip_int64_t read = file ? zip_fread(file, data.data(), st.size) : -1;

@@ -18,7 +18,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSaveFile>
-#include <QTextStream>
 #include <QUrl>
 
 namespace baseprobe {
@@ -117,9 +116,10 @@ void Form1::Form_Load(const QStringList& arguments) {
 }
 
 void Form1::CmdOk_Click() {
-    probe_.CmdOk_Click(LblNomBase->text());
+    const bool teste = probe_.CmdOk_Click(LblNomBase->text());
     Affiche();
-    if (probe_.Erreur()) Envoi();
+    // A missing file adds its line to the last report and offers nothing.
+    if (teste && probe_.Erreur()) Envoi();
 }
 
 void Form1::Envoi() {
@@ -161,14 +161,17 @@ void Form1::CmdSave_Click() {
     r.flags = ui::OFN_OVERWRITEPROMPT | ui::OFN_PATHMUSTEXIST;
     QString target;
     if (!ui::dialogs().SaveFile(r, target)) return;
-    QFile f(target);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-        ui::dialogs().MsgBox(QStringLiteral("Impossible d'écrire le fichier %1").arg(target),
+    // Written beside the target and put in its place only once whole: a full disk leaves the
+    // old report as it was (flushed before commit(), which does not see a failed flush).
+    QByteArray text;
+    for (const QString& line : probe_.Report()) text += line.toUtf8() + '\n';
+    QSaveFile f(target);
+    if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size() || !f.flush() || !f.commit()) {
+        const QString raison = f.errorString();
+        f.cancelWriting();
+        ui::dialogs().MsgBox(QStringLiteral("Impossible d'écrire le fichier %1\n%2").arg(target, raison),
                              ui::vbExclamation, windowTitle());
-        return;
     }
-    QTextStream out(&f);
-    for (const QString& line : probe_.Report()) out << line << '\n';
 }
 
 } // namespace baseprobe

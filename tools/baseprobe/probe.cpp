@@ -1,8 +1,13 @@
 #include "tools/baseprobe/probe.h"
 
 #include "core/common/fonction.h"
+#include "schema/labels.h"
 #include "schema/showdb.h"
 #include "schema/version.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
 
 namespace baseprobe {
 namespace {
@@ -88,6 +93,55 @@ QString TexteAttributs(long attributes) {
 void Probe::SetTable(const QString& name) {
     NameTable = name;
     RsTable = DbTest.GetTableDef(name);
+    // The engine's own indexes, which an index dropped or made outside the program changes
+    // without the layer's catalogue knowing.
+    Moteur.clear();
+    dao::Recordset rs = DbTest.OpenRecordset(
+        QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ? "
+                       "COLLATE NOCASE AND sql IS NOT NULL ORDER BY name"),
+        dao::dbOpenSnapshot, {RsTable.Name});
+    for (; !rs.Eof(); rs.MoveNext()) {
+        IndexMoteur i;
+        i.sqlName = rs.Value(0).toString();
+        i.Name = i.sqlName.startsWith(RsTable.Name + QLatin1Char('.'))
+                     ? i.sqlName.mid(RsTable.Name.size() + 1)
+                     : i.sqlName;
+        LitDefinition(rs.Value(1).toString(), i);
+        Moteur.push_back(i);
+    }
+    rs.Close();
+}
+
+// "CREATE [UNIQUE] INDEX name ON table (a, b DESC)": the unique flag and "+a;-b".
+void Probe::LitDefinition(const QString& sql, IndexMoteur& i) {
+    static const QRegularExpression unique(QStringLiteral("^\\s*CREATE\\s+UNIQUE\\s"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    i.Unique = unique.match(sql).hasMatch();
+    const qsizetype open = sql.indexOf(QLatin1Char('('));
+    const qsizetype close = sql.lastIndexOf(QLatin1Char(')'));
+    if (open < 0 || close < open) return;
+    for (QString col : sql.mid(open + 1, close - open - 1).split(QLatin1Char(','))) {
+        static const QRegularExpression collate(QStringLiteral("\\s+COLLATE\\s+\\S+"),
+                                                QRegularExpression::CaseInsensitiveOption);
+        col = col.replace(collate, QString()).trimmed();
+        bool desc = false;
+        static const QRegularExpression order(QStringLiteral("\\s+(ASC|DESC)$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch m = order.match(col);
+        if (m.hasMatch()) {
+            desc = m.captured(1).compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0;
+            col.truncate(m.capturedStart());
+        }
+        if (col.size() >= 2 && (col.front() == QLatin1Char('"') || col.front() == QLatin1Char('[')))
+            col = col.mid(1, col.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+        i.Fields << (desc ? QStringLiteral("-") : QStringLiteral("+")) + col;
+    }
+}
+
+const Probe::IndexMoteur* Probe::IndexDuMoteur(const QString& name) const {
+    for (const IndexMoteur& i : Moteur)
+        if (i.Name.toUpper() == name.toUpper()) return &i;
+    return nullptr;
 }
 
 void Probe::ExisteChamp2(const QString& NomChamp, int TypeF, int Size, bool Allow, bool TestDefaut,
@@ -116,6 +170,9 @@ void Probe::ExisteChamp2(const QString& NomChamp, int TypeF, int Size, bool Allo
 void Probe::ExisteIndex(const QString& NomIndex, bool Primaire, bool Unique, const QString& Relation) {
     ListeIndex << NomIndex;
     const dao::Index* i = RsTable.index(NomIndex);
+    // An index with fields is one of the engine's too: missing there, it is missing.
+    const IndexMoteur* m = IndexDuMoteur(NomIndex);
+    if (i && !i->Fields.empty() && !m) i = nullptr;
     if (!i) {
         Finding(QStringLiteral("Table ") + NameTable + QStringLiteral(" Index") + Relation +
                 QStringLiteral(" ") + NomIndex + QStringLiteral(" n'existe pas"));
@@ -123,7 +180,8 @@ void Probe::ExisteIndex(const QString& NomIndex, bool Primaire, bool Unique, con
     }
     QString head = QStringLiteral("Table ") + NameTable + QStringLiteral(" Index  ") + NomIndex;
     if (i->Primary != Primaire) Finding(head + QStringLiteral(" n'est pas primaire"));
-    if (i->Unique != Unique) Finding(head + QStringLiteral(" n'est pas Unique"));
+    if (i->Unique != Unique || (m && m->Unique != Unique))
+        Finding(head + QStringLiteral(" n'est pas Unique"));
     if (Relation.size() > 1 && !i->Foreign)
         Finding(QStringLiteral("Table ") + NameTable + QStringLiteral(" Index Relation  ") + NomIndex +
                 QStringLiteral(" n'est pas Foreing"));
@@ -166,6 +224,14 @@ void Probe::IndexEnTrop() {
                 boolText(i.Foreign) + QStringLiteral(" Unique : ") + boolText(i.Unique) +
                 QStringLiteral(" Primary : ") + boolText(i.Primary));
     }
+    // Indexes of the engine that the catalogue does not hold either.
+    for (const IndexMoteur& m : Moteur) {
+        if (inList(ListeIndex, m.Name) || RsTable.index(m.Name)) continue;
+        Finding(QStringLiteral("Table ") + NameTable + QStringLiteral(" index en trop : ") + m.Name +
+                QStringLiteral(" Fields : ") + m.Fields.join(QLatin1Char(';')) +
+                QStringLiteral(" Foreign : ") + boolText(false) + QStringLiteral(" Unique : ") +
+                boolText(m.Unique) + QStringLiteral(" Primary : ") + boolText(false));
+    }
     ListeIndex.clear();
 }
 
@@ -177,6 +243,13 @@ void Probe::TablesEnTrop() {
 }
 
 void Probe::TestEtiq2(const QString& Poste, int Seq, const QString& Texte) {
+    // Only a row that the seeded layouts hold can be missing: a layout complete as seeded gives
+    // no finding (the sale-list layout ends at field 7).
+    const auto& seeds = schema::DefaultLabelRows();
+    if (std::none_of(seeds.begin(), seeds.end(), [&](const schema::LabelRow& r) {
+            return QString::fromUtf8(r.code) == Poste.trimmed() && r.seq == Seq;
+        }))
+        return;
     // A layout row of that kind and field number, whatever model it belongs to; the kind is
     // passed with a trailing blank that the stored code does not carry.
     QVariant n = DbTest.Scalar(QStringLiteral("SELECT count(*) FROM Etiq2 WHERE Code = ? AND Seq = ?"),
@@ -213,30 +286,47 @@ void Probe::TesteTable(const QString& name) {
         indexChecks();
     }
     if (name == QLatin1String("Tables")) {
-        QVariant v = DbTest.Scalar(QStringLiteral("SELECT Nbr FROM Tables WHERE Pos = ? AND Arg = ?"),
-                                   {schema::VersionRowPos, schema::VersionRowArg});
-        if (!v.isValid())
-            List1AddItem(QStringLiteral("Pas d'info de version"));
-        else
-            List1AddItem(QStringLiteral("N° de version BD = ") + QString::number(v.toDouble(), 'g', 7));
+        Controle(name, [&] {
+            QVariant v = DbTest.Scalar(QStringLiteral("SELECT Nbr FROM Tables WHERE Pos = ? AND Arg = ?"),
+                                       {schema::VersionRowPos, schema::VersionRowArg});
+            if (!v.isValid())
+                Finding(QStringLiteral("Pas d'info de version"));
+            else
+                List1AddItem(QStringLiteral("N° de version BD = ") + QString::number(v.toDouble(), 'g', 7));
+        });
     }
     IndexEnTrop();
     if (name == QLatin1String("Etiq2")) {
-        int count = DbTest.Scalar(QStringLiteral("SELECT count(*) FROM Etiq2")).toInt();
-        if (count < 50) {
-            List1AddItem(QStringLiteral("Table Etiq2 ne contient que %1 enregistrements").arg(count));
-            TestEtiq2(QStringLiteral("1 "), 5, QStringLiteral(" Juge"));
-            TestEtiq2(QStringLiteral("1 "), 6, QStringLiteral(" A Vendre"));
-            TestEtiq2(QStringLiteral("1 "), 7, QStringLiteral(" Prix Euro"));
-            TestEtiq2(QStringLiteral("VT"), 8, QStringLiteral(" Prix Euro"));
-        }
+        Controle(name, [&] {
+            int count = DbTest.Scalar(QStringLiteral("SELECT count(*) FROM Etiq2")).toInt();
+            if (count < 50) {
+                List1AddItem(QStringLiteral("Table Etiq2 ne contient que %1 enregistrements").arg(count));
+                TestEtiq2(QStringLiteral("1 "), 5, QStringLiteral(" Juge"));
+                TestEtiq2(QStringLiteral("1 "), 6, QStringLiteral(" A Vendre"));
+                TestEtiq2(QStringLiteral("1 "), 7, QStringLiteral(" Prix Euro"));
+                TestEtiq2(QStringLiteral("VT"), 8, QStringLiteral(" Prix Euro"));
+            }
+        });
     }
 }
 
-void Probe::CmdOk_Click(const QString& path) {
+void Probe::Controle(const QString& table, const std::function<void()>& controle) {
+    try {
+        controle();
+    } catch (const dao::Error& e) {
+        // A field the check reads is missing or the engine failed on this table: said, and the
+        // run goes on with the next check.
+        Finding(QStringLiteral("Table %1 : test impossible : Erreur N° %2 %3")
+                    .arg(table)
+                    .arg(e.Number())
+                    .arg(e.Description()));
+    }
+}
+
+bool Probe::CmdOk_Click(const QString& path) {
     if (!ModFonction::FichierExiste(path)) {
         List1AddItem(path + QStringLiteral(" ce fichier n'existe pas"));
-        return;
+        return false;
     }
     Erreur_ = false;
     ListeChamps.clear();
@@ -266,7 +356,9 @@ void Probe::CmdOk_Click(const QString& path) {
                 if (ExisteTable(name))
                     Finding(QStringLiteral("Table ") + name + QStringLiteral(" existe toujours"));
             } else {
-                TesteTable(name);
+                Controle(name, [&] { TesteTable(name); });
+                ListeChamps.clear();
+                ListeIndex.clear();
             }
         }
         TablesEnTrop();
@@ -276,6 +368,7 @@ void Probe::CmdOk_Click(const QString& path) {
             QStringLiteral("Test impossible : Erreur N° %1 %2").arg(e.Number()).arg(e.Description()));
         Erreur_ = false;
     }
+    return true;
 }
 
 } // namespace baseprobe

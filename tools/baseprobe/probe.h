@@ -7,6 +7,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <vector>
+
 namespace baseprobe {
 
 // DAO's French name of a field type ("Entier", "Texte"…); "" for an unknown code.
@@ -22,8 +25,9 @@ public:
     bool Erreur() const { return Erreur_; }
 
     // Runs the test on the database at `path`. A missing file only adds its line to the last
-    // report; a file that cannot be opened or read gives a line and no difference flag.
-    void CmdOk_Click(const QString& path);
+    // report and returns false (no test ran, nothing to offer); a file that cannot be opened or
+    // read gives a line and no difference flag.
+    bool CmdOk_Click(const QString& path);
 
     // The primitives, public for the window and the tests.
     void List1AddItem(const QString& line) { List1 << line; }
@@ -42,14 +46,25 @@ public:
     void SetTable(const QString& name);
 
 private:
+    // An index as the engine holds it: its own name, and the name the catalogue knows it by.
+    struct IndexMoteur {
+        QString Name, sqlName;
+        bool Unique = false;
+        QStringList Fields; // "+Field" or "-Field"
+    };
+    const IndexMoteur* IndexDuMoteur(const QString& name) const;
+    static void LitDefinition(const QString& sql, IndexMoteur& i);
     void TesteTable(const QString& name);
+    // Runs one check of a table; a database error becomes a finding and the run goes on.
+    void Controle(const QString& table, const std::function<void()>& controle);
     void Finding(const QString& line) {
         List1AddItem(line);
         Erreur_ = true;
     }
 
     dao::Database DbTest;
-    dao::TableDef RsTable; // the fields and indexes of the table under comparison
+    dao::TableDef RsTable;           // the fields and indexes of the table under comparison
+    std::vector<IndexMoteur> Moteur; // the engine's indexes of that table
     QString NameTable;
     QStringList ListeChamps, ListeIndex, ListeTables;
     QStringList List1;

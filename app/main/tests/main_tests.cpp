@@ -104,6 +104,43 @@ TEST_F(Main, WithoutAJobFoldersCopyTheShippedOneIsCopied) {
     EXPECT_TRUE(QFile::exists(voly + VolyraMain::NomBaseDefaut()));
 }
 
+// The shipped empty database is never opened in the program folder: a documents folder that
+// cannot take the copy is told to the user, who chooses a database in the open dialog.
+TEST_F(Main, AnUnusableDocumentsFolderNeverOpensTheShippedDatabaseInPlace) {
+    const QString fichier = home.folder("x") + "fichier";
+    QFile(fichier).open(QIODevice::WriteOnly);
+    struct Case {
+        QString documents, job, perso;
+    } cases[] = {
+        {fichier + "/Volyra/", job, MesDocumentsPerso}, // cannot be created: the copy fails
+        {bin, job, MesDocumentsPerso},                  // fell back to the program folder
+        {bin, bin, "/absent/"},                         // no documents folder, job folder = program folder
+    };
+    for (const Case& c : cases) {
+        MonDossierVoly = c.documents;
+        MonDossierJob = c.job;
+        MesDocumentsPerso = c.perso;
+        FichierIni = job + "Volyra.INI";
+        dialogs.Clear();
+        EXPECT_EQ(VolyraMain::ChoisitBase({}), "") << c.documents.toStdString();
+        ASSERT_EQ(dialogs.Asked().size(), 1u) << c.documents.toStdString();
+        EXPECT_TRUE(
+            dialogs.Asked()[0].text.startsWith("Le dossier " + c.documents + " ne peut pas être écrit"))
+            << dialogs.Asked()[0].text.toStdString();
+        EXPECT_EQ(ini("Fichier"), "ABSENT");
+    }
+    MonDossierJob = job;
+    MonDossierVoly = bin;
+    MesDocumentsPerso = home.documents() + "/";
+    dialogs.Clear();
+    dialogs.Answer(ui::vbOK).Cancel();
+    VOLYRA w;
+    w.Form_Load({});
+    EXPECT_FALSE(BaseOuverte);
+    EXPECT_EQ(dialogs.Asked(ui::Question::OpenFile).size(), 1u);
+    EXPECT_TRUE(QFile::exists(livree));
+}
+
 TEST_F(Main, TheCommandLineWinsOverTheIniFileWhenItsFileExists) {
     APIINI::WriteINIString("VOLYRA", "Fichier", "/ailleurs/Expo.mdb", FichierIni);
     APIINI::WriteINIString("VOLYRA", "Fichier2", "/b.mdb", FichierIni);

@@ -4,6 +4,7 @@
 #include "core/app/tests/fixture.h"
 
 #include <QTextStream>
+#include <cmath>
 #include <set>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -115,6 +116,17 @@ TEST(MontantEnLettres, WordsFollowTheTraditionalFrenchForm) {
     };
     for (const auto& [montant, texte] : cas)
         EXPECT_EQ(MontantEnLettres(montant), QString::fromUtf8(texte)) << montant;
+}
+
+TEST(MontantEnLettres, CentsRoundingToAWholeUnitCarryAndAmountsOutOfRangeAreRefused) {
+    EXPECT_EQ(MontantEnLettres(12.996), "Treize Euros");
+    EXPECT_EQ(MontantEnLettres(0.999), "Un Euros");
+    EXPECT_EQ(
+        MontantEnLettres(999999999.99),
+        QString::fromUtf8("Neuf cents quatre-vingt-dix-neuf millions neuf cents quatre-vingt-dix-neuf "
+                          "mille neuf cents quatre-vingt-dix-neuf Euros quatre-vingt-dix-neuf centimes"));
+    for (double montant : {-21.5, -0.01, 1e9, 999999999.996, 1e12, std::nan("")})
+        EXPECT_THROW(MontantEnLettres(montant), ModGestionErr::Erreur) << montant;
 }
 
 using Compteurs = BaseOuverteTest;

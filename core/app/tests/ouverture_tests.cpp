@@ -173,7 +173,21 @@ TEST_F(Ouverture, MissingFilesPasswordsAndMissingTables) {
     const QString locked = nouvelleBase("Secret.mdb", "MS Access;pwd=cachet");
     ouvre(locked);
     EXPECT_FALSE(BaseOuverte);
-    EXPECT_EQ(boites(), QStringList{"Fichier " + locked + " protégé par un mot de passe"});
+    EXPECT_EQ(boites(), QStringList{"Fichier " + locked + " est endommagé ou protégé par un mot de passe"});
+
+    // Random bytes look to the engine like a protected file: the box says both.
+    dialogs.Clear();
+    const QString damaged = shows + "Abimee.mdb";
+    {
+        QFile f(damaged);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        QByteArray bytes(4096, '\0');
+        for (int i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 7919 + 13) % 251);
+        f.write(bytes);
+    }
+    ouvre(damaged);
+    EXPECT_FALSE(BaseOuverte);
+    EXPECT_EQ(boites(), QStringList{"Fichier " + damaged + " est endommagé ou protégé par un mot de passe"});
 
     dialogs.Clear();
     const QString sansJuge = nouvelleBase("SansJuge.mdb");
@@ -187,6 +201,15 @@ TEST_F(Ouverture, MissingFilesPasswordsAndMissingTables) {
     EXPECT_TRUE(boites()[0].startsWith("Impossible d'ouvrir ce Fichier\nErreur N° 3011\n") ||
                 boites()[0].startsWith("Impossible d'ouvrir ce Fichier\nErreur N° 3078\n"))
         << boites()[0].toStdString();
+}
+
+// A path that the file tests accept in another letter case opens the file as it is spelt on disk.
+TEST_F(Ouverture, APathInAnotherLetterCaseOpensTheFile) {
+    const QString real = nouvelleBase("Expo.MDB");
+    ouvre(shows + "expo.mdb");
+    EXPECT_TRUE(BaseOuverte) << boites().join("|").toStdString();
+    EXPECT_EQ(NomBase, real);
+    EXPECT_EQ(ElementNom, "Expo");
 }
 
 // A failed or refused opening leaves the database that was open as it was; a successful one

@@ -94,6 +94,7 @@ TEST_F(AppTest, DocumentsComeFromTheTemplates) {
     EXPECT_FALSE(ModWord::OuvreWord(absent, true));
     ASSERT_GE(dialogs.Asked().size(), 2u);
     EXPECT_TRUE(dialogs.Asked()[0].text.startsWith(QStringLiteral("Ce fichier modèle n'existe pas")));
+    EXPECT_EQ(dialogs.Asked()[0].title, ModVOLYRA::TitreApplication()); // titled like every other box
     EXPECT_EQ(dialogs.Asked()[1].title, QStringLiteral(".OuvreWord_1"));
     dialogs.Answer(ui::vbOK).Answer(ui::vbIgnore);
     EXPECT_TRUE(ModWord::OuvreWord(absent, true));

@@ -9,7 +9,9 @@
 #include "platform/shell/tests/isolated_home.h"
 #include "platform/ui/scripted_dialogs.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -182,6 +184,22 @@ TEST_F(Common, IniRules) {
     EXPECT_TRUE(dialogs.Asked().empty());
 }
 
+// A write the system refuses reaches the user through the routine's box, and the caller sees it.
+TEST_F(Common, ARefusedIniWriteIsReported) {
+    const QString missing = home.path() + "/absent/Volyra.INI";
+    dialogs.Answer(ui::vbIgnore);
+    EXPECT_FALSE(APIINI::WriteINIString("VOLYRA", "Fichier", "/a.mdb", missing));
+    EXPECT_FALSE(APIINI::WriteINIString("VOLYRA", "Fichier", "/a.mdb", missing)); // Abort
+    ASSERT_EQ(dialogs.Asked().size(), 2u);
+    for (const ui::Question& q : dialogs.Asked()) {
+        EXPECT_EQ(q.title, "WriteINIString");
+        EXPECT_TRUE(q.text.startsWith("WriteINIString Erreur N° 75\n")) << q.text.toStdString();
+        EXPECT_TRUE(q.text.contains(missing));
+    }
+    EXPECT_TRUE(APIINI::WriteINIString("VOLYRA", "Fichier", "/a.mdb", FichierIni));
+    EXPECT_EQ(dialogs.Asked().size(), 2u);
+}
+
 // ---- registry ---------------------------------------------------------------------------------
 
 TEST_F(Common, RegistryReadsEveryTypeAsText) {
@@ -287,6 +305,29 @@ TEST_F(Common, CopyFlagCopiesTheOldValuesIntoTheVersionKey) {
     RegQueryValueEx(k, "TailleTitre", v);
     EXPECT_EQ(v.type, REG_SZ); // a number arrives as its decimal text
     EXPECT_EQ(v.text, "24");
+}
+
+// A damaged settings file is told once per run, by name, and kept as it is.
+TEST_F(Common, ADamagedRegistryFileIsReportedOnceAndKept) {
+    const QString fichier = registry::UserFile();
+    QDir().mkpath(QFileInfo(fichier).absolutePath());
+    {
+        QFile f(fichier);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("\x01\x02 pas un registre\n");
+    }
+    EXPECT_TRUE(registry::UserFileDamaged());
+    EXPECT_EQ(BaseDeRegistre::LitRegistre(HKEY_CURRENT_USER, "SOFTWARE\\Volyra4", "Parametrage", "Non"),
+              "Non");
+    BaseDeRegistre::EcritRegistreTexte(HKEY_CURRENT_USER, "SOFTWARE\\Volyra4", "Parametrage", "Oui");
+    EXPECT_EQ(BaseDeRegistre::LitRegistre(HKEY_CURRENT_USER, "SOFTWARE\\Volyra4", "DossierJob", "AUCUN"),
+              "AUCUN");
+    ASSERT_EQ(dialogs.Asked().size(), 1u);
+    EXPECT_TRUE(dialogs.Asked()[0].text.startsWith("Le fichier des réglages " + fichier + " est endommagé"))
+        << dialogs.Asked()[0].text.toStdString();
+    QFile f(fichier);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("\x01\x02 pas un registre\n"));
 }
 
 // ---- path helpers -------------------------------------------------------------------------------

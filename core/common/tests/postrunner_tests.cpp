@@ -6,10 +6,12 @@
 #include "platform/shell/tests/isolated_home.h"
 #include "platform/ui/scripted_dialogs.h"
 
+#include <QDir>
 #include <QDomDocument>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 using namespace ModPostRunner2;
@@ -83,7 +85,7 @@ TEST_F(Ordres, EmptyRecipientLinesAreSkipped) {
     EXPECT_TRUE(doc.elementsByTagName("PiecesJointes").isEmpty());
 }
 
-TEST_F(Ordres, FileNamesKeepEveryOrderAndFallBackToTheTemporaryFolder) {
+TEST_F(Ordres, FileNamesKeepEveryOrderAndFallBackToAFolderOfTheUsersOwn) {
     const QString premier = NomFichierMail();
     EXPECT_TRUE(premier.startsWith(dossier + "Mail" + QString::number(QDate::currentDate().year())));
     EXPECT_TRUE(premier.endsWith(".XML"));
@@ -91,13 +93,17 @@ TEST_F(Ordres, FileNamesKeepEveryOrderAndFallBackToTheTemporaryFolder) {
     const QString second = NomFichierMail();
     EXPECT_NE(second, premier);
 
-    const QByteArray tmp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", home.folder("tmp").toUtf8());
+    // Never the shared temporary folder: the user's cache folder, readable by the user alone.
+    const QString prive =
+        QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + "/Volyra/Mail/";
+    ASSERT_TRUE(prive.startsWith(home.path()));
     for (const QString& d : {QString("AUC"), home.path() + "/absent/"}) {
         DossierMail = d;
-        EXPECT_TRUE(NomFichierMail().startsWith(home.folder("tmp"))) << d.toStdString();
+        const QString nom = NomFichierMail();
+        EXPECT_TRUE(nom.startsWith(prive)) << d.toStdString() << " " << nom.toStdString();
+        EXPECT_NE(QFileInfo(nom).absolutePath(), QDir::tempPath());
+        EXPECT_EQ(QFileInfo(prive).permissions() & 0x0077, 0);
     }
-    qputenv("TMPDIR", tmp);
 }
 
 TEST_F(Ordres, CallingWithoutAnOrderIsReportedAsAFailure) {
@@ -126,6 +132,48 @@ TEST_F(Ordres, TheWaitingCallReturnsOnlyWhenTheProgramHasEnded) {
     EXPECT_FALSE(OrdreEnAttente());
     EXPECT_TRUE(QFileInfo::exists(FichierOrdre + ".recu"));
     EXPECT_TRUE(dialogs.Asked().empty());
+}
+
+// A mail program that sent nothing, or not everything, is a failure told with the addresses.
+TEST_F(Ordres, AnOrderTheMailProgramCouldNotSendIsAFailureNamingTheAddresses) {
+    const QString pgm = home.folder("bin") + "PostRunner3";
+    struct Case {
+        const char* script;
+        const char* debut;
+        QStringList dits;
+    } cases[] = {
+        {"echo \"Échec de l'envoi à b@c.fr (O) : refusé\" >&2\nexit 1\n",
+         "Des mails n'ont pas été envoyés par PostRunner3 :",
+         {"Échec de l'envoi à b@c.fr (O) : refusé"}},
+        {"echo 'Connexion au serveur impossible' >&2\nexit 2\n",
+         "Aucun mail n'a été envoyé par PostRunner3 (code 2) :",
+         {"Connexion au serveur impossible", "Adresses non servies :", "a@b.fr", "b@c.fr", "cc@d.fr"}},
+        {"kill -9 $$\n", "Aucun mail n'a été envoyé par PostRunner3 (code -1) :", {"a@b.fr", "b@c.fr"}},
+    };
+    for (const Case& c : cases) {
+        QFile script(pgm);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        script.write(QByteArray("#!/bin/sh\n") + c.script);
+        script.close();
+        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+        PgmPostRunner = pgm;
+        dialogs.Clear();
+        AjouteMail("e@club.fr", "a@b.fr", "O", "T", 0, "", "cc@d.fr", false, false, false);
+        AjouteMail("e@club.fr", "b@c.fr\tB", "O", "T", 0, "", "", false, false, false);
+        EXPECT_FALSE(CallPostRunner()) << c.script;
+        EXPECT_FALSE(OrdreEnAttente());
+        ASSERT_EQ(dialogs.Asked().size(), 1u) << c.script;
+        const QString texte = dialogs.Asked()[0].text;
+        EXPECT_TRUE(texte.startsWith(QString::fromUtf8(c.debut))) << texte.toStdString();
+        for (const QString& d : c.dits) EXPECT_TRUE(texte.contains(d)) << texte.toStdString();
+    }
+    // A program that cannot start is told too.
+    PgmPostRunner = home.path() + "/absent/PostRunner3";
+    dialogs.Clear();
+    AjouteMail("e@club.fr", "a@b.fr", "O", "T", 0, "", "", false, false, false);
+    EXPECT_FALSE(CallPostRunner());
+    ASSERT_EQ(dialogs.Asked().size(), 1u);
+    EXPECT_TRUE(dialogs.Asked()[0].text.startsWith("CallPostRunner Erreur : 53"));
 }
 
 TEST_F(Ordres, AMissingMailProgramIsTold) {

@@ -167,6 +167,8 @@ TEST_F(KeyWarden, YesterdaysRecordIsRefused) {
     });
     EXPECT_EQ(kw_.KeyWarden(base_), AucunMotPasse());
     EXPECT_TRUE(shown);
+    // Read on a later day, the record is deleted: the password no longer sits in the settings.
+    EXPECT_TRUE(Valeur(NomParDefaut(base_)).isEmpty());
 }
 
 TEST_F(KeyWarden, ARecordWhoseCipherHoldsANulIsRememberedWhole) {

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
+#include <iostream>
 
 namespace {
 
@@ -67,6 +68,8 @@ protected:
         QProcess p;
         p.start(QStringLiteral("unzip"), args);
         if (!p.waitForFinished(60000)) return -1;
+        if (p.exitCode() != 0)
+            std::cerr << p.readAllStandardOutput().constData() << p.readAllStandardError().constData();
         return p.exitCode();
     }
 
@@ -344,18 +347,58 @@ TEST_F(Zip, MembersKeepWhatTheFileHeldWhenAdded) {
     ExpectPythonReads(zip, {QStringLiteral("a.txt"), copy, QStringLiteral("a.txt"), copy});
 }
 
-TEST_F(Zip, NamesAreWrittenInTheAnsiCodePage) {
-    Write(QStringLiteral("Łódź é.txt"), "x");
+// A name beyond plain ASCII is written in UTF-8 with the flag that says so, so that common
+// tools read it as written; a plain ASCII name keeps its bytes and no flag.
+TEST_F(Zip, NamesBeyondAsciiAreWrittenInUtf8WithTheirFlag) {
+    const QString fecamp = Write(QStringLiteral("Fécamp 2024.txt"), "x");
+    const QString plain = Write(QStringLiteral("plain.txt"), "y");
     ZIPcls z;
     z.LoadZip();
-    ASSERT_TRUE(z.AddFile(QStringLiteral("Łódź é.txt"), WithoutPath));
+    ASSERT_TRUE(z.AddFile(QStringLiteral("Fécamp 2024.txt"), WithoutPath));
     const QString zip = root_.filePath(QStringLiteral("n.zip"));
     ASSERT_TRUE(z.CrtZip(zip));
-    const QByteArray b = Read(zip);
-    EXPECT_EQ(U16(b, 26), 10);
-    EXPECT_EQ(b.mid(30, 10), QByteArray("?\xF3"
-                                        "d? \xE9.txt"));
-    EXPECT_EQ(U16(b, 6) & 0x0800, 0) << "no UTF-8 flag";
+    QByteArray b = Read(zip);
+    const QByteArray utf8 = QStringLiteral("Fécamp 2024.txt").toUtf8();
+    EXPECT_EQ(U16(b, 6), 0x0802);
+    EXPECT_EQ(U16(b, 26), utf8.size());
+    EXPECT_EQ(b.mid(30, utf8.size()), utf8);
+    const qsizetype central = b.indexOf("PK\x01\x02");
+    ASSERT_GT(central, 0);
+    EXPECT_EQ(U16(b, central + 8), 0x0802);
+    ExpectPythonReads(zip, {QStringLiteral("Fécamp 2024.txt"), fecamp});
+
+    z.LoadZip();
+    ASSERT_TRUE(z.AddFile(QStringLiteral("plain.txt"), WithoutPath));
+    ASSERT_TRUE(z.CrtZip(zip));
+    b = Read(zip);
+    EXPECT_EQ(U16(b, 6), 2);
+    EXPECT_EQ(b.mid(30, 9), QByteArray("plain.txt"));
+    ExpectPythonReads(zip, {QStringLiteral("plain.txt"), plain});
+}
+
+// Names that are legal here but mean a folder, a parent or a drive elsewhere are stored as bare
+// names; extracting the archive never writes outside its folder.
+TEST_F(Zip, BareNamesNeverCarryADriveOrParentSteps) {
+    const QString evil = Write(QStringLiteral("d/..\\..\\evil.txt"), "e");
+    const QString drive = Write(QStringLiteral("d/C:\\win.txt"), "w");
+    const QString dots = Write(QStringLiteral("d/..\\.."), "p");
+    ZIPcls z;
+    z.LoadZip();
+    ASSERT_TRUE(z.AddFile(evil, WithoutPath));
+    ASSERT_TRUE(z.AddFile(drive, WithoutPath));
+    ASSERT_TRUE(z.AddFile(dots, WithoutPath));
+    EXPECT_EQ(z.NomFichier(1), QStringLiteral("evil.txt"));
+    EXPECT_EQ(z.NomFichier(2), QStringLiteral("win.txt"));
+    EXPECT_EQ(z.NomFichier(3), QStringLiteral(".._.."));
+    const QString zip = root_.filePath(QStringLiteral("n.zip"));
+    ASSERT_TRUE(z.CrtZip(zip));
+    EXPECT_FALSE(Read(zip).contains('\\'));
+    const QString out = root_.filePath(QStringLiteral("x/y"));
+    QDir().mkpath(out);
+    ASSERT_EQ(Unzip({QStringLiteral("-q"), zip, QStringLiteral("-d"), out}), 0);
+    EXPECT_EQ(Read(out + QStringLiteral("/evil.txt")), QByteArray("e"));
+    EXPECT_EQ(Read(out + QStringLiteral("/win.txt")), QByteArray("w"));
+    EXPECT_EQ(QDir(root_.filePath(QStringLiteral("x"))).entryList(QDir::Files), QStringList());
 }
 
 } // namespace

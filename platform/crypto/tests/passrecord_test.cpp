@@ -65,8 +65,30 @@ TEST(RecordMP, OnlyTheDayItWasBuiltCountsWhenAsked) {
     EXPECT_FALSE(RecordMP::MotPasse(QStringLiteral("0903202X003abc"), kJour).has_value());
     // A plain record with no "X" or "Y" in front is read as it stands.
     clsCryptoFilterBox f;
-    EXPECT_EQ(RecordMP::MotPasse(RecordMP::Decode(f, kPhrase, QStringLiteral("09032024003abcfiller")), kJour),
+    EXPECT_EQ(RecordMP::MotPasse(
+                  RecordMP::Decode(f, kPhrase, RecordMP::Construit(QStringLiteral("abc"), kJour)), kJour),
               QStringLiteral("abc"));
+}
+
+// The filler after the password is known: a record whose length, filler or phrase is not the
+// one it was built with is no record rather than another password.
+TEST(RecordMP, AnAlteredRecordIsNoRecord) {
+    const QString record = RecordMP::Construit(QStringLiteral("secret"), kJour);
+    ASSERT_EQ(RecordMP::MotPasse(record, kJour), QStringLiteral("secret"));
+    // A length made shorter, or a byte of the filler changed.
+    for (const auto& [at, c] : {std::pair{10, '5'}, {10, '0'}, {17, '#'}, {20, '#'}, {36, '#'}}) {
+        QString altered = record;
+        altered[at] = QLatin1Char(c);
+        EXPECT_FALSE(RecordMP::MotPasse(altered, kJour).has_value()) << at;
+    }
+    EXPECT_FALSE(RecordMP::MotPasse(record.left(36), kJour).has_value());
+    EXPECT_FALSE(RecordMP::MotPasse(QStringLiteral("09032024003abcfiller"), kJour).has_value());
+    EXPECT_FALSE(
+        RecordMP::MotPasse(QStringLiteral("09032024099") + QString(26, QLatin1Char('x'))).has_value());
+    clsCryptoFilterBox f;
+    const QString y = RecordMP::Encode(f, kPhrase, record);
+    EXPECT_FALSE(
+        RecordMP::MotPasse(RecordMP::Decode(f, QStringLiteral("AutrePhrase"), y), kJour).has_value());
 }
 
 TEST(RecordMP, FilterGivingTheRecordBackStoresTheScrambledForm) {

@@ -292,6 +292,59 @@ TEST_F(MailerTest, ThePasswordIsNeverStoredInTheClear) {
     EXPECT_FALSE(error.isEmpty());
 }
 
+// A key that others can read no longer guards the password: it is not used, and a new password
+// gets a new key readable by the user alone.
+TEST_F(MailerTest, AKeyFileReadableByOthersIsRefused) {
+    mailer::Settings s;
+    s.server = "smtp.exemple.fr";
+    s.account = "club";
+    s.password = "secret-1";
+    ASSERT_TRUE(mailer::SaveSettings(s, true));
+    ASSERT_TRUE(QFile::setPermissions(mailer::KeyFile(), QFile::permissions(mailer::KeyFile()) |
+                                                             QFileDevice::ReadOther |
+                                                             QFileDevice::ReadGroup));
+    QString error;
+    const mailer::Settings refused = mailer::LoadSettings(&error);
+    EXPECT_EQ(refused.password, "");
+    EXPECT_EQ(refused.server, "smtp.exemple.fr");
+    EXPECT_TRUE(error.contains("lisible par d'autres utilisateurs")) << error.toStdString();
+
+    s.password = "secret-2";
+    ASSERT_TRUE(mailer::SaveSettings(s, true, &error)) << error.toStdString();
+    EXPECT_EQ(QFile::permissions(mailer::KeyFile()).toInt() & 0x0077, 0);
+    error.clear();
+    EXPECT_EQ(mailer::LoadSettings(&error).password, "secret-2");
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+}
+
+// A password about to cross the network in the clear is warned of, before any mail goes out.
+TEST_F(MailerTest, APasswordOverAnUnencryptedConnectionIsWarnedOf) {
+    struct Case {
+        mailer::Security security;
+        const char *account, *password;
+        bool warned;
+    } cases[] = {
+        {mailer::Security::None, "club", "x", true}, {mailer::Security::None, "", "x", false},
+        {mailer::Security::None, "club", "", false}, {mailer::Security::StartTls, "club", "x", false},
+        {mailer::Security::Tls, "club", "x", false},
+    };
+    for (const Case& c : cases) {
+        mailer::Settings s;
+        s.security = c.security;
+        s.account = c.account;
+        s.password = c.password;
+        EXPECT_EQ(!mailer::ClearPasswordWarning(s).isEmpty(), c.warned) << c.account << c.password;
+    }
+    SmtpListener listener;
+    const QString orderFile = writeOrder(false);
+    const mailer::RunResult result = mailer::RunOrder(orderFile, serverOn(listener));
+    listener.Stop();
+    ASSERT_EQ(result.warnings.size(), 1);
+    EXPECT_TRUE(result.warnings[0].contains("en clair"));
+    const QByteArray log = readFile(mailer::LogFile(orderFile));
+    EXPECT_LT(log.indexOf("en clair"), log.indexOf("Mail envoyé"));
+}
+
 TEST_F(MailerTest, AnEmptySenderLeavesNoUserNameForTheProgramsToPropose) {
     mailer::Settings s;
     s.server = "smtp.exemple.fr";

@@ -1,4 +1,5 @@
 #include "platform/profile/profile.h"
+#include "platform/shell/tests/full_disk.h"
 #include "platform/shell/tests/isolated_home.h"
 
 #include <QFile>
@@ -66,10 +67,36 @@ TEST_F(Profile, WritingKeepsEveryOtherLine) {
     ASSERT_TRUE(WritePrivateProfileString("volyra", "FICHIER", "/b.mdb", file));
     ASSERT_TRUE(WritePrivateProfileString("VOLYRA", "Fichier2", "/c.mdb", file));
     ASSERT_TRUE(WritePrivateProfileString("Nouvelle", "Clé", "é", file));
-    EXPECT_EQ(raw(),
-              QByteArray("; en-tête\r\n[VOLYRA]\r\nFichier=/b.mdb\r\nMnuAff=1\r\nFichier2=/c.mdb\r\n\r\n"
-                         "[Autre]\r\nX=1\r\n[Nouvelle]\r\nClé=é\r\n"));
+    // Lines not written keep their bytes, line ends included; new lines take the file's line end.
+    EXPECT_EQ(raw(), QByteArray("; en-tête\n[VOLYRA]\nFichier=/b.mdb\nMnuAff=1\nFichier2=/c.mdb\n\n"
+                                "[Autre]\nX=1\n[Nouvelle]\nClé=é\n"));
     EXPECT_EQ(get("Fichier2"), "/c.mdb");
+
+    writeRaw("\xEF\xBB\xBF[VOLYRA]\r\nA=1\r\n;  fin   sans retour");
+    ASSERT_TRUE(WritePrivateProfileString("VOLYRA", "B", "2", file));
+    EXPECT_EQ(raw(), QByteArray("\xEF\xBB\xBF[VOLYRA]\r\nA=1\r\n;  fin   sans retour\r\nB=2\r\n"));
+}
+
+// An older file in the ANSI code page is read as such; a write leaves its other lines byte for
+// byte and writes the new one in the same code page, unless the value needs a character the code
+// page lacks.
+TEST_F(Profile, AnOlderAnsiFileIsReadAndWrittenInItsCodePage) {
+    const QByteArray ancien("[VOLYRA]\r\nFichier=/home/expo/R\xE9gion/F\xE9"
+                            "camp 2024.mdb\r\n"
+                            "; r\xE9glages \x80\r\n");
+    writeRaw(ancien);
+    EXPECT_EQ(get("Fichier"), QString::fromUtf8("/home/expo/Région/Fécamp 2024.mdb"));
+    ASSERT_TRUE(WritePrivateProfileString("VOLYRA", "Fichier2", QString::fromUtf8("/Évreux.mdb"), file));
+    EXPECT_EQ(raw(), ancien + "Fichier2=/\xC9vreux.mdb\r\n");
+    EXPECT_EQ(get("Fichier"), QString::fromUtf8("/home/expo/Région/Fécamp 2024.mdb"));
+    EXPECT_EQ(get("Fichier2"), QString::fromUtf8("/Évreux.mdb"));
+
+    ASSERT_TRUE(WritePrivateProfileString("VOLYRA", "Fichier3", QString::fromUtf8("/Łódź.mdb"), file));
+    EXPECT_TRUE(raw().startsWith("[VOLYRA]\r\nFichier=/home/expo/R\xC3\xA9gion/"));
+    EXPECT_EQ(get("Fichier"), QString::fromUtf8("/home/expo/Région/Fécamp 2024.mdb"));
+    EXPECT_EQ(get("Fichier2"), QString::fromUtf8("/Évreux.mdb"));
+    EXPECT_EQ(get("Fichier3"), QString::fromUtf8("/Łódź.mdb"));
+    EXPECT_EQ(profile::KeyNames("VOLYRA", file), (QStringList{"Fichier", "Fichier2", "Fichier3"}));
 }
 
 TEST_F(Profile, NullValueDeletesTheKeyAndNullKeyTheSection) {
@@ -86,6 +113,18 @@ TEST_F(Profile, RefusedWrites) {
     EXPECT_FALSE(WritePrivateProfileString("VOLYRA", "Fichier", "x", home.path() + "/absent/Volyra.INI"));
     EXPECT_FALSE(WritePrivateProfileString("VOLYRA", "Fichier", "a\n[Piège]\nb=c", file));
     EXPECT_FALSE(QFile::exists(file));
+}
+
+// A disk that fills up during a write: false, and the file as it was.
+TEST_F(Profile, AWriteCutByAFullDiskLeavesTheFileAsItWas) {
+    writeRaw("[VOLYRA]\r\nFichier=/a.mdb\r\n");
+    bool written = true;
+    {
+        DisquePlein plein(32);
+        written = WritePrivateProfileString("VOLYRA", "Fichier2", QString(100, 'x'), file);
+    }
+    EXPECT_FALSE(written);
+    EXPECT_EQ(raw(), QByteArray("[VOLYRA]\r\nFichier=/a.mdb\r\n"));
 }
 
 TEST_F(Profile, TheFileIsFoundWithoutRegardToCase) {

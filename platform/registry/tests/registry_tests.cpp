@@ -135,12 +135,15 @@ TEST_F(Registry, AStoredShellFolderWinsOverTheFact) {
 }
 
 TEST_F(Registry, AnUnreadableFileIsNeverWrittenOver) {
+    EXPECT_FALSE(UserFileDamaged()); // no file yet
     create("SOFTWARE\\Volyra4");
+    EXPECT_FALSE(UserFileDamaged());
     QFile f(UserFile());
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write("ceci n'est pas un registre\n");
     f.close();
     Key k;
+    EXPECT_TRUE(UserFileDamaged());
     EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "SOFTWARE\\Volyra4", k), ERROR_BADDB);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("ceci n'est pas un registre\n"));

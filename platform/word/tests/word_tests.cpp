@@ -312,6 +312,34 @@ TEST_F(WordTest, UnreadableFilesAndFailedSavesAreReported) {
     EXPECT_FALSE(QFile::exists(folder + "absent/dossier/doc.docx"));
 }
 
+// A part whose header declares an absurd size is refused as damaged, before any allocation.
+TEST_F(WordTest, APartDeclaringAnAbsurdSizeIsRefusedAsDamaged) {
+    QFile f(templ(word::TemplateKind::Normal));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArray zip = f.readAll();
+    f.close();
+    // The uncompressed size of every local and central header, set to nearly 4 GB.
+    const QByteArray huge("\xF0\xFF\xFF\xFF", 4);
+    int patched = 0;
+    for (const auto& [signature, offset] :
+         {std::pair{QByteArray("PK\x03\x04"), 22}, {QByteArray("PK\x01\x02"), 24}})
+        for (qsizetype at = zip.indexOf(signature); at >= 0; at = zip.indexOf(signature, at + 4), ++patched)
+            zip.replace(at + offset, 4, huge);
+    ASSERT_GT(patched, 0);
+    const QString damaged = folder + "geant.dotx";
+    QFile out(damaged);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(zip);
+    out.close();
+    try {
+        word::Document::FromTemplate(damaged);
+        FAIL() << "a damaged template was read";
+    } catch (const word::Error& e) {
+        EXPECT_EQ(e.Number(), word::ErrUnreadable);
+        EXPECT_TRUE(e.Description().contains("endommagée")) << e.Description().toStdString();
+    }
+}
+
 TEST_F(WordTest, AWidePictureIsShrunkToTheTextWidth) {
     word::Document doc = word::Document::FromTemplate(templ(word::TemplateKind::Normal));
     doc.InsertPicture(picture(2000, 1000)); // 529 mm at 96 dpi

@@ -6,14 +6,17 @@
 #include "core/common/baseregistre.h"
 #include "core/common/defregistre.h"
 #include "core/common/globals.h"
+#include "platform/shell/tests/full_disk.h"
 #include "platform/shell/tests/isolated_home.h"
 #include "platform/ui/scripted_dialogs.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using baseprobe::Probe;
 
@@ -37,6 +40,15 @@ protected:
         return p.Report();
     }
     QString heading() const { return QStringLiteral("Test base de donnée ") + path; }
+    // A change made to the file by another tool, outside the database layer.
+    static void horsProgramme(dao::Database& db, const char* sql) {
+        const QString file = db.Name();
+        db.Close();
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &raw), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(raw, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
+        sqlite3_close(raw);
+    }
     bool erreur = false;
 };
 
@@ -110,6 +122,21 @@ TEST_F(ProbeTest, EachKindOfDifferenceGivesItsLines) {
         {"missing relation index",
          [](dao::Database& db) { db.DeleteRelation(QStringLiteral("RelBague")); },
          {version, QStringLiteral("Table Bague Index Relation  RelBague n'existe pas")}},
+        {"index dropped outside the program",
+         [](dao::Database& db) { horsProgramme(db, "DROP INDEX \"Juge.Nom\""); },
+         {version, QStringLiteral("Table Juge Index Nom n'existe pas")}},
+        {"index made outside the program",
+         [](dao::Database& db) {
+             horsProgramme(db, "CREATE UNIQUE INDEX Ajout ON Juge (Mail COLLATE BINARY DESC)");
+         },
+         {version,
+          QStringLiteral("Table Juge index en trop : Ajout Fields : -Mail Foreign : False Unique : True "
+                         "Primary : False")}},
+        {"no version row",
+         [](dao::Database& db) {
+             db.Execute(QStringLiteral("DELETE FROM Tables WHERE Pos = 'MP' AND Arg = 'VERSION'"));
+         },
+         {QStringLiteral("Pas d'info de version")}},
         {"missing property",
          [](dao::Database& db) { db.DeleteProperty(QStringLiteral("VersionVoly")); },
          {QStringLiteral("Propriétée VersionVoly n'existe pas"), version}},
@@ -146,9 +173,43 @@ TEST_F(ProbeTest, ShortLabelLayoutsAreLookedUpByKindAndNumber) {
     });
     QStringList r = run();
     EXPECT_TRUE(r.contains(QStringLiteral("Table Etiq2 ne contient que 3 enregistrements")));
-    EXPECT_TRUE(r.contains(QStringLiteral("   Etiq2 ne contient pas VT-8 Prix Euro")));
     EXPECT_FALSE(r.contains(QStringLiteral("   Etiq2 ne contient pas 1 -5 Juge")));
+    EXPECT_FALSE(erreur) << r.join("\n").toStdString();
+
+    // A row the seeded layouts hold is missing; the sale-list layout, complete as seeded, ends
+    // at field 7 and never gives a finding.
+    makeBase([](dao::Database& db) {
+        db.Execute(
+            QStringLiteral("DELETE FROM Etiq2 WHERE NOT (Code = 'VT' OR (Code = '1' AND Seq IN (5, 6)))"));
+    });
+    r = run();
+    EXPECT_TRUE(r.contains(QStringLiteral("Table Etiq2 ne contient que 10 enregistrements")))
+        << r.join("\n").toStdString();
+    EXPECT_TRUE(r.contains(QStringLiteral("   Etiq2 ne contient pas 1 -7 Prix Euro")));
+    EXPECT_FALSE(r.filter(QStringLiteral("VT-")).size());
     EXPECT_TRUE(erreur);
+}
+
+// A field that a check reads is missing: the check says so and the run goes on with the other
+// tables.
+TEST_F(ProbeTest, AMissingFieldOfACheckedTableEndsOnlyThatCheck) {
+    makeBase([](dao::Database& db) {
+        db.DeleteIndex(QStringLiteral("Tables"), QStringLiteral("Clef"));
+        db.DeleteField(QStringLiteral("Tables"), QStringLiteral("Arg"));
+        db.Execute(QStringLiteral("DELETE FROM Etiq2"));
+        db.DeleteIndex(QStringLiteral("Etiq2"), QStringLiteral("Clef"));
+        db.DeleteField(QStringLiteral("Etiq2"), QStringLiteral("Seq"));
+        db.DeleteField(QStringLiteral("Juge"), QStringLiteral("Mail"));
+    });
+    const QStringList r = run();
+    EXPECT_TRUE(erreur);
+    EXPECT_FALSE(r.filter(QStringLiteral("Test impossible")).size()) << r.join("\n").toStdString();
+    const QStringList tables = r.filter(QStringLiteral("Table Tables : test impossible : Erreur N° 3061"));
+    const QStringList etiq2 = r.filter(QStringLiteral("Table Etiq2 : test impossible : Erreur N° 3061"));
+    EXPECT_EQ(tables.size(), 1) << r.join("\n").toStdString();
+    EXPECT_EQ(etiq2.size(), 1) << r.join("\n").toStdString();
+    EXPECT_TRUE(r.contains(QStringLiteral("Table Tables Index Clef n'existe pas")));
+    EXPECT_GT(r.indexOf(QStringLiteral("Table Juge champs  Mail n'existe pas")), r.indexOf(etiq2.value(0)));
 }
 
 TEST_F(ProbeTest, UnreadableFilesGiveALineAndNoMailOffer) {
@@ -166,6 +227,21 @@ TEST_F(ProbeTest, UnreadableFilesGiveALineAndNoMailOffer) {
     EXPECT_EQ(p.Report().size(), 2);
     EXPECT_TRUE(p.Report().last().startsWith(QStringLiteral("Test impossible : Erreur N° 3343")));
     EXPECT_FALSE(p.Erreur());
+}
+
+// After a run with differences, a missing file adds its one line and offers no mail.
+TEST_F(ProbeTest, AMissingFileAfterARunWithDifferencesOffersNoMail) {
+    makeBase([](dao::Database& db) { db.DeleteProperty(QStringLiteral("VersionVoly")); });
+    ui::ScriptedDialogs dialogs;
+    dialogs.Answer(ui::vbNo);
+    baseprobe::Form1 w;
+    w.Form_Load({path});
+    ASSERT_EQ(dialogs.Asked().size(), 1u);
+    const QString absent = home.path() + QStringLiteral("/absent.mdb");
+    w.Form_Load({absent});
+    EXPECT_EQ(dialogs.Asked().size(), 1u);
+    EXPECT_EQ(w.Resultat().Report().last(), absent + QStringLiteral(" ce fichier n'existe pas"));
+    EXPECT_EQ(w.Resultat().Report().first(), heading());
 }
 
 TEST(ProbeText, AttributesAndTypeNames) {
@@ -213,9 +289,29 @@ TEST_F(ProbeTest, TheReportCanBeSavedToATextFile) {
     QFile f(target);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text));
     EXPECT_EQ(QString::fromUtf8(f.readAll()), heading() + QStringLiteral("\nN° de version BD = 407\n"));
+    f.close();
     dialogs.AnswerText(home.path() + QStringLiteral("/absent/rapport.txt"));
     w.CmdSave_Click();
     EXPECT_EQ(dialogs.Asked().back().kind, ui::Question::MsgBox);
+
+    // A disk that fills up during the write: the message, and the old report as it was.
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("ancien");
+    f.close();
+    dialogs.AnswerText(target);
+    const std::size_t asked = dialogs.Asked().size();
+    {
+        DisquePlein plein(16);
+        w.CmdSave_Click();
+    }
+    ASSERT_EQ(dialogs.Asked().size(), asked + 2) << dialogs.Texts().join("|").toStdString() << " "
+                                                 << QFile(target).size(); // the save dialog, then the message
+    EXPECT_TRUE(
+        dialogs.Asked().back().text.startsWith(QStringLiteral("Impossible d'écrire le fichier ") + target));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("ancien"));
+    EXPECT_EQ(QDir(home.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("rapport")),
+              QStringList{QStringLiteral("rapport.txt")});
 }
 
 } // namespace
