@@ -557,7 +557,7 @@ TEST_F(ListeCage, TheMenusKeepTheirStatesAfterTheList) {
     ASSERT_FALSE(EstActif("MnuVen"));
     dialogs.AnswerPrinter({});
     VolyraMain::MnuGenLst_Click(&fenetre);
-    ASSERT_EQ(enregistreur->Jobs().size(), 1u);
+    ASSERT_EQ(enregistreur().Jobs().size(), 1u);
     EXPECT_TRUE(fenetre.isEnabled());
     EXPECT_FALSE(EstActif("MnuVen"));
     EXPECT_FALSE(fenetre.findChild<QMenu*>("MnuVen")->isEnabled());
