@@ -99,6 +99,8 @@ struct Database::Impl {
     // the new column i from the old table (empty = column left to its default).
     void rebuild(const QString& table, const TableDef& def, const QStringList& sourceExpr,
                  const std::vector<Relation>& relations);
+    void rebuildTable(const QString& name, const TableDef& def, const QStringList& sourceExpr,
+                      const std::vector<Relation>& relations);
     QString createTableSql(const QString& name, const TableDef& def, const std::vector<Relation>& relations);
     void createSqliteIndex(const QString& table, const Index& index);
     void writeCatalogue(const TableDef& def);
