@@ -73,6 +73,17 @@ bool Cadre::Execute(const QString& sql, const QVariantList& params, bool requete
     return Essaie([&] { Db.Execute(sql, params, dao::dbFailOnError); });
 }
 
+void AjouteLigne(dao::Recordset& rs, const Valeurs& valeurs) {
+    rs.AddNew();
+    try {
+        for (const auto& [name, value] : valeurs) rs.SetValue(name, value);
+        rs.Update();
+    } catch (...) {
+        rs.CancelUpdate();
+        throw;
+    }
+}
+
 dao::Field Champ(const QString& name, int type, int size, bool zeroLength) {
     dao::Field f(name, type, size);
     f.AllowZeroLength = zeroLength;

@@ -59,6 +59,12 @@ private:
     QStringList echecs_;
 };
 
+// Values of a new row, by field name.
+using Valeurs = std::vector<std::pair<QString, QVariant>>;
+// Adds one row to a recordset; a row that the database refuses is dropped before the error goes
+// on, so the recordset takes the next row.
+void AjouteLigne(dao::Recordset& rs, const Valeurs& valeurs);
+
 // A field of the given type and size, the zero-length rule set.
 dao::Field Champ(const QString& name, int type, int size = 0, bool zeroLength = false);
 // An index from "A;B" field names.

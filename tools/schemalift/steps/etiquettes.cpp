@@ -13,25 +13,6 @@ struct Prix2 {
     int size, color;
 };
 
-void EcritLigne(dao::Recordset& rs, const QString& codeEt, const schema::LabelRow& r) {
-    if (!codeEt.isNull()) rs.SetValue(QStringLiteral("CodeEt"), codeEt);
-    rs.SetValue(QStringLiteral("Code"), QString::fromLatin1(r.code));
-    rs.SetValue(QStringLiteral("Seq"), r.seq);
-    rs.SetValue(QStringLiteral("Titre"), QString::fromUtf8(r.titre));
-    rs.SetValue(QStringLiteral("Aff"), r.aff);
-    rs.SetValue(QStringLiteral("Constante"), QString::fromUtf8(r.constante));
-    rs.SetValue(QStringLiteral("PosH"), r.posH);
-    rs.SetValue(QStringLiteral("PosB"), r.posB);
-    rs.SetValue(QStringLiteral("PosL"), r.posL);
-    rs.SetValue(QStringLiteral("Police"), QStringLiteral("Arial"));
-    rs.SetValue(QStringLiteral("Bold"), r.bold);
-    rs.SetValue(QStringLiteral("Italic"), r.italic);
-    rs.SetValue(QStringLiteral("Under"), r.under);
-    rs.SetValue(QStringLiteral("Strike"), false);
-    rs.SetValue(QStringLiteral("Size"), r.size);
-    rs.SetValue(QStringLiteral("Color"), r.color);
-}
-
 } // namespace
 
 void AjoutEuro_Etiq2(dao::Database& db, Journal& journal) {
@@ -53,9 +34,7 @@ void AjoutEuro_Etiq2(dao::Database& db, Journal& journal) {
                 c.Log(QStringLiteral("Ajout CodeSeq ") + cle);
                 const schema::LabelRow row{p.code, p.seq, "Prix 2", true,    "Prix/2", 53,     0,
                                            61,     true,  false,    p.under, p.size,   p.color};
-                rs.AddNew();
-                EcritLigne(rs, QString(), row);
-                rs.Update();
+                AjouteLigne(rs, schema::LabelRowValues(row, QString()));
             } else if (rs.Value(QStringLiteral("Titre")).toString() == QLatin1String("Prix Euro")) {
                 c.Log(QStringLiteral("Change Prix Euro => Prix 2"));
                 rs.Edit();
@@ -76,14 +55,7 @@ void Ver_Add_Etiq2(dao::Recordset& tEtiq2, const QString& codeEt, const schema::
                         .arg(modele, QString::fromLatin1(row.code))
                         .arg(row.seq)
                         .arg(QString::fromUtf8(row.titre)));
-    tEtiq2.AddNew();
-    EcritLigne(tEtiq2, modele, row);
-    try {
-        tEtiq2.Update();
-    } catch (...) {
-        tEtiq2.CancelUpdate();
-        throw;
-    }
+    AjouteLigne(tEtiq2, schema::LabelRowValues(row, modele));
 }
 
 void VerifieEtiquettes(const QString& nomBase, const QString& fichierJournal, Journal& journal,

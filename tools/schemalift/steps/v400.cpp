@@ -143,18 +143,11 @@ bool ConvertitRecompenses(Cadre& c, bool gerer, bool demi) {
                 return false;
             }
             c.Essaie([&] {
-                neu.AddNew();
-                neu.SetValue(QStringLiteral("NRec"), static_cast<int>(numero));
-                neu.SetValue(QStringLiteral("CodeRec"), codeRec);
-                neu.SetValue(QStringLiteral("NomRec"), nomRec);
-                neu.SetValue(QStringLiteral("Montant"), old.Value(QStringLiteral("Montant")));
-                neu.SetValue(QStringLiteral("Ordre"), old.Value(QStringLiteral("Ordre")));
-                try {
-                    neu.Update();
-                } catch (...) {
-                    neu.CancelUpdate();
-                    throw;
-                }
+                AjouteLigne(neu, {{QStringLiteral("NRec"), static_cast<int>(numero)},
+                                  {QStringLiteral("CodeRec"), codeRec},
+                                  {QStringLiteral("NomRec"), nomRec},
+                                  {QStringLiteral("Montant"), old.Value(QStringLiteral("Montant"))},
+                                  {QStringLiteral("Ordre"), old.Value(QStringLiteral("Ordre"))}});
                 dernier = numero;
             });
         }
@@ -230,19 +223,13 @@ void ParamPoints(Cadre& c) {
                 // A second row for the same award, cage type and category: the first one stays.
                 c.Essaie(
                     [&] {
-                        pp.AddNew();
-                        pp.SetValue(QStringLiteral("NRec"), nrec);
-                        pp.SetValue(QStringLiteral("TypeCage"), arg.mid(3, 1));
-                        pp.SetValue(QStringLiteral("Cat"),
-                                    arg.size() < 5 ? QStringLiteral(" ") : arg.mid(4, 1));
-                        pp.SetValue(QStringLiteral("Nbr"), static_cast<int>(std::nearbyint(
-                                                               rp.Value(QStringLiteral("Nbr")).toDouble())));
-                        try {
-                            pp.Update();
-                        } catch (...) {
-                            pp.CancelUpdate();
-                            throw;
-                        }
+                        AjouteLigne(
+                            pp,
+                            {{QStringLiteral("NRec"), nrec},
+                             {QStringLiteral("TypeCage"), arg.mid(3, 1)},
+                             {QStringLiteral("Cat"), arg.size() < 5 ? QStringLiteral(" ") : arg.mid(4, 1)},
+                             {QStringLiteral("Nbr"),
+                              static_cast<int>(std::nearbyint(rp.Value(QStringLiteral("Nbr")).toDouble()))}});
                     },
                     {3022});
             }

@@ -15,14 +15,7 @@ QVariant ClubAucun(Cadre& c) {
     c.Essaie(
         [&] {
             dao::Recordset rs = c.Db.OpenRecordset(QStringLiteral("Societe"), dao::dbOpenTable);
-            rs.AddNew();
-            rs.SetValue(QStringLiteral("NomSoc"), kAucune);
-            try {
-                rs.Update();
-            } catch (...) {
-                rs.CancelUpdate();
-                throw;
-            }
+            AjouteLigne(rs, {{QStringLiteral("NomSoc"), kAucune}});
         },
         {3022});
     QVariant n;
@@ -83,21 +76,14 @@ void Version401(Cadre& c) {
         dao::Recordset neu = c.Db.OpenRecordset(QStringLiteral("RecompenseV3"), dao::dbOpenTable);
         for (; !old.Eof(); old.MoveNext()) {
             const bool ok = c.Essaie([&] {
-                neu.AddNew();
-                neu.SetValue(QStringLiteral("NRec"), old.Value(QStringLiteral("NRec")));
-                neu.SetValue(QStringLiteral("CodeRec"),
-                             old.Value(QStringLiteral("CodeRec")).toString().trimmed());
-                neu.SetValue(QStringLiteral("NomRec"),
-                             old.Value(QStringLiteral("NomRec")).toString().trimmed());
-                neu.SetValue(QStringLiteral("Montant"), old.Value(QStringLiteral("Montant")));
-                neu.SetValue(QStringLiteral("Ordre"), old.Value(QStringLiteral("Ordre")));
-                neu.SetValue(QStringLiteral("ASupprimer"), old.Value(QStringLiteral("ASupprimer")));
-                try {
-                    neu.Update();
-                } catch (...) {
-                    neu.CancelUpdate();
-                    throw;
-                }
+                AjouteLigne(
+                    neu,
+                    {{QStringLiteral("NRec"), old.Value(QStringLiteral("NRec"))},
+                     {QStringLiteral("CodeRec"), old.Value(QStringLiteral("CodeRec")).toString().trimmed()},
+                     {QStringLiteral("NomRec"), old.Value(QStringLiteral("NomRec")).toString().trimmed()},
+                     {QStringLiteral("Montant"), old.Value(QStringLiteral("Montant"))},
+                     {QStringLiteral("Ordre"), old.Value(QStringLiteral("Ordre"))},
+                     {QStringLiteral("ASupprimer"), old.Value(QStringLiteral("ASupprimer"))}});
             });
             complet = complet && ok;
         }

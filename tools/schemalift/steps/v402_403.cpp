@@ -35,18 +35,11 @@ bool ConvertitTypeCage(Cadre& c, dao::Recordset& types, dao::Recordset& ta) {
         c.Log(QStringLiteral("Type de cage %1 sans nom : nommé %1").arg(type));
     }
     return c.Essaie([&] {
-        types.AddNew();
-        types.SetValue(QStringLiteral("Type"), type);
-        types.SetValue(QStringLiteral("Nom"), nom);
-        types.SetValue(QStringLiteral("NbrA"), 1);
-        types.SetValue(QStringLiteral("VteM"), ta.Value(QStringLiteral("ON")).toBool());
-        types.SetValue(QStringLiteral("Prix"), ta.Value(QStringLiteral("Nbr")));
-        try {
-            types.Update();
-        } catch (...) {
-            types.CancelUpdate();
-            throw;
-        }
+        AjouteLigne(types, {{QStringLiteral("Type"), type},
+                            {QStringLiteral("Nom"), nom},
+                            {QStringLiteral("NbrA"), 1},
+                            {QStringLiteral("VteM"), ta.Value(QStringLiteral("ON")).toBool()},
+                            {QStringLiteral("Prix"), ta.Value(QStringLiteral("Nbr"))}});
     });
 }
 

@@ -50,9 +50,7 @@ QString PremierModele(Cadre& c) {
     for (const schema::SeedRow& r : schema::LabelSeeds()) {
         if (r.table != QLatin1String("Etiq")) continue;
         dao::Recordset rs = c.Db.OpenRecordset(QStringLiteral("Etiq"), dao::dbOpenTable);
-        rs.AddNew();
-        for (const auto& [k, v] : r.values) rs.SetValue(k, v);
-        rs.Update();
+        AjouteLigne(rs, r.values);
     }
     c.Log(QStringLiteral("Aucun modèle d'étiquette : création du modèle ") + schema::FirstLabelModel);
     return schema::FirstLabelModel;
@@ -91,16 +89,10 @@ void LignesEtiquettes(Cadre& c) {
             for (; !sel.Eof(); sel.MoveNext()) {
                 c.Essaie(
                     [&] {
-                        out.AddNew();
-                        out.SetValue(QStringLiteral("CodeEt"), modele);
+                        Valeurs v{{QStringLiteral("CodeEt"), modele}};
                         for (const char* f : fields)
-                            out.SetValue(QString::fromLatin1(f), sel.Value(QString::fromLatin1(f)));
-                        try {
-                            out.Update();
-                        } catch (...) {
-                            out.CancelUpdate();
-                            throw;
-                        }
+                            v.emplace_back(QString::fromLatin1(f), sel.Value(QString::fromLatin1(f)));
+                        AjouteLigne(out, v);
                     },
                     {3022});
             }
@@ -112,16 +104,9 @@ void LignesEtiquettes(Cadre& c) {
 } // namespace
 
 void AjouteTriCage(dao::Recordset& rs, int numero, const QString& texte, const QString& zone) {
-    rs.AddNew();
-    rs.SetValue(QStringLiteral("Numero"), numero);
-    rs.SetValue(QStringLiteral("Texte"), texte);
-    rs.SetValue(QStringLiteral("Zone"), zone);
-    try {
-        rs.Update();
-    } catch (...) {
-        rs.CancelUpdate();
-        throw;
-    }
+    AjouteLigne(rs, {{QStringLiteral("Numero"), numero},
+                     {QStringLiteral("Texte"), texte},
+                     {QStringLiteral("Zone"), zone}});
 }
 
 QList<std::pair<int, int>> OrdreNumerotation(const QString& txt) {
@@ -277,16 +262,9 @@ void Version404(Cadre& c) {
                  OrdreNumerotation(tables.Value(QStringLiteral("Txt")).toString()))
                 c.Essaie(
                     [&] {
-                        tri.AddNew();
-                        tri.SetValue(QStringLiteral("CodeCat"), QStringLiteral("A"));
-                        tri.SetValue(QStringLiteral("Ordre"), ordre);
-                        tri.SetValue(QStringLiteral("Numero"), numero);
-                        try {
-                            tri.Update();
-                        } catch (...) {
-                            tri.CancelUpdate();
-                            throw;
-                        }
+                        AjouteLigne(tri, {{QStringLiteral("CodeCat"), QStringLiteral("A")},
+                                          {QStringLiteral("Ordre"), ordre},
+                                          {QStringLiteral("Numero"), numero}});
                     },
                     {3022});
         }
@@ -299,13 +277,11 @@ void Version404(Cadre& c) {
         }
         tables.Seek("=", QStringLiteral("LC"), QStringLiteral("7"));
         if (tables.NoMatch()) {
-            tables.AddNew();
-            tables.SetValue(QStringLiteral("Pos"), QStringLiteral("LC"));
-            tables.SetValue(QStringLiteral("Arg"), QStringLiteral("7"));
-            tables.SetValue(QStringLiteral("Nbr"), 12);
-            tables.SetValue(QStringLiteral("Txt"), QStringLiteral("N° Col"));
-            tables.SetValue(QStringLiteral("ON"), false);
-            tables.Update();
+            AjouteLigne(tables, {{QStringLiteral("Pos"), QStringLiteral("LC")},
+                                 {QStringLiteral("Arg"), QStringLiteral("7")},
+                                 {QStringLiteral("Nbr"), 12},
+                                 {QStringLiteral("Txt"), QStringLiteral("N° Col")},
+                                 {QStringLiteral("ON"), false}});
         }
     });
 
