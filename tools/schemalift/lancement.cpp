@@ -50,16 +50,16 @@ void VersionAccess(dao::Database& db, const QString& chemin, Journal& journal) {
 void Lancement::Verrouille(const QString& nomBase) {
     Libere();
     nomBase_ = nomBase;
-    verrou_ = dao::DBEngine::OpenDatabase(nomBase, true);
+    verrou_ = std::make_unique<dao::ExclusiveUse>(nomBase);
 }
 
 void Lancement::Sauvegarde(const QString& cible) {
-    if (!verrou_.isOpen()) throw dao::Error(3356, QStringLiteral("La base n'est pas réservée"));
+    if (!verrou_) throw dao::Error(3356, QStringLiteral("La base n'est pas réservée"));
     CopieFichier(nomBase_, cible);
 }
 
 void Lancement::Libere() {
-    if (verrou_.isOpen()) verrou_.Close();
+    verrou_.reset();
 }
 
 bool Lancement::Echoue(const QString& raison) {
@@ -73,7 +73,7 @@ bool Lancement::Execute(const Cases& cases, int versionBase, int versionCible) {
     raison_.clear();
     journal_.Message(QStringLiteral("Ouvre base de donnée (en mode exclusif) ") + nomBase_);
     journal_.Message(QStringLiteral("Version actuel = ") + AfficheVersion(versionBase));
-    if (!verrou_.isOpen()) return Echoue(QStringLiteral("la base n'est pas réservée pour ce programme"));
+    if (!verrou_) return Echoue(QStringLiteral("la base n'est pas réservée pour ce programme"));
     // Every step that would run must exist before anything is done.
     for (int i = 0; i <= NbrVersion; ++i)
         if (cases[i] && !ProcedureEtape(VersionsDesCases()[i]))
@@ -87,6 +87,7 @@ bool Lancement::Execute(const Cases& cases, int versionBase, int versionCible) {
             db.Close();
         }
         QFile::remove(travail);
+        QFile::remove(travail + QStringLiteral(".lck"));
         return Echoue(raison);
     };
     try {
@@ -119,6 +120,8 @@ bool Lancement::Execute(const Cases& cases, int versionBase, int versionCible) {
         journal_.Message(QStringLiteral("Fermeture base de donnée"));
         db.Close();
         RemplaceFichier(travail, nomBase_);
+        // The working copy's own presence file: nobody but this run ever knew its name.
+        QFile::remove(travail + QStringLiteral(".lck"));
     } catch (...) {
         const ModGestionErr::InfoErreur e = ModGestionErr::ErreurCourante();
         return abandonne(QStringLiteral("Erreur %1 %2").arg(e.Number).arg(e.Description));

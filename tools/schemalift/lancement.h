@@ -5,8 +5,10 @@
 // the version written and the working copy put in the place of the original. Otherwise the
 // original stays as it was and the log says why.
 #include "platform/dao/dao.h"
+
 #include "tools/schemalift/detection.h"
 #include "tools/schemalift/journal.h"
+#include <memory>
 
 namespace schemalift {
 
@@ -20,9 +22,10 @@ public:
     explicit Lancement(Journal& journal) : journal_(journal) {}
     ~Lancement() { Libere(); }
 
-    // Opens the original for this program alone: dao error 3356 while another program uses it.
+    // Takes the original for this program alone: dao error 3356 while another station or
+    // program has it open. Held until the working copy has replaced it.
     void Verrouille(const QString& nomBase);
-    bool Verrouille() const { return verrou_.isOpen(); }
+    bool Verrouille() const { return verrou_ != nullptr; }
     // The backup copy of the original, taken under the lock.
     void Sauvegarde(const QString& cible);
     // Runs the ticked steps; true when the upgraded database replaced the original.
@@ -35,7 +38,7 @@ private:
     bool Echoue(const QString& raison);
 
     Journal& journal_;
-    dao::Database verrou_;
+    std::unique_ptr<dao::ExclusiveUse> verrou_;
     QString nomBase_;
     QString raison_;
 };

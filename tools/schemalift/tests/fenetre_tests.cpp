@@ -88,7 +88,8 @@ TEST_F(FenetreTest, ADatabaseUsedByAnotherProgramIsRefusedWithTheWarning) {
     charge(w, {path});
     EXPECT_FALSE(w.CmdLancer->isEnabled()); // a path on the command line waits for the test
     w.CmdTest_Click();
-    dao::Database autre = dao::DBEngine::OpenDatabase(path, true);
+    Station autre(path, "shared");
+    ASSERT_TRUE(autre.ouvert);
     w.CmdLancer_Click();
     ASSERT_EQ(dialogs.Asked().size(), 1u);
     EXPECT_TRUE(dialogs.Asked()[0].text.startsWith(
@@ -96,7 +97,7 @@ TEST_F(FenetreTest, ADatabaseUsedByAnotherProgramIsRefusedWithTheWarning) {
         "cette base "
         "de donnée et refaite un essai ensuite\r\n\r\nCmdLancer_Click Erreur N° :3356"));
     EXPECT_EQ(listes, 0);
-    autre.Close();
+    autre.lache();
     EXPECT_EQ(valeur(path, "SELECT Nbr FROM Tables WHERE Pos = 'MP' AND Arg = 'VERSION'").toInt(), 405);
 }
 

@@ -10,6 +10,7 @@
 #include "tools/schemalift/steps/etapes.h"
 
 #include <QDir>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 class LiftTest : public ::testing::Test {
@@ -58,5 +59,28 @@ protected:
         return true;
     }
     // The files of the shows folder, to see that nothing was left behind.
-    QStringList fichiers() const { return QDir(dir).entryList(QDir::Files, QDir::Name); }
+    // (The presence files "<database>.lck" stay beside their database by design.)
+    QStringList fichiers() const {
+        QStringList out = QDir(dir).entryList(QDir::Files, QDir::Name);
+        out.removeIf([](const QString& f) { return f.endsWith(QLatin1String(".mdb.lck")); });
+        return out;
+    }
+    // Another station that holds the database open (shared or exclusive) until `lache`.
+    struct Station {
+        QProcess process;
+        bool ouvert = false;
+        Station(const QString& path, const char* mode) {
+            process.start(QStringLiteral(STATION), {QStringLiteral("hold"), path, QString::fromLatin1(mode)});
+            ouvert = process.waitForReadyRead(10000) && process.readLine().startsWith("ouvert");
+        }
+        int lache() {
+            process.write("\n");
+            process.closeWriteChannel();
+            process.waitForFinished(10000);
+            return process.exitCode();
+        }
+        ~Station() {
+            if (process.state() != QProcess::NotRunning) lache();
+        }
+    };
 };

@@ -137,7 +137,8 @@ TEST_F(LiftTest, NamesOfTheLogTheBackupAndThePathParts) {
 TEST_F(LiftTest, ADatabaseHeldByAnotherProgramIsRefusedAndLeftAsItWas) {
     const QString path = base(405);
     const QByteArray avant = empreinte(path);
-    dao::Database autre = dao::DBEngine::OpenDatabase(path, true);
+    Station autre(path, "shared");
+    ASSERT_TRUE(autre.ouvert);
     Lancement run(journal);
     try {
         run.Verrouille(path);
@@ -146,7 +147,7 @@ TEST_F(LiftTest, ADatabaseHeldByAnotherProgramIsRefusedAndLeftAsItWas) {
         EXPECT_EQ(e.Number(), 3356);
     }
     EXPECT_FALSE(run.Execute(dePuis(19), 405, 407));
-    autre.Close();
+    autre.lache();
     EXPECT_EQ(empreinte(path), avant);
     EXPECT_EQ(fichiers(), QStringList{"Show.mdb"});
 }
@@ -155,8 +156,13 @@ TEST_F(LiftTest, TheBackupIsTakenUnderTheLock) {
     const QString path = base(402);
     Lancement run(journal);
     run.Verrouille(path);
-    // Nobody else gets the database meanwhile.
-    EXPECT_THROW(dao::DBEngine::OpenDatabase(path, true), dao::Error);
+    // No other station gets the database meanwhile.
+    {
+        QProcess autre;
+        autre.start(QStringLiteral(STATION), {"hold", path, "exclusive"});
+        ASSERT_TRUE(autre.waitForFinished(10000));
+        EXPECT_EQ(autre.exitCode(), 1);
+    }
     const QString cible = NomSauvegarde(path, 402);
     QFile old(cible);
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
