@@ -192,6 +192,10 @@ SchemaLift::SchemaLift(QWidget* parent) : QWidget(parent) {
     connect(CmdQuit, &QPushButton::clicked, this, &QWidget::close);
     connect(CdmRec2, &QPushButton::clicked, this, &SchemaLift::CdmRec2_Click);
     connect(CmdEtiq2, &QPushButton::clicked, this, &SchemaLift::CmdEtiq2_Click);
+    connect(ASupprimer2015_10_08, &QPushButton::clicked, this, [this] {
+        if (!enCours_)
+            AjouteRelations(NomBase, journal, DemandeReparation(QStringLiteral("ASupprimer2015_10_08")));
+    });
     journal.affiche = [this](const QString& ligne) {
         ListeActions().Ajoute(ligne);
         QCoreApplication::processEvents();

@@ -110,6 +110,16 @@ TEST_F(LiftTest, TheRepairOfRecompenseV2IsOfferedFromVersion402On) {
     EXPECT_TRUE(dialogs.Asked()[0].text.startsWith("Erreur N° 3356\r\n"));
 }
 
+TEST_F(LiftTest, TheRelationRepairAddsWhatIsMissingOnly) {
+    const QString path = base(407);
+    ouvre(path).DeleteRelation("Societe_Eleveur");
+    AjouteRelations(path, journal, DemandeReparation("ASupprimer2015_10_08"));
+    EXPECT_EQ(textes(),
+              (QStringList{"Ajout Relation", "Ajout Relation", "La relation RelBague existe déjà"}));
+    EXPECT_EQ(ouvre(path).Relations().size(), 2u);
+    EXPECT_TRUE(dialogs.Asked().empty());
+}
+
 TEST_F(LiftTest, NamesOfTheLogTheBackupAndThePathParts) {
     EXPECT_EQ(NomFichierJournal(QDateTime(QDate(2024, 11, 1), QTime(9, 5, 3))),
               "Log_SchemaLift20241101_953.TXT");
