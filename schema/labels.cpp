@@ -73,6 +73,27 @@ QString LabelRowModel(const LabelRow& row, const QString& model) {
     return code == QLatin1String("CA") || code == QLatin1String("VT") ? code : model;
 }
 
+std::vector<std::pair<QString, QVariant>> LabelRowValues(const LabelRow& r, const QString& model) {
+    std::vector<std::pair<QString, QVariant>> v;
+    if (!model.isNull()) v.emplace_back(QStringLiteral("CodeEt"), model);
+    v.insert(v.end(), {{QStringLiteral("Code"), QString::fromLatin1(r.code)},
+                       {QStringLiteral("Seq"), r.seq},
+                       {QStringLiteral("Titre"), QString::fromUtf8(r.titre)},
+                       {QStringLiteral("Aff"), r.aff},
+                       {QStringLiteral("Constante"), QString::fromUtf8(r.constante)},
+                       {QStringLiteral("PosH"), r.posH},
+                       {QStringLiteral("PosB"), r.posB},
+                       {QStringLiteral("PosL"), r.posL},
+                       {QStringLiteral("Police"), QStringLiteral("Arial")},
+                       {QStringLiteral("Bold"), r.bold},
+                       {QStringLiteral("Italic"), r.italic},
+                       {QStringLiteral("Under"), r.under},
+                       {QStringLiteral("Strike"), false},
+                       {QStringLiteral("Size"), r.size},
+                       {QStringLiteral("Color"), r.color}});
+    return v;
+}
+
 std::vector<SeedRow> LabelSeeds() {
     std::vector<SeedRow> out;
     // The first sheet model: 2 × 7 labels of 99.1 × 38.1 mm on an A4 sheet.
@@ -95,23 +116,7 @@ std::vector<SeedRow> LabelSeeds() {
     });
     for (const LabelRow* p : rows) {
         const LabelRow& r = *p;
-        out.push_back({QStringLiteral("Etiq2"),
-                       {{QStringLiteral("CodeEt"), LabelRowModel(r, FirstLabelModel)},
-                        {QStringLiteral("Code"), QString::fromLatin1(r.code)},
-                        {QStringLiteral("Seq"), r.seq},
-                        {QStringLiteral("Titre"), QString::fromUtf8(r.titre)},
-                        {QStringLiteral("Aff"), r.aff},
-                        {QStringLiteral("Constante"), QString::fromUtf8(r.constante)},
-                        {QStringLiteral("PosH"), r.posH},
-                        {QStringLiteral("PosB"), r.posB},
-                        {QStringLiteral("PosL"), r.posL},
-                        {QStringLiteral("Police"), QStringLiteral("Arial")},
-                        {QStringLiteral("Bold"), r.bold},
-                        {QStringLiteral("Italic"), r.italic},
-                        {QStringLiteral("Under"), r.under},
-                        {QStringLiteral("Strike"), false},
-                        {QStringLiteral("Size"), r.size},
-                        {QStringLiteral("Color"), r.color}}});
+        out.push_back({QStringLiteral("Etiq2"), LabelRowValues(r, LabelRowModel(r, FirstLabelModel))});
     }
     return out;
 }

@@ -25,6 +25,8 @@ struct LabelRow {
 const std::vector<LabelRow>& DefaultLabelRows();
 // The model a row belongs to: the kind itself for "CA" and "VT", else the sheet model.
 QString LabelRowModel(const LabelRow& row, const QString& model);
+// The values of a layout row of `Etiq2`, `CodeEt` (= model) first; without it when model is null.
+std::vector<std::pair<QString, QVariant>> LabelRowValues(const LabelRow& row, const QString& model);
 // Seed rows of the model's `Etiq` row and of every default layout row.
 std::vector<SeedRow> LabelSeeds();
 

@@ -187,6 +187,13 @@ public:
             d_.exec(QStringLiteral("SAVEPOINT schema"));
         }
         ++d_.depth;
+        // A file made elsewhere gets the layer's catalogue with its first schema change.
+        try {
+            d_.ensureCatalogue();
+        } catch (...) {
+            rollback();
+            throw;
+        }
     }
     bool outer() const { return outer_; }
     void commit() {
@@ -205,7 +212,12 @@ public:
         finish();
     }
     ~SchemaTxn() {
-        if (done_) return;
+        if (!done_) rollback();
+    }
+
+private:
+    void rollback() {
+        done_ = true;
         --d_.depth;
         if (outer_) {
             sqlite3_exec(d_.db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -215,8 +227,6 @@ public:
         }
         finish();
     }
-
-private:
     void finish() {
         if (outer_) {
             sqlite3_exec(d_.db, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
@@ -405,6 +415,10 @@ long long Database::Impl::autoSequence(const QString& table) {
 
 // ---- Impl: writing the schema ---------------------------------------------------
 
+namespace {
+QStringList identityExprs(const TableDef& def);
+} // namespace
+
 QString Database::Impl::createTableSql(const QString& name, const TableDef& def,
                                        const std::vector<Relation>& relations) {
     QSet<QString> pkFields;
@@ -475,14 +489,44 @@ void Database::Impl::rebuild(const QString& table, const TableDef& def, const QS
                              const std::vector<Relation>& relations) {
     auto old = this->table(table);
     QString name = old->def.Name;
-    if (!foreignKeysOff) {
-        // Inside the caller's transaction foreign keys stay on: dropping a parent table would cascade.
-        for (const Relation& r : allRelations())
-            if (r.Table.compare(name, Qt::CaseInsensitive) == 0 && !(r.Attributes & dbRelationDontEnforce))
-                throw Error(
-                    3219, QStringLiteral("La table « %1 » ne peut être reconstruite pendant une transaction.")
-                              .arg(name));
+    if (foreignKeysOff) return rebuildTable(name, def, sourceExpr, relations);
+    // Inside the caller's transaction foreign keys stay on, and dropping a parent table would
+    // cascade into its children: they let go of it for the rebuild and take it back after.
+    QStringList children;
+    for (const Relation& r : allRelations()) {
+        if (r.Table.compare(name, Qt::CaseInsensitive) != 0 || (r.Attributes & dbRelationDontEnforce))
+            continue;
+        if (r.ForeignTable.compare(name, Qt::CaseInsensitive) == 0)
+            throw Error(3219,
+                        QStringLiteral("La table « %1 » ne peut être reconstruite pendant une transaction.")
+                            .arg(name));
+        if (!children.contains(r.ForeignTable, Qt::CaseInsensitive)) children << r.ForeignTable;
     }
+    auto rebuildChild = [&](const QString& child, bool attached) {
+        TableDef childDef = this->table(child)->def;
+        std::vector<Relation> kept = relationsOf(childDef.Name);
+        if (!attached)
+            std::erase_if(kept,
+                          [&](const Relation& r) { return r.Table.compare(name, Qt::CaseInsensitive) == 0; });
+        rebuild(childDef.Name, childDef, identityExprs(childDef), kept);
+    };
+    // Tables that refer to each other in a ring cannot be taken apart this way.
+    static thread_local int nesting = 0;
+    if (!children.isEmpty() && nesting > 8)
+        throw Error(
+            3219,
+            QStringLiteral("La table « %1 » ne peut être reconstruite pendant une transaction.").arg(name));
+    struct Nesting {
+        Nesting() { ++nesting; }
+        ~Nesting() { --nesting; }
+    } guard;
+    for (const QString& c : children) rebuildChild(c, false);
+    rebuildTable(name, def, sourceExpr, relations);
+    for (const QString& c : children) rebuildChild(c, true);
+}
+
+void Database::Impl::rebuildTable(const QString& name, const TableDef& def, const QStringList& sourceExpr,
+                                  const std::vector<Relation>& relations) {
     QString tmp = name + QStringLiteral("__rebuild");
     long long seq = autoSequence(name);
     exec(createTableSql(tmp, def, relations));
@@ -645,6 +689,14 @@ void Database::RenameTable(const QString& oldName, const QString& newName) {
         s.bindAll({newName, oldName});
         s.step();
     }
+    // Children name their parent in their foreign keys: they are rebuilt to follow the new name.
+    for (const Relation& r : d_->allRelations())
+        if (r.Table.compare(newName, Qt::CaseInsensitive) == 0 &&
+            r.ForeignTable.compare(newName, Qt::CaseInsensitive) != 0) {
+            auto child = d_->table(r.ForeignTable);
+            d_->rebuild(child->def.Name, child->def, identityExprs(child->def),
+                        d_->relationsOf(child->def.Name));
+        }
     txn.commit();
 }
 

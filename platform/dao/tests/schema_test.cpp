@@ -180,3 +180,48 @@ TEST_F(SchemaTest, DefaultsFillNewRows) {
     EXPECT_EQ(db.GetTableDef(QStringLiteral("D")).field(QStringLiteral("N"))->DefaultValue,
               QStringLiteral("0"));
 }
+
+// An upgrade step changes a parent table inside its own transaction: the rebuild must neither
+// cascade into the children nor lose the relation, and a rollback undoes all of it.
+TEST_F(SchemaTest, ParentTableRebuildsInsideATransaction) {
+    makeClubs();
+    db.Execute(QStringLiteral("INSERT INTO Societe (NomSoc) VALUES ('S1'), ('S2')"));
+    db.Execute(QStringLiteral("INSERT INTO Eleveur (CodeEle, Nom, NSoc) VALUES (1, 'A', 1), (2, 'B', 2)"));
+    {
+        Transaction t(db);
+        db.AlterField(QStringLiteral("Societe"), QStringLiteral("NomSoc"), dbText, 60);
+        db.AppendField(QStringLiteral("Societe"), text(QStringLiteral("Ville"), 30, true));
+        db.DeleteField(QStringLiteral("Societe"), QStringLiteral("Ville"));
+        db.RenameTable(QStringLiteral("Societe"), QStringLiteral("Club"));
+        t.Commit();
+    }
+    EXPECT_EQ(db.Scalar(QStringLiteral("SELECT count(*) FROM Eleveur")).toInt(), 2);
+    EXPECT_EQ(db.GetTableDef(QStringLiteral("Club")).field(QStringLiteral("NomSoc"))->Size, 60);
+    ASSERT_EQ(db.Relations().size(), 1u);
+    EXPECT_EQ(db.Relations()[0].Table, QStringLiteral("Club"));
+    EXPECT_EQ(errorOf([&] {
+                  db.Execute(QStringLiteral("INSERT INTO Eleveur (CodeEle, Nom, NSoc) VALUES (3, 'C', 9)"),
+                             {}, dbFailOnError);
+              }),
+              3201);
+    db.Execute(QStringLiteral("DELETE FROM Club WHERE NSoc = 2"));
+    EXPECT_EQ(db.Scalar(QStringLiteral("SELECT count(*) FROM Eleveur")).toInt(), 1);
+
+    {
+        Transaction t(db);
+        db.AlterField(QStringLiteral("Club"), QStringLiteral("NomSoc"), dbText, 70);
+    }
+    EXPECT_EQ(db.GetTableDef(QStringLiteral("Club")).field(QStringLiteral("NomSoc"))->Size, 60);
+    EXPECT_EQ(db.Scalar(QStringLiteral("SELECT count(*) FROM Eleveur")).toInt(), 1);
+}
+
+// Outside a transaction a parent table can be renamed too; its children follow it.
+TEST_F(SchemaTest, ParentTableRenames) {
+    makeClubs();
+    db.Execute(QStringLiteral("INSERT INTO Societe (NomSoc) VALUES ('S1')"));
+    db.Execute(QStringLiteral("INSERT INTO Eleveur (CodeEle, Nom, NSoc) VALUES (1, 'A', 1)"));
+    db.RenameTable(QStringLiteral("Societe"), QStringLiteral("Club"));
+    EXPECT_EQ(db.Relations()[0].Table, QStringLiteral("Club"));
+    db.Execute(QStringLiteral("DELETE FROM Club"));
+    EXPECT_EQ(db.Scalar(QStringLiteral("SELECT count(*) FROM Eleveur")).toInt(), 0);
+}

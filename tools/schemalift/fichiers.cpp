@@ -1,0 +1,101 @@
+#include "tools/schemalift/fichiers.h"
+
+#include "core/common/gestionerr.h"
+#include "platform/dao/dao.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace schemalift {
+
+Elements ExtraireElement(const QString& chemin) {
+    Elements e;
+    e.lecteur = chemin.left(2);
+    const int sep = std::max(chemin.lastIndexOf(QLatin1Char('/')), chemin.lastIndexOf(QLatin1Char('\\')));
+    e.dossier = chemin.left(sep + 1);
+    e.nom = chemin.mid(sep + 1);
+    const int dot = e.nom.indexOf(QLatin1Char('.'));
+    if (dot < 0) {
+        e.extension = QStringLiteral("0");
+    } else {
+        e.extension = e.nom.mid(dot + 1);
+        e.nom = e.nom.left(dot);
+    }
+    return e;
+}
+
+QString NomSauvegarde(const QString& chemin, int version) {
+    const Elements e = ExtraireElement(chemin);
+    return e.dossier + e.nom + QStringLiteral("-V") + QString::number(version) + QLatin1Char('.') +
+           e.extension;
+}
+
+QString NomTemporaire(const QString& cible) {
+    QString t;
+    do {
+        t = cible + QLatin1Char('.') + QUuid::createUuid().toString(QUuid::Id128).left(12) +
+            QStringLiteral(".tmp");
+    } while (QFileInfo::exists(t));
+    return t;
+}
+
+void RemplaceFichier(const QString& fait, const QString& cible) {
+    if (std::rename(QFile::encodeName(fait).constData(), QFile::encodeName(cible).constData()) != 0)
+        throw ModGestionErr::Erreur(75, QStringLiteral("Impossible de remplacer %1 : %2")
+                                            .arg(cible, QString::fromLocal8Bit(std::strerror(errno))));
+}
+
+void CopieFichier(const QString& source, const QString& cible) {
+    if (!QFileInfo(source).isFile())
+        throw ModGestionErr::Erreur(53, QStringLiteral("Fichier introuvable : %1").arg(source));
+    const QString tmp = NomTemporaire(cible);
+    if (!QFile::copy(source, tmp)) {
+        QFile::remove(tmp);
+        throw ModGestionErr::Erreur(75, QStringLiteral("Impossible de copier %1 vers %2").arg(source, cible));
+    }
+    try {
+        RemplaceFichier(tmp, cible);
+    } catch (...) {
+        QFile::remove(tmp);
+        throw;
+    }
+}
+
+int FormatCompactage(int code) {
+    switch (code) {
+    case 10:
+        return 1;
+    case 11:
+        return 8;
+    case 20:
+        return 16;
+    case 30:
+        return 32;
+    case 40:
+        return 64;
+    default:
+        return 0;
+    }
+}
+
+void Compacter_BD(const QString& chemin, int code) {
+    if (!QFileInfo(chemin).isFile())
+        throw ModGestionErr::Erreur(53, QStringLiteral("Fichier introuvable : %1").arg(chemin));
+    if (FormatCompactage(code) == 0)
+        throw ModGestionErr::Erreur(5, QStringLiteral("Format de base inconnu : %1").arg(code));
+    // Our engine writes one file format; the code only says that a compaction was asked for.
+    const QString tmp = NomTemporaire(chemin);
+    try {
+        dao::DBEngine::CompactDatabase(chemin, tmp);
+        RemplaceFichier(tmp, chemin);
+    } catch (...) {
+        QFile::remove(tmp);
+        throw;
+    }
+}
+
+} // namespace schemalift

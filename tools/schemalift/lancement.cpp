@@ -1,0 +1,132 @@
+#include "tools/schemalift/lancement.h"
+
+#include "core/common/gestionerr.h"
+#include "schema/version.h"
+#include "tools/schemalift/cadre.h"
+#include "tools/schemalift/fichiers.h"
+#include "tools/schemalift/steps/etapes.h"
+
+#include <QFile>
+
+namespace schemalift {
+
+void MAJ_Version(dao::Database& db, Journal& journal, int version) {
+    journal.Message(QStringLiteral("Mise à jour Version ") + QString::number(version));
+    dao::Recordset rs = db.OpenRecordset(QStringLiteral("Tables"), dao::dbOpenTable);
+    rs.SetIndex(QStringLiteral("Clef"));
+    rs.Seek("=", schema::VersionRowPos, schema::VersionRowArg);
+    if (rs.NoMatch()) {
+        journal.Message(QStringLiteral("Création Version "));
+        rs.AddNew();
+        rs.SetValue(QStringLiteral("Pos"), schema::VersionRowPos);
+        rs.SetValue(QStringLiteral("Arg"), schema::VersionRowArg);
+        rs.SetValue(QStringLiteral("Txt"), schema::VersionRowText);
+        rs.SetValue(QStringLiteral("ON"), false);
+    } else {
+        journal.Message(QStringLiteral("Passage version %1 vers version %2")
+                            .arg(rs.Value(QStringLiteral("Nbr")).toDouble())
+                            .arg(version));
+        rs.Edit();
+    }
+    rs.SetValue(QStringLiteral("Nbr"), version);
+    rs.Update();
+    rs.Close();
+    if (!db.HasProperty(schema::VersionPropertyName))
+        db.CreateProperty(schema::VersionPropertyName, dao::dbLong, 0);
+    db.SetProperty(schema::VersionPropertyName, version / 100 * 10 + version % 100);
+}
+
+void VersionAccess(dao::Database& db, const QString& chemin, Journal& journal) {
+    const QString format = db.GetProperty(QStringLiteral("Version")).toString();
+    bool ok = false;
+    const double v = format.section(QLatin1Char(' '), 0, 0).toDouble(&ok);
+    if (ok && v * 10 >= 30) return;
+    journal.Message(QStringLiteral("Compactage Base de donnée en Version 3.0"));
+    db.Close();
+    Compacter_BD(chemin, 30);
+    db = dao::DBEngine::OpenDatabase(chemin, true);
+}
+
+void Lancement::Verrouille(const QString& nomBase) {
+    Libere();
+    nomBase_ = nomBase;
+    verrou_ = std::make_unique<dao::ExclusiveUse>(nomBase);
+}
+
+void Lancement::Sauvegarde(const QString& cible) {
+    if (!verrou_) throw dao::Error(3356, QStringLiteral("La base n'est pas réservée"));
+    CopieFichier(nomBase_, cible);
+}
+
+void Lancement::Libere() {
+    verrou_.reset();
+}
+
+bool Lancement::Echoue(const QString& raison) {
+    raison_ = raison;
+    journal_.Message(QStringLiteral("Mise à niveau abandonnée : ") + raison);
+    journal_.Message(QStringLiteral("La base de donnée d'origine n'a pas été modifiée"));
+    return false;
+}
+
+bool Lancement::Execute(const Cases& cases, int versionBase, int versionCible) {
+    raison_.clear();
+    journal_.Message(QStringLiteral("Ouvre base de donnée (en mode exclusif) ") + nomBase_);
+    journal_.Message(QStringLiteral("Version actuel = ") + AfficheVersion(versionBase));
+    if (!verrou_) return Echoue(QStringLiteral("la base n'est pas réservée pour ce programme"));
+    // Every step that would run must exist before anything is done.
+    for (int i = 0; i <= NbrVersion; ++i)
+        if (cases[i] && !ProcedureEtape(VersionsDesCases()[i]))
+            return Echoue(QStringLiteral("la modification %1 n'est pas disponible dans ce programme")
+                              .arg(AfficheVersion(VersionsDesCases()[i])));
+    const QString travail = NomTemporaire(nomBase_);
+    dao::Database db;
+    auto abandonne = [&](const QString& raison) {
+        if (db.isOpen()) {
+            while (db.TransactionDepth() > 0) db.Rollback();
+            db.Close();
+        }
+        QFile::remove(travail);
+        QFile::remove(travail + QStringLiteral(".lck"));
+        return Echoue(raison);
+    };
+    try {
+        CopieFichier(nomBase_, travail);
+        db = dao::DBEngine::OpenDatabase(travail, true);
+        VersionAccess(db, travail, journal_);
+        for (int i = 0; i <= NbrVersion; ++i) {
+            if (!cases[i]) continue;
+            const int version = VersionsDesCases()[i];
+            Cadre cadre(db, journal_, version);
+            db.BeginTrans();
+            try {
+                ProcedureEtape(version)(cadre);
+            } catch (...) {
+                const ModGestionErr::InfoErreur e = ModGestionErr::ErreurCourante();
+                cadre.Echec(QStringLiteral("Erreur %1 %2").arg(e.Number).arg(e.Description));
+            }
+            if (!cadre.Reussi()) {
+                db.Rollback();
+                return abandonne(QStringLiteral("la modification %1 a échoué (%2)")
+                                     .arg(AfficheVersion(version), cadre.Echecs().first()));
+            }
+            db.CommitTrans();
+        }
+        {
+            dao::Transaction t(db);
+            MAJ_Version(db, journal_, versionCible);
+            t.Commit();
+        }
+        journal_.Message(QStringLiteral("Fermeture base de donnée"));
+        db.Close();
+        RemplaceFichier(travail, nomBase_);
+        // The working copy's own presence file: nobody but this run ever knew its name.
+        QFile::remove(travail + QStringLiteral(".lck"));
+    } catch (...) {
+        const ModGestionErr::InfoErreur e = ModGestionErr::ErreurCourante();
+        return abandonne(QStringLiteral("Erreur %1 %2").arg(e.Number).arg(e.Description));
+    }
+    return true;
+}
+
+} // namespace schemalift

@@ -1,0 +1,316 @@
+// The rules around the steps: detection, names, the lock, the backup, the compaction, the run on
+// a working copy, the version, the repairs, the start and the end.
+#include "tools/schemalift/tests/fixture.h"
+
+#include "core/common/apiini.h"
+#include "core/common/baseregistre.h"
+#include "core/common/globals.h"
+#include "schema/version.h"
+#include "tools/baseprobe/probe.h"
+#include "tools/schemalift/demarrage.h"
+#include "tools/schemalift/detection.h"
+#include "tools/schemalift/fichiers.h"
+#include "tools/schemalift/lancement.h"
+#include "tools/schemalift/reparations.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QThread>
+
+using namespace schemalift;
+
+namespace {
+
+QByteArray empreinte(const QString& path) {
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+QString cochees(const Cases& c) {
+    QStringList out;
+    for (int i = 0; i <= NbrVersion; ++i)
+        if (c[i]) out << QString::number(i);
+    return out.join(QLatin1Char(','));
+}
+
+Cases dePuis(int premiere) {
+    Cases c{};
+    for (int i = premiere; i <= NbrVersion; ++i) c[i] = true;
+    return c;
+}
+
+} // namespace
+
+TEST_F(LiftTest, StoredVersionTicksTheStepsStillNeeded) {
+    const QString path = base(407);
+    struct Cas {
+        int version;
+        const char* cases;
+    } cas[] = {
+        {302, "10,11,12,13,14,15,16,17,18,19,20"},
+        {229, "7,8,9,10,11,12,13,14,15,16,17,18,19,20"},
+        {230, "8,9,10,11,12,13,14,15,16,17,18,19,20"},
+        {306, "13,14,15,16,17,18,19,20"},
+        {403, "17,18,19,20"},
+        {150, "0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20"},
+        {407, ""},
+        {410, ""},
+    };
+    for (const Cas& c : cas) {
+        execute(path, "UPDATE Tables SET Nbr = ? WHERE Pos = 'MP' AND Arg = 'VERSION'", {c.version});
+        dao::Database db = ouvre(path);
+        const Detection d = Detecte(db);
+        EXPECT_EQ(d.version, c.version);
+        EXPECT_EQ(cochees(d.cases), QString::fromLatin1(c.cases)) << c.version;
+    }
+    EXPECT_EQ(AfficheVersion(407), "4.07");
+    EXPECT_EQ(AfficheVersion(0), "0.0");
+    EXPECT_EQ(LibelleCase(17), "Modification 4.04");
+}
+
+TEST_F(LiftTest, WithoutVersionRowTheProbesDecide) {
+    const QString path = base(407);
+    execute(path, "DELETE FROM Tables WHERE Pos = 'MP' AND Arg = 'VERSION'");
+    execute(path, "INSERT INTO Tables (Pos, Arg, Nbr, Txt, [ON]) VALUES ('LC', '0', 10, 'Cage', -1)");
+    {
+        dao::Database db = ouvre(path);
+        EXPECT_EQ(cochees(Detecte(db).cases), "");
+        db.DeleteField("Eleveur", "NEleveur");
+        EXPECT_EQ(cochees(Detecte(db).cases), "10,11,12,13,14");
+        db.DeleteField("Etiq2", "Color");
+        EXPECT_FALSE(TestChamp(db, "Absente", "Nom"));
+        EXPECT_FALSE(TestTable(db, "Absente"));
+        EXPECT_EQ(cochees(Detecte(db).cases), "2,10,11,12,13,14");
+    }
+    execute(path, "DELETE FROM Tables WHERE Pos = 'LC'");
+    dao::Database db = ouvre(path);
+    EXPECT_EQ(cochees(Detecte(db).cases), "2,9,10,11,12,13,14");
+}
+
+TEST_F(LiftTest, TheRepairOfRecompenseV2IsOfferedFromVersion402On) {
+    const QString path = base(403);
+    {
+        dao::Database db = ouvre(path);
+        dao::TableDef t("RecompenseV2");
+        t.Fields = {dao::Field("NRec", dao::dbInteger)};
+        db.CreateTable(t);
+        EXPECT_TRUE(Detecte(db).afficheRec2);
+        db.Execute("UPDATE Tables SET Nbr = 401 WHERE Pos = 'MP' AND Arg = 'VERSION'");
+        EXPECT_FALSE(Detecte(db).afficheRec2);
+    }
+    EXPECT_FALSE(SupprimeRecompenseV2(path, 403, DemandeReparation("CdmRec2_Click")));
+    EXPECT_FALSE(ouvre(path).HasTable("RecompenseV2"));
+    // Held by another program: the engine's error in the dialog, Abort leaves all as it was.
+    dao::Database autre = dao::DBEngine::OpenDatabase(path, true);
+    dialogs.Answer(ui::vbAbort);
+    EXPECT_TRUE(SupprimeRecompenseV2(path, 403, DemandeReparation("CdmRec2_Click")));
+    ASSERT_EQ(dialogs.Asked().size(), 1u);
+    EXPECT_EQ(dialogs.Asked()[0].title, "CdmRec2_Click");
+    EXPECT_TRUE(dialogs.Asked()[0].text.startsWith("Erreur N° 3356\r\n"));
+}
+
+TEST_F(LiftTest, TheRelationRepairAddsWhatIsMissingOnly) {
+    const QString path = base(407);
+    ouvre(path).DeleteRelation("Societe_Eleveur");
+    AjouteRelations(path, journal, DemandeReparation("ASupprimer2015_10_08"));
+    EXPECT_EQ(textes(),
+              (QStringList{"Ajout Relation", "Ajout Relation", "La relation RelBague existe déjà"}));
+    EXPECT_EQ(ouvre(path).Relations().size(), 2u);
+    EXPECT_TRUE(dialogs.Asked().empty());
+}
+
+TEST_F(LiftTest, NamesOfTheLogTheBackupAndThePathParts) {
+    EXPECT_EQ(NomFichierJournal(QDateTime(QDate(2024, 11, 1), QTime(9, 5, 3))),
+              "Log_SchemaLift20241101_953.TXT");
+    struct Cas {
+        const char *path, *dossier, *nom, *ext, *sauvegarde;
+        int version;
+    } cas[] = {
+        {"/Shows/Show.mdb", "/Shows/", "Show", "mdb", "/Shows/Show-V402.mdb", 402},
+        {"/Shows/Show.2019.mdb", "/Shows/", "Show", "2019.mdb", "/Shows/Show-V402.2019.mdb", 402},
+        {"/Shows/Show", "/Shows/", "Show", "0", "/Shows/Show-V402.0", 402},
+        {"/Shows/Show.mdb", "/Shows/", "Show", "mdb", "/Shows/Show-V0.mdb", 0},
+        {"\\\\serveur\\partage\\x.mdb", "\\\\serveur\\partage\\", "x", "mdb",
+         "\\\\serveur\\partage\\x-V306.mdb", 306},
+    };
+    for (const Cas& c : cas) {
+        const Elements e = ExtraireElement(c.path);
+        EXPECT_EQ(e.dossier, c.dossier);
+        EXPECT_EQ(e.nom, c.nom);
+        EXPECT_EQ(e.extension, c.ext);
+        EXPECT_EQ(NomSauvegarde(c.path, c.version), c.sauvegarde);
+    }
+    EXPECT_EQ(ExtraireElement("\\\\serveur\\partage\\x.mdb").lecteur, "\\\\");
+}
+
+TEST_F(LiftTest, ADatabaseHeldByAnotherProgramIsRefusedAndLeftAsItWas) {
+    const QString path = base(405);
+    const QByteArray avant = empreinte(path);
+    Station autre(path, "shared");
+    ASSERT_TRUE(autre.ouvert);
+    Lancement run(journal);
+    try {
+        run.Verrouille(path);
+        FAIL() << "opened";
+    } catch (const dao::Error& e) {
+        EXPECT_EQ(e.Number(), 3356);
+    }
+    EXPECT_FALSE(run.Execute(dePuis(19), 405, 407));
+    autre.lache();
+    EXPECT_EQ(empreinte(path), avant);
+    EXPECT_EQ(fichiers(), QStringList{"Show.mdb"});
+}
+
+TEST_F(LiftTest, TheBackupIsTakenUnderTheLock) {
+    const QString path = base(402);
+    Lancement run(journal);
+    run.Verrouille(path);
+    // No other station gets the database meanwhile.
+    {
+        QProcess autre;
+        autre.start(QStringLiteral(STATION), {"hold", path, "exclusive"});
+        ASSERT_TRUE(autre.waitForFinished(10000));
+        EXPECT_EQ(autre.exitCode(), 1);
+    }
+    const QString cible = NomSauvegarde(path, 402);
+    QFile old(cible);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("ancienne copie");
+    old.close();
+    run.Sauvegarde(cible);
+    run.Libere();
+    EXPECT_EQ(empreinte(cible), empreinte(path));
+    EXPECT_EQ(Seek_Version(*std::make_unique<dao::Database>(ouvre(cible))), 402);
+    EXPECT_THROW(CopieFichier(dir + "absente.mdb", cible), ModGestionErr::Erreur);
+    EXPECT_EQ(empreinte(cible), empreinte(path));
+    EXPECT_EQ(fichiers(), (QStringList{"Show-V402.mdb", "Show.mdb"}));
+}
+
+TEST_F(LiftTest, CompactionGoesThroughATemporaryFileAndNeverLosesTheDatabase) {
+    const QString path = base(407);
+    execute(path, "INSERT INTO Eleveur (CodeEle, Nom) VALUES (1, 'Dupont')");
+    const QByteArray avant = empreinte(path);
+    EXPECT_THROW(Compacter_BD(path, 99), ModGestionErr::Erreur);
+    EXPECT_EQ(empreinte(path), avant);
+    Compacter_BD(path, 30);
+    EXPECT_EQ(valeur(path, "SELECT Nom FROM Eleveur").toString(), "Dupont");
+    EXPECT_EQ(fichiers(), QStringList{"Show.mdb"});
+    // A current format is left alone, and the database stays held for this program alone.
+    dao::Database db = dao::DBEngine::OpenDatabase(path, true);
+    VersionAccess(db, path, journal);
+    EXPECT_TRUE(db.isOpen());
+    EXPECT_TRUE(journal.Lignes().isEmpty());
+}
+
+TEST_F(LiftTest, TheVersionRowAndPropertyAreWrittenOrCreated) {
+    const QString path = base(406);
+    {
+        dao::Database db = ouvre(path);
+        db.Execute("DELETE FROM Tables WHERE Pos = 'MP' AND Arg = 'VERSION'");
+        db.DeleteProperty(schema::VersionPropertyName);
+        MAJ_Version(db, journal, 407);
+    }
+    EXPECT_EQ(textes(), (QStringList{"Mise à jour Version 407", "Création Version "}));
+    dao::Database db = ouvre(path);
+    dao::Recordset rs = db.OpenRecordset("SELECT * FROM Tables WHERE Pos = 'MP' AND Arg = 'VERSION'");
+    EXPECT_EQ(rs.Value("Nbr").toInt(), 407);
+    EXPECT_EQ(rs.Value("Txt").toString(), schema::VersionRowText);
+    EXPECT_FALSE(rs.Value("ON").toBool());
+    EXPECT_EQ(db.GetProperty(schema::VersionPropertyName).toInt(), 47);
+    rs.Close();
+    journal.Efface();
+    db.Execute("UPDATE Tables SET Nbr = 306 WHERE Pos = 'MP' AND Arg = 'VERSION'");
+    MAJ_Version(db, journal, 407);
+    EXPECT_EQ(textes().at(1), "Passage version 306 vers version 407");
+}
+
+TEST_F(LiftTest, AFailedStepKeepsTheOriginalAndTheLogSaysWhy) {
+    const QString path = base(402);
+    execute(path, "INSERT INTO Tables (Pos, Arg, Nbr, Txt, [ON]) VALUES ('TA', 'AB', 5, 'Grande', 0)");
+    const QByteArray avant = empreinte(path);
+    Lancement run(journal);
+    run.Verrouille(path);
+    EXPECT_FALSE(run.Execute(dePuis(16), 402, 407));
+    run.Libere();
+    EXPECT_EQ(empreinte(path), avant);
+    EXPECT_EQ(fichiers(), QStringList{"Show.mdb"});
+    EXPECT_TRUE(run.Raison().startsWith("la modification 4.03 a échoué")) << run.Raison().toStdString();
+    EXPECT_TRUE(textes().contains("La base de donnée d'origine n'a pas été modifiée"));
+    EXPECT_FALSE(textes().contains("Début modification 4.04"));
+}
+
+TEST_F(LiftTest, StepsOlderThanThisProgramAreRefusedBeforeAnythingChanges) {
+    const QString path = base(306);
+    const QByteArray avant = empreinte(path);
+    Lancement run(journal);
+    run.Verrouille(path);
+    EXPECT_FALSE(run.Execute(dePuis(12), 305, 407));
+    EXPECT_EQ(run.Raison(), "la modification 3.06 n'est pas disponible dans ce programme");
+    run.Libere();
+    EXPECT_EQ(empreinte(path), avant);
+}
+
+TEST_F(LiftTest, AFullRunFrom306EndsWithASoundDatabaseHandedToBaseProbe) {
+    const QString path = base(306);
+    execute(path, "INSERT INTO Tables (Pos, Arg, Nbr, Txt, [ON]) VALUES ('PM', 'GererNote', 1, '', 0)");
+    execute(path, "INSERT INTO Tables (Pos, Arg, Nbr, Txt, [ON]) VALUES ('TA', 'A', 4.5, 'Simple', -1)");
+    execute(path, "INSERT INTO Tables (Pos, Arg, Nbr, Txt, [ON]) VALUES ('RP', 'EXCA1', 10, '', 0)");
+    execute(path, "INSERT INTO Recompense (CodeRec, NomRec, Montant, Mini, Maxi, Ordre) VALUES ('EXC', "
+                  "'Excellent', 5, 0, 0, 1)");
+    execute(path, "INSERT INTO Eleveur (CodeEle, Nom) VALUES (1, 'Dupont')");
+    execute(path, "INSERT INTO Animaux (CodeAni, Nom, Nom2) VALUES ('P1', 'Poule', '')");
+    execute(path, "INSERT INTO InsDet (CodeEle, CodeAni, Type, Seq, NCage, Rec, NoteRec) VALUES (1, 'P1', "
+                  "'A', 1, 12, 'EXC', 0)");
+    execute(path, "INSERT INTO Bague (CageID, NBague, Poids) VALUES (1, 'FR123', 2.5)");
+    execute(path, "INSERT INTO Categorie (CodeCat, NomCat) VALUES ('1', 'Grandes')");
+    execute(path, "INSERT INTO SerVet (CodeDep, Nom) VALUES ('29', 'DDPP 29')");
+    CleRegistre = "SOFTWARE\\Volyra4";
+    DossierPgm = home.folder("bin");
+    Lancement run(journal);
+    run.Verrouille(path);
+    ASSERT_TRUE(run.Execute(dePuis(13), 306, 407)) << run.Raison().toStdString();
+    run.Libere();
+    EXPECT_EQ(textes().last(), "Fermeture base de donnée");
+    for (const QString& l : textes()) EXPECT_FALSE(l.startsWith("Erreur")) << l.toStdString();
+    EXPECT_EQ(fichiers(), QStringList{"Show.mdb"});
+    baseprobe::Probe probe;
+    probe.CmdOk_Click(path);
+    EXPECT_FALSE(probe.Erreur()) << probe.Report().join("\n").toStdString();
+    EXPECT_EQ(valeur(path, "SELECT NRec FROM InsDet").toInt(), 101);
+    EXPECT_EQ(valeur(path, "SELECT count(*) FROM Bague").toInt(), 1);
+    EXPECT_TRUE(RemetABaseProbe(path));
+    EXPECT_EQ(BaseDeRegistre::LitRegistre(HKEY_CURRENT_USER, CleRegistre, "FichierAValider", "AUCUN"), path);
+}
+
+TEST_F(LiftTest, StartWithRappelTestsTheIniDatabaseAndRestartsTheMainProgram) {
+    DossierPgm = home.folder("bin");
+    MonDossierJob = home.folder("job");
+    FichierIni = MonDossierJob + "Volyra.INI";
+    SectionIni = "VOLYRA";
+    APIINI::WriteINIString("VOLYRA", "Fichier", dir + "Show.mdb", FichierIni);
+    Depart d = AnalyseLigne({"rappel"});
+    EXPECT_TRUE(d.rappel);
+    EXPECT_TRUE(d.testImmediat);
+    EXPECT_EQ(d.base, dir + "Show.mdb");
+    d = AnalyseLigne({});
+    EXPECT_FALSE(d.rappel);
+    EXPECT_TRUE(d.testImmediat);
+    d = AnalyseLigne({"/autre/Base.mdb"});
+    EXPECT_FALSE(d.rappel || d.testImmediat);
+    EXPECT_EQ(d.base, "/autre/Base.mdb");
+    APIINI::WriteINIString("VOLYRA", "Fichier", "a.mdb", FichierIni);
+    EXPECT_FALSE(AnalyseLigne({"RAPPEL"}).testImmediat);
+
+    EXPECT_FALSE(RelanceVolyra());
+    QFile f(DossierPgm + "Volyra4");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\necho \"$#\" > \"$(dirname \"$0\")/lance.txt\"\n");
+    f.close();
+    f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+    EXPECT_TRUE(RelanceVolyra());
+    QFile lance(DossierPgm + "lance.txt");
+    for (int i = 0; i < 200 && !lance.exists(); ++i) QThread::msleep(20);
+    ASSERT_TRUE(lance.open(QIODevice::ReadOnly));
+    EXPECT_EQ(lance.readAll(), QByteArray("0\n"));
+}
