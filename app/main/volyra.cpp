@@ -9,6 +9,7 @@
 #include "core/app/menus.h"
 #include "core/app/ouverture.h"
 #include "core/app/recents.h"
+#include "core/app/sanserreur.h"
 #include "core/app/tables.h"
 #include "core/app/testlook.h"
 #include "core/common/apiini.h"
@@ -22,6 +23,7 @@
 #include "core/common/shelldoc.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/forme.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -48,25 +50,13 @@ using namespace ModVOLYRA;
 
 namespace {
 
-constexpr int Tw = TwipsParPixel;
 const QString kAucun = QStringLiteral("AUCUN");
 const QString kFormLoad = QStringLiteral("VOLYRA.Form_Load");
-
-int px(int twips) {
-    return twips / Tw;
-}
 
 QFont policeBoutons() {
     QFont f(QStringLiteral("MS Sans Serif"), 12);
     f.setBold(true);
     return f;
-}
-
-// Each step of a state change goes on after an error of the one before.
-void sansErreur(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (...) {}
 }
 
 // The captions of the main window loaded from the string table, by item.
@@ -99,19 +89,6 @@ constexpr Legende Legendes[] = {
     {94, "LblSec1"},        {95, "LblSec2"},       {96, "LblSec3"},
 };
 
-void changeLegende(QObject* o, const QString& texte) {
-    if (auto* m = qobject_cast<QMenu*>(o))
-        m->setTitle(texte);
-    else if (auto* a = qobject_cast<QAction*>(o))
-        a->setText(texte);
-    else if (auto* b = qobject_cast<QAbstractButton*>(o))
-        b->setText(texte);
-    else if (auto* l = qobject_cast<QLabel*>(o))
-        l->setText(texte);
-    else if (auto* g = qobject_cast<QGroupBox*>(o))
-        g->setTitle(texte);
-}
-
 // The entries of menus whose Parts have not landed yet: a plain notice, so that every entry works.
 struct Attendue {
     const char* nom;
@@ -129,8 +106,8 @@ VOLYRA::VOLYRA(QWidget* parent) : QMainWindow(parent) {
     police.setPointSizeF(8.25);
     police.setBold(true);
     setFont(police);
-    setMinimumSize(px(9600), px(6840));
-    resize(px(9705), px(6975));
+    setMinimumSize(ui::Pixels(9600), ui::Pixels(6840));
+    resize(ui::Pixels(9705), ui::Pixels(6975));
 
     construitMenus();
     construitPages();
@@ -320,8 +297,7 @@ void VOLYRA::construitMenus() {
 
 QPushButton* VOLYRA::bouton(QWidget* page, const char* nom, const char* legende, int x, int y, int l, int h) {
     auto* b = new QPushButton(QString::fromUtf8(legende), page);
-    b->setObjectName(QString::fromLatin1(nom));
-    b->setGeometry(px(x), px(y), px(l), px(h));
+    ui::Forme(page).Place(b, nom, x, y, l, h);
     b->setFont(policeBoutons());
     const QString menu = VolyraMain::MenuDuBouton(b->objectName());
     if (!menu.isEmpty())
@@ -345,9 +321,8 @@ void VOLYRA::construitPages() {
     jaune.setColor(QPalette::Window, QColor(255, 255, 192));
     FrameMenu->setPalette(jaune);
 
-    LblTitre = new QLabel(FrameMenu);
-    LblTitre->setObjectName(QStringLiteral("LblTitre"));
-    LblTitre->setGeometry(px(120), px(240), px(4095), px(4335));
+    ui::Forme menu(FrameMenu);
+    LblTitre = menu.Ajoute<QLabel>("LblTitre", 120, 240, 4095, 4335);
     LblTitre->setAlignment(Qt::AlignCenter);
     LblTitre->setFrameShape(QFrame::Box);
     LblTitre->setAutoFillBackground(true);
@@ -356,9 +331,7 @@ void VOLYRA::construitPages() {
     LblTitre->setPalette(titre);
     LblTitre->installEventFilter(this);
 
-    OngMnu = new QTabWidget(FrameMenu);
-    OngMnu->setObjectName(QStringLiteral("OngMnu"));
-    OngMnu->setGeometry(px(4320), px(240), px(5200), px(4335));
+    OngMnu = menu.Ajoute<QTabWidget>("OngMnu", 4320, 240, 5200, 4335);
     const char* onglets[] = {"Maintenance", "Génération", "Ventes", "Copie Fich."};
     for (int i = 0; i < 4; ++i) {
         PicMnu[i] = new QWidget;
@@ -418,13 +391,12 @@ void VOLYRA::construitPages() {
     (new QLabel(FrameInit))->setObjectName(QStringLiteral("LblInit"));
     FrameInit->setVisible(false);
     FrameSec = new QGroupBox(QStringLiteral("Sécurité"), Fond);
-    FrameSec->setObjectName(QStringLiteral("FrameSec"));
+    ui::Forme(Fond).Place(FrameSec, "FrameSec", 240, 960, 4215, 4215);
     for (const char* n : {"LstSecP", "LstSecN"}) (new QListWidget(FrameSec))->setObjectName(n);
     for (const char* n : {"Label4", "Label5", "LblSec1", "LblSec2", "LblSec3"})
         (new QLabel(FrameSec))->setObjectName(n);
     for (const char* n : {"CmdSecAnn", "CmdSecChange", "CmdSecDel"})
         (new QPushButton(FrameSec))->setObjectName(n);
-    FrameSec->setGeometry(px(240), px(960), px(4215), px(4215));
     FrameSec->setVisible(false);
 }
 
@@ -463,7 +435,7 @@ void VOLYRA::Form_Load(const QStringList& arguments) {
         [] { ChargeChiffresBase36(); },
         [this] {
             ModSizeFrm::CleTaille = QStringLiteral("SOFTWARE\\Varko\\Volyra");
-            resize(px(9705), px(6975));
+            resize(ui::Pixels(9705), ui::Pixels(6975));
             ModSizeFrm::RestaureTaille(this, true);
         },
         [this] {
@@ -547,24 +519,24 @@ void VOLYRA::Etat(bool ouverte) {
 }
 
 void VOLYRA::EtatAvecFichier() {
-    sansErreur([this] {
+    SansErreur(QStringLiteral("VOLYRA.EtatAvecFichier"), [this] {
         const shell::Version v = shell::ProgramVersion();
         setWindowTitle(QStringLiteral("VolyRa V%1.%2.%3").arg(v.Major).arg(v.Minor).arg(v.Revision));
     });
-    sansErreur([this] { AfficheStatut(NomBase); });
-    sansErreur([this] { FrameMenu->setVisible(true); });
-    sansErreur([] { ActiveMenus(true); });
-    sansErreur([this] { MnuFic->setEnabled(true); });
-    sansErreur([] { MajFichiersRecents(); });
-    sansErreur([] {
+    SansErreur(QStringLiteral("VOLYRA.EtatAvecFichier"), [this] { AfficheStatut(NomBase); });
+    SansErreur(QStringLiteral("VOLYRA.EtatAvecFichier"), [this] { FrameMenu->setVisible(true); });
+    SansErreur(QStringLiteral("VOLYRA.EtatAvecFichier"), [] { ActiveMenus(true); });
+    SansErreur(QStringLiteral("VOLYRA.EtatAvecFichier"), [this] { MnuFic->setEnabled(true); });
+    SansErreur(QStringLiteral("VOLYRA.EtatAvecFichier"), [] { MajFichiersRecents(); });
+    SansErreur(QStringLiteral("VOLYRA.EtatAvecFichier"), [] {
         APIINI::WriteINIString(SectionIni, QStringLiteral("Fichier"), FichiersRecents[0], FichierIni);
     });
-    sansErreur([] {
+    SansErreur(QStringLiteral("VOLYRA.EtatAvecFichier"), [] {
         for (const QString& f : FichiersRecents)
             if (f != QLatin1String("NON")) AjouteFichierRecent(f);
     });
     // The recent items show slots 1 to 3 in this order.
-    sansErreur([this] {
+    SansErreur(QStringLiteral("VOLYRA.EtatAvecFichier"), [this] {
         QStringList ordre;
         for (const QString& f : FichiersRecents)
             if (f != QLatin1String("NON")) ordre << f;
@@ -581,13 +553,14 @@ void VOLYRA::EtatAvecFichier() {
 }
 
 void VOLYRA::EtatSansFichier() {
-    sansErreur([this] { FrameMenu->setVisible(false); });
-    sansErreur([this] {
+    SansErreur(QStringLiteral("VOLYRA.EtatSansFichier"), [this] { FrameMenu->setVisible(false); });
+    SansErreur(QStringLiteral("VOLYRA.EtatSansFichier"), [this] {
         MnuFicFermer->setEnabled(false);
         MnuFicInit->setEnabled(false);
     });
-    sansErreur([] { ActiveMenus(false); });
-    sansErreur([this] { AfficheStatut(QStringLiteral("Aucun Fichier Ouvert")); });
+    SansErreur(QStringLiteral("VOLYRA.EtatSansFichier"), [] { ActiveMenus(false); });
+    SansErreur(QStringLiteral("VOLYRA.EtatSansFichier"),
+               [this] { AfficheStatut(QStringLiteral("Aucun Fichier Ouvert")); });
 }
 
 // --- language -----------------------------------------------------------------------------------
@@ -623,7 +596,7 @@ void VOLYRA::Charge_Langue() {
             continue;
         }
         if (objectName() == nom) continue;
-        for (QObject* o : findChildren<QObject*>(nom)) changeLegende(o, texte);
+        for (QObject* o : findChildren<QObject*>(nom)) ui::Forme::Legende(o, texte);
     }
 }
 
@@ -676,7 +649,7 @@ void VOLYRA::OngMnu_Click(int pageQuittee) {
     if (pageQuittee >= 0 && pageQuittee < 4) PicMnu[pageQuittee]->setEnabled(false);
     PicMnu[page]->setEnabled(true);
     pageCourante = page;
-    sansErreur([this, page] {
+    SansErreur(QStringLiteral("VOLYRA.OngMnu_Click"), [this, page] {
         auto focus = [this](const char* nom) {
             auto* b = findChild<QPushButton*>(QString::fromLatin1(nom));
             if (!b || !b->isEnabled()) return false;
@@ -690,7 +663,7 @@ void VOLYRA::OngMnu_Click(int pageQuittee) {
 }
 
 void VOLYRA::LblTitre_MouseUp(Qt::MouseButton bouton) {
-    sansErreur([this, bouton] {
+    SansErreur(QStringLiteral("VOLYRA.LblTitre_MouseUp"), [this, bouton] {
         QFont f = LblTitre->font();
         int taille = f.pointSize();
         if (bouton == Qt::LeftButton) {
@@ -722,15 +695,15 @@ void VOLYRA::resizeEvent(QResizeEvent* event) {
 void VOLYRA::MnuFicOuvre_Click() {
     const bool verrou = DbLook.isOpen();
     if (MultiUtilisateur && verrou) {
-        sansErreur([] { RsLook.Close(); });
-        sansErreur([] { DbLook.Close(); });
+        SansErreur(QStringLiteral("VOLYRA.MnuFicOuvre_Click"), [] { RsLook.Close(); });
+        SansErreur(QStringLiteral("VOLYRA.MnuFicOuvre_Click"), [] { DbLook.Close(); });
     }
     CmDial.initDir = ModFonction::DossierExiste(MonDossierVoly) ? MonDossierVoly : MesDocumentsPerso;
     Ouvre();
     // Without a show database there is nothing to lock.
     if (!verrou && !BaseOuverte && DbLook.isOpen()) {
-        sansErreur([] { RsLook.Close(); });
-        sansErreur([] { DbLook.Close(); });
+        SansErreur(QStringLiteral("VOLYRA.MnuFicOuvre_Click"), [] { RsLook.Close(); });
+        SansErreur(QStringLiteral("VOLYRA.MnuFicOuvre_Click"), [] { DbLook.Close(); });
     }
     Etat(BaseOuverte);
 }
@@ -738,15 +711,15 @@ void VOLYRA::MnuFicOuvre_Click() {
 void VOLYRA::MnuFicFermer_Click() {
     if (!BaseOuverte) return;
     for (const char* fenetre : {"Voly_Ani", "Voly_Ele"})
-        sansErreur([fenetre] {
+        SansErreur(QStringLiteral("VOLYRA.MnuFicFermer_Click"), [fenetre] {
             if (QWidget* w = VolyraMain::Instance(QString::fromLatin1(fenetre))) w->close();
         });
-    sansErreur([] { FermeBase(); });
+    SansErreur(QStringLiteral("VOLYRA.MnuFicFermer_Click"), [] { FermeBase(); });
     if (MultiUtilisateur) {
-        sansErreur([] {
+        SansErreur(QStringLiteral("VOLYRA.MnuFicFermer_Click"), [] {
             if (RsLook.isOpen()) RsLook.Close();
         });
-        sansErreur([] {
+        SansErreur(QStringLiteral("VOLYRA.MnuFicFermer_Click"), [] {
             if (DbLook.isOpen()) DbLook.Close();
         });
     }
@@ -801,7 +774,7 @@ void VOLYRA::MnuFicPolice_Click() {
 }
 
 void VOLYRA::MnuFicPrinter_Click() {
-    sansErreur([] { LancePrint(true); });
+    SansErreur(QStringLiteral("VOLYRA.MnuFicPrinter_Click"), [] { LancePrint(true); });
 }
 
 void VOLYRA::MnuFicMarge_Click() {
