@@ -4,6 +4,7 @@
 #include "core/app/message.h"
 #include "core/common/gestionerr.h"
 #include "core/common/globals.h"
+#include "platform/ui/forme.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -16,11 +17,8 @@ namespace VolyraMain {
 
 namespace {
 
-constexpr int Tw = ModVOLYRA::TwipsParPixel;
-
-int px(int twips) {
-    return twips / Tw;
-}
+using ui::Pixels;
+using ui::Twips;
 
 struct Bouton {
     const char* legende;
@@ -33,16 +31,16 @@ FrmMessage::FrmMessage(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("FrmMessage"));
     setWindowTitle(QStringLiteral("Form1"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
-    setFixedSize(px(4770), px(1680));
+    setFixedSize(Pixels(4770), Pixels(1680));
+    ui::Forme f(this);
     LblMes = new QLabel(this);
-    LblMes->setObjectName(QStringLiteral("LblMes"));
-    LblMes->move(px(120), px(120));
+    ui::Forme::Nomme(LblMes, "LblMes");
+    LblMes->move(Pixels(120), Pixels(120));
     const Bouton design[] = {{"Abandonner", 3}, {"Réessayer", 4}, {"Ignorer", 5}};
     const int gauche[] = {240, 1800, 3360};
     for (int i = 0; i < 3; ++i) {
-        auto* b = new QPushButton(QString::fromUtf8(design[i].legende), this);
-        b->setObjectName(QStringLiteral("Cmd%1").arg(i));
-        b->setGeometry(px(gauche[i]), px(1200), px(1095), px(375));
+        auto* b = f.Ajoute<QPushButton>(QStringLiteral("Cmd%1").arg(i), gauche[i], 1200, 1095, 375,
+                                        QString::fromUtf8(design[i].legende));
         b->setProperty("Tag", QString::number(design[i].reponse));
         b->setVisible(false);
         connect(b, &QPushButton::clicked, this, [this, i] { Cmd_Click(i); });
@@ -76,9 +74,9 @@ void FrmMessage::Prepare(const QString& message, const QString& titre, int style
 }
 
 void FrmMessage::place() {
-    const QSize t = ModVOLYRA::TailleFrmMessage(LblMes->width() * Tw, LblMes->height() * Tw);
-    setFixedSize(px(t.width()), px(t.height()));
-    for (QPushButton* b : Cmd) b->move(b->x(), px(t.height() - 855));
+    const QSize t = ModVOLYRA::TailleFrmMessage(Twips(LblMes->width()), Twips(LblMes->height()));
+    setFixedSize(Pixels(t.width()), Pixels(t.height()));
+    for (QPushButton* b : Cmd) b->move(b->x(), Pixels(t.height() - 855));
 }
 
 void FrmMessage::showEvent(QShowEvent* event) {
@@ -106,7 +104,7 @@ int DialoguesVolyra::Message(const QString& text, const QString& title, int styl
 frmImage::frmImage(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("frmImage"));
     setWindowTitle(QStringLiteral("Form1"));
-    resize(px(4680), px(3195));
+    resize(Pixels(4680), Pixels(3195));
     setWindowState(Qt::WindowMaximized);
 }
 

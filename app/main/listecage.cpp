@@ -1,5 +1,7 @@
 #include "app/main/listecage.h"
 
+#include "app/main/listes.h"
+
 #include "core/app/progression.h"
 
 #include <QProgressBar>
@@ -41,18 +43,6 @@ int DemandeErreur(const ModGestionErr::InfoErreur& e) {
 
 bool etape(const std::function<void()>& f) {
     return ModGestionErr::Etapes(Titre, {f}, DemandeErreur);
-}
-
-QString NomType(const QVariant& type) {
-    if (type.isNull()) return QString();
-    RsTypeCage.Seek(QStringLiteral("="), type);
-    return RsTypeCage.NoMatch() ? QString() : RsTypeCage.Value(QStringLiteral("Nom")).toString();
-}
-
-QString NomTaille(const QVariant& taille) {
-    if (taille.isNull()) return QString();
-    RsTables.Seek(QStringLiteral("="), QStringLiteral("TC"), taille);
-    return RsTables.NoMatch() ? QString() : RsTables.Value(QStringLiteral("Txt")).toString();
 }
 
 void EnTete(print::Printer& p, const Colonnes& c) {
@@ -97,26 +87,15 @@ Colonnes CalculeColonnes(double largeurTwips, int marge) {
 
 void MnuGenLst_Click(QWidget* principale) {
     ui::Sablier sablier;
-    dao::Recordset cages;
-    long nombre = 0;
-    bool aucune = false;
-    if (!etape([&] {
-            cages = Db.OpenRecordset(
-                QStringLiteral("SELECT DISTINCT InsDet.*, Animaux.Nom FROM InsDet INNER JOIN "
-                               "Animaux ON InsDet.CodeAni = Animaux.CodeAni ORDER BY "
-                               "InsDet.NCage;"),
-                dao::dbOpenSnapshot);
-            aucune = cages.Eof();
-            if (!aucune) cages.MoveLast();
-            nombre = cages.RecordCount();
-        }))
-        return;
-    if (aucune) {
+    std::vector<LigneCage> cages;
+    if (!LitListeCages(cages, DemandeErreur)) return;
+    if (cages.empty()) {
         ui::PointeurNormal();
         ui::dialogs().MsgBox(QStringLiteral("Aucune cage inscrite : il n'y a pas de liste à imprimer."),
                              ui::vbOKOnly | ui::vbInformation, Legende);
         return;
     }
+    const long nombre = static_cast<long>(cages.size());
     bool imprimer = false;
     if (!etape([&] { imprimer = LancePrint(false); }) || !imprimer) {
         ui::PointeurNormal();
@@ -143,13 +122,8 @@ void MnuGenLst_Click(QWidget* principale) {
             }))
             return false;
         if (!etape([&] { c = CalculeColonnes(p.ScaleWidth(), MargeGauche); })) return false;
-        if (!etape([&] {
-                cages.MoveFirst();
-                RsTables.SetIndex(QStringLiteral("Clef"));
-            }))
-            return false;
         long compteur = 0;
-        while (!cages.Eof()) {
+        for (const LigneCage& ligne : cages) {
             const bool suite = etape([&] {
                 ++compteur;
                 const int pourcent = arrondi(double(compteur) / nombre * 100);
@@ -164,29 +138,19 @@ void MnuGenLst_Click(QWidget* principale) {
                     EnTete(p, c);
                     enTete = false;
                 }
-                const QString type = NomType(cages.Value(QStringLiteral("Type")));
-                const QString taille = NomTaille(cages.Value(QStringLiteral("Taille")));
                 p.SetCurrentX(MargeGauche * Mm);
-                p.Print(print::NumberText(cages.Value(QStringLiteral("NCage")).toLongLong()), false);
+                p.Print(print::NumberText(ligne.NCage), false);
                 p.SetCurrentX(c.B1 * Mm);
-                p.Print(type, false);
+                p.Print(ligne.Type, false);
                 p.SetCurrentX(c.B2 * Mm);
-                p.Print(cages.Value(QStringLiteral("Nom")).toString(), false);
+                p.Print(ligne.Animal, false);
                 p.SetCurrentX(c.B3 * Mm);
-                p.Print(taille, false);
+                p.Print(ligne.Taille, false);
                 p.SetCurrentX(c.B4 * Mm);
-                const QVariant cage = cages.Value(QStringLiteral("CageID"));
-                if (!cage.isNull()) {
-                    dao::Recordset bagues =
-                        Db.OpenRecordset(QStringLiteral("SELECT Bague.* FROM Bague WHERE CageID = ?;"),
-                                         dao::dbOpenSnapshot, {cage});
-                    for (; !bagues.Eof(); bagues.MoveNext())
-                        p.Print(bagues.Value(QStringLiteral("NBague")).toString() + QLatin1Char(' '), false);
-                }
+                for (const QString& bague : ligne.Bagues) p.Print(bague + QLatin1Char(' '), false);
                 p.Print();
             });
             if (!suite) return false;
-            cages.MoveNext();
             QCoreApplication::processEvents();
             if (AnnuleTraitement) return false;
         }

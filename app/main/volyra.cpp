@@ -9,6 +9,7 @@
 #include "core/app/menus.h"
 #include "core/app/ouverture.h"
 #include "core/app/recents.h"
+#include "core/app/sanserreur.h"
 #include "core/app/tables.h"
 #include "core/app/testlook.h"
 #include "core/common/apiini.h"
@@ -25,6 +26,7 @@
 #include "platform/ui/bouton.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/traductions.h"
+#include "platform/ui/forme.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -53,25 +55,13 @@ using namespace ModVOLYRA;
 
 namespace {
 
-constexpr int Tw = TwipsParPixel;
 const QString kAucun = QStringLiteral("AUCUN");
 const QString kFormLoad = QStringLiteral("VOLYRA.Form_Load");
-
-int px(int twips) {
-    return twips / Tw;
-}
 
 QFont policeBoutons() {
     QFont f(QStringLiteral("MS Sans Serif"), 12);
     f.setBold(true);
     return f;
-}
-
-// Each step of a state change goes on after an error of the one before.
-void sansErreur(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (...) {}
 }
 
 // The captions of the main window loaded from the string table, by item.
@@ -104,19 +94,6 @@ constexpr Legende Legendes[] = {
     {94, "LblSec1"},        {95, "LblSec2"},       {96, "LblSec3"},
 };
 
-void changeLegende(QObject* o, const QString& texte) {
-    if (auto* m = qobject_cast<QMenu*>(o))
-        m->setTitle(texte);
-    else if (auto* a = qobject_cast<QAction*>(o))
-        a->setText(texte);
-    else if (auto* b = qobject_cast<QAbstractButton*>(o))
-        b->setText(texte);
-    else if (auto* l = qobject_cast<QLabel*>(o))
-        l->setText(texte);
-    else if (auto* g = qobject_cast<QGroupBox*>(o))
-        g->setTitle(texte);
-}
-
 // Tab margins a little narrower than the style's, so that the four captions stand side by side
 // in the width the tab control was designed with.
 class StyleOnglets : public QProxyStyle {
@@ -147,7 +124,7 @@ VOLYRA::VOLYRA(QWidget* parent) : QMainWindow(parent) {
     police.setBold(true);
     setFont(police);
     // A fixed border: the window keeps its design size.
-    setFixedSize(px(9705), px(6975));
+    setFixedSize(ui::Pixels(9705), ui::Pixels(6975));
 
     construitMenus();
     construitPages();
@@ -341,8 +318,7 @@ void VOLYRA::construitMenus() {
 
 QPushButton* VOLYRA::bouton(QWidget* page, const char* nom, const char* legende, int x, int y, int l, int h) {
     auto* b = new ui::BoutonCommande(QString::fromUtf8(legende), page);
-    b->setObjectName(QString::fromLatin1(nom));
-    b->setGeometry(px(x), px(y), px(l), px(h));
+    ui::Forme(page).Place(b, nom, x, y, l, h);
     b->setFont(policeBoutons());
     const QString menu = VolyraMain::MenuDuBouton(b->objectName());
     if (!menu.isEmpty())
@@ -366,9 +342,8 @@ void VOLYRA::construitPages() {
     jaune.setColor(QPalette::Window, QColor(255, 255, 192));
     FrameMenu->setPalette(jaune);
 
-    LblTitre = new QLabel(FrameMenu);
-    LblTitre->setObjectName(QStringLiteral("LblTitre"));
-    LblTitre->setGeometry(px(120), px(240), px(4095), px(4335));
+    ui::Forme menu(FrameMenu);
+    LblTitre = menu.Ajoute<QLabel>("LblTitre", 120, 240, 4095, 4335);
     LblTitre->setAlignment(Qt::AlignCenter);
     LblTitre->setWordWrap(true);
     LblTitre->setFrameShape(QFrame::Box);
@@ -378,12 +353,10 @@ void VOLYRA::construitPages() {
     LblTitre->setPalette(titre);
     LblTitre->installEventFilter(this);
 
-    OngMnu = new QTabWidget(FrameMenu);
-    OngMnu->setObjectName(QStringLiteral("OngMnu"));
+    OngMnu = menu.Ajoute<QTabWidget>("OngMnu", 4320, 240, 5200, 4335);
     auto* style = new StyleOnglets;
     style->setParent(OngMnu->tabBar());
     OngMnu->tabBar()->setStyle(style);
-    OngMnu->setGeometry(px(4320), px(240), px(5200), px(4335));
     const char* onglets[] = {"Maintenance", "Génération", "Ventes", "Copie Fich."};
     for (int i = 0; i < 4; ++i) {
         PicMnu[i] = new QWidget;
@@ -443,13 +416,12 @@ void VOLYRA::construitPages() {
     (new QLabel(FrameInit))->setObjectName(QStringLiteral("LblInit"));
     FrameInit->setVisible(false);
     FrameSec = new QGroupBox(QStringLiteral("Sécurité"), Fond);
-    FrameSec->setObjectName(QStringLiteral("FrameSec"));
+    ui::Forme(Fond).Place(FrameSec, "FrameSec", 240, 960, 4215, 4215);
     for (const char* n : {"LstSecP", "LstSecN"}) (new QListWidget(FrameSec))->setObjectName(n);
     for (const char* n : {"Label4", "Label5", "LblSec1", "LblSec2", "LblSec3"})
         (new QLabel(FrameSec))->setObjectName(n);
     for (const char* n : {"CmdSecAnn", "CmdSecChange", "CmdSecDel"})
         (new QPushButton(FrameSec))->setObjectName(n);
-    FrameSec->setGeometry(px(240), px(960), px(4215), px(4215));
     FrameSec->setVisible(false);
 }
 
@@ -488,7 +460,7 @@ void VOLYRA::Form_Load(const QStringList& arguments) {
         [] { ChargeChiffresBase36(); },
         [this] {
             ModSizeFrm::CleTaille = QStringLiteral("SOFTWARE\\Varko\\Volyra");
-            resize(px(9705), px(6975));
+            resize(ui::Pixels(9705), ui::Pixels(6975));
             ModSizeFrm::RestaureTaille(this, true);
         },
         [this] {
@@ -572,25 +544,25 @@ void VOLYRA::Etat(bool ouverte) {
 }
 
 void VOLYRA::EtatAvecFichier() {
-    sansErreur([this] {
+    SansErreur(QStringLiteral("VOLYRA.EtatAvecFichier"), [this] {
         const shell::Version v = shell::ProgramVersion();
         setWindowTitle(QStringLiteral("VolyRa V%1.%2.%3").arg(v.Major).arg(v.Minor).arg(v.Revision));
     });
-    sansErreur([this] { AfficheStatut(NomBase); });
-    sansErreur([this] { FrameMenu->setVisible(true); });
-    sansErreur([] { ActiveMenus(true); });
-    sansErreur([this] { MnuFic->setEnabled(true); });
-    sansErreur([] { MajFichiersRecents(); });
-    sansErreur([] {
+    SansErreur(QStringLiteral("VOLYRA.EtatAvecFichier"), [this] { AfficheStatut(NomBase); });
+    SansErreur(QStringLiteral("VOLYRA.EtatAvecFichier"), [this] { FrameMenu->setVisible(true); });
+    SansErreur(QStringLiteral("VOLYRA.EtatAvecFichier"), [] { ActiveMenus(true); });
+    SansErreur(QStringLiteral("VOLYRA.EtatAvecFichier"), [this] { MnuFic->setEnabled(true); });
+    SansErreur(QStringLiteral("VOLYRA.EtatAvecFichier"), [] { MajFichiersRecents(); });
+    SansErreur(QStringLiteral("VOLYRA.EtatAvecFichier"), [] {
         APIINI::WriteINIString(SectionIni, QStringLiteral("Fichier"), FichiersRecents[0], FichierIni);
     });
-    sansErreur([] {
+    SansErreur(QStringLiteral("VOLYRA.EtatAvecFichier"), [] {
         for (const QString& f : FichiersRecents)
             if (f != QLatin1String("NON")) AjouteFichierRecent(f);
     });
     // The recent items show slots 1 to 3 in this order, and nothing else: a path that dropped
     // out of the slots loses its item.
-    sansErreur([this] {
+    SansErreur(QStringLiteral("VOLYRA.EtatAvecFichier"), [this] {
         QStringList ordre;
         for (const QString& f : FichiersRecents)
             if (f != QLatin1String("NON")) ordre << f;
@@ -613,13 +585,14 @@ void VOLYRA::EtatAvecFichier() {
 }
 
 void VOLYRA::EtatSansFichier() {
-    sansErreur([this] { FrameMenu->setVisible(false); });
-    sansErreur([this] {
+    SansErreur(QStringLiteral("VOLYRA.EtatSansFichier"), [this] { FrameMenu->setVisible(false); });
+    SansErreur(QStringLiteral("VOLYRA.EtatSansFichier"), [this] {
         MnuFicFermer->setEnabled(false);
         MnuFicInit->setEnabled(false);
     });
-    sansErreur([] { ActiveMenus(false); });
-    sansErreur([this] { AfficheStatut(QStringLiteral("Aucun Fichier Ouvert")); });
+    SansErreur(QStringLiteral("VOLYRA.EtatSansFichier"), [] { ActiveMenus(false); });
+    SansErreur(QStringLiteral("VOLYRA.EtatSansFichier"),
+               [this] { AfficheStatut(QStringLiteral("Aucun Fichier Ouvert")); });
 }
 
 // --- language -----------------------------------------------------------------------------------
@@ -659,7 +632,7 @@ void VOLYRA::Charge_Langue() {
             continue;
         }
         if (objectName() == nom) continue;
-        for (QObject* o : findChildren<QObject*>(nom)) changeLegende(o, texte);
+        for (QObject* o : findChildren<QObject*>(nom)) ui::Forme::Legende(o, texte);
     }
 }
 
@@ -712,7 +685,7 @@ void VOLYRA::OngMnu_Click(int pageQuittee) {
     if (pageQuittee >= 0 && pageQuittee < 4) PicMnu[pageQuittee]->setEnabled(false);
     PicMnu[page]->setEnabled(true);
     pageCourante = page;
-    sansErreur([this, page] {
+    SansErreur(QStringLiteral("VOLYRA.OngMnu_Click"), [this, page] {
         auto focus = [this](const char* nom) {
             auto* b = findChild<QPushButton*>(QString::fromLatin1(nom));
             if (!b || !b->isEnabled()) return false;
@@ -726,7 +699,7 @@ void VOLYRA::OngMnu_Click(int pageQuittee) {
 }
 
 void VOLYRA::LblTitre_MouseUp(Qt::MouseButton bouton) {
-    sansErreur([this, bouton] {
+    SansErreur(QStringLiteral("VOLYRA.LblTitre_MouseUp"), [this, bouton] {
         QFont f = LblTitre->font();
         int taille = f.pointSize();
         if (bouton == Qt::LeftButton) {
@@ -758,15 +731,15 @@ void VOLYRA::resizeEvent(QResizeEvent* event) {
 void VOLYRA::MnuFicOuvre_Click() {
     const bool verrou = DbLook.isOpen();
     if (MultiUtilisateur && verrou) {
-        sansErreur([] { RsLook.Close(); });
-        sansErreur([] { DbLook.Close(); });
+        SansErreur(QStringLiteral("VOLYRA.MnuFicOuvre_Click"), [] { RsLook.Close(); });
+        SansErreur(QStringLiteral("VOLYRA.MnuFicOuvre_Click"), [] { DbLook.Close(); });
     }
     CmDial.initDir = ModFonction::DossierExiste(MonDossierVoly) ? MonDossierVoly : MesDocumentsPerso;
     Ouvre();
     // Without a show database there is nothing to lock.
     if (!verrou && !BaseOuverte && DbLook.isOpen()) {
-        sansErreur([] { RsLook.Close(); });
-        sansErreur([] { DbLook.Close(); });
+        SansErreur(QStringLiteral("VOLYRA.MnuFicOuvre_Click"), [] { RsLook.Close(); });
+        SansErreur(QStringLiteral("VOLYRA.MnuFicOuvre_Click"), [] { DbLook.Close(); });
     }
     Etat(BaseOuverte);
 }
@@ -774,15 +747,15 @@ void VOLYRA::MnuFicOuvre_Click() {
 void VOLYRA::MnuFicFermer_Click() {
     if (!BaseOuverte) return;
     for (const char* fenetre : {"Voly_Ani", "Voly_Ele"})
-        sansErreur([fenetre] {
+        SansErreur(QStringLiteral("VOLYRA.MnuFicFermer_Click"), [fenetre] {
             if (QWidget* w = VolyraMain::Instance(QString::fromLatin1(fenetre))) w->close();
         });
-    sansErreur([] { FermeBase(); });
+    SansErreur(QStringLiteral("VOLYRA.MnuFicFermer_Click"), [] { FermeBase(); });
     if (MultiUtilisateur) {
-        sansErreur([] {
+        SansErreur(QStringLiteral("VOLYRA.MnuFicFermer_Click"), [] {
             if (RsLook.isOpen()) RsLook.Close();
         });
-        sansErreur([] {
+        SansErreur(QStringLiteral("VOLYRA.MnuFicFermer_Click"), [] {
             if (DbLook.isOpen()) DbLook.Close();
         });
     }
@@ -837,7 +810,7 @@ void VOLYRA::MnuFicPolice_Click() {
 }
 
 void VOLYRA::MnuFicPrinter_Click() {
-    sansErreur([] { LancePrint(true); });
+    SansErreur(QStringLiteral("VOLYRA.MnuFicPrinter_Click"), [] { LancePrint(true); });
 }
 
 void VOLYRA::MnuFicMarge_Click() {

@@ -4,6 +4,7 @@
 #include "core/common/apiini.h"
 #include "core/common/globals.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/forme.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -19,9 +20,7 @@
 bool AnnuleTraitement = false;
 
 namespace {
-int px(int twips) {
-    return twips / ModVOLYRA::TwipsParPixel;
-}
+using ui::Pixels;
 const QString kTempo = QStringLiteral("Tempo 0 à 180s");
 constexpr int kHauteurCourte = 2265;
 constexpr int kHauteurLongue = 3195;
@@ -49,31 +48,29 @@ Voly_Ann::Voly_Ann(QWidget* parent) : QDialog(parent, Qt::Tool) {
     setObjectName(QStringLiteral("Voly_Ann"));
     setWindowTitle(QStringLiteral("Patience !!!"));
     setModal(false);
-    setFixedSize(px(6165), px(kHauteurCourte));
-    Gag = new QProgressBar(this);
-    Gag->setGeometry(px(120), px(360), px(4335), px(735));
+    setFixedSize(Pixels(6165), Pixels(kHauteurCourte));
+    ui::Forme f(this);
+    Gag = f.Ajoute<QProgressBar>("Gag", 120, 360, 4335, 735);
     Gag->setRange(0, 100);
     Gag->setVisible(false);
-    CmdAnn = new QPushButton(QStringLiteral("&Annuler"), this);
-    CmdAnn->setObjectName(QStringLiteral("CmdAnn"));
-    CmdAnn->setGeometry(px(4560), px(240), px(1455), px(855));
-    LblAide = new QLabel(QStringLiteral("Temporisation entre deux lettres (voir l'aide)"), this);
-    LblAide->setGeometry(px(120), px(1320), px(6015), px(255));
+    CmdAnn = f.Ajoute<QPushButton>("CmdAnn", 4560, 240, 1455, 855, "&Annuler");
+    LblAide =
+        f.Ajoute<QLabel>("LblAide", 120, 1320, 6015, 255, "Temporisation entre deux lettres (voir l'aide)");
     LblAide->setFrameShape(QFrame::Box);
     LblAide->setAlignment(Qt::AlignCenter);
     LblAide->setVisible(false);
-    LblTempo = new QLabel(kTempo, this);
-    LblTempo->setGeometry(0, px(1680), px(1815), px(255));
+    LblTempo = f.Ajoute<QLabel>("LblTempo", 0, 1680, 1815, 255, kTempo);
     LblTempo->setVisible(false);
-    HSTempo = new QScrollBar(Qt::Horizontal, this);
-    HSTempo->setGeometry(px(1920), px(1680), px(4215), px(255));
+    HSTempo = new QScrollBar(Qt::Horizontal);
+    f.Place(HSTempo, "HSTempo", 1920, 1680, 4215, 255);
     HSTempo->setRange(0, 180);
     HSTempo->setSingleStep(5);
     HSTempo->setPageStep(30);
     HSTempo->setVisible(false);
     Stb = new QStatusBar(this);
+    ui::Forme::Nomme(Stb, "Stb");
     Stb->setSizeGripEnabled(false);
-    Stb->setGeometry(0, height() - px(330), width(), px(330));
+    Stb->setGeometry(0, height() - Pixels(330), width(), Pixels(330));
     connect(CmdAnn, &QPushButton::clicked, this, &Voly_Ann::CmdAnn_Click);
     connect(HSTempo, &QScrollBar::valueChanged, this, &Voly_Ann::HSTempo_Change);
     // Each load starts from the design state.
@@ -91,8 +88,8 @@ QString Voly_Ann::Status() const {
 }
 
 void Voly_Ann::ActiveTempo(bool active) {
-    setFixedSize(width(), px(active ? kHauteurLongue : kHauteurCourte));
-    Stb->setGeometry(0, height() - px(330), width(), px(330));
+    setFixedSize(width(), Pixels(active ? kHauteurLongue : kHauteurCourte));
+    Stb->setGeometry(0, height() - Pixels(330), width(), Pixels(330));
     if (active) HSTempo->setValue(ModVOLYRA::TemporisationLue());
     LblTempo->setVisible(active);
     LblAide->setVisible(active);

@@ -36,40 +36,56 @@ void EnteteLstVBague(QTreeWidget* liste) {
     liste->setRootIsDecorated(false);
 }
 
+bool LitBagues(std::vector<LigneBague>& lignes, int32_t cageId, bool travail) {
+    lignes.clear();
+    const QString titre = QStringLiteral("LstVBagueCharge");
+    dao::Recordset rs;
+    if (!ModGestionErr::Etapes(
+            titre, {[&] {
+                rs = travail ? DbTravail.OpenRecordset(
+                                   QStringLiteral("SELECT Bague.* FROM Bague WHERE CageId = ?"),
+                                   dao::dbOpenSnapshot, {cageId})
+                             : Db.OpenRecordset(QStringLiteral("SELECT Bague.*, Eleveur.Nom FROM Bague "
+                                                               "LEFT JOIN Eleveur ON Bague.CodeAch = "
+                                                               "Eleveur.CodeEle WHERE CageId = ?"),
+                                                dao::dbOpenSnapshot, {cageId});
+            }}))
+        return false;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const bool fini =
+            ModGestionErr::Etapes(titre, {[&] {
+                                      LigneBague ligne;
+                                      ligne.NBague = rs.Value(QStringLiteral("NBague"));
+                                      ligne.Poids = rs.Value(QStringLiteral("Poids"));
+                                      if (travail)
+                                          ligne.Supprimee = rs.Value(QStringLiteral("Delete")).toBool();
+                                      else
+                                          ligne.Acheteur =
+                                              rs.Value(QStringLiteral("Nom")).toString().trimmed();
+                                      ligne.BagueID = rs.Value(QStringLiteral("BagueID")).toString();
+                                      lignes.push_back(std::move(ligne));
+                                  }});
+        if (!fini && Reponse != ui::vbIgnore) return false;
+    }
+    return true;
+}
+
 void LstVBagueCharge(QTreeWidget* liste, int32_t cageId, bool travail, bool coche) {
     liste->clear();
-    dao::Recordset rs;
-    bool fini = ModGestionErr::Etapes(
-        QStringLiteral("LstVBagueCharge"), {[&] {
-            rs = travail
-                     ? DbTravail.OpenRecordset(QStringLiteral("SELECT Bague.* FROM Bague WHERE CageId = ?"),
-                                               dao::dbOpenSnapshot, {cageId})
-                     : Db.OpenRecordset(
-                           QStringLiteral("SELECT Bague.*, Eleveur.Nom FROM Bague LEFT JOIN Eleveur ON "
-                                          "Bague.CodeAch = Eleveur.CodeEle WHERE CageId = ?"),
-                           dao::dbOpenSnapshot, {cageId});
-        }});
-    if (!fini) return retourSiAbandon(fini);
-    for (; !rs.Eof(); rs.MoveNext()) {
-        fini = ModGestionErr::Etapes(
-            QStringLiteral("LstVBagueCharge"), {[&] {
-                auto* item = new QTreeWidgetItem(liste);
-                const QVariant numero = rs.Value(QStringLiteral("NBague"));
-                const QVariant poids = rs.Value(QStringLiteral("Poids"));
-                item->setText(0, numero.isNull() ? QStringLiteral(" ") : numero.toString());
-                item->setText(1, poids.isNull() ? QStringLiteral(" ") : QLocale().toString(poids.toDouble()));
-                item->setTextAlignment(1, Qt::AlignRight);
-                if (travail) {
-                    if (rs.Value(QStringLiteral("Delete")).toBool())
-                        for (int c = 0; c < 4; ++c) item->setForeground(c, RougeClair);
-                } else if (!rs.Value(QStringLiteral("Nom")).isNull()) {
-                    item->setText(2, rs.Value(QStringLiteral("Nom")).toString().trimmed());
-                }
-                item->setText(3, rs.Value(QStringLiteral("BagueID")).toString());
-                if (coche) item->setCheckState(0, Qt::Checked);
-            }});
-        if (!fini && Reponse != ui::vbIgnore) return retourSiAbandon(fini);
+    std::vector<LigneBague> bagues;
+    const bool fini = LitBagues(bagues, cageId, travail);
+    for (const LigneBague& b : bagues) {
+        auto* item = new QTreeWidgetItem(liste);
+        item->setText(0, b.NBague.isNull() ? QStringLiteral(" ") : b.NBague.toString());
+        item->setText(1, b.Poids.isNull() ? QStringLiteral(" ") : QLocale().toString(b.Poids.toDouble()));
+        item->setTextAlignment(1, Qt::AlignRight);
+        if (b.Supprimee)
+            for (int c = 0; c < 4; ++c) item->setForeground(c, RougeClair);
+        item->setText(2, b.Acheteur);
+        item->setText(3, b.BagueID);
+        if (coche) item->setCheckState(0, Qt::Checked);
     }
+    retourSiAbandon(fini);
 }
 
 void Charge_Poids_NBague(int32_t cageId) {

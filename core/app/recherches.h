@@ -4,6 +4,9 @@
 #include "platform/dao/dao.h"
 
 #include <QString>
+#include <QVariant>
+
+#include <vector>
 
 class QTreeWidget;
 
@@ -12,6 +15,19 @@ namespace ModVOLYRA {
 // Set by Charge_Poids_NBague: the positive weights and the ring numbers, one a line (CR LF).
 extern QString ListePoids;
 extern QString ListeNBague;
+
+// One ring of a cage as the ring lists show it.
+struct LigneBague {
+    QVariant NBague;        // Null until numbered
+    QVariant Poids;         // Null when not weighed
+    QString Acheteur;       // show database: the buyer's name, trimmed; "" when none
+    bool Supprimee = false; // work database: marked for deletion
+    QString BagueID;
+};
+// The rings of the cage in one run, from the work database or from the show database with their
+// buyer. An error goes to the error dialog (Réessayer reads the row again, Ignorer leaves it
+// out); false when the user stopped, `lignes` then holds what was read.
+bool LitBagues(std::vector<LigneBague>& lignes, int32_t cageId, bool travail);
 
 // The columns "N° Bague", "Poids", "Acheteur" and "BagueId" (hidden), once.
 void EnteteLstVBague(QTreeWidget* liste);

@@ -5,6 +5,8 @@
 #include "platform/error/runerror.h"
 #include "platform/ui/dialogs.h"
 
+#include "platform/ui/forme.h"
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFrame>
@@ -16,16 +18,6 @@
 #include <QTimer>
 
 namespace {
-
-// Places are given in twips, as the dialog was drawn: 15 twips to a pixel.
-QRect Twips(int left, int top, int width, int height) {
-    return QRect(left / 15, top / 15, width / 15, height / 15);
-}
-
-template <class W> W* Place(W* w, int left, int top, int width, int height) {
-    w->setGeometry(Twips(left, top, width, height));
-    return w;
-}
 
 QLabel* Panneau(QStatusBar* bar) {
     auto* label = new QLabel(bar);
@@ -47,30 +39,36 @@ frmKeyWarden::frmKeyWarden(QWidget* parent) : QDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint |
                    Qt::WindowStaysOnTopHint); // kept above every window while it asks
-    setFixedSize(4860 / 15, 3015 / 15);
+    setObjectName(QStringLiteral("frmKeyWarden"));
+    setFixedSize(ui::Pixels(4860), ui::Pixels(3015));
 
-    Frame = Place(new QFrame(this), 0, 0, 4815, 1815);
-    Label1 = Place(new QLabel(QStringLiteral("Mot de passe :"), Frame), 120, 480, 1215, 255);
-    TxtKeyWarden[0] = Place(new QLineEdit(Frame), 1440, 480, 1815, 285);
-    OKButton = Place(new QPushButton(QStringLiteral("OK"), Frame), 3480, 240, 1215, 375);
-    CancelButton = Place(new QPushButton(QStringLiteral("Annuler"), Frame), 3480, 720, 1215, 375);
-    CmdChange = Place(new QPushButton(QStringLiteral("Change Mot de passe"), Frame), 120, 960, 2535, 375);
-    ChkSave = Place(new QCheckBox(QStringLiteral("Mémorise mot de passe pour la journée"), Frame), 120, 1440,
-                    3255, 255);
+    ui::Forme f(this);
+    Frame = f.Ajoute<QFrame>("Frame", 0, 0, 4815, 1815);
+    ui::Forme cadre(Frame);
+    Label1 = cadre.Ajoute<QLabel>("Label1", 120, 480, 1215, 255, "Mot de passe :");
+    TxtKeyWarden[0] = cadre.Ajoute<QLineEdit>("TxtKeyWarden0", 1440, 480, 1815, 285);
+    OKButton = cadre.Ajoute<QPushButton>("OKButton", 3480, 240, 1215, 375, "OK");
+    CancelButton = cadre.Ajoute<QPushButton>("CancelButton", 3480, 720, 1215, 375, "Annuler");
+    CmdChange = cadre.Ajoute<QPushButton>("CmdChange", 120, 960, 2535, 375, "Change Mot de passe");
+    ChkSave =
+        cadre.Ajoute<QCheckBox>("ChkSave", 120, 1440, 3255, 255, "Mémorise mot de passe pour la journée");
 
-    FrameNew = Place(new QGroupBox(QStringLiteral("Changement de mot de passe"), this), 0, 1800, 4815, 1815);
-    Label2 = Place(new QLabel(QStringLiteral("Nouveau"), FrameNew), 120, 480, 975, 255);
-    TxtKeyWarden[1] = Place(new QLineEdit(FrameNew), 1200, 480, 1935, 285);
-    Label3 = Place(new QLabel(QStringLiteral("Confirmation"), FrameNew), 120, 840, 975, 255);
-    TxtKeyWarden[2] = Place(new QLineEdit(FrameNew), 1200, 840, 1935, 285);
-    CmdChkOk = Place(new QPushButton(QStringLiteral("OK"), FrameNew), 3360, 480, 1215, 375);
-    CmdchgCancel = Place(new QPushButton(QStringLiteral("Annuler"), FrameNew), 3360, 960, 1215, 375);
+    FrameNew = f.Ajoute<QGroupBox>("FrameNew", 0, 1800, 4815, 1815, "Changement de mot de passe");
+    ui::Forme nouveau(FrameNew);
+    Label2 = nouveau.Ajoute<QLabel>("Label2", 120, 480, 975, 255, "Nouveau");
+    TxtKeyWarden[1] = nouveau.Ajoute<QLineEdit>("TxtKeyWarden1", 1200, 480, 1935, 285);
+    Label3 = nouveau.Ajoute<QLabel>("Label3", 120, 840, 975, 255, "Confirmation");
+    TxtKeyWarden[2] = nouveau.Ajoute<QLineEdit>("TxtKeyWarden2", 1200, 840, 1935, 285);
+    CmdChkOk = nouveau.Ajoute<QPushButton>("CmdChkOk", 3360, 480, 1215, 375, "OK");
+    CmdchgCancel = nouveau.Ajoute<QPushButton>("CmdchgCancel", 3360, 960, 1215, 375, "Annuler");
     FrameNew->hide();
 
     Stb1 = new QStatusBar(this);
-    Stb1->setGeometry(0, height() - 375 / 15, width(), 375 / 15);
+    ui::Forme::Nomme(Stb1, "Stb1");
+    Stb1->setGeometry(0, height() - ui::Pixels(375), width(), ui::Pixels(375));
     Stb2 = new QStatusBar(this);
-    Stb2->setGeometry(0, Stb1->y() - 330 / 15, width(), 330 / 15);
+    ui::Forme::Nomme(Stb2, "Stb2");
+    Stb2->setGeometry(0, Stb1->y() - ui::Pixels(330), width(), ui::Pixels(330));
     Stb2Panel1 = Panneau(Stb2);
     Stb1Panel1 = Panneau(Stb1);
 

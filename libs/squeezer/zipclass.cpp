@@ -1,7 +1,7 @@
 #include "libs/squeezer/zipclass.h"
 
 #include "platform/crypto/ansi.h"
-#include "platform/dao/dao.h"
+#include "platform/jettext/jettext.h"
 #include "platform/error/runerror.h"
 
 #include <QCoreApplication>
@@ -96,7 +96,7 @@ qint32 ZipClass::FileAdd(const QString& filePath, int pathChoice, bool recurseDi
             const QStringList names = parent.entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
                                                        QDir::Name | QDir::IgnoreCase);
             for (const QString& name : names) {
-                if (dao::JetLike(name.toUpper(), pattern)) {
+                if (jet::JetLike(name.toUpper(), pattern)) {
                     const QString one = parent.filePath(name);
                     count += FileAddOne(one, one, pathChoice);
                 }

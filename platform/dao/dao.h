@@ -5,6 +5,8 @@
 // own catalogue (the MSys… tables) in step.
 #include "platform/dao/currency.h"
 
+#include "platform/jettext/jettext.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -242,7 +244,6 @@ public:
 
     sqlite3* handle() const; // for the benchmarks and the layer's own tests
     struct Impl;
-    std::shared_ptr<Impl> impl() const { return d_; }
 
 private:
     friend class DBEngine;
@@ -381,16 +382,11 @@ private:
     bool open_ = true;
 };
 
-// Text of a literal string for a LIKE pattern written with ESCAPE '\'.
-QString LikeEscape(const QString& text);
-// A Jet pattern (*, ?, #, [abc], [!a-z]) as a SQLite LIKE pattern for "LIKE ? ESCAPE '\'".
-// Jet classes and "#" have no LIKE form: for them use jetlike(value, pattern) in SQL.
-// Returns false when the pattern holds such a class.
-bool LikeFromJet(const QString& jetPattern, QString& out);
-// Jet's comparison of texts: without regard to case, accented capitals included.
-int CompareText(const QString& a, const QString& b);
-// Jet's LIKE match, case-insensitive, with *, ?, #, [..] and [!..].
-bool JetLike(const QString& value, const QString& pattern);
+// Jet's text rules (platform/jettext), as the engine applies them.
+using jet::CompareText;
+using jet::JetLike;
+using jet::LikeEscape;
+using jet::LikeFromJet;
 
 // Converts a value to what a field of `type` holds (Null stays Null); raises 3421 or 3349.
 QVariant ToFieldValue(int type, const QVariant& value, const QString& fieldName = QString());

@@ -8,6 +8,8 @@
 #include "platform/shell/shell.h"
 #include "platform/ui/dialogs.h"
 
+#include "platform/ui/forme.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -24,12 +26,6 @@ namespace baseprobe {
 
 namespace {
 const QString kCaption = QStringLiteral("Cohérence base de donnée");
-constexpr double kTwips = 15.0; // twips per pixel at 96 dpi
-
-int px(int twips) {
-    return static_cast<int>(twips / kTwips);
-}
-
 // The path of the command line: one pair of quotes around it is not part of it.
 QString SansGuillemets(QString path) {
     if (path.size() >= 2 && path.startsWith(QLatin1Char('"')) && path.endsWith(QLatin1Char('"')))
@@ -49,20 +45,16 @@ QString LienMail(const QString& address) {
 }
 
 Form1::Form1(QWidget* parent) : QWidget(parent) {
-    setWindowTitle(kCaption);
-    resize(px(8910), px(4290));
-    CmdOk = new QPushButton(QStringLiteral("Test Base"), this);
-    CmdOk->setGeometry(px(120), px(120), px(1215), px(495));
-    LblNomBase = new QLabel(QStringLiteral("Label1"), this);
-    LblNomBase->setGeometry(px(1440), px(120), px(7335) - px(1300), px(495));
+    ui::Forme f(this);
+    f.Fenetre("Form1", kCaption, 8910, 4290);
+    CmdOk = f.Ajoute<QPushButton>("CmdOk", 120, 120, 1215, 495, "Test Base");
+    LblNomBase = f.Ajoute<QLabel>("LblNomBase", 1440, 120, 7335 - 1300, 495, "Label1");
     LblNomBase->setCursor(Qt::PointingHandCursor);
     LblNomBase->setToolTip(QStringLiteral("Cliquer pour choisir une autre base"));
     LblNomBase->installEventFilter(this);
-    CmdSave = new QPushButton(QStringLiteral("Enregistrer"), this);
+    CmdSave = f.Ajoute<QPushButton>("CmdSave", 1440 + 7335 - 1250, 120, 1200, 495, "Enregistrer");
     CmdSave->setToolTip(QStringLiteral("Enregistrer le résultat du test dans un fichier texte"));
-    CmdSave->setGeometry(px(1440) + px(7335) - px(1250), px(120), px(1200), px(495));
-    List1 = new QListWidget(this);
-    List1->setGeometry(0, px(720), px(8895), px(3375));
+    List1 = f.Ajoute<QListWidget>("List1", 0, 720, 8895, 3375);
     connect(CmdOk, &QPushButton::clicked, this, &Form1::CmdOk_Click);
     connect(CmdSave, &QPushButton::clicked, this, &Form1::CmdSave_Click);
 }

@@ -1,6 +1,7 @@
 #include "app/main/choixbase.h"
 #include "app/main/frmmessage.h"
 #include "app/main/listecage.h"
+#include "app/main/listes.h"
 #include "app/main/navigation.h"
 #include "app/main/volyra.h"
 #include "core/app/etat.h"
@@ -513,6 +514,23 @@ TEST_F(ListeCage, TheColumnsFollowThePrintableWidth) {
     EXPECT_EQ(c.B2, 43);
     EXPECT_EQ(c.B3, 110);
     EXPECT_EQ(c.B4, 155);
+}
+
+TEST_F(ListeCage, TheRowsAreReadInCageOrderWithTheirRings) {
+    TroisCages();
+    std::vector<VolyraMain::LigneCage> cages;
+    ASSERT_TRUE(VolyraMain::LitListeCages(cages));
+    ASSERT_EQ(cages.size(), 2u); // cage 3 has no race row
+    EXPECT_EQ(cages[0].NCage, 1);
+    EXPECT_EQ(cages[0].Type, "Simple");
+    EXPECT_EQ(cages[0].Animal, "Coq Gaulois");
+    EXPECT_EQ(cages[0].Taille, ""); // unknown size
+    EXPECT_TRUE(cages[0].Bagues.isEmpty());
+    EXPECT_EQ(cages[1].NCage, 2);
+    EXPECT_EQ(cages[1].Taille, "Grande");
+    EXPECT_EQ(cages[1].Bagues, (QStringList{"FR-1", "FR-2", "FR-3"}));
+    EXPECT_TRUE(dialogs.Asked().empty());
+    EXPECT_TRUE(enregistreur().Jobs().empty());
 }
 
 TEST_F(ListeCage, ThreeCagesPrintTwoLinesWithRingsOnTheirLine) {

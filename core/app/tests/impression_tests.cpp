@@ -227,6 +227,30 @@ TEST_F(Impression, RingsOfACage) {
     EXPECT_TRUE(dialogs.Asked().empty());
 }
 
+TEST_F(Impression, TheRingsOfACageAreReadAsPlainRows) {
+    Db.Execute("INSERT INTO Eleveur (CodeEle, Nom) VALUES (7, '  Martin  ')");
+    for (int cage : {5, 6})
+        Db.Execute("INSERT INTO InsDet (CageId, CodeEle, CodeAni, Taille, Type, Seq) VALUES (?, 7, 'A1', "
+                   "'G', 'A', ?)",
+                   {cage, cage}, dao::dbFailOnError);
+    Db.Execute("INSERT INTO Bague (CageId, BagueId, NBague, Poids, CodeAch) VALUES (5, 1, 'FR1', 0, 7)");
+    Db.Execute("INSERT INTO Bague (CageId, BagueId, NBague, Poids, CodeAch) VALUES (5, 2, NULL, 2.5, 99)");
+    Db.Execute("INSERT INTO Bague (CageId, BagueId, NBague) VALUES (6, 3, 'FR3')");
+    std::vector<LigneBague> bagues{LigneBague()};
+    ASSERT_TRUE(LitBagues(bagues, 5, false));
+    ASSERT_EQ(bagues.size(), 2u); // the earlier contents go, other cages' rings stay out
+    EXPECT_EQ(bagues[0].NBague.toString(), "FR1");
+    EXPECT_EQ(bagues[0].Acheteur, "Martin");
+    EXPECT_EQ(bagues[0].BagueID, "1");
+    EXPECT_FALSE(bagues[0].Supprimee);
+    EXPECT_TRUE(bagues[1].NBague.isNull());
+    EXPECT_DOUBLE_EQ(bagues[1].Poids.toDouble(), 2.5);
+    EXPECT_EQ(bagues[1].Acheteur, ""); // unknown buyer
+    ASSERT_TRUE(LitBagues(bagues, 8, false));
+    EXPECT_TRUE(bagues.empty());
+    EXPECT_TRUE(dialogs.Asked().empty());
+}
+
 TEST_F(Impression, AwardCodesAndFields) {
     RsRecompense = Db.OpenRecordset("RecompenseV3", dao::dbOpenTable);
     RsRecompense.SetIndex("NRec");

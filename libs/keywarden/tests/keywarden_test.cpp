@@ -5,6 +5,7 @@
 #include "platform/crypto/passrecord.h"
 #include "platform/dao/dao.h"
 #include "platform/registry/registry.h"
+#include "platform/shell/tests/isolated_home.h"
 #include "platform/ui/scripted_dialogs.h"
 
 #include <QApplication>
@@ -14,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -37,18 +37,14 @@ class KeyWarden : public ::testing::Test {
 protected:
     void SetUp() override {
         App();
-        ASSERT_TRUE(tmp_.isValid());
-        for (const char* var : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
-                                "XDG_STATE_HOME", "XDG_RUNTIME_DIR", "TEMP"})
-            qputenv(var, tmp_.path().toLocal8Bit());
         base_ = Base(QStringLiteral("Expo.mdb"), QStringLiteral("secret"));
         dao::DBEngine::SetBusyTimeout(0);
     }
     void TearDown() override { dao::DBEngine::SetBusyTimeout(10000); }
 
-    // A database in the temporary folder, protected by the password when one is given.
+    // A database in the isolated home, protected by the password when one is given.
     QString Base(const QString& relative, const QString& password) {
-        const QString path = QDir(tmp_.path()).filePath(relative);
+        const QString path = QDir(home_.path()).filePath(relative);
         QDir().mkpath(QFileInfo(path).path());
         dao::Database db = dao::DBEngine::CreateDatabase(
             path, password.isEmpty() ? QString() : QStringLiteral(";pwd=") + password);
@@ -101,7 +97,7 @@ protected:
         return QStringLiteral("RQFrenchPrjKeyWarden") + QFileInfo(path).canonicalFilePath();
     }
 
-    QTemporaryDir tmp_;
+    IsolatedHome home_; // the registry and the day's passwords of a test stay in its own folder
     ui::ScriptedDialogs dialogs_;
     QString base_;
     clsKeyWarden kw_;
@@ -110,7 +106,7 @@ protected:
 TEST_F(KeyWarden, AMissingFileGivesTwoNulsWithoutADialog) {
     kw_.SaveDay = true;
     NoDialog();
-    EXPECT_EQ(kw_.KeyWarden(QDir(tmp_.path()).filePath(QStringLiteral("absente.mdb"))), AucunMotPasse());
+    EXPECT_EQ(kw_.KeyWarden(QDir(home_.path()).filePath(QStringLiteral("absente.mdb"))), AucunMotPasse());
     EXPECT_TRUE(kw_.SaveDay);
     QCoreApplication::processEvents();
 }

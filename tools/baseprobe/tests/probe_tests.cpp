@@ -6,6 +6,7 @@
 #include "core/common/baseregistre.h"
 #include "core/common/defregistre.h"
 #include "core/common/globals.h"
+#include "core/testkit/fixture.h"
 #include "platform/shell/tests/full_disk.h"
 #include "platform/shell/tests/isolated_home.h"
 #include "platform/ui/scripted_dialogs.h"
@@ -22,9 +23,10 @@ using baseprobe::Probe;
 
 namespace {
 
-class ProbeTest : public ::testing::Test {
+// The shared fixture gives the isolated home, the scripted dialogs and one reset of the
+// shared state (the registry key among it) around each test.
+class ProbeTest : public testkit::VolyraTest {
 protected:
-    IsolatedHome home;
     QString path = home.path() + QStringLiteral("/show.mdb");
 
     // A show database as the catalogue makes it, then changed by `change`.
@@ -232,7 +234,6 @@ TEST_F(ProbeTest, UnreadableFilesGiveALineAndNoMailOffer) {
 // After a run with differences, a missing file adds its one line and offers no mail.
 TEST_F(ProbeTest, AMissingFileAfterARunWithDifferencesOffersNoMail) {
     makeBase([](dao::Database& db) { db.DeleteProperty(QStringLiteral("VersionVoly")); });
-    ui::ScriptedDialogs dialogs;
     dialogs.Answer(ui::vbNo);
     baseprobe::Form1 w;
     w.Form_Load({path});
@@ -259,7 +260,6 @@ TEST_F(ProbeTest, HandedOverBaseIsTestedAtLoadAndTheValueRemoved) {
     ModDefRegistre::DefRegistre(false);
     BaseDeRegistre::EcritRegistreTexte(HKEY_CURRENT_USER, CleRegistre, QStringLiteral("FichierAValider"),
                                        path);
-    ui::ScriptedDialogs dialogs;
     dialogs.Answer(ui::vbNo);
     baseprobe::Form1 w;
     w.Form_Load({});
@@ -280,7 +280,6 @@ TEST_F(ProbeTest, HandedOverBaseIsTestedAtLoadAndTheValueRemoved) {
 
 TEST_F(ProbeTest, TheReportCanBeSavedToATextFile) {
     makeBase();
-    ui::ScriptedDialogs dialogs;
     baseprobe::Form1 w;
     w.Form_Load({path});
     const QString target = home.path() + QStringLiteral("/rapport.txt");
