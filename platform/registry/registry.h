@@ -75,6 +75,9 @@ long RegEnumKeys(const Key& key, QStringList& names);
 
 // The file that holds HKCU for the current user (follows XDG_CONFIG_HOME and HOME).
 QString UserFile();
+// Removes the temporary copies of that file left by a program killed while writing it (a
+// writer holds the lock while its copy exists). Returns how many were removed.
+int RemoveLeftovers();
 
 // Tests: puts or removes a value among the HKLM facts of this process (an invalid Value removes).
 void SetMachineFact(const QString& key, const QString& name, const Value& value);
