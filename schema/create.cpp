@@ -1,7 +1,5 @@
 #include "schema/create.h"
 
-#include <QFile>
-
 namespace schema {
 
 namespace {
@@ -57,35 +55,21 @@ void WriteSeeds(dao::Database& db, const Shape& shape, OptionalTables optional) 
     }
 }
 
-void RemoveFile(const QString& path) {
-    QFile::remove(path);
-    // A journal left beside a removed database would be played into the next file of that name.
-    QFile::remove(path + QStringLiteral("-journal"));
-}
-
 } // namespace
 
 dao::Database CreateDatabase(const QString& path, const Shape& shape, const QString& connect,
                              OptionalTables optional) {
-    dao::Database db = dao::DBEngine::CreateDatabase(path, connect);
-    try {
-        db.BeginTrans();
-        CreateTables(db, shape, optional);
-        CreateRelations(db, shape, optional);
-        for (const dao::Property& p : shape.properties) db.CreateProperty(p.Name, p.Type, p.Value);
-        WriteSeeds(db, shape, optional);
-        db.CommitTrans();
-    } catch (...) {
-        try {
-            while (db.TransactionDepth() > 0) db.Rollback();
-            db.Close();
-        } catch (...) {
-            // The file goes anyway; the first error is the one to report.
-        }
-        RemoveFile(path);
-        throw;
-    }
-    return db;
+    // Built under a temporary name and linked into place when whole: a creation that fails or is
+    // killed leaves nothing at the target name, and one that comes second removes only its own file.
+    dao::NewDatabase made(path, connect);
+    dao::Database& db = made.Db();
+    db.BeginTrans();
+    CreateTables(db, shape, optional);
+    CreateRelations(db, shape, optional);
+    for (const dao::Property& p : shape.properties) db.CreateProperty(p.Name, p.Type, p.Value);
+    WriteSeeds(db, shape, optional);
+    db.CommitTrans();
+    return made.Place();
 }
 
 } // namespace schema

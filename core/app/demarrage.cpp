@@ -9,6 +9,8 @@
 #include "core/common/fonction.h"
 #include "core/common/gestionerr.h"
 #include "core/common/globals.h"
+#include "platform/dao/dao.h"
+#include "platform/registry/registry.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/dialogs.h"
 
@@ -172,6 +174,14 @@ bool Demarrage(const std::function<void()>& afficheFenetre) {
                 "Assistants de premier passage pas encore disponibles : dossiers par défaut conservés"));
         },
         [] { ModGestionErr::EcritLog(QStringLiteral("RegVoly=") + CleRegistre); },
+        [] {
+            // What killed runs of the program left behind: settings copies, databases half-made.
+            int restes = registry::RemoveLeftovers();
+            for (const QString& dossier : {MonDossierJob, MonDossierVoly})
+                restes += dao::RemoveLeftovers(dossier);
+            if (restes > 0)
+                ModGestionErr::EcritLog(QStringLiteral("Fichiers temporaires supprimés : %1").arg(restes));
+        },
         [] { ModWord::ModelesParDefaut(); },
         [&afficheFenetre] {
             if (afficheFenetre) afficheFenetre();

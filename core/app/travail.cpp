@@ -127,7 +127,9 @@ bool OuvreFichierTravail() {
         }
         Ferme(t);
         const int n = erreur.Number;
-        const bool reparable = aRefaire || n == 3024 || n == 3011 || n == 3078;
+        // Empty or unreadable (the program makes it without a password): it holds scratch data only.
+        const bool illisible = n == 3343 || n == 3031;
+        const bool reparable = aRefaire || illisible || n == 3024 || n == 3011 || n == 3078;
         if (!reparable || refait) {
             Signale(erreur);
             TravailOuvert = false;
@@ -135,6 +137,8 @@ bool OuvreFichierTravail() {
         }
         if (n == 3024) Journal(QStringLiteral("Erreur %1 %2").arg(n).arg(erreur.Description));
         if (n == 3011 || n == 3078) Journal(QStringLiteral("Suppression et Creation WorkInscription.Mdb"));
+        if (illisible)
+            Journal(QStringLiteral("WorkInscription.Mdb illisible (Erreur %1), reconstruction").arg(n));
         if (n != 3024) Supprime(chemin);
         Creation_Base_Travail();
         refait = true;

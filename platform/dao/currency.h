@@ -18,6 +18,8 @@ public:
     // Rounds to 4 decimals, ties to even, from the shortest decimal form of the double,
     // so that 0.00015 gives 0.0002 as the user typed it, not as binary floating point holds it.
     static Currency fromDouble(double v);
+    // The largest amount that a stored double still holds to four decimals.
+    static constexpr double MaxExact = 900000000000.0;
     static Currency fromInt(int64_t units) { return fromRaw(units * 10000); }
     // Parses "12.5", "12,5", "-0.0001"; returns false on anything else.
     static bool parse(const QString& text, Currency& out);

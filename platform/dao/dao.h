@@ -200,6 +200,9 @@ public:
 
     // One value from a query (the first column of the first row), Null when no row.
     QVariant Scalar(const QString& sql, const QVariantList& params = {});
+    // The same for an aggregate of Currency values ("SELECT Sum(PrV) …"): a Currency rounded to
+    // four decimals, as Jet sums them, or Null.
+    QVariant ScalarCurrency(const QString& sql, const QVariantList& params = {});
 
     // Transactions nest (savepoints inside). `immediate` takes the write lock at once:
     // use it around every read-increment-write so that two stations never read the same value.

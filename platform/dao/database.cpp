@@ -149,6 +149,9 @@ Stmt::Stmt(Database::Impl& db, const QString& sql) : db_(db) {
         db.stmts.erase(it); // taken out while in use, so a nested use prepares its own
         return;
     }
+    // SQLite would end the statement at a NUL without a word.
+    if (sql.contains(QChar(0)))
+        throw Error(3000, ErrorText(3000, {QStringLiteral("Le texte SQL contient un caractère nul.")}));
     QByteArray utf = sql.toUtf8();
     const char* tail = nullptr;
     int rc = sqlite3_prepare_v2(db.db, utf.constData(), static_cast<int>(utf.size()), &s_, &tail);
@@ -285,6 +288,11 @@ void raiseSqlite(Database::Impl& db, int rc, const QString& context, SqlKind kin
     case SQLITE_CANTOPEN:
         Raise(3044, {db.path});
     case SQLITE_ERROR:
+        if (msg.startsWith(QLatin1String("jet:"))) {
+            // A value refused by the layer's type rules: "jet:<number>:<field>".
+            const QStringList parts = msg.split(QLatin1Char(':'));
+            Raise(parts.value(1).toInt(), {parts.mid(2).join(QLatin1Char(':'))});
+        }
         if (msg.startsWith(QLatin1String("no such table: "))) Raise(3078, {msg.mid(15)});
         if (msg.startsWith(QLatin1String("no such column: "))) Raise(3061, {msg.mid(16)});
         if (msg.contains(QLatin1String("already exists"))) Raise(3010, {msg});
@@ -558,6 +566,13 @@ QVariant Database::Scalar(const QString& sql, const QVariantList& params) {
     if (!s.step()) return QVariant();
     int type = detail::typeFromDecl(QString::fromUtf8(sqlite3_column_decltype(s.raw(), 0)));
     return detail::fromStorage(type, s.raw(), 0);
+}
+
+QVariant Database::ScalarCurrency(const QString& sql, const QVariantList& params) {
+    const QVariant v = Scalar(sql, params);
+    if (v.isNull()) return QVariant();
+    if (v.typeId() == qMetaTypeId<Currency>()) return v;
+    return ToFieldValue(dbCurrency, v.typeId() == QMetaType::QString ? QVariant(v.toString().toDouble()) : v);
 }
 
 void Database::BeginTrans(bool immediate) {

@@ -130,15 +130,13 @@ QString columnSql(const Field& f, bool primaryKeyPart) {
     if (f.Type == dbText)
         check("sz_", QStringLiteral("length(%1) <= %2").arg(q).arg(f.Size > 0 ? f.Size : 255));
     if (isText(f.Type) && !f.AllowZeroLength) check("zl_", q + QStringLiteral(" <> ''"));
+    // Every type: a value the field cannot hold fails the statement, from a recordset or from SQL.
+    if (f.Type != dbLongBinary)
+        check("ty_", QStringLiteral("jetvalue(%1, %2, %3)").arg(q).arg(f.Type).arg(sqlString(f.Name)));
     if (isInteger(f.Type)) {
-        check("ty_", QStringLiteral("typeof(%1) IN ('integer','null')").arg(q));
         qint64 lo = f.Type == dbByte ? 0 : (f.Type == dbInteger ? -32768 : -2147483648LL);
         qint64 hi = f.Type == dbByte ? 255 : (f.Type == dbInteger ? 32767 : 2147483647LL);
         check("rg_", QStringLiteral("%1 BETWEEN %2 AND %3").arg(q).arg(lo).arg(hi));
-    } else if (f.Type == dbBoolean) {
-        check("ty_", q + QStringLiteral(" IN (-1, 0)"));
-    } else if (f.Type == dbCurrency || f.Type == dbSingle || f.Type == dbDouble) {
-        check("ty_", QStringLiteral("typeof(%1) IN ('integer','real','null')").arg(q));
     }
     return s;
 }

@@ -3,6 +3,9 @@
 #include "platform/dao/internal.h"
 #include "platform/jettext/jettext.h"
 
+#include <QDateTime>
+#include <QRegularExpression>
+
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -77,6 +80,70 @@ int collate(void*, int la, const void* pa, int lb, const void* pb) {
     return jet::CompareUtf8(la, pa, lb, pb);
 }
 
+// jetvalue(x, type, field): true when x is a value a field of that Jet type holds; otherwise the
+// statement fails with "jet:<number>:<field>", even where rows breaking a rule would be skipped:
+// a value of the wrong type is an error, as Jet reports it.
+void valueFunc(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    sqlite3_value* v = argv[0];
+    const int st = sqlite3_value_type(v);
+    const int type = sqlite3_value_int(argv[1]);
+    auto fail = [&](int number) {
+        QByteArray m = QByteArrayLiteral("jet:") + QByteArray::number(number) + ':' +
+                       QByteArray(reinterpret_cast<const char*>(sqlite3_value_text(argv[2])));
+        sqlite3_result_error(ctx, m.constData(), static_cast<int>(m.size()));
+    };
+    if (st == SQLITE_NULL) {
+        sqlite3_result_int(ctx, 1);
+        return;
+    }
+    switch (type) {
+    case dbBoolean:
+        if (st != SQLITE_INTEGER || (sqlite3_value_int64(v) != 0 && sqlite3_value_int64(v) != -1))
+            return fail(3421);
+        break;
+    case dbByte:
+    case dbInteger:
+    case dbLong:
+        if (st != SQLITE_INTEGER) return fail(3421);
+        break;
+    case dbCurrency:
+        if (st != SQLITE_INTEGER && st != SQLITE_FLOAT) return fail(3421);
+        // Beyond this a double no longer holds four decimals exactly.
+        if (std::fabs(sqlite3_value_double(v)) > Currency::MaxExact) return fail(3349);
+        break;
+    case dbSingle:
+    case dbDouble:
+        if (st != SQLITE_INTEGER && st != SQLITE_FLOAT) return fail(3421);
+        break;
+    case dbDate: {
+        static const QRegularExpression iso(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$"));
+        const QString t = textArg(v);
+        if (st != SQLITE_TEXT || !iso.match(t).hasMatch() ||
+            !QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm:ss")).isValid())
+            return fail(3421);
+        break;
+    }
+    case dbText:
+    case dbMemo:
+        if (st != SQLITE_TEXT) return fail(3421);
+        if (static_cast<int>(strlen(reinterpret_cast<const char*>(sqlite3_value_text(v)))) !=
+            sqlite3_value_bytes(v))
+            return fail(3421); // U+0000 inside: SQLite's length() and most readers stop there
+        break;
+    default:
+        break;
+    }
+    sqlite3_result_int(ctx, 1);
+}
+
+// jetnot(x): Jet's NOT for Yes/No, -1 for 0 and 0 for any other value (SQLite's NOT gives 1 and 0).
+void notFunc(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        sqlite3_result_null(ctx);
+    else
+        sqlite3_result_int(ctx, sqlite3_value_double(argv[0]) == 0 ? -1 : 0);
+}
+
 } // namespace
 
 namespace detail {
@@ -88,6 +155,8 @@ void registerFunctions(sqlite3* db) {
     sqlite3_create_function(db, "like", 3, flags, nullptr, likeFunc, nullptr, nullptr);
     sqlite3_create_function(db, "jetlike", 2, flags, nullptr, jetLikeFunc, nullptr, nullptr);
     sqlite3_create_function(db, "jetnumber", 2, flags, nullptr, numberFunc, nullptr, nullptr);
+    sqlite3_create_function(db, "jetvalue", 3, flags, nullptr, valueFunc, nullptr, nullptr);
+    sqlite3_create_function(db, "jetnot", 1, flags, nullptr, notFunc, nullptr, nullptr);
     static int up = 1;
     sqlite3_create_function(db, "ucase", 1, flags, &up, caseFunc, nullptr, nullptr);
     sqlite3_create_function(db, "lcase", 1, flags, nullptr, caseFunc, nullptr, nullptr);

@@ -138,14 +138,20 @@ QVariant ToFieldValue(int type, const QVariant& value, const QString& field) {
         if (n < lo || n > hi) Raise(3349);
         return static_cast<int>(n);
     }
-    case dbCurrency:
-        if (value.typeId() == qMetaTypeId<Currency>()) return value;
-        if (value.typeId() == QMetaType::QString) {
-            Currency c;
+    case dbCurrency: {
+        Currency c;
+        if (value.typeId() == qMetaTypeId<Currency>())
+            c = value.value<Currency>();
+        else if (value.typeId() == QMetaType::QString) {
             if (!Currency::parse(value.toString(), c)) mismatch(field);
-            return QVariant::fromValue(c);
+        } else {
+            const double d = toReal(value, field);
+            if (!std::isfinite(d) || std::fabs(d) > Currency::MaxExact) Raise(3349);
+            c = Currency::fromDouble(d);
         }
-        return QVariant::fromValue(Currency::fromDouble(toReal(value, field)));
+        if (std::fabs(c.toDouble()) > Currency::MaxExact) Raise(3349);
+        return QVariant::fromValue(c);
+    }
     case dbSingle: {
         double d = toReal(value, field);
         if (std::isfinite(d) && std::fabs(d) > std::numeric_limits<float>::max()) Raise(3349);
@@ -161,6 +167,7 @@ QVariant ToFieldValue(int type, const QVariant& value, const QString& field) {
         if (value.typeId() == QMetaType::Bool)
             return value.toBool() ? QStringLiteral("Vrai") : QStringLiteral("Faux");
         if (value.typeId() == QMetaType::QDateTime) return value.toDateTime().toString(kDateFormat);
+        if (value.toString().contains(QChar(0))) mismatch(field);
         return value.toString();
     case dbLongBinary:
         return value.toByteArray();

@@ -535,6 +535,20 @@ bool UserFileDamaged() {
     return loadUser(h) == Load::Bad;
 }
 
+int RemoveLeftovers() {
+    const QString dir = userDir();
+    if (!QFileInfo::exists(dir)) return 0;
+    QMutexLocker lock(&cache().mutex);
+    FileLock fl(dir, true);
+    if (!fl.ok()) return 0;
+    // Under the exclusive lock no writer is at work: every copy left is a dead one's.
+    int removed = 0;
+    for (const QString& name :
+         QDir(dir).entryList({QStringLiteral(".hkcu.reg.??????")}, QDir::Files | QDir::Hidden | QDir::System))
+        removed += QFile::remove(dir + QLatin1Char('/') + name) ? 1 : 0;
+    return removed;
+}
+
 long RegOpenKeyEx(HKEY root, const QString& subKey, Key& out) {
     out = Key{};
     if (!known(root)) return ERROR_INVALID_HANDLE;

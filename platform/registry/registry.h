@@ -78,6 +78,9 @@ QString UserFile();
 // True when that file exists but cannot be read or parsed: its keys then read as missing and
 // every write is refused with ERROR_BADDB, so the file is never replaced.
 bool UserFileDamaged();
+// Removes the temporary copies of that file left by a program killed while writing it (a
+// writer holds the lock while its copy exists). Returns how many were removed.
+int RemoveLeftovers();
 
 // Tests: puts or removes a value among the HKLM facts of this process (an invalid Value removes).
 void SetMachineFact(const QString& key, const QString& name, const Value& value);

@@ -3,6 +3,8 @@
 #include "core/app/travail.h"
 #include "schema/work_lock.h"
 
+#include <QProcess>
+
 using namespace ModVOLYRA;
 
 namespace {
@@ -216,5 +218,50 @@ TEST_F(Look, CreatingOverAnExistingFileOnlyShowsItsPath) {
     dao::Database db = dao::DBEngine::OpenDatabase(NomTestLook);
     EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM Look").toInt(), 1);
 }
+
+TEST_F(Travail, AnEmptyOrForeignFileIsRebuiltOnce) {
+    for (const QByteArray& contenu : {QByteArray(), QByteArray(4096, 'x')}) {
+        {
+            QFile f(chemin());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(contenu);
+        }
+        EXPECT_TRUE(OuvreFichierTravail());
+        EXPECT_EQ(DbTravail.GetProperty("VersionBd").toInt(), schema::WorkVersion);
+        EXPECT_TRUE(log().filter("illisible").size() > 0);
+        EXPECT_TRUE(dialogs.Asked().empty());
+        DbTravail.Close();
+        QFile::remove(chemin());
+    }
+}
+
+TEST_F(Look, AnEmptyFileIsRebuiltOnce) {
+    QFile(NomTestLook).open(QIODevice::WriteOnly);
+    OuvreTestLook();
+    EXPECT_EQ(DbLook.GetProperty("VersionBD").toInt(), 2);
+    EXPECT_EQ(log().filter("TestLook.Exp illisible").size(), 1);
+}
+
+#ifdef STATION
+TEST_F(Look, ALaterLayoutIsKeptWhileAnotherStationHoldsIt) {
+    fichier(3);
+    QProcess autre;
+    autre.start(QStringLiteral(STATION), {"hold", NomTestLook, "shared"});
+    ASSERT_TRUE(autre.waitForReadyRead(10000));
+    OuvreTestLook();
+    // Both stations go on with one file, so each sees the other's locks.
+    EXPECT_EQ(DbLook.GetProperty("VersionBD").toInt(), 3);
+    RsLook.Seek("=", 12);
+    EXPECT_FALSE(RsLook.NoMatch());
+    RsLook.Close();
+    DbLook.Close();
+    autre.write("fin\n");
+    autre.waitForBytesWritten(5000);
+    autre.closeWriteChannel();
+    ASSERT_TRUE(autre.waitForFinished(10000));
+    OuvreTestLook();
+    EXPECT_EQ(DbLook.GetProperty("VersionBD").toInt(), 2);
+}
+#endif
 
 } // namespace

@@ -139,3 +139,80 @@ TEST_F(TypesTest, RequiredFieldRefusesNull) {
               3314);
     EXPECT_TRUE(db.GetTableDef(QStringLiteral("T")).field(QStringLiteral("L"))->Required);
 }
+
+TEST_F(TypesTest, AnSqlWriteEqualsARecordsetWrite) {
+    const QString nul = QStringLiteral("ab") + QChar(0) + QStringLiteral("c");
+    const struct Case {
+        const char* field;
+        const char* sql; // the value as written in SQL, `?` binding `bound`
+        QVariant bound;  // also what the recordset is given, when `byRecordset` is invalid
+        QVariant byRecordset;
+        int error; // 0 when both keep the value
+    } cases[] = {
+        {"B", "jetnot(0)", {}, true, 0},
+        {"B", "jetnot(-1)", {}, false, 0},
+        {"B", "NOT 0", {}, {}, 3421}, // SQLite's NOT gives 1: refused, never stored
+        {"Y", "?", 200, {}, 0},
+        {"I", "?", QStringLiteral("x"), {}, 3421},
+        {"L", "?", 123456, {}, 0},
+        {"C", "?", 4.12345, {}, 0},
+        {"C", "?", 1e12, {}, 3349},
+        {"S", "?", 1.1, {}, 0},
+        {"D", "?", 0.1, {}, 0},
+        {"Dt", "'2000-01-01 00:00:00'", {}, QDateTime(QDate(2000, 1, 1), QTime(0, 0)), 0},
+        {"Dt", "'01/01/2000'", {}, {}, 3421},
+        {"Dt", "'pas une date'", {}, QStringLiteral("pas une date"), 3421},
+        {"Dt", "36526", {}, {}, 3421},
+        {"Tx", "?", QStringLiteral("abc"), {}, 0},
+        {"Tx", "?", nul, {}, 3421},
+        {"M", "'ab' || char(0) || 'c'", {}, nul, 3421},
+    };
+    for (const Case& c : cases) {
+        const QString field = QString::fromLatin1(c.field);
+        SCOPED_TRACE(QStringLiteral("%1 = %2").arg(field, QString::fromLatin1(c.sql)).toStdString());
+        db.Execute(QStringLiteral("DELETE FROM T"));
+        const QVariantList params = c.bound.isValid() ? QVariantList{c.bound} : QVariantList{};
+        // Without dbFailOnError too: a value of the wrong type is an error, never a skipped row.
+        const int sqlError = errorOf([&] {
+            db.Execute(
+                QStringLiteral("INSERT INTO T (%1) VALUES (%2)").arg(field, QString::fromLatin1(c.sql)),
+                params);
+        });
+        EXPECT_EQ(sqlError, c.error);
+        if (c.error) {
+            EXPECT_EQ(db.Scalar(QStringLiteral("SELECT count(*) FROM T")).toInt(), 0);
+            const QVariant given = c.byRecordset.isValid() ? c.byRecordset : c.bound;
+            if (given.isValid()) {
+                EXPECT_EQ(errorOf([&] { roundTrip(field, given); }), c.error);
+            }
+            continue;
+        }
+        const QVariant bySql = db.Scalar(QStringLiteral("SELECT %1 FROM T").arg(field));
+        Recordset rs = db.OpenRecordset(QStringLiteral("T"));
+        const QVariant read = rs.Value(field);
+        const QVariant byRs = roundTrip(field, c.byRecordset.isValid() ? c.byRecordset : c.bound);
+        EXPECT_EQ(read, byRs);
+        EXPECT_EQ(bySql.toString(), db.Scalar(QStringLiteral("SELECT %1 FROM T").arg(field)).toString());
+    }
+    // The Jet idiom for toggling a Yes/No field.
+    db.Execute(QStringLiteral("DELETE FROM T"));
+    db.Execute(QStringLiteral("INSERT INTO T (B) VALUES (-1), (0), (0)"));
+    EXPECT_EQ(db.Execute(QStringLiteral("UPDATE T SET B = jetnot(B)")), 3);
+    EXPECT_EQ(db.Scalar(QStringLiteral("SELECT sum(B) FROM T")).toInt(), -2);
+    EXPECT_EQ(errorOf([&] { db.Execute(QStringLiteral("UPDATE T SET B = NOT B")); }), 3421);
+    EXPECT_EQ(db.Scalar(QStringLiteral("SELECT sum(B) FROM T")).toInt(), -2);
+    EXPECT_EQ(errorOf([&] {
+                  db.Execute(QStringLiteral("SELECT 1") + QChar(0) + QStringLiteral("; DELETE FROM T"));
+              }),
+              3000);
+}
+
+TEST_F(TypesTest, CurrencySumsReadBackAsCurrency) {
+    db.Execute(QStringLiteral("DELETE FROM T"));
+    for (double v : {0.1, 0.2, 0.3, 1234.5678})
+        db.Execute(QStringLiteral("INSERT INTO T (C) VALUES (?)"), {v});
+    const QVariant sum = db.ScalarCurrency(QStringLiteral("SELECT Sum(C) FROM T"));
+    ASSERT_EQ(sum.typeId(), qMetaTypeId<Currency>());
+    EXPECT_EQ(sum.value<Currency>().raw(), 12351678);
+    EXPECT_TRUE(db.ScalarCurrency(QStringLiteral("SELECT Sum(C) FROM T WHERE C > 1e6")).isNull());
+}

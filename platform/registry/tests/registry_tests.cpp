@@ -68,6 +68,22 @@ TEST_F(Registry, TheFileIsTheUsersOnlyAndNoTemporaryStaysBehind) {
     EXPECT_TRUE(left.isEmpty()) << left.join(",").toStdString();
 }
 
+TEST_F(Registry, CopiesLeftByAKilledWriterAreRemovedAndTheDataKept) {
+    Key k = create("SOFTWARE\\Varko\\Volyra");
+    ASSERT_EQ(RegSetValueEx(k, "Size_VOLYRA_Top", Value::Dword(12)), ERROR_SUCCESS);
+    const QString folder = QFileInfo(UserFile()).absolutePath();
+    for (const char* name : {"/.hkcu.reg.a1B2c3", "/.hkcu.reg.Zz9y8x"}) {
+        QFile f(folder + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[demi");
+    }
+    EXPECT_EQ(RemoveLeftovers(), 2);
+    EXPECT_TRUE(QDir(folder).entryList({".hkcu.reg.*"}, QDir::Files | QDir::Hidden).isEmpty());
+    Value v;
+    ASSERT_EQ(RegQueryValueEx(k, "Size_VOLYRA_Top", v), ERROR_SUCCESS);
+    EXPECT_EQ(v, Value::Dword(12));
+}
+
 TEST_F(Registry, KeysAndValuesCompareWithoutRegardToCase) {
     Key k = create("SOFTWARE\\Volyra4");
     RegSetValueEx(k, "DossierJob", Value::Sz("/a/"));
