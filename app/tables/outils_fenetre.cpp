@@ -49,6 +49,24 @@ private:
     std::function<int(int&)> f_;
 };
 
+class Entree : public QObject {
+public:
+    Entree(QObject* parent, std::function<void()> action) : QObject(parent), action_(std::move(action)) {}
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::KeyPress) {
+            const int k = static_cast<QKeyEvent*>(e)->key();
+            if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+                action_();
+                return true;
+            }
+        }
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    std::function<void()> action_;
+};
+
 class Selection : public QObject {
 public:
     using QObject::QObject;
@@ -163,6 +181,10 @@ int LigneCourante(const QTableWidget* g) {
 
 void FiltreTouches(QLineEdit* zone, std::function<int(int&)> filtre) {
     zone->installEventFilter(new Filtre(zone, std::move(filtre)));
+}
+
+void SurEntree(QTableWidget* g, std::function<void()> action) {
+    g->installEventFilter(new Entree(g, std::move(action)));
 }
 
 void SelectionAuFocus(QLineEdit* zone) {

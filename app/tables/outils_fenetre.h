@@ -41,6 +41,8 @@ int LigneCourante(const QTableWidget* g);
 // Passes each typed key through a filter of the core (FiltreChiffre, FiltreNumDecimal…): a key
 // it refuses is dropped, a key it changes ("." into ",") is typed in its changed form.
 void FiltreTouches(QLineEdit* zone, std::function<int(int&)> filtre);
+// Runs `action` when Enter is pressed in the grid (the grids that open a row on it).
+void SurEntree(QTableWidget* g, std::function<void()> action);
 // Selects the whole text when the box receives the focus.
 void SelectionAuFocus(QLineEdit* zone);
 

@@ -105,6 +105,7 @@ void Voly_Tab::dessineRace(QWidget* o) {
     connect(TxtCRCode, &QLineEdit::editingFinished, this,
             [this] { ChkReducMbr->setEnabled(TxtCRCode->text().size() == 1); });
     connect(GridRace, &QTableWidget::cellDoubleClicked, this, [this] { GridRace_DblClick(); });
+    SurEntree(GridRace, [this] { GridRace_DblClick(); });
     connect(CmdRaceNew, &QPushButton::clicked, this, [this] {
         creationRace_ = true;
         enChargement_ = true;
@@ -534,6 +535,7 @@ void Voly_Tab::dessineRecompense(QWidget* o) {
     for (QLineEdit* z : {TxtRcNRec, TxtRCCode, TxtRCNom, TxtRCPrix}) marqueSur(z);
     marqueSur(ChkRec);
     connect(GridRC, &QTableWidget::cellDoubleClicked, this, [this] { GridRC_DblClick(); });
+    SurEntree(GridRC, [this] { GridRC_DblClick(); });
     connect(CmdRCNew, &QPushButton::clicked, this, [this] {
         creationRC_ = true;
         ouvertureRC_ = 0;

@@ -1,5 +1,6 @@
 // The window Voly_Tab offscreen, on a fresh show: tabs, the unsaved-changes guard and the
 // handlers that call the rules.
+#include "app/main/navigation.h"
 #include "app/tables/tests/fixture.h"
 #include "app/tables/voly_tab.h"
 #include "core/app/tables.h"
@@ -110,6 +111,26 @@ TEST_F(FenetreTab, CategoriesShowInTextOrderAndCodesTakeDigitsOnly) {
     w.CmdRaceOK->click();
     EXPECT_TRUE(w.FrameCR2->isHidden());
     EXPECT_EQ(db.Scalar("SELECT NomCat FROM Categorie WHERE CodeCat = '3'").toString(), "Trois");
+    // Enter on a row opens it as a double click does.
+    w.GridRace->setCurrentCell(1, 0);
+    QKeyEvent entree(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(w.GridRace, &entree);
+    EXPECT_FALSE(w.FrameCR2->isHidden());
+    EXPECT_EQ(w.FrameCR2->title(), "Modification");
+    EXPECT_EQ(w.TxtCRCode->text(), "11");
+}
+
+TEST_F(FenetreTab, TheMainWindowsTablesEntryOpensTheWindowMaximised) {
+    for (const VolyraTables::FenetreFournie& fenetre : VolyraTables::Fenetres())
+        VolyraMain::EnregistreFenetre(fenetre.nom, fenetre.fabrique);
+    VolyraMain::Ouvre("MnuMainTab", nullptr);
+    QWidget* w = VolyraMain::Instance("Voly_Tab");
+    ASSERT_NE(qobject_cast<Voly_Tab*>(w), nullptr);
+    EXPECT_TRUE(w->isMaximized());
+    EXPECT_EQ(w->windowTitle(), "Maintenance Tables");
+    EXPECT_TRUE(dialogs.Asked().empty()); // no "not available yet" notice
+    delete w;
+    VolyraMain::EnregistreFenetre("Voly_Tab", {});
 }
 
 TEST_F(FenetreTab, ACageTypeUsedByACageIsRefusedBeforeAnyQuestion) {
