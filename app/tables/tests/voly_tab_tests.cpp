@@ -246,7 +246,9 @@ TEST_F(FenetreTab, AnHonourPrizeGivenSinceTheGridWasReadIsNotDeleted) {
     w.GridPH->setCurrentCell(0, 0);
     w.GridPH->cellClicked(0, 0);
     ASSERT_TRUE(w.CmdPHDel->isEnabled());
-    cage(77, "1", 0, 1); // another station gives it meanwhile
+    // Another station gives it meanwhile, through its own connection.
+    executeSur(path, "INSERT INTO InsDet (CodeEle, CodeAni, Taille, Type, Seq, NCage, NRec, NumeroPH) "
+                     "VALUES (9, '110001', 'A', '1', 1, 77, 0, 1)");
     w.CmdPHDel->click();
     EXPECT_EQ(dialogs.Texts(),
               QStringList({"Ce prix d'honneur est attribué à la cage N° 77\nSuppression impossible"}));
