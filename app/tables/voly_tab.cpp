@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFont>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -64,6 +65,10 @@ Voly_Tab::~Voly_Tab() = default;
 
 void Voly_Tab::Dessine() {
     resize(12690 / 15, 9840 / 15);
+    // The design's size of text, so that the captions fit the places given in twips.
+    QFont police = font();
+    police.setPointSizeF(8.25);
+    setFont(police);
     SSTab1 = new QTabWidget(this);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
     Place(SSTab1, 120, 120, 12375, 8775);
@@ -588,11 +593,11 @@ void Voly_Tab::dessineDivers(QWidget* o) {
     QGroupBox* div = Cadre(o, "SSFrame4", QStringLiteral("Divers"), 4080, 840, 4000, 4300);
     Etiquette(div, QStringLiteral("Marge Gauche"), 120, 300, 3700, 240);
     TxtMarge = Zone(div, "TxtMarge", 120, 560, 700, 300);
-    Etiquette(div, QStringLiteral("Entrez une valeur entre 0 et 20 mm"), 900, 560, 3000, 300);
+    Etiquette(div, QStringLiteral("Entrez une valeur entre 0 et 20 mm"), 900, 560, 3000, 360);
     FiltreTouches(TxtMarge, ModVOLYRA::FiltreNumDecimal);
     marqueSur(TxtMarge);
     Etiquette(div, QStringLiteral("Champ Valeur"), 120, 1000, 3700, 240);
-    Etiquette(div, QStringLiteral("Nom de la valeur :"), 120, 1260, 1600, 300);
+    Etiquette(div, QStringLiteral("Nom de la valeur :"), 120, 1260, 1650, 300);
     TxtValeur = Zone(div, "TxtValeur", 1800, 1260, 2000, 300, 15);
     marqueSur(TxtValeur);
     auto* groupeValeur = new QButtonGroup(this);
