@@ -1,6 +1,7 @@
 // The window Voly_Tab offscreen, on a fresh show: tabs, the unsaved-changes guard and the
 // handlers that call the rules.
 #include "app/main/navigation.h"
+#include "app/tables/nombres.h"
 #include "app/tables/tests/fixture.h"
 #include "app/tables/voly_tab.h"
 #include "core/app/tables.h"
@@ -11,6 +12,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -118,6 +120,72 @@ TEST_F(FenetreTab, CategoriesShowInTextOrderAndCodesTakeDigitsOnly) {
     EXPECT_FALSE(w.FrameCR2->isHidden());
     EXPECT_EQ(w.FrameCR2->title(), "Modification");
     EXPECT_EQ(w.TxtCRCode->text(), "11");
+}
+
+TEST_F(FenetreTab, TheListsOfTablesRowsAreCreatedFromTheirDetailFrames) {
+    Voly_Tab& w = ouvreFenetre();
+    struct Cas {
+        int onglet;
+        QPushButton* nouveau;
+        QLineEdit *code, *nom;
+        QPushButton* ok;
+        QTableWidget* grille;
+        QString pos, codeSaisi, codeStocke;
+    };
+    const Cas cas[] = {
+        {Voly_Tab::Taille, w.CmdTaiNew, w.TxtTaiCode, w.TxtTaiNom, w.CmdTaiOK, w.GridTaille, "TC", "G", "G"},
+        {Voly_Tab::Mode, w.CmdMdNew, w.TxtMdCode, w.TxtMdNom, w.CmdMdOk, w.GridMD, "ME", "007", "7"},
+        {Voly_Tab::Devise, w.CmdDeviseNew, w.TxtDeviseCode, w.TxtDeviseNom, w.CmdDeviseOk, w.GridDevise, "DV",
+         "CH", "CH"},
+    };
+    for (const Cas& c : cas) {
+        w.SSTab1->setCurrentIndex(c.onglet);
+        c.nouveau->click();
+        tape(c.code, c.codeSaisi);
+        tape(c.nom, "Nom " + c.pos);
+        if (c.onglet == Voly_Tab::Devise) tape(w.TxtDeviseTaux, "0.95");
+        c.ok->click();
+        EXPECT_TRUE(dialogs.Asked().empty())
+            << c.pos.toStdString() << " " << dialogs.Texts().join("|").toStdString();
+        EXPECT_EQ(ligne(path, c.pos, c.codeStocke, "Txt").toString(), "Nom " + c.pos);
+        EXPECT_EQ(colonne(c.grille, 1).last(), "Nom " + c.pos);
+        EXPECT_EQ(w.ModifEnCours, 0);
+    }
+    EXPECT_FLOAT_EQ(ligne(path, "DV", "CH", "Nbr").toFloat(), 0.95f);
+
+    // An annex item typed with the negative box is stored below zero.
+    w.SSTab1->setCurrentIndex(Voly_Tab::Annexe);
+    w.CmdEmbNew->click();
+    tape(w.TxtEmbCode, "3");
+    tape(w.TxtEmbNom, "Remise");
+    tape(w.TxtEmbPrix, "2.50");
+    w.ChkEmbNegatif->click();
+    EXPECT_EQ(w.TxtEmbPrix->text(), "-2,5");
+    w.CmdEmbOk->click();
+    EXPECT_TRUE(dialogs.Asked().empty());
+    EXPECT_EQ(VolyraTables::MonnaieDe(db.Scalar("SELECT Prix FROM Emballage WHERE CodeEmb = 3")),
+              dao::Currency::fromDouble(-2.5));
+}
+
+TEST_F(FenetreTab, ChangingTextSubTabWithAnEditAsksUnderItsCaption) {
+    Voly_Tab& w = ouvreFenetre();
+    w.SSTab1->setCurrentIndex(Voly_Tab::Texte);
+    w.SSTab2->setCurrentIndex(1);
+    w.TxtTexte1[1]->setPlainText("Haut\nde lettre");
+    EXPECT_EQ(w.ModifEnCours, -1);
+    dialogs.Answer(ui::vbYes).Answer(ui::vbOK);
+    w.SSTab2->setCurrentIndex(2);
+    ASSERT_EQ(dialogs.Asked().size(), 2u);
+    EXPECT_EQ(dialogs.Asked()[0].title, "Texte Reception");
+    EXPECT_EQ(dialogs.Asked()[1].text, "Texte 2 Obligatoire");
+    EXPECT_EQ(w.SSTab2->currentIndex(), 1); // the refused save keeps the sub-tab
+    EXPECT_EQ(ligne(path, "L1", "Texte", "Txt").toString(), "Haut\nde lettre");
+    w.TxtTexte2[1]->setPlainText("Bas");
+    w.CmdTexteOK[1]->click();
+    EXPECT_EQ(ligne(path, "L2", "Texte", "Txt").toString(), "Bas");
+    EXPECT_EQ(w.ModifEnCours, 0);
+    w.SSTab2->setCurrentIndex(2);
+    EXPECT_EQ(dialogs.Asked().size(), 2u);
 }
 
 TEST_F(FenetreTab, TheMainWindowsTablesEntryOpensTheWindowMaximised) {
