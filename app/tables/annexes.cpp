@@ -1,5 +1,6 @@
 #include "app/tables/annexes.h"
 
+#include "app/tables/lignes.h"
 #include "app/tables/nombres.h"
 
 namespace VolyraTables {
@@ -27,7 +28,7 @@ std::optional<Annexe> LitAnnexe(dao::Database& db, int code) {
 }
 
 int VentesDeAnnexe(dao::Database& db, int code) {
-    return db.Scalar(QStringLiteral("SELECT COUNT(*) FROM VenteEmballage WHERE CodeEmb = ?"), {code}).toInt();
+    return CompteLignes(db, "VenteEmballage", "CodeEmb", code);
 }
 
 QString PrixSigne(const QString& prix, bool negatif) {

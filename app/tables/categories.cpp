@@ -1,5 +1,7 @@
 #include "app/tables/categories.h"
 
+#include "app/tables/lignes.h"
+
 namespace VolyraTables {
 
 namespace {
@@ -81,7 +83,7 @@ int RacesDeCategorie(dao::Database& db, const QString& code) {
 }
 
 int LimitesDeCategorie(dao::Database& db, const QString& code) {
-    return db.Scalar(QStringLiteral("SELECT COUNT(*) FROM Cat_TypeCage WHERE Cat = ?"), {code}).toInt();
+    return CompteLignes(db, "Cat_TypeCage", "Cat", code);
 }
 
 QString SupprimeCategorie(dao::Database& db, const QString& code, bool avecLimites) {

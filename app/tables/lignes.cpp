@@ -44,4 +44,12 @@ void SupprimeLigne(dao::Database& db, const QString& pos, const QString& arg) {
                dao::dbFailOnError);
 }
 
+int CompteLignes(dao::Database& db, const char* table, const char* champ, const QVariant& valeur) {
+    return db
+        .Scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?")
+                    .arg(QLatin1String(table), QLatin1String(champ)),
+                {valeur})
+        .toInt();
+}
+
 } // namespace VolyraTables

@@ -23,4 +23,8 @@ std::optional<LigneTables> LitLigne(dao::Database& db, const QString& pos, const
 void EcritLigne(dao::Database& db, const QString& pos, const LigneTables& ligne);
 void SupprimeLigne(dao::Database& db, const QString& pos, const QString& arg);
 
+// Rows of `table` whose `champ` holds the value: how the tabs see whether an entry is in use.
+// Table and field are names of the schema, never typed text.
+int CompteLignes(dao::Database& db, const char* table, const char* champ, const QVariant& valeur);
+
 } // namespace VolyraTables

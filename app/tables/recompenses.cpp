@@ -1,4 +1,5 @@
 #include "app/tables/recompenses.h"
+#include "app/tables/lignes.h"
 #include "app/tables/nombres.h"
 
 namespace VolyraTables {
@@ -13,11 +14,6 @@ Recompense recompenseDe(const dao::Recordset& rs) {
     r.ASupprimer = rs.Value(QStringLiteral("ASupprimer")).toBool();
     r.Ordre = rs.Value(QStringLiteral("Ordre")).toInt();
     return r;
-}
-int compte(dao::Database& db, const char* table, int numero) {
-    return db
-        .Scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE NRec = ?").arg(QLatin1String(table)), {numero})
-        .toInt();
 }
 } // namespace
 
@@ -37,11 +33,11 @@ std::optional<Recompense> LitRecompense(dao::Database& db, int numero) {
 }
 
 int CagesDeRecompense(dao::Database& db, int numero) {
-    return compte(db, "InsDet", numero);
+    return CompteLignes(db, "InsDet", "NRec", numero);
 }
 
 int PointsDeRecompense(dao::Database& db, int numero) {
-    return compte(db, "ParamPoint", numero);
+    return CompteLignes(db, "ParamPoint", "NRec", numero);
 }
 
 QString ControleRecompense(dao::Database& db, const Recompense& r, int ouverture, bool creation) {

@@ -6,9 +6,6 @@ namespace VolyraTables {
 
 namespace {
 const QString TC = QStringLiteral("TC");
-int compte(dao::Database& db, const QString& table, const QString& code) {
-    return db.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Taille = ?").arg(table), {code}).toInt();
-}
 } // namespace
 
 std::vector<LigneTables> ListeTailles(dao::Database& db) {
@@ -16,7 +13,7 @@ std::vector<LigneTables> ListeTailles(dao::Database& db) {
 }
 
 UsageTaille UsageDeTaille(dao::Database& db, const QString& code) {
-    UsageTaille u{compte(db, QStringLiteral("Animaux"), code), compte(db, QStringLiteral("InsDet"), code)};
+    UsageTaille u{CompteLignes(db, "Animaux", "Taille", code), CompteLignes(db, "InsDet", "Taille", code)};
     if (u.Races > 0)
         ModGestionErr::EcritLog(
             QStringLiteral("Taille de cage (%1) utilisé par (%2) races").arg(code).arg(u.Races));
@@ -40,7 +37,7 @@ QString EnregistreTaille(dao::Database& db, const LigneTables& taille, bool crea
 
 QString SupprimeTaille(dao::Database& db, const QString& code) {
     dao::Transaction t(db, true);
-    if (compte(db, QStringLiteral("Animaux"), code) > 0 || compte(db, QStringLiteral("InsDet"), code) > 0)
+    if (CompteLignes(db, "Animaux", "Taille", code) > 0 || CompteLignes(db, "InsDet", "Taille", code) > 0)
         return QStringLiteral("Cette taille est utilisée\nSuppression impossible");
     SupprimeLigne(db, TC, code);
     t.Commit();

@@ -2,6 +2,7 @@
 
 #include "core/app/formats.h"
 
+#include "app/tables/lignes.h"
 #include "app/tables/nombres.h"
 #include <set>
 
@@ -17,13 +18,6 @@ TypeCage typeDe(const dao::Recordset& rs) {
     t.NbrA = rs.Value(QStringLiteral("NbrA")).toInt();
     t.VteM = rs.Value(QStringLiteral("VteM")).toBool();
     return t;
-}
-int compte(dao::Database& db, const char* table, const char* champ, const QString& code) {
-    return db
-        .Scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?")
-                    .arg(QLatin1String(table), QLatin1String(champ)),
-                {code})
-        .toInt();
 }
 } // namespace
 
@@ -72,13 +66,13 @@ QString EnregistreTypeCage(dao::Database& db, const TypeCage& t) {
 }
 
 UsageTypeCage UsageDuTypeCage(dao::Database& db, const QString& code) {
-    return {compte(db, "Cat_TypeCage", "TypeCage", code), compte(db, "InsDet", "Type", code),
-            compte(db, "ParamPoint", "TypeCage", code)};
+    return {CompteLignes(db, "Cat_TypeCage", "TypeCage", code), CompteLignes(db, "InsDet", "Type", code),
+            CompteLignes(db, "ParamPoint", "TypeCage", code)};
 }
 
 QString SupprimeTypeCage(dao::Database& db, const QString& code) {
     dao::Transaction t(db, true);
-    if (compte(db, "InsDet", "Type", code) > 0)
+    if (CompteLignes(db, "InsDet", "Type", code) > 0)
         return QStringLiteral("Ce type de cage est utilisé dans les inscriptions\nSuppression impossible");
     db.Execute(QStringLiteral("DELETE FROM Cat_TypeCage WHERE TypeCage = ?"), {code}, dao::dbFailOnError);
     db.Execute(QStringLiteral("DELETE FROM TypeCage WHERE Type = ?"), {code}, dao::dbFailOnError);

@@ -282,6 +282,12 @@ void Voly_Tab::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
+void Voly_Tab::changeEvent(QEvent* event) {
+    // The main window set the hourglass before showing the window.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) ui::PointeurNormal();
+    QWidget::changeEvent(event);
+}
+
 void Voly_Tab::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (isMinimized()) return;
