@@ -1,8 +1,7 @@
 // Volyra4, the main program.
 #include "app/main/frmmessage.h"
-#include "app/main/navigation.h"
+#include "app/main/sous_systemes.h"
 #include "app/main/volyra.h"
-#include "app/tables/voly_tab.h"
 #include "core/app/demarrage.h"
 
 #include <QApplication>
@@ -51,11 +50,9 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Volyra4"));
     QApplication::setApplicationDisplayName(QStringLiteral("Volyra4"));
     // The program's own message box answers every RepMsg.
+    VolyraMain::EnregistreSousSystemes();
     static VolyraMain::DialoguesVolyra dialogues;
     ui::InstallDialogs(&dialogues);
-    // The data windows of the subsystems join the navigation.
-    for (const VolyraTables::FenetreFournie& f : VolyraTables::Fenetres())
-        VolyraMain::EnregistreFenetre(f.nom, f.fabrique);
     const QStringList arguments = app.arguments().mid(1);
     static QPointer<VOLYRA> fenetre;
     EndOnSignals(&fenetre);

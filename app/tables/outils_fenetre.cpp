@@ -1,5 +1,7 @@
 #include "app/tables/outils_fenetre.h"
 
+#include "platform/ui/forme.h"
+
 #include <QCheckBox>
 #include <QEvent>
 #include <QGroupBox>
@@ -13,10 +15,8 @@
 namespace VolyraTables::Fenetre {
 
 namespace {
-constexpr int Twip = 15;
-
 template <class W> W* nomme(W* w, const char* nom) {
-    if (nom) w->setObjectName(QString::fromLatin1(nom));
+    if (nom) ui::Forme::Nomme(w, nom);
     return w;
 }
 
@@ -79,7 +79,7 @@ public:
 } // namespace
 
 void Place(QWidget* w, int g, int h, int l, int ht) {
-    w->setGeometry(g / Twip, h / Twip, l / Twip, ht / Twip);
+    ui::Forme::Deplace(w, g, h, l, ht);
 }
 
 QPushButton* Bouton(QWidget* parent, const char* nom, const QString& legende, int g, int h, int l, int ht) {
@@ -133,7 +133,7 @@ void EnteteGrille(QTableWidget* g, const QStringList& legendes, const std::vecto
     g->setHorizontalHeaderLabels(legendes);
     for (int c = 0; c < static_cast<int>(largeurs.size()); ++c) {
         g->setColumnHidden(c, largeurs[static_cast<size_t>(c)] <= 1);
-        g->setColumnWidth(c, largeurs[static_cast<size_t>(c)] / Twip);
+        g->setColumnWidth(c, ui::Pixels(largeurs[static_cast<size_t>(c)]));
     }
 }
 

@@ -17,7 +17,7 @@ class QWidget;
 
 namespace VolyraTables::Fenetre {
 
-// Geometry in twips (15 to a pixel at the design's 96 dots per inch).
+// Geometry in twips, through the one conversion of ui::Forme.
 void Place(QWidget* w, int gauche, int haut, int largeur, int hauteur);
 QPushButton* Bouton(QWidget* parent, const char* nom, const QString& legende, int g, int h, int l, int ht);
 QLineEdit* Zone(QWidget* parent, const char* nom, int g, int h, int l, int ht, int longueurMax = 0);

@@ -13,6 +13,7 @@
 #include "core/common/gestionerr.h"
 #include "core/common/globals.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/forme.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -64,7 +65,7 @@ Voly_Tab::Voly_Tab(QWidget* parent) : QWidget(parent) {
 Voly_Tab::~Voly_Tab() = default;
 
 void Voly_Tab::Dessine() {
-    resize(12690 / 15, 9840 / 15);
+    resize(ui::Pixels(12690), ui::Pixels(9840));
     // The design's size of text, so that the captions fit the places given in twips.
     QFont police = font();
     police.setPointSizeF(8.25);
@@ -291,26 +292,26 @@ void Voly_Tab::changeEvent(QEvent* event) {
 void Voly_Tab::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (isMinimized()) return;
-    const int w = width() * 15, h = height() * 15;
+    const int w = ui::Twips(width()), h = ui::Twips(height());
     if (w >= 11685) {
-        SSTab1->resize((w - 400) / 15, SSTab1->height());
-        SSTab2->resize((w - 400 - 800) / 15, SSTab2->height());
-        FrameCR->resize(std::min(w - 400 - 480, 14580) / 15, FrameCR->height());
-        GridRace->resize(FrameCR->width() - 2000 / 15, GridRace->height());
-        CmdFermer->move((w - 2805) / 15, CmdFermer->y());
-        CmdQuit->move((w - 1365) / 15, CmdQuit->y());
+        SSTab1->resize(ui::Pixels(w - 400), SSTab1->height());
+        SSTab2->resize(ui::Pixels(w - 400 - 800), SSTab2->height());
+        FrameCR->resize(ui::Pixels(std::min(w - 400 - 480, 14580)), FrameCR->height());
+        GridRace->resize(FrameCR->width() - ui::Pixels(2000), GridRace->height());
+        CmdFermer->move(ui::Pixels(w - 2805), CmdFermer->y());
+        CmdQuit->move(ui::Pixels(w - 1365), CmdQuit->y());
     }
     if (h >= 8730) {
-        SSTab1->resize(SSTab1->width(), (h - 915) / 15);
-        SSTab2->resize(SSTab2->width(), (h - 915 - 2400) / 15);
-        CmdFermer->move(CmdFermer->x(), (h - 690) / 15);
+        SSTab1->resize(SSTab1->width(), ui::Pixels(h - 915));
+        SSTab2->resize(SSTab2->width(), ui::Pixels(h - 915 - 2400));
+        CmdFermer->move(CmdFermer->x(), ui::Pixels(h - 690));
         CmdQuit->move(CmdQuit->x(), CmdFermer->y());
     }
     Ajuste_Grille();
 }
 
 void Voly_Tab::Ajuste_Grille() {
-    const int h = height() * 15;
+    const int h = ui::Twips(height());
     if (h <= 2830) return; // the frames cannot take a height of zero or less
     struct Cas {
         int onglet;
@@ -321,8 +322,8 @@ void Voly_Tab::Ajuste_Grille() {
     for (const Cas& c : {Cas{Race, FrameCR, GridRace, 2355}, Cas{Recompense, FrameRC, GridRC, 2830},
                          Cas{PrixH, FramePH1, GridPH, 2355}})
         if (OngletCourant == c.onglet) {
-            c.cadre->resize(c.cadre->width(), (h - 1875) / 15);
-            c.grille->resize(c.grille->width(), (h - c.reduction) / 15);
+            c.cadre->resize(c.cadre->width(), ui::Pixels(h - 1875));
+            c.grille->resize(c.grille->width(), ui::Pixels(h - c.reduction));
         }
 }
 
@@ -331,11 +332,11 @@ void Voly_Tab::Affiche_Collection() {
     for (QWidget* w : std::initializer_list<QWidget*>{ChkCrNCol, LblCatMini, LblCatNbrMini, LblCatPointMini,
                                                       TxtCrNum[3], TxtCrNum[4], TxtCrNum[5]})
         w->setVisible(c);
-    FrameCR2->resize(FrameCR2->width(), (c ? 4695 : 3015) / 15);
+    FrameCR2->resize(FrameCR2->width(), ui::Pixels(c ? 4695 : 3015));
     if (GridRace->columnCount() > 7)
         for (int col = 6; col <= 9; ++col) {
             GridRace->setColumnHidden(col, !c);
-            GridRace->setColumnWidth(col, 600 / 15);
+            GridRace->setColumnWidth(col, ui::Pixels(600));
         }
     FrameTypeCat1->setVisible(c);
     FrameTypeCat3->setVisible(!c);
@@ -501,7 +502,7 @@ void Voly_Tab::TabTexte_ON(int i) {
     TxtTexte1[i]->setPlainText(LitTexte(g.Cle1));
     TxtTexte2[i]->setPlainText(g.aDeuxTextes() ? LitTexte(g.Cle2) : QString());
     QFont police = TxtTexte1[i]->font();
-    police.setFamily(APIINI::GetINIString(QStringLiteral("Police"), QStringLiteral("Arial")));
+    police.setFamily(ModVOLYRA::NomPolice); // the texts show in the font they are printed in
     TxtTexte1[i]->setFont(police);
     TxtTexte2[i]->setFont(police);
     TxtTexte1[i]->setFocus();
@@ -618,8 +619,8 @@ void Voly_Tab::dessineDivers(QWidget* o) {
     }
     Etiquette(div, QStringLiteral("Impression Facture"), 120, 2340, 3700, 240);
     ChkNomVendeur =
-        Case(div, "ChkNomVendeur", QStringLiteral("Nom vendeur sur facture"), 120, 2600, 2400, 300);
-    TxtVendeur = Zone(div, "TxtVendeur", 2520, 2600, 1300, 300, 15);
+        Case(div, "ChkNomVendeur", QStringLiteral("Nom vendeur sur facture"), 120, 2600, 2600, 300);
+    TxtVendeur = Zone(div, "TxtVendeur", 2760, 2600, 1120, 300, 15);
     ChkAdresVendeur =
         Case(div, "ChkAdresVendeur", QStringLiteral("avec adresse complète"), 360, 2940, 3400, 300);
     ChkMailVendeur = Case(div, "ChkMailVendeur", QStringLiteral("avec adresse mail"), 360, 3260, 3400, 300);
@@ -845,6 +846,6 @@ bool Voly_Tab::CmdDiversOk_Click() {
 
 // ---- navigation
 
-std::vector<VolyraTables::FenetreFournie> VolyraTables::Fenetres() {
-    return {{QStringLiteral("Voly_Tab"), [] { return new Voly_Tab; }}};
+void VolyraTables::EnregistreFenetres(const ModVOLYRA::Enregistreur& enregistre) {
+    enregistre(QStringLiteral("Voly_Tab"), [] { return new Voly_Tab; });
 }

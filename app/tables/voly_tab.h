@@ -2,6 +2,8 @@
 // Voly_Tab "Maintenance Tables": the reference lists and show parameters in twelve tabs. The
 // rules and every statement live in the rules files of this folder; the window reads its
 // controls, calls them and fills its grids.
+#include "core/app/enregistrement.h"
+
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -254,10 +256,6 @@ private:
 };
 
 namespace VolyraTables {
-// The windows of the subsystem by name, for the main window's navigation.
-struct FenetreFournie {
-    QString nom;
-    std::function<QWidget*()> fabrique;
-};
-std::vector<FenetreFournie> Fenetres();
+// Joins the windows of the subsystem to the main window's navigation.
+void EnregistreFenetres(const ModVOLYRA::Enregistreur& enregistre);
 } // namespace VolyraTables

@@ -1,15 +1,16 @@
 #pragma once
 // A fresh show database opened as the main program opens it, with helpers to add the rows that
 // the reference tables are checked against (races, registered cages, points, sale lines).
-#include "core/app/tests/fixture.h"
+#include "core/app/etat.h"
+#include "core/testkit/fixture.h"
 
-class ShowTest : public AppTest {
+class ShowTest : public testkit::VolyraTest {
 protected:
     QString path;
     dao::Database& db = ModVOLYRA::Db;
 
     void SetUp() override {
-        AppTest::SetUp();
+        VolyraTest::SetUp();
         path = nouvelleBase();
         ouvre(path);
         ASSERT_TRUE(ModVOLYRA::BaseOuverte);

@@ -1,6 +1,7 @@
 // The window Voly_Tab offscreen, on a fresh show: tabs, the unsaved-changes guard and the
 // handlers that call the rules.
 #include "app/main/navigation.h"
+#include "app/main/sous_systemes.h"
 #include "app/tables/nombres.h"
 #include "app/tables/tests/fixture.h"
 #include "app/tables/voly_tab.h"
@@ -189,8 +190,7 @@ TEST_F(FenetreTab, ChangingTextSubTabWithAnEditAsksUnderItsCaption) {
 }
 
 TEST_F(FenetreTab, TheMainWindowsTablesEntryOpensTheWindowMaximised) {
-    for (const VolyraTables::FenetreFournie& fenetre : VolyraTables::Fenetres())
-        VolyraMain::EnregistreFenetre(fenetre.nom, fenetre.fabrique);
+    VolyraMain::EnregistreSousSystemes();
     VolyraMain::Ouvre("MnuMainTab", nullptr);
     QWidget* w = VolyraMain::Instance("Voly_Tab");
     ASSERT_NE(qobject_cast<Voly_Tab*>(w), nullptr);
