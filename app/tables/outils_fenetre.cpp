@@ -1,6 +1,7 @@
 #include "app/tables/outils_fenetre.h"
 
 #include "platform/ui/forme.h"
+#include "platform/ui/grilleflex.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -9,7 +10,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QTimer>
 
 namespace VolyraTables::Fenetre {
@@ -47,24 +47,6 @@ public:
 private:
     QLineEdit* zone_;
     std::function<int(int&)> f_;
-};
-
-class Entree : public QObject {
-public:
-    Entree(QObject* parent, std::function<void()> action) : QObject(parent), action_(std::move(action)) {}
-    bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() == QEvent::KeyPress) {
-            const int k = static_cast<QKeyEvent*>(e)->key();
-            if (k == Qt::Key_Return || k == Qt::Key_Enter) {
-                action_();
-                return true;
-            }
-        }
-        return QObject::eventFilter(o, e);
-    }
-
-private:
-    std::function<void()> action_;
 };
 
 class Selection : public QObject {
@@ -116,75 +98,58 @@ QGroupBox* Cadre(QWidget* parent, const char* nom, const QString& legende, int g
     return c;
 }
 
-QTableWidget* Grille(QWidget* parent, const char* nom, int g, int h, int l, int ht) {
-    auto* t = nomme(new QTableWidget(parent), nom);
-    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    t->setSelectionBehavior(QAbstractItemView::SelectRows);
+ui::GrilleFlex* Grille(QWidget* parent, const char* nom, int g, int h, int l, int ht) {
+    auto* t = ui::Forme(parent).Ajoute<ui::GrilleFlex>(nom, g, h, l, ht);
+    t->SetSelectionMode(ui::flexSelectionByRow);
     t->setSelectionMode(QAbstractItemView::SingleSelection);
-    t->verticalHeader()->hide();
-    Place(t, g, h, l, ht);
     return t;
 }
 
-void EnteteGrille(QTableWidget* g, const QStringList& legendes, const std::vector<int>& largeurs) {
-    g->clear();
-    g->setRowCount(0);
-    g->setColumnCount(static_cast<int>(legendes.size()));
-    g->setHorizontalHeaderLabels(legendes);
-    for (int c = 0; c < static_cast<int>(largeurs.size()); ++c) {
-        g->setColumnHidden(c, largeurs[static_cast<size_t>(c)] <= 1);
-        g->setColumnWidth(c, ui::Pixels(largeurs[static_cast<size_t>(c)]));
+void EnteteGrille(ui::GrilleFlex* g, const QStringList& legendes, const std::vector<int>& largeurs) {
+    g->SetRows(1);
+    g->SetFixedRows(1);
+    g->SetFixedCols(0);
+    g->SetCols(static_cast<int>(legendes.size()));
+    g->Clear();
+    for (int c = 0; c < g->Cols(); ++c) {
+        g->SetTextMatrix(0, c, legendes[c]);
+        g->SetColAlignment(c, ui::flexAlignLeftCenter);
+        g->SetColWidth(c, c < static_cast<int>(largeurs.size()) ? largeurs[static_cast<size_t>(c)] : -1);
     }
 }
 
-int AjouteLigne(QTableWidget* g, const QStringList& cellules) {
-    const int r = g->rowCount();
-    g->insertRow(r);
-    for (int c = 0; c < cellules.size() && c < g->columnCount(); ++c)
-        g->setItem(r, c, new QTableWidgetItem(cellules[c]));
+int AjouteLigne(ui::GrilleFlex* g, const QStringList& cellules) {
+    // Cell by cell rather than AddItem: a tab inside a name must not shift the columns.
+    const int r = g->Rows();
+    g->SetRows(r + 1);
+    for (int c = 0; c < cellules.size() && c < g->Cols(); ++c) g->SetTextMatrix(r, c, cellules[c]);
     return r;
 }
 
-void ColoreLigne(QTableWidget* g, int ligne, const QColor& fond, const QColor& texte) {
-    for (int c = 0; c < g->columnCount(); ++c) {
-        QTableWidgetItem* it = g->item(ligne, c);
-        if (!it) g->setItem(ligne, c, it = new QTableWidgetItem);
-        it->setBackground(fond);
-        it->setForeground(texte);
+void ColoreLigne(ui::GrilleFlex* g, int ligne, const QColor& fond, const QColor& texte) {
+    ui::ModeleGrille* m = g->Modele();
+    for (int c = 0; c < g->Cols(); ++c) {
+        ui::ModeleGrille::Cellule& cellule = m->CelluleModifiable(ligne, c);
+        cellule.fond = fond;
+        cellule.encre = texte;
     }
+    m->Change(ligne, 0, ligne, g->Cols() - 1);
 }
 
-void ColoreSuppression(QTableWidget* g, int ligne, bool aSupprimer) {
+void ColoreSuppression(ui::GrilleFlex* g, int ligne, bool aSupprimer) {
     if (aSupprimer)
         ColoreLigne(g, ligne, QColor(255, 0, 0), QColor(255, 255, 255));
     else
         ColoreLigne(g, ligne, QColor(255, 255, 255), QColor(0, 0, 0));
 }
 
-QString Cellule(const QTableWidget* g, int ligne, int colonne) {
-    const QTableWidgetItem* it = g->item(ligne, colonne);
-    return it ? it->text() : QString();
-}
-
-void EcritCellule(QTableWidget* g, int ligne, int colonne, const QString& texte) {
-    QTableWidgetItem* it = g->item(ligne, colonne);
-    if (!it)
-        g->setItem(ligne, colonne, new QTableWidgetItem(texte));
-    else
-        it->setText(texte);
-}
-
-int LigneCourante(const QTableWidget* g) {
-    const int r = g->currentRow();
-    return r >= 0 && r < g->rowCount() ? r : -1;
+int LigneCourante(const ui::GrilleFlex* g) {
+    const int r = g->Row();
+    return r >= g->FixedRows() && r < g->Rows() ? r : -1;
 }
 
 void FiltreTouches(QLineEdit* zone, std::function<int(int&)> filtre) {
     zone->installEventFilter(new Filtre(zone, std::move(filtre)));
-}
-
-void SurEntree(QTableWidget* g, std::function<void()> action) {
-    g->installEventFilter(new Entree(g, std::move(action)));
 }
 
 void SelectionAuFocus(QLineEdit* zone) {

@@ -1,6 +1,6 @@
 #pragma once
-// What the window Voly_Tab uses to place its controls from the twips of its design, to drive its
-// grids by row and column, and to filter the keys typed into its boxes.
+// What the window Voly_Tab uses to place its controls from the twips of its design, to fill its
+// grids, and to filter the keys typed into its boxes.
 #include <QColor>
 #include <QLineEdit>
 #include <QObject>
@@ -12,8 +12,11 @@ class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
-class QTableWidget;
 class QWidget;
+
+namespace ui {
+class GrilleFlex;
+}
 
 namespace VolyraTables::Fenetre {
 
@@ -25,24 +28,22 @@ QLabel* Etiquette(QWidget* parent, const QString& texte, int g, int h, int l, in
                   const char* nom = nullptr);
 QCheckBox* Case(QWidget* parent, const char* nom, const QString& legende, int g, int h, int l, int ht);
 QGroupBox* Cadre(QWidget* parent, const char* nom, const QString& legende, int g, int h, int l, int ht);
-QTableWidget* Grille(QWidget* parent, const char* nom, int g, int h, int l, int ht);
+// A grid of rows: row 0 the captions, a click selects the whole row.
+ui::GrilleFlex* Grille(QWidget* parent, const char* nom, int g, int h, int l, int ht);
 
-// Empties the grid and sets its captions and widths in twips (1 hides the column).
-void EnteteGrille(QTableWidget* g, const QStringList& legendes, const std::vector<int>& largeurs);
-int AjouteLigne(QTableWidget* g, const QStringList& cellules);
-void ColoreLigne(QTableWidget* g, int ligne, const QColor& fond, const QColor& texte);
+// Empties the grid to its caption row and sets captions and widths in twips (1 hides the column).
+void EnteteGrille(ui::GrilleFlex* g, const QStringList& legendes, const std::vector<int>& largeurs);
+// A new row at the end; its number.
+int AjouteLigne(ui::GrilleFlex* g, const QStringList& cellules);
+void ColoreLigne(ui::GrilleFlex* g, int ligne, const QColor& fond, const QColor& texte);
 // White text on red for a row marked "A Supprimer", black on white otherwise.
-void ColoreSuppression(QTableWidget* g, int ligne, bool aSupprimer);
-QString Cellule(const QTableWidget* g, int ligne, int colonne);
-void EcritCellule(QTableWidget* g, int ligne, int colonne, const QString& texte);
-// The current data row, or -1.
-int LigneCourante(const QTableWidget* g);
+void ColoreSuppression(ui::GrilleFlex* g, int ligne, bool aSupprimer);
+// The current data row, or -1 (none, or the caption row).
+int LigneCourante(const ui::GrilleFlex* g);
 
 // Passes each typed key through a filter of the core (FiltreChiffre, FiltreNumDecimal…): a key
 // it refuses is dropped, a key it changes ("." into ",") is typed in its changed form.
 void FiltreTouches(QLineEdit* zone, std::function<int(int&)> filtre);
-// Runs `action` when Enter is pressed in the grid (the grids that open a row on it).
-void SurEntree(QTableWidget* g, std::function<void()> action);
 // Selects the whole text when the box receives the focus.
 void SelectionAuFocus(QLineEdit* zone);
 

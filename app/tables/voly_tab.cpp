@@ -28,7 +28,6 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QTabWidget>
-#include <QTableWidget>
 
 using namespace VolyraTables;
 using namespace VolyraTables::Fenetre;
@@ -316,7 +315,7 @@ void Voly_Tab::Ajuste_Grille() {
     struct Cas {
         int onglet;
         QGroupBox* cadre;
-        QTableWidget* grille;
+        ui::GrilleFlex* grille;
         int reduction;
     };
     for (const Cas& c : {Cas{Race, FrameCR, GridRace, 2355}, Cas{Recompense, FrameRC, GridRC, 2830},
@@ -333,11 +332,8 @@ void Voly_Tab::Affiche_Collection() {
                                                       TxtCrNum[3], TxtCrNum[4], TxtCrNum[5]})
         w->setVisible(c);
     FrameCR2->resize(FrameCR2->width(), ui::Pixels(c ? 4695 : 3015));
-    if (GridRace->columnCount() > 7)
-        for (int col = 6; col <= 9; ++col) {
-            GridRace->setColumnHidden(col, !c);
-            GridRace->setColumnWidth(col, ui::Pixels(600));
-        }
+    if (GridRace->Cols() > RaceNCol)
+        for (int col = RaceNCol; col <= RacePointMini; ++col) GridRace->SetColWidth(col, c ? 600 : 1);
     FrameTypeCat1->setVisible(c);
     FrameTypeCat3->setVisible(!c);
 }

@@ -3,6 +3,7 @@
 // rules and every statement live in the rules files of this folder; the window reads its
 // controls, calls them and fills its grids.
 #include "core/app/enregistrement.h"
+#include "platform/ui/grilleflex.h"
 
 #include <QWidget>
 #include <array>
@@ -19,7 +20,6 @@ class QPushButton;
 class QRadioButton;
 class QSlider;
 class QTabWidget;
-class QTableWidget;
 
 class Voly_Tab : public QWidget {
     Q_OBJECT
@@ -38,6 +38,27 @@ public:
         PrixH,
         CatType
     };
+    // The columns of each grid; row 0 of a grid holds its captions.
+    enum ColonneRace {
+        RaceCode,
+        RaceNom,
+        RaceNbrT,
+        RaceNbrJ,
+        RaceReduc,
+        RaceNomSerVet,
+        RaceNCol,
+        RaceNbrCol,
+        RaceNbrMini,
+        RacePointMini
+    };
+    enum ColonneTA { TACode, TANom, TAPrix, TAVenteMultiple, TANbrAnimaux, TANomCourt };
+    enum ColonneTaille { TaiCode, TaiNom, TaiNbr };
+    enum ColonneRC { RCNumero, RCCode, RCNom, RCPrix, RCOrdre };
+    enum ColonneMD { MdCode, MdNom };
+    enum ColonneDevise { DeviseCode, DeviseNom, DeviseTaux };
+    enum ColonneEmb { EmbCode, EmbNom, EmbPrix };
+    enum ColonnePH { PHNumero, PHCode, PHNom, PHFait };
+    enum ColonneTypeCat { TypeCatCat, TypeCatType, TypeCatMini, TypeCatMaxi };
     explicit Voly_Tab(QWidget* parent = nullptr);
     ~Voly_Tab() override;
 
@@ -61,7 +82,7 @@ public:
     // Categories and race groups.
     QGroupBox* FrameCR = nullptr;
     QGroupBox* FrameCR2 = nullptr;
-    QTableWidget* GridRace = nullptr;
+    ui::GrilleFlex* GridRace = nullptr;
     QPushButton *CmdRaceNew = nullptr, *CmdRaceDel = nullptr, *CmdRaceAnn2 = nullptr, *CmdRaceOK = nullptr;
     QLineEdit *TxtCRCode = nullptr, *TxtCrNom = nullptr, *TxtCrSerVet = nullptr;
     std::array<QLineEdit*, 6> TxtCrNum{}; // 1 to 5
@@ -70,7 +91,7 @@ public:
 
     // Cage types.
     QGroupBox *FrameTA = nullptr, *FrameTA2 = nullptr;
-    QTableWidget* GridTA = nullptr;
+    ui::GrilleFlex* GridTA = nullptr;
     QPushButton *CmdTAAdd = nullptr, *CmdTADel = nullptr, *CmdTAOk2 = nullptr, *CmdTAAnn2 = nullptr;
     QLineEdit *TxtTACode = nullptr, *TxtTANom = nullptr, *TxtTAPrix = nullptr, *TxtTANbrA = nullptr,
               *TxtTANomCourt = nullptr;
@@ -78,7 +99,7 @@ public:
 
     // Cage sizes.
     QGroupBox *FrameTai = nullptr, *FrameTai2 = nullptr;
-    QTableWidget* GridTaille = nullptr;
+    ui::GrilleFlex* GridTaille = nullptr;
     QPushButton *CmdTaiNew = nullptr, *CmdTaiOK = nullptr, *CmdTaiAnn2 = nullptr, *CmdTaiDel = nullptr;
     QLineEdit *TxtTaiCode = nullptr, *TxtTaiNom = nullptr, *TxtTaiNum = nullptr;
     QLabel* LblTaiNum = nullptr;
@@ -86,7 +107,7 @@ public:
 
     // Awards.
     QGroupBox *FrameRC = nullptr, *FrameRC2 = nullptr;
-    QTableWidget* GridRC = nullptr;
+    ui::GrilleFlex* GridRC = nullptr;
     QPushButton *CmdRCNew = nullptr, *CmdRCAnn2 = nullptr, *CmdRCNumero = nullptr, *CmdRCDel = nullptr,
                 *CmdRCOK = nullptr;
     QLineEdit *TxtRcNRec = nullptr, *TxtRCCode = nullptr, *TxtRCNom = nullptr, *TxtRCPrix = nullptr,
@@ -95,7 +116,7 @@ public:
 
     // Shipping modes.
     QGroupBox *FrameMd = nullptr, *FrameMd2 = nullptr;
-    QTableWidget* GridMD = nullptr;
+    ui::GrilleFlex* GridMD = nullptr;
     QPushButton *CmdMdNew = nullptr, *CmdMdOk = nullptr, *CmdMdAnn2 = nullptr;
     QLineEdit *TxtMdCode = nullptr, *TxtMdNom = nullptr;
     QCheckBox* ChkMod = nullptr;
@@ -108,14 +129,14 @@ public:
 
     // Currencies.
     QGroupBox *FrameDevise = nullptr, *FrameDevise2 = nullptr;
-    QTableWidget* GridDevise = nullptr;
+    ui::GrilleFlex* GridDevise = nullptr;
     QPushButton *CmdDeviseNew = nullptr, *CmdDeviseOk = nullptr, *CmdDeviseAnn2 = nullptr;
     QLineEdit *TxtDeviseCode = nullptr, *TxtDeviseNom = nullptr, *TxtDeviseTaux = nullptr;
     QCheckBox* ChkDevise = nullptr;
 
     // Annex sale items.
     QGroupBox *FrameEmb = nullptr, *FrameEmb2 = nullptr;
-    QTableWidget* GridEmb = nullptr;
+    ui::GrilleFlex* GridEmb = nullptr;
     QPushButton *CmdEmbNew = nullptr, *CmdEmbOk = nullptr, *CmdEmbAnn2 = nullptr, *CmdEmbDel = nullptr;
     QLineEdit *TxtEmbCode = nullptr, *TxtEmbNom = nullptr, *TxtEmbPrix = nullptr;
     QCheckBox *ChkEmbNegatif = nullptr, *ChkEmb = nullptr;
@@ -139,7 +160,7 @@ public:
 
     // Honour prizes.
     QGroupBox *FramePH1 = nullptr, *FramePH2 = nullptr, *FramePH3 = nullptr;
-    QTableWidget* GridPH = nullptr;
+    ui::GrilleFlex* GridPH = nullptr;
     QPushButton *CmdPHNew = nullptr, *CmdPhSerie = nullptr, *CmdPHAnn = nullptr, *CmdPHDel = nullptr,
                 *CmdPHOK = nullptr, *CmdPH3Ann = nullptr, *CmdPH3OK = nullptr;
     QLineEdit *TxtPHNumero = nullptr, *TxtPHCode = nullptr, *TxtPHNom = nullptr;
@@ -150,7 +171,7 @@ public:
 
     // Category and cage-type limits.
     QGroupBox *FrameTypeCat1 = nullptr, *FrameTypeCat2 = nullptr, *FrameTypeCat3 = nullptr;
-    QTableWidget* GridTypeCat = nullptr;
+    ui::GrilleFlex* GridTypeCat = nullptr;
     QPushButton *CmdTypeCatAdd = nullptr, *CmdTypeCatDel = nullptr, *CmdTypeCatOk = nullptr,
                 *CmdTypeCatAnn = nullptr;
     QComboBox *CmbTypeCat_Cat = nullptr, *CmbTypeCat_Type = nullptr;

@@ -25,7 +25,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
 
 using namespace VolyraTables;
 using namespace VolyraTables::Fenetre;
@@ -104,8 +103,10 @@ void Voly_Tab::dessineRace(QWidget* o) {
     });
     connect(TxtCRCode, &QLineEdit::editingFinished, this,
             [this] { ChkReducMbr->setEnabled(TxtCRCode->text().size() == 1); });
-    connect(GridRace, &QTableWidget::cellDoubleClicked, this, [this] { GridRace_DblClick(); });
-    SurEntree(GridRace, [this] { GridRace_DblClick(); });
+    connect(GridRace, &ui::GrilleFlex::DblClick, this, [this] { GridRace_DblClick(); });
+    connect(GridRace, &ui::GrilleFlex::KeyDown, this, [this](int touche) {
+        if (touche == 13) GridRace_DblClick();
+    });
     connect(CmdRaceNew, &QPushButton::clicked, this, [this] {
         creationRace_ = true;
         enChargement_ = true;
@@ -144,7 +145,7 @@ void Voly_Tab::TabRace_ON() {
         if (c.estCategorie()) ColoreLigne(GridRace, r, BleuCategorie, Blanc);
     }
     Affiche_Collection();
-    if (GridRace->rowCount() > 0) GridRace->setCurrentCell(0, 1);
+    if (GridRace->Rows() > 1) GridRace->SetRow(1);
     GridRace->setFocus();
     ModifEnCours = 0;
 }
@@ -153,7 +154,7 @@ void Voly_Tab::GridRace_DblClick() {
     const int r = LigneCourante(GridRace);
     if (r < 0) return;
     garde(QStringLiteral("GridRace_DblClick"), [&] {
-        const std::optional<Categorie> c = LitCategorie(db(), Cellule(GridRace, r, 0));
+        const std::optional<Categorie> c = LitCategorie(db(), GridRace->TextMatrix(r, RaceCode));
         if (!c) {
             message(QStringLiteral("Erreur Inderteminé"));
             return false;
@@ -203,15 +204,16 @@ bool Voly_Tab::CmdRaceOK_Click() {
         int r = LigneCourante(GridRace);
         if (creationRace_) {
             r = AjouteLigne(GridRace, {c.CodeCat, c.NomCat});
-            GridRace->setCurrentCell(r, 1);
+            GridRace->SetRow(r);
         } else if (r >= 0) {
-            EcritCellule(GridRace, r, 1, c.NomCat);
+            GridRace->SetTextMatrix(r, RaceNom, c.NomCat);
         }
         if (r >= 0 && c.estCategorie()) {
             const QString cellules[] = {TxtCrNum[1]->text(), TxtCrNum[2]->text(), oui(c.ReducMbr),
                                         c.NomSerVet,         oui(c.NumeroteNCol), TxtCrNum[5]->text(),
                                         TxtCrNum[3]->text(), TxtCrNum[4]->text()};
-            for (int col = 2; col <= 9; ++col) EcritCellule(GridRace, r, col, cellules[col - 2]);
+            for (int col = RaceNbrT; col <= RacePointMini; ++col)
+                GridRace->SetTextMatrix(r, col, cellules[col - RaceNbrT]);
         }
         fermeDetail(FrameCR, FrameCR2);
         return true;
@@ -238,7 +240,7 @@ void Voly_Tab::CmdRaceDel_Click() {
             message(m);
             return false;
         }
-        if (const int r = LigneCourante(GridRace); r >= 0) GridRace->removeRow(r);
+        if (const int r = LigneCourante(GridRace); r >= 0) GridRace->RemoveItem(r);
         fermeDetail(FrameCR, FrameCR2);
         return true;
     });
@@ -269,7 +271,7 @@ void Voly_Tab::dessineTypeCage(QWidget* o) {
     CmdTAAnn2 = Bouton(FrameTA2, "CmdTAAnn2", QStringLiteral("&Annuler"), 3600, 960, 1200, 495);
     for (QLineEdit* z : {TxtTACode, TxtTANom, TxtTAPrix, TxtTANbrA, TxtTANomCourt}) marqueSur(z);
     marqueSur(ChkTA);
-    connect(GridTA, &QTableWidget::cellDoubleClicked, this, [this] { GridTA_DblClick(); });
+    connect(GridTA, &ui::GrilleFlex::DblClick, this, [this] { GridTA_DblClick(); });
     connect(CmdTAAdd, &QPushButton::clicked, this, [this] {
         garde(QStringLiteral("CmdTAAdd_Click"), [this] {
             const QString code = ProchainCodeTypeCage(db());
@@ -305,7 +307,7 @@ void Voly_Tab::TabTypeCage_ON() {
 void Voly_Tab::GridTA_DblClick() {
     const int r = LigneCourante(GridTA);
     if (r < 0) return;
-    const std::optional<VolyraTables::TypeCage> t = LitTypeCage(db(), Cellule(GridTA, r, 0));
+    const std::optional<VolyraTables::TypeCage> t = LitTypeCage(db(), GridTA->TextMatrix(r, TACode));
     if (!t) return;
     TxtTACode->setText(t->Type);
     TxtTANom->setText(t->Nom);
@@ -352,7 +354,7 @@ void Voly_Tab::CmdTADel_Click() {
     const int r = LigneCourante(GridTA);
     if (r < 0) return;
     garde(QStringLiteral("CmdTADel_Click"), [&] {
-        const QString code = Cellule(GridTA, r, 0);
+        const QString code = GridTA->TextMatrix(r, TACode);
         // Every check and the confirmation first; the type, its limits and its points go together.
         const UsageTypeCage u = UsageDuTypeCage(db(), code);
         if (u.Cages > 0) {
@@ -406,7 +408,7 @@ void Voly_Tab::dessineTaille(QWidget* o) {
     CmdTaiDel = Bouton(FrameTai2, "CmdTaiDel", QStringLiteral("Supprimer"), 4200, 1560, 1200, 495);
     for (QLineEdit* z : {TxtTaiCode, TxtTaiNom, TxtTaiNum}) marqueSur(z);
     marqueSur(ChkTaille);
-    connect(GridTaille, &QTableWidget::cellDoubleClicked, this, [this] { GridTaille_DblClick(); });
+    connect(GridTaille, &ui::GrilleFlex::DblClick, this, [this] { GridTaille_DblClick(); });
     connect(CmdTaiNew, &QPushButton::clicked, this, [this] {
         creationTaille_ = true;
         FrameTai2->setTitle(Creation);
@@ -436,7 +438,7 @@ void Voly_Tab::TabTaille_ON() {
                                   {l.Arg, l.Txt, l.Nbr.isNull() ? QString() : TexteNombre(l.Nbr.toDouble())});
         if (l.On) ColoreSuppression(GridTaille, r, true);
     }
-    if (GridTaille->rowCount() > 0) GridTaille->setCurrentCell(0, 1);
+    if (GridTaille->Rows() > 1) GridTaille->SetRow(1);
     ModifEnCours = 0;
     GridTaille->setFocus();
 }
@@ -445,7 +447,7 @@ void Voly_Tab::GridTaille_DblClick() {
     const int r = LigneCourante(GridTaille);
     if (r < 0) return;
     garde(QStringLiteral("GridTaille_DblClick"), [&] {
-        const QString code = Cellule(GridTaille, r, 0);
+        const QString code = GridTaille->TextMatrix(r, TaiCode);
         const std::optional<LigneTables> l = LitLigne(db(), QStringLiteral("TC"), code);
         if (!l) {
             message(QStringLiteral("Erreur Inderteminé"));
@@ -482,8 +484,8 @@ bool Voly_Tab::CmdTaiOK_Click() {
         const int r = creationTaille_ ? AjouteLigne(GridTaille, {l.Arg, l.Txt, TxtTaiNum->text()})
                                       : LigneCourante(GridTaille);
         if (!creationTaille_ && r >= 0) {
-            EcritCellule(GridTaille, r, 1, l.Txt);
-            EcritCellule(GridTaille, r, 2, TxtTaiNum->text());
+            GridTaille->SetTextMatrix(r, TaiNom, l.Txt);
+            GridTaille->SetTextMatrix(r, TaiNbr, TxtTaiNum->text());
             ColoreSuppression(GridTaille, r, l.On);
         }
         fermeDetail(FrameTai, FrameTai2);
@@ -500,7 +502,7 @@ void Voly_Tab::CmdTaiDel_Click() {
             message(m);
             return false;
         }
-        if (const int r = LigneCourante(GridTaille); r >= 0) GridTaille->removeRow(r);
+        if (const int r = LigneCourante(GridTaille); r >= 0) GridTaille->RemoveItem(r);
         fermeDetail(FrameTai, FrameTai2);
         return true;
     });
@@ -534,8 +536,10 @@ void Voly_Tab::dessineRecompense(QWidget* o) {
     FiltreTouches(TxtRCPrix, [](int& k) { return ModFonction::FiltreDecimal(k, true, true); });
     for (QLineEdit* z : {TxtRcNRec, TxtRCCode, TxtRCNom, TxtRCPrix}) marqueSur(z);
     marqueSur(ChkRec);
-    connect(GridRC, &QTableWidget::cellDoubleClicked, this, [this] { GridRC_DblClick(); });
-    SurEntree(GridRC, [this] { GridRC_DblClick(); });
+    connect(GridRC, &ui::GrilleFlex::DblClick, this, [this] { GridRC_DblClick(); });
+    connect(GridRC, &ui::GrilleFlex::KeyDown, this, [this](int touche) {
+        if (touche == 13) GridRC_DblClick();
+    });
     connect(CmdRCNew, &QPushButton::clicked, this, [this] {
         creationRC_ = true;
         ouvertureRC_ = 0;
@@ -567,7 +571,7 @@ void Voly_Tab::TabRecompense_ON() {
                                            TexteMonnaie(r.Montant), QString::number(r.Ordre)});
         ColoreSuppression(GridRC, l, r.ASupprimer);
     }
-    if (GridRC->rowCount() > 0) GridRC->setCurrentCell(0, 1);
+    if (GridRC->Rows() > 1) GridRC->SetRow(1);
     ModifEnCours = 0;
 }
 
@@ -575,7 +579,8 @@ void Voly_Tab::GridRC_DblClick() {
     const int l = LigneCourante(GridRC);
     if (l < 0) return;
     garde(QStringLiteral("GridRC_DblClick"), [&] {
-        const std::optional<VolyraTables::Recompense> r = LitRecompense(db(), Cellule(GridRC, l, 0).toInt());
+        const std::optional<VolyraTables::Recompense> r =
+            LitRecompense(db(), GridRC->TextMatrix(l, RCNumero).toInt());
         if (!r) {
             message(QStringLiteral("Erreur Inderteminé"));
             return false;
@@ -641,7 +646,7 @@ bool Voly_Tab::CmdRCOK_Click() {
         if (creationRC_) {
             AjouteLigne(GridRC, cellules);
         } else if (const int l = LigneCourante(GridRC); l >= 0) {
-            for (int c = 0; c < 5; ++c) EcritCellule(GridRC, l, c, cellules[c]);
+            for (int c = RCNumero; c <= RCOrdre; ++c) GridRC->SetTextMatrix(l, c, cellules[c]);
             ColoreSuppression(GridRC, l, r.ASupprimer);
         }
         fermeDetail(FrameRC, FrameRC2);
@@ -663,7 +668,7 @@ void Voly_Tab::CmdRCDel_Click() {
             message(m);
             return false;
         }
-        if (const int l = LigneCourante(GridRC); l >= 0) GridRC->removeRow(l);
+        if (const int l = LigneCourante(GridRC); l >= 0) GridRC->RemoveItem(l);
         fermeDetail(FrameRC, FrameRC2);
         return true;
     });
@@ -687,7 +692,7 @@ void Voly_Tab::dessineMode(QWidget* o) {
     FiltreTouches(TxtMdCode, ModVOLYRA::FiltreChiffre);
     for (QLineEdit* z : {TxtMdCode, TxtMdNom}) marqueSur(z);
     marqueSur(ChkMod);
-    connect(GridMD, &QTableWidget::cellDoubleClicked, this, [this] { GridMD_DblClick(); });
+    connect(GridMD, &ui::GrilleFlex::DblClick, this, [this] { GridMD_DblClick(); });
     connect(CmdMdNew, &QPushButton::clicked, this, [this] {
         creationMode_ = true;
         FrameMd2->setTitle(Creation);
@@ -709,14 +714,14 @@ void Voly_Tab::TabMode_ON() {
         const int r = AjouteLigne(GridMD, {l.Arg, l.Txt});
         if (l.On) ColoreSuppression(GridMD, r, true);
     }
-    if (GridMD->rowCount() > 0) GridMD->setCurrentCell(0, 1);
+    if (GridMD->Rows() > 1) GridMD->SetRow(1);
     ModifEnCours = 0;
 }
 
 void Voly_Tab::GridMD_DblClick() {
     const int r = LigneCourante(GridMD);
     if (r < 0) return;
-    const std::optional<LigneTables> l = LitLigne(db(), QStringLiteral("ME"), Cellule(GridMD, r, 0));
+    const std::optional<LigneTables> l = LitLigne(db(), QStringLiteral("ME"), GridMD->TextMatrix(r, MdCode));
     if (!l) {
         message(QStringLiteral("Erreur Inderteminé"));
         return;
@@ -741,7 +746,7 @@ bool Voly_Tab::CmdMdOk_Click() {
         if (creationMode_) {
             AjouteLigne(GridMD, {QString::number(l.Arg.toInt()), l.Txt});
         } else if (const int r = LigneCourante(GridMD); r >= 0) {
-            EcritCellule(GridMD, r, 1, l.Txt);
+            GridMD->SetTextMatrix(r, MdNom, l.Txt);
             ColoreSuppression(GridMD, r, l.On);
         }
         fermeDetail(FrameMd, FrameMd2);
@@ -769,7 +774,10 @@ void Voly_Tab::dessineDevise(QWidget* o) {
     CmdDeviseAnn2 = Bouton(FrameDevise2, "CmdDeviseAnn2", QStringLiteral("&Annuler"), 4200, 960, 1200, 495);
     for (QLineEdit* z : {TxtDeviseCode, TxtDeviseNom, TxtDeviseTaux}) marqueSur(z);
     marqueSur(ChkDevise);
-    connect(GridDevise, &QTableWidget::cellClicked, this, [this] { GridDevise_Click(); });
+    // A click on a caption opens nothing.
+    connect(GridDevise, &ui::GrilleFlex::Click, this, [this] {
+        if (GridDevise->MouseRow() != 0) GridDevise_Click();
+    });
     connect(CmdDeviseNew, &QPushButton::clicked, this, [this] {
         creationDevise_ = true;
         FrameDevise2->setTitle(Creation);
@@ -788,19 +796,20 @@ void Voly_Tab::dessineDevise(QWidget* o) {
 void Voly_Tab::TabDevise_ON() {
     ui::Sablier s;
     EnteteGrille(GridDevise, {"Code", "Nom", "Taux"}, {800, 2000, 1000});
+    GridDevise->SetColAlignment(DeviseTaux, ui::flexAlignRightCenter);
     for (const LigneTables& l : ListeDevises(db())) {
         const int r = AjouteLigne(GridDevise, {l.Arg, l.Txt, TexteNombre(l.Nbr.toDouble())});
-        GridDevise->item(r, 2)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         if (l.On) ColoreSuppression(GridDevise, r, true);
     }
-    GridDevise->setCurrentCell(-1, -1);
+    GridDevise->SetRow(0); // no row chosen until a click
     ModifEnCours = 0;
 }
 
 void Voly_Tab::GridDevise_Click() {
     const int r = LigneCourante(GridDevise);
     if (r < 0) return;
-    const std::optional<LigneTables> l = LitLigne(db(), QStringLiteral("DV"), Cellule(GridDevise, r, 0));
+    const std::optional<LigneTables> l =
+        LitLigne(db(), QStringLiteral("DV"), GridDevise->TextMatrix(r, DeviseCode));
     if (!l) {
         message(QStringLiteral("Erreur Inderteminé"));
         return;
@@ -828,8 +837,8 @@ bool Voly_Tab::CmdDeviseOk_Click() {
         if (creationDevise_) {
             AjouteLigne(GridDevise, {TxtDeviseCode->text(), TxtDeviseNom->text(), TxtDeviseTaux->text()});
         } else if (const int r = LigneCourante(GridDevise); r >= 0) {
-            EcritCellule(GridDevise, r, 1, TxtDeviseNom->text());
-            EcritCellule(GridDevise, r, 2, TxtDeviseTaux->text());
+            GridDevise->SetTextMatrix(r, DeviseNom, TxtDeviseNom->text());
+            GridDevise->SetTextMatrix(r, DeviseTaux, TxtDeviseTaux->text());
             ColoreSuppression(GridDevise, r, ChkDevise->isChecked());
         }
         fermeDetail(FrameDevise, FrameDevise2);
@@ -864,7 +873,7 @@ void Voly_Tab::dessineAnnexe(QWidget* o) {
         Signe_PrixAnnexe();
         marque();
     });
-    connect(GridEmb, &QTableWidget::cellDoubleClicked, this, [this] { GridEmb_DblClick(); });
+    connect(GridEmb, &ui::GrilleFlex::DblClick, this, [this] { GridEmb_DblClick(); });
     connect(CmdEmbNew, &QPushButton::clicked, this, [this] {
         creationEmb_ = true;
         FrameEmb2->setTitle(Creation);
@@ -891,12 +900,12 @@ void Voly_Tab::Signe_PrixAnnexe() {
 void Voly_Tab::TabEmballage_ON() {
     ui::Sablier s;
     EnteteGrille(GridEmb, {"Code", "Nom", "Prix"}, {800, 3500, 1000});
+    GridEmb->SetColAlignment(EmbPrix, ui::flexAlignRightCenter);
     for (const VolyraTables::Annexe& a : ListeAnnexes(db())) {
         const int r = AjouteLigne(GridEmb, {QString::number(a.CodeEmb), a.NomEmb, TexteMontant(a.Prix)});
-        GridEmb->item(r, 2)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         if (a.ASupprimer) ColoreSuppression(GridEmb, r, true);
     }
-    if (GridEmb->rowCount() > 0) GridEmb->setCurrentCell(0, 1);
+    if (GridEmb->Rows() > 1) GridEmb->SetRow(1);
     ModifEnCours = 0;
 }
 
@@ -904,7 +913,8 @@ void Voly_Tab::GridEmb_DblClick() {
     const int r = LigneCourante(GridEmb);
     if (r < 0) return;
     garde(QStringLiteral("GridEmb_DblClick"), [&] {
-        const std::optional<VolyraTables::Annexe> a = LitAnnexe(db(), Cellule(GridEmb, r, 0).toInt());
+        const std::optional<VolyraTables::Annexe> a =
+            LitAnnexe(db(), GridEmb->TextMatrix(r, EmbCode).toInt());
         if (!a) {
             message(QStringLiteral("Erreur Inderteminé"));
             return false;
@@ -938,8 +948,8 @@ bool Voly_Tab::CmdEmbOk_Click() {
         if (creationEmb_) {
             AjouteLigne(GridEmb, {TxtEmbCode->text(), TxtEmbNom->text(), TxtEmbPrix->text()});
         } else if (const int r = LigneCourante(GridEmb); r >= 0) {
-            EcritCellule(GridEmb, r, 1, TxtEmbNom->text());
-            EcritCellule(GridEmb, r, 2, TxtEmbPrix->text());
+            GridEmb->SetTextMatrix(r, EmbNom, TxtEmbNom->text());
+            GridEmb->SetTextMatrix(r, EmbPrix, TxtEmbPrix->text());
             ColoreSuppression(GridEmb, r, ChkEmb->isChecked());
         }
         fermeDetail(FrameEmb, FrameEmb2);
@@ -956,7 +966,7 @@ void Voly_Tab::CmdEmbDel_Click() {
             message(m);
             return false;
         }
-        if (const int r = LigneCourante(GridEmb); r >= 0) GridEmb->removeRow(r);
+        if (const int r = LigneCourante(GridEmb); r >= 0) GridEmb->RemoveItem(r);
         fermeDetail(FrameEmb, FrameEmb2);
         return true;
     });
@@ -1004,7 +1014,10 @@ void Voly_Tab::dessinePrixH(QWidget* o) {
     CmdPH3OK = Bouton(FramePH3, "CmdPH3OK", QStringLiteral("&OK"), 3480, 2200, 1200, 495);
     for (QLineEdit* z : {TxtPHNSerie[0], TxtPHNSerie[1], TxtPH3NCode}) FiltreTouches(z, chiffres);
 
-    connect(GridPH, &QTableWidget::cellClicked, this, [this] { GridPH_Click(); });
+    // A click on a caption opens nothing.
+    connect(GridPH, &ui::GrilleFlex::Click, this, [this] {
+        if (GridPH->MouseRow() != 0) GridPH_Click();
+    });
     connect(CmdPHNew, &QPushButton::clicked, this, [this] {
         creationPH_ = true;
         FramePH2->setTitle(Creation);
@@ -1046,10 +1059,7 @@ void Voly_Tab::Charge_PrixHonneur() {
     EnteteGrille(GridPH, {"N°", "Code", "Nom", "Fait"}, {800, 800, 3000, 600});
     for (const PrixHonneur& p : ListePrixHonneur(db()))
         AjouteLigne(GridPH, {QString::number(p.NumeroPH), p.CodePH, p.NomPH, oui(p.Fait)});
-    {
-        const QSignalBlocker b(GridPH);
-        GridPH->setCurrentCell(-1, -1);
-    }
+    GridPH->SetRow(0); // no row chosen until a click
     GridPH->show();
     ModifEnCours = 0;
 }
@@ -1063,11 +1073,11 @@ void Voly_Tab::GridPH_Click() {
         FramePH2->setTitle(Modification);
         TxtPHNumero->setEnabled(false);
         CmdPHDel->show();
-        TxtPHNumero->setText(Cellule(GridPH, r, 0));
-        TxtPHCode->setText(Cellule(GridPH, r, 1));
-        TxtPHNom->setText(Cellule(GridPH, r, 2));
-        ChkPHFait->setChecked(Cellule(GridPH, r, 3) == QLatin1String("Oui"));
-        const std::optional<long> cage = CageDuPrix(db(), Cellule(GridPH, r, 0).toInt());
+        TxtPHNumero->setText(GridPH->TextMatrix(r, PHNumero));
+        TxtPHCode->setText(GridPH->TextMatrix(r, PHCode));
+        TxtPHNom->setText(GridPH->TextMatrix(r, PHNom));
+        ChkPHFait->setChecked(GridPH->TextMatrix(r, PHFait) == QLatin1String("Oui"));
+        const std::optional<long> cage = CageDuPrix(db(), GridPH->TextMatrix(r, PHNumero).toInt());
         LblPHCage->setText(cage ? QStringLiteral("N° Cage : %1").arg(*cage) : QString());
         LblPHCage->setVisible(cage.has_value());
         CmdPHDel->setEnabled(!ChkPHFait->isChecked() && !cage);
@@ -1091,8 +1101,8 @@ bool Voly_Tab::CmdPHOK_Click() {
             AjouteLigne(GridPH, {QString::number(TxtPHNumero->text().toInt()), TxtPHCode->text(),
                                  TxtPHNom->text(), oui(false)});
         } else if (const int r = LigneCourante(GridPH); r >= 0) {
-            EcritCellule(GridPH, r, 1, TxtPHCode->text());
-            EcritCellule(GridPH, r, 2, TxtPHNom->text());
+            GridPH->SetTextMatrix(r, PHCode, TxtPHCode->text());
+            GridPH->SetTextMatrix(r, PHNom, TxtPHNom->text());
         }
         fermeDetail(PrixH);
         fermeDetail(FramePH1, FramePH2);
@@ -1179,7 +1189,7 @@ void Voly_Tab::dessineCatType(QWidget* o) {
     }
     CmdTypeCatOk = Bouton(FrameTypeCat2, "CmdTypeCatOk", QStringLiteral("&OK"), 4600, 360, 1200, 495);
     CmdTypeCatAnn = Bouton(FrameTypeCat2, "CmdTypeCatAnn", QStringLiteral("&Annuler"), 4600, 960, 1200, 495);
-    connect(GridTypeCat, &QTableWidget::cellDoubleClicked, this, [this] { GridTypeCat_DblClick(); });
+    connect(GridTypeCat, &ui::GrilleFlex::DblClick, this, [this] { GridTypeCat_DblClick(); });
     connect(CmdTypeCatAdd, &QPushButton::clicked, this, [this] {
         creationTypeCat_ = true;
         FrameTypeCat2->setTitle(Creation);
@@ -1211,14 +1221,15 @@ void Voly_Tab::Charge_TypeCageCat() {
     for (const Limite& l : ListeLimites(db()))
         AjouteLigne(GridTypeCat,
                     {l.LibelleCat, l.LibelleType, QString::number(l.Mini), QString::number(l.Maxi)});
-    if (GridTypeCat->rowCount() > 0) GridTypeCat->setCurrentCell(0, 1);
+    if (GridTypeCat->Rows() > 1) GridTypeCat->SetRow(1);
     ModifEnCours = 0;
 }
 
 void Voly_Tab::GridTypeCat_DblClick() {
     const int r = LigneCourante(GridTypeCat);
     if (r < 0) return;
-    const QString cat = Cellule(GridTypeCat, r, 0).left(1), type = Cellule(GridTypeCat, r, 1).left(1);
+    const QString cat = GridTypeCat->TextMatrix(r, TypeCatCat).left(1),
+                  type = GridTypeCat->TextMatrix(r, TypeCatType).left(1);
     creationTypeCat_ = false;
     auto choisit = [](QComboBox* c, const QString& code) {
         c->setCurrentIndex(-1);
@@ -1236,8 +1247,8 @@ void Voly_Tab::GridTypeCat_DblClick() {
     FrameTypeCat2->setTitle(Modification);
     CmdTypeCatOk->setDefault(true);
     CmdTypeCatDel->setEnabled(false);
-    TxtTypeCatMini->setText(Cellule(GridTypeCat, r, 2));
-    TxtTypeCatMaxi->setText(Cellule(GridTypeCat, r, 3));
+    TxtTypeCatMini->setText(GridTypeCat->TextMatrix(r, TypeCatMini));
+    TxtTypeCatMaxi->setText(GridTypeCat->TextMatrix(r, TypeCatMaxi));
     ouvreDetail(FrameTypeCat1, FrameTypeCat2, CmdTypeCatAnn);
 }
 
@@ -1265,8 +1276,8 @@ bool Voly_Tab::CmdTypeCatOk_Click() {
             AjouteLigne(GridTypeCat, {CmbTypeCat_Cat->currentText(), CmbTypeCat_Type->currentText(),
                                       TxtTypeCatMini->text(), TxtTypeCatMaxi->text()});
         } else if (const int r = LigneCourante(GridTypeCat); r >= 0) {
-            EcritCellule(GridTypeCat, r, 2, TxtTypeCatMini->text());
-            EcritCellule(GridTypeCat, r, 3, TxtTypeCatMaxi->text());
+            GridTypeCat->SetTextMatrix(r, TypeCatMini, TxtTypeCatMini->text());
+            GridTypeCat->SetTextMatrix(r, TypeCatMaxi, TxtTypeCatMaxi->text());
         }
         fermeDetail(FrameTypeCat1, FrameTypeCat2);
         CmdTypeCatDel->setEnabled(true);
@@ -1277,13 +1288,13 @@ bool Voly_Tab::CmdTypeCatOk_Click() {
 void Voly_Tab::CmdTypeCatDel_Click() {
     const int r = LigneCourante(GridTypeCat);
     if (r < 0) return;
-    const QString c0 = Cellule(GridTypeCat, r, 0), c1 = Cellule(GridTypeCat, r, 1);
+    const QString c0 = GridTypeCat->TextMatrix(r, TypeCatCat), c1 = GridTypeCat->TextMatrix(r, TypeCatType);
     Reponse = message(QStringLiteral("Voulez vous supprimer la ligne\n") + c0 + QStringLiteral("\n") + c1,
                       ui::vbYesNo + ui::vbQuestion);
     if (Reponse != ui::vbYes) return;
     garde(QStringLiteral("CmdTypeCatDel_Click"), [&] {
         SupprimeLimite(db(), c0.left(1), c1.left(1));
-        GridTypeCat->removeRow(r);
+        GridTypeCat->RemoveItem(r);
         return true;
     });
 }

@@ -17,7 +17,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QTableWidget>
 
 namespace {
 
@@ -33,9 +32,10 @@ protected:
         f->show();
         return *f;
     }
-    static QStringList colonne(const QTableWidget* g, int c) {
+    // The texts of a column below its caption row.
+    static QStringList colonne(const ui::GrilleFlex* g, int c) {
         QStringList out;
-        for (int r = 0; r < g->rowCount(); ++r) out << (g->item(r, c) ? g->item(r, c)->text() : QString());
+        for (int r = g->FixedRows(); r < g->Rows(); ++r) out << g->TextMatrix(r, c);
         return out;
     }
     static void tape(QLineEdit* z, const QString& t) {
@@ -105,8 +105,8 @@ TEST_F(FenetreTab, CategoriesShowInTextOrderAndCodesTakeDigitsOnly) {
     for (const char* c : {"2", "12", "1", "11"}) categorie(c, QString("Cat ") + c);
     Voly_Tab& w = ouvreFenetre();
     w.SSTab1->setCurrentIndex(Voly_Tab::Race);
-    EXPECT_EQ(colonne(w.GridRace, 0), QStringList({"1", "11", "12", "2"}));
-    EXPECT_EQ(w.GridRace->item(0, 0)->background().color(), QColor(0, 0, 255));
+    EXPECT_EQ(colonne(w.GridRace, Voly_Tab::RaceCode), QStringList({"1", "11", "12", "2"}));
+    EXPECT_EQ(w.GridRace->Modele()->CelluleEn(1, Voly_Tab::RaceCode).fond, QColor(0, 0, 255));
     w.CmdRaceNew->click();
     tape(w.TxtCRCode, "a.3");
     EXPECT_EQ(w.TxtCRCode->text(), "3");
@@ -115,7 +115,7 @@ TEST_F(FenetreTab, CategoriesShowInTextOrderAndCodesTakeDigitsOnly) {
     EXPECT_TRUE(w.FrameCR2->isHidden());
     EXPECT_EQ(db.Scalar("SELECT NomCat FROM Categorie WHERE CodeCat = '3'").toString(), "Trois");
     // Enter on a row opens it as a double click does.
-    w.GridRace->setCurrentCell(1, 0);
+    w.GridRace->SetRow(2);
     QKeyEvent entree(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(w.GridRace, &entree);
     EXPECT_FALSE(w.FrameCR2->isHidden());
@@ -130,7 +130,7 @@ TEST_F(FenetreTab, TheListsOfTablesRowsAreCreatedFromTheirDetailFrames) {
         QPushButton* nouveau;
         QLineEdit *code, *nom;
         QPushButton* ok;
-        QTableWidget* grille;
+        ui::GrilleFlex* grille;
         QString pos, codeSaisi, codeStocke;
     };
     const Cas cas[] = {
@@ -208,7 +208,7 @@ TEST_F(FenetreTab, ACageTypeUsedByACageIsRefusedBeforeAnyQuestion) {
     cage(1, "1");
     Voly_Tab& w = ouvreFenetre();
     w.SSTab1->setCurrentIndex(Voly_Tab::TypeCage);
-    w.GridTA->setCurrentCell(0, 0);
+    w.GridTA->SetRow(1);
     w.CmdTADel->click();
     EXPECT_EQ(dialogs.Texts(),
               QStringList({"Ce type de cage est utilisé dans les inscriptions\nSuppression impossible"}));
@@ -216,12 +216,12 @@ TEST_F(FenetreTab, ACageTypeUsedByACageIsRefusedBeforeAnyQuestion) {
     EXPECT_EQ(compte("TypeCage"), 2);
     // The other one goes after its confirmation, with its points.
     points(1, "2", "3", 5);
-    w.GridTA->setCurrentCell(1, 0);
+    w.GridTA->SetRow(2);
     dialogs.Answer(ui::vbOK).Answer(ui::vbYes);
     w.CmdTADel->click();
     EXPECT_EQ(compte("TypeCage"), 1);
     EXPECT_EQ(compte("ParamPoint"), 0);
-    EXPECT_EQ(colonne(w.GridTA, 0), QStringList({"1"}));
+    EXPECT_EQ(colonne(w.GridTA, Voly_Tab::TACode), QStringList({"1"}));
     EXPECT_FALSE(w.CmdTADel->isEnabled());
 }
 
@@ -233,8 +233,8 @@ TEST_F(FenetreTab, LeavingTheLimitsWithNonDiscardsAndWithOuiSaves) {
     w.SSTab1->setCurrentIndex(Voly_Tab::CatType);
     EXPECT_FALSE(w.FrameTypeCat1->isHidden());
     for (const int reponse : {ui::vbNo, ui::vbYes}) {
-        w.GridTypeCat->setCurrentCell(0, 0);
-        w.GridTypeCat->cellDoubleClicked(0, 0);
+        w.GridTypeCat->SetRow(1);
+        emit w.GridTypeCat->DblClick();
         ASSERT_FALSE(w.FrameTypeCat2->isHidden());
         tape(w.TxtTypeCatMaxi, "9");
         dialogs.Answer(reponse);
@@ -294,15 +294,15 @@ TEST_F(FenetreTab, AnAwardRenumberedInTheWindowCarriesItsCages) {
     points(10, "1", "1", 9);
     Voly_Tab& w = ouvreFenetre();
     w.SSTab1->setCurrentIndex(Voly_Tab::Recompense);
-    w.GridRC->setCurrentCell(0, 0);
-    w.GridRC->cellDoubleClicked(0, 0);
+    w.GridRC->SetRow(1);
+    emit w.GridRC->DblClick();
     EXPECT_FALSE(w.CmdRCDel->isEnabled());
     EXPECT_TRUE(w.ChkRec->isEnabled());
     w.CmdRCNumero->click();
     tape(w.TxtRcNRec, "20");
     w.CmdRCOK->click();
     EXPECT_TRUE(w.FrameRC2->isHidden());
-    EXPECT_EQ(w.GridRC->item(0, 0)->text(), "20");
+    EXPECT_EQ(w.GridRC->TextMatrix(1, Voly_Tab::RCNumero), "20");
     EXPECT_EQ(compte("InsDet", "NRec = 20"), 1);
     EXPECT_EQ(compte("ParamPoint", "NRec = 20"), 1);
 }
@@ -311,8 +311,8 @@ TEST_F(FenetreTab, AnHonourPrizeGivenSinceTheGridWasReadIsNotDeleted) {
     prix(1, "A");
     Voly_Tab& w = ouvreFenetre();
     w.SSTab1->setCurrentIndex(Voly_Tab::PrixH);
-    w.GridPH->setCurrentCell(0, 0);
-    w.GridPH->cellClicked(0, 0);
+    w.GridPH->SetRow(1);
+    emit w.GridPH->Click();
     ASSERT_TRUE(w.CmdPHDel->isEnabled());
     // Another station gives it meanwhile, through its own connection.
     executeSur(path, "INSERT INTO InsDet (CodeEle, CodeAni, Taille, Type, Seq, NCage, NRec, NumeroPH) "
@@ -326,7 +326,7 @@ TEST_F(FenetreTab, AnHonourPrizeGivenSinceTheGridWasReadIsNotDeleted) {
     w.CmdPHDel->click();
     EXPECT_EQ(dialogs.Texts().last(), "Etes vous sûr de vouloir supprimer ce prix d'honneur");
     EXPECT_EQ(compte("PrixH"), 0);
-    EXPECT_EQ(w.GridPH->rowCount(), 0);
+    EXPECT_EQ(w.GridPH->Rows(), 1); // the caption row alone
 }
 
 } // namespace
