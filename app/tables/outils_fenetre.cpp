@@ -6,7 +6,6 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -15,11 +14,6 @@
 namespace VolyraTables::Fenetre {
 
 namespace {
-template <class W> W* nomme(W* w, const char* nom) {
-    if (nom) ui::Forme::Nomme(w, nom);
-    return w;
-}
-
 class Filtre : public QObject {
 public:
     Filtre(QLineEdit* zone, std::function<int(int&)> f) : QObject(zone), zone_(zone), f_(std::move(f)) {}
@@ -60,45 +54,35 @@ public:
 };
 } // namespace
 
-void Place(QWidget* w, int g, int h, int l, int ht) {
-    ui::Forme::Deplace(w, g, h, l, ht);
-}
-
-QPushButton* Bouton(QWidget* parent, const char* nom, const QString& legende, int g, int h, int l, int ht) {
-    auto* b = nomme(new QPushButton(legende, parent), nom);
+QPushButton* Bouton(QWidget* parent, QAnyStringView nom, const QString& legende, int g, int h, int l,
+                    int ht) {
+    auto* b = ui::Forme(parent).Ajoute<QPushButton>(nom, g, h, l, ht, legende);
     b->setAutoDefault(false);
-    Place(b, g, h, l, ht);
     return b;
 }
 
-QLineEdit* Zone(QWidget* parent, const char* nom, int g, int h, int l, int ht, int longueurMax) {
-    auto* z = nomme(new QLineEdit(parent), nom);
+QLineEdit* Zone(QWidget* parent, QAnyStringView nom, int g, int h, int l, int ht, int longueurMax) {
+    auto* z = ui::Forme(parent).Ajoute<QLineEdit>(nom, g, h, l, ht);
     if (longueurMax > 0) z->setMaxLength(longueurMax);
-    Place(z, g, h, l, ht);
     SelectionAuFocus(z);
     return z;
 }
 
-QLabel* Etiquette(QWidget* parent, const QString& texte, int g, int h, int l, int ht, const char* nom) {
-    auto* e = nomme(new QLabel(texte, parent), nom);
+QLabel* Etiquette(QWidget* parent, const QString& texte, int g, int h, int l, int ht, QAnyStringView nom) {
+    auto* e = ui::Forme(parent).Ajoute<QLabel>(nom, g, h, l, ht, texte);
     e->setWordWrap(true);
-    Place(e, g, h, l, ht);
     return e;
 }
 
-QCheckBox* Case(QWidget* parent, const char* nom, const QString& legende, int g, int h, int l, int ht) {
-    auto* c = nomme(new QCheckBox(legende, parent), nom);
-    Place(c, g, h, l, ht);
-    return c;
+QCheckBox* Case(QWidget* parent, QAnyStringView nom, const QString& legende, int g, int h, int l, int ht) {
+    return ui::Forme(parent).Ajoute<QCheckBox>(nom, g, h, l, ht, legende);
 }
 
-QGroupBox* Cadre(QWidget* parent, const char* nom, const QString& legende, int g, int h, int l, int ht) {
-    auto* c = nomme(new QGroupBox(legende, parent), nom);
-    Place(c, g, h, l, ht);
-    return c;
+QGroupBox* Cadre(QWidget* parent, QAnyStringView nom, const QString& legende, int g, int h, int l, int ht) {
+    return ui::Forme(parent).Ajoute<QGroupBox>(nom, g, h, l, ht, legende);
 }
 
-ui::GrilleFlex* Grille(QWidget* parent, const char* nom, int g, int h, int l, int ht) {
+ui::GrilleFlex* Grille(QWidget* parent, QAnyStringView nom, int g, int h, int l, int ht) {
     auto* t = ui::Forme(parent).Ajoute<ui::GrilleFlex>(nom, g, h, l, ht);
     t->SetSelectionMode(ui::flexSelectionByRow);
     t->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -1,6 +1,7 @@
 #pragma once
 // What the window Voly_Tab uses to place its controls from the twips of its design, to fill its
 // grids, and to filter the keys typed into its boxes.
+#include <QAnyStringView>
 #include <QColor>
 #include <QLineEdit>
 #include <QObject>
@@ -20,16 +21,16 @@ class GrilleFlex;
 
 namespace VolyraTables::Fenetre {
 
-// Geometry in twips, through the one conversion of ui::Forme.
-void Place(QWidget* w, int gauche, int haut, int largeur, int hauteur);
-QPushButton* Bouton(QWidget* parent, const char* nom, const QString& legende, int g, int h, int l, int ht);
-QLineEdit* Zone(QWidget* parent, const char* nom, int g, int h, int l, int ht, int longueurMax = 0);
+// Controls placed and named through ui::Forme, with the settings every box, label or button of
+// the window shares (maximum length and whole text selected on focus, wrapped labels).
+QPushButton* Bouton(QWidget* parent, QAnyStringView nom, const QString& legende, int g, int h, int l, int ht);
+QLineEdit* Zone(QWidget* parent, QAnyStringView nom, int g, int h, int l, int ht, int longueurMax = 0);
 QLabel* Etiquette(QWidget* parent, const QString& texte, int g, int h, int l, int ht,
-                  const char* nom = nullptr);
-QCheckBox* Case(QWidget* parent, const char* nom, const QString& legende, int g, int h, int l, int ht);
-QGroupBox* Cadre(QWidget* parent, const char* nom, const QString& legende, int g, int h, int l, int ht);
+                  QAnyStringView nom = {});
+QCheckBox* Case(QWidget* parent, QAnyStringView nom, const QString& legende, int g, int h, int l, int ht);
+QGroupBox* Cadre(QWidget* parent, QAnyStringView nom, const QString& legende, int g, int h, int l, int ht);
 // A grid of rows: row 0 the captions, a click selects the whole row.
-ui::GrilleFlex* Grille(QWidget* parent, const char* nom, int g, int h, int l, int ht);
+ui::GrilleFlex* Grille(QWidget* parent, QAnyStringView nom, int g, int h, int l, int ht);
 
 // Empties the grid to its caption row and sets captions and widths in twips (1 hides the column).
 void EnteteGrille(ui::GrilleFlex* g, const QStringList& legendes, const std::vector<int>& largeurs);

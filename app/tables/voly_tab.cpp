@@ -69,9 +69,7 @@ void Voly_Tab::Dessine() {
     QFont police = font();
     police.setPointSizeF(8.25);
     setFont(police);
-    SSTab1 = new QTabWidget(this);
-    SSTab1->setObjectName(QStringLiteral("SSTab1"));
-    Place(SSTab1, 120, 120, 12375, 8775);
+    SSTab1 = ui::Forme(this).Ajoute<QTabWidget>("SSTab1", 120, 120, 12375, 8775);
     using Dessin = void (Voly_Tab::*)(QWidget*);
     const Dessin dessins[] = {
         &Voly_Tab::dessineFrais,  &Voly_Tab::dessineRace,       &Voly_Tab::dessineTypeCage,
@@ -450,28 +448,24 @@ bool Voly_Tab::CmdFraisOK_Click() {
 // ---- printed texts
 
 void Voly_Tab::dessineTexte(QWidget* o) {
-    SSTab2 = new QTabWidget(o);
-    SSTab2->setObjectName(QStringLiteral("SSTab2"));
-    Place(SSTab2, 120, 1020, 9885, 7455);
+    SSTab2 = ui::Forme(o).Ajoute<QTabWidget>("SSTab2", 120, 1020, 9885, 7455);
     for (int i = 0; i < NbrGroupesTextes; ++i) {
         const GroupeTextes& g = GroupeTexte(i);
         auto* page = new QWidget;
         const bool veto = i == 4;
-        QGroupBox* f = Cadre(page, nullptr, QString(), 120, 120, 9375, veto ? 6255 : 5415);
-        f->setObjectName(QStringLiteral("FrameTexte_%1").arg(i));
+        QGroupBox* f = Cadre(page, QStringLiteral("FrameTexte_%1").arg(i), QString(), 120, 120, 9375,
+                             veto ? 6255 : 5415);
+        ui::Forme forme(f);
         LblTexte1[i] = Etiquette(f, g.Libelle1, 120, 240, 8415, 240);
-        TxtTexte1[i] = new QPlainTextEdit(f);
-        TxtTexte1[i]->setObjectName(QStringLiteral("TxtTexte1_%1").arg(i));
-        Place(TxtTexte1[i], 120, 480, 8415, veto ? 2175 : 1935);
+        TxtTexte1[i] = forme.Ajoute<QPlainTextEdit>(QStringLiteral("TxtTexte1_%1").arg(i), 120, 480, 8415,
+                                                    veto ? 2175 : 1935);
         LblTexte2[i] = Etiquette(f, g.Libelle2, 120, veto ? 2760 : 2520, 8415, 240);
-        TxtTexte2[i] = new QPlainTextEdit(f);
-        TxtTexte2[i]->setObjectName(QStringLiteral("TxtTexte2_%1").arg(i));
-        Place(TxtTexte2[i], 120, veto ? 3000 : 2760, 8415, veto ? 2295 : 1935);
+        TxtTexte2[i] = forme.Ajoute<QPlainTextEdit>(QStringLiteral("TxtTexte2_%1").arg(i), 120,
+                                                    veto ? 3000 : 2760, 8415, veto ? 2295 : 1935);
         LblTexte2[i]->setVisible(g.aDeuxTextes());
         TxtTexte2[i]->setVisible(g.aDeuxTextes());
-        CmdTexteOK[i] =
-            Bouton(f, nullptr, QStringLiteral("&OK"), veto ? 7080 : 6960, veto ? 5520 : 4800, 1335, 495);
-        CmdTexteOK[i]->setObjectName(QStringLiteral("CmdTexteOK_%1").arg(i));
+        CmdTexteOK[i] = Bouton(f, QStringLiteral("CmdTexteOK_%1").arg(i), QStringLiteral("&OK"),
+                               veto ? 7080 : 6960, veto ? 5520 : 4800, 1335, 495);
         for (QPlainTextEdit* t : {TxtTexte1[i], TxtTexte2[i]})
             connect(t, &QPlainTextEdit::textChanged, this, &Voly_Tab::marque);
         connect(CmdTexteOK[i], &QPushButton::clicked, this, [this, i] { CmdTexteOK_Click(i); });
@@ -525,11 +519,10 @@ void Voly_Tab::dessineDivers(QWidget* o) {
     ChkTelephone = Case(tel, "ChkTelephone", QStringLiteral("Gestion Masque Téléphone"), 120, 300, 3500, 300);
     auto* groupeMasque = new QButtonGroup(this);
     for (int i = 0; i < 4; ++i) {
-        OptMasque[i] = new QRadioButton(
-            i < 3 ? ModVOLYRA::FormatTelephone(Echantillon, QString()) : QStringLiteral("Autres"), tel);
-        OptMasque[i]->setObjectName(QStringLiteral("OptMasque_%1").arg(i));
+        OptMasque[i] = ui::Forme(tel).Ajoute<QRadioButton>(
+            QStringLiteral("OptMasque_%1").arg(i), 240, 660 + i * 300, 3400, 300,
+            i < 3 ? ModVOLYRA::FormatTelephone(Echantillon, QString()) : QStringLiteral("Autres"));
         OptMasque[i]->setProperty("Tag", i < 3 ? QString::fromLatin1(Masques[i]) : QString());
-        Place(OptMasque[i], 240, 660 + i * 300, 3400, 300);
         groupeMasque->addButton(OptMasque[i], i);
         OptMasque[i]->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(OptMasque[i], &QWidget::customContextMenuRequested, this,
@@ -550,13 +543,11 @@ void Voly_Tab::dessineDivers(QWidget* o) {
     Label13 = Etiquette(ne, QStringLiteral("Lg"), 1500, 600, 400, 240, "Label13");
     Label12 = Etiquette(ne, QStringLiteral("Nom"), 2000, 600, 1000, 240, "Label12");
     for (int i = 0; i < 5; ++i) {
-        ChkNEleveur[i] =
-            Case(ne, nullptr, QStringLiteral("Champs %1").arg(i + 1), 120, 840 + i * 330, 1300, 300);
-        ChkNEleveur[i]->setObjectName(QStringLiteral("ChkNEleveur_%1").arg(i));
-        TxtLen[i] = Zone(ne, nullptr, 1500, 840 + i * 330, 450, 300, 2);
-        TxtLen[i]->setObjectName(QStringLiteral("TxtLen_%1").arg(i));
-        TxtNEleveur[i] = Zone(ne, nullptr, 2000, 840 + i * 330, 1700, 300, 15);
-        TxtNEleveur[i]->setObjectName(QStringLiteral("TxtNEleveur_%1").arg(i));
+        ChkNEleveur[i] = Case(ne, QStringLiteral("ChkNEleveur_%1").arg(i),
+                              QStringLiteral("Champs %1").arg(i + 1), 120, 840 + i * 330, 1300, 300);
+        TxtLen[i] = Zone(ne, QStringLiteral("TxtLen_%1").arg(i), 1500, 840 + i * 330, 450, 300, 2);
+        TxtNEleveur[i] =
+            Zone(ne, QStringLiteral("TxtNEleveur_%1").arg(i), 2000, 840 + i * 330, 1700, 300, 15);
         FiltreTouches(TxtLen[i], ModVOLYRA::FiltreNumDecimal);
         marqueSur(ChkNEleveur[i]);
         marqueSur(TxtLen[i]);
@@ -576,18 +567,17 @@ void Voly_Tab::dessineDivers(QWidget* o) {
     auto* groupeProtect = new QButtonGroup(this);
     for (int i = 0; i < 2; ++i) {
         OptProtect[i] =
-            new QRadioButton(i == 0 ? QStringLiteral("Oui") : QStringLiteral("Non"), FrameProtect);
-        OptProtect[i]->setObjectName(QStringLiteral("OptProtect_%1").arg(i));
-        Place(OptProtect[i], 240 + i * 1200, 300, 1000, 300);
+            ui::Forme(FrameProtect)
+                .Ajoute<QRadioButton>(QStringLiteral("OptProtect_%1").arg(i), 240 + i * 1200, 300, 1000, 300,
+                                      i == 0 ? QStringLiteral("Oui") : QStringLiteral("Non"));
         groupeProtect->addButton(OptProtect[i], i);
         connect(OptProtect[i], &QRadioButton::clicked, this, [i] { AccesNumerotation(i == 0); });
     }
     FrameWord =
         Cadre(o, "FrameWord", QStringLiteral("Nbr ligne avant sauvegarde Word"), 120, 6220, 3800, 700);
-    SltWord = new QSlider(Qt::Horizontal, FrameWord);
-    SltWord->setObjectName(QStringLiteral("SltWord"));
+    SltWord = ui::Forme(FrameWord).Ajoute<QSlider>("SltWord", 120, 300, 3500, 300);
+    SltWord->setOrientation(Qt::Horizontal);
     SltWord->setRange(5, 200);
-    Place(SltWord, 120, 300, 3500, 300);
     connect(SltWord, &QSlider::valueChanged, this, [this](int v) {
         FrameWord->setTitle(QStringLiteral("Nbr ligne avant sauvegarde Word (%1)").arg(v));
         marque();
@@ -605,11 +595,10 @@ void Voly_Tab::dessineDivers(QWidget* o) {
     marqueSur(TxtValeur);
     auto* groupeValeur = new QButtonGroup(this);
     for (int i = 0; i < 2; ++i) {
-        OptValeur[i] = new QRadioButton(i == 0 ? QStringLiteral("Montant à ajouter à l'inscription")
-                                               : QStringLiteral("Montant à déduire"),
-                                        div);
-        OptValeur[i]->setObjectName(QStringLiteral("OptValeur_%1").arg(i));
-        Place(OptValeur[i], 120, 1620 + i * 300, 3700, 300);
+        OptValeur[i] = ui::Forme(div).Ajoute<QRadioButton>(
+            QStringLiteral("OptValeur_%1").arg(i), 120, 1620 + i * 300, 3700, 300,
+            i == 0 ? QStringLiteral("Montant à ajouter à l'inscription")
+                   : QStringLiteral("Montant à déduire"));
         groupeValeur->addButton(OptValeur[i], i);
         connect(OptValeur[i], &QRadioButton::clicked, this, &Voly_Tab::marque);
     }
@@ -648,8 +637,7 @@ void Voly_Tab::dessineDivers(QWidget* o) {
     QGroupBox* ele = Cadre(o, "SSFrame7", QStringLiteral("Fenetre Eleveur"), 8240, 840, 3900, 1400);
     for (int i = 1; i <= 2; ++i) {
         Etiquette(ele, QStringLiteral("Bouton %1 :").arg(i), 120, 300 + (i - 1) * 360, 1100, 300);
-        TxtTag[i] = Zone(ele, nullptr, 1300, 300 + (i - 1) * 360, 2400, 300, 10);
-        TxtTag[i]->setObjectName(QStringLiteral("TxtTag_%1").arg(i));
+        TxtTag[i] = Zone(ele, QStringLiteral("TxtTag_%1").arg(i), 1300, 300 + (i - 1) * 360, 2400, 300, 10);
         marqueSur(TxtTag[i]);
     }
     ChkEleSelec = Case(ele, "ChkEleSelec", QStringLiteral("Afficher ecran selection"), 120, 1020, 3600, 300);
@@ -658,12 +646,11 @@ void Voly_Tab::dessineDivers(QWidget* o) {
     QGroupBox* arrondi = Cadre(o, "SSFrame8", QStringLiteral("Arrondi Prix"), 8240, 2300, 1900, 1200);
     auto* groupeArrondi = new QButtonGroup(this);
     for (int i = 2; i >= 0; --i) {
-        OptArrondi[i] = new QRadioButton(i == 2   ? QStringLiteral("2 Décimales")
-                                         : i == 1 ? QStringLiteral("1 Décimale")
-                                                  : QStringLiteral("0 Décimale"),
-                                         arrondi);
-        OptArrondi[i]->setObjectName(QStringLiteral("OptArrondi_%1").arg(i));
-        Place(OptArrondi[i], 120, 300 + (2 - i) * 280, 1700, 280);
+        OptArrondi[i] = ui::Forme(arrondi).Ajoute<QRadioButton>(QStringLiteral("OptArrondi_%1").arg(i), 120,
+                                                                300 + (2 - i) * 280, 1700, 280,
+                                                                i == 2   ? QStringLiteral("2 Décimales")
+                                                                : i == 1 ? QStringLiteral("1 Décimale")
+                                                                         : QStringLiteral("0 Décimale"));
         groupeArrondi->addButton(OptArrondi[i], i);
         connect(OptArrondi[i], &QRadioButton::clicked, this, [this, i] {
             ModVOLYRA::NbrDecimal = i;
@@ -675,10 +662,9 @@ void Voly_Tab::dessineDivers(QWidget* o) {
     const QString casses[] = {QStringLiteral("MAJUSCULES"), QStringLiteral("minuscule"),
                               QStringLiteral("Normal"), QStringLiteral("LiBrE")};
     for (int i = 0; i < 4; ++i) {
-        OptCasse[i] = new QRadioButton(casses[i], casse);
-        OptCasse[i]->setObjectName(QStringLiteral("OptCasse_%1").arg(i));
+        OptCasse[i] = ui::Forme(casse).Ajoute<QRadioButton>(QStringLiteral("OptCasse_%1").arg(i), 120,
+                                                            300 + i * 270, 1700, 270, casses[i]);
         OptCasse[i]->setProperty("Tag", ModeCasse(i));
-        Place(OptCasse[i], 120, 300 + i * 270, 1700, 270);
         groupeCasse->addButton(OptCasse[i], i);
         connect(OptCasse[i], &QRadioButton::clicked, this, [this, i] {
             ModVOLYRA::ModeCasse = ModeCasse(i);
@@ -692,10 +678,9 @@ void Voly_Tab::dessineDivers(QWidget* o) {
     for (QCheckBox* b : {ChkCtrlGPE, ChkGPEDiv10, ChkCtrlCollec}) marqueSur(b);
     Frame2LenBague =
         Cadre(o, "Frame2LenBague", QStringLiteral("Longueur N° de Bague"), 8240, 5060, 3900, 700);
-    SldLenBague = new QSlider(Qt::Horizontal, Frame2LenBague);
-    SldLenBague->setObjectName(QStringLiteral("SldLenBague"));
+    SldLenBague = ui::Forme(Frame2LenBague).Ajoute<QSlider>("SldLenBague", 120, 300, 3600, 300);
+    SldLenBague->setOrientation(Qt::Horizontal);
     SldLenBague->setRange(5, 20);
-    Place(SldLenBague, 120, 300, 3600, 300);
     connect(SldLenBague, &QSlider::valueChanged, this,
             [this](int v) { Frame2LenBague->setTitle(QStringLiteral("Longueur N° de Bague (%1)").arg(v)); });
     CmdDiversOk = Bouton(o, "CmdDiversOk", QStringLiteral("Ok"), 10800, 5900, 1335, 495);

@@ -17,6 +17,7 @@
 #include "core/common/apiini.h"
 #include "core/common/globals.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/forme.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -84,8 +85,8 @@ void Voly_Tab::dessineRace(QWidget* o) {
         if (n.i == 5) LblCatMini = l, l->setObjectName(QStringLiteral("LblCatMini"));
         if (n.i == 3) LblCatNbrMini = l, l->setObjectName(QStringLiteral("LblCatNbrMini"));
         if (n.i == 4) LblCatPointMini = l, l->setObjectName(QStringLiteral("LblCatPointMini"));
-        TxtCrNum[n.i] = Zone(FrameCR2, nullptr, n.gauche, n.haut, 975, 315, n.longueur);
-        TxtCrNum[n.i]->setObjectName(QStringLiteral("TxtCrNum_%1").arg(n.i));
+        TxtCrNum[n.i] =
+            Zone(FrameCR2, QStringLiteral("TxtCrNum_%1").arg(n.i), n.gauche, n.haut, 975, 315, n.longueur);
         FiltreTouches(TxtCrNum[n.i], ModVOLYRA::FiltreChiffre);
         marqueSur(TxtCrNum[n.i]);
     }
@@ -1170,13 +1171,9 @@ void Voly_Tab::dessineCatType(QWidget* o) {
         Cadre(o, "FrameTypeCat2", QStringLiteral("Detail Type de Cage/Catégorie"), 1800, 2000, 6000, 2400);
     FrameTypeCat2->hide();
     Etiquette(FrameTypeCat2, QStringLiteral("Catégorie :"), 120, 360, 1100, 300);
-    CmbTypeCat_Cat = new QComboBox(FrameTypeCat2);
-    CmbTypeCat_Cat->setObjectName(QStringLiteral("CmbTypeCat_Cat"));
-    Place(CmbTypeCat_Cat, 1300, 360, 3000, 315);
+    CmbTypeCat_Cat = ui::Forme(FrameTypeCat2).Ajoute<QComboBox>("CmbTypeCat_Cat", 1300, 360, 3000, 315);
     Etiquette(FrameTypeCat2, QStringLiteral("Type :"), 120, 760, 1100, 300);
-    CmbTypeCat_Type = new QComboBox(FrameTypeCat2);
-    CmbTypeCat_Type->setObjectName(QStringLiteral("CmbTypeCat_Type"));
-    Place(CmbTypeCat_Type, 1300, 760, 3000, 315);
+    CmbTypeCat_Type = ui::Forme(FrameTypeCat2).Ajoute<QComboBox>("CmbTypeCat_Type", 1300, 760, 3000, 315);
     Etiquette(FrameTypeCat2, QStringLiteral("Nbr Mini"), 120, 1160, 1100, 300);
     TxtTypeCatMini = Zone(FrameTypeCat2, "TxtTypeCatMini", 1300, 1160, 700, 315, 3);
     Etiquette(FrameTypeCat2, QStringLiteral("Nbr Maxi"), 120, 1560, 1100, 300);
