@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -327,6 +328,16 @@ TEST_F(FenetreTab, AnHonourPrizeGivenSinceTheGridWasReadIsNotDeleted) {
     EXPECT_EQ(dialogs.Texts().last(), "Etes vous sûr de vouloir supprimer ce prix d'honneur");
     EXPECT_EQ(compte("PrixH"), 0);
     EXPECT_EQ(w.GridPH->Rows(), 1); // the caption row alone
+}
+
+TEST_F(FenetreTab, AClickOnACaptionOpensNoRow) {
+    prix(1, "A");
+    Voly_Tab& w = ouvreFenetre();
+    w.SSTab1->setCurrentIndex(Voly_Tab::PrixH);
+    w.GridPH->SetRow(1);
+    emit w.GridPH->horizontalHeader()->sectionClicked(Voly_Tab::PHNom);
+    EXPECT_TRUE(w.FramePH2->isHidden());
+    EXPECT_TRUE(w.CmdPHNew->isEnabled());
 }
 
 } // namespace
