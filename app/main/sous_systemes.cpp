@@ -1,13 +1,14 @@
 #include "app/main/sous_systemes.h"
 
 #include "app/main/navigation.h"
+#include "app/tables/voly_tab.h"
 
 namespace VolyraMain {
 
 void EnregistreSousSystemes() {
     const ModVOLYRA::Enregistreur enregistre = EnregistreFenetre;
-    // One line per subsystem, as each lands: VolyIns::EnregistreFenetres(enregistre);
-    (void)enregistre;
+    // One line per subsystem, as each lands.
+    VolyraTables::EnregistreFenetres(enregistre);
 }
 
 } // namespace VolyraMain

@@ -1,0 +1,74 @@
+#include "app/tables/annexes.h"
+
+#include "app/tables/lignes.h"
+#include "app/tables/nombres.h"
+
+namespace VolyraTables {
+
+namespace {
+Annexe annexeDe(const dao::Recordset& rs) {
+    return {rs.Value(QStringLiteral("CodeEmb")).toInt(), rs.Value(QStringLiteral("NomEmb")).toString(),
+            MonnaieDe(rs.Value(QStringLiteral("Prix"))), rs.Value(QStringLiteral("ASupprimer")).toBool()};
+}
+} // namespace
+
+std::vector<Annexe> ListeAnnexes(dao::Database& db) {
+    std::vector<Annexe> out;
+    dao::Recordset rs =
+        db.OpenRecordset(QStringLiteral("SELECT * FROM Emballage ORDER BY CodeEmb"), dao::dbOpenSnapshot);
+    for (; !rs.Eof(); rs.MoveNext()) out.push_back(annexeDe(rs));
+    return out;
+}
+
+std::optional<Annexe> LitAnnexe(dao::Database& db, int code) {
+    dao::Recordset rs = db.OpenRecordset(QStringLiteral("SELECT * FROM Emballage WHERE CodeEmb = ?"),
+                                         dao::dbOpenSnapshot, {code});
+    if (rs.Eof()) return std::nullopt;
+    return annexeDe(rs);
+}
+
+int VentesDeAnnexe(dao::Database& db, int code) {
+    return CompteLignes(db, "VenteEmballage", "CodeEmb", code);
+}
+
+QString PrixSigne(const QString& prix, bool negatif) {
+    const std::optional<dao::Currency> p = LitMonnaie(prix);
+    if (!p) return prix;
+    if ((*p > dao::Currency() && negatif) || (*p < dao::Currency() && !negatif)) return TexteMontant(-*p);
+    return prix;
+}
+
+QString EnregistreAnnexe(dao::Database& db, const QString& codeTexte, const QString& nom,
+                         const QString& prixTexte, bool negatif, bool aSupprimer, bool creation) {
+    const std::optional<int> code = LitEntier(codeTexte, 0, 9999);
+    if (!code) return QStringLiteral("Code n'est pas un nombre");
+    if (nom.isEmpty()) return QStringLiteral("Nom Obligatoire");
+    const std::optional<dao::Currency> prix = LitMonnaie(PrixSigne(prixTexte, negatif));
+    if (!prix) return QStringLiteral("Le prix n'est pas un nombre");
+    dao::Transaction t(db, true);
+    const bool existe = LitAnnexe(db, *code).has_value();
+    if (!creation && !existe) return QStringLiteral("Erreur Indeterminé");
+    if (creation && existe) return QStringLiteral("Ce Code Existe déja");
+    const QVariantList valeurs{nom, prix->toDouble(), creation ? false : aSupprimer, *code};
+    if (creation)
+        db.Execute(
+            QStringLiteral("INSERT INTO Emballage (NomEmb, Prix, ASupprimer, CodeEmb) VALUES (?, ?, ?, ?)"),
+            valeurs, dao::dbFailOnError);
+    else
+        db.Execute(
+            QStringLiteral("UPDATE Emballage SET NomEmb = ?, Prix = ?, ASupprimer = ? WHERE CodeEmb = ?"),
+            valeurs, dao::dbFailOnError);
+    t.Commit();
+    return {};
+}
+
+QString SupprimeAnnexe(dao::Database& db, int code) {
+    dao::Transaction t(db, true);
+    if (VentesDeAnnexe(db, code) > 0)
+        return QStringLiteral("Cette vente annexe a été vendue\nSuppression impossible");
+    db.Execute(QStringLiteral("DELETE FROM Emballage WHERE CodeEmb = ?"), {code}, dao::dbFailOnError);
+    t.Commit();
+    return {};
+}
+
+} // namespace VolyraTables

@@ -1,0 +1,225 @@
+#include "app/tables/divers.h"
+
+#include "app/tables/nombres.h"
+#include "core/app/etat.h"
+#include "core/app/impression.h"
+#include "core/app/menus.h"
+#include "core/app/tables.h"
+#include "core/app/testlook.h"
+#include "core/common/gestionerr.h"
+
+#include <cmath>
+
+namespace VolyraTables {
+
+using ModVOLYRA::EcritTables;
+using ModVOLYRA::LitTables;
+
+namespace {
+const QString PM = QStringLiteral("PM"), PG = QStringLiteral("PG"), NO = QStringLiteral("N°"),
+              NE = QStringLiteral("NE"), TX = QStringLiteral("TX");
+const char* const Casses[] = {"MA", "mi", "No", "Li"};
+
+bool on(const QString& pos, const QString& arg, bool defaut) {
+    return LitTables(pos, arg, 2, defaut).toBool();
+}
+int entier(const QVariant& v, int defaut) {
+    return v.isNull() ? defaut : static_cast<int>(std::nearbyint(v.toDouble()));
+}
+double nombre(const QString& texte) {
+    return LitNombre(texte).value_or(0);
+}
+} // namespace
+
+QString ModeCasse(int index) {
+    return QString::fromLatin1(Casses[index >= 0 && index <= 3 ? index : 2]);
+}
+
+int IndexCasse(const QString& mode) {
+    for (int i = 0; i < 3; ++i)
+        if (mode == QLatin1String(Casses[i])) return i;
+    return 3;
+}
+
+Options LitOptions() {
+    using namespace ModVOLYRA;
+    Options o;
+    o.AccesVisible =
+        ChercheTables(QStringLiteral("AV"), NO) && !RsTables.Value(QStringLiteral("ON")).toBool();
+    o.AccesOui = !NumerotationFaite;
+    if (ChercheTables(PM, QStringLiteral("Tag1"))) {
+        o.Tag1 = RsTables.Value(QStringLiteral("Txt")).toString();
+        o.Tag1Nbr = RsTables.Value(QStringLiteral("Nbr"));
+    }
+    if (ChercheTables(PM, QStringLiteral("Tag2"))) {
+        o.Tag2 = RsTables.Value(QStringLiteral("Txt")).toString();
+        o.Tag2Nbr = RsTables.Value(QStringLiteral("Nbr"));
+    }
+    o.MasqueActif = MasqueTelActif;
+    o.Masque = MasqueTel;
+    o.Marge = QString::number(MargeGauche);
+    o.EleSelec = on(PM, QStringLiteral("EleChrAuto"), true);
+    o.CtrlGPE = on(PM, QStringLiteral("CtrlGPE"), true);
+    o.CtrlCol = on(PM, QStringLiteral("CtrlCol"), true);
+    o.GPEDiv10 = on(PM, QStringLiteral("GPEDIV10"), false);
+    o.LenBague = entier(LitTables(PM, QStringLiteral("LenBague"), 1, 12), 12);
+    if (!ChercheTables(TX, QStringLiteral("VALEUR"))) {
+        EcritTables(TX, QStringLiteral("VALEUR"), QString(), 0, false);
+        o.ValeurAjoute = true;
+    } else {
+        o.ValeurAjoute = RsTables.Value(QStringLiteral("ON")).toBool();
+        o.Valeur = RsTables.Value(QStringLiteral("Txt")).toString();
+    }
+    o.NomVendeur = on(PG, QStringLiteral("FACT_VEND"), false);
+    if (o.NomVendeur) {
+        o.Vendeur = LitTables(PG, QStringLiteral("FACT_VEND"), 0, QString()).toString();
+        o.AdresVendeur = on(PG, QStringLiteral("FACT_VADR"), false);
+        o.MailVendeur = on(PG, QStringLiteral("FACT_VMAI"), false);
+        o.TelVendeur = on(PG, QStringLiteral("FACT_VTEL"), false);
+    }
+    if (!ChercheTables(NO, QStringLiteral("RETENUE")))
+        EcritTables(NO, QStringLiteral("RETENUE"), QStringLiteral("Autorise Retenue pour éleveur"), 0, false);
+    else
+        o.Retenue = RsTables.Value(QStringLiteral("ON")).toBool();
+    for (int i = 0; i < 5; ++i) {
+        if (!ChercheTables(NE, i)) continue;
+        PartieNEleveur& p = o.Parties[static_cast<size_t>(i)];
+        p.Utilisee = RsTables.Value(QStringLiteral("ON")).toBool();
+        p.Longueur = TexteNombre(RsTables.Value(QStringLiteral("Nbr")).toDouble());
+        p.Nom = RsTables.Value(QStringLiteral("Txt")).toString();
+    }
+    o.GestionNEleveur = on(NE, QStringLiteral("5"), false);
+    const int casse = entier(LitTables(PM, QStringLiteral("Casse"), 1, 2), 2);
+    o.Casse = casse >= 0 && casse <= 3 ? casse : 2;
+    o.NbrDecimal = NbrDecimal;
+    o.MultiUtilisateur = MultiUtilisateur;
+    o.NbrLWord = entier(LitTables(PM, QStringLiteral("NBRLWORD"), 1, 50), 50);
+    return o;
+}
+
+QString ControlePartiesNEleveur(const std::array<PartieNEleveur, 5>& parties) {
+    double total = 0;
+    bool trou = false;
+    for (const PartieNEleveur& p : parties) {
+        if (!p.Utilisee) {
+            trou = true;
+            continue;
+        }
+        const std::optional<double> lg = LitNombre(p.Longueur);
+        if (!lg) return QStringLiteral("La longeur d'un champs n'est pas numérique (Eclatement N° Eleveur)");
+        total = std::nearbyint(total + *lg);
+        if (trou)
+            return QStringLiteral("Il ne peut pas y avoir de trou dans les champs (Eclatement N° Eleveur)");
+    }
+    if (total > 10)
+        return QStringLiteral("La longeur des champs ne peut etre supérieur à 10 (Eclatement N° Eleveur)");
+    return {};
+}
+
+bool EcritOptions(Options& o) {
+    using namespace ModVOLYRA;
+    std::vector<ModGestionErr::Etape> etapes{
+        [&] { EcritTables(PM, QStringLiteral("Tag1"), o.Tag1, o.Tag1Nbr.toDouble(), false); },
+        [&] { EcritTables(PM, QStringLiteral("Tag2"), o.Tag2, o.Tag2Nbr.toDouble(), false); },
+        [&] {
+            MasqueTel = o.Masque;
+            MasqueTelActif = o.MasqueActif;
+            EcritTables(NO, QStringLiteral("MasqueTel"), o.Masque, 0, o.MasqueActif);
+        },
+        [&] { SaisieMarge(o.Marge); },
+        [&] {
+            EcritTables(PM, QStringLiteral("EleChrAuto"), QStringLiteral("EleveurChargeAuto"), 0, o.EleSelec);
+        },
+        [&] { EcritTables(PM, QStringLiteral("CtrlGPE"), QStringLiteral("Controle GPE"), 0, o.CtrlGPE); },
+        [&] {
+            EcritTables(PM, QStringLiteral("CtrlCol"), QStringLiteral("Gestion Collection"), 0, o.CtrlCol);
+        },
+        [&] {
+            EcritTables(PM, QStringLiteral("LenBague"), QStringLiteral("Gestion longueur N° de bague"),
+                        o.LenBague, true);
+        },
+        [&] { CtrlCollec = o.CtrlCol; },
+        [&] {
+            EcritTables(PM, QStringLiteral("GPEDIV10"), QStringLiteral("Divise les points GPE par 10"), 0,
+                        o.GPEDiv10);
+        },
+        [&] { EcritTables(TX, QStringLiteral("VALEUR"), o.Valeur, 0, o.ValeurAjoute); },
+        [&] {
+            ValeurTexte = o.Valeur;
+            ValeurAjoute = o.ValeurAjoute;
+            ValeurActive = !o.Valeur.isEmpty();
+        },
+        [&] {
+            EcritTables(NO, QStringLiteral("RETENUE"), QStringLiteral("Autorise Retenue pour éleveur"), 0,
+                        o.Retenue);
+            Retenue = o.Retenue;
+        },
+        [&] { EcritTables(PG, QStringLiteral("FACT_VEND"), o.Vendeur.trimmed(), 0, o.NomVendeur); },
+        [&] {
+            EcritTables(PG, QStringLiteral("FACT_VADR"), QStringLiteral("Adresse complète du vendeur"), 0,
+                        o.AdresVendeur);
+        },
+        [&] {
+            EcritTables(PG, QStringLiteral("FACT_VMAI"), QStringLiteral("Adresse Mail du vendeur"), 0,
+                        o.MailVendeur);
+        },
+        [&] {
+            EcritTables(PG, QStringLiteral("FACT_VTEL"), QStringLiteral("Numéro téléphone du vendeur"), 0,
+                        o.TelVendeur);
+        },
+        [&] {
+            NbrDecimal = o.NbrDecimal;
+            EcritTables(NO, QStringLiteral("DECIMAL"), QStringLiteral("Nombre de décimal"), o.NbrDecimal,
+                        false);
+        },
+        [&] {
+            EcritTables(NE, QStringLiteral("5"), QStringLiteral("Gestion Numéro eleveur"), 0,
+                        o.GestionNEleveur);
+            GestionNEleveur = o.GestionNEleveur;
+        },
+        [&] {
+            for (int i = 0; i < 5; ++i) {
+                PartieNEleveur& p = o.Parties[static_cast<size_t>(i)];
+                if (!LitNombre(p.Longueur)) p.Longueur = QStringLiteral("0");
+                EcritTables(NE, QString::number(i), p.Nom, nombre(p.Longueur), p.Utilisee);
+            }
+        },
+        [&] {
+            ModVOLYRA::ModeCasse = VolyraTables::ModeCasse(o.Casse);
+            EcritTables(PM, QStringLiteral("Casse"), ModVOLYRA::ModeCasse, IndexCasse(ModVOLYRA::ModeCasse),
+                        false);
+        },
+        [&] {
+            if (o.MultiUtilisateur && !MultiUtilisateur) OuvreTestLook();
+            MultiUtilisateur = o.MultiUtilisateur;
+        },
+        [&] {
+            if (!ChercheTables(QStringLiteral("MP"), QStringLiteral("VOLYRA"))) return;
+            RsTables.Edit();
+            RsTables.SetValue(QStringLiteral("ON"), MultiUtilisateur);
+            RsTables.Update();
+        },
+        [&] {
+            EcritTables(PM, QStringLiteral("NBRLWORD"),
+                        QStringLiteral("Nbr ligne avant sauvegarde catalogue Word"), o.NbrLWord, false);
+        },
+    };
+    return ModGestionErr::Etapes(QStringLiteral("Voly_Tab.CmdDiversOk_Click"), etapes);
+}
+
+void RestaureOptionsGlobales() {
+    using namespace ModVOLYRA;
+    MasqueTel = LitTables(NO, QStringLiteral("MasqueTel"), 0, MasqueTel).toString();
+    MasqueTelActif = LitTables(NO, QStringLiteral("MasqueTel"), 2, MasqueTelActif).toBool();
+    const int d = entier(LitTables(NO, QStringLiteral("DECIMAL"), 1, NbrDecimal), NbrDecimal);
+    NbrDecimal = d >= 0 && d <= 2 ? d : NbrDecimal;
+    ModVOLYRA::ModeCasse = LitTables(PM, QStringLiteral("Casse"), 0, QStringLiteral("No")).toString();
+}
+
+void AccesNumerotation(bool oui) {
+    ModVOLYRA::ProtectionGeneration = !oui;
+    ModVOLYRA::ChangeActif(QStringLiteral("MnuGenNum"), oui);
+    ModVOLYRA::ChangeActif(QStringLiteral("CmdNum"), oui);
+}
+
+} // namespace VolyraTables

@@ -1,0 +1,55 @@
+#include "app/tables/lignes.h"
+
+namespace VolyraTables {
+
+namespace {
+LigneTables ligneDe(const dao::Recordset& rs) {
+    LigneTables l;
+    l.Arg = rs.Value(QStringLiteral("Arg")).toString();
+    l.Txt = rs.Value(QStringLiteral("Txt")).toString();
+    l.Nbr = rs.Value(QStringLiteral("Nbr"));
+    l.On = rs.Value(QStringLiteral("ON")).toBool();
+    return l;
+}
+} // namespace
+
+std::vector<LigneTables> ListeLignes(dao::Database& db, const QString& pos) {
+    std::vector<LigneTables> out;
+    dao::Recordset rs = db.OpenRecordset(
+        QStringLiteral("SELECT Arg, Txt, Nbr, \"ON\" FROM Tables WHERE Pos = ? ORDER BY Arg"),
+        dao::dbOpenSnapshot, {pos});
+    for (; !rs.Eof(); rs.MoveNext()) out.push_back(ligneDe(rs));
+    return out;
+}
+
+std::optional<LigneTables> LitLigne(dao::Database& db, const QString& pos, const QString& arg) {
+    dao::Recordset rs =
+        db.OpenRecordset(QStringLiteral("SELECT Arg, Txt, Nbr, \"ON\" FROM Tables WHERE Pos = ? AND Arg = ?"),
+                         dao::dbOpenSnapshot, {pos, arg});
+    if (rs.Eof()) return std::nullopt;
+    return ligneDe(rs);
+}
+
+void EcritLigne(dao::Database& db, const QString& pos, const LigneTables& l) {
+    const QVariantList valeurs{l.Txt, l.Nbr, l.On ? -1 : 0, pos, l.Arg};
+    db.Execute(QStringLiteral("UPDATE Tables SET Txt = ?, Nbr = ?, \"ON\" = ? WHERE Pos = ? AND Arg = ?"),
+               valeurs, dao::dbFailOnError);
+    if (db.RecordsAffected() == 0)
+        db.Execute(QStringLiteral("INSERT INTO Tables (Txt, Nbr, \"ON\", Pos, Arg) VALUES (?, ?, ?, ?, ?)"),
+                   valeurs, dao::dbFailOnError);
+}
+
+void SupprimeLigne(dao::Database& db, const QString& pos, const QString& arg) {
+    db.Execute(QStringLiteral("DELETE FROM Tables WHERE Pos = ? AND Arg = ?"), {pos, arg},
+               dao::dbFailOnError);
+}
+
+int CompteLignes(dao::Database& db, const char* table, const char* champ, const QVariant& valeur) {
+    return db
+        .Scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?")
+                    .arg(QLatin1String(table), QLatin1String(champ)),
+                {valeur})
+        .toInt();
+}
+
+} // namespace VolyraTables

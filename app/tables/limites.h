@@ -1,0 +1,28 @@
+#pragma once
+// Table Cat_TypeCage: for a category and a cage type, the least and greatest number of cages
+// of that type in one collection of that category. A pair exists once (key Cat, TypeCage).
+#include "platform/dao/dao.h"
+
+#include <QString>
+#include <vector>
+
+namespace VolyraTables {
+
+struct Limite {
+    QString Cat, TypeCage;
+    int Mini = 0, Maxi = 0;
+    QString LibelleCat, LibelleType; // "1 - Grands", or "1 - Non trouvé"
+};
+// In key order, with the names of the category and the type.
+std::vector<Limite> ListeLimites(dao::Database& db);
+
+// The entries of the two choice lists: "code - name"; categories only (one-character codes).
+QStringList ChoixCategoriesLimites(dao::Database& db);
+QStringList ChoixTypesLimites(dao::Database& db);
+
+// Checks the limits and writes the pair, found by its key: a new pair (creation) must not
+// exist yet, a change needs it. Empty on success, else the message and nothing written.
+QString EnregistreLimite(dao::Database& db, const Limite& l, bool creation);
+void SupprimeLimite(dao::Database& db, const QString& cat, const QString& typeCage);
+
+} // namespace VolyraTables

@@ -1,0 +1,56 @@
+#pragma once
+// A fresh show database opened as the main program opens it, with helpers to add the rows that
+// the reference tables are checked against (races, registered cages, points, sale lines).
+#include "core/app/etat.h"
+#include "core/testkit/fixture.h"
+
+class ShowTest : public testkit::VolyraTest {
+protected:
+    QString path;
+    dao::Database& db = ModVOLYRA::Db;
+
+    void SetUp() override {
+        VolyraTest::SetUp();
+        path = nouvelleBase();
+        ouvre(path);
+        ASSERT_TRUE(ModVOLYRA::BaseOuverte);
+    }
+    void sql(const QString& s, const QVariantList& p = {}) { db.Execute(s, p, dao::dbFailOnError); }
+    int compte(const QString& table, const QString& where = "1 = 1", const QVariantList& p = {}) {
+        return db.Scalar("SELECT COUNT(*) FROM " + table + " WHERE " + where, p).toInt();
+    }
+    void race(const QString& code, const QString& taille = "A") {
+        sql("INSERT INTO Animaux (CodeAni, Nom, Taille) VALUES (?, ?, ?)", {code, "Race " + code, taille});
+    }
+    void cage(long ncage, const QString& type = "1", int nrec = 0, int numeroPH = 0,
+              const QString& taille = "A") {
+        static int seq = 0;
+        ++seq;
+        sql("INSERT INTO InsDet (CodeEle, CodeAni, Taille, Type, Seq, NCage, NRec, NumeroPH) VALUES (1, "
+            "'110001', ?, ?, "
+            "?, ?, ?, ?)",
+            {taille, type, seq, static_cast<qlonglong>(ncage), nrec, numeroPH});
+    }
+    void categorie(const QString& code, const QString& nom) {
+        sql("INSERT INTO Categorie (CodeCat, NomCat) VALUES (?, ?)", {code, nom});
+    }
+    void typeCage(const QString& code, const QString& nom) {
+        sql("INSERT INTO TypeCage (Type, Nom, NomCourt, Prix) VALUES (?, ?, 'C', 2)", {code, nom});
+    }
+    void limite(const QString& cat, const QString& type, int mini, int maxi) {
+        sql("INSERT INTO Cat_TypeCage (Cat, TypeCage, Mini, Maxi) VALUES (?, ?, ?, ?)",
+            {cat, type, mini, maxi});
+    }
+    void points(int nrec, const QString& type, const QString& cat, int nbr) {
+        sql("INSERT INTO ParamPoint (NRec, TypeCage, Cat, Nbr) VALUES (?, ?, ?, ?)", {nrec, type, cat, nbr});
+    }
+    void recompense(int n, const QString& code, double montant = 0) {
+        sql("INSERT INTO RecompenseV3 (NRec, CodeRec, NomRec, Montant, ASupprimer, Ordre) VALUES (?, ?, ?, "
+            "?, 0, 0)",
+            {n, code, "Nom " + code, montant});
+    }
+    void prix(int n, const QString& code, bool fait = false) {
+        sql("INSERT INTO PrixH (NumeroPH, CodePH, NomPH, Fait) VALUES (?, ?, ?, ?)",
+            {n, code, "Prix " + code, fait});
+    }
+};

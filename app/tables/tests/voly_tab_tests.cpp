@@ -1,0 +1,343 @@
+// The window Voly_Tab offscreen, on a fresh show: tabs, the unsaved-changes guard and the
+// handlers that call the rules.
+#include "app/main/navigation.h"
+#include "app/main/sous_systemes.h"
+#include "app/tables/nombres.h"
+#include "app/tables/tests/fixture.h"
+#include "app/tables/voly_tab.h"
+#include "core/app/tables.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+
+namespace {
+
+class FenetreTab : public ShowTest {
+protected:
+    std::unique_ptr<Voly_Tab> f;
+    void SetUp() override {
+        ShowTest::SetUp();
+        ModVOLYRA::CtrlCollec = true;
+    }
+    Voly_Tab& ouvreFenetre() {
+        f = std::make_unique<Voly_Tab>();
+        f->show();
+        return *f;
+    }
+    // The texts of a column below its caption row.
+    static QStringList colonne(const ui::GrilleFlex* g, int c) {
+        QStringList out;
+        for (int r = g->FixedRows(); r < g->Rows(); ++r) out << g->TextMatrix(r, c);
+        return out;
+    }
+    static void tape(QLineEdit* z, const QString& t) {
+        z->setFocus();
+        z->selectAll();
+        for (const QChar c : t) {
+            QKeyEvent e(QEvent::KeyPress, c.toUpper().unicode(), Qt::NoModifier, QString(c));
+            QApplication::sendEvent(z, &e);
+        }
+    }
+};
+
+TEST_F(FenetreTab, OpensOnTheFeesLoadedAndUnchanged) {
+    ModVOLYRA::EcritTables("FR", "MARGE", "Marge vente", 1.2, false);
+    ModVOLYRA::EcritTables("FR", "MARGE2", "Marge vente au membre", 1.1, false);
+    Voly_Tab& w = ouvreFenetre();
+    EXPECT_EQ(w.SSTab1->currentIndex(), Voly_Tab::Frais);
+    EXPECT_EQ(w.SSTab1->count(), 12);
+    EXPECT_EQ(w.ModifEnCours, 0);
+    EXPECT_EQ(w.TxtFraisFixe->text(), "0");
+    EXPECT_EQ(w.TxtFraisMarge[0]->text(), "1,2");
+    EXPECT_TRUE(w.ChkMrgMembre->isChecked());
+    EXPECT_TRUE(dialogs.Asked().empty());
+    tape(w.TxtFraisMarge[0], "1.5");
+    EXPECT_EQ(w.TxtFraisMarge[0]->text(), "1,5"); // the full stop is typed as a comma
+}
+
+TEST_F(FenetreTab, LeavingTheFeesWithAnEditAsksAndOuiStoresThem) {
+    for (const int reponse : {ui::vbNo, ui::vbYes}) {
+        Voly_Tab& w = ouvreFenetre();
+        tape(w.TxtFraisFixe, "12");
+        EXPECT_EQ(w.ModifEnCours, -1);
+        dialogs.Answer(reponse);
+        w.SSTab1->setCurrentIndex(Voly_Tab::Taille);
+        ASSERT_FALSE(dialogs.Asked().empty());
+        EXPECT_EQ(dialogs.Asked().back().title, "Frais");
+        EXPECT_TRUE(dialogs.Asked().back().text.startsWith("ATTENTION Modification non enregistrés"));
+        EXPECT_EQ(w.SSTab1->currentIndex(), Voly_Tab::Taille);
+        EXPECT_EQ(ligne(path, "FR", "FIXE", "Nbr").isNull(), reponse == ui::vbNo);
+    }
+    EXPECT_EQ(ligne(path, "FR", "FIXE", "Nbr").toDouble(), 12);
+    EXPECT_EQ(ligne(path, "FR", "MARGE", "Nbr").toDouble(), 1);
+}
+
+TEST_F(FenetreTab, ARefusedSaveOnAChangeOfTabKeepsTheWindowOnTheTab) {
+    Voly_Tab& w = ouvreFenetre();
+    w.SSTab1->setCurrentIndex(Voly_Tab::Race);
+    w.CmdRaceNew->click();
+    tape(w.TxtCRCode, "5");
+    EXPECT_EQ(w.ModifEnCours, -1);
+    dialogs.Answer(ui::vbYes).Answer(ui::vbOK);
+    w.SSTab1->setCurrentIndex(Voly_Tab::Taille);
+    EXPECT_EQ(dialogs.Texts().last(), "Nom Obligatoire");
+    EXPECT_EQ(w.SSTab1->currentIndex(), Voly_Tab::Race);
+    EXPECT_FALSE(w.FrameCR2->isHidden());
+    EXPECT_EQ(w.TxtCRCode->text(), "5");
+    EXPECT_EQ(compte("Categorie"), 0);
+    // Non discards and lets the user go.
+    dialogs.Answer(ui::vbNo);
+    w.SSTab1->setCurrentIndex(Voly_Tab::Taille);
+    EXPECT_EQ(w.SSTab1->currentIndex(), Voly_Tab::Taille);
+    w.SSTab1->setCurrentIndex(Voly_Tab::Race);
+    EXPECT_TRUE(w.FrameCR2->isHidden());
+}
+
+TEST_F(FenetreTab, CategoriesShowInTextOrderAndCodesTakeDigitsOnly) {
+    for (const char* c : {"2", "12", "1", "11"}) categorie(c, QString("Cat ") + c);
+    Voly_Tab& w = ouvreFenetre();
+    w.SSTab1->setCurrentIndex(Voly_Tab::Race);
+    EXPECT_EQ(colonne(w.GridRace, Voly_Tab::RaceCode), QStringList({"1", "11", "12", "2"}));
+    EXPECT_EQ(w.GridRace->Modele()->CelluleEn(1, Voly_Tab::RaceCode).fond, QColor(0, 0, 255));
+    w.CmdRaceNew->click();
+    tape(w.TxtCRCode, "a.3");
+    EXPECT_EQ(w.TxtCRCode->text(), "3");
+    tape(w.TxtCrNom, "Trois");
+    w.CmdRaceOK->click();
+    EXPECT_TRUE(w.FrameCR2->isHidden());
+    EXPECT_EQ(db.Scalar("SELECT NomCat FROM Categorie WHERE CodeCat = '3'").toString(), "Trois");
+    // Enter on a row opens it as a double click does.
+    w.GridRace->SetRow(2);
+    QKeyEvent entree(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(w.GridRace, &entree);
+    EXPECT_FALSE(w.FrameCR2->isHidden());
+    EXPECT_EQ(w.FrameCR2->title(), "Modification");
+    EXPECT_EQ(w.TxtCRCode->text(), "11");
+}
+
+TEST_F(FenetreTab, TheListsOfTablesRowsAreCreatedFromTheirDetailFrames) {
+    Voly_Tab& w = ouvreFenetre();
+    struct Cas {
+        int onglet;
+        QPushButton* nouveau;
+        QLineEdit *code, *nom;
+        QPushButton* ok;
+        ui::GrilleFlex* grille;
+        QString pos, codeSaisi, codeStocke;
+    };
+    const Cas cas[] = {
+        {Voly_Tab::Taille, w.CmdTaiNew, w.TxtTaiCode, w.TxtTaiNom, w.CmdTaiOK, w.GridTaille, "TC", "G", "G"},
+        {Voly_Tab::Mode, w.CmdMdNew, w.TxtMdCode, w.TxtMdNom, w.CmdMdOk, w.GridMD, "ME", "007", "7"},
+        {Voly_Tab::Devise, w.CmdDeviseNew, w.TxtDeviseCode, w.TxtDeviseNom, w.CmdDeviseOk, w.GridDevise, "DV",
+         "CH", "CH"},
+    };
+    for (const Cas& c : cas) {
+        w.SSTab1->setCurrentIndex(c.onglet);
+        c.nouveau->click();
+        tape(c.code, c.codeSaisi);
+        tape(c.nom, "Nom " + c.pos);
+        if (c.onglet == Voly_Tab::Devise) tape(w.TxtDeviseTaux, "0.95");
+        c.ok->click();
+        EXPECT_TRUE(dialogs.Asked().empty())
+            << c.pos.toStdString() << " " << dialogs.Texts().join("|").toStdString();
+        EXPECT_EQ(ligne(path, c.pos, c.codeStocke, "Txt").toString(), "Nom " + c.pos);
+        EXPECT_EQ(colonne(c.grille, 1).last(), "Nom " + c.pos);
+        EXPECT_EQ(w.ModifEnCours, 0);
+    }
+    EXPECT_FLOAT_EQ(ligne(path, "DV", "CH", "Nbr").toFloat(), 0.95f);
+
+    // An annex item typed with the negative box is stored below zero.
+    w.SSTab1->setCurrentIndex(Voly_Tab::Annexe);
+    w.CmdEmbNew->click();
+    tape(w.TxtEmbCode, "3");
+    tape(w.TxtEmbNom, "Remise");
+    tape(w.TxtEmbPrix, "2.50");
+    w.ChkEmbNegatif->click();
+    EXPECT_EQ(w.TxtEmbPrix->text(), "-2,5");
+    w.CmdEmbOk->click();
+    EXPECT_TRUE(dialogs.Asked().empty());
+    EXPECT_EQ(VolyraTables::MonnaieDe(db.Scalar("SELECT Prix FROM Emballage WHERE CodeEmb = 3")),
+              dao::Currency::fromDouble(-2.5));
+}
+
+TEST_F(FenetreTab, ChangingTextSubTabWithAnEditAsksUnderItsCaption) {
+    Voly_Tab& w = ouvreFenetre();
+    w.SSTab1->setCurrentIndex(Voly_Tab::Texte);
+    w.SSTab2->setCurrentIndex(1);
+    w.TxtTexte1[1]->setPlainText("Haut\nde lettre");
+    EXPECT_EQ(w.ModifEnCours, -1);
+    dialogs.Answer(ui::vbYes).Answer(ui::vbOK);
+    w.SSTab2->setCurrentIndex(2);
+    ASSERT_EQ(dialogs.Asked().size(), 2u);
+    EXPECT_EQ(dialogs.Asked()[0].title, "Texte Reception");
+    EXPECT_EQ(dialogs.Asked()[1].text, "Texte 2 Obligatoire");
+    EXPECT_EQ(w.SSTab2->currentIndex(), 1); // the refused save keeps the sub-tab
+    EXPECT_EQ(ligne(path, "L1", "Texte", "Txt").toString(), "Haut\nde lettre");
+    w.TxtTexte2[1]->setPlainText("Bas");
+    w.CmdTexteOK[1]->click();
+    EXPECT_EQ(ligne(path, "L2", "Texte", "Txt").toString(), "Bas");
+    EXPECT_EQ(w.ModifEnCours, 0);
+    w.SSTab2->setCurrentIndex(2);
+    EXPECT_EQ(dialogs.Asked().size(), 2u);
+}
+
+TEST_F(FenetreTab, TheMainWindowsTablesEntryOpensTheWindowMaximised) {
+    VolyraMain::EnregistreSousSystemes();
+    VolyraMain::Ouvre("MnuMainTab", nullptr);
+    QWidget* w = VolyraMain::Instance("Voly_Tab");
+    ASSERT_NE(qobject_cast<Voly_Tab*>(w), nullptr);
+    EXPECT_TRUE(w->isMaximized());
+    EXPECT_EQ(w->windowTitle(), "Maintenance Tables");
+    EXPECT_TRUE(dialogs.Asked().empty()); // no "not available yet" notice
+    delete w;
+    VolyraMain::EnregistreFenetre("Voly_Tab", {});
+}
+
+TEST_F(FenetreTab, ACageTypeUsedByACageIsRefusedBeforeAnyQuestion) {
+    typeCage("1", "Simple");
+    typeCage("2", "Double");
+    limite("3", "1", 1, 2);
+    cage(1, "1");
+    Voly_Tab& w = ouvreFenetre();
+    w.SSTab1->setCurrentIndex(Voly_Tab::TypeCage);
+    w.GridTA->SetRow(1);
+    w.CmdTADel->click();
+    EXPECT_EQ(dialogs.Texts(),
+              QStringList({"Ce type de cage est utilisé dans les inscriptions\nSuppression impossible"}));
+    EXPECT_EQ(compte("Cat_TypeCage"), 1);
+    EXPECT_EQ(compte("TypeCage"), 2);
+    // The other one goes after its confirmation, with its points.
+    points(1, "2", "3", 5);
+    w.GridTA->SetRow(2);
+    dialogs.Answer(ui::vbOK).Answer(ui::vbYes);
+    w.CmdTADel->click();
+    EXPECT_EQ(compte("TypeCage"), 1);
+    EXPECT_EQ(compte("ParamPoint"), 0);
+    EXPECT_EQ(colonne(w.GridTA, Voly_Tab::TACode), QStringList({"1"}));
+    EXPECT_FALSE(w.CmdTADel->isEnabled());
+}
+
+TEST_F(FenetreTab, LeavingTheLimitsWithNonDiscardsAndWithOuiSaves) {
+    categorie("1", "Grands");
+    typeCage("1", "Simple");
+    limite("1", "1", 1, 2);
+    Voly_Tab& w = ouvreFenetre();
+    w.SSTab1->setCurrentIndex(Voly_Tab::CatType);
+    EXPECT_FALSE(w.FrameTypeCat1->isHidden());
+    for (const int reponse : {ui::vbNo, ui::vbYes}) {
+        w.GridTypeCat->SetRow(1);
+        emit w.GridTypeCat->DblClick();
+        ASSERT_FALSE(w.FrameTypeCat2->isHidden());
+        tape(w.TxtTypeCatMaxi, "9");
+        dialogs.Answer(reponse);
+        w.SSTab1->setCurrentIndex(Voly_Tab::Frais);
+        EXPECT_EQ(db.Scalar("SELECT Maxi FROM Cat_TypeCage").toInt(), reponse == ui::vbYes ? 9 : 2);
+        w.SSTab1->setCurrentIndex(Voly_Tab::CatType);
+        EXPECT_TRUE(w.FrameTypeCat2->isHidden());
+    }
+}
+
+TEST_F(FenetreTab, ShowingTheOptionsChangesNothingAndNonPutsTheGlobalsBack) {
+    ModVOLYRA::EcritTables("AV", "N°", "", 0, false);
+    ModVOLYRA::NumerotationFaite = true;
+    ModVOLYRA::ProtectionGeneration = false;
+    ModVOLYRA::EcritTables("N°", "DECIMAL", "Nombre de décimal", 2, false);
+    ModVOLYRA::NbrDecimal = 2;
+    ModVOLYRA::MasqueTelActif = true;
+    ModVOLYRA::MasqueTel = "0# ## ## ## ##";
+    Voly_Tab& w = ouvreFenetre();
+    w.SSTab1->setCurrentIndex(Voly_Tab::Divers);
+    EXPECT_EQ(w.ModifEnCours, 0);
+    EXPECT_FALSE(w.FrameProtect->isHidden());
+    EXPECT_TRUE(w.OptProtect[1]->isChecked());
+    EXPECT_FALSE(ModVOLYRA::ProtectionGeneration); // not touched by the display
+    EXPECT_TRUE(w.OptMasque[1]->isChecked());
+    EXPECT_EQ(w.OptMasque[1]->text(), "01 23 45 67 89");
+
+    // Cancel in the mask box keeps the mask.
+    dialogs.Cancel();
+    w.OptMasque_MouseUp(0);
+    EXPECT_EQ(ModVOLYRA::MasqueTel, "0# ## ## ## ##");
+    dialogs.AnswerText("0#-##-##-##-##");
+    w.OptMasque_MouseUp(0);
+    EXPECT_FALSE(w.OptMasque[3]->isHidden());
+    EXPECT_EQ(w.OptMasque[3]->text(), "01-23-45-67-89");
+
+    w.OptArrondi[0]->click();
+    EXPECT_EQ(ModVOLYRA::NbrDecimal, 0);
+    EXPECT_EQ(w.ModifEnCours, -1);
+    dialogs.Answer(ui::vbNo);
+    w.SSTab1->setCurrentIndex(Voly_Tab::Frais);
+    EXPECT_EQ(ModVOLYRA::NbrDecimal, 2);
+    EXPECT_EQ(ModVOLYRA::MasqueTel, ligne(path, "N°", "MasqueTel", "Txt").toString()); // the stored one
+    EXPECT_EQ(ligne(path, "N°", "DECIMAL", "Nbr").toInt(), 2);
+
+    w.SSTab1->setCurrentIndex(Voly_Tab::Divers);
+    w.OptProtect[0]->click();
+    EXPECT_FALSE(ModVOLYRA::ProtectionGeneration);
+    w.OptProtect[1]->click();
+    EXPECT_TRUE(ModVOLYRA::ProtectionGeneration);
+    EXPECT_EQ(w.ModifEnCours, 0);
+}
+
+TEST_F(FenetreTab, AnAwardRenumberedInTheWindowCarriesItsCages) {
+    recompense(10, "TB");
+    cage(1, "1", 10);
+    points(10, "1", "1", 9);
+    Voly_Tab& w = ouvreFenetre();
+    w.SSTab1->setCurrentIndex(Voly_Tab::Recompense);
+    w.GridRC->SetRow(1);
+    emit w.GridRC->DblClick();
+    EXPECT_FALSE(w.CmdRCDel->isEnabled());
+    EXPECT_TRUE(w.ChkRec->isEnabled());
+    w.CmdRCNumero->click();
+    tape(w.TxtRcNRec, "20");
+    w.CmdRCOK->click();
+    EXPECT_TRUE(w.FrameRC2->isHidden());
+    EXPECT_EQ(w.GridRC->TextMatrix(1, Voly_Tab::RCNumero), "20");
+    EXPECT_EQ(compte("InsDet", "NRec = 20"), 1);
+    EXPECT_EQ(compte("ParamPoint", "NRec = 20"), 1);
+}
+
+TEST_F(FenetreTab, AnHonourPrizeGivenSinceTheGridWasReadIsNotDeleted) {
+    prix(1, "A");
+    Voly_Tab& w = ouvreFenetre();
+    w.SSTab1->setCurrentIndex(Voly_Tab::PrixH);
+    w.GridPH->SetRow(1);
+    emit w.GridPH->Click();
+    ASSERT_TRUE(w.CmdPHDel->isEnabled());
+    // Another station gives it meanwhile, through its own connection.
+    executeSur(path, "INSERT INTO InsDet (CodeEle, CodeAni, Taille, Type, Seq, NCage, NRec, NumeroPH) "
+                     "VALUES (9, '110001', 'A', '1', 1, 77, 0, 1)");
+    w.CmdPHDel->click();
+    EXPECT_EQ(dialogs.Texts(),
+              QStringList({"Ce prix d'honneur est attribué à la cage N° 77\nSuppression impossible"}));
+    EXPECT_EQ(compte("PrixH"), 1);
+    sql("UPDATE InsDet SET NumeroPH = 0");
+    dialogs.Answer(ui::vbYes);
+    w.CmdPHDel->click();
+    EXPECT_EQ(dialogs.Texts().last(), "Etes vous sûr de vouloir supprimer ce prix d'honneur");
+    EXPECT_EQ(compte("PrixH"), 0);
+    EXPECT_EQ(w.GridPH->Rows(), 1); // the caption row alone
+}
+
+TEST_F(FenetreTab, AClickOnACaptionOpensNoRow) {
+    prix(1, "A");
+    Voly_Tab& w = ouvreFenetre();
+    w.SSTab1->setCurrentIndex(Voly_Tab::PrixH);
+    w.GridPH->SetRow(1);
+    emit w.GridPH->horizontalHeader()->sectionClicked(Voly_Tab::PHNom);
+    EXPECT_TRUE(w.FramePH2->isHidden());
+    EXPECT_TRUE(w.CmdPHNew->isEnabled());
+}
+
+} // namespace

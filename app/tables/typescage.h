@@ -1,0 +1,37 @@
+#pragma once
+// Table TypeCage: the kinds of cage a breeder registers, coded "1" to "9" then "A" to "Z"
+// (35 at most), with the fee per cage, animals per cage, several-sales flag and short name.
+#include "platform/dao/dao.h"
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace VolyraTables {
+
+constexpr int NbrMaxTypesCage = 35;
+
+struct TypeCage {
+    QString Type, Nom, NomCourt;
+    dao::Currency Prix;
+    int NbrA = 0;
+    bool VteM = false;
+};
+
+std::vector<TypeCage> ListeTypesCage(dao::Database& db); // in code order
+std::optional<TypeCage> LitTypeCage(dao::Database& db, const QString& code);
+// The first code of the list that no type uses; empty when all 35 are used.
+QString ProchainCodeTypeCage(dao::Database& db);
+// Checks the name and short name, then adds or updates the row of that code.
+QString EnregistreTypeCage(dao::Database& db, const TypeCage& t);
+
+struct UsageTypeCage {
+    int Limites = 0; // rows of Cat_TypeCage
+    int Cages = 0;   // registered cages
+    int Points = 0;  // rows of ParamPoint
+};
+UsageTypeCage UsageDuTypeCage(dao::Database& db, const QString& code);
+// Deletes the type, its limits and its points at once; refused (message) while a cage has it.
+QString SupprimeTypeCage(dao::Database& db, const QString& code);
+
+} // namespace VolyraTables

@@ -1,0 +1,282 @@
+#pragma once
+// Voly_Tab "Maintenance Tables": the reference lists and show parameters in twelve tabs. The
+// rules and every statement live in the rules files of this folder; the window reads its
+// controls, calls them and fills its grids.
+#include "core/app/enregistrement.h"
+#include "platform/ui/grilleflex.h"
+
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+class QTabWidget;
+
+class Voly_Tab : public QWidget {
+    Q_OBJECT
+public:
+    enum Onglet {
+        Frais,
+        Race,
+        TypeCage,
+        Taille,
+        Recompense,
+        Mode,
+        Texte,
+        Devise,
+        Annexe,
+        Divers,
+        PrixH,
+        CatType
+    };
+    // The columns of each grid; row 0 of a grid holds its captions.
+    enum ColonneRace {
+        RaceCode,
+        RaceNom,
+        RaceNbrT,
+        RaceNbrJ,
+        RaceReduc,
+        RaceNomSerVet,
+        RaceNCol,
+        RaceNbrCol,
+        RaceNbrMini,
+        RacePointMini
+    };
+    enum ColonneTA { TACode, TANom, TAPrix, TAVenteMultiple, TANbrAnimaux, TANomCourt };
+    enum ColonneTaille { TaiCode, TaiNom, TaiNbr };
+    enum ColonneRC { RCNumero, RCCode, RCNom, RCPrix, RCOrdre };
+    enum ColonneMD { MdCode, MdNom };
+    enum ColonneDevise { DeviseCode, DeviseNom, DeviseTaux };
+    enum ColonneEmb { EmbCode, EmbNom, EmbPrix };
+    enum ColonnePH { PHNumero, PHCode, PHNom, PHFait };
+    enum ColonneTypeCat { TypeCatCat, TypeCatType, TypeCatMini, TypeCatMaxi };
+    explicit Voly_Tab(QWidget* parent = nullptr);
+    ~Voly_Tab() override;
+
+    int ModifEnCours = 0;
+    int OngletCourant = 0;
+
+    QTabWidget* SSTab1 = nullptr;
+    QPushButton* CmdFermer = nullptr;
+    QPushButton* CmdQuit = nullptr;
+
+    // Fees.
+    QLineEdit* TxtFraisFixe = nullptr;
+    std::array<QLineEdit*, 2> TxtFraisMarge{};
+    QLineEdit* TxtFraisReduc = nullptr;
+    QLineEdit* TxtFraisReduc2 = nullptr;
+    QCheckBox* ChkMrgMembre = nullptr;
+    QLabel* LblMembre1 = nullptr;
+    QLabel* LblMembre2 = nullptr;
+    QPushButton* CmdFraisOK = nullptr;
+
+    // Categories and race groups.
+    QGroupBox* FrameCR = nullptr;
+    QGroupBox* FrameCR2 = nullptr;
+    ui::GrilleFlex* GridRace = nullptr;
+    QPushButton *CmdRaceNew = nullptr, *CmdRaceDel = nullptr, *CmdRaceAnn2 = nullptr, *CmdRaceOK = nullptr;
+    QLineEdit *TxtCRCode = nullptr, *TxtCrNom = nullptr, *TxtCrSerVet = nullptr;
+    std::array<QLineEdit*, 6> TxtCrNum{}; // 1 to 5
+    QCheckBox *ChkReducMbr = nullptr, *ChkCrNCol = nullptr;
+    QLabel *LblCatMini = nullptr, *LblCatNbrMini = nullptr, *LblCatPointMini = nullptr;
+
+    // Cage types.
+    QGroupBox *FrameTA = nullptr, *FrameTA2 = nullptr;
+    ui::GrilleFlex* GridTA = nullptr;
+    QPushButton *CmdTAAdd = nullptr, *CmdTADel = nullptr, *CmdTAOk2 = nullptr, *CmdTAAnn2 = nullptr;
+    QLineEdit *TxtTACode = nullptr, *TxtTANom = nullptr, *TxtTAPrix = nullptr, *TxtTANbrA = nullptr,
+              *TxtTANomCourt = nullptr;
+    QCheckBox* ChkTA = nullptr;
+
+    // Cage sizes.
+    QGroupBox *FrameTai = nullptr, *FrameTai2 = nullptr;
+    ui::GrilleFlex* GridTaille = nullptr;
+    QPushButton *CmdTaiNew = nullptr, *CmdTaiOK = nullptr, *CmdTaiAnn2 = nullptr, *CmdTaiDel = nullptr;
+    QLineEdit *TxtTaiCode = nullptr, *TxtTaiNom = nullptr, *TxtTaiNum = nullptr;
+    QLabel* LblTaiNum = nullptr;
+    QCheckBox* ChkTaille = nullptr;
+
+    // Awards.
+    QGroupBox *FrameRC = nullptr, *FrameRC2 = nullptr;
+    ui::GrilleFlex* GridRC = nullptr;
+    QPushButton *CmdRCNew = nullptr, *CmdRCAnn2 = nullptr, *CmdRCNumero = nullptr, *CmdRCDel = nullptr,
+                *CmdRCOK = nullptr;
+    QLineEdit *TxtRcNRec = nullptr, *TxtRCCode = nullptr, *TxtRCNom = nullptr, *TxtRCPrix = nullptr,
+              *TxtRCOrdre = nullptr;
+    QCheckBox* ChkRec = nullptr;
+
+    // Shipping modes.
+    QGroupBox *FrameMd = nullptr, *FrameMd2 = nullptr;
+    ui::GrilleFlex* GridMD = nullptr;
+    QPushButton *CmdMdNew = nullptr, *CmdMdOk = nullptr, *CmdMdAnn2 = nullptr;
+    QLineEdit *TxtMdCode = nullptr, *TxtMdNom = nullptr;
+    QCheckBox* ChkMod = nullptr;
+
+    // Printed texts.
+    QTabWidget* SSTab2 = nullptr;
+    std::array<QLabel*, 5> LblTexte1{}, LblTexte2{};
+    std::array<QPlainTextEdit*, 5> TxtTexte1{}, TxtTexte2{};
+    std::array<QPushButton*, 5> CmdTexteOK{};
+
+    // Currencies.
+    QGroupBox *FrameDevise = nullptr, *FrameDevise2 = nullptr;
+    ui::GrilleFlex* GridDevise = nullptr;
+    QPushButton *CmdDeviseNew = nullptr, *CmdDeviseOk = nullptr, *CmdDeviseAnn2 = nullptr;
+    QLineEdit *TxtDeviseCode = nullptr, *TxtDeviseNom = nullptr, *TxtDeviseTaux = nullptr;
+    QCheckBox* ChkDevise = nullptr;
+
+    // Annex sale items.
+    QGroupBox *FrameEmb = nullptr, *FrameEmb2 = nullptr;
+    ui::GrilleFlex* GridEmb = nullptr;
+    QPushButton *CmdEmbNew = nullptr, *CmdEmbOk = nullptr, *CmdEmbAnn2 = nullptr, *CmdEmbDel = nullptr;
+    QLineEdit *TxtEmbCode = nullptr, *TxtEmbNom = nullptr, *TxtEmbPrix = nullptr;
+    QCheckBox *ChkEmbNegatif = nullptr, *ChkEmb = nullptr;
+
+    // Miscellaneous options.
+    std::array<QLineEdit*, 3> TxtTag{}; // 1 and 2
+    QCheckBox *ChkEleSelec = nullptr, *ChkTelephone = nullptr, *ChkNGestion = nullptr,
+              *ChkNomVendeur = nullptr, *ChkAdresVendeur = nullptr, *ChkMailVendeur = nullptr,
+              *ChkNTelVendeur = nullptr, *ChkCtrlGPE = nullptr, *ChkGPEDiv10 = nullptr,
+              *ChkCtrlCollec = nullptr, *ChkMulti_User = nullptr, *ChkRetenue = nullptr;
+    std::array<QRadioButton*, 4> OptMasque{}, OptCasse{};
+    std::array<QRadioButton*, 3> OptArrondi{};
+    std::array<QRadioButton*, 2> OptValeur{}, OptProtect{};
+    std::array<QCheckBox*, 5> ChkNEleveur{};
+    std::array<QLineEdit*, 5> TxtLen{}, TxtNEleveur{};
+    QLabel *Label12 = nullptr, *Label13 = nullptr;
+    QLineEdit *TxtMarge = nullptr, *TxtValeur = nullptr, *TxtVendeur = nullptr;
+    QGroupBox *FrameProtect = nullptr, *FrameWord = nullptr, *Frame2LenBague = nullptr;
+    QSlider *SldLenBague = nullptr, *SltWord = nullptr;
+    QPushButton* CmdDiversOk = nullptr;
+
+    // Honour prizes.
+    QGroupBox *FramePH1 = nullptr, *FramePH2 = nullptr, *FramePH3 = nullptr;
+    ui::GrilleFlex* GridPH = nullptr;
+    QPushButton *CmdPHNew = nullptr, *CmdPhSerie = nullptr, *CmdPHAnn = nullptr, *CmdPHDel = nullptr,
+                *CmdPHOK = nullptr, *CmdPH3Ann = nullptr, *CmdPH3OK = nullptr;
+    QLineEdit *TxtPHNumero = nullptr, *TxtPHCode = nullptr, *TxtPHNom = nullptr;
+    std::array<QLineEdit*, 2> TxtPHNSerie{};
+    QLineEdit *TxtPH3Code = nullptr, *TxtPH3NCode = nullptr, *TxtPH3Nom = nullptr;
+    QCheckBox *ChkPHFait = nullptr, *ChkPH3Unique = nullptr;
+    QLabel* LblPHCage = nullptr;
+
+    // Category and cage-type limits.
+    QGroupBox *FrameTypeCat1 = nullptr, *FrameTypeCat2 = nullptr, *FrameTypeCat3 = nullptr;
+    ui::GrilleFlex* GridTypeCat = nullptr;
+    QPushButton *CmdTypeCatAdd = nullptr, *CmdTypeCatDel = nullptr, *CmdTypeCatOk = nullptr,
+                *CmdTypeCatAnn = nullptr;
+    QComboBox *CmbTypeCat_Cat = nullptr, *CmbTypeCat_Type = nullptr;
+    QLineEdit *TxtTypeCatMini = nullptr, *TxtTypeCatMaxi = nullptr;
+
+    // Loaders.
+    void TabFrais_ON();
+    void TabRace_ON();
+    void TabTypeCage_ON();
+    void TabTaille_ON();
+    void TabRecompense_ON();
+    void TabMode_ON();
+    void TabTexte_ON(int sousOnglet);
+    void TabDevise_ON();
+    void TabEmballage_ON();
+    void TabDivers_ON();
+    void Charge_PrixHonneur();
+    void Charge_TypeCageCat();
+
+    // Saves: false when refused (the message was shown) or stopped.
+    bool CmdFraisOK_Click();
+    bool CmdRaceOK_Click();
+    bool CmdTAOk2_Click();
+    bool CmdTaiOK_Click();
+    bool CmdRCOK_Click();
+    bool CmdMdOk_Click();
+    bool CmdTexteOK_Click(int sousOnglet);
+    bool CmdDeviseOk_Click();
+    bool CmdEmbOk_Click();
+    bool CmdDiversOk_Click();
+    bool CmdPHOK_Click();
+    bool CmdPH3OK_Click();
+    bool CmdTypeCatOk_Click();
+
+    // Deletes.
+    void CmdRaceDel_Click();
+    void CmdTADel_Click();
+    void CmdTaiDel_Click();
+    void CmdRCDel_Click();
+    void CmdEmbDel_Click();
+    void CmdPHDel_Click();
+    void CmdTypeCatDel_Click();
+
+    // Opening a row (double-click, or a click where the tab opens on one).
+    void GridRace_DblClick();
+    void GridTA_DblClick();
+    void GridTaille_DblClick();
+    void GridRC_DblClick();
+    void GridMD_DblClick();
+    void GridDevise_Click();
+    void GridEmb_DblClick();
+    void GridPH_Click();
+    void GridTypeCat_DblClick();
+    void CmdRCNumero_Click();
+    void OptMasque_MouseUp(int index);
+
+    // The unsaved-changes guard of a tab or text sub-tab; false when a save was refused.
+    bool Verif_Modif(int onglet);
+    bool Verif_ModifTexte(int sousOnglet);
+    void Affiche_Collection();
+    void Active_MasqueTel();
+    void Affiche_MasqueTel();
+    void Signe_PrixAnnexe();
+    void Ajuste_Grille();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void Dessine();
+    void dessineFrais(QWidget* onglet);
+    void dessineRace(QWidget* onglet);
+    void dessineTypeCage(QWidget* onglet);
+    void dessineTaille(QWidget* onglet);
+    void dessineRecompense(QWidget* onglet);
+    void dessineMode(QWidget* onglet);
+    void dessineTexte(QWidget* onglet);
+    void dessineDevise(QWidget* onglet);
+    void dessineAnnexe(QWidget* onglet);
+    void dessineDivers(QWidget* onglet);
+    void dessinePrixH(QWidget* onglet);
+    void dessineCatType(QWidget* onglet);
+    void SSTab1_Click(int nouveau);
+    void SSTab2_Click(int nouveau);
+    void chargeOnglet(int onglet);
+    void fermeDetail(int onglet);
+    // A detail frame shown over its list, or the list back.
+    void ouvreDetail(QGroupBox* liste, QGroupBox* detail, QPushButton* annuler);
+    void fermeDetail(QGroupBox* liste, QGroupBox* detail);
+    void marque();
+    void marqueSur(QLineEdit* zone);
+    void marqueSur(QCheckBox* boite);
+    int message(const QString& texte, int style = 0);
+    bool garde(const QString& procedure, const std::function<bool()>& f);
+    bool enChargement_ = false;
+    int sousOngletCourant_ = 0;
+    bool creationRace_ = true, creationTaille_ = true, creationRC_ = true, creationMode_ = true,
+         creationDevise_ = true, creationEmb_ = true, creationPH_ = true, creationTypeCat_ = true;
+    int ouvertureRC_ = 0;
+    QString masqueAvant_;
+};
+
+namespace VolyraTables {
+// Joins the windows of the subsystem to the main window's navigation.
+void EnregistreFenetres(const ModVOLYRA::Enregistreur& enregistre);
+} // namespace VolyraTables
