@@ -6,6 +6,7 @@
 #include "core/common/globals.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/forme.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -20,62 +21,59 @@ namespace caseshift {
 
 namespace {
 const QString Titre = QStringLiteral("CaseShift");
-int px(int twips) {
-    return twips / 15;
-}
 } // namespace
 
 Frm_Casse::Frm_Casse(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName(QStringLiteral("Frm_Casse"));
     setWindowTitle(QStringLiteral("Changement Casse Tables Volyra"));
-    setFixedSize(px(6600), px(4500));
+    setFixedSize(ui::Pixels(6600), ui::Pixels(4500));
     auto nomme = [](QWidget* w, const char* nom) {
         w->setObjectName(QString::fromLatin1(nom));
         return w;
     };
     CmdOk = new QPushButton(QStringLiteral("OK"), this);
     nomme(CmdOk, "CmdOk");
-    CmdOk->setGeometry(px(240), px(360), px(1200), px(600));
+    CmdOk->setGeometry(ui::Pixels(240), ui::Pixels(360), ui::Pixels(1200), ui::Pixels(600));
     CmdOk->setStyleSheet(QStringLiteral("background-color: #c0ffc0; font-weight: bold;"));
     CmdQuit = new QPushButton(QStringLiteral("&Quitter"), this);
     nomme(CmdQuit, "CmdQuit");
-    CmdQuit->setGeometry(px(240), px(1200), px(1200), px(600));
+    CmdQuit->setGeometry(ui::Pixels(240), ui::Pixels(1200), ui::Pixels(1200), ui::Pixels(600));
     CmdQuit->setStyleSheet(QStringLiteral("background-color: #ffc0c0;"));
 
     Frame1 = new QGroupBox(QStringLiteral("Choix"), this);
     nomme(Frame1, "Frame1");
-    Frame1->setGeometry(px(1800), px(120), px(4560), px(1560));
+    Frame1->setGeometry(ui::Pixels(1800), ui::Pixels(120), ui::Pixels(4560), ui::Pixels(1560));
     const char* options[] = {"TOUT EN MAJUSCULE", "tout en minuscule",
                              "Premiere Lettre Majuscule Suivante Minuscule"};
     for (int i = 0; i < 3; ++i) {
         Opt[i] = new QRadioButton(QString::fromUtf8(options[i]), Frame1);
         Opt[i]->setObjectName(QStringLiteral("Opt_%1").arg(i));
-        Opt[i]->setGeometry(px(120), px(240 + i * 300), px(4300), px(285));
+        Opt[i]->setGeometry(ui::Pixels(120), ui::Pixels(240 + i * 300), ui::Pixels(4300), ui::Pixels(285));
     }
     Opt[2]->setChecked(true);
     ChkAdr = new QCheckBox(QStringLiteral("Adresse"), Frame1);
     nomme(ChkAdr, "ChkAdr");
-    ChkAdr->setGeometry(px(120), px(1180), px(2000), px(285));
+    ChkAdr->setGeometry(ui::Pixels(120), ui::Pixels(1180), ui::Pixels(2000), ui::Pixels(285));
 
     Frame2 = new QGroupBox(QStringLiteral("Tables"), this);
     nomme(Frame2, "Frame2");
-    Frame2->setGeometry(px(1800), px(1800), px(4560), px(1200));
+    Frame2->setGeometry(ui::Pixels(1800), ui::Pixels(1800), ui::Pixels(4560), ui::Pixels(1200));
     ChkAnimaux = new QCheckBox(QStringLiteral("Animaux"), Frame2);
     nomme(ChkAnimaux, "ChkAnimaux");
-    ChkAnimaux->setGeometry(px(120), px(240), px(2000), px(285));
+    ChkAnimaux->setGeometry(ui::Pixels(120), ui::Pixels(240), ui::Pixels(2000), ui::Pixels(285));
     ChKEleveur = new QCheckBox(QStringLiteral("Eleveur/Acheteur"), Frame2);
     nomme(ChKEleveur, "ChKEleveur");
-    ChKEleveur->setGeometry(px(120), px(540), px(2400), px(285));
+    ChKEleveur->setGeometry(ui::Pixels(120), ui::Pixels(540), ui::Pixels(2400), ui::Pixels(285));
     ChkCategorie = new QCheckBox(QStringLiteral("Catégorie"), Frame2);
     nomme(ChkCategorie, "ChkCategorie");
-    ChkCategorie->setGeometry(px(120), px(840), px(2000), px(285));
+    ChkCategorie->setGeometry(ui::Pixels(120), ui::Pixels(840), ui::Pixels(2000), ui::Pixels(285));
     ChkAnimaux->setChecked(true);
     ChKEleveur->setChecked(true);
 
     Label1 = new QLabel(this);
     nomme(Label1, "Label1");
-    Label1->setGeometry(px(120), px(3120), px(6360), px(1260));
+    Label1->setGeometry(ui::Pixels(120), ui::Pixels(3120), ui::Pixels(6360), ui::Pixels(1260));
     Label1->setFrameStyle(QFrame::Box | QFrame::Plain);
     Label1->setWordWrap(true);
     QFont f = Label1->font();

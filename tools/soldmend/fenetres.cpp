@@ -6,6 +6,7 @@
 #include "core/common/gestionerr.h"
 #include "core/common/globals.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/forme.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -25,10 +26,6 @@ namespace soldmend {
 namespace {
 const QString Titre = QStringLiteral("SoldMend");
 const QString CRLF = QStringLiteral("\r\n");
-
-int px(int twips) {
-    return twips / 15;
-}
 
 template <class W> W* nomme(W* w, const char* nom) {
     w->setObjectName(QString::fromLatin1(nom));
@@ -57,8 +54,8 @@ void Remplit(QTableWidget* grille, const QStringList& entetes, const std::vector
     for (int r = 0; r < static_cast<int>(lignes.size()); ++r)
         for (int c = 0; c < lignes[r].size(); ++c) grille->setItem(r, c, new QTableWidgetItem(lignes[r][c]));
     for (int c = 0; c < static_cast<int>(largeurs.size()); ++c)
-        if (largeurs[c] > 0) grille->setColumnWidth(c, std::max(1, px(largeurs[c])));
-    if (hauteurEntete > 0) grille->horizontalHeader()->setFixedHeight(px(hauteurEntete));
+        if (largeurs[c] > 0) grille->setColumnWidth(c, std::max(1, ui::Pixels(largeurs[c])));
+    if (hauteurEntete > 0) grille->horizontalHeader()->setFixedHeight(ui::Pixels(hauteurEntete));
 }
 
 QTableWidget* NouvelleGrille(QWidget* parent, const char* nom) {
@@ -77,28 +74,28 @@ Main::Main(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Main"));
     setWindowTitle(QStringLiteral("Correction Vendu"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(px(4800), px(3000));
+    setFixedSize(ui::Pixels(4800), ui::Pixels(3000));
     Label1 = nomme(new QLabel(QStringLiteral("N° de cage"), this), "Label1");
-    Label1->setGeometry(px(240), px(240), px(1200), px(300));
+    Label1->setGeometry(ui::Pixels(240), ui::Pixels(240), ui::Pixels(1200), ui::Pixels(300));
     TxtCage = nomme(new QLineEdit(this), "TxtCage");
-    TxtCage->setGeometry(px(1500), px(200), px(1200), px(345));
+    TxtCage->setGeometry(ui::Pixels(1500), ui::Pixels(200), ui::Pixels(1200), ui::Pixels(345));
     TxtCage->installEventFilter(this);
     CmdErreur = nomme(new QPushButton(QStringLiteral("Liste Erreurs"), this), "CmdErreur");
-    CmdErreur->setGeometry(px(3120), px(120), px(1500), px(450));
+    CmdErreur->setGeometry(ui::Pixels(3120), ui::Pixels(120), ui::Pixels(1500), ui::Pixels(450));
     CmdAcheteur = nomme(new QPushButton(QStringLiteral("Notion Acheteur"), this), "CmdAcheteur");
-    CmdAcheteur->setGeometry(px(3120), px(660), px(1500), px(450));
+    CmdAcheteur->setGeometry(ui::Pixels(3120), ui::Pixels(660), ui::Pixels(1500), ui::Pixels(450));
     CmdClose = nomme(new QPushButton(QStringLiteral("&Quitter"), this), "CmdClose");
-    CmdClose->setGeometry(px(3120), px(2400), px(1500), px(450));
+    CmdClose->setGeometry(ui::Pixels(3120), ui::Pixels(2400), ui::Pixels(1500), ui::Pixels(450));
     Frame1 = nomme(new QGroupBox(QStringLiteral("Cage Vendue"), this), "Frame1");
-    Frame1->setGeometry(px(240), px(720), px(2700), px(2100));
+    Frame1->setGeometry(ui::Pixels(240), ui::Pixels(720), ui::Pixels(2700), ui::Pixels(2100));
     OptVente[0] = nomme(new QRadioButton(QStringLiteral("Non"), Frame1), "OptVente_0");
-    OptVente[0]->setGeometry(px(240), px(300), px(1000), px(300));
+    OptVente[0]->setGeometry(ui::Pixels(240), ui::Pixels(300), ui::Pixels(1000), ui::Pixels(300));
     OptVente[1] = nomme(new QRadioButton(QStringLiteral("Oui"), Frame1), "OptVente_1");
-    OptVente[1]->setGeometry(px(1400), px(300), px(1000), px(300));
+    OptVente[1]->setGeometry(ui::Pixels(1400), ui::Pixels(300), ui::Pixels(1000), ui::Pixels(300));
     CmdOk = nomme(new QPushButton(QStringLiteral("Ok"), Frame1), "CmdOk");
-    CmdOk->setGeometry(px(240), px(1200), px(1000), px(450));
+    CmdOk->setGeometry(ui::Pixels(240), ui::Pixels(1200), ui::Pixels(1000), ui::Pixels(450));
     CmdRetour = nomme(new QPushButton(QStringLiteral("Fermer"), Frame1), "CmdRetour");
-    CmdRetour->setGeometry(px(1400), px(1200), px(1000), px(450));
+    CmdRetour->setGeometry(ui::Pixels(1400), ui::Pixels(1200), ui::Pixels(1000), ui::Pixels(450));
     Frame1->hide();
 
     connect(TxtCage, &QLineEdit::returnPressed, this, &Main::TxtCage_DblClick);
@@ -249,7 +246,7 @@ Liste::Liste(ModSoldMend::Session& s, QWidget* parent) : QDialog(parent), s_(s) 
     setObjectName(QStringLiteral("Liste"));
     setWindowTitle(QStringLiteral("Liste"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    resize(px(6600), px(4200));
+    resize(ui::Pixels(6600), ui::Pixels(4200));
     Grid1 = NouvelleGrille(this, "Grid1");
     Grid1->setGeometry(rect());
     connect(Grid1, &QTableWidget::cellDoubleClicked, this, [this] { Grid1_DblClick(); });
@@ -294,13 +291,13 @@ Liste2::Liste2(ModSoldMend::Session& s, int codeEle, const QString& nom, QWidget
     : QDialog(parent), CodeEle(codeEle), s_(s) {
     setObjectName(QStringLiteral("Liste2"));
     setWindowTitle(nom);
-    resize(px(10500), px(5400));
+    resize(ui::Pixels(10500), ui::Pixels(5400));
     Label1 = nomme(new QLabel(QStringLiteral("Montant Cumul Vente pour Eleveur"), this), "Label1");
-    Label1->setGeometry(px(120), px(150), px(2800), px(300));
+    Label1->setGeometry(ui::Pixels(120), ui::Pixels(150), ui::Pixels(2800), ui::Pixels(300));
     TxtCuv = nomme(new QLineEdit(this), "TxtCuv");
-    TxtCuv->setGeometry(px(3000), px(120), px(1400), px(345));
+    TxtCuv->setGeometry(ui::Pixels(3000), ui::Pixels(120), ui::Pixels(1400), ui::Pixels(345));
     CmdOk = nomme(new QPushButton(QStringLiteral("Valider Montant"), this), "CmdOk");
-    CmdOk->setGeometry(px(4560), px(90), px(1800), px(405));
+    CmdOk->setGeometry(ui::Pixels(4560), ui::Pixels(90), ui::Pixels(1800), ui::Pixels(405));
     CmdOk->setStyleSheet(QStringLiteral("background-color: #ffc0c0;"));
     LblVente = nomme(new QLabel(QStringLiteral("Liste des Cages"), this), "LblVente");
     LblVente->setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -315,11 +312,11 @@ Liste2::Liste2(ModSoldMend::Session& s, int codeEle, const QString& nom, QWidget
 
 void Liste2::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
-    const int haut = px(600);
+    const int haut = ui::Pixels(600);
     const int moitie = width() / 2;
-    LblVente->setGeometry(0, haut, moitie - 2, px(300));
-    LblHisto->setGeometry(moitie + 2, haut, width() - moitie - 2, px(300));
-    const int grilles = haut + px(330);
+    LblVente->setGeometry(0, haut, moitie - 2, ui::Pixels(300));
+    LblHisto->setGeometry(moitie + 2, haut, width() - moitie - 2, ui::Pixels(300));
+    const int grilles = haut + ui::Pixels(330);
     Grid1->setGeometry(0, grilles, moitie - 2, std::max(0, height() - grilles));
     Grid2->setGeometry(moitie + 2, grilles, width() - moitie - 2, std::max(0, height() - grilles));
 }

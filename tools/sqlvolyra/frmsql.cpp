@@ -7,6 +7,7 @@
 #include "libs/keywarden/clskeywarden.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/forme.h"
 #include "tools/sqlvolyra/console.h"
 #include "tools/sqlvolyra/frmsqldetail.h"
 
@@ -25,10 +26,6 @@ namespace {
 const QString Titre = QStringLiteral("SQLVolyra");
 const QString CRLF = QStringLiteral("\r\n");
 const QString FiltreRequete = QStringLiteral("Fichier Requête (*.Req)|*.Req|Tous les fichiers (*.*)|*.*");
-
-int px(int twips) {
-    return twips / 15;
-}
 
 template <class W> W* nomme(W* w, const char* nom) {
     w->setObjectName(QString::fromLatin1(nom));
@@ -65,36 +62,36 @@ frmSQL::frmSQL(QWidget* parent) : QMainWindow(parent) {
     auto* centre = new QWidget(this);
     setCentralWidget(centre);
     LblBase = nomme(new QLabel(centre), "LblBase");
-    LblBase->setGeometry(px(120), px(60), px(7875), px(285));
+    LblBase->setGeometry(ui::Pixels(120), ui::Pixels(60), ui::Pixels(7875), ui::Pixels(285));
     LblBase->setCursor(Qt::PointingHandCursor);
     LblBase->installEventFilter(this);
     Label1 = nomme(new QLabel(QStringLiteral("Requete SQL"), centre), "Label1");
-    Label1->setGeometry(px(120), px(400), px(2000), px(255));
+    Label1->setGeometry(ui::Pixels(120), ui::Pixels(400), ui::Pixels(2000), ui::Pixels(255));
     TxtSQL = nomme(new QPlainTextEdit(centre), "TxtSQL");
-    TxtSQL->setGeometry(px(120), px(660), px(7875), px(1700));
+    TxtSQL->setGeometry(ui::Pixels(120), ui::Pixels(660), ui::Pixels(7875), ui::Pixels(1700));
     TxtSQL->setLineWrapMode(QPlainTextEdit::NoWrap);
     TxtSQL->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     TxtSQL->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     TxtSQL->installEventFilter(this);
     TxtSQL->viewport()->installEventFilter(this);
     LblCount = nomme(new QLabel(centre), "LblCount");
-    LblCount->setGeometry(px(120), px(2400), px(4000), px(255));
+    LblCount->setGeometry(ui::Pixels(120), ui::Pixels(2400), ui::Pixels(4000), ui::Pixels(255));
     Frame1 = nomme(new QGroupBox(centre), "Frame1");
-    Frame1->setGeometry(px(120), px(2700), px(7875), px(2200));
+    Frame1->setGeometry(ui::Pixels(120), ui::Pixels(2700), ui::Pixels(7875), ui::Pixels(2200));
     CmdExec = nomme(new QPushButton(QStringLiteral("Lancer Execution"), Frame1), "CmdExec");
-    CmdExec->setGeometry(px(120), px(480), px(1500), px(600));
+    CmdExec->setGeometry(ui::Pixels(120), ui::Pixels(480), ui::Pixels(1500), ui::Pixels(600));
     auto* lblTables = new QLabel(QStringLiteral("Nom Tables"), Frame1);
-    lblTables->setGeometry(px(1800), px(150), px(2000), px(255));
+    lblTables->setGeometry(ui::Pixels(1800), ui::Pixels(150), ui::Pixels(2000), ui::Pixels(255));
     List1 = nomme(new QListWidget(Frame1), "List1");
-    List1->setGeometry(px(1800), px(420), px(2000), px(1650));
+    List1->setGeometry(ui::Pixels(1800), ui::Pixels(420), ui::Pixels(2000), ui::Pixels(1650));
     auto* lblChamps = new QLabel(QStringLiteral("Nom Champs"), Frame1);
-    lblChamps->setGeometry(px(3960), px(150), px(2000), px(255));
+    lblChamps->setGeometry(ui::Pixels(3960), ui::Pixels(150), ui::Pixels(2000), ui::Pixels(255));
     List2 = nomme(new QListWidget(Frame1), "List2");
-    List2->setGeometry(px(3960), px(420), px(2000), px(1650));
+    List2->setGeometry(ui::Pixels(3960), ui::Pixels(420), ui::Pixels(2000), ui::Pixels(1650));
     List3 = nomme(new QListWidget(Frame1), "List3");
-    List3->setGeometry(px(6120), px(420), px(1650), px(1650));
+    List3->setGeometry(ui::Pixels(6120), ui::Pixels(420), ui::Pixels(1650), ui::Pixels(1650));
     Frame1->hide();
-    setFixedSize(px(8235), px(5625));
+    setFixedSize(ui::Pixels(8235), ui::Pixels(5625));
 
     connect(CmdExec, &QPushButton::clicked, this, &frmSQL::CmdExec_Click);
     connect(List1, &QListWidget::itemClicked, this, [this] { List1_Click(); });

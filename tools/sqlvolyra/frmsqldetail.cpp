@@ -3,6 +3,7 @@
 #include "core/common/gestionerr.h"
 #include "platform/sheet/sheet.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/forme.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -16,10 +17,6 @@ namespace sqlvolyra {
 namespace {
 const QString Titre = QStringLiteral("SQLVolyra");
 const QString CRLF = QStringLiteral("\r\n");
-
-int px(int twips) {
-    return twips / 15;
-}
 
 bool EstNombre(const QVariant& v) {
     switch (v.typeId()) {
@@ -40,7 +37,7 @@ frmSqlDetail::frmSqlDetail(dao::Database& db, const QString& instruction, QWidge
     : QDialog(parent), db_(db), instruction_(instruction) {
     setObjectName(QStringLiteral("frmSqlDetail"));
     setWindowTitle(QStringLiteral("Detail"));
-    resize(px(9510), px(6495));
+    resize(ui::Pixels(9510), ui::Pixels(6495));
     Menus = new QMenuBar(this);
     Menus->setObjectName(QStringLiteral("Mnu"));
     QMenu* mnu = Menus->addMenu(QStringLiteral("Menu"));
@@ -62,8 +59,8 @@ void frmSqlDetail::resizeEvent(QResizeEvent* event) {
     if (isMinimized()) return;
     const int haut = Menus->sizeHint().height();
     Menus->setGeometry(0, 0, width(), haut);
-    Gag->setGeometry(0, haut, width(), px(240));
-    Grid->setGeometry(0, haut + px(240), width(), std::max(0, height() - haut - px(240)));
+    Gag->setGeometry(0, haut, width(), ui::Pixels(240));
+    Grid->setGeometry(0, haut + ui::Pixels(240), width(), std::max(0, height() - haut - ui::Pixels(240)));
 }
 
 void frmSqlDetail::Form_Load() {
