@@ -27,11 +27,6 @@ const QString Titre = QStringLiteral("SQLVolyra");
 const QString CRLF = QStringLiteral("\r\n");
 const QString FiltreRequete = QStringLiteral("Fichier Requête (*.Req)|*.Req|Tous les fichiers (*.*)|*.*");
 
-template <class W> W* nomme(W* w, const char* nom) {
-    w->setObjectName(QString::fromLatin1(nom));
-    return w;
-}
-
 // The console's error boxes: question icon, Abort/Retry/Ignore, titled with the procedure.
 ModGestionErr::Demande Boite(const QString& titre,
                              std::function<QString(const ModGestionErr::InfoErreur&)> texte) {
@@ -51,45 +46,35 @@ struct EchecOuverture {
 } // namespace
 
 frmSQL::frmSQL(QWidget* parent) : QMainWindow(parent) {
-    setObjectName(QStringLiteral("frmSQL"));
-    setWindowTitle(QStringLiteral("Outils SQL"));
+    ui::Forme(this).Fenetre("frmSQL", QStringLiteral("Outils SQL"), 8235, 5625);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     MnuOpen = menuBar()->addAction(QStringLiteral("&Ouvrir requête"));
-    MnuOpen->setObjectName(QStringLiteral("MnuOpen"));
+    ui::Forme::Nomme(MnuOpen, "MnuOpen");
     MnuSave = menuBar()->addAction(QStringLiteral("&Sauvegarder requête"));
-    MnuSave->setObjectName(QStringLiteral("MnuSave"));
+    ui::Forme::Nomme(MnuSave, "MnuSave");
 
     auto* centre = new QWidget(this);
     setCentralWidget(centre);
-    LblBase = nomme(new QLabel(centre), "LblBase");
-    LblBase->setGeometry(ui::Pixels(120), ui::Pixels(60), ui::Pixels(7875), ui::Pixels(285));
+    ui::Forme f(centre);
+    LblBase = f.Ajoute<QLabel>("LblBase", 120, 60, 7875, 285);
     LblBase->setCursor(Qt::PointingHandCursor);
     LblBase->installEventFilter(this);
-    Label1 = nomme(new QLabel(QStringLiteral("Requete SQL"), centre), "Label1");
-    Label1->setGeometry(ui::Pixels(120), ui::Pixels(400), ui::Pixels(2000), ui::Pixels(255));
-    TxtSQL = nomme(new QPlainTextEdit(centre), "TxtSQL");
-    TxtSQL->setGeometry(ui::Pixels(120), ui::Pixels(660), ui::Pixels(7875), ui::Pixels(1700));
+    Label1 = f.Ajoute<QLabel>("Label1", 120, 400, 2000, 255, QStringLiteral("Requete SQL"));
+    TxtSQL = f.Ajoute<QPlainTextEdit>("TxtSQL", 120, 660, 7875, 1700);
     TxtSQL->setLineWrapMode(QPlainTextEdit::NoWrap);
     TxtSQL->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     TxtSQL->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     TxtSQL->installEventFilter(this);
     TxtSQL->viewport()->installEventFilter(this);
-    LblCount = nomme(new QLabel(centre), "LblCount");
-    LblCount->setGeometry(ui::Pixels(120), ui::Pixels(2400), ui::Pixels(4000), ui::Pixels(255));
-    Frame1 = nomme(new QGroupBox(centre), "Frame1");
-    Frame1->setGeometry(ui::Pixels(120), ui::Pixels(2700), ui::Pixels(7875), ui::Pixels(2200));
-    CmdExec = nomme(new QPushButton(QStringLiteral("Lancer Execution"), Frame1), "CmdExec");
-    CmdExec->setGeometry(ui::Pixels(120), ui::Pixels(480), ui::Pixels(1500), ui::Pixels(600));
-    auto* lblTables = new QLabel(QStringLiteral("Nom Tables"), Frame1);
-    lblTables->setGeometry(ui::Pixels(1800), ui::Pixels(150), ui::Pixels(2000), ui::Pixels(255));
-    List1 = nomme(new QListWidget(Frame1), "List1");
-    List1->setGeometry(ui::Pixels(1800), ui::Pixels(420), ui::Pixels(2000), ui::Pixels(1650));
-    auto* lblChamps = new QLabel(QStringLiteral("Nom Champs"), Frame1);
-    lblChamps->setGeometry(ui::Pixels(3960), ui::Pixels(150), ui::Pixels(2000), ui::Pixels(255));
-    List2 = nomme(new QListWidget(Frame1), "List2");
-    List2->setGeometry(ui::Pixels(3960), ui::Pixels(420), ui::Pixels(2000), ui::Pixels(1650));
-    List3 = nomme(new QListWidget(Frame1), "List3");
-    List3->setGeometry(ui::Pixels(6120), ui::Pixels(420), ui::Pixels(1650), ui::Pixels(1650));
+    LblCount = f.Ajoute<QLabel>("LblCount", 120, 2400, 4000, 255);
+    Frame1 = f.Ajoute<QGroupBox>("Frame1", 120, 2700, 7875, 2200);
+    ui::Forme cadre(Frame1);
+    CmdExec = cadre.Ajoute<QPushButton>("CmdExec", 120, 480, 1500, 600, QStringLiteral("Lancer Execution"));
+    cadre.Ajoute<QLabel>("LblTables", 1800, 150, 2000, 255, QStringLiteral("Nom Tables"));
+    List1 = cadre.Ajoute<QListWidget>("List1", 1800, 420, 2000, 1650);
+    cadre.Ajoute<QLabel>("LblChamps", 3960, 150, 2000, 255, QStringLiteral("Nom Champs"));
+    List2 = cadre.Ajoute<QListWidget>("List2", 3960, 420, 2000, 1650);
+    List3 = cadre.Ajoute<QListWidget>("List3", 6120, 420, 1650, 1650);
     Frame1->hide();
     setFixedSize(ui::Pixels(8235), ui::Pixels(5625));
 

@@ -4,13 +4,12 @@
 #include "platform/sheet/sheet.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/forme.h"
+#include "platform/ui/grilleflex.h"
 
 #include <QApplication>
-#include <QHeaderView>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QResizeEvent>
-#include <QTableWidget>
 
 namespace sqlvolyra {
 
@@ -35,22 +34,19 @@ bool EstNombre(const QVariant& v) {
 
 frmSqlDetail::frmSqlDetail(dao::Database& db, const QString& instruction, QWidget* parent)
     : QDialog(parent), db_(db), instruction_(instruction) {
-    setObjectName(QStringLiteral("frmSqlDetail"));
-    setWindowTitle(QStringLiteral("Detail"));
-    resize(ui::Pixels(9510), ui::Pixels(6495));
+    ui::Forme f(this);
+    f.Fenetre("frmSqlDetail", QStringLiteral("Detail"), 9510, 6495);
     Menus = new QMenuBar(this);
-    Menus->setObjectName(QStringLiteral("Mnu"));
+    ui::Forme::Nomme(Menus, "Mnu");
     QMenu* mnu = Menus->addMenu(QStringLiteral("Menu"));
     MnuExport = mnu->addAction(QStringLiteral("Export vers Excel"));
-    MnuExport->setObjectName(QStringLiteral("MnuExport"));
-    Gag = new QProgressBar(this);
-    Gag->setObjectName(QStringLiteral("Gag"));
+    ui::Forme::Nomme(MnuExport, "MnuExport");
+    // Placed by resizeEvent, along the window's edges.
+    Gag = f.Ajoute<QProgressBar>("Gag", 0, 0, 9510, 240);
     Gag->setRange(0, 100);
     Gag->hide();
-    Grid = new QTableWidget(this);
-    Grid->setObjectName(QStringLiteral("Grid"));
-    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Grid->verticalHeader()->hide();
+    Grid = f.Ajoute<ui::GrilleFlex>("Grid", 0, 240, 9510, 6255);
+    Grid->SetFixedCols(0);
     connect(MnuExport, &QAction::triggered, this, &frmSqlDetail::MnuExport_Click);
 }
 
@@ -81,22 +77,32 @@ void frmSqlDetail::Form_Load() {
                                if (vide) return;
                                ui::Sablier sablier;
                                const int colonnes = static_cast<int>(Donnees.noms.size());
-                               Grid->setColumnCount(colonnes);
-                               Grid->setHorizontalHeaderLabels(Donnees.noms);
-                               Grid->setRowCount(static_cast<int>(Donnees.lignes.size()));
-                               for (int r = 0; r < static_cast<int>(Donnees.lignes.size()); ++r) {
+                               const int lignes = static_cast<int>(Donnees.lignes.size());
+                               Grid->SetRedraw(false);
+                               Grid->SetCols(colonnes);
+                               Grid->SetRows(lignes + 1);
+                               for (int c = 0; c < colonnes; ++c) {
+                                   Grid->SetTextMatrix(0, c, Donnees.noms.value(c));
+                                   // Text fields to the left, even when they hold digits.
+                                   if (Donnees.types[c] == dao::dbText)
+                                       Grid->SetColAlignment(c, ui::flexAlignLeftCenter);
+                               }
+                               ui::ModeleGrille* modele = Grid->Modele();
+                               for (int r = 0; r < lignes; ++r) {
                                    const QVariantList& ligne = Donnees.lignes[r];
                                    for (int c = 0; c < colonnes; ++c) {
-                                       auto* item = new QTableWidgetItem(TexteCellule(ligne[c]));
-                                       // Text fields to the left, the others as the grid aligns
-                                       // them: numbers to the right.
-                                       if (Donnees.types[c] == dao::dbText)
-                                           item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-                                       else if (EstNombre(ligne[c]))
-                                           item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-                                       Grid->setItem(r, c, item);
+                                       ui::ModeleGrille::Cellule& cellule =
+                                           modele->CelluleModifiable(r + 1, c);
+                                       cellule.texte = TexteCellule(ligne[c]);
+                                       // Numbers to the right; other values (dates, yes/no)
+                                       // to the left.
+                                       if (Donnees.types[c] != dao::dbText)
+                                           cellule.alignement = EstNombre(ligne[c]) ? ui::flexAlignRightCenter
+                                                                                    : ui::flexAlignLeftCenter;
                                    }
                                }
+                               if (lignes > 0) modele->Change(1, 0, lignes, colonnes - 1);
+                               Grid->SetRedraw(true);
                            }},
                           demande);
     ui::PointeurNormal();
@@ -111,8 +117,9 @@ void frmSqlDetail::MnuExport_Click() {
     };
     sheet::Workbook classeur;
     sheet::Worksheet& feuille = classeur.ActiveSheet();
-    const int lignes = Grid->isHidden() ? 0 : Grid->rowCount();
-    const int colonnes = Grid->isHidden() ? 0 : Grid->columnCount();
+    // Row 0 of the grid holds the captions.
+    const int lignes = Grid->isHidden() ? 0 : Grid->Rows() - 1;
+    const int colonnes = Grid->isHidden() ? 0 : Grid->Cols();
     ui::Sablier sablier;
     Gag->setValue(0);
     Gag->show();
@@ -130,7 +137,7 @@ void frmSqlDetail::MnuExport_Click() {
                 if (EstNombre(ligne[c]))
                     feuille.SetValue(r + 2, c + 1, ligne[c]);
                 else
-                    feuille.SetText(r + 2, c + 1, Grid->item(r, c) ? Grid->item(r, c)->text() : QString());
+                    feuille.SetText(r + 2, c + 1, Grid->TextMatrix(r + 1, c));
             }
         });
     etapes.push_back([&] { classeur.Show(QStringLiteral("SQLVolyra")); });

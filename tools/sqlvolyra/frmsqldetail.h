@@ -8,7 +8,10 @@
 class QAction;
 class QMenuBar;
 class QProgressBar;
-class QTableWidget;
+
+namespace ui {
+class GrilleFlex;
+}
 
 namespace sqlvolyra {
 
@@ -22,7 +25,7 @@ public:
     void MnuExport_Click();
 
     QProgressBar* Gag;
-    QTableWidget* Grid;
+    ui::GrilleFlex* Grid;
     QMenuBar* Menus;
     QAction* MnuExport;
     Resultat Donnees;

@@ -9,6 +9,7 @@
 #include "platform/sheet/readback.h"
 #include "platform/sheet/sheet.h"
 #include "platform/shell/tests/isolated_home.h"
+#include "platform/ui/grilleflex.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "schema/create.h"
 #include "schema/showdb.h"
@@ -20,7 +21,6 @@
 #include <QListWidget>
 #include <QLocale>
 #include <QPlainTextEdit>
-#include <QTableWidget>
 #include <QTextStream>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -91,9 +91,10 @@ protected:
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* d = qobject_cast<frmSqlDetail*>(w); d && d->isVisible()) {
                 QStringList lignes;
-                for (int r = 0; r < d->Grid->rowCount(); ++r) {
+                // Row 0 holds the field names.
+                for (int r = 1; r < d->Grid->Rows(); ++r) {
                     QStringList cellules;
-                    for (int c = 0; c < d->Grid->columnCount(); ++c) cellules << d->Grid->item(r, c)->text();
+                    for (int c = 0; c < d->Grid->Cols(); ++c) cellules << d->Grid->TextMatrix(r, c);
                     lignes << cellules.join(QLatin1Char('|'));
                 }
                 grilles << lignes.join(QLatin1Char('/'));
@@ -171,10 +172,12 @@ TEST_F(SqlConsoleTest, ResultWindowHeaderAlignmentAndEmptyResult) {
     dao::Database db = dao::DBEngine::OpenDatabase(path);
     frmSqlDetail detail(db, QStringLiteral("SELECT Nom, CodeEle FROM Eleveur"));
     detail.Form_Load();
-    EXPECT_EQ(detail.Grid->horizontalHeaderItem(0)->text(), QStringLiteral("Nom"));
-    EXPECT_EQ(detail.Grid->horizontalHeaderItem(1)->text(), QStringLiteral("CodeEle"));
-    EXPECT_EQ(detail.Grid->item(0, 0)->textAlignment(), int(Qt::AlignLeft | Qt::AlignVCenter));
-    EXPECT_EQ(detail.Grid->item(0, 1)->textAlignment(), int(Qt::AlignRight | Qt::AlignVCenter));
+    const QAbstractItemModel* modele = detail.Grid->model();
+    EXPECT_EQ(modele->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Nom"));
+    EXPECT_EQ(modele->headerData(1, Qt::Horizontal).toString(), QStringLiteral("CodeEle"));
+    EXPECT_EQ(modele->index(1, 0).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignLeft | Qt::AlignVCenter));
+    EXPECT_EQ(modele->index(1, 1).data(Qt::TextAlignmentRole).toInt(),
+              int(Qt::AlignRight | Qt::AlignVCenter));
 
     frmSqlDetail vide(db, QStringLiteral("SELECT Nom FROM Eleveur WHERE CodeEle = 99"));
     vide.Form_Load();
