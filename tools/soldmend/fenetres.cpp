@@ -7,18 +7,17 @@
 #include "core/common/globals.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/forme.h"
+#include "platform/ui/grilleflex.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QTableWidget>
 #include <QTimer>
 
 namespace soldmend {
@@ -26,11 +25,6 @@ namespace soldmend {
 namespace {
 const QString Titre = QStringLiteral("SoldMend");
 const QString CRLF = QStringLiteral("\r\n");
-
-template <class W> W* nomme(W* w, const char* nom) {
-    w->setObjectName(QString::fromLatin1(nom));
-    return w;
-}
 
 void Message(const QString& texte) {
     ui::dialogs().MsgBox(texte, ui::vbOKOnly, Titre);
@@ -44,26 +38,31 @@ void Echec(const QString& action) {
                          ui::vbOKOnly + ui::vbExclamation, Titre);
 }
 
-// A grid as the windows fill it: one fixed header row, then the rows as given.
-void Remplit(QTableWidget* grille, const QStringList& entetes, const std::vector<int>& largeurs,
+// A grid as the windows fill it: the captions in row 0, then the rows as given. A width of 0
+// keeps the grid's own.
+void Remplit(ui::GrilleFlex* grille, const QStringList& entetes, const std::vector<int>& largeurs,
              const std::vector<QStringList>& lignes, int hauteurEntete) {
-    grille->clear();
-    grille->setColumnCount(static_cast<int>(entetes.size()));
-    grille->setHorizontalHeaderLabels(entetes);
-    grille->setRowCount(static_cast<int>(lignes.size()));
+    grille->SetRedraw(false);
+    grille->Clear();
+    grille->SetCols(static_cast<int>(entetes.size()));
+    grille->SetRows(static_cast<int>(lignes.size()) + 1);
+    for (int c = 0; c < entetes.size(); ++c) grille->SetTextMatrix(0, c, entetes[c]);
     for (int r = 0; r < static_cast<int>(lignes.size()); ++r)
-        for (int c = 0; c < lignes[r].size(); ++c) grille->setItem(r, c, new QTableWidgetItem(lignes[r][c]));
-    for (int c = 0; c < static_cast<int>(largeurs.size()); ++c)
-        if (largeurs[c] > 0) grille->setColumnWidth(c, std::max(1, ui::Pixels(largeurs[c])));
-    if (hauteurEntete > 0) grille->horizontalHeader()->setFixedHeight(ui::Pixels(hauteurEntete));
+        for (int c = 0; c < std::min(lignes[r].size(), entetes.size()); ++c)
+            grille->SetTextMatrix(r + 1, c, lignes[r][c]);
+    for (int c = 0; c < std::min(static_cast<int>(largeurs.size()), grille->Cols()); ++c)
+        if (largeurs[c] > 0) grille->SetColWidth(c, largeurs[c]);
+    if (hauteurEntete > 0) grille->SetRowHeight(0, hauteurEntete);
+    grille->SetRedraw(true);
 }
 
-QTableWidget* NouvelleGrille(QWidget* parent, const char* nom) {
-    auto* g = nomme(new QTableWidget(parent), nom);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->verticalHeader()->hide();
+// The lists are read a row at a time, from the captions' row down.
+ui::GrilleFlex* NouvelleGrille(ui::Forme& forme, QAnyStringView nom, int gauche, int haut, int largeur,
+                               int hauteur) {
+    auto* g = forme.Ajoute<ui::GrilleFlex>(nom, gauche, haut, largeur, hauteur);
+    g->SetFixedCols(0);
+    g->SetRows(1); // no row until the list is read
+    g->SetSelectionMode(ui::flexSelectionByRow);
     return g;
 }
 } // namespace
@@ -71,31 +70,23 @@ QTableWidget* NouvelleGrille(QWidget* parent, const char* nom) {
 // ---- Main ---------------------------------------------------------------------------------------
 
 Main::Main(QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("Main"));
-    setWindowTitle(QStringLiteral("Correction Vendu"));
+    ui::Forme f(this);
+    f.Fenetre("Main", QStringLiteral("Correction Vendu"), 4800, 3000);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(ui::Pixels(4800), ui::Pixels(3000));
-    Label1 = nomme(new QLabel(QStringLiteral("N° de cage"), this), "Label1");
-    Label1->setGeometry(ui::Pixels(240), ui::Pixels(240), ui::Pixels(1200), ui::Pixels(300));
-    TxtCage = nomme(new QLineEdit(this), "TxtCage");
-    TxtCage->setGeometry(ui::Pixels(1500), ui::Pixels(200), ui::Pixels(1200), ui::Pixels(345));
+    Label1 = f.Ajoute<QLabel>("Label1", 240, 240, 1200, 300, QStringLiteral("N° de cage"));
+    TxtCage = f.Ajoute<QLineEdit>("TxtCage", 1500, 200, 1200, 345);
     TxtCage->installEventFilter(this);
-    CmdErreur = nomme(new QPushButton(QStringLiteral("Liste Erreurs"), this), "CmdErreur");
-    CmdErreur->setGeometry(ui::Pixels(3120), ui::Pixels(120), ui::Pixels(1500), ui::Pixels(450));
-    CmdAcheteur = nomme(new QPushButton(QStringLiteral("Notion Acheteur"), this), "CmdAcheteur");
-    CmdAcheteur->setGeometry(ui::Pixels(3120), ui::Pixels(660), ui::Pixels(1500), ui::Pixels(450));
-    CmdClose = nomme(new QPushButton(QStringLiteral("&Quitter"), this), "CmdClose");
-    CmdClose->setGeometry(ui::Pixels(3120), ui::Pixels(2400), ui::Pixels(1500), ui::Pixels(450));
-    Frame1 = nomme(new QGroupBox(QStringLiteral("Cage Vendue"), this), "Frame1");
-    Frame1->setGeometry(ui::Pixels(240), ui::Pixels(720), ui::Pixels(2700), ui::Pixels(2100));
-    OptVente[0] = nomme(new QRadioButton(QStringLiteral("Non"), Frame1), "OptVente_0");
-    OptVente[0]->setGeometry(ui::Pixels(240), ui::Pixels(300), ui::Pixels(1000), ui::Pixels(300));
-    OptVente[1] = nomme(new QRadioButton(QStringLiteral("Oui"), Frame1), "OptVente_1");
-    OptVente[1]->setGeometry(ui::Pixels(1400), ui::Pixels(300), ui::Pixels(1000), ui::Pixels(300));
-    CmdOk = nomme(new QPushButton(QStringLiteral("Ok"), Frame1), "CmdOk");
-    CmdOk->setGeometry(ui::Pixels(240), ui::Pixels(1200), ui::Pixels(1000), ui::Pixels(450));
-    CmdRetour = nomme(new QPushButton(QStringLiteral("Fermer"), Frame1), "CmdRetour");
-    CmdRetour->setGeometry(ui::Pixels(1400), ui::Pixels(1200), ui::Pixels(1000), ui::Pixels(450));
+    CmdErreur = f.Ajoute<QPushButton>("CmdErreur", 3120, 120, 1500, 450, QStringLiteral("Liste Erreurs"));
+    CmdAcheteur =
+        f.Ajoute<QPushButton>("CmdAcheteur", 3120, 660, 1500, 450, QStringLiteral("Notion Acheteur"));
+    CmdClose = f.Ajoute<QPushButton>("CmdClose", 3120, 2400, 1500, 450, QStringLiteral("&Quitter"));
+    Frame1 = f.Ajoute<QGroupBox>("Frame1", 240, 720, 2700, 2100, QStringLiteral("Cage Vendue"));
+    ui::Forme cadre(Frame1);
+    OptVente[0] = cadre.Ajoute<QRadioButton>("OptVente_0", 240, 300, 1000, 300, QStringLiteral("Non"));
+    OptVente[1] = cadre.Ajoute<QRadioButton>("OptVente_1", 1400, 300, 1000, 300, QStringLiteral("Oui"));
+    CmdOk = cadre.Ajoute<QPushButton>("CmdOk", 240, 1200, 1000, 450, QStringLiteral("Ok"));
+    CmdRetour = cadre.Ajoute<QPushButton>("CmdRetour", 1400, 1200, 1000, 450, QStringLiteral("Fermer"));
     Frame1->hide();
 
     connect(TxtCage, &QLineEdit::returnPressed, this, &Main::TxtCage_DblClick);
@@ -243,13 +234,11 @@ void Main::CmdClose_Click() {
 // ---- Liste --------------------------------------------------------------------------------------
 
 Liste::Liste(ModSoldMend::Session& s, QWidget* parent) : QDialog(parent), s_(s) {
-    setObjectName(QStringLiteral("Liste"));
-    setWindowTitle(QStringLiteral("Liste"));
+    ui::Forme f(this);
+    f.Fenetre("Liste", QStringLiteral("Liste"), 6600, 4200);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    resize(ui::Pixels(6600), ui::Pixels(4200));
-    Grid1 = NouvelleGrille(this, "Grid1");
-    Grid1->setGeometry(rect());
-    connect(Grid1, &QTableWidget::cellDoubleClicked, this, [this] { Grid1_DblClick(); });
+    Grid1 = NouvelleGrille(f, "Grid1", 0, 0, 6600, 4200);
+    connect(Grid1, &ui::GrilleFlex::DblClick, this, &Liste::Grid1_DblClick);
 }
 
 bool Liste::Form_Load() {
@@ -278,9 +267,10 @@ bool Liste::Form_Load() {
 }
 
 void Liste::Grid1_DblClick() {
-    const int r = Grid1->currentRow();
-    if (r < 0 || !Grid1->item(r, 0)) return;
-    Liste2 detail(s_, Grid1->item(r, 0)->text().toInt(), Grid1->item(r, 1)->text(), this);
+    // Row 0 holds the captions.
+    const int r = Grid1->Row();
+    if (r < Grid1->FixedRows() || r >= Grid1->Rows()) return;
+    Liste2 detail(s_, Grid1->TextMatrix(r, 0).toInt(), Grid1->TextMatrix(r, 1), this);
     detail.Form_Load();
     detail.exec();
 }
@@ -289,24 +279,22 @@ void Liste::Grid1_DblClick() {
 
 Liste2::Liste2(ModSoldMend::Session& s, int codeEle, const QString& nom, QWidget* parent)
     : QDialog(parent), CodeEle(codeEle), s_(s) {
-    setObjectName(QStringLiteral("Liste2"));
-    setWindowTitle(nom);
-    resize(ui::Pixels(10500), ui::Pixels(5400));
-    Label1 = nomme(new QLabel(QStringLiteral("Montant Cumul Vente pour Eleveur"), this), "Label1");
-    Label1->setGeometry(ui::Pixels(120), ui::Pixels(150), ui::Pixels(2800), ui::Pixels(300));
-    TxtCuv = nomme(new QLineEdit(this), "TxtCuv");
-    TxtCuv->setGeometry(ui::Pixels(3000), ui::Pixels(120), ui::Pixels(1400), ui::Pixels(345));
-    CmdOk = nomme(new QPushButton(QStringLiteral("Valider Montant"), this), "CmdOk");
-    CmdOk->setGeometry(ui::Pixels(4560), ui::Pixels(90), ui::Pixels(1800), ui::Pixels(405));
+    ui::Forme f(this);
+    f.Fenetre("Liste2", nom, 10500, 5400);
+    Label1 =
+        f.Ajoute<QLabel>("Label1", 120, 150, 2800, 300, QStringLiteral("Montant Cumul Vente pour Eleveur"));
+    TxtCuv = f.Ajoute<QLineEdit>("TxtCuv", 3000, 120, 1400, 345);
+    CmdOk = f.Ajoute<QPushButton>("CmdOk", 4560, 90, 1800, 405, QStringLiteral("Valider Montant"));
     CmdOk->setStyleSheet(QStringLiteral("background-color: #ffc0c0;"));
-    LblVente = nomme(new QLabel(QStringLiteral("Liste des Cages"), this), "LblVente");
+    // The lists and their titles share the window's width: resizeEvent places them.
+    LblVente = f.Ajoute<QLabel>("LblVente", 0, 600, 5250, 300, QStringLiteral("Liste des Cages"));
     LblVente->setFrameStyle(QFrame::Box | QFrame::Plain);
     LblVente->setAlignment(Qt::AlignCenter);
-    Grid1 = NouvelleGrille(this, "Grid1");
-    LblHisto = nomme(new QLabel(QStringLiteral("Historique des Ventes"), this), "LblHisto");
+    Grid1 = NouvelleGrille(f, "Grid1", 0, 930, 5250, 4470);
+    LblHisto = f.Ajoute<QLabel>("LblHisto", 5250, 600, 5250, 300, QStringLiteral("Historique des Ventes"));
     LblHisto->setFrameStyle(QFrame::Box | QFrame::Plain);
     LblHisto->setAlignment(Qt::AlignCenter);
-    Grid2 = NouvelleGrille(this, "Grid2");
+    Grid2 = NouvelleGrille(f, "Grid2", 5250, 930, 5250, 4470);
     connect(CmdOk, &QPushButton::clicked, this, &Liste2::CmdOk_Click);
 }
 

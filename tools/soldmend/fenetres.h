@@ -12,7 +12,10 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QTableWidget;
+
+namespace ui {
+class GrilleFlex;
+}
 
 namespace soldmend {
 
@@ -63,7 +66,7 @@ public:
     bool Form_Load();
     void Grid1_DblClick();
 
-    QTableWidget* Grid1;
+    ui::GrilleFlex* Grid1;
     std::vector<ModSoldMend::CreditErrone> Lignes;
 
 private:
@@ -82,9 +85,9 @@ public:
     QLineEdit* TxtCuv;
     QPushButton* CmdOk;
     QLabel* LblVente;
-    QTableWidget* Grid1;
+    ui::GrilleFlex* Grid1;
     QLabel* LblHisto;
-    QTableWidget* Grid2;
+    ui::GrilleFlex* Grid2;
     ModSoldMend::DetailEleveur Detail;
 
 protected:

@@ -7,6 +7,7 @@
 #include "platform/dao/dao.h"
 #include "platform/registry/registry.h"
 #include "platform/shell/tests/isolated_home.h"
+#include "platform/ui/grilleflex.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "schema/create.h"
 #include "schema/showdb.h"
@@ -19,7 +20,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTableWidget>
 #include <QTextStream>
 #include <gtest/gtest.h>
 
@@ -298,13 +298,14 @@ TEST_F(SoldMendTest, ListWindowsShowTheTotals) {
     ui::ScriptedDialogs d;
     soldmend::Liste liste(s);
     ASSERT_TRUE(liste.Form_Load());
-    ASSERT_EQ(liste.Grid1->rowCount(), 2);
-    EXPECT_EQ(liste.Grid1->horizontalHeaderItem(2)->text(), QStringLiteral("Cumul Vente"));
+    // Row 0 of a grid holds the captions.
+    ASSERT_EQ(liste.Grid1->Rows() - 1, 2);
+    EXPECT_EQ(liste.Grid1->TextMatrix(0, 2), QStringLiteral("Cumul Vente"));
     soldmend::Liste2 detail(s, 1, QStringLiteral("Durand"));
     detail.Form_Load();
     EXPECT_EQ(detail.windowTitle(), QStringLiteral("Durand"));
-    EXPECT_EQ(detail.Grid1->rowCount(), 3);
-    EXPECT_EQ(detail.Grid2->rowCount(), 4);
+    EXPECT_EQ(detail.Grid1->Rows() - 1, 3);
+    EXPECT_EQ(detail.Grid2->Rows() - 1, 4);
     EXPECT_TRUE(detail.LblHisto->text().startsWith(QStringLiteral("Historique des Ventes 40")));
     detail.TxtCuv->setText(QStringLiteral("12"));
     detail.CmdOk_Click();
