@@ -25,60 +25,38 @@ const QString Titre = QStringLiteral("CaseShift");
 
 Frm_Casse::Frm_Casse(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
-    setObjectName(QStringLiteral("Frm_Casse"));
-    setWindowTitle(QStringLiteral("Changement Casse Tables Volyra"));
+    ui::Forme f(this);
+    f.Fenetre("Frm_Casse", QStringLiteral("Changement Casse Tables Volyra"), 6600, 4500);
     setFixedSize(ui::Pixels(6600), ui::Pixels(4500));
-    auto nomme = [](QWidget* w, const char* nom) {
-        w->setObjectName(QString::fromLatin1(nom));
-        return w;
-    };
-    CmdOk = new QPushButton(QStringLiteral("OK"), this);
-    nomme(CmdOk, "CmdOk");
-    CmdOk->setGeometry(ui::Pixels(240), ui::Pixels(360), ui::Pixels(1200), ui::Pixels(600));
+    CmdOk = f.Ajoute<QPushButton>("CmdOk", 240, 360, 1200, 600, QStringLiteral("OK"));
     CmdOk->setStyleSheet(QStringLiteral("background-color: #c0ffc0; font-weight: bold;"));
-    CmdQuit = new QPushButton(QStringLiteral("&Quitter"), this);
-    nomme(CmdQuit, "CmdQuit");
-    CmdQuit->setGeometry(ui::Pixels(240), ui::Pixels(1200), ui::Pixels(1200), ui::Pixels(600));
+    CmdQuit = f.Ajoute<QPushButton>("CmdQuit", 240, 1200, 1200, 600, QStringLiteral("&Quitter"));
     CmdQuit->setStyleSheet(QStringLiteral("background-color: #ffc0c0;"));
 
-    Frame1 = new QGroupBox(QStringLiteral("Choix"), this);
-    nomme(Frame1, "Frame1");
-    Frame1->setGeometry(ui::Pixels(1800), ui::Pixels(120), ui::Pixels(4560), ui::Pixels(1560));
+    Frame1 = f.Ajoute<QGroupBox>("Frame1", 1800, 120, 4560, 1560, QStringLiteral("Choix"));
+    ui::Forme choix(Frame1);
     const char* options[] = {"TOUT EN MAJUSCULE", "tout en minuscule",
                              "Premiere Lettre Majuscule Suivante Minuscule"};
-    for (int i = 0; i < 3; ++i) {
-        Opt[i] = new QRadioButton(QString::fromUtf8(options[i]), Frame1);
-        Opt[i]->setObjectName(QStringLiteral("Opt_%1").arg(i));
-        Opt[i]->setGeometry(ui::Pixels(120), ui::Pixels(240 + i * 300), ui::Pixels(4300), ui::Pixels(285));
-    }
+    for (int i = 0; i < 3; ++i)
+        Opt[i] = choix.Ajoute<QRadioButton>(QStringLiteral("Opt_%1").arg(i), 120, 240 + i * 300, 4300, 285,
+                                            QString::fromUtf8(options[i]));
     Opt[2]->setChecked(true);
-    ChkAdr = new QCheckBox(QStringLiteral("Adresse"), Frame1);
-    nomme(ChkAdr, "ChkAdr");
-    ChkAdr->setGeometry(ui::Pixels(120), ui::Pixels(1180), ui::Pixels(2000), ui::Pixels(285));
+    ChkAdr = choix.Ajoute<QCheckBox>("ChkAdr", 120, 1180, 2000, 285, QStringLiteral("Adresse"));
 
-    Frame2 = new QGroupBox(QStringLiteral("Tables"), this);
-    nomme(Frame2, "Frame2");
-    Frame2->setGeometry(ui::Pixels(1800), ui::Pixels(1800), ui::Pixels(4560), ui::Pixels(1200));
-    ChkAnimaux = new QCheckBox(QStringLiteral("Animaux"), Frame2);
-    nomme(ChkAnimaux, "ChkAnimaux");
-    ChkAnimaux->setGeometry(ui::Pixels(120), ui::Pixels(240), ui::Pixels(2000), ui::Pixels(285));
-    ChKEleveur = new QCheckBox(QStringLiteral("Eleveur/Acheteur"), Frame2);
-    nomme(ChKEleveur, "ChKEleveur");
-    ChKEleveur->setGeometry(ui::Pixels(120), ui::Pixels(540), ui::Pixels(2400), ui::Pixels(285));
-    ChkCategorie = new QCheckBox(QStringLiteral("Catégorie"), Frame2);
-    nomme(ChkCategorie, "ChkCategorie");
-    ChkCategorie->setGeometry(ui::Pixels(120), ui::Pixels(840), ui::Pixels(2000), ui::Pixels(285));
+    Frame2 = f.Ajoute<QGroupBox>("Frame2", 1800, 1800, 4560, 1200, QStringLiteral("Tables"));
+    ui::Forme tables(Frame2);
+    ChkAnimaux = tables.Ajoute<QCheckBox>("ChkAnimaux", 120, 240, 2000, 285, QStringLiteral("Animaux"));
+    ChKEleveur =
+        tables.Ajoute<QCheckBox>("ChKEleveur", 120, 540, 2400, 285, QStringLiteral("Eleveur/Acheteur"));
+    ChkCategorie = tables.Ajoute<QCheckBox>("ChkCategorie", 120, 840, 2000, 285, QStringLiteral("Catégorie"));
     ChkAnimaux->setChecked(true);
     ChKEleveur->setChecked(true);
 
-    Label1 = new QLabel(this);
-    nomme(Label1, "Label1");
-    Label1->setGeometry(ui::Pixels(120), ui::Pixels(3120), ui::Pixels(6360), ui::Pixels(1260));
+    ui::Police grande;
+    grande.taille = 13.5;
+    Label1 = f.Ajoute<QLabel>("Label1", 120, 3120, 6360, 1260, {}, grande);
     Label1->setFrameStyle(QFrame::Box | QFrame::Plain);
     Label1->setWordWrap(true);
-    QFont f = Label1->font();
-    f.setPointSizeF(13.5);
-    Label1->setFont(f);
     Label1->setCursor(Qt::PointingHandCursor);
     Label1->installEventFilter(this);
 
