@@ -1,5 +1,6 @@
 #include "core/app/formats.h"
 
+#include "core/common/fonction.h"
 #include "platform/dao/dao.h"
 
 #include <cmath>
@@ -25,20 +26,10 @@ QString FormatLongueur(const QString& texte, int longueur) {
 }
 
 QString AppliqueCasse(const QString& texte, const QString& mode) {
-    if (mode == QLatin1String("MA")) return texte.toUpper();
-    if (mode == QLatin1String("mi")) return texte.toLower();
+    if (mode == QLatin1String("MA")) return ModFonction::Majuscules(texte);
+    if (mode == QLatin1String("mi")) return ModFonction::Minuscules(texte);
     if (mode != QLatin1String("No")) return texte;
-    QString out = texte.toLower();
-    bool debut = true;
-    for (QChar& c : out) {
-        if (c == QLatin1Char(' ')) {
-            debut = true;
-        } else if (debut) {
-            c = c.toUpper();
-            debut = false;
-        }
-    }
-    return out;
+    return ModFonction::PremiereLettreMajuscule(texte);
 }
 
 QString DateTexte(const QDateTime& date) {

@@ -15,9 +15,6 @@ namespace ModVOLYRA {
 
 namespace {
 
-constexpr int Iterations = 100000;
-const QString Prefixe = QStringLiteral("pbkdf2-sha256");
-
 QListWidget* liste(const char* nom) {
     QObject* racine = RacineControles();
     return racine ? racine->findChild<QListWidget*>(QString::fromLatin1(nom)) : nullptr;
@@ -130,10 +127,7 @@ void Securite(bool active) {
 }
 
 QString CodeMotPasseSecurite(const QString& saisie) {
-    const QByteArray sel = crypto::RandomBytes(16);
-    const QByteArray empreinte = crypto::Pbkdf2HmacSha256(saisie.toUtf8(), sel, Iterations, 32);
-    return Prefixe + QLatin1Char('$') + QString::number(Iterations) + QLatin1Char('$') +
-           QString::fromLatin1(sel.toBase64()) + QLatin1Char('$') + QString::fromLatin1(empreinte.toBase64());
+    return crypto::HashPassword(saisie);
 }
 
 bool VerifieMotPasseSecurite(const QString& saisie) {
@@ -142,16 +136,7 @@ bool VerifieMotPasseSecurite(const QString& saisie) {
     bool ok = false;
     const int forme = MotPasseSecurite.Forme.isNull() ? 0 : MotPasseSecurite.Forme.toInt(&ok);
     if (forme != 1) return crypto::ConstantTimeEquals(saisie.toUtf8(), stocke.toUtf8());
-    const QStringList parties = stocke.split(QLatin1Char('$'));
-    if (parties.size() != 4 || parties[0] != Prefixe) return false;
-    const int iterations = parties[1].toInt(&ok);
-    if (!ok || iterations < 1) return false;
-    const QByteArray sel = QByteArray::fromBase64(parties[2].toLatin1());
-    const QByteArray attendue = QByteArray::fromBase64(parties[3].toLatin1());
-    if (sel.isEmpty() || attendue.isEmpty()) return false;
-    return crypto::ConstantTimeEquals(
-        crypto::Pbkdf2HmacSha256(saisie.toUtf8(), sel, iterations, static_cast<int>(attendue.size())),
-        attendue);
+    return crypto::VerifyPasswordHash(saisie, stocke);
 }
 
 } // namespace ModVOLYRA

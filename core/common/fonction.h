@@ -2,6 +2,7 @@
 // Path helpers. Folders carry a trailing separator throughout the programs; file lookups are made
 // without regard to case, as on the original platform.
 #include <QString>
+#include <QVariant>
 
 namespace ModFonction {
 
@@ -15,5 +16,18 @@ bool FichierExiste(const QString& path);
 QString ExtraireChemin(const QString& path);
 // After the last separator; "" when there is none.
 QString ExtraireNomFile(const QString& path);
+
+// Letter case changed character by character (accented letters included), so that no text
+// changes its length and every converted value still fits its field.
+QString Majuscules(const QString& texte);
+QString Minuscules(const QString& texte);
+// Lower case, with the first character and each character that follows a blank in upper case;
+// only the blank separates words («COQ NAIN-ROUX D'ORIGINE» gives «Coq Nain-roux D'origine»).
+QString PremiereLettreMajuscule(const QString& texte);
+
+// A database value as the platform writes it as text under the user's regional settings: numbers
+// with the locale's decimal separator and no grouping, dates in the short date form with the time
+// when it is not midnight, "Vrai"/"Faux"; Null gives "".
+QString CStr(const QVariant& valeur);
 
 } // namespace ModFonction

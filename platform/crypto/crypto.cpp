@@ -1,5 +1,7 @@
 #include "platform/crypto/crypto.h"
 
+#include <QStringList>
+
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -71,6 +73,35 @@ QByteArray Pbkdf2HmacSha256(const QByteArray& password, const QByteArray& salt, 
 bool ConstantTimeEquals(const QByteArray& a, const QByteArray& b) {
     if (a.size() != b.size()) return false;
     return CRYPTO_memcmp(a.constData(), b.constData(), static_cast<size_t>(a.size())) == 0;
+}
+
+namespace {
+constexpr int HashIterations = 100000;
+const QString HashPrefix = QStringLiteral("pbkdf2-sha256");
+} // namespace
+
+QString HashPassword(const QString& password) {
+    const QByteArray salt = RandomBytes(16);
+    const QByteArray digest = Pbkdf2HmacSha256(password.toUtf8(), salt, HashIterations, 32);
+    return HashPrefix + QLatin1Char('$') + QString::number(HashIterations) + QLatin1Char('$') +
+           QString::fromLatin1(salt.toBase64()) + QLatin1Char('$') + QString::fromLatin1(digest.toBase64());
+}
+
+bool IsPasswordHash(const QString& stored) {
+    return stored.startsWith(HashPrefix + QLatin1Char('$'));
+}
+
+bool VerifyPasswordHash(const QString& password, const QString& stored) {
+    const QStringList parts = stored.split(QLatin1Char('$'));
+    if (parts.size() != 4 || parts[0] != HashPrefix) return false;
+    bool ok = false;
+    const int iterations = parts[1].toInt(&ok);
+    if (!ok || iterations < 1) return false;
+    const QByteArray salt = QByteArray::fromBase64(parts[2].toLatin1());
+    const QByteArray expected = QByteArray::fromBase64(parts[3].toLatin1());
+    if (salt.isEmpty() || expected.isEmpty()) return false;
+    return ConstantTimeEquals(
+        Pbkdf2HmacSha256(password.toUtf8(), salt, iterations, static_cast<int>(expected.size())), expected);
 }
 
 } // namespace crypto

@@ -2,6 +2,7 @@
 // The few cryptographic primitives the programs need, on OpenSSL's libcrypto.
 // RC4 is our own: OpenSSL 3 moved it to the legacy provider, and the day record needs it.
 #include <QByteArray>
+#include <QString>
 #include <array>
 #include <cstdint>
 
@@ -36,5 +37,13 @@ QByteArray Pbkdf2HmacSha256(const QByteArray& password, const QByteArray& salt, 
 
 // Compares two byte strings in a time that does not depend on where they differ.
 bool ConstantTimeEquals(const QByteArray& a, const QByteArray& b);
+
+// The one-way stored form of a password: "pbkdf2-sha256$<iterations>$<salt>$<digest>" (Base64),
+// with a fresh 16-byte salt each time.
+QString HashPassword(const QString& password);
+// True when the text has that stored form (and so is not a password kept in the clear).
+bool IsPasswordHash(const QString& stored);
+// True when the stored form was made from this password; false for a malformed form.
+bool VerifyPasswordHash(const QString& password, const QString& stored);
 
 } // namespace crypto

@@ -160,6 +160,13 @@ bool QtDialogs::InputBox(const QString& prompt, const QString& title, const QStr
     return ok;
 }
 
+bool QtDialogs::PasswordBox(const QString& prompt, const QString& title, QString& out) {
+    bool ok = false;
+    const QString t = QInputDialog::getText(Owner(), title, prompt, QLineEdit::Password, QString(), &ok);
+    if (ok) out = t;
+    return ok;
+}
+
 QStringList QtFilters(const QString& filter) {
     QStringList out;
     const QStringList parts = filter.split(QLatin1Char('|'));

@@ -87,6 +87,8 @@ public:
     // Input box: false when cancelled.
     virtual bool InputBox(const QString& prompt, const QString& title, const QString& defaultText,
                           QString& out) = 0;
+    // Input box whose entry is masked (a password): false when cancelled.
+    virtual bool PasswordBox(const QString& prompt, const QString& title, QString& out) = 0;
     // Open and save dialogs: false when cancelled; out is the chosen path.
     virtual bool OpenFile(const FileRequest& request, QString& out) = 0;
     virtual bool SaveFile(const FileRequest& request, QString& out) = 0;
@@ -118,6 +120,7 @@ public:
     int Message(const QString& text, const QString& title, int style) override;
     bool InputBox(const QString& prompt, const QString& title, const QString& defaultText,
                   QString& out) override;
+    bool PasswordBox(const QString& prompt, const QString& title, QString& out) override;
     bool OpenFile(const FileRequest& request, QString& out) override;
     bool SaveFile(const FileRequest& request, QString& out) override;
     bool ChooseFolder(const QString& startFolder, const QString& title, QString& out) override;

@@ -128,6 +128,12 @@ bool ScriptedDialogs::InputBox(const QString& prompt, const QString& title, cons
     return textChoice(q, out);
 }
 
+bool ScriptedDialogs::PasswordBox(const QString& prompt, const QString& title, QString& out) {
+    Question q = make(Question::InputBox, title, prompt);
+    q.masked = true;
+    return textChoice(q, out);
+}
+
 bool ScriptedDialogs::OpenFile(const FileRequest& request, QString& out) {
     Question q = make(Question::OpenFile, request.title);
     q.file = request;

@@ -27,6 +27,7 @@ struct Question {
     QString text;        // message, prompt; for the folder browser its title
     int style = 0;       // MsgBox and Message style; ErrorBox: 1 when asking, 0 otherwise
     QString defaultText; // InputBox default; the folder browser's start folder
+    bool masked = false; // InputBox: the entry was masked (PasswordBox)
     FileRequest file;    // OpenFile, SaveFile
     PrinterChoice printer;
     bool answered = false;
@@ -60,6 +61,7 @@ public:
     int Message(const QString& text, const QString& title, int style) override;
     bool InputBox(const QString& prompt, const QString& title, const QString& defaultText,
                   QString& out) override;
+    bool PasswordBox(const QString& prompt, const QString& title, QString& out) override;
     bool OpenFile(const FileRequest& request, QString& out) override;
     bool SaveFile(const FileRequest& request, QString& out) override;
     bool ChooseFolder(const QString& startFolder, const QString& title, QString& out) override;

@@ -1,0 +1,214 @@
+#include "tools/sqlvolyra/console.h"
+
+#include "core/common/baseregistre.h"
+#include "core/common/fonction.h"
+#include "platform/crypto/ansi.h"
+#include "platform/error/runerror.h"
+#include "platform/shell/shell.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+namespace sqlvolyra {
+
+namespace {
+const QString CRLF = QStringLiteral("\r\n");
+const QString Aucun = QStringLiteral("AUCUN");
+
+QString Identifiant(const QString& nom) {
+    QString n = nom;
+    n.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + n + QLatin1Char('"');
+}
+} // namespace
+
+QString DossierJob() {
+    const shell::Version v = shell::ProgramVersion();
+    const QStringList cles = {QStringLiteral("SOFTWARE\\Volyra%1.%2").arg(v.Major).arg(v.Minor),
+                              QStringLiteral("SOFTWARE\\Volyra4.6"), QStringLiteral("SOFTWARE\\Volyra4.5"),
+                              QStringLiteral("SOFTWARE\\Volyra4")};
+    for (const QString& cle : cles) {
+        const QString dossier =
+            BaseDeRegistre::LitRegistre(HKEY_CURRENT_USER, cle, QStringLiteral("DossierJob"), Aucun);
+        if (dossier != Aucun) return ModFonction::AjouteBackslash(dossier);
+    }
+    return ModFonction::AjouteBackslash(shell::ProgramFolder());
+}
+
+QString FichierIniConsole(const QStringList& arguments, const QString& dossierJob) {
+    const QString argument = arguments.join(QLatin1Char(' '));
+    if (!argument.isEmpty() && ModFonction::DossierExiste(argument))
+        return ModFonction::AjouteBackslash(argument) + QStringLiteral("VOLYRA.INI");
+    return ModFonction::AjouteBackslash(dossierJob) + QStringLiteral("VOLYRA.INI");
+}
+
+void EnregistrePgm() {
+    const QString cle = QStringLiteral("Software\\Varko\\SQLVolyra");
+    if (BaseDeRegistre::LitRegistre(HKEY_CURRENT_USER, cle, QStringLiteral("Pgm"), Aucun) != Aucun) return;
+    BaseDeRegistre::EcritRegistreTexte(HKEY_CURRENT_USER, cle, QStringLiteral("Pgm"),
+                                       ModFonction::AjouteBackslash(shell::ProgramFolder()) +
+                                           QStringLiteral("SQLVolyra.Exe"));
+}
+
+QStringList DecoupeInstructions(const QString& texte) {
+    QStringList segments;
+    QString courant;
+    QChar fin; // the character that closes the literal in progress, or none
+    for (const QChar c : texte) {
+        if (!fin.isNull()) {
+            // A doubled quote inside a literal closes and reopens it: the same rule holds.
+            if (c == fin) fin = QChar();
+        } else if (c == QLatin1Char(';')) {
+            segments << courant;
+            courant.clear();
+            continue;
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
+            fin = c;
+        } else if (c == QLatin1Char('[')) {
+            fin = QLatin1Char(']');
+        }
+        courant += c;
+    }
+    segments << courant;
+    return segments;
+}
+
+QString Nettoie(const QString& segment) {
+    auto blanc = [](QChar c) {
+        return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r') ||
+               c == QLatin1Char('\n');
+    };
+    qsizetype debut = 0, fin = segment.size();
+    while (debut < fin && blanc(segment[debut])) ++debut;
+    while (fin > debut && blanc(segment[fin - 1])) --fin;
+    return segment.mid(debut, fin - debut);
+}
+
+bool AExecuter(const QString& instruction) {
+    return instruction.size() > 10;
+}
+
+QString Genre(const QString& instruction) {
+    return instruction.left(6).toUpper();
+}
+
+int ExecuteInstruction(dao::Database& db, const QString& instruction) {
+    return db.Execute(instruction, {}, dao::dbFailOnError);
+}
+
+QString QuestionSuppression(const QString& instruction) {
+    return QStringLiteral("Voulez vous vraiment supprimer des enregistrements") + CRLF + instruction;
+}
+
+QString MessageFinExecution(const QString& instruction, int lignes) {
+    return QStringLiteral("Fin execution Requête") + CRLF + instruction + CRLF +
+           QStringLiteral("Nombre de lignes concernées : ") + QString::number(lignes);
+}
+
+QString MessageErreurExecution(const QString& segment) {
+    return QStringLiteral("Erreur exécution requête") + CRLF + segment;
+}
+
+std::vector<Objet> Tables(const dao::Database& db) {
+    std::vector<Objet> out;
+    const std::vector<dao::TableDef> defs = db.TableDefs();
+    for (int i = 0; i < static_cast<int>(defs.size()); ++i)
+        if (defs[i].Attributes == 0) out.push_back({defs[i].Name, i});
+    return out;
+}
+
+std::vector<Objet> Requetes(dao::Database& db) {
+    std::vector<Objet> out;
+    dao::Recordset rs =
+        db.OpenRecordset(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'view' ORDER BY rowid"),
+                         dao::dbOpenSnapshot);
+    for (int i = 0; !rs.Eof(); ++i, rs.MoveNext()) out.push_back({rs.Value(0).toString(), i});
+    return out;
+}
+
+QString TexteRequete(dao::Database& db, const QString& nom) {
+    const QString sql =
+        db.Scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'view' AND name = ?"), {nom})
+            .toString();
+    // The query itself, without the statement that saved it.
+    static const QRegularExpression tete(
+        QStringLiteral("^\\s*CREATE\\s+(TEMP\\w*\\s+)?VIEW\\s+.*?\\s+AS\\s+"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    QString texte = sql;
+    texte.remove(tete);
+    return texte;
+}
+
+QStringList Champs(const dao::Database& db, const QString& table) {
+    QStringList out;
+    for (const dao::Field& f : db.GetTableDef(table).Fields) out << f.Name;
+    return out;
+}
+
+long NombreLignes(dao::Database& db, const QString& table) {
+    return db.Scalar(QStringLiteral("SELECT COUNT(*) FROM ") + Identifiant(table)).toLongLong();
+}
+
+QString SelectTable(const QString& table) {
+    return QStringLiteral("Select ") + table + QStringLiteral(".* From ") + table + QLatin1Char(';');
+}
+
+QString NomFichierRequete(const QString& nom) {
+    if (nom.right(4).toUpper() == QLatin1String(".REQ")) return nom;
+    return nom + QStringLiteral(".Req");
+}
+
+QString LitFichierRequete(const QString& chemin) {
+    QFile f(shell::ResolveCase(chemin));
+    if (!f.open(QIODevice::ReadOnly)) throw RunError(53, QStringLiteral("Fichier introuvable : ") + chemin);
+    const QString texte = ansi::ToUnicode(f.readAll());
+    QString out;
+    for (QString ligne : texte.split(QLatin1Char('\n'))) {
+        if (ligne.endsWith(QLatin1Char('\r'))) ligne.chop(1);
+        if (ligne.isEmpty()) continue;
+        out += ligne + CRLF;
+    }
+    if (out.endsWith(CRLF)) out.chop(2);
+    return out;
+}
+
+bool EcritFichierRequete(const QString& chemin, const QString& texte, QString& erreur) {
+    if (!ansi::IsRepresentable(texte)) {
+        erreur = QStringLiteral(
+            "La requête contient des caractères que le fichier de requête ne peut pas garder : "
+            "elle n'a pas été enregistrée.");
+        return false;
+    }
+    QSaveFile f(chemin);
+    if (!f.open(QIODevice::WriteOnly) || f.write(ansi::FromUnicode(texte + CRLF)) < 0 || !f.commit()) {
+        erreur = QStringLiteral("Impossible d'écrire le fichier ") + chemin + CRLF + f.errorString();
+        return false;
+    }
+    return true;
+}
+
+Resultat LitResultat(dao::Database& db, const QString& instruction) {
+    Resultat r;
+    dao::Recordset rs = db.OpenRecordset(instruction);
+    for (const dao::Field& f : rs.Fields()) {
+        r.noms << f.Name;
+        r.types.push_back(f.Type);
+    }
+    const int n = rs.FieldCount();
+    while (!rs.Eof()) {
+        QVariantList ligne;
+        ligne.reserve(n);
+        for (int i = 0; i < n; ++i) ligne << rs.Value(i);
+        r.lignes.push_back(std::move(ligne));
+        rs.MoveNext();
+    }
+    return r;
+}
+
+QString TexteCellule(const QVariant& valeur) {
+    if (valeur.isNull() || !valeur.isValid()) return QStringLiteral("NULL");
+    return ModFonction::CStr(valeur);
+}
+
+} // namespace sqlvolyra

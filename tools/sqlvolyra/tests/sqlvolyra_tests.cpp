@@ -1,0 +1,326 @@
+#include "tools/sqlvolyra/console.h"
+#include "tools/sqlvolyra/frmsql.h"
+#include "tools/sqlvolyra/frmsqldetail.h"
+
+#include "core/common/baseregistre.h"
+#include "core/common/globals.h"
+#include "platform/dao/dao.h"
+#include "platform/error/runerror.h"
+#include "platform/sheet/readback.h"
+#include "platform/sheet/sheet.h"
+#include "platform/shell/tests/isolated_home.h"
+#include "platform/ui/grilleflex.h"
+#include "platform/ui/scripted_dialogs.h"
+#include "schema/create.h"
+#include "schema/showdb.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QTextStream>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace sqlvolyra;
+
+namespace {
+
+TEST(SqlConsoleRules, StatementsAreCutAtSemicolonsOutsideQuotes) {
+    struct Case {
+        const char* texte;
+        QStringList segments;
+    } cases[] = {
+        {"UPDATE A SET B = 1;\r\nDELETE FROM A", {"UPDATE A SET B = 1", "\r\nDELETE FROM A"}},
+        {"UPDATE A SET B = 'x;y'; SELECT 1", {"UPDATE A SET B = 'x;y'", " SELECT 1"}},
+        {"UPDATE A SET B = 'l''x;y'", {"UPDATE A SET B = 'l''x;y'"}},
+        {"SELECT \"a;b\", [c;d], `e;f` FROM T;", {"SELECT \"a;b\", [c;d], `e;f` FROM T", ""}},
+        {";;", {"", "", ""}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DecoupeInstructions(QString::fromUtf8(c.texte)), c.segments) << c.texte;
+    EXPECT_EQ(Nettoie(QStringLiteral(" \t\r\nSELECT 1\r\n ")), QStringLiteral("SELECT 1"));
+    EXPECT_FALSE(AExecuter(QStringLiteral("DROP TABLE")));
+    EXPECT_TRUE(AExecuter(QStringLiteral("DROP TABLEX")));
+    EXPECT_EQ(Genre(QStringLiteral("delete from A")), QStringLiteral("DELETE"));
+    EXPECT_EQ(Genre(QStringLiteral("Select * INTO B FROM A")), QStringLiteral("SELECT"));
+}
+
+TEST(SqlConsoleRules, QueryFileNames) {
+    EXPECT_EQ(NomFichierRequete(QStringLiteral("requete")), QStringLiteral("requete.Req"));
+    EXPECT_EQ(NomFichierRequete(QStringLiteral("a.REQ")), QStringLiteral("a.REQ"));
+    EXPECT_EQ(NomFichierRequete(QStringLiteral("a.rEq")), QStringLiteral("a.rEq"));
+    EXPECT_EQ(NomFichierRequete(QStringLiteral("a.txt")), QStringLiteral("a.txt.Req"));
+}
+
+class SqlConsoleTest : public ::testing::Test {
+protected:
+    IsolatedHome home;
+    QString path = home.path() + QStringLiteral("/show.mdb");
+    QString job;
+
+    void SetUp() override {
+        QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+        dao::Database db = schema::CreateDatabase(path, schema::ShowDatabase());
+        db.Execute(
+            QStringLiteral("INSERT INTO Eleveur (CodeEle, Nom, Ville, NSoc, DerPrt) VALUES (1, 'Durand', "
+                           "NULL, 1, '2026-11-07 10:30:00')"));
+        db.Execute(QStringLiteral(
+            "INSERT INTO Eleveur (CodeEle, Nom, Ville, NSoc) VALUES (2, 'Martin', 'Lyon', 1)"));
+        db.Execute(QStringLiteral("INSERT INTO InsEnt (CodeEle, CUV) VALUES (1, 12.5)"));
+        job = home.folder(QStringLiteral("job"));
+        BaseDeRegistre::EcritRegistreTexte(HKEY_CURRENT_USER, QStringLiteral("SOFTWARE\\Volyra4"),
+                                           QStringLiteral("DossierJob"), job);
+        QFile f(job + QStringLiteral("Volyra.INI"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        QTextStream(&f) << "[VOLYRA]\nFichier=" << path << "\n";
+    }
+    void TearDown() override { QLocale::setDefault(QLocale::c()); }
+    QVariant valeur(const QString& sql) {
+        dao::Database db = dao::DBEngine::OpenDatabase(path);
+        return db.Scalar(sql);
+    }
+    // Closes every result window as soon as it shows, keeping what its grid held.
+    void FermeResultats() {
+        QTimer::singleShot(0, &garde, [this] { ferme(); });
+    }
+    void ferme() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<frmSqlDetail*>(w); d && d->isVisible()) {
+                QStringList lignes;
+                // Row 0 holds the field names.
+                for (int r = 1; r < d->Grid->Rows(); ++r) {
+                    QStringList cellules;
+                    for (int c = 0; c < d->Grid->Cols(); ++c) cellules << d->Grid->TextMatrix(r, c);
+                    lignes << cellules.join(QLatin1Char('|'));
+                }
+                grilles << lignes.join(QLatin1Char('/'));
+                d->accept();
+            }
+        QTimer::singleShot(0, &garde, [this] { ferme(); });
+    }
+    QStringList grilles;
+    QObject garde; // the watch over result windows ends with the test
+};
+
+TEST_F(SqlConsoleTest, ConsoleOpensTheDatabaseOfTheIniFileAndListsOrdinaryTables) {
+    ui::ScriptedDialogs d;
+    frmSQL w;
+    w.Form_Load({QStringLiteral("VOLYRA")});
+    EXPECT_TRUE(d.Asked().empty());
+    EXPECT_EQ(w.LblBase->text(), path);
+    EXPECT_TRUE(w.db.isOpen());
+    EXPECT_FALSE(w.Frame1->isHidden());
+    EXPECT_TRUE(w.windowTitle().startsWith(QStringLiteral("Outils SQL pour Volyra version 4.")));
+    QStringList tables;
+    for (int i = 0; i < w.List1->count(); ++i) tables << w.List1->item(i)->text();
+    EXPECT_TRUE(tables.contains(QStringLiteral("Eleveur")));
+    for (const QString& t : tables) EXPECT_FALSE(t.startsWith(QStringLiteral("MSys"))) << t.toStdString();
+
+    w.List1->setCurrentRow(static_cast<int>(tables.indexOf(QStringLiteral("Eleveur"))));
+    w.List1_Click();
+    EXPECT_EQ(w.TxtSQL->toPlainText(), QStringLiteral("Select Eleveur.* From Eleveur;"));
+    EXPECT_EQ(w.LblCount->text(), QStringLiteral("Nombre de lignes : 2"));
+    EXPECT_EQ(w.List2->item(0)->text(), QStringLiteral("CodeEle"));
+    EXPECT_EQ(BaseDeRegistre::LitRegistre(HKEY_CURRENT_USER, QStringLiteral("Software\\Varko\\SQLVolyra"),
+                                          QStringLiteral("Pgm"), QString())
+                  .right(13),
+              QStringLiteral("SQLVolyra.Exe"));
+}
+
+TEST_F(SqlConsoleTest, MissingIniFileIsReportedAndNothingOpens) {
+    QFile::remove(job + QStringLiteral("Volyra.INI"));
+    ui::ScriptedDialogs d;
+    frmSQL w;
+    w.Form_Load({});
+    ASSERT_EQ(d.Texts().size(), 1);
+    EXPECT_TRUE(
+        d.Texts()[0].startsWith(QStringLiteral("ATTENTION le fichier INI d'Volyra n'existe pas\r\n")));
+    EXPECT_EQ(w.LblBase->text(), QStringLiteral("AUCUN"));
+    EXPECT_TRUE(w.Frame1->isHidden());
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Outils SQL"));
+}
+
+TEST_F(SqlConsoleTest, ArgumentNamingAFolderGivesItsIniFile) {
+    const QString autre = home.folder(QStringLiteral("autre"));
+    EXPECT_EQ(FichierIniConsole({autre}, job), autre + QStringLiteral("VOLYRA.INI"));
+    EXPECT_EQ(FichierIniConsole({QStringLiteral("VOLYRA")}, job), job + QStringLiteral("VOLYRA.INI"));
+    EXPECT_EQ(DossierJob(), job);
+}
+
+TEST_F(SqlConsoleTest, SelectShowsNullForEmptyFieldsInTheResultOfItsOwnStatement) {
+    ui::ScriptedDialogs d;
+    frmSQL w;
+    w.Form_Load({});
+    // Two statements in the box: the window runs the one it was given.
+    w.TxtSQL->setPlainText(
+        QStringLiteral("SELECT CodeEle, Nom, Ville, DerPrt FROM Eleveur ORDER BY CodeEle;\n"
+                       "SELECT CodeEle, CUV FROM InsEnt"));
+    FermeResultats();
+    w.CmdExec_Click();
+    EXPECT_TRUE(d.Asked().empty());
+    ASSERT_EQ(grilles.size(), 2);
+    EXPECT_EQ(grilles[0], QStringLiteral("1|Durand|NULL|07/11/2026 10:30:00/2|Martin|Lyon|NULL"));
+    EXPECT_EQ(grilles[1], QStringLiteral("1|12,5"));
+}
+
+TEST_F(SqlConsoleTest, ResultWindowHeaderAlignmentAndEmptyResult) {
+    ui::ScriptedDialogs d;
+    dao::Database db = dao::DBEngine::OpenDatabase(path);
+    frmSqlDetail detail(db, QStringLiteral("SELECT Nom, CodeEle FROM Eleveur"));
+    detail.Form_Load();
+    const QAbstractItemModel* modele = detail.Grid->model();
+    EXPECT_EQ(modele->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Nom"));
+    EXPECT_EQ(modele->headerData(1, Qt::Horizontal).toString(), QStringLiteral("CodeEle"));
+    EXPECT_EQ(modele->index(1, 0).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignLeft | Qt::AlignVCenter));
+    EXPECT_EQ(modele->index(1, 1).data(Qt::TextAlignmentRole).toInt(),
+              int(Qt::AlignRight | Qt::AlignVCenter));
+
+    frmSqlDetail vide(db, QStringLiteral("SELECT Nom FROM Eleveur WHERE CodeEle = 99"));
+    vide.Form_Load();
+    EXPECT_EQ(d.Texts(), QStringList{QStringLiteral("Requete vide")});
+    EXPECT_TRUE(vide.Grid->isHidden());
+
+    frmSqlDetail refuse(db, QStringLiteral("SELECT Rien FROM Personne"));
+    d.Answer(ui::vbAbort);
+    refuse.Form_Load();
+    ASSERT_EQ(d.Asked().size(), 2u);
+    EXPECT_EQ(d.Asked()[1].title, QStringLiteral("Form_Load"));
+}
+
+TEST_F(SqlConsoleTest, DeleteAsksFirstAndEachStatementReportsItsRows) {
+    ui::ScriptedDialogs d;
+    frmSQL w;
+    w.Form_Load({});
+    const QString update = QStringLiteral("UPDATE Eleveur SET Ville = 'Paris'");
+    const QString del = QStringLiteral("delete from Eleveur where CodeEle = 2");
+    w.TxtSQL->setPlainText(update + QStringLiteral(";\n") + del + QStringLiteral(";\n") + del);
+    d.Answer(ui::vbOK).Answer(ui::vbNo).Answer(ui::vbOK).Answer(ui::vbYes).Answer(ui::vbOK);
+    w.CmdExec_Click();
+    EXPECT_EQ(d.Unanswered(), 0);
+    EXPECT_EQ(d.Texts(),
+              (QStringList{QStringLiteral("Fin execution Requête\r\n") + update +
+                               QStringLiteral("\r\nNombre de lignes concernées : 2"),
+                           QStringLiteral("Voulez vous vraiment supprimer des enregistrements\r\n") + del,
+                           QStringLiteral("Erreur exécution requête\r\n\n") + del,
+                           QStringLiteral("Voulez vous vraiment supprimer des enregistrements\r\n") + del,
+                           QStringLiteral("Fin execution Requête\r\n") + del +
+                               QStringLiteral("\r\nNombre de lignes concernées : 1")}));
+    EXPECT_EQ(d.Asked()[1].style, ui::vbYesNo + ui::vbQuestion);
+    EXPECT_EQ(valeur(QStringLiteral("SELECT COUNT(*) FROM Eleveur")).toInt(), 1);
+    EXPECT_EQ(valeur(QStringLiteral("SELECT Ville FROM Eleveur")).toString(), QStringLiteral("Paris"));
+}
+
+TEST_F(SqlConsoleTest, FailingStatementIsUndoneWholeAndTheNextOneStillRuns) {
+    ui::ScriptedDialogs d;
+    frmSQL w;
+    w.Form_Load({});
+    // The second row would break the unique name: with fail-on-error nothing of it is written.
+    w.TxtSQL->setPlainText(QStringLiteral("UPDATE Eleveur SET Nom = 'Durand' WHERE CodeEle >= 1;"
+                                          "UPDATE Eleveur SET Ville = 'Nancy' WHERE CodeEle = 2"));
+    d.Answer(ui::vbAbort).Answer(ui::vbOK).Answer(ui::vbOK);
+    w.CmdExec_Click();
+    ASSERT_EQ(d.Asked().size(), 3u);
+    EXPECT_EQ(d.Asked()[0].title, QStringLiteral("ExecSQL"));
+    EXPECT_TRUE(d.Asked()[0].text.startsWith(QStringLiteral("3022\r\n")));
+    EXPECT_TRUE(d.Asked()[1].text.startsWith(QStringLiteral("Erreur exécution requête")));
+    EXPECT_TRUE(d.Asked()[2].text.startsWith(QStringLiteral("Fin execution Requête")));
+    EXPECT_EQ(valeur(QStringLiteral("SELECT Nom FROM Eleveur WHERE CodeEle = 2")).toString(),
+              QStringLiteral("Martin"));
+    EXPECT_EQ(valeur(QStringLiteral("SELECT Ville FROM Eleveur WHERE CodeEle = 2")).toString(),
+              QStringLiteral("Nancy"));
+}
+
+TEST_F(SqlConsoleTest, QueryFileRoundTrip) {
+    ui::ScriptedDialogs d;
+    frmSQL w;
+    const QString texte = QStringLiteral("SELECT Nom\n\nFROM Eleveur WHERE Ville = 'Besançon';\n\n");
+    w.TxtSQL->setPlainText(texte);
+    const QString base = home.path() + QStringLiteral("/requete");
+    d.AnswerText(base);
+    w.MnuSave_Click();
+    const QString fichier = base + QStringLiteral(".Req");
+    QFile f(fichier);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray octets = f.readAll();
+    EXPECT_TRUE(octets.endsWith("\r\n\r\n\r\n"));
+    EXPECT_TRUE(octets.contains("Besan\xe7on")); // the ANSI code page
+    w.TxtSQL->clear();
+    d.AnswerText(fichier);
+    w.MnuOpen_Click();
+    // Back the same, without its empty lines and without a line break at the end.
+    EXPECT_EQ(w.TxtSQL->toPlainText(), QStringLiteral("SELECT Nom\nFROM Eleveur WHERE Ville = 'Besançon';"));
+
+    // A text the code page cannot keep is refused, and the file stays as it was.
+    w.TxtSQL->setPlainText(QStringLiteral("SELECT '\u0141ódź'"));
+    d.AnswerText(fichier);
+    w.MnuSave_Click();
+    EXPECT_TRUE(d.Texts().last().startsWith(QStringLiteral("La requête contient des caractères")));
+    f.seek(0);
+    EXPECT_EQ(f.readAll(), octets);
+}
+
+TEST_F(SqlConsoleTest, ResultExportReadBack) {
+    ui::ScriptedDialogs d;
+    QString montre;
+    sheet::Viewer ancien = sheet::SetViewer([&](const QString& p, QString*) {
+        montre = p;
+        return true;
+    });
+    dao::Database db = dao::DBEngine::OpenDatabase(path);
+    frmSqlDetail detail(db,
+                        QStringLiteral("SELECT CodeEle, Nom, Ville, NSoc, CodeEle * 2 AS Double FROM Eleveur "
+                                       "WHERE CodeEle = 1"));
+    detail.Form_Load();
+    detail.MnuExport_Click();
+    sheet::SetViewer(ancien);
+    EXPECT_TRUE(d.Asked().empty());
+    ASSERT_FALSE(montre.isEmpty());
+    const std::vector<sheet::SheetRead> feuilles = sheet::ReadWorkbook(montre);
+    ASSERT_EQ(feuilles.size(), 1u);
+    const sheet::SheetRead& f = feuilles[0];
+    // One row and five fields: A1 to E2 and no other cell.
+    EXPECT_EQ(f.Cells.size(), 10u);
+    EXPECT_EQ(f.Find(QStringLiteral("A1"))->Value, QStringLiteral("CodeEle"));
+    EXPECT_EQ(f.Find(QStringLiteral("E1"))->Value, QStringLiteral("Double"));
+    EXPECT_EQ(f.Find(QStringLiteral("B2"))->Value, QStringLiteral("Durand"));
+    EXPECT_EQ(f.Find(QStringLiteral("C2"))->Value, QStringLiteral("NULL"));
+    EXPECT_FALSE(f.Find(QStringLiteral("A2"))->IsText);
+    EXPECT_EQ(f.Find(QStringLiteral("A2"))->Value, QStringLiteral("1"));
+    EXPECT_EQ(f.Find(QStringLiteral("E2"))->Value, QStringLiteral("2"));
+}
+
+TEST_F(SqlConsoleTest, ChoosingNothingHidesTheFrameAndTheSameFileShowsItAgain) {
+    ui::ScriptedDialogs d;
+    frmSQL w;
+    w.Form_Load({});
+    d.Cancel();
+    w.LblBase_Click();
+    EXPECT_TRUE(w.Frame1->isHidden());
+    EXPECT_EQ(w.LblBase->text(), path);
+    d.AnswerText(home.path() + QStringLiteral("/pas_de_base.mdb"));
+    w.LblBase_Click();
+    EXPECT_TRUE(w.Frame1->isHidden());
+    d.AnswerText(path);
+    w.LblBase_Click();
+    EXPECT_FALSE(w.Frame1->isHidden());
+
+    // A file that is no database: the opening's error box, and no statement can run.
+    const QString texte = home.path() + QStringLiteral("/texte.mdb");
+    {
+        QFile f(texte);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("ceci n'est pas une base de donnée, seulement un texte assez long pour l'en-tête");
+    }
+    d.AnswerText(texte).Answer(ui::vbAbort);
+    w.LblBase_Click();
+    EXPECT_EQ(d.Asked().back().title, QStringLiteral("OuvreBase"));
+    EXPECT_TRUE(w.Frame1->isHidden());
+    EXPECT_FALSE(w.db.isOpen());
+    EXPECT_EQ(w.List1->count(), 0);
+}
+
+} // namespace
