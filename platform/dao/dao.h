@@ -17,6 +17,9 @@
 struct sqlite3;
 
 namespace dao {
+namespace detail {
+class PresenceLock;
+}
 
 // Jet field type codes.
 enum DataType : int {
@@ -151,12 +154,16 @@ class Recordset;
 class DBEngine {
 public:
     // Opens a show database. `connect` is Jet's connect string: "" or "MS Access;pwd=…".
+    // Every connection holds the database's presence lock for its life. An exclusive opening
+    // raises 3356 at once while another station has the database open; a plain one waits
+    // behind an exclusive holder up to the busy timeout, then raises 3356.
     static Database OpenDatabase(const QString& path, bool exclusive = false, bool readOnly = false,
                                  const QString& connect = QString());
     // Creates a new, empty database (3204 when the file exists). `connect` may carry ";pwd=…".
     static Database CreateDatabase(const QString& path, const QString& connect = QString());
     // Writes a compact copy of `source` into the new file `target`, protected by `password`
-    // (none when empty). The source is only read. `sourceConnect` opens a protected source.
+    // (none when empty). The source is only read, and only while no other station has it open
+    // (3356 otherwise). `sourceConnect` opens a protected source.
     static void CompactDatabase(const QString& source, const QString& target,
                                 const QString& password = QString(),
                                 const QString& sourceConnect = QString());
@@ -229,7 +236,8 @@ public:
     void SetProperty(const QString& name, const QVariant& value);              // 3270 when missing
     void DeleteProperty(const QString& name);
 
-    // Changes the database password (empty = none). Needs an exclusive database.
+    // Changes the database password (empty = none). Raises 3356 while another station has the
+    // database open.
     void NewPassword(const QString& oldPassword, const QString& newPassword);
 
     sqlite3* handle() const; // for the benchmarks and the layer's own tests
@@ -239,6 +247,7 @@ public:
 private:
     friend class DBEngine;
     friend class Recordset;
+    friend class NewDatabase;
     std::shared_ptr<Impl> d_;
 };
 
@@ -307,6 +316,56 @@ private:
     friend class Database;
     std::unique_ptr<Impl> d_;
 };
+
+// This process's sole use of a database file: the presence lock taken exclusively, so that no
+// other station or program has the database open meanwhile. Hold it across every step that
+// replaces the file (compact into a copy, delete, rename; replace a lock database): openings
+// by this process meanwhile go ahead under it, other stations wait or are refused. Close what
+// was opened under it before it goes.
+class ExclusiveUse {
+public:
+    // Raises 3356 at once while another station or program has the database open.
+    explicit ExclusiveUse(const QString& databasePath);
+    ~ExclusiveUse();
+    ExclusiveUse(const ExclusiveUse&) = delete;
+    ExclusiveUse& operator=(const ExclusiveUse&) = delete;
+    // True while another station or program has the database open.
+    static bool InUseElsewhere(const QString& databasePath);
+
+private:
+    QString path_;
+    std::unique_ptr<detail::PresenceLock> lock_;
+};
+
+// A new database built under a temporary name beside `target` and put in place whole by
+// Place(), so that no half-made file ever stands at the target name. A creator that comes
+// second gets 3204 and removes only its own temporary file. Not placed, the file goes.
+class NewDatabase {
+public:
+    // 3204 when the target exists; `connect` may carry ";pwd=…".
+    explicit NewDatabase(const QString& target, const QString& connect = QString());
+    ~NewDatabase();
+    NewDatabase(const NewDatabase&) = delete;
+    NewDatabase& operator=(const NewDatabase&) = delete;
+    // The database being built.
+    Database& Db() { return db_; }
+    // Closes it, puts it at the target name and opens it there. 3204 when another creator came first.
+    Database Place();
+
+private:
+    void discard();
+    QString target_, temp_, connect_;
+    std::unique_ptr<ExclusiveUse> guard_;
+    Database db_;
+};
+
+// A unique name beside `target` for a file that is finished before it takes the target's name.
+QString TempFileBeside(const QString& target);
+// Gives the finished file `temp` the name `target` unless that exists (3204); 3026 on a full disk.
+void PutInPlace(const QString& temp, const QString& target);
+// Removes from `folder` the temporary files of this layer that no live program is writing
+// (left by a run that was killed). Returns how many were removed.
+int RemoveLeftovers(const QString& folder);
 
 // RAII transaction: rolls back unless committed.
 class Transaction {

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QUuid>
 
+#include <cerrno>
 #include <cstdio>
 
 namespace dao {
@@ -110,6 +111,7 @@ void Database::Impl::close() {
     depth = 0;
     sqlite3_close_v2(db);
     db = nullptr;
+    presence.reset();
 }
 
 void Database::Impl::checkOpen() const {
@@ -276,6 +278,8 @@ void raiseSqlite(Database::Impl& db, int rc, const QString& context, SqlKind kin
         Raise(3260);
     case SQLITE_READONLY:
         Raise(3027);
+    case SQLITE_FULL:
+        Raise(3026, {db.path});
     case SQLITE_NOTADB:
         Raise(3031);
     case SQLITE_CANTOPEN:
@@ -291,6 +295,33 @@ void raiseSqlite(Database::Impl& db, int rc, const QString& context, SqlKind kin
 }
 
 } // namespace detail
+
+namespace {
+
+// Writes a copy of the connection's database into the new file `file` under `password`.
+void exportInto(Database::Impl& d, const QString& file, const QString& password) {
+    createEmptyFile(file);
+    d.exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+    try {
+        {
+            detail::Stmt att(d, QStringLiteral("ATTACH DATABASE ? AS copie KEY ?"));
+            att.bindAll({file, password});
+            att.step();
+        }
+        {
+            detail::Stmt exp(d, QStringLiteral("SELECT sqlcipher_export('copie')"));
+            exp.step();
+        }
+        d.exec(QStringLiteral("DETACH DATABASE copie"));
+    } catch (...) {
+        sqlite3_exec(d.db, "DETACH DATABASE copie", nullptr, nullptr, nullptr);
+        sqlite3_exec(d.db, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
+        throw;
+    }
+    d.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+}
+
+} // namespace
 
 // ---- DBEngine -------------------------------------------------------------
 
@@ -308,7 +339,11 @@ QString DBEngine::PasswordFromConnect(const QString& connect) {
     return m.hasMatch() ? m.captured(1) : QString();
 }
 
-Database DBEngine::OpenDatabase(const QString& path, bool exclusive, bool readOnly, const QString& connect) {
+namespace {
+
+// The connection itself, once the presence lock is held.
+std::shared_ptr<Database::Impl> openConnection(const QString& path, bool exclusive, bool readOnly,
+                                               const QString& connect) {
     checkPath(path);
     QFileInfo fi(path);
     Header h = readHeader(path);
@@ -320,7 +355,7 @@ Database DBEngine::OpenDatabase(const QString& path, bool exclusive, bool readOn
                       .arg(path));
     if (h == Header::Empty || (h == Header::Other && fi.size() % 512 != 0)) Raise(3343, {path});
 
-    QString password = PasswordFromConnect(connect);
+    QString password = DBEngine::PasswordFromConnect(connect);
     int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
     sqlite3* db = openRaw(path, flags);
     // An unprotected file ignores the password given, as Jet does.
@@ -347,6 +382,8 @@ Database DBEngine::OpenDatabase(const QString& path, bool exclusive, bool readOn
         sqlite3_close(db);
         throw Error(3343, ErrorText(3343, {path}) + QLatin1Char(' ') + msg);
     }
+    // A file the user may only read is opened for reading, and says so.
+    readOnly = readOnly || sqlite3_db_readonly(db, "main") == 1;
     if (exclusive) {
         sqlite3_exec(db, "PRAGMA locking_mode = EXCLUSIVE", nullptr, nullptr, nullptr);
         rc = sqlite3_exec(
@@ -357,28 +394,25 @@ Database DBEngine::OpenDatabase(const QString& path, bool exclusive, bool readOn
             Raise(3356, {path});
         }
     }
+    return makeImpl(db, path, password, readOnly, exclusive);
+}
+
+} // namespace
+
+Database DBEngine::OpenDatabase(const QString& path, bool exclusive, bool readOnly, const QString& connect) {
+    checkPath(path);
+    if (!QFileInfo::exists(path)) Raise(3024, {path});
+    auto presence = detail::PresenceLock::take(path, exclusive, !exclusive);
     Database out;
-    out.d_ = makeImpl(db, path, password, readOnly, exclusive);
-    out.d_->ensureCatalogue();
+    // A file made elsewhere gets the layer's catalogue only when its schema is first changed.
+    out.d_ = openConnection(path, exclusive, readOnly || !presence, connect);
+    out.d_->presence = std::move(presence);
     return out;
 }
 
 Database DBEngine::CreateDatabase(const QString& path, const QString& connect) {
-    checkPath(path);
-    if (QFileInfo::exists(path)) Raise(3204, {path});
-    sqlite3* db = openRaw(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-    QString password = PasswordFromConnect(connect);
-    applyKey(db, password);
-    Database out;
-    try {
-        out.d_ = makeImpl(db, path, password, false, false);
-        out.d_->ensureCatalogue();
-    } catch (...) {
-        out.Close();
-        QFile::remove(path);
-        throw;
-    }
-    return out;
+    NewDatabase made(path, connect);
+    return made.Place();
 }
 
 void DBEngine::CompactDatabase(const QString& source, const QString& target, const QString& password,
@@ -386,29 +420,73 @@ void DBEngine::CompactDatabase(const QString& source, const QString& target, con
     checkPath(target);
     if (QFileInfo::exists(target)) Raise(3204, {target});
     if (QFileInfo(source).absoluteFilePath() == QFileInfo(target).absoluteFilePath()) Raise(3204, {target});
-    Database src = OpenDatabase(source, false, false, sourceConnect);
-    QString tmp = target + QStringLiteral(".") + QUuid::createUuid().toString(QUuid::Id128).left(8) +
-                  QStringLiteral(".tmp");
+    // Exclusive: a station that is connected would go on writing into the source meanwhile.
+    Database src = OpenDatabase(source, true, false, sourceConnect);
+    const QString tmp = TempFileBeside(target);
     try {
-        createEmptyFile(tmp);
-        src.d_->exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
-        {
-            detail::Stmt att(*src.d_, QStringLiteral("ATTACH DATABASE ? AS compacted KEY ?"));
-            att.bindAll({tmp, password});
-            att.step();
-        }
-        {
-            detail::Stmt exp(*src.d_, QStringLiteral("SELECT sqlcipher_export('compacted')"));
-            exp.step();
-        }
-        src.d_->exec(QStringLiteral("DETACH DATABASE compacted"));
+        ExclusiveUse writing(tmp);
+        exportInto(*src.d_, tmp, password);
         src.Close();
-        if (!QFile::rename(tmp, target)) Raise(3044, {target});
+        PutInPlace(tmp, target);
+        detail::removeTemp(tmp);
+    } catch (const Error& e) {
+        src.Close();
+        detail::removeTemp(tmp);
+        // The caller knows its target, not the temporary name.
+        throw Error(e.Number(), QString(e.Description()).replace(tmp, target), e.Source());
     } catch (...) {
         src.Close();
-        QFile::remove(tmp);
+        detail::removeTemp(tmp);
         throw;
     }
+}
+
+// ---- NewDatabase ------------------------------------------------------------
+
+NewDatabase::NewDatabase(const QString& target, const QString& connect)
+    : target_(QFileInfo(target).absoluteFilePath()), connect_(connect) {
+    checkPath(target);
+    if (QFileInfo::exists(target)) Raise(3204, {target});
+    temp_ = TempFileBeside(target_);
+    try {
+        // Held until the file is placed, so that no start-up clean-up takes it for a leftover.
+        guard_ = std::make_unique<ExclusiveUse>(temp_);
+        sqlite3* db = openRaw(temp_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        const QString password = DBEngine::PasswordFromConnect(connect);
+        applyKey(db, password);
+        db_.d_ = makeImpl(db, temp_, password, false, false);
+        db_.d_->ensureCatalogue();
+    } catch (const Error& e) {
+        discard();
+        throw Error(e.Number(), QString(e.Description()).replace(temp_, target_), e.Source());
+    } catch (...) {
+        discard();
+        throw;
+    }
+}
+
+NewDatabase::~NewDatabase() {
+    discard();
+}
+
+void NewDatabase::discard() {
+    db_.Close();
+    if (!temp_.isEmpty()) detail::removeTemp(temp_);
+    temp_.clear();
+    guard_.reset();
+}
+
+Database NewDatabase::Place() {
+    if (temp_.isEmpty() || !db_.isOpen()) Raise(3420);
+    try {
+        db_.Close();
+        PutInPlace(temp_, target_);
+    } catch (...) {
+        discard();
+        throw;
+    }
+    discard();
+    return DBEngine::OpenDatabase(target_, false, false, connect_);
 }
 
 // ---- Database -------------------------------------------------------------
@@ -611,41 +689,46 @@ void Database::NewPassword(const QString& oldPassword, const QString& newPasswor
     if (d_->readOnly) Raise(3027);
     if (oldPassword != d_->password) Raise(3031);
     if (d_->depth > 0) Raise(3219);
+    // The file is replaced: no other station may have it open meanwhile.
+    if (!d_->presence) Raise(3027);
+    d_->presence->makeExclusive();
+    struct BackToShared {
+        Database::Impl& d;
+        ~BackToShared() {
+            if (d.presence && !d.exclusive) d.presence->makeShared();
+        }
+    } back{*d_};
     // A fresh encrypted (or plain) copy replaces the file: SQLCipher cannot re-key a plain file in place.
-    QString path = d_->path;
-    QString tmp = path + QStringLiteral(".rekey.tmp");
-    try {
-        createEmptyFile(tmp);
-        d_->exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
-        {
-            detail::Stmt att(*d_, QStringLiteral("ATTACH DATABASE ? AS rekeyed KEY ?"));
-            att.bindAll({tmp, newPassword});
-            att.step();
+    const QString path = d_->path;
+    const QString tmp = TempFileBeside(path);
+    {
+        ExclusiveUse writing(tmp);
+        try {
+            exportInto(*d_, tmp, newPassword);
+        } catch (...) {
+            detail::removeTemp(tmp);
+            throw;
         }
-        {
-            detail::Stmt exp(*d_, QStringLiteral("SELECT sqlcipher_export('rekeyed')"));
-            exp.step();
-        }
-        d_->exec(QStringLiteral("DETACH DATABASE rekeyed"));
-        d_->exec(QStringLiteral("PRAGMA foreign_keys = ON"));
-    } catch (...) {
-        QFile::remove(tmp);
-        throw;
+        const bool exclusive = d_->exclusive;
+        auto presence = std::move(d_->presence);
+        d_->close();
+        d_->presence = std::move(presence);
+        const bool renamed =
+            ::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(path).constData()) == 0;
+        const int err = errno;
+        detail::removeTemp(tmp);
+        // The same Impl goes on, so that recordsets and copies of this handle stay valid. When the
+        // file could not be replaced, the old one is still there under its old password.
+        const QString key = renamed ? newPassword : d_->password;
+        auto fresh =
+            openConnection(path, exclusive, false, key.isEmpty() ? QString() : QStringLiteral(";pwd=") + key);
+        d_->db = fresh->db;
+        d_->stmts.swap(fresh->stmts); // its cached statements belong to the handle
+        fresh->db = nullptr;
+        if (!renamed) Raise(err == ENOSPC ? 3026 : 3044, {path});
     }
-    bool exclusive = d_->exclusive;
-    d_->close();
-    if (::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(path).constData()) != 0) {
-        QFile::remove(tmp);
-        Raise(3044, {path});
-    }
-    // The same Impl goes on, so that recordsets and copies of this handle stay valid.
-    Database fresh = DBEngine::OpenDatabase(
-        path, exclusive, false, newPassword.isEmpty() ? QString() : QStringLiteral(";pwd=") + newPassword);
-    d_->db = fresh.d_->db;
-    d_->stmts.swap(fresh.d_->stmts); // its cached statements belong to the handle
     d_->password = newPassword;
     d_->invalidateSchema();
-    fresh.d_->db = nullptr;
 }
 
 } // namespace dao

@@ -17,6 +17,7 @@ const QHash<int, QString>& texts() {
         {3022, QStringLiteral("Les modifications apportées à la table n'ont pas été effectuées car elles "
                               "auraient créé des doublons dans l'index, la clé primaire ou la relation.")},
         {3024, QStringLiteral("Fichier « |1 » introuvable.")},
+        {3026, QStringLiteral("Espace disque insuffisant pour écrire « |1 ».")},
         {3027,
          QStringLiteral("Mise à jour impossible ; la base de données ou l'objet est en lecture seule.")},
         {3031, QStringLiteral("Mot de passe non valide.")},

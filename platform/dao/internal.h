@@ -7,6 +7,7 @@
 #include <QHash>
 #include <functional>
 #include <map>
+#include <memory>
 
 namespace dao::detail {
 
@@ -65,6 +66,32 @@ QString dateToText(const QDateTime& dt);
 // Registers the collation and the functions that every connection needs.
 void registerFunctions(sqlite3* db);
 
+// Removes a temporary file with its journal and lock file.
+void removeTemp(const QString& temp);
+
+// The presence lock that a connection holds on "<database>.lck" for its life.
+class PresenceLock {
+public:
+    static QString fileOf(const QString& databasePath);
+    // Shared or exclusive; a shared one waits behind an exclusive holder up to the busy timeout
+    // when `wait`. Raises 3356 when refused. Null when no lock file can be made there (a folder
+    // nobody may write into). Under this process's ExclusiveUse of the file, nothing is taken.
+    static std::unique_ptr<PresenceLock> take(const QString& databasePath, bool exclusive, bool wait);
+    ~PresenceLock();
+    // Exclusive without waiting (3356 while another station holds it), and back.
+    void makeExclusive();
+    void makeShared();
+    bool exclusive() const { return exclusive_ || borrowed_; }
+    bool borrowed() const { return borrowed_; }
+
+private:
+    PresenceLock() = default;
+    QString path_;
+    int fd_ = -1;
+    bool exclusive_ = false;
+    bool borrowed_ = false;
+};
+
 } // namespace dao::detail
 
 namespace dao {
@@ -82,6 +109,7 @@ struct Database::Impl {
     std::map<QString, std::shared_ptr<detail::TableInfo>> tables; // by lower-case name
     int schemaCookie = -1;
     bool foreignKeysOff = false; // during a schema change outside a transaction
+    std::unique_ptr<detail::PresenceLock> presence;
 
     ~Impl();
     void close();

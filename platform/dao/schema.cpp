@@ -187,6 +187,13 @@ public:
             d_.exec(QStringLiteral("SAVEPOINT schema"));
         }
         ++d_.depth;
+        // A file made elsewhere gets the layer's catalogue with its first schema change.
+        try {
+            d_.ensureCatalogue();
+        } catch (...) {
+            rollback();
+            throw;
+        }
     }
     bool outer() const { return outer_; }
     void commit() {
@@ -205,7 +212,12 @@ public:
         finish();
     }
     ~SchemaTxn() {
-        if (done_) return;
+        if (!done_) rollback();
+    }
+
+private:
+    void rollback() {
+        done_ = true;
         --d_.depth;
         if (outer_) {
             sqlite3_exec(d_.db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -215,8 +227,6 @@ public:
         }
         finish();
     }
-
-private:
     void finish() {
         if (outer_) {
             sqlite3_exec(d_.db, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);

@@ -1,0 +1,125 @@
+// Several stations on one database, each a process of its own.
+#include "platform/dao/tests/fixture.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+
+using namespace dao;
+
+namespace {
+
+// Another station that holds the database open until it is told to close it.
+class Station {
+public:
+    Station(const QString& db, bool exclusive, int busyMs = 10000) {
+        p_.start(QStringLiteral(STATION), {QStringLiteral("hold"), db,
+                                           exclusive ? QStringLiteral("exclusive") : QStringLiteral("shared"),
+                                           QString::number(busyMs)});
+    }
+    // True once the station says it has the database open.
+    bool opened() {
+        while (!p_.canReadLine())
+            if (!p_.waitForReadyRead(10000)) return false;
+        return p_.readLine().trimmed() == "ouvert";
+    }
+    void close() {
+        p_.write("fin\n");
+        p_.waitForBytesWritten(5000);
+        p_.closeWriteChannel();
+    }
+    bool closed() {
+        close();
+        return p_.waitForFinished(10000) && p_.exitCode() == 0;
+    }
+    ~Station() {
+        if (p_.state() != QProcess::NotRunning) {
+            p_.kill();
+            p_.waitForFinished();
+        }
+    }
+
+private:
+    QProcess p_;
+};
+
+class StationsTest : public DaoTest {
+protected:
+    void SetUp() override {
+        DaoTest::SetUp();
+        makeBreeders();
+        addBreeder(1, QStringLiteral("Dupont"));
+        db.Close();
+        saved_ = DBEngine::BusyTimeout();
+    }
+    void TearDown() override { DBEngine::SetBusyTimeout(saved_); }
+    int saved_ = 0;
+};
+
+} // namespace
+
+TEST_F(StationsTest, NothingReplacesTheFileWhileAnotherStationIsConnected) {
+    const QString target = path(QStringLiteral("compact.db"));
+    Station other(path(), false);
+    ASSERT_TRUE(other.opened());
+
+    // The other station is connected but idle: SQLite holds no lock for it, the presence lock does.
+    EXPECT_EQ(errorOf([&] { DBEngine::OpenDatabase(path(), true); }), 3356);
+    EXPECT_EQ(errorOf([&] { DBEngine::CompactDatabase(path(), target); }), 3356);
+    EXPECT_FALSE(QFile::exists(target));
+    EXPECT_EQ(errorOf([&] { ExclusiveUse sole(path()); }), 3356);
+    EXPECT_TRUE(ExclusiveUse::InUseElsewhere(path()));
+    {
+        Database mine = DBEngine::OpenDatabase(path());
+        EXPECT_EQ(errorOf([&] { mine.NewPassword(QString(), QStringLiteral("neuf")); }), 3356);
+        // Refused, the connection goes on as it was, still seen by the others.
+        mine.Execute(QStringLiteral("UPDATE Eleveur SET Ville = 'Metz'"), {}, dbFailOnError);
+        EXPECT_EQ(mine.Scalar(QStringLiteral("SELECT Ville FROM Eleveur")).toString(),
+                  QStringLiteral("Metz"));
+    }
+
+    ASSERT_TRUE(other.closed());
+    EXPECT_FALSE(ExclusiveUse::InUseElsewhere(path()));
+    EXPECT_NO_THROW(DBEngine::OpenDatabase(path(), true).Close());
+    EXPECT_NO_THROW(DBEngine::CompactDatabase(path(), target));
+    {
+        Database mine = DBEngine::OpenDatabase(path());
+        EXPECT_NO_THROW(mine.NewPassword(QString(), QStringLiteral("neuf")));
+        EXPECT_EQ(mine.Scalar(QStringLiteral("SELECT Ville FROM Eleveur")).toString(),
+                  QStringLiteral("Metz"));
+        // Back to a plain connection: another one may open the database beside it.
+        DBEngine::SetBusyTimeout(100);
+        EXPECT_NO_THROW(DBEngine::OpenDatabase(path(), false, false, QStringLiteral(";pwd=neuf")));
+    }
+    EXPECT_NO_THROW(DBEngine::OpenDatabase(path(), false, false, QStringLiteral(";pwd=neuf")));
+}
+
+TEST_F(StationsTest, APlainOpeningWaitsBehindAnExclusiveHolder) {
+    Station sole(path(), true);
+    ASSERT_TRUE(sole.opened());
+    DBEngine::SetBusyTimeout(300);
+    QElapsedTimer t;
+    t.start();
+    EXPECT_EQ(errorOf([&] { DBEngine::OpenDatabase(path()); }), 3356);
+    EXPECT_GE(t.elapsed(), 300);
+    // Closed meanwhile: the waiting opening goes ahead.
+    DBEngine::SetBusyTimeout(10000);
+    sole.close();
+    Database db2 = DBEngine::OpenDatabase(path());
+    EXPECT_EQ(db2.Scalar(QStringLiteral("SELECT Nom FROM Eleveur")).toString(), QStringLiteral("Dupont"));
+}
+
+TEST_F(StationsTest, UnderThisProcessSoleUseItsOwnOpeningsGoAhead) {
+    Database held;
+    {
+        ExclusiveUse sole(path());
+        Database inside = DBEngine::OpenDatabase(path());
+        EXPECT_NO_THROW(DBEngine::CompactDatabase(path(), path(QStringLiteral("c.db"))));
+        inside.Close();
+        // Another station waits meanwhile, and is refused after its busy timeout.
+        Station other(path(), false, 200);
+        EXPECT_FALSE(other.opened());
+    }
+    Station other(path(), false);
+    EXPECT_TRUE(other.opened());
+}
