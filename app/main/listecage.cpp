@@ -4,7 +4,6 @@
 
 #include <QProgressBar>
 
-#include "app/main/attente.h"
 #include "core/app/etat.h"
 #include "core/app/impression.h"
 #include "core/app/message.h"
@@ -57,8 +56,6 @@ QString NomTaille(const QVariant& taille) {
 }
 
 void EnTete(print::Printer& p, const Colonnes& c) {
-    using Attente::NomPolice;
-    using Attente::TaillePolice;
     p.SetFontName(NomPolice);
     p.Print();
     p.SetFontSize(18);
@@ -140,7 +137,7 @@ void MnuGenLst_Click(QWidget* principale) {
     bool enTete = true;
     const bool fini = [&] {
         if (!etape([&] {
-                p.SetFontSize(Attente::TaillePolice);
+                p.SetFontSize(TaillePolice);
                 p.Print();
                 p.SetCurrentY(0);
             }))

@@ -1,5 +1,6 @@
 // Volyra4, the main program.
 #include "app/main/frmmessage.h"
+#include "app/main/sous_systemes.h"
 #include "app/main/volyra.h"
 #include "core/app/demarrage.h"
 
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Volyra4"));
     QApplication::setApplicationDisplayName(QStringLiteral("Volyra4"));
     // The program's own message box answers every RepMsg.
+    VolyraMain::EnregistreSousSystemes();
     static VolyraMain::DialoguesVolyra dialogues;
     ui::InstallDialogs(&dialogues);
     const QStringList arguments = app.arguments().mid(1);

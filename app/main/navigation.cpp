@@ -1,6 +1,5 @@
 #include "app/main/navigation.h"
 
-#include "app/main/attente.h"
 #include "core/app/etat.h"
 #include "core/app/recents.h"
 #include "platform/ui/dialogs.h"
@@ -19,7 +18,7 @@ namespace VolyraMain {
 
 namespace {
 
-using namespace Attente;
+using namespace ModVOLYRA;
 using E = EtatFenetre;
 
 const char* const ProprieteMode = "volyraMode";
@@ -112,7 +111,7 @@ struct Defaut {
 };
 
 QMap<QString, Defaut>& fenetres() {
-    // Each subsystem's window joins this list (name and builder) when it lands.
+    // The subsystems' windows join this list through EnregistreSousSystemes.
     static QMap<QString, Defaut> m;
     return m;
 }

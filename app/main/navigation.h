@@ -3,6 +3,8 @@
 // the window it opens, the mode global it writes first, the window state it asks for and whether
 // the window is modal. Windows are reached by name through their single default instance; a
 // window whose subsystem has not landed yet answers with a plain notice.
+#include "core/app/enregistrement.h"
+
 #include <QString>
 #include <functional>
 #include <vector>
@@ -35,10 +37,10 @@ QString MenuDuBouton(const QString& bouton);
 QStringList Boutons();
 
 // The window of that name, built by its subsystem. None yet for a window that has not landed.
-using Fabrique = std::function<QWidget*()>;
+using Fabrique = ModVOLYRA::Fabrique;
 Fabrique FabriqueDe(const QString& fenetre);
-// Puts a window's builder in place (tests, and the subsystems as they land); an empty one
-// removes it.
+// Puts a window's builder in place (the subsystems' registration functions, through
+// EnregistreSousSystemes, and tests); an empty one removes it.
 void EnregistreFenetre(const QString& fenetre, Fabrique fabrique);
 // The open default instance, or none.
 QWidget* Instance(const QString& fenetre);

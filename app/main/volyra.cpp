@@ -1,6 +1,5 @@
 #include "app/main/volyra.h"
 
-#include "app/main/attente.h"
 #include "app/main/choixbase.h"
 #include "app/main/listecage.h"
 #include "app/main/navigation.h"
@@ -46,7 +45,6 @@
 #include <cmath>
 
 using namespace ModVOLYRA;
-using namespace VolyraMain::Attente;
 
 namespace {
 
@@ -462,10 +460,7 @@ void VOLYRA::Form_Load(const QStringList& arguments) {
             // Spanish is chosen during a run only, never restored at start.
             MnuLan_Click(langue > 1 ? 0 : langue);
         },
-        [] {
-            ChiffresBase36 = QStringLiteral("123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ");
-            for (int i = 0; i < 35; ++i) TabChiffresBase36[i] = ChiffresBase36[i];
-        },
+        [] { ChargeChiffresBase36(); },
         [this] {
             ModSizeFrm::CleTaille = QStringLiteral("SOFTWARE\\Varko\\Volyra");
             resize(px(9705), px(6975));

@@ -106,10 +106,34 @@ extern QString PgmTeamViewer;
 // Ends the process at once. Tests replace it to see the end without ending.
 extern std::function<void()> FinProcessus;
 
+// Font of the printed lists and of the title block (INI "Police", "PoliceSize").
+extern QString NomPolice;
+extern int TaillePolice;
+
+// Mode globals: the main window writes one just before it shows the window that reads it.
+extern QString TypeEtiquette; // labels: "1" to "6"
+extern int TypeLettre;        // letters: 1 confirmation, 2 cage return
+extern bool ControleAffectation;
+extern bool RecompenseNonSaisie;
+extern bool AnimauxDepuisMenu;
+extern bool SaisieInscription; // ring entry opened from a registration
+
+// The digits of the base-36 codes without 0 ("123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"), whole and
+// one by one: the s-th digit is the code of slot s.
+extern QString ChiffresBase36;
+extern std::array<QChar, 35> TabChiffresBase36;
+// Sets both from the digits.
+void ChargeChiffresBase36();
+
 // The title of the application's own message boxes.
 QString TitreApplication();
 
 // Closes the shared recordsets and the show database.
 void FermeBase();
+
+// Every database and recordset of the shared state closed and every shared value back to the
+// one the program starts with (the main window and the end of the process excepted): what a
+// test runs before and after each case.
+void EtatInitial();
 
 } // namespace ModVOLYRA

@@ -1,6 +1,8 @@
 #pragma once
 // Windows that reopen where the user left them: per user in the registry (ModSizeFrm), or in the
 // show database's Tables (RestaureFenetre, SauveFenetre). Positions are in twips.
+#include "platform/ui/forme.h"
+
 #include <QString>
 
 class QWidget;
@@ -17,6 +19,6 @@ void RestaureFenetre(QWidget* fenetre, const QString& prefixe, long gauche, long
                      long hauteur);
 void SauveFenetre(QWidget* fenetre, const QString& prefixe);
 void ToujoursDevant(QWidget* fenetre, bool devant);
-// Twips of the window toolkit per screen pixel.
-inline constexpr int TwipsParPixel = 15;
+// Twips of the window toolkit per screen pixel: the one of the form builder.
+using ui::TwipsParPixel;
 } // namespace ModVOLYRA

@@ -7,8 +7,8 @@
 #include "core/common/globals.h"
 #include "platform/print/printer.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/grilleflex.h"
 
-#include <QTableWidget>
 #include <cmath>
 
 namespace ModVOLYRA {
@@ -106,16 +106,16 @@ void SaisieMarge(const QVariant& valeur) {
     RsTables.Update();
 }
 
-void ColoreCellules(QTableWidget* grille, int ligne1, int ligne2, int colonne1, int colonne2,
+void ColoreCellules(ui::GrilleFlex* grille, int ligne1, int ligne2, int colonne1, int colonne2,
                     const QColor& fond, const QColor& texte) {
-    for (int l = ligne1; l <= ligne2; ++l)
-        for (int c = colonne1; c <= colonne2; ++c) {
-            QTableWidgetItem* item = grille->item(l, c);
-            if (!item) grille->setItem(l, c, item = new QTableWidgetItem);
-            item->setBackground(fond);
-            item->setForeground(texte);
-        }
-    grille->setCurrentCell(ligne1, colonne1);
+    grille->SetFillStyle(ui::flexFillRepeat);
+    grille->SetRow(ligne1);
+    grille->SetCol(colonne1);
+    grille->SetRowSel(ligne2);
+    grille->SetColSel(colonne2);
+    grille->SetCellBackColor(fond);
+    grille->SetCellForeColor(texte);
+    grille->SetFillStyle(ui::flexFillSingle);
 }
 
 } // namespace ModVOLYRA

@@ -5,7 +5,9 @@
 #include <QString>
 #include <QVariant>
 
-class QTableWidget;
+namespace ui {
+class GrilleFlex;
+}
 
 namespace ModVOLYRA {
 
@@ -19,8 +21,9 @@ long PrintNomAnimaux(const QString& texte, long x, long largeur = 0);
 void ChangePolice(const QString& police, int taille);
 // 0 to 20 millimetres, stored in N°/MargeLeft.
 void SaisieMarge(const QVariant& valeur);
-// Back and text colour of the cells of a block of the grid.
-void ColoreCellules(QTableWidget* grille, int ligne1, int ligne2, int colonne1, int colonne2,
+// Back and text colour of the cells of a block of the grid; the current cell is left on the
+// block's first cell and the selection on the block.
+void ColoreCellules(ui::GrilleFlex* grille, int ligne1, int ligne2, int colonne1, int colonne2,
                     const QColor& fond, const QColor& texte);
 
 } // namespace ModVOLYRA

@@ -4,6 +4,7 @@
 #include "core/common/gestionerr.h"
 #include "core/common/globals.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/forme.h"
 
 #include <QHeaderView>
 #include <QTreeWidget>
@@ -14,7 +15,6 @@ QString ListePoids;
 QString ListeNBague;
 
 namespace {
-constexpr int TwipsParPixel = 15;
 const QColor RougeClair(255, 0, 0); // colour 12 of the classic palette
 
 void retourSiAbandon(bool fini) {
@@ -31,7 +31,7 @@ void EnteteLstVBague(QTreeWidget* liste) {
                             QStringLiteral("BagueId")});
     liste->headerItem()->setTextAlignment(1, Qt::AlignRight);
     const int largeurs[] = {2000, 800, 2500, 1};
-    for (int i = 0; i < 4; ++i) liste->setColumnWidth(i, largeurs[i] / TwipsParPixel);
+    for (int i = 0; i < 4; ++i) liste->setColumnWidth(i, ui::Pixels(largeurs[i]));
     liste->setColumnHidden(3, true);
     liste->setRootIsDecorated(false);
 }

@@ -1,4 +1,3 @@
-#include "app/main/attente.h"
 #include "app/main/choixbase.h"
 #include "app/main/frmmessage.h"
 #include "app/main/listecage.h"
@@ -13,10 +12,10 @@
 #include "core/common/chaines.h"
 #include "core/common/gestionerr.h"
 #include "core/common/globals.h"
+#include "core/testkit/fixture.h"
 #include "platform/print/printer.h"
 #include "platform/print/recording.h"
 #include "platform/profile/profile.h"
-#include "platform/shell/tests/isolated_home.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "schema/create.h"
 #include "schema/showdb.h"
@@ -36,43 +35,20 @@ using namespace ModVOLYRA;
 
 namespace {
 
-class Main : public ::testing::Test {
+class Main : public testkit::VolyraTest {
 protected:
-    IsolatedHome home;
-    ui::ScriptedDialogs dialogs;
-    int fins = 0;
-    QString bin = home.folder("bin");
-    QString job = home.folder("Documents/Volyra/Programme");
     QString voly = home.documents() + "/Volyra/";
     QString livree = bin + VolyraMain::NomBaseDefaut();
 
+    // The folders of a first installation; the real main window, not a stand-in.
+    Main() {
+        job = home.folder("Documents/Volyra/Programme");
+        shows = voly;
+        fenetreFactice = false;
+    }
     void SetUp() override {
-        DossierPgm = bin;
-        MesDocumentsPerso = home.documents() + "/";
-        MonDossierJob = job;
-        MonDossierVoly = voly;
-        FichierIni = job + "Volyra.INI";
-        SectionIni = "VOLYRA";
-        CleRegistre = "SOFTWARE\\Volyra4";
-        NomFichierLog = job + "Log.TXT";
-        ModGestionErr::OuvreLog(true);
-        FinProcessus = [this] { ++fins; };
-        BaseOuverte = false;
-        NomBase.clear();
-        FichiersRecents = {"NON", "NON", "NON"};
-        MnuFiles = QStringList{"-"};
-        NbrMenuFichiers = 0;
-        FermetureEnCours = false;
-        MultiUtilisateur = false;
-        BaseLangue = 0;
+        testkit::VolyraTest::SetUp();
         schema::CreateDatabase(livree, schema::ShowDatabase()).Close();
-    }
-    void TearDown() override {
-        FermeBase();
-        BaseLangue = 0;
-    }
-    QString ini(const QString& key) const {
-        return profile::GetPrivateProfileString("VOLYRA", key, "ABSENT", 2048, FichierIni);
     }
     // A show database of its own in the documents folder.
     QString base(const QString& nom) {
@@ -323,7 +299,7 @@ TEST_F(Main, AModeWindowOpenInAnotherModeIsLoadedAgain) {
     QStringList modes;
     VolyraMain::EnregistreFenetre("Voly_Eti", [&] {
         ++chargements;
-        modes << VolyraMain::Attente::TypeEtiquette;
+        modes << ModVOLYRA::TypeEtiquette;
         return new QWidget;
     });
     VOLYRA w;
@@ -345,17 +321,16 @@ TEST_F(Main, AModeWindowOpenInAnotherModeIsLoadedAgain) {
 
 class ListeCage : public Main {
 protected:
-    print::RecordingBackend* enregistreur = nullptr;
     void SetUp() override {
         Main::SetUp();
         NomBase = livree;
         Init_Files();
         ASSERT_TRUE(BaseOuverte);
-        enregistreur = &print::InstallRecording(print::printer());
+        enregistreur();
         NomAssociation = "Club Avicole";
         MargeGauche = 10;
-        VolyraMain::Attente::NomPolice = "Arial";
-        VolyraMain::Attente::TaillePolice = 10;
+        ModVOLYRA::NomPolice = "Arial";
+        ModVOLYRA::TaillePolice = 10;
     }
     void TroisCages() {
         Db.Execute("INSERT INTO Animaux (CodeAni, Nom) VALUES ('110101', 'Coq Gaulois')");
@@ -375,7 +350,7 @@ protected:
     }
     QStringList lignes() const {
         QStringList out;
-        for (const print::RecordedOp& op : enregistreur->Last().ops)
+        for (const print::RecordedOp& op : enregistreur().Last().ops)
             if (op.kind == print::RecordedOp::Text && !op.text.isEmpty()) out << op.text;
         return out;
     }
@@ -393,8 +368,8 @@ TEST_F(ListeCage, ThreeCagesPrintTwoLinesWithRingsOnTheirLine) {
     TroisCages();
     dialogs.AnswerPrinter({});
     VolyraMain::MnuGenLst_Click(nullptr);
-    ASSERT_EQ(enregistreur->Jobs().size(), 1u);
-    EXPECT_TRUE(enregistreur->Last().ended);
+    ASSERT_EQ(enregistreur().Jobs().size(), 1u);
+    EXPECT_TRUE(enregistreur().Last().ended);
     const QStringList t = lignes();
     ASSERT_GE(t.size(), 8);
     EXPECT_EQ(t[0], "Club Avicole");
@@ -403,8 +378,8 @@ TEST_F(ListeCage, ThreeCagesPrintTwoLinesWithRingsOnTheirLine) {
     // Cage 1 (unknown size: blank), then cage 2 with its three rings; cage 3 has no race row.
     EXPECT_EQ(t.mid(7), (QStringList{" 1 ", "Simple", "Coq Gaulois", " 2 ", "Simple", "Coq Gaulois", "Grande",
                                      "FR-1 ", "FR-2 ", "FR-3 "}));
-    const print::RecordedOp* bague = enregistreur->Last().FindText("FR-1 ");
-    const print::RecordedOp* cage = enregistreur->Last().FindText(" 2 ");
+    const print::RecordedOp* bague = enregistreur().Last().FindText("FR-1 ");
+    const print::RecordedOp* cage = enregistreur().Last().FindText(" 2 ");
     ASSERT_TRUE(bague && cage);
     EXPECT_EQ(bague->from.y(), cage->from.y());
     const VolyraMain::Colonnes c = VolyraMain::CalculeColonnes(print::printer().ScaleWidth(), 10);
@@ -418,7 +393,7 @@ TEST_F(ListeCage, NoCageGivesAMessageAndNoPrinterDialog) {
     ASSERT_EQ(dialogs.Asked(ui::Question::MsgBox).size(), 1u);
     EXPECT_TRUE(dialogs.Asked(ui::Question::MsgBox)[0].text.startsWith("Aucune cage"));
     EXPECT_TRUE(dialogs.Asked(ui::Question::Message).empty());
-    EXPECT_TRUE(enregistreur->Jobs().empty());
+    EXPECT_TRUE(enregistreur().Jobs().empty());
 }
 
 TEST_F(ListeCage, CancellingThePrinterOrTheProgressPrintsNothing) {
@@ -426,7 +401,7 @@ TEST_F(ListeCage, CancellingThePrinterOrTheProgressPrintsNothing) {
     dialogs.Cancel();
     VOLYRA fenetre;
     VolyraMain::MnuGenLst_Click(&fenetre);
-    EXPECT_TRUE(enregistreur->Jobs().empty());
+    EXPECT_TRUE(enregistreur().Jobs().empty());
     EXPECT_TRUE(fenetre.isEnabled());
 
     dialogs.AnswerPrinter({}).Answer(ui::vbYes); // then "Voulez vous vraiment Annuler": Oui
@@ -435,8 +410,8 @@ TEST_F(ListeCage, CancellingThePrinterOrTheProgressPrintsNothing) {
             if (w->objectName() == "Voly_Ann") w->findChild<QPushButton*>("CmdAnn")->click();
     });
     VolyraMain::MnuGenLst_Click(&fenetre);
-    ASSERT_EQ(enregistreur->Jobs().size(), 1u);
-    EXPECT_TRUE(enregistreur->Last().killed);
+    ASSERT_EQ(enregistreur().Jobs().size(), 1u);
+    EXPECT_TRUE(enregistreur().Last().killed);
     EXPECT_TRUE(fenetre.isEnabled());
 }
 

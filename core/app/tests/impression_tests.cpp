@@ -9,10 +9,10 @@
 #include "core/common/postrunner.h"
 #include "platform/print/printer.h"
 #include "platform/print/recording.h"
+#include "platform/ui/grilleflex.h"
 
 #include <QProcess>
 #include <QScreen>
-#include <QTableWidget>
 #include <QTreeWidget>
 
 using namespace ModVOLYRA;
@@ -21,11 +21,10 @@ namespace {
 
 class Impression : public AppTest {
 protected:
-    print::RecordingBackend* enregistreur = nullptr;
     QString path;
     void SetUp() override {
         AppTest::SetUp();
-        enregistreur = &print::InstallRecording(print::printer());
+        enregistreur();
         print::printer().SetOrientation(print::OrientationPortrait);
         print::printer().SetCopies(1);
         path = nouvelleBase();
@@ -64,7 +63,7 @@ TEST_F(Impression, MemosAndNamesPrintOneLineEachAtX) {
     EXPECT_EQ(PrintNomAnimaux("", 700), y2);
     PrintNomAnimaux("Wyandotte -/- Sussex", 700);
     p.EndDoc();
-    const print::RecordedJob& job = enregistreur->Last();
+    const print::RecordedJob& job = enregistreur().Last();
     EXPECT_EQ(job.Texts(), (QStringList{"Un", "Deux", "Trois", "Fin", "Wyandotte", "Sussex"}));
     EXPECT_DOUBLE_EQ(job.FindText("Deux")->from.x(), 500);
     EXPECT_DOUBLE_EQ(job.FindText("Sussex")->from.x(), 700);
@@ -98,12 +97,27 @@ TEST_F(Impression, TheLeftMargin) {
 }
 
 TEST_F(Impression, GridCellsAreColouredAsABlock) {
-    QTableWidget grille(4, 4);
+    ui::GrilleFlex grille;
+    grille.SetRows(4);
+    grille.SetCols(4);
     ColoreCellules(&grille, 1, 2, 0, 1, Qt::yellow, Qt::red);
-    EXPECT_EQ(grille.item(2, 1)->background().color(), QColor(Qt::yellow));
-    EXPECT_EQ(grille.item(1, 0)->foreground().color(), QColor(Qt::red));
-    EXPECT_EQ(grille.item(3, 3), nullptr);
-    EXPECT_EQ(grille.currentRow(), 1);
+    // The current cell and the selection are left on the block.
+    EXPECT_EQ(grille.Row(), 1);
+    EXPECT_EQ(grille.Col(), 0);
+    EXPECT_EQ(grille.RowSel(), 2);
+    EXPECT_EQ(grille.ColSel(), 1);
+    EXPECT_EQ(grille.FillStyle(), ui::flexFillSingle);
+    auto cellule = [&](int r, int c) -> const ui::ModeleGrille::Cellule& {
+        return grille.Modele()->CelluleEn(r, c);
+    };
+    for (int r = 1; r <= 2; ++r)
+        for (int c = 0; c <= 1; ++c) {
+            EXPECT_EQ(cellule(r, c).fond, QColor(Qt::yellow)) << r << c;
+            EXPECT_EQ(cellule(r, c).encre, QColor(Qt::red)) << r << c;
+        }
+    EXPECT_FALSE(cellule(3, 3).fond.isValid());
+    EXPECT_FALSE(cellule(1, 2).fond.isValid());
+    EXPECT_FALSE(cellule(0, 0).encre.isValid());
 }
 
 TEST_F(Impression, APdfDocumentGoesToTheMailFolderUnderASafeName) {

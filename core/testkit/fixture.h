@@ -1,0 +1,93 @@
+#pragma once
+// The fixture of the tests of the main program and its windows: an isolated home with the
+// program's folders, scripted dialogs, a stand-in for the main window, the end of the process
+// counted instead of done, a recording printer on demand, fresh show databases (empty or with
+// seed rows), and the shared state reset through ModVOLYRA::EtatInitial before and after each
+// test.
+#include "core/app/etat.h"
+#include "platform/print/recording.h"
+#include "platform/shell/tests/isolated_home.h"
+#include "platform/ui/scripted_dialogs.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <gtest/gtest.h>
+
+namespace testkit {
+
+// The main window as the core services see it, recording what they show.
+class FausseFenetre : public ModVOLYRA::FenetrePrincipale {
+public:
+    QString titre;
+    QString statut;
+    bool separateur = false;
+    QStringList menus;
+    bool coche = false;
+    int page = 0;
+
+    void AfficheTitreBloc(const QString& t) override { titre = t; }
+    void AfficheStatut(const QString& t) override { statut = t; }
+    void AfficheSeparateurFichiers() override { separateur = true; }
+    void AjouteMenuFichier(const QString& c) override { menus << c; }
+    void CocheSecurite(bool c) override { coche = c; }
+    bool SecuriteCochee() const override { return coche; }
+    int PageBoutons() const override { return page; }
+};
+
+// What the seed rows of ShowAvecDonnees hold.
+struct Graines {
+    static constexpr int Eleveurs = 2;     // CodeEle 1 "DUPONT Jean", 2 "MARTIN Paul"
+    static constexpr int Races = 2;        // "110101" Coq Gaulois, "120202" Lapin Bélier
+    static constexpr int Inscriptions = 2; // one InsEnt row per breeder
+    static constexpr int Cages = 3;        // NCage 1 and 2 of breeder 1, 3 of breeder 2
+    static constexpr int Bagues = 2;       // "FR-1", "FR-2" on cage 1
+};
+// Adds the seed rows to an open show database, in one transaction.
+void AjouteGraines(dao::Database& db);
+
+class VolyraTest : public ::testing::Test {
+protected:
+    IsolatedHome home;
+    ui::ScriptedDialogs dialogs;
+    FausseFenetre fenetre;
+    // False (set in a derived constructor) leaves Principale empty, for tests that make a real
+    // main window.
+    bool fenetreFactice = true;
+    int fins = 0; // ends of the process asked for
+    // The folders; a derived constructor may choose others before SetUp runs.
+    QString bin = home.folder("bin");
+    QString job = home.folder("job");
+    QString shows = home.folder("shows");
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // Installs the recording printer on the program's printer (once) and returns it.
+    print::RecordingBackend& enregistreur() const;
+
+    // A fresh show database from the catalogue in the shows folder, closed; its path.
+    QString nouvelleBase(const QString& nom = "Expo.mdb", const QString& connect = QString());
+    // The same with the seed rows of Graines.
+    QString showAvecDonnees(const QString& nom = "Expo.mdb");
+    // Opens path as the main program does (NomBase, Init_Files).
+    void ouvre(const QString& path);
+
+    static void executeSur(const QString& path, const QString& sql, const QVariantList& params = {});
+    static void ecritLigne(const QString& path, const QString& pos, const QString& arg, const QVariant& txt,
+                           const QVariant& nbr, bool on);
+    static void supprimeLigne(const QString& path, const QString& pos, const QString& arg);
+    // One value of a settings row, Null when the row is missing.
+    static QVariant ligne(const QString& path, const QString& pos, const QString& arg, const QString& column);
+
+    // The lines of the log, without their time stamps.
+    QStringList log() const;
+    QString ini(const QString& key, const QString& def = "ABSENT") const;
+    // The texts of the questions asked so far.
+    QStringList boites() const;
+
+private:
+    mutable print::RecordingBackend* enregistreur_ = nullptr;
+};
+
+} // namespace testkit
