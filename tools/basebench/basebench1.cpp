@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUuid>
 
 #include <cstdio>
 
@@ -60,13 +59,19 @@ QString CheminCopie(const QString& path) {
 
 int64_t Compacter_BD(const QString& path, const QString& password) {
     const QString target = QFileInfo(path).absoluteFilePath();
+    // No other station may have the file open from the first read to the rename.
+    dao::ExclusiveUse seul(target);
     std::vector<std::pair<QString, long>> avant;
     {
         dao::Database db = dao::DBEngine::OpenDatabase(target, false, true, connectOf(password));
         avant = comptes(db);
     }
-    const QString temp = CheminCopie(target) + QLatin1Char('.') +
-                         QUuid::createUuid().toString(QUuid::Id128).left(8) + QStringLiteral(".tmp");
+    const QString temp = dao::TempFileBeside(target);
+    // The side files that opening the copy made for it (never the database's own).
+    const auto nettoie = [&temp] {
+        QFile::remove(temp + QStringLiteral(".lck"));
+        QFile::remove(temp + QStringLiteral("-journal"));
+    };
     try {
         dao::DBEngine::CompactDatabase(target, temp, password, connectOf(password));
         {
@@ -81,9 +86,11 @@ int64_t Compacter_BD(const QString& path, const QString& password) {
         // rename(2) puts the copy in the database's place in one step.
         if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0)
             dao::Raise(3044, {target});
+        nettoie();
         return taille;
     } catch (...) {
         QFile::remove(temp);
+        nettoie();
         throw;
     }
 }

@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -64,6 +65,12 @@ protected:
         }
         db.Execute("DELETE FROM InsDet WHERE Seq > 20", {}, dao::dbFailOnError); // space to reclaim
     }
+    // The files of the folder, but the presence lock's side file of the database.
+    QStringList files() const {
+        QStringList out = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        out.removeAll("Expo.2024.mdb.lck");
+        return out;
+    }
     static long count(dao::Database& db, const QString& table) {
         return db.Scalar("SELECT COUNT(*) FROM " + table).toLongLong();
     }
@@ -78,7 +85,7 @@ TEST_F(BenchShow, CompactionKeepsTheNameAndTheRows) {
 
     const qint64 size = BaseBench1::Compacter_BD(path, QString());
     EXPECT_EQ(size, QFileInfo(path).size());
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), (QStringList{"Expo.2024.mdb", "Expo.BAK"}));
+    EXPECT_EQ(files(), (QStringList{"Expo.2024.mdb", "Expo.BAK"}));
     ASSERT_TRUE(bak.open(QIODevice::ReadOnly));
     EXPECT_EQ(bak.readAll(), "autre");
 
@@ -111,7 +118,23 @@ TEST_F(BenchShow, AFailedCompactionLeavesTheFileAndNoCopy) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), before);
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"Expo.2024.mdb"});
+    EXPECT_EQ(files(), QStringList{"Expo.2024.mdb"});
+}
+
+TEST_F(BenchShow, CompactionIsRefusedWhileAnotherStationHasTheBaseOpen) {
+    makeShow();
+    QProcess station;
+    station.start(QStringLiteral(STATION), {"hold", path, "shared"});
+    ASSERT_TRUE(station.waitForReadyRead(10000));
+    ASSERT_EQ(station.readLine().trimmed(), "ouvert");
+    const qint64 before = QFileInfo(path).lastModified().toMSecsSinceEpoch();
+    EXPECT_EQ(errorOf([&] { BaseBench1::Compacter_BD(path, QString()); }), 3356);
+    EXPECT_EQ(QFileInfo(path).lastModified().toMSecsSinceEpoch(), before);
+    station.write("\n");
+    station.closeWriteChannel();
+    ASSERT_TRUE(station.waitForFinished(10000));
+    EXPECT_GT(BaseBench1::Compacter_BD(path, QString()), 0);
+    EXPECT_EQ(files(), QStringList{"Expo.2024.mdb"});
 }
 
 TEST_F(BenchShow, EmptyingInsDetEmptiesBagueAndListsUserTablesOnly) {
