@@ -1,0 +1,116 @@
+#include "tools/journal/frmjournal.h"
+
+#include "core/common/boiteoutil.h"
+#include "platform/ui/dialogs.h"
+#include "tools/journal/module1.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+
+#include <memory>
+
+namespace journal {
+
+namespace {
+constexpr double kTwips = 15.0; // twips per pixel at 96 dpi
+int px(int twips) {
+    return static_cast<int>(twips / kTwips);
+}
+} // namespace
+
+Journal::Journal(QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    setObjectName(QStringLiteral("Journal"));
+    setWindowTitle(QStringLiteral("Gestion EXCEL"));
+    setFixedSize(px(4815), px(1500));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(0x00, 0xC0, 0xC0)); // &H00C0C000& (BGR)
+    setPalette(pal);
+
+    CmdExel = new QPushButton(QStringLiteral("&Charger Journal dans Excel"), this);
+    CmdExel->setObjectName(QStringLiteral("CmdExel"));
+    CmdExel->setGeometry(px(120), px(120), px(3135), px(495));
+    CmdFermer = new QPushButton(QStringLiteral("&Fermer"), this);
+    CmdFermer->setObjectName(QStringLiteral("CmdFermer"));
+    CmdFermer->setGeometry(px(3360), px(120), px(1335), px(495));
+    Gag = new QProgressBar(this);
+    Gag->setObjectName(QStringLiteral("Gag"));
+    Gag->setRange(0, 100);
+    Gag->setGeometry(px(120), px(720), px(4575), px(255));
+    Gag->hide();
+    Stb = new QStatusBar(this);
+    Stb->setObjectName(QStringLiteral("Stb"));
+    Stb->setSizeGripEnabled(false);
+    StbPanel1 = new QLabel(Stb);
+    StbPanel2 = new QLabel(Stb);
+    Stb->addWidget(StbPanel1, 1);
+    Stb->addWidget(StbPanel2, 3);
+    Stb->setGeometry(0, px(1500) - px(300), px(4815), px(300));
+
+    connect(CmdExel, &QPushButton::clicked, this, &Journal::CmdExel_Click);
+    connect(CmdFermer, &QPushButton::clicked, this, &Journal::CmdFermer_Click);
+}
+
+void Journal::Form_Load() {
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect s = screen->geometry();
+        move((s.width() - width()) / 2, (s.height() - height()) / 2);
+    }
+}
+
+void Journal::CmdFermer_Click() {
+    close();
+}
+
+void Journal::CmdExel_Click() {
+    std::vector<Module1::Ligne> lignes;
+    const QString titre = QStringLiteral("Cmd1_Click");
+    if (!ModGestionErr::Etapes(
+            titre, {[&] { lignes = Module1::LitInscriptions(Module1::Db, Module1::ValeurAjoute); }},
+            ModGestionErr::DemandeOutil(titre)))
+        return;
+    if (lignes.empty()) {
+        ui::dialogs().MsgBox(QStringLiteral("Pas d'inscription"), ui::vbOKOnly,
+                             QCoreApplication::applicationName());
+        return;
+    }
+    // One export at a time: the window keeps processing its events while the rows are written.
+    CmdExel->setEnabled(false);
+    std::unique_ptr<sheet::Workbook> classeur;
+    bool fini = false;
+    {
+        ui::Sablier sablier;
+        Gag->setValue(0);
+        Gag->show();
+        fini = ModGestionErr::Etapes(titre,
+                                     {[&] {
+                                          classeur = std::make_unique<sheet::Workbook>();
+                                          Module1::RemplitJournal(
+                                              classeur->ActiveSheet(), Module1::ValeurTexte, lignes,
+                                              [this](int n, int total, const QString& nom) {
+                                                  Gag->setValue(
+                                                      static_cast<int>(static_cast<float>(n) / total * 100));
+                                                  StbPanel1->setText(QString::number(n));
+                                                  StbPanel2->setText(nom);
+                                                  QApplication::processEvents();
+                                              });
+                                          StbPanel1->clear();
+                                          StbPanel2->setText(QStringLiteral("Mise en forme finale"));
+                                          QApplication::processEvents();
+                                      },
+                                      [&] { classeur->Show(QStringLiteral("Journal")); }},
+                                     ModGestionErr::DemandeOutil(titre));
+    }
+    CmdExel->setEnabled(true);
+    if (!fini) return;
+    ui::Beep();
+    StbPanel2->clear();
+    CmdFermer_Click();
+}
+
+} // namespace journal

@@ -1,0 +1,262 @@
+#include "tools/tabledesk/frmtables.h"
+
+#include "core/common/apiini.h"
+#include "core/common/gestionerr.h"
+#include "core/common/globals.h"
+#include "platform/ui/dialogs.h"
+#include "tools/tabledesk/tabledesk.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTableWidget>
+
+namespace tabledesk {
+
+namespace {
+constexpr double kTwips = 15.0; // twips per pixel at 96 dpi
+int px(int twips) {
+    return static_cast<int>(twips / kTwips);
+}
+template <class W> W* place(W* w, const char* name, int l, int t, int wd, int h) {
+    w->setObjectName(QString::fromLatin1(name));
+    w->setGeometry(px(l), px(t), px(wd), px(h));
+    return w;
+}
+ModGestionErr::Demande boite(const char* titre) {
+    return ModGestionErr::DemandeBoite(QString::fromLatin1(titre), QString());
+}
+} // namespace
+
+Etat& etat() {
+    static Etat e;
+    return e;
+}
+
+// --- frmDetail ---
+
+frmDetail::frmDetail(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frmDetail"));
+    setWindowTitle(QStringLiteral("Detail Poste"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    setModal(true);
+    setFixedSize(px(5400), px(4200));
+    const char* labels[] = {"Poste", "Arg", "Texte", "Nombre"};
+    const int tops[] = {120, 540, 960, 2400};
+    for (int i = 0; i < 4; ++i) {
+        auto* l = place(new QLabel(QString::fromLatin1(labels[i]), this), "Label1", 120, tops[i], 1000, 315);
+        l->setObjectName(QStringLiteral("Label1_%1").arg(i));
+    }
+    Text1_0 = place(new QLineEdit(this), "Text1_0", 1200, 120, 1000, 315);
+    Text1_0->setReadOnly(true);
+    Text1_1 = place(new QLineEdit(this), "Text1_1", 1200, 540, 2000, 315);
+    Text1_1->setMaxLength(10);
+    Text1_2 = place(new QPlainTextEdit(this), "Text1_2", 1200, 960, 4000, 1335);
+    Text1_3 = place(new QLineEdit(this), "Text1_3", 1200, 2400, 1500, 315);
+    Text1_3->installEventFilter(this);
+    for (QLineEdit* e : {Text1_0, Text1_1, Text1_3}) e->installEventFilter(this);
+    auto* frame = place(new QGroupBox(this), "Frame1", 1200, 2820, 2000, 435);
+    Opt0 = place(new QRadioButton(QStringLiteral("Non"), frame), "Opt0", 60, 60, 900, 315);
+    Opt1 = place(new QRadioButton(QStringLiteral("Oui"), frame), "Opt1", 1000, 60, 900, 315);
+    OKButton = place(new QPushButton(QStringLiteral("OK"), this), "OKButton", 120, 3480, 1500, 435);
+    CmdDelete = place(new QPushButton(QStringLiteral("Supprimer"), this), "CmdDelete", 1800, 3480, 1500, 435);
+    CancelButton =
+        place(new QPushButton(QStringLiteral("Annuler"), this), "CancelButton", 3480, 3480, 1500, 435);
+    OKButton->setDefault(true);
+    // Escape cancels (QDialog's reject), it never deletes.
+    connect(OKButton, &QPushButton::clicked, this, &frmDetail::OKButton_Click);
+    connect(CmdDelete, &QPushButton::clicked, this, &frmDetail::CmdDelete_Click);
+    connect(CancelButton, &QPushButton::clicked, this, &frmDetail::CancelButton_Click);
+}
+
+bool frmDetail::eventFilter(QObject* watched, QEvent* event) {
+    auto* box = qobject_cast<QLineEdit*>(watched);
+    if (box && event->type() == QEvent::FocusIn)
+        QMetaObject::invokeMethod(box, &QLineEdit::selectAll, Qt::QueuedConnection);
+    if (watched == Text1_3 && event->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        const QString t = k->text();
+        if (k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Tab || t.isEmpty()) return false;
+        if (t == QLatin1String(".")) {
+            Text1_3->insert(QStringLiteral(","));
+            return true;
+        }
+        if (t.size() == 1 && (t[0].isDigit() || t[0] == QLatin1Char(','))) return false;
+        ui::Beep();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool frmDetail::Form_Load() {
+    Etat& e = etat();
+    Text1_0->setText(e.PosteChoisi);
+    if (e.Creation) {
+        Text1_1->clear();
+        Text1_2->clear();
+        Text1_3->setText(QStringLiteral("0"));
+        Opt0->setChecked(true);
+        CmdDelete->setEnabled(false); // no stored row to delete yet
+        return true;
+    }
+    ModTableDesk::Detail d;
+    if (!ModGestionErr::Etapes(QStringLiteral("Form_Load"), {[&] {
+                                   d = ModTableDesk::ChargeDetail(e.RsTables, e.PosteChoisi, e.ArgChoisi);
+                               }},
+                               boite("Form_Load")) ||
+        !d.Trouve)
+        return false;
+    Text1_1->setText(d.Arg);
+    Text1_1->setReadOnly(true); // the key of a stored row is not changed here
+    Text1_2->setPlainText(d.Txt);
+    Text1_3->setText(d.Nbr);
+    (d.On ? Opt1 : Opt0)->setChecked(true);
+    return true;
+}
+
+void frmDetail::OKButton_Click() {
+    Etat& e = etat();
+    const QString arg = e.Creation ? Text1_1->text() : e.ArgChoisi;
+    if (ModGestionErr::Etapes(QStringLiteral("OKButton_Click"), {[&] {
+                                  ModTableDesk::EnregistreDetail(e.RsTables, e.PosteChoisi, arg, e.Creation,
+                                                                 Text1_2->toPlainText(), Text1_3->text(),
+                                                                 Opt1->isChecked());
+                              }},
+                              boite("OKButton_Click")))
+        accept();
+}
+
+void frmDetail::CmdDelete_Click() {
+    Etat& e = etat();
+    if (e.Creation) return;
+    if (ui::dialogs().MsgBox(QStringLiteral("Etes vous sur de vouloir supprimer cette ligne"),
+                             ui::vbQuestion + ui::vbYesNo, QCoreApplication::applicationName()) != ui::vbYes)
+        return;
+    if (ModGestionErr::Etapes(QStringLiteral("CmdDelete_Click"),
+                              {[&] { ModTableDesk::SupprimeDetail(e.RsTables, e.PosteChoisi, e.ArgChoisi); }},
+                              boite("CmdDelete_Click")))
+        accept();
+}
+
+void frmDetail::CancelButton_Click() {
+    reject();
+}
+
+// --- frmTables ---
+
+frmTables::frmTables(QWidget* parent) : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint) {
+    setObjectName(QStringLiteral("frmTables"));
+    setWindowTitle(QStringLiteral("Gestion des tables"));
+    setFixedSize(px(6900), px(6000));
+    LblBase = place(new QLabel(this), "LblBase", 120, 120, 6600, 315);
+    Label1 = place(new QLabel(QStringLiteral("Poste :"), this), "Label1", 120, 600, 800, 315);
+    CmbPoste = place(new QComboBox(this), "CmbPoste", 960, 600, 1500, 315);
+    CmdNew = place(new QPushButton(QStringLiteral("Nouvelle ligne"), this), "CmdNew", 2700, 540, 1800, 435);
+    Grid = place(new QTableWidget(this), "Grid", 120, 1080, 6600, 4800);
+    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Grid->verticalHeader()->hide();
+    Grid->hide();
+    connect(CmbPoste, &QComboBox::activated, this, [this] { CmbPoste_Click(); });
+    connect(CmdNew, &QPushButton::clicked, this, &frmTables::CmdNew_Click);
+    connect(Grid, &QTableWidget::cellClicked, this, [this](int row, int) { Grid_Click(row); });
+}
+
+bool frmTables::Form_Load(const QStringList& arguments) {
+    FichierIni = ModTableDesk::DossierIni(arguments) + QStringLiteral("VOLYRA.INI");
+    SectionIni = QStringLiteral("VOLYRA");
+    const QString base = APIINI::GetINIString(QStringLiteral("Fichier"), QStringLiteral("AUCUN"));
+    LblBase->setText(base);
+    if (base == QLatin1String("AUCUN")) {
+        ui::dialogs().MsgBox(QStringLiteral("Pas de nom de base de document dans le fichier INI\n") +
+                                 FichierIni,
+                             ui::vbOKOnly, QCoreApplication::applicationName());
+        return false;
+    }
+    Etat& e = etat();
+    QStringList postes;
+    ModGestionErr::Etapes(QStringLiteral("Form_Load"),
+                          {[&] { e.Db = dao::DBEngine::OpenDatabase(base); },
+                           [&] {
+                               e.RsTables = e.Db.OpenRecordset(QStringLiteral("Tables"), dao::dbOpenTable);
+                               e.RsTables.SetIndex(QStringLiteral("Clef"));
+                           },
+                           [&] { postes = ModTableDesk::ListePostes(e.Db); }},
+                          boite("Form_Load"));
+    CmbPoste->clear();
+    CmbPoste->addItems(postes);
+    CmbPoste->setCurrentIndex(-1);
+    return true;
+}
+
+void frmTables::CmbPoste_Click() {
+    const QString pos = CmbPoste->currentText();
+    if (ModTableDesk::PosteInterdit(pos)) {
+        // The rows of the Pos chosen before go too, so no SC row is ever reached from here.
+        Grid->hide();
+        etat().PosteChoisi.clear();
+        ui::dialogs().MsgBox(QStringLiteral("Poste Interdit"), ui::vbOKOnly,
+                             QCoreApplication::applicationName());
+        return;
+    }
+    Etat& e = etat();
+    e.PosteChoisi = pos;
+    Grid->hide();
+    std::vector<ModTableDesk::Ligne> lignes;
+    if (!e.Db.isOpen() ||
+        !ModGestionErr::Etapes(QStringLiteral("CmbPoste_Click"),
+                               {[&] { lignes = ModTableDesk::LignesPoste(e.Db, pos); }},
+                               boite("CmbPoste_Click")) ||
+        lignes.empty())
+        return;
+    ui::Sablier sablier;
+    Grid->clear();
+    Grid->setColumnCount(4);
+    Grid->setRowCount(static_cast<int>(lignes.size()));
+    Grid->setHorizontalHeaderLabels({QString(), QString(), QString(), QString()});
+    const int widths[] = {1500, 3000, 1000, 800};
+    for (int c = 0; c < 4; ++c) Grid->setColumnWidth(c, px(widths[c]));
+    for (int r = 0; r < static_cast<int>(lignes.size()); ++r) {
+        const auto& l = lignes[r];
+        const QString cells[] = {l.Arg, ModTableDesk::Texte(l.Txt), ModTableDesk::Texte(l.Nbr),
+                                 ModTableDesk::Texte(l.On)};
+        for (int c = 0; c < 4; ++c) {
+            auto* item = new QTableWidgetItem(cells[c]);
+            item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+            Grid->setItem(r, c, item);
+        }
+    }
+    Grid->show();
+}
+
+void frmTables::Detail() {
+    frmDetail d(this);
+    if (d.Form_Load()) Montre(d);
+    CmbPoste_Click();
+}
+
+void frmTables::CmdNew_Click() {
+    Etat& e = etat();
+    if (!e.Db.isOpen() || ModTableDesk::PosteInterdit(e.PosteChoisi)) return;
+    e.ArgChoisi.clear();
+    e.Creation = true;
+    Detail();
+}
+
+void frmTables::Grid_Click(int row) {
+    Etat& e = etat();
+    if (row < 0 || row >= Grid->rowCount() || !Grid->item(row, 0)) return;
+    e.ArgChoisi = Grid->item(row, 0)->text();
+    e.Creation = false;
+    Detail();
+}
+
+} // namespace tabledesk

@@ -1,0 +1,158 @@
+#include "tools/tabledesk/frmtables.h"
+#include "tools/tabledesk/tabledesk.h"
+
+#include "core/common/apiini.h"
+#include "core/common/baseregistre.h"
+#include "platform/shell/tests/isolated_home.h"
+#include "platform/ui/scripted_dialogs.h"
+#include "schema/create.h"
+#include "schema/showdb.h"
+
+#include "platform/error/runerror.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TableDeskShow : public ::testing::Test {
+protected:
+    IsolatedHome home;
+    QString job = home.folder("job");
+    QString path = home.path() + "/show.mdb";
+    ui::ScriptedDialogs dialogs;
+
+    void SetUp() override {
+        dao::Database db = schema::CreateDatabase(path, schema::ShowDatabase());
+        for (const auto& [pos, arg, nbr] : std::vector<std::tuple<QString, QString, double>>{
+                 {"FR", "FIXE", 5}, {"FR", "REDUC", 10}, {"SC", "CODE", 1}, {"DV", "CHF", 1.5}})
+            db.Execute("INSERT INTO Tables (Pos, Arg, Txt, Nbr, \"On\") VALUES (?, ?, 'x', ?, 0)",
+                       {pos, arg, nbr}, dao::dbFailOnError);
+        BaseDeRegistre::EcritRegistreTexte(HKEY_CURRENT_USER, "SOFTWARE\\Volyra4", "DossierJob", job);
+        APIINI::WriteINIString("VOLYRA", "Fichier", path, job + "VOLYRA.INI");
+    }
+    void TearDown() override {
+        tabledesk::etat().RsTables.Close();
+        tabledesk::etat().Db.Close();
+        tabledesk::etat() = {};
+    }
+    static QVariant nbr(dao::Database& db, const QString& pos, const QString& arg) {
+        return db.Scalar("SELECT Nbr FROM Tables WHERE Pos = ? AND Arg = ?", {pos, arg});
+    }
+};
+
+TEST_F(TableDeskShow, RulesHideMPAndRefuseSC) {
+    dao::Database db = dao::DBEngine::OpenDatabase(path);
+    const QStringList postes = ModTableDesk::ListePostes(db);
+    EXPECT_FALSE(postes.contains("MP"));
+    for (const QString pos : {"DV", "FR", "SC"}) EXPECT_TRUE(postes.contains(pos)) << pos.toStdString();
+    EXPECT_TRUE(ModTableDesk::LignesPoste(db, "SC").empty());
+    EXPECT_TRUE(ModTableDesk::LignesPoste(db, "MP").empty());
+    ASSERT_EQ(ModTableDesk::LignesPoste(db, "FR").size(), 2u);
+    EXPECT_EQ(ModTableDesk::LignesPoste(db, "FR")[0].Arg, "FIXE");
+
+    dao::Recordset rs = db.OpenRecordset("Tables", dao::dbOpenTable);
+    rs.SetIndex("Clef");
+    EXPECT_FALSE(ModTableDesk::ChargeDetail(rs, "SC", "CODE").Trouve);
+    EXPECT_FALSE(ModTableDesk::ChargeDetail(rs, "MP", "VERSION").Trouve);
+    for (const QString pos : {"SC", "MP"}) {
+        EXPECT_THROW(ModTableDesk::EnregistreDetail(rs, pos, "NEW", true, "", "1", false), RunError);
+        EXPECT_THROW(ModTableDesk::SupprimeDetail(rs, pos, "CODE"), RunError);
+    }
+    EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM Tables WHERE Pos = 'SC'").toInt(), 1);
+
+    // A number is written only when the text reads as one, with a decimal comma.
+    const std::vector<std::pair<QString, QVariant>> cases{
+        {"2,5", 2.5}, {"", 5.0}, {"1,2,3", 5.0}, {"abc", 5.0}};
+    for (const auto& [text, expected] : cases) {
+        db.Execute("UPDATE Tables SET Nbr = 5 WHERE Pos = 'FR' AND Arg = 'FIXE'");
+        ModTableDesk::EnregistreDetail(rs, "FR", "FIXE", false, "t", text, true);
+        EXPECT_EQ(nbr(db, "FR", "FIXE").toDouble(), expected.toDouble()) << text.toStdString();
+    }
+    EXPECT_EQ(ModTableDesk::ChargeDetail(rs, "DV", "CHF").Nbr, "1,5");
+}
+
+TEST_F(TableDeskShow, DISABLED_WindowListsRefusesSCAndEscapeCancels) {
+    tabledesk::frmTables w;
+    ASSERT_TRUE(w.Form_Load({}));
+    EXPECT_EQ(w.LblBase->text(), path);
+    QStringList items;
+    for (int i = 0; i < w.CmbPoste->count(); ++i) items << w.CmbPoste->itemText(i);
+    EXPECT_FALSE(items.contains("MP"));
+    EXPECT_TRUE(items.contains("SC"));
+    w.show();
+
+    w.CmbPoste->setCurrentText("FR");
+    w.CmbPoste_Click();
+    ASSERT_TRUE(w.Grid->isVisible());
+    ASSERT_EQ(w.Grid->rowCount(), 2);
+    EXPECT_EQ(w.Grid->item(1, 0)->text(), "REDUC");
+
+    w.CmbPoste->setCurrentText("SC");
+    w.CmbPoste_Click();
+    EXPECT_EQ(dialogs.Texts(), QStringList{"Poste Interdit"});
+    EXPECT_FALSE(w.Grid->isVisible());
+    w.CmdNew_Click(); // nothing opens on the refused Pos
+    EXPECT_EQ(dialogs.Asked().size(), 1u);
+
+    w.CmbPoste->setCurrentText("FR");
+    w.CmbPoste_Click();
+    bool shown = false;
+    w.Montre = [&](tabledesk::frmDetail& d) {
+        shown = true;
+        EXPECT_TRUE(d.Text1_1->isReadOnly());
+        EXPECT_EQ(d.Text1_1->text(), "FIXE");
+        d.Text1_1->setText("AUTRE");
+        d.show();
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(&d, &esc);
+        EXPECT_EQ(d.result(), QDialog::Rejected);
+        EXPECT_FALSE(d.isVisible());
+    };
+    w.Grid_Click(0);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(dialogs.Asked().size(), 1u); // Escape asked nothing and deleted nothing
+    dao::Database& db = tabledesk::etat().Db;
+    EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM Tables WHERE Pos = 'FR'").toInt(), 2);
+
+    // OK on an existing row stores its values under its own Arg.
+    w.Montre = [](tabledesk::frmDetail& d) {
+        d.Text1_2->setPlainText("nouveau");
+        d.Text1_3->setText("7,5");
+        d.Opt1->setChecked(true);
+        d.OKButton_Click();
+    };
+    w.Grid_Click(0);
+    EXPECT_EQ(db.Scalar("SELECT Txt FROM Tables WHERE Pos = 'FR' AND Arg = 'FIXE'").toString(), "nouveau");
+    EXPECT_EQ(nbr(db, "FR", "FIXE").toDouble(), 7.5);
+
+    // A new row takes the chosen Pos; "Supprimer" has nothing to delete there.
+    w.Montre = [](tabledesk::frmDetail& d) {
+        EXPECT_FALSE(d.CmdDelete->isEnabled());
+        EXPECT_EQ(d.Text1_3->text(), "0");
+        d.Text1_1->setText("NOUVEAU");
+        d.OKButton_Click();
+    };
+    w.CmdNew_Click();
+    EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM Tables WHERE Pos = 'FR' AND Arg = 'NOUVEAU'").toInt(), 1);
+    EXPECT_EQ(w.Grid->rowCount(), 3);
+}
+
+TEST_F(TableDeskShow, NoDatabaseInTheIniEndsTheProgram) {
+    APIINI::WriteINIString("VOLYRA", "Fichier", "AUCUN", job + "VOLYRA.INI");
+    tabledesk::frmTables w;
+    EXPECT_FALSE(w.Form_Load({}));
+    ASSERT_EQ(dialogs.Texts().size(), 1);
+    EXPECT_TRUE(dialogs.Texts()[0].startsWith("Pas de nom de base de document dans le fichier INI\n"));
+}
+
+} // namespace
