@@ -25,8 +25,8 @@
 #include "platform/shell/shell.h"
 #include "platform/ui/bouton.h"
 #include "platform/ui/dialogs.h"
-#include "platform/ui/traductions.h"
 #include "platform/ui/forme.h"
+#include "platform/ui/traductions.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -1,8 +1,8 @@
 #include "libs/squeezer/zipclass.h"
 
 #include "platform/crypto/ansi.h"
-#include "platform/jettext/jettext.h"
 #include "platform/error/runerror.h"
+#include "platform/jettext/jettext.h"
 
 #include <QCoreApplication>
 #include <QDir>
