@@ -79,10 +79,11 @@ Modif_Copie::Modif_Copie(const QString& source, int version, Journal& journal,
     ui::Forme f(this);
     f.Fenetre("Modif_Copie", QStringLiteral("Copie de Sauvegarde"), 8235, 2685);
     setFixedSize(size());
-    f.Ajoute<QLabel>("Label1", 0, 120, 3015, 255, QStringLiteral("Nom de la base de donnée à convertir"));
+    // The captions span the width of the boxes below them: narrower, the first one is cut.
+    f.Ajoute<QLabel>("Label1", 0, 120, 8175, 255, QStringLiteral("Nom de la base de donnée à convertir"));
     LblSource = f.Ajoute<QLabel>("LblSource", 0, 480, 8175, 255, source);
     LblSource->setFrameShape(QFrame::Box);
-    f.Ajoute<QLabel>("Label2", 0, 1080, 3015, 255, QStringLiteral("Nom de la base de sauvegarde"));
+    f.Ajoute<QLabel>("Label2", 0, 1080, 8175, 255, QStringLiteral("Nom de la base de sauvegarde"));
     TxtCible = f.Ajoute<QLineEdit>("TxtCible", 0, 1440, 8175, 285, NomSauvegarde(source, version));
     CmdCopie = f.Ajoute<QPushButton>("CmdCopie", 0, 2040, 5895, 495, QStringLiteral("Lancer la copie"));
     CmdCopie->setStyleSheet(QStringLiteral("background-color: rgb(255, 255, 128)"));
