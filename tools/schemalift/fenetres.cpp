@@ -4,6 +4,7 @@
 #include "platform/dao/dao.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/forme.h"
 #include "tools/schemalift/demarrage.h"
 #include "tools/schemalift/fichiers.h"
 #include "tools/schemalift/lancement.h"
@@ -28,15 +29,6 @@ namespace schemalift {
 
 namespace {
 
-int px(int twips) {
-    return twips / 15; // twips per pixel at 96 dpi
-}
-
-void Place(QWidget* w, int left, int top, int width, int height, const char* name) {
-    w->setGeometry(px(left), px(top), px(width), px(height));
-    w->setObjectName(QString::fromLatin1(name));
-}
-
 QString TexteErreur(const ModGestionErr::InfoErreur& e) {
     return QStringLiteral("%1\r\n%2\r\n%3").arg(e.Number).arg(e.Description, e.Source);
 }
@@ -46,17 +38,14 @@ QString TexteErreur(const ModGestionErr::InfoErreur& e) {
 // ---- FrmListe ---------------------------------------------------------------------
 
 FrmListe::FrmListe(QWidget* parent) : QWidget(parent, Qt::Window) {
-    setWindowTitle(QStringLiteral("Actions effectuées"));
-    resize(px(8265), px(7110));
-    CmdClose = new QPushButton(QStringLiteral("Fermer liste"), this);
-    CmdClose->setObjectName(QStringLiteral("CmdClose"));
-    CmdLog = new QPushButton(QStringLiteral("Ouvrir fichier Log"), this);
-    CmdLog->setObjectName(QStringLiteral("CmdLog"));
+    ui::Forme f(this);
+    f.Fenetre("FrmListe", QStringLiteral("Actions effectuées"), 8265, 7110);
+    // The controls fill the window; resizeEvent keeps them so.
+    CmdClose = f.Ajoute<QPushButton>("CmdClose", 0, 0, 8265, 615, QStringLiteral("Fermer liste"));
+    CmdLog = f.Ajoute<QPushButton>("CmdLog", 0, 615, 8265, 615, QStringLiteral("Ouvrir fichier Log"));
     CmdLog->hide();
-    List1 = new QListWidget(this);
-    List1->setObjectName(QStringLiteral("List1"));
-    Stb = new QStatusBar(this);
-    Stb->setObjectName(QStringLiteral("Stb"));
+    List1 = f.Ajoute<QListWidget>("List1", 0, 1230, 8265, 5500);
+    Stb = f.Ajoute<QStatusBar>("Stb", 0, 6730, 8265, 380);
     connect(CmdClose, &QPushButton::clicked, this, &QWidget::close);
     connect(CmdLog, &QPushButton::clicked, this, &FrmListe::CmdLog_Click);
 }
@@ -74,7 +63,7 @@ void FrmListe::CmdLog_Click() {
 void FrmListe::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (isMinimized()) return;
-    const int h = px(615);
+    const int h = ui::Pixels(615);
     CmdClose->setGeometry(0, 0, width(), h);
     CmdLog->setGeometry(0, h, width(), h);
     const int stb = Stb->sizeHint().height();
@@ -87,23 +76,19 @@ void FrmListe::resizeEvent(QResizeEvent* event) {
 Modif_Copie::Modif_Copie(const QString& source, int version, Journal& journal,
                          std::function<void(const QString&)> copie, QWidget* parent)
     : QDialog(parent), journal_(journal), copie_(std::move(copie)) {
-    setWindowTitle(QStringLiteral("Copie de Sauvegarde"));
-    setFixedSize(px(8235), px(2685));
-    auto* label1 = new QLabel(QStringLiteral("Nom de la base de donnée à convertir"), this);
-    Place(label1, 0, 120, 3015, 255, "Label1");
-    LblSource = new QLabel(source, this);
+    ui::Forme f(this);
+    f.Fenetre("Modif_Copie", QStringLiteral("Copie de Sauvegarde"), 8235, 2685);
+    setFixedSize(size());
+    // The captions span the width of the boxes below them: narrower, the first one is cut.
+    f.Ajoute<QLabel>("Label1", 0, 120, 8175, 255, QStringLiteral("Nom de la base de donnée à convertir"));
+    LblSource = f.Ajoute<QLabel>("LblSource", 0, 480, 8175, 255, source);
     LblSource->setFrameShape(QFrame::Box);
-    Place(LblSource, 0, 480, 8175, 255, "LblSource");
-    auto* label2 = new QLabel(QStringLiteral("Nom de la base de sauvegarde"), this);
-    Place(label2, 0, 1080, 3015, 255, "Label2");
-    TxtCible = new QLineEdit(NomSauvegarde(source, version), this);
-    Place(TxtCible, 0, 1440, 8175, 285, "TxtCible");
-    CmdCopie = new QPushButton(QStringLiteral("Lancer la copie"), this);
+    f.Ajoute<QLabel>("Label2", 0, 1080, 8175, 255, QStringLiteral("Nom de la base de sauvegarde"));
+    TxtCible = f.Ajoute<QLineEdit>("TxtCible", 0, 1440, 8175, 285, NomSauvegarde(source, version));
+    CmdCopie = f.Ajoute<QPushButton>("CmdCopie", 0, 2040, 5895, 495, QStringLiteral("Lancer la copie"));
     CmdCopie->setStyleSheet(QStringLiteral("background-color: rgb(255, 255, 128)"));
-    Place(CmdCopie, 0, 2040, 5895, 495, "CmdCopie");
-    CmbAnn = new QPushButton(QStringLiteral("Abandon conversion"), this);
+    CmbAnn = f.Ajoute<QPushButton>("CmbAnn", 6000, 2040, 2175, 495, QStringLiteral("Abandon conversion"));
     CmbAnn->setStyleSheet(QStringLiteral("background-color: rgb(255, 128, 128)"));
-    Place(CmbAnn, 6000, 2040, 2175, 495, "CmbAnn");
     connect(CmdCopie, &QPushButton::clicked, this, &Modif_Copie::CmdCopie_Click);
     connect(CmbAnn, &QPushButton::clicked, this, &Modif_Copie::CmbAnn_Click);
 }
@@ -140,52 +125,48 @@ void Modif_Copie::CmbAnn_Click() {
 SchemaLift::SchemaLift(QWidget* parent) : QWidget(parent) {
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                    Qt::WindowTitleHint);
-    QFont f(QStringLiteral("MS Sans Serif"), 8);
-    f.setBold(true);
-    setFont(f);
-    setFixedSize(px(6600), px(7200));
-    Label1 = new QLabel(QStringLiteral("Appuyer sur F1 pour avoir de l'Aide"), this);
-    Label1->setStyleSheet(QStringLiteral("color: white; background-color: red; font-size: 12pt"));
+    ui::Forme f(this);
+    // The caption is the program's title, set once the folders are known.
+    f.Fenetre("SchemaLift", QString(), 6600, 7200);
+    setFixedSize(size());
+    ui::Forme::AppliquePolice(this, ui::Police{QStringLiteral("MS Sans Serif"), 8, true});
+    Label1 =
+        f.Ajoute<QLabel>("Label1", 0, 0, 6600, 375, QStringLiteral("Appuyer sur F1 pour avoir de l'Aide"),
+                         ui::Police{QString(), 12, true});
+    Label1->setStyleSheet(QStringLiteral("color: white; background-color: red"));
     Label1->setAlignment(Qt::AlignCenter);
-    Place(Label1, 0, 0, 6600, 375, "Label1");
-    Frame1 = new QGroupBox(QStringLiteral("Version"), this);
-    Place(Frame1, 120, 480, 2640, 6120, "Frame1");
+    Frame1 = f.Ajoute<QGroupBox>("Frame1", 120, 480, 2640, 6120, QStringLiteral("Version"));
+    ui::Forme cadre1(Frame1);
     for (int i = 0; i <= NbrVersion; ++i) {
-        ChkVersion[i] = new QCheckBox(LibelleCase(i), Frame1);
-        Place(ChkVersion[i], 120, 240 + i * 255, 2400, 255, "ChkVersion");
-        ChkVersion[i]->setObjectName(QStringLiteral("ChkVersion(%1)").arg(i));
+        ChkVersion[i] = cadre1.Ajoute<QCheckBox>(QStringLiteral("ChkVersion(%1)").arg(i), 120, 240 + i * 255,
+                                                 2400, 255, LibelleCase(i));
         connect(ChkVersion[i], &QCheckBox::stateChanged, this, &SchemaLift::ChkVersion_Click);
     }
-    CmdTest = new QPushButton(QStringLiteral("Test Version"), Frame1);
-    Place(CmdTest, 120, 5640, 2400, 375, "CmdTest");
-    CmdLancer = new QPushButton(QStringLiteral("Lancer"), this);
-    Place(CmdLancer, 2880, 5640, 1455, 495, "CmdLancer");
+    CmdTest = cadre1.Ajoute<QPushButton>("CmdTest", 120, 5640, 2400, 375, QStringLiteral("Test Version"));
+    CmdLancer = f.Ajoute<QPushButton>("CmdLancer", 2880, 5640, 1455, 495, QStringLiteral("Lancer"));
     CmdLancer->setEnabled(false);
-    CmdQuit = new QPushButton(QStringLiteral("Quitter"), this);
-    Place(CmdQuit, 4560, 5640, 1455, 495, "CmdQuit");
-    Frame2 = new QGroupBox(QStringLiteral("Base de donnée"), this);
-    Place(Frame2, 2880, 480, 3600, 2040, "Frame2");
-    OptBD[1] = new QRadioButton(QStringLiteral("Base par défaut"), Frame2);
-    Place(OptBD[1], 120, 240, 3360, 855, "OptBD(1)");
-    OptBD[0] = new QRadioButton(QStringLiteral("Autre base de donnée"), Frame2);
-    Place(OptBD[0], 120, 1200, 3360, 375, "OptBD(0)");
+    CmdQuit = f.Ajoute<QPushButton>("CmdQuit", 4560, 5640, 1455, 495, QStringLiteral("Quitter"));
+    Frame2 = f.Ajoute<QGroupBox>("Frame2", 2880, 480, 3600, 2040, QStringLiteral("Base de donnée"));
+    ui::Forme cadre2(Frame2);
+    OptBD[1] =
+        cadre2.Ajoute<QRadioButton>("OptBD(1)", 120, 240, 3360, 855, QStringLiteral("Base par défaut"));
+    OptBD[0] =
+        cadre2.Ajoute<QRadioButton>("OptBD(0)", 120, 1200, 3360, 375, QStringLiteral("Autre base de donnée"));
     OptBD[1]->setChecked(true);
-    LblVersion = new QLabel(QStringLiteral("LblVersion"), this);
+    LblVersion = f.Ajoute<QLabel>("LblVersion", 2880, 2640, 1935, 375, QStringLiteral("LblVersion"));
     LblVersion->setFrameShape(QFrame::Box);
-    Place(LblVersion, 2880, 2640, 1935, 375, "LblVersion");
     LblVersion->hide();
-    CdmRec2 = new QPushButton(QStringLiteral("Suppression RecompenseV2"), this);
-    Place(CdmRec2, 2880, 3840, 1455, 615, "CdmRec2");
+    CdmRec2 =
+        f.Ajoute<QPushButton>("CdmRec2", 2880, 3840, 1455, 615, QStringLiteral("Suppression RecompenseV2"));
     CdmRec2->hide();
-    CmdEtiq2 = new QPushButton(QStringLiteral("Verifier Etiquettes"), this);
-    Place(CmdEtiq2, 4440, 3840, 1455, 615, "CmdEtiq2");
+    CmdEtiq2 =
+        f.Ajoute<QPushButton>("CmdEtiq2", 4440, 3840, 1455, 615, QStringLiteral("Verifier Etiquettes"));
     CmdEtiq2->hide();
-    ASupprimer2015_10_08 = new QPushButton(QStringLiteral("ASupprimer2015_10_08"), this);
-    Place(ASupprimer2015_10_08, 2520, 4800, 2175, 1455, "ASupprimer2015_10_08");
+    ASupprimer2015_10_08 = f.Ajoute<QPushButton>("ASupprimer2015_10_08", 2520, 4800, 2175, 1455,
+                                                 QStringLiteral("ASupprimer2015_10_08"));
     ASupprimer2015_10_08->hide();
-    Gag = new QProgressBar(this);
+    Gag = f.Ajoute<QProgressBar>("Gag", 6240, 480, 255, 4000);
     Gag->setOrientation(Qt::Vertical);
-    Place(Gag, 6240, 480, 255, 4000, "Gag");
     Gag->hide();
     connect(CmdTest, &QPushButton::clicked, this, &SchemaLift::CmdTest_Click);
     connect(CmdLancer, &QPushButton::clicked, this, &SchemaLift::CmdLancer_Click);
