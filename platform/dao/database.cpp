@@ -627,6 +627,35 @@ void Transaction::Commit() {
     open_ = false;
 }
 
+LecteurCedant::LecteurCedant(Database& db, int periodMs) : db_(db), period_(periodMs) {
+    if (db_.TransactionDepth() != 0) return;
+    db_.BeginTrans();
+    own_ = true;
+    clock_.start();
+}
+
+LecteurCedant::~LecteurCedant() {
+    try {
+        Fin();
+    } catch (...) {}
+}
+
+void LecteurCedant::Tick() {
+    // Only its own transaction, and only when the caller opened none inside it meanwhile.
+    if (!own_ || db_.TransactionDepth() != 1 || clock_.elapsed() < period_) return;
+    db_.CommitTrans();
+    db_.BeginTrans();
+    ++yields_;
+    clock_.restart();
+}
+
+void LecteurCedant::Fin() {
+    if (!own_) return;
+    own_ = false;
+    // A read transaction wrote nothing; should the caller have written within it, keep it.
+    if (db_.isOpen() && db_.TransactionDepth() == 1) db_.CommitTrans();
+}
+
 // ---- Properties -------------------------------------------------------------
 
 namespace {
