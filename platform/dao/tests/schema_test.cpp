@@ -85,12 +85,8 @@ TEST_F(SchemaTest, AnUpdateOfATableBothChildAndParentNamesTheMissingParent) {
     c.Fields = {Field(QStringLiteral("NCage"), dbLong), Field(QStringLiteral("CodeEle"), dbInteger)};
     c.Indexes = {Index(QStringLiteral("NCage"), {QStringLiteral("NCage")}, true)};
     db.CreateTable(c);
-    Relation r;
-    r.Name = QStringLiteral("Eleveur_Cage");
-    r.Table = QStringLiteral("Eleveur");
-    r.ForeignTable = QStringLiteral("Cage");
-    r.Fields = {{QStringLiteral("CodeEle"), QStringLiteral("CodeEle")}};
-    db.CreateRelation(r);
+    relate(QStringLiteral("Eleveur_Cage"), QStringLiteral("Eleveur"), QStringLiteral("Cage"),
+           QStringLiteral("CodeEle"));
     db.Execute(QStringLiteral("INSERT INTO Societe (NomSoc) VALUES ('Club')"));
     db.Execute(QStringLiteral("INSERT INTO Eleveur (CodeEle, Nom, NSoc) VALUES (1, 'A', 1)"));
     db.Execute(QStringLiteral("INSERT INTO Cage (NCage, CodeEle) VALUES (10, 1)"));
