@@ -8,6 +8,7 @@
 #include "platform/jettext/jettext.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -383,6 +384,33 @@ public:
 private:
     Database& db_;
     bool open_ = true;
+};
+
+// Long read runs (catalogue, counts, letters, labels, lists): reads inside one read transaction,
+// which is what makes them fast, but ends it and begins another once `periodMs` have passed, so
+// that a station waiting to write gets in well within its busy timeout. Call Tick() once per row,
+// with no statement of the run still stepping. Inside a transaction of the caller (a write, or a
+// read of its own) it does nothing: ending that would commit the caller's work half-way.
+class LecteurCedant {
+public:
+    explicit LecteurCedant(Database& db, int periodMs = 50);
+    ~LecteurCedant(); // ends its read transaction
+    void Tick();
+    // Ends the read transaction now (the destructor does it otherwise).
+    void Fin();
+    // False when it runs inside the caller's transaction and so never yields.
+    bool Actif() const { return own_; }
+    // How many times it ended its read transaction and began a new one.
+    int Cessions() const { return yields_; }
+    LecteurCedant(const LecteurCedant&) = delete;
+    LecteurCedant& operator=(const LecteurCedant&) = delete;
+
+private:
+    Database& db_;
+    QElapsedTimer clock_;
+    int period_;
+    int yields_ = 0;
+    bool own_ = false;
 };
 
 // Jet's text rules (platform/jettext), as the engine applies them.

@@ -240,6 +240,20 @@ QString tableOfStatement(const QString& sql) {
     auto m = re.match(sql);
     return m.hasMatch() ? m.captured(1) : QString();
 }
+
+// The columns an UPDATE sets, as written ("UPDATE t SET a = ?, \"b\" = ? WHERE …").
+QStringList columnsSet(const QString& sql) {
+    static const QRegularExpression setPart(QStringLiteral("\\bSET\\s+(.*?)(?:\\s+WHERE\\b|$)"),
+                                            QRegularExpression::CaseInsensitiveOption |
+                                                QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression column(
+        QStringLiteral("(?:^|,)\\s*[\"\\[]?([^\"\\]\\s=,]+)[\"\\]]?\\s*="));
+    QStringList out;
+    auto m = setPart.match(sql);
+    if (!m.hasMatch()) return out;
+    for (auto it = column.globalMatch(m.captured(1)); it.hasNext();) out << it.next().captured(1);
+    return out;
+}
 } // namespace
 
 void raiseSqlite(Database::Impl& db, int rc, const QString& context, SqlKind kind, const QString& tableHint) {
@@ -253,14 +267,24 @@ void raiseSqlite(Database::Impl& db, int rc, const QString& context, SqlKind kin
         if (msg.contains(QLatin1String("UNIQUE")) || msg.contains(QLatin1String("PRIMARY KEY"))) Raise(3022);
         if (msg.contains(QLatin1String("FOREIGN KEY"))) {
             if (kind == SqlKind::Delete) Raise(3200, {table});
-            if (kind == SqlKind::Update) {
-                // Changing a key that other rows refer to, or pointing to a missing parent.
-                for (const Relation& r : db.allRelations())
-                    if (r.Table.compare(table, Qt::CaseInsensitive) == 0) Raise(3200, {r.ForeignTable});
+            // An update either changes a key that other rows refer to (3200) or points a row to a
+            // missing parent (3201); the columns it sets tell which, for a table that is both.
+            const QStringList set = kind == SqlKind::Update ? columnsSet(context) : QStringList();
+            auto touches = [&](const Relation& r, bool parentSide) {
+                for (const RelationField& f : r.Fields)
+                    if (set.contains(parentSide ? f.Name : f.ForeignName, Qt::CaseInsensitive)) return true;
+                return false;
+            };
+            QString parent, child;
+            for (const Relation& r : db.allRelations()) {
+                if (r.ForeignTable.compare(table, Qt::CaseInsensitive) == 0 && parent.isEmpty() &&
+                    (set.isEmpty() || touches(r, false)))
+                    parent = r.Table;
+                if (r.Table.compare(table, Qt::CaseInsensitive) == 0 && child.isEmpty() &&
+                    (set.isEmpty() || touches(r, true)))
+                    child = r.ForeignTable;
             }
-            QString parent;
-            for (const Relation& r : db.allRelations())
-                if (r.ForeignTable.compare(table, Qt::CaseInsensitive) == 0) parent = r.Table;
+            if (kind == SqlKind::Update && !child.isEmpty()) Raise(3200, {child});
             Raise(3201, {parent.isEmpty() ? table : parent});
         }
         auto m = check.match(msg);
@@ -625,6 +649,35 @@ Transaction::~Transaction() {
 void Transaction::Commit() {
     db_.CommitTrans();
     open_ = false;
+}
+
+LecteurCedant::LecteurCedant(Database& db, int periodMs) : db_(db), period_(periodMs) {
+    if (db_.TransactionDepth() != 0) return;
+    db_.BeginTrans();
+    own_ = true;
+    clock_.start();
+}
+
+LecteurCedant::~LecteurCedant() {
+    try {
+        Fin();
+    } catch (...) {}
+}
+
+void LecteurCedant::Tick() {
+    // Only its own transaction, and only when the caller opened none inside it meanwhile.
+    if (!own_ || db_.TransactionDepth() != 1 || clock_.elapsed() < period_) return;
+    db_.CommitTrans();
+    db_.BeginTrans();
+    ++yields_;
+    clock_.restart();
+}
+
+void LecteurCedant::Fin() {
+    if (!own_) return;
+    own_ = false;
+    // A read transaction wrote nothing; should the caller have written within it, keep it.
+    if (db_.isOpen() && db_.TransactionDepth() == 1) db_.CommitTrans();
 }
 
 // ---- Properties -------------------------------------------------------------

@@ -39,6 +39,33 @@ QVariant parseDefault(const Field& f) {
     }
 }
 
+// Jet hands an autonumber out at AddNew: reserve the next one of `t` now, so that no station takes
+// it meanwhile and the caller can read it before Update.
+int nextAutonumber(Database::Impl& db, const TableInfo& t) {
+    bool own = db.depth == 0;
+    if (own) db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    try {
+        long long seq = db.autoSequence(t.def.Name);
+        Stmt mx(db, QStringLiteral("SELECT max(rowid) FROM %1").arg(quoteIdent(t.def.Name)));
+        mx.step();
+        long long next = std::max(seq, static_cast<long long>(sqlite3_column_int64(mx.raw(), 0))) + 1;
+        mx.reset();
+        Stmt up(db, QStringLiteral("UPDATE sqlite_sequence SET seq = ? WHERE name = ?"));
+        up.bindAll({next, t.def.Name});
+        up.step();
+        if (sqlite3_changes(db.db) == 0) {
+            Stmt ins(db, QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)"));
+            ins.bindAll({t.def.Name, next});
+            ins.step();
+        }
+        if (own) db.exec(QStringLiteral("COMMIT"));
+        return static_cast<int>(next);
+    } catch (...) {
+        if (own) sqlite3_exec(db.db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
 } // namespace
 
 struct Recordset::Impl {
@@ -360,29 +387,7 @@ struct TableRs : Recordset::Impl {
     void reserveAutonumber() {
         int a = info->autoColumn;
         if (a < 0 || mode != dbEditAdd || !buf[a].isNull()) return;
-        // Jet hands the number out at AddNew: reserve it now so that no station takes it meanwhile.
-        bool own = db->depth == 0;
-        if (own) db->exec(QStringLiteral("BEGIN IMMEDIATE"));
-        try {
-            long long seq = db->autoSequence(info->def.Name);
-            Stmt mx(*db, QStringLiteral("SELECT max(rowid) FROM %1").arg(table()));
-            mx.step();
-            long long next = std::max(seq, static_cast<long long>(sqlite3_column_int64(mx.raw(), 0))) + 1;
-            mx.reset();
-            Stmt up(*db, QStringLiteral("UPDATE sqlite_sequence SET seq = ? WHERE name = ?"));
-            up.bindAll({next, info->def.Name});
-            up.step();
-            if (sqlite3_changes(db->db) == 0) {
-                Stmt ins(*db, QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)"));
-                ins.bindAll({info->def.Name, next});
-                ins.step();
-            }
-            if (own) db->exec(QStringLiteral("COMMIT"));
-            buf[a] = static_cast<int>(next);
-        } catch (...) {
-            if (own) sqlite3_exec(db->db, "ROLLBACK", nullptr, nullptr, nullptr);
-            throw;
-        }
+        buf[a] = nextAutonumber(*db, *info);
     }
 
     QVariant value(int i) override {
@@ -703,7 +708,13 @@ struct QueryRs : Recordset::Impl {
     }
     QVariant value(int i) override {
         if (i < 0 || i >= static_cast<int>(fields.size())) Raise(3265, {QString::number(i)});
-        if (mode != dbEditNone) return buf[i];
+        if (mode != dbEditNone) {
+            // The autonumber of a new row is known at once, as on a table-type recordset.
+            if (mode == dbEditAdd && origin && originCol[i] >= 0 && originCol[i] == origin->autoColumn &&
+                buf[i].isNull())
+                buf[i] = nextAutonumber(*db, *origin);
+            return buf[i];
+        }
         return current().v[i];
     }
     void checkUpdatable() const {

@@ -8,12 +8,20 @@
 namespace jet {
 namespace {
 
+// The letters a text sorts by: accents dropped, "œ" spelt out as "oe" so that "Cœur" sorts
+// beside "Coeur" (the accents and the ligature still tell the two apart afterwards).
 QString baseLetters(const QString& s) {
     QString d = s.normalized(QString::NormalizationForm_D);
     QString out;
     out.reserve(d.size());
-    for (QChar c : d)
-        if (!c.isMark()) out.append(c);
+    for (QChar c : d) {
+        if (c.unicode() == 0x0152)
+            out.append(QLatin1String("OE"));
+        else if (c.unicode() == 0x0153)
+            out.append(QLatin1String("oe"));
+        else if (!c.isMark())
+            out.append(c);
+    }
     return out;
 }
 

@@ -89,13 +89,8 @@ TEST_F(DaoTest, CompactionCopiesEverythingUnderTheNewPassword) {
     id.Attributes = dbAutoIncrField;
     c.Fields = {id, Field(QStringLiteral("CodeEle"), dbInteger)};
     db.CreateTable(c);
-    Relation r;
-    r.Name = QStringLiteral("RelCage");
-    r.Table = QStringLiteral("Eleveur");
-    r.ForeignTable = QStringLiteral("Cage");
-    r.Fields = {{QStringLiteral("CodeEle"), QStringLiteral("CodeEle")}};
-    r.Attributes = dbRelationDeleteCascade;
-    db.CreateRelation(r);
+    relate(QStringLiteral("RelCage"), QStringLiteral("Eleveur"), QStringLiteral("Cage"),
+           QStringLiteral("CodeEle"), dbRelationDeleteCascade);
     addBreeder(1, QStringLiteral("Dupont"));
     db.Execute(QStringLiteral("INSERT INTO Cage (CodeEle) VALUES (1), (1), (1)"));
     db.Execute(QStringLiteral("DELETE FROM Cage WHERE CageID = 3"));

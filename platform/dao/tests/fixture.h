@@ -47,6 +47,18 @@ protected:
                    {code, nom, ville.isNull() ? QVariant() : QVariant(ville), mbr}, dao::dbFailOnError);
     }
 
+    // A relation from `parent` to `child` on one field of the same name in both.
+    void relate(const QString& name, const QString& parent, const QString& child, const QString& field,
+                long attributes = 0) {
+        dao::Relation r;
+        r.Name = name;
+        r.Table = parent;
+        r.ForeignTable = child;
+        r.Fields = {{field, field}};
+        r.Attributes = attributes;
+        db.CreateRelation(r);
+    }
+
     // Jet's error number of what `fn` throws, 0 when it does not throw.
     template <typename Fn> static int errorOf(Fn fn) {
         try {

@@ -213,3 +213,20 @@ TEST_F(RecordsetTest, TransactionsNestAndRollBack) {
     EXPECT_EQ(db.Scalar(QStringLiteral("SELECT count(*) FROM InsDet")).toInt(), 3);
     EXPECT_EQ(errorOf([&] { db.CommitTrans(); }), 3034);
 }
+
+TEST_F(RecordsetTest, ADynasetGivesTheAutonumberRightAfterAddNew) {
+    Recordset dyn = db.OpenRecordset(
+        QStringLiteral("SELECT CageID, CodeEle, Seq FROM InsDet ORDER BY CageID"), dbOpenDynaset);
+    dyn.AddNew();
+    const int id = dyn.Value("CageID").toInt();
+    EXPECT_EQ(id, 6);
+    // Reserved: a row written meanwhile by SQL takes the next number, not this one.
+    db.Execute(QStringLiteral("INSERT INTO InsDet (CodeEle, Seq) VALUES (5, 1)"), {}, dbFailOnError);
+    dyn.SetValue("CodeEle", 4);
+    dyn.SetValue("Seq", 1);
+    dyn.Update();
+    EXPECT_EQ(db.Scalar(QStringLiteral("SELECT CageID FROM InsDet WHERE CodeEle = 4")).toInt(), id);
+    EXPECT_EQ(db.Scalar(QStringLiteral("SELECT CageID FROM InsDet WHERE CodeEle = 5")).toInt(), id + 1);
+    dyn.SetBookmark(dyn.LastModified());
+    EXPECT_EQ(dyn.Value("CageID").toInt(), id);
+}

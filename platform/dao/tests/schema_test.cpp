@@ -78,6 +78,47 @@ TEST_F(SchemaTest, RelationsCascadeAndRefuse) {
     EXPECT_EQ(errorOf([&] { db.DeleteTable(QStringLiteral("Societe")); }), 3303);
 }
 
+TEST_F(SchemaTest, AnUpdateOfATableBothChildAndParentNamesTheMissingParent) {
+    // Societe <- Eleveur <- Cage: Eleveur is a child and a parent.
+    makeClubs();
+    TableDef c(QStringLiteral("Cage"));
+    c.Fields = {Field(QStringLiteral("NCage"), dbLong), Field(QStringLiteral("CodeEle"), dbInteger)};
+    c.Indexes = {Index(QStringLiteral("NCage"), {QStringLiteral("NCage")}, true)};
+    db.CreateTable(c);
+    relate(QStringLiteral("Eleveur_Cage"), QStringLiteral("Eleveur"), QStringLiteral("Cage"),
+           QStringLiteral("CodeEle"));
+    db.Execute(QStringLiteral("INSERT INTO Societe (NomSoc) VALUES ('Club')"));
+    db.Execute(QStringLiteral("INSERT INTO Eleveur (CodeEle, Nom, NSoc) VALUES (1, 'A', 1)"));
+    db.Execute(QStringLiteral("INSERT INTO Cage (NCage, CodeEle) VALUES (10, 1)"));
+
+    auto failure = [&](const QString& sql) -> std::pair<int, QString> {
+        try {
+            db.Execute(sql, {}, dbFailOnError);
+        } catch (const Error& e) {
+            return {e.Number(), e.Description()};
+        }
+        return {0, QString()};
+    };
+    const struct {
+        const char* sql;
+        int number;
+        const char* named;
+    } cases[] = {
+        {"UPDATE Eleveur SET NSoc = 42 WHERE CodeEle = 1", 3201, "Societe"},
+        {"UPDATE \"Eleveur\" SET \"Ville\" = 'Metz', \"NSoc\" = 42", 3201, "Societe"},
+        {"UPDATE Eleveur SET CodeEle = 5 WHERE CodeEle = 1", 3200, "Cage"},
+    };
+    for (const auto& k : cases) {
+        auto [number, text] = failure(QString::fromUtf8(k.sql));
+        EXPECT_EQ(number, k.number) << k.sql;
+        EXPECT_TRUE(text.contains(QString::fromUtf8(k.named))) << k.sql << " " << text.toStdString();
+    }
+    Recordset rs = db.OpenRecordset(QStringLiteral("Eleveur"));
+    rs.Edit();
+    rs.SetValue("NSoc", 42);
+    EXPECT_EQ(errorOf([&] { rs.Update(); }), 3201);
+}
+
 TEST_F(SchemaTest, RebuildsKeepRowsOrderIndexesAndRelations) {
     makeClubs();
     db.Execute(QStringLiteral("INSERT INTO Societe (NomSoc) VALUES ('S1'), ('S2')"));

@@ -123,3 +123,55 @@ TEST_F(StationsTest, UnderThisProcessSoleUseItsOwnOpeningsGoAhead) {
     Station other(path(), false);
     EXPECT_TRUE(other.opened());
 }
+
+TEST_F(StationsTest, ALongReadRunLetsAnotherStationTakeANumber) {
+    db = DBEngine::OpenDatabase(path());
+    db.CreateTable([] {
+        TableDef t(QStringLiteral("Compteur"));
+        t.Fields = {Field(QStringLiteral("Nbr"), dbLong)};
+        return t;
+    }());
+    db.Execute(QStringLiteral("INSERT INTO Compteur (Nbr) VALUES (7)"), {}, dbFailOnError);
+
+    QProcess taker;
+    bool started = false;
+    QElapsedTimer run;
+    {
+        LecteurCedant reader(db);
+        ASSERT_TRUE(reader.Actif());
+        run.start();
+        // Reads row after row until the other station is through, as a catalogue run would.
+        while (run.elapsed() < 8000) {
+            db.Scalar(QStringLiteral("SELECT Count(*) FROM Eleveur"));
+            reader.Tick();
+            if (!started) {
+                taker.start(QStringLiteral(STATION),
+                            {QStringLiteral("counter"), path(), QStringLiteral("1000")});
+                ASSERT_TRUE(taker.waitForStarted(5000));
+                started = true;
+            } else if (taker.state() == QProcess::NotRunning || taker.waitForFinished(1)) {
+                break;
+            }
+        }
+        EXPECT_GT(reader.Cessions(), 0);
+    }
+    ASSERT_TRUE(taker.state() == QProcess::NotRunning || taker.waitForFinished(10000));
+    EXPECT_EQ(taker.exitCode(), 0) << taker.readAllStandardError().toStdString();
+    EXPECT_LT(taker.readAllStandardOutput().trimmed().toInt(), 1000);
+    EXPECT_EQ(db.Scalar(QStringLiteral("SELECT Nbr FROM Compteur")).toInt(), 8);
+}
+
+TEST_F(StationsTest, TheYieldingReaderLeavesTheCallersTransactionAlone) {
+    db = DBEngine::OpenDatabase(path());
+    db.BeginTrans(true);
+    addBreeder(2, QStringLiteral("Martin"));
+    {
+        LecteurCedant reader(db, 0);
+        EXPECT_FALSE(reader.Actif());
+        reader.Tick();
+        EXPECT_EQ(reader.Cessions(), 0);
+        EXPECT_EQ(db.TransactionDepth(), 1);
+    }
+    db.Rollback();
+    EXPECT_EQ(db.Scalar(QStringLiteral("SELECT Count(*) FROM Eleveur")).toInt(), 1);
+}

@@ -2,6 +2,7 @@
 
 using namespace dao;
 
+// "Œ" sorts as "OE" (after it, before what follows it), yet stays a letter of its own.
 TEST(JetText, ComparesWithoutRegardToCase) {
     struct Case {
         const char* a;
@@ -10,7 +11,8 @@ TEST(JetText, ComparesWithoutRegardToCase) {
     } cases[] = {
         {"ÉLEVAGE", "élevage", 0}, {"n°", "N°", 0},    {"Dupont", "DUPONT", 0}, {"eleve", "élève", -1},
         {"élève", "elevf", -1},    {"abc", "abd", -1}, {"b", "A", 1},           {"", "a", -1},
-        {"Ça", "cb", -1},          {"Œuf", "œuf", 0},
+        {"Ça", "cb", -1},          {"Œuf", "œuf", 0},  {"Cœur", "Coeur", 1},    {"Cœur", "Coeurs", -1},
+        {"Cœur", "Coz", -1},       {"Œuf", "oeuf", 1}, {"Cœur", "Cod", 1},
     };
     for (const Case& c : cases) {
         int r = CompareText(QString::fromUtf8(c.a), QString::fromUtf8(c.b));
@@ -77,4 +79,20 @@ TEST_F(DaoTest, TextRulesHoldInIndexesQueriesAndSeek) {
     EXPECT_EQ(rs.Value("CodeEle").toInt(), 1);
     rs.MoveNext();
     EXPECT_EQ(rs.Value("CodeEle").toInt(), 4);
+}
+
+TEST_F(DaoTest, TheLigatureSortsBesideItsLettersButIsNoEqualOfThem) {
+    makeBreeders();
+    addBreeder(1, QStringLiteral("Zoé"));
+    addBreeder(2, QStringLiteral("Cœur"));
+    addBreeder(3, QStringLiteral("Coeur"));
+    addBreeder(4, QStringLiteral("Cod"));
+    EXPECT_EQ(db.Scalar(QStringLiteral(
+                            "SELECT group_concat(CodeEle) FROM (SELECT CodeEle FROM Eleveur ORDER BY Nom)"))
+                  .toString(),
+              QStringLiteral("4,3,2,1"));
+    EXPECT_EQ(
+        db.Scalar(QStringLiteral("SELECT count(*) FROM Eleveur WHERE Nom = ?"), {QStringLiteral("COEUR")})
+            .toInt(),
+        1);
 }
