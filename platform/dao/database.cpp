@@ -94,6 +94,30 @@ std::shared_ptr<Database::Impl> makeImpl(sqlite3* db, const QString& path, const
     return d;
 }
 
+// The text order changed once ("Œ" now sorts as "OE"): indexes built before keep the old order,
+// which misleads seeks, until they are rebuilt. The file's user_version records that it was done.
+// A station that cannot take the write lock now leaves it to its next opening.
+void reindexAfterCollationChange(Database::Impl& d) {
+    constexpr int kCollationVersion = 1;
+    if (d.readOnly || !d.hasCatalogue()) return;
+    auto version = [&] {
+        sqlite3_stmt* s = nullptr;
+        int v = 0;
+        if (sqlite3_prepare_v2(d.db, "PRAGMA user_version", -1, &s, nullptr) == SQLITE_OK &&
+            sqlite3_step(s) == SQLITE_ROW)
+            v = sqlite3_column_int(s, 0);
+        sqlite3_finalize(s);
+        return v;
+    };
+    if (version() >= kCollationVersion) return;
+    if (sqlite3_exec(d.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return;
+    bool ok = true;
+    if (version() < kCollationVersion)
+        ok = sqlite3_exec(d.db, "REINDEX JET; PRAGMA user_version = 1", nullptr, nullptr, nullptr) ==
+             SQLITE_OK;
+    sqlite3_exec(d.db, ok ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
 } // namespace
 
 // ---- Impl -----------------------------------------------------------------
@@ -426,7 +450,9 @@ std::shared_ptr<Database::Impl> openConnection(const QString& path, bool exclusi
             Raise(3356, {path});
         }
     }
-    return makeImpl(db, path, password, readOnly, exclusive);
+    auto d = makeImpl(db, path, password, readOnly, exclusive);
+    reindexAfterCollationChange(*d);
+    return d;
 }
 
 } // namespace

@@ -96,3 +96,21 @@ TEST_F(DaoTest, TheLigatureSortsBesideItsLettersButIsNoEqualOfThem) {
             .toInt(),
         1);
 }
+
+// Indexes made under the former text order are rebuilt once, at the first writable opening.
+TEST_F(DaoTest, AWritableOpeningRebuildsTheTextIndexesOnce) {
+    makeBreeders();
+    addBreeder(1, QStringLiteral("Cœur"));
+    db.Execute(QStringLiteral("PRAGMA user_version = 0"));
+    db.Close();
+    {
+        dao::Database lecture = dao::DBEngine::OpenDatabase(path(), false, true);
+        EXPECT_EQ(lecture.Scalar(QStringLiteral("PRAGMA user_version")).toInt(), 0);
+    }
+    db = dao::DBEngine::OpenDatabase(path());
+    EXPECT_EQ(db.Scalar(QStringLiteral("PRAGMA user_version")).toInt(), 1);
+    EXPECT_EQ(
+        db.Scalar(QStringLiteral("SELECT count(*) FROM Eleveur WHERE Nom = ?"), {QStringLiteral("CŒUR")})
+            .toInt(),
+        1);
+}
