@@ -4,6 +4,7 @@
 #include "libs/keywarden/clskeywarden.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/forme.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -19,10 +20,6 @@
 namespace basebench {
 
 namespace {
-constexpr double kTwips = 15.0; // twips per pixel at 96 dpi
-int px(int twips) {
-    return static_cast<int>(twips / kTwips);
-}
 const QString kTitre = QStringLiteral("Outils Base de Donnée");
 
 QString taille(qint64 octets) {
@@ -37,61 +34,38 @@ QString Titre() {
 
 BaseBench::BaseBench(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
-    setObjectName(QStringLiteral("BaseBench"));
-    setWindowTitle(Titre());
-    auto name = [](QWidget* w, const char* n) { w->setObjectName(QString::fromLatin1(n)); };
-    Label1 = new QLabel(this);
-    name(Label1, "Label1");
-    QFont bold = Label1->font();
-    bold.setBold(true);
-    Label1->setFont(bold);
+    ui::Forme f(this);
+    f.Fenetre("BaseBench", Titre(), 3690, 4380);
+    Label1 = f.Ajoute<QLabel>("Label1", 120, 120, 3375, 1935, {},
+                              ui::Police{.nom = {}, .taille = 0, .gras = true});
     Label1->setWordWrap(true);
-    Label1->setGeometry(px(120), px(120), px(3375), px(1935));
-    CmdCompacter = new QPushButton(QStringLiteral("Compacter Base de Donnée"), this);
-    name(CmdCompacter, "CmdCompacter");
-    CmdCompacter->setGeometry(px(120), px(2160), px(3375), px(495));
-    CmdClear = new QPushButton(QStringLiteral("Effacer Table"), this);
-    name(CmdClear, "CmdClear");
-    CmdClear->setGeometry(px(120), px(2760), px(3375), px(495));
-    CmdQuitter = new QPushButton(QStringLiteral("&Quitter"), this);
-    name(CmdQuitter, "CmdQuitter");
-    CmdQuitter->setGeometry(px(120), px(3360), px(3375), px(495));
+    CmdCompacter = f.Ajoute<QPushButton>("CmdCompacter", 120, 2160, 3375, 495,
+                                         QStringLiteral("Compacter Base de Donnée"));
+    CmdClear = f.Ajoute<QPushButton>("CmdClear", 120, 2760, 3375, 495, QStringLiteral("Effacer Table"));
+    CmdQuitter = f.Ajoute<QPushButton>("CmdQuitter", 120, 3360, 3375, 495, QStringLiteral("&Quitter"));
 
-    Frame1 = new QGroupBox(QStringLiteral("Liste des Tables"), this);
-    name(Frame1, "Frame1");
-    Frame1->setGeometry(px(3600), px(120), px(3015), px(3735));
-    List1 = new QListWidget(Frame1);
-    name(List1, "List1");
-    List1->setGeometry(px(120), px(300), px(2775), px(2775));
-    CmdFermer = new QPushButton(QStringLiteral("&Annuler"), Frame1);
-    name(CmdFermer, "CmdFermer");
-    CmdFermer->setGeometry(px(120), px(3135), px(2775), px(495));
+    Frame1 = f.Ajoute<QGroupBox>("Frame1", 3600, 120, 3015, 3735, QStringLiteral("Liste des Tables"));
+    ui::Forme f1(Frame1);
+    List1 = f1.Ajoute<QListWidget>("List1", 120, 300, 2775, 2775);
+    CmdFermer = f1.Ajoute<QPushButton>("CmdFermer", 120, 3135, 2775, 495, QStringLiteral("&Annuler"));
     Frame1->hide();
 
     // One format only: the engine writes every database in its own format.
-    FrameVersion = new QGroupBox(QStringLiteral("Choix Version DB"), this);
-    name(FrameVersion, "FrameVersion");
-    FrameVersion->setGeometry(px(360), px(360), px(3015), px(2655));
-    OptVer = new QRadioButton(QStringLiteral("40"), FrameVersion);
-    name(OptVer, "OptVer");
-    OptVer->setGeometry(px(240), px(300), px(2535), px(300));
+    FrameVersion =
+        f.Ajoute<QGroupBox>("FrameVersion", 360, 360, 3015, 2655, QStringLiteral("Choix Version DB"));
+    ui::Forme fv(FrameVersion);
+    OptVer = fv.Ajoute<QRadioButton>("OptVer", 240, 300, 2535, 300, QStringLiteral("40"));
     LblFormat =
-        new QLabel(QStringLiteral("Un seul format de base de donnée : celui du programme (version 4.0). "
-                                  "La base est compactée dans ce format."),
-                   FrameVersion);
-    name(LblFormat, "LblFormat");
+        fv.Ajoute<QLabel>("LblFormat", 240, 660, 2535, 900,
+                          QStringLiteral("Un seul format de base de donnée : celui du programme (version "
+                                         "4.0). La base est compactée dans ce format."));
     LblFormat->setWordWrap(true);
-    LblFormat->setGeometry(px(240), px(660), px(2535), px(900));
-    CmdOk = new QPushButton(QStringLiteral("Continuer Compacter"), FrameVersion);
-    name(CmdOk, "CmdOk");
-    CmdOk->setGeometry(px(240), px(1620), px(2535), px(435));
-    CmdAnn = new QPushButton(QStringLiteral("Annuler Compacter"), FrameVersion);
-    name(CmdAnn, "CmdAnn");
-    CmdAnn->setGeometry(px(240), px(2100), px(2535), px(435));
+    CmdOk = fv.Ajoute<QPushButton>("CmdOk", 240, 1620, 2535, 435, QStringLiteral("Continuer Compacter"));
+    CmdAnn = fv.Ajoute<QPushButton>("CmdAnn", 240, 2100, 2535, 435, QStringLiteral("Annuler Compacter"));
     FrameVersion->hide();
 
     Stb1 = new QStatusBar(this);
-    name(Stb1, "Stb1");
+    ui::Forme::Nomme(Stb1, "Stb1");
     Stb1->setSizeGripEnabled(false);
     Stb1Panel = new QLabel(Stb1);
     Stb1->addWidget(Stb1Panel, 1);
@@ -110,8 +84,8 @@ BaseBench::BaseBench(QWidget* parent)
 }
 
 void BaseBench::Etroit() {
-    setFixedSize(px(3690), px(4380));
-    Stb1->setGeometry(0, height() - px(300), width(), px(300));
+    setFixedSize(ui::Pixels(3690), ui::Pixels(4380));
+    Stb1->setGeometry(0, height() - ui::Pixels(300), width(), ui::Pixels(300));
 }
 
 void BaseBench::Boutons(bool enabled) {
@@ -197,7 +171,7 @@ void BaseBench::CmdCompacter_Click() {
     Stb1Panel->setText(QStringLiteral("Compactage en Cours"));
     Boutons(false);
     CmdOk->setDefault(true);
-    FrameVersion->move(px(360), px(360));
+    ui::Forme::Deplace(FrameVersion, 360, 360, 3015, 2655);
     FrameVersion->show();
     FrameVersion->raise();
 }
@@ -240,8 +214,8 @@ void BaseBench::keyPressEvent(QKeyEvent* event) {
 
 void BaseBench::CmdClear_Click() {
     if (!Ouvre()) return;
-    setFixedSize(px(6750), height());
-    Stb1->setGeometry(0, height() - px(300), width(), px(300));
+    setFixedSize(ui::Pixels(6750), height());
+    Stb1->setGeometry(0, height() - ui::Pixels(300), width(), ui::Pixels(300));
     Boutons(false);
     if (!OuvreBase(Chemin)) {
         CmdFermer_Click(); // back to idle rather than a window where only "Quitter" works

@@ -2,6 +2,7 @@
 
 #include "core/common/boiteoutil.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/forme.h"
 #include "tools/journal/module1.h"
 
 #include <QApplication>
@@ -15,42 +16,30 @@
 
 namespace journal {
 
-namespace {
-constexpr double kTwips = 15.0; // twips per pixel at 96 dpi
-int px(int twips) {
-    return static_cast<int>(twips / kTwips);
-}
-} // namespace
-
 Journal::Journal(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
-    setObjectName(QStringLiteral("Journal"));
-    setWindowTitle(QStringLiteral("Gestion EXCEL"));
-    setFixedSize(px(4815), px(1500));
+    ui::Forme f(this);
+    f.Fenetre("Journal", QStringLiteral("Gestion EXCEL"), 4815, 1500);
+    setFixedSize(size());
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(0x00, 0xC0, 0xC0)); // &H00C0C000& (BGR)
     setPalette(pal);
 
-    CmdExel = new QPushButton(QStringLiteral("&Charger Journal dans Excel"), this);
-    CmdExel->setObjectName(QStringLiteral("CmdExel"));
-    CmdExel->setGeometry(px(120), px(120), px(3135), px(495));
-    CmdFermer = new QPushButton(QStringLiteral("&Fermer"), this);
-    CmdFermer->setObjectName(QStringLiteral("CmdFermer"));
-    CmdFermer->setGeometry(px(3360), px(120), px(1335), px(495));
-    Gag = new QProgressBar(this);
-    Gag->setObjectName(QStringLiteral("Gag"));
+    CmdExel =
+        f.Ajoute<QPushButton>("CmdExel", 120, 120, 3135, 495, QStringLiteral("&Charger Journal dans Excel"));
+    CmdFermer = f.Ajoute<QPushButton>("CmdFermer", 3360, 120, 1335, 495, QStringLiteral("&Fermer"));
+    Gag = f.Ajoute<QProgressBar>("Gag", 120, 720, 4575, 255);
     Gag->setRange(0, 100);
-    Gag->setGeometry(px(120), px(720), px(4575), px(255));
     Gag->hide();
     Stb = new QStatusBar(this);
-    Stb->setObjectName(QStringLiteral("Stb"));
+    ui::Forme::Nomme(Stb, "Stb");
     Stb->setSizeGripEnabled(false);
     StbPanel1 = new QLabel(Stb);
     StbPanel2 = new QLabel(Stb);
     Stb->addWidget(StbPanel1, 1);
     Stb->addWidget(StbPanel2, 3);
-    Stb->setGeometry(0, px(1500) - px(300), px(4815), px(300));
+    ui::Forme::Deplace(Stb, 0, 1500 - 300, 4815, 300);
 
     connect(CmdExel, &QPushButton::clicked, this, &Journal::CmdExel_Click);
     connect(CmdFermer, &QPushButton::clicked, this, &Journal::CmdFermer_Click);

@@ -4,33 +4,23 @@
 #include "core/common/gestionerr.h"
 #include "core/common/globals.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/forme.h"
+#include "platform/ui/grilleflex.h"
 #include "tools/tabledesk/tabledesk.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
-#include <QTableWidget>
 
 namespace tabledesk {
 
 namespace {
-constexpr double kTwips = 15.0; // twips per pixel at 96 dpi
-int px(int twips) {
-    return static_cast<int>(twips / kTwips);
-}
-template <class W> W* place(W* w, const char* name, int l, int t, int wd, int h) {
-    w->setObjectName(QString::fromLatin1(name));
-    w->setGeometry(px(l), px(t), px(wd), px(h));
-    return w;
-}
 ModGestionErr::Demande boite(const char* titre) {
     return ModGestionErr::DemandeBoite(QString::fromLatin1(titre), QString());
 }
@@ -44,32 +34,30 @@ Etat& etat() {
 // --- frmDetail ---
 
 frmDetail::frmDetail(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("frmDetail"));
-    setWindowTitle(QStringLiteral("Detail Poste"));
+    ui::Forme f(this);
+    f.Fenetre("frmDetail", QStringLiteral("Detail Poste"), 5400, 4200);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
     setModal(true);
-    setFixedSize(px(5400), px(4200));
+    setFixedSize(size());
     const char* labels[] = {"Poste", "Arg", "Texte", "Nombre"};
     const int tops[] = {120, 540, 960, 2400};
-    for (int i = 0; i < 4; ++i) {
-        auto* l = place(new QLabel(QString::fromLatin1(labels[i]), this), "Label1", 120, tops[i], 1000, 315);
-        l->setObjectName(QStringLiteral("Label1_%1").arg(i));
-    }
-    Text1_0 = place(new QLineEdit(this), "Text1_0", 1200, 120, 1000, 315);
+    for (int i = 0; i < 4; ++i)
+        f.Ajoute<QLabel>(QStringLiteral("Label1_%1").arg(i), 120, tops[i], 1000, 315,
+                         QString::fromLatin1(labels[i]));
+    Text1_0 = f.Ajoute<QLineEdit>("Text1_0", 1200, 120, 1000, 315);
     Text1_0->setReadOnly(true);
-    Text1_1 = place(new QLineEdit(this), "Text1_1", 1200, 540, 2000, 315);
+    Text1_1 = f.Ajoute<QLineEdit>("Text1_1", 1200, 540, 2000, 315);
     Text1_1->setMaxLength(10);
-    Text1_2 = place(new QPlainTextEdit(this), "Text1_2", 1200, 960, 4000, 1335);
-    Text1_3 = place(new QLineEdit(this), "Text1_3", 1200, 2400, 1500, 315);
-    Text1_3->installEventFilter(this);
+    Text1_2 = f.Ajoute<QPlainTextEdit>("Text1_2", 1200, 960, 4000, 1335);
+    Text1_3 = f.Ajoute<QLineEdit>("Text1_3", 1200, 2400, 1500, 315);
     for (QLineEdit* e : {Text1_0, Text1_1, Text1_3}) e->installEventFilter(this);
-    auto* frame = place(new QGroupBox(this), "Frame1", 1200, 2820, 2000, 435);
-    Opt0 = place(new QRadioButton(QStringLiteral("Non"), frame), "Opt0", 60, 60, 900, 315);
-    Opt1 = place(new QRadioButton(QStringLiteral("Oui"), frame), "Opt1", 1000, 60, 900, 315);
-    OKButton = place(new QPushButton(QStringLiteral("OK"), this), "OKButton", 120, 3480, 1500, 435);
-    CmdDelete = place(new QPushButton(QStringLiteral("Supprimer"), this), "CmdDelete", 1800, 3480, 1500, 435);
-    CancelButton =
-        place(new QPushButton(QStringLiteral("Annuler"), this), "CancelButton", 3480, 3480, 1500, 435);
+    auto* frame = f.Ajoute<QGroupBox>("Frame1", 1200, 2820, 2000, 435);
+    ui::Forme fr(frame);
+    Opt0 = fr.Ajoute<QRadioButton>("Opt0", 60, 60, 900, 315, QStringLiteral("Non"));
+    Opt1 = fr.Ajoute<QRadioButton>("Opt1", 1000, 60, 900, 315, QStringLiteral("Oui"));
+    OKButton = f.Ajoute<QPushButton>("OKButton", 120, 3480, 1500, 435, QStringLiteral("OK"));
+    CmdDelete = f.Ajoute<QPushButton>("CmdDelete", 1800, 3480, 1500, 435, QStringLiteral("Supprimer"));
+    CancelButton = f.Ajoute<QPushButton>("CancelButton", 3480, 3480, 1500, 435, QStringLiteral("Annuler"));
     OKButton->setDefault(true);
     // Escape cancels (QDialog's reject), it never deletes.
     connect(OKButton, &QPushButton::clicked, this, &frmDetail::OKButton_Click);
@@ -153,21 +141,21 @@ void frmDetail::CancelButton_Click() {
 // --- frmTables ---
 
 frmTables::frmTables(QWidget* parent) : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint) {
-    setObjectName(QStringLiteral("frmTables"));
-    setWindowTitle(QStringLiteral("Gestion des tables"));
-    setFixedSize(px(6900), px(6000));
-    LblBase = place(new QLabel(this), "LblBase", 120, 120, 6600, 315);
-    Label1 = place(new QLabel(QStringLiteral("Poste :"), this), "Label1", 120, 600, 800, 315);
-    CmbPoste = place(new QComboBox(this), "CmbPoste", 960, 600, 1500, 315);
-    CmdNew = place(new QPushButton(QStringLiteral("Nouvelle ligne"), this), "CmdNew", 2700, 540, 1800, 435);
-    Grid = place(new QTableWidget(this), "Grid", 120, 1080, 6600, 4800);
-    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Grid->verticalHeader()->hide();
+    ui::Forme f(this);
+    f.Fenetre("frmTables", QStringLiteral("Gestion des tables"), 6900, 6000);
+    setFixedSize(size());
+    LblBase = f.Ajoute<QLabel>("LblBase", 120, 120, 6600, 315);
+    Label1 = f.Ajoute<QLabel>("Label1", 120, 600, 800, 315, QStringLiteral("Poste :"));
+    CmbPoste = f.Ajoute<QComboBox>("CmbPoste", 960, 600, 1500, 315);
+    CmdNew = f.Ajoute<QPushButton>("CmdNew", 2700, 540, 1800, 435, QStringLiteral("Nouvelle ligne"));
+    Grid = f.Ajoute<ui::GrilleFlex>("Grid", 120, 1080, 6600, 4800);
+    Grid->SetFixedCols(0);
+    Grid->SetCols(4);
+    Grid->SetSelectionMode(ui::flexSelectionByRow);
     Grid->hide();
     connect(CmbPoste, &QComboBox::activated, this, [this] { CmbPoste_Click(); });
     connect(CmdNew, &QPushButton::clicked, this, &frmTables::CmdNew_Click);
-    connect(Grid, &QTableWidget::cellClicked, this, [this](int row, int) { Grid_Click(row); });
+    connect(Grid, &ui::GrilleFlex::Click, this, [this] { Grid_Click(Grid->MouseRow()); });
 }
 
 bool frmTables::Form_Load(const QStringList& arguments) {
@@ -218,22 +206,22 @@ void frmTables::CmbPoste_Click() {
         lignes.empty())
         return;
     ui::Sablier sablier;
-    Grid->clear();
-    Grid->setColumnCount(4);
-    Grid->setRowCount(static_cast<int>(lignes.size()));
-    Grid->setHorizontalHeaderLabels({QString(), QString(), QString(), QString()});
+    // Row 0 holds the (empty) captions, one row per stored row under it.
+    Grid->SetRedraw(false);
+    Grid->SetRows(static_cast<int>(lignes.size()) + 1);
+    Grid->Clear();
     const int widths[] = {1500, 3000, 1000, 800};
-    for (int c = 0; c < 4; ++c) Grid->setColumnWidth(c, px(widths[c]));
+    for (int c = 0; c < 4; ++c) {
+        Grid->SetColWidth(c, widths[c]);
+        Grid->SetColAlignment(c, ui::flexAlignLeftCenter);
+    }
     for (int r = 0; r < static_cast<int>(lignes.size()); ++r) {
         const auto& l = lignes[r];
         const QString cells[] = {l.Arg, ModTableDesk::Texte(l.Txt), ModTableDesk::Texte(l.Nbr),
                                  ModTableDesk::Texte(l.On)};
-        for (int c = 0; c < 4; ++c) {
-            auto* item = new QTableWidgetItem(cells[c]);
-            item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-            Grid->setItem(r, c, item);
-        }
+        for (int c = 0; c < 4; ++c) Grid->SetTextMatrix(r + 1, c, cells[c]);
     }
+    Grid->SetRedraw(true);
     Grid->show();
 }
 
@@ -245,7 +233,8 @@ void frmTables::Detail() {
 
 void frmTables::CmdNew_Click() {
     Etat& e = etat();
-    if (!e.Db.isOpen() || ModTableDesk::PosteInterdit(e.PosteChoisi)) return;
+    // No Pos chosen (none yet, or the last one was refused): there is nowhere to add a row.
+    if (!e.Db.isOpen() || e.PosteChoisi.isEmpty() || ModTableDesk::PosteInterdit(e.PosteChoisi)) return;
     e.ArgChoisi.clear();
     e.Creation = true;
     Detail();
@@ -253,8 +242,8 @@ void frmTables::CmdNew_Click() {
 
 void frmTables::Grid_Click(int row) {
     Etat& e = etat();
-    if (row < 0 || row >= Grid->rowCount() || !Grid->item(row, 0)) return;
-    e.ArgChoisi = Grid->item(row, 0)->text();
+    if (row < Grid->FixedRows() || row >= Grid->Rows()) return; // the caption row or outside
+    e.ArgChoisi = Grid->TextMatrix(row, 0);
     e.Creation = false;
     Detail();
 }

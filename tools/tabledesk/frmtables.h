@@ -12,7 +12,10 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
-class QTableWidget;
+
+namespace ui {
+class GrilleFlex;
+}
 
 namespace tabledesk {
 
@@ -58,13 +61,14 @@ public:
     bool Form_Load(const QStringList& arguments);
     void CmbPoste_Click();
     void CmdNew_Click();
+    // row counts the caption row: 1 is the first stored row.
     void Grid_Click(int row);
 
     QLabel* LblBase;
     QLabel* Label1;
     QComboBox* CmbPoste;
     QPushButton* CmdNew;
-    QTableWidget* Grid;
+    ui::GrilleFlex* Grid;
 
     // Opens the detail window modally (tests replace it to answer inside it).
     std::function<void(frmDetail&)> Montre = [](frmDetail& d) { d.exec(); };

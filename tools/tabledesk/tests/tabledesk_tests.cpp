@@ -4,6 +4,7 @@
 #include "core/common/apiini.h"
 #include "core/common/baseregistre.h"
 #include "platform/shell/tests/isolated_home.h"
+#include "platform/ui/grilleflex.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "schema/create.h"
 #include "schema/showdb.h"
@@ -18,7 +19,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTableWidget>
 
 #include <gtest/gtest.h>
 
@@ -81,7 +81,7 @@ TEST_F(TableDeskShow, RulesHideMPAndRefuseSC) {
     EXPECT_EQ(ModTableDesk::ChargeDetail(rs, "DV", "CHF").Nbr, "1,5");
 }
 
-TEST_F(TableDeskShow, DISABLED_WindowListsRefusesSCAndEscapeCancels) {
+TEST_F(TableDeskShow, WindowListsRefusesSCAndEscapeCancels) {
     tabledesk::frmTables w;
     ASSERT_TRUE(w.Form_Load({}));
     EXPECT_EQ(w.LblBase->text(), path);
@@ -94,14 +94,17 @@ TEST_F(TableDeskShow, DISABLED_WindowListsRefusesSCAndEscapeCancels) {
     w.CmbPoste->setCurrentText("FR");
     w.CmbPoste_Click();
     ASSERT_TRUE(w.Grid->isVisible());
-    ASSERT_EQ(w.Grid->rowCount(), 2);
-    EXPECT_EQ(w.Grid->item(1, 0)->text(), "REDUC");
+    ASSERT_EQ(w.Grid->Rows(), 3); // the caption row, then FIXE and REDUC
+    EXPECT_EQ(w.Grid->TextMatrix(2, 0), "REDUC");
 
     w.CmbPoste->setCurrentText("SC");
     w.CmbPoste_Click();
     EXPECT_EQ(dialogs.Texts(), QStringList{"Poste Interdit"});
     EXPECT_FALSE(w.Grid->isVisible());
+    bool opened = false;
+    w.Montre = [&](tabledesk::frmDetail&) { opened = true; };
     w.CmdNew_Click(); // nothing opens on the refused Pos
+    EXPECT_FALSE(opened);
     EXPECT_EQ(dialogs.Asked().size(), 1u);
 
     w.CmbPoste->setCurrentText("FR");
@@ -118,7 +121,7 @@ TEST_F(TableDeskShow, DISABLED_WindowListsRefusesSCAndEscapeCancels) {
         EXPECT_EQ(d.result(), QDialog::Rejected);
         EXPECT_FALSE(d.isVisible());
     };
-    w.Grid_Click(0);
+    w.Grid_Click(1);
     EXPECT_TRUE(shown);
     EXPECT_EQ(dialogs.Asked().size(), 1u); // Escape asked nothing and deleted nothing
     dao::Database& db = tabledesk::etat().Db;
@@ -131,7 +134,7 @@ TEST_F(TableDeskShow, DISABLED_WindowListsRefusesSCAndEscapeCancels) {
         d.Opt1->setChecked(true);
         d.OKButton_Click();
     };
-    w.Grid_Click(0);
+    w.Grid_Click(1);
     EXPECT_EQ(db.Scalar("SELECT Txt FROM Tables WHERE Pos = 'FR' AND Arg = 'FIXE'").toString(), "nouveau");
     EXPECT_EQ(nbr(db, "FR", "FIXE").toDouble(), 7.5);
 
@@ -144,7 +147,7 @@ TEST_F(TableDeskShow, DISABLED_WindowListsRefusesSCAndEscapeCancels) {
     };
     w.CmdNew_Click();
     EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM Tables WHERE Pos = 'FR' AND Arg = 'NOUVEAU'").toInt(), 1);
-    EXPECT_EQ(w.Grid->rowCount(), 3);
+    EXPECT_EQ(w.Grid->Rows(), 4);
 }
 
 TEST_F(TableDeskShow, NoDatabaseInTheIniEndsTheProgram) {
