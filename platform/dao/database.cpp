@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QUuid>
+#include <QtGlobal>
 
 #include <cerrno>
 #include <cstdio>
@@ -685,9 +686,16 @@ LecteurCedant::LecteurCedant(Database& db, int periodMs) : db_(db), period_(peri
 }
 
 LecteurCedant::~LecteurCedant() {
+    // A destructor must not throw: a read transaction that cannot end is reported on stderr, and
+    // the connection's own close rolls it back.
     try {
         Fin();
-    } catch (...) {}
+    } catch (const Error& e) {
+        qWarning("LecteurCedant : fin de lecture impossible, Erreur N° %d %s", e.Number(),
+                 qUtf8Printable(e.Description()));
+    } catch (...) {
+        qWarning("LecteurCedant : fin de lecture impossible");
+    }
 }
 
 void LecteurCedant::Tick() {
