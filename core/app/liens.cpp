@@ -1,0 +1,10 @@
+#include "core/app/liens.h"
+
+namespace ModVOLYRA {
+
+LiensInscription& Liens() {
+    static LiensInscription liens;
+    return liens;
+}
+
+} // namespace ModVOLYRA

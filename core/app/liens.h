@@ -1,0 +1,30 @@
+#pragma once
+// The windows of the breeders and races subsystems that the registration window opens modal.
+// The owning subsystem's registration function sets each entry; an entry left empty means that
+// window is not available, and the caller says so.
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace ModVOLYRA {
+
+struct LiensInscription {
+    // Voly_Ele as the registration's record editor: breeder `code` loaded for editing, its
+    // "&Supprimer" hidden; returns once the window is closed.
+    std::function<void(QWidget* parent, long code)> FicheEleveur;
+    // Voly_Mem opened from the registration: "&OK" saves and closes, its "&Annuler" hidden.
+    std::function<void(QWidget* parent)> MemoInscription;
+    // Voly_Ani, maximised and modal.
+    std::function<void(QWidget* parent)> FichierRaces;
+    // frmRechercheAnimaux: the chosen race's 6-character code, "" when closed without a choice.
+    std::function<QString(QWidget* parent)> RechercheRace;
+    // Voly_Bague on the rings of one cage of the work tables (`cageId`, shown as `cage`), placed
+    // at `top`, `left` and `width` twips; returns once the window is closed.
+    std::function<void(QWidget* parent, long cageId, const QString& cage, int top, int left, int width)>
+        BaguesInscription;
+};
+
+LiensInscription& Liens();
+
+} // namespace ModVOLYRA
