@@ -40,11 +40,6 @@ void BoiteErreur(const QString& titre) {
 
 } // namespace
 
-void LabelCliquable::mouseReleaseEvent(QMouseEvent* event) {
-    QLabel::mouseReleaseEvent(event);
-    emit clicked();
-}
-
 Transfer::Transfer() {
     Dessine();
     FinProgramme = [] { QCoreApplication::exit(0); };
@@ -58,13 +53,13 @@ void Transfer::Dessine() {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
     Label1 =
         f.Ajoute<QLabel>("Label1", 120, 120, 2895, 255, QStringLiteral("Nom de Votre Base de donnée Actuel"));
-    LblNom[0] = f.Ajoute<LabelCliquable>("LblNom_0", 3120, 120, 7245, 855);
+    LblNom[0] = f.Ajoute<ui::LabelCliquable>("LblNom_0", 3120, 120, 7245, 855);
     Label2 =
         f.Ajoute<QLabel>("Label2", 120, 1080, 2895, 255, QStringLiteral("Nom de Votre Base de donnée Futur"));
-    LblNom[1] = f.Ajoute<LabelCliquable>("LblNom_1", 3120, 1080, 7215, 855);
+    LblNom[1] = f.Ajoute<ui::LabelCliquable>("LblNom_1", 3120, 1080, 7215, 855);
     for (QLabel* l : {Label1, Label2, static_cast<QLabel*>(LblNom[0]), static_cast<QLabel*>(LblNom[1])})
         l->setFrameShape(QFrame::Box);
-    for (LabelCliquable* l : LblNom) l->setWordWrap(true);
+    for (ui::LabelCliquable* l : LblNom) l->setWordWrap(true);
     ChkTrie = f.Ajoute<QCheckBox>("ChkTrie", 4920, 1920, 1815, 375, QStringLiteral("Trier par Nom1"));
     CmdPrevious = f.Ajoute<QPushButton>("CmdPrevious", 7920, 1920, 1215, 375, QStringLiteral("&Précédent"));
     CmdNext = f.Ajoute<QPushButton>("CmdNext", 9240, 1920, 1215, 375, QStringLiteral("&Suivant"));
@@ -97,8 +92,8 @@ void Transfer::Dessine() {
     f.Place(Stb, "Stb", 0, 7830, 10440, 375);
     Stb->setSizeGripEnabled(false);
 
-    connect(LblNom[0], &LabelCliquable::clicked, this, [this] { LblNom_Click(0); });
-    connect(LblNom[1], &LabelCliquable::clicked, this, [this] { LblNom_Click(1); });
+    connect(LblNom[0], &ui::LabelCliquable::clicked, this, [this] { LblNom_Click(0); });
+    connect(LblNom[1], &ui::LabelCliquable::clicked, this, [this] { LblNom_Click(1); });
     connect(CmdNext, &QPushButton::clicked, this, &Transfer::CmdNext_Click);
     connect(CmdPrevious, &QPushButton::clicked, this, &Transfer::CmdPrevious_Click);
     connect(ChkTrie, &QCheckBox::clicked, this, &Transfer::ChkTrie_Click);

@@ -6,6 +6,8 @@
 
 #include "platform/dao/dao.h"
 
+#include "platform/ui/labelcliquable.h"
+
 #include <QLabel>
 #include <QWidget>
 #include <functional>
@@ -22,18 +24,6 @@ class QTreeWidgetItem;
 
 namespace transfert {
 
-// A bordered label that reports its clicks (the two database names).
-class LabelCliquable : public QLabel {
-    Q_OBJECT
-public:
-    using QLabel::QLabel;
-signals:
-    void clicked();
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override;
-};
-
 class Transfer : public QWidget {
     Q_OBJECT
 public:
@@ -41,7 +31,7 @@ public:
     ~Transfer() override;
 
     QLabel* Label1 = nullptr;
-    LabelCliquable* LblNom[2] = {nullptr, nullptr};
+    ui::LabelCliquable* LblNom[2] = {nullptr, nullptr};
     QLabel* Label2 = nullptr;
     QCheckBox* ChkTrie = nullptr;
     QPushButton* CmdPrevious = nullptr;
