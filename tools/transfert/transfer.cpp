@@ -115,7 +115,8 @@ void Transfer::Form_Load() {
     ModDefRegistre::LitDossierJob(QStringLiteral("AUCUN"));
     SectionIni = QStringLiteral("VOLYRA");
     FichierIni =
-        (MonDossierJob == QLatin1String("AUCUN") ? DossierPgm : MonDossierJob) + QStringLiteral("Volyra.INI");
+        (MonDossierJob == QLatin1String("AUCUN") ? DossierPgm : ModFonction::AjouteBackslash(MonDossierJob)) +
+        QStringLiteral("Volyra.INI");
     const QString fichier = APIINI::GetINIString(QStringLiteral("Fichier"), QString());
     if (fichier.isEmpty()) {
         QString pgm = DossierPgm;

@@ -6,6 +6,7 @@
 #include "core/common/globals.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -141,6 +142,25 @@ TEST_F(TransfertWindow, SortByNameGoesStraightToTheLastPage) {
     EXPECT_EQ(Colonne(copie, "SELECT CodeAni FROM Animaux WHERE CodeAni LIKE '10%' ORDER BY CodeAni"),
               QStringList({"100000", "100333", "100666"}));
     EXPECT_EQ(APIINI::GetINIString("Fichier", ""), cible);
+}
+
+TEST_F(TransfertWindow, RefusedTargetOnTheLastPageStopsWithoutSorting) {
+    auto w = ouvre();
+    w->LblNom[1]->setText(cible);
+    dialogs.Answer(ui::vbYes);
+    w->CmdNext_Click();
+    w->CmdNext_Click();
+    ASSERT_EQ(w->NumEtape, 3);
+    // The target went away meanwhile: Terminer asks again, and No copies nothing.
+    ASSERT_TRUE(QFile::remove(cible));
+    dialogs.Answer(ui::vbNo);
+    w->CmdNext_Click();
+    EXPECT_EQ(w->NumEtape, 3);
+    EXPECT_TRUE(w->CmdNext->isEnabled());
+    EXPECT_TRUE(w->CmdPrevious->isEnabled());
+    EXPECT_EQ(fins, 0);
+    EXPECT_FALSE(QFileInfo::exists(cible));
+    EXPECT_EQ(APIINI::GetINIString("Fichier", ""), source);
 }
 
 } // namespace
