@@ -1,58 +1,15 @@
 #include "app/tables/outils_fenetre.h"
 
+#include "core/app/saisie.h"
 #include "platform/ui/forme.h"
 #include "platform/ui/grilleflex.h"
 
 #include <QCheckBox>
-#include <QEvent>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
 
 namespace VolyraTables::Fenetre {
-
-namespace {
-class Filtre : public QObject {
-public:
-    Filtre(QLineEdit* zone, std::function<int(int&)> f) : QObject(zone), zone_(zone), f_(std::move(f)) {}
-    bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() != QEvent::KeyPress) return QObject::eventFilter(o, e);
-        auto* k = static_cast<QKeyEvent*>(e);
-        if (k->key() == Qt::Key_Backspace) {
-            int c = 8;
-            return f_(c) == 0;
-        }
-        const QString t = k->text();
-        if (t.size() != 1 || t[0].unicode() < 32 || (k->modifiers() & Qt::ControlModifier))
-            return QObject::eventFilter(o, e);
-        int c = t[0].unicode();
-        const int avant = c;
-        const int r = f_(c);
-        if (r == 0) return true;
-        if (r != avant) {
-            zone_->insert(QString(QChar(r)));
-            return true;
-        }
-        return false;
-    }
-
-private:
-    QLineEdit* zone_;
-    std::function<int(int&)> f_;
-};
-
-class Selection : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() == QEvent::FocusIn)
-            if (auto* z = qobject_cast<QLineEdit*>(o)) QTimer::singleShot(0, z, [z] { z->selectAll(); });
-        return QObject::eventFilter(o, e);
-    }
-};
-} // namespace
 
 QPushButton* Bouton(QWidget* parent, QAnyStringView nom, const QString& legende, int g, int h, int l,
                     int ht) {
@@ -133,11 +90,11 @@ int LigneCourante(const ui::GrilleFlex* g) {
 }
 
 void FiltreTouches(QLineEdit* zone, std::function<int(int&)> filtre) {
-    zone->installEventFilter(new Filtre(zone, std::move(filtre)));
+    ModFonction::FiltreTouches(zone, std::move(filtre));
 }
 
 void SelectionAuFocus(QLineEdit* zone) {
-    zone->installEventFilter(new Selection(zone));
+    ModFonction::SelectionAuFocus(zone);
 }
 
 } // namespace VolyraTables::Fenetre

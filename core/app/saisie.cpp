@@ -4,7 +4,10 @@
 #include "core/common/globals.h"
 #include "platform/ui/dialogs.h"
 
+#include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QTimer>
 
 namespace ModVOLYRA {
 
@@ -174,6 +177,55 @@ int FiltreDecimal(int& touche, bool decimales, bool pointVirgule) {
 
 void SelectionneTexte(QLineEdit* zone) {
     zone->setSelection(0, static_cast<int>(zone->text().size()));
+}
+
+namespace {
+class Filtre : public QObject {
+public:
+    Filtre(QLineEdit* zone, std::function<int(int&)> f) : QObject(zone), zone_(zone), f_(std::move(f)) {}
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress) return QObject::eventFilter(o, e);
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_Backspace) {
+            int c = 8;
+            return f_(c) == 0;
+        }
+        const QString t = k->text();
+        if (t.size() != 1 || t[0].unicode() < 32 || (k->modifiers() & Qt::ControlModifier))
+            return QObject::eventFilter(o, e);
+        int c = t[0].unicode();
+        const int avant = c;
+        const int r = f_(c);
+        if (r == 0) return true;
+        if (r != avant) {
+            zone_->insert(QString(QChar(r)));
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QLineEdit* zone_;
+    std::function<int(int&)> f_;
+};
+
+class Selection : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::FocusIn)
+            if (auto* z = qobject_cast<QLineEdit*>(o)) QTimer::singleShot(0, z, [z] { z->selectAll(); });
+        return QObject::eventFilter(o, e);
+    }
+};
+} // namespace
+
+void FiltreTouches(QLineEdit* zone, std::function<int(int&)> filtre) {
+    zone->installEventFilter(new Filtre(zone, std::move(filtre)));
+}
+
+void SelectionAuFocus(QLineEdit* zone) {
+    zone->installEventFilter(new Selection(zone));
 }
 
 } // namespace ModFonction

@@ -1,0 +1,127 @@
+// The numbering of the generated 20,000-cage show (common order "1, 3, 6", every type, buyer's
+// prices with a margin and a currency) beside the raw SQL work it needs: one ordered read and
+// 20,000 keyed updates in one transaction on the layer's own connection. The ratio at the end.
+#include "app/numbering/generation.h"
+#include "bench/bigshow.h"
+#include "core/app/etat.h"
+#include "core/app/tables.h"
+#include "schema/create.h"
+#include "schema/showdb.h"
+
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <sqlite3.h>
+
+namespace {
+
+const bench::ShowSize Size;
+
+VolyraNumbering::Generation Demande() {
+    VolyraNumbering::Generation g;
+    g.Premier = 1;
+    g.Marge = 1.15f;
+    g.Ordre = {1, 3, 6};
+    g.TousTypes = true;
+    g.Complete = true;
+    g.FinAFaire = true;
+    return g;
+}
+
+void NumberingLayer(benchmark::State& state) {
+    const VolyraNumbering::Generation g = Demande();
+    for (auto _ : state) {
+        const VolyraNumbering::Bilan b = VolyraNumbering::Genere(ModVOLYRA::Db, g);
+        if (b.Numerotees != Size.cages) state.SkipWithError("not every cage numbered");
+    }
+    state.SetItemsProcessed(state.iterations() * Size.cages);
+}
+
+void NumberingRaw(benchmark::State& state) {
+    sqlite3* db = ModVOLYRA::Db.handle();
+    const QString order = QStringLiteral(
+        "SELECT InsDet.CageID, InsDet.Prv, InsDet.CDV FROM InsDet LEFT JOIN Eleveur ON InsDet.CodeEle = "
+        "Eleveur.CodeEle ORDER BY InsDet.CodeAni, InsDet.Jeune DESC, InsDet.CodeEle, InsDet.Seq, "
+        "InsDet.CageID");
+    sqlite3_stmt* read = bench::Prepare(db, order);
+    sqlite3_stmt* write = bench::Prepare(
+        db, QStringLiteral("UPDATE InsDet SET NCage = ?, Pve = ?, CodeJuge = 0 WHERE CageID = ?"));
+    for (auto _ : state) {
+        bench::Exec(db, "BEGIN IMMEDIATE");
+        std::vector<std::pair<sqlite3_int64, double>> cages;
+        while (sqlite3_step(read) == SQLITE_ROW)
+            cages.emplace_back(sqlite3_column_int64(read, 0), sqlite3_column_double(read, 1));
+        sqlite3_reset(read);
+        long n = 0;
+        for (const auto& [id, prv] : cages) {
+            sqlite3_bind_int64(write, 1, ++n);
+            sqlite3_bind_double(write, 2, prv > 0 ? std::nearbyint(prv * 1.15 * 0.95 * 100) / 100 : 0.0);
+            sqlite3_bind_int64(write, 3, id);
+            sqlite3_step(write);
+            sqlite3_reset(write);
+        }
+        bench::Exec(db, "COMMIT");
+    }
+    sqlite3_finalize(read);
+    sqlite3_finalize(write);
+    state.SetItemsProcessed(state.iterations() * Size.cages);
+}
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs) {
+            const bool mean = r.run_type == Run::RT_Aggregate && r.aggregate_name == "mean";
+            if ((r.run_type != Run::RT_Iteration && !mean) || r.error_occurred || r.iterations == 0) continue;
+            seconds_[r.run_name.function_name] = r.real_accumulated_time / static_cast<double>(r.iterations);
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void PrintRatio() const {
+        const auto layer = seconds_.find("Numbering/Layer"), raw = seconds_.find("Numbering/Raw");
+        if (layer == seconds_.end() || raw == seconds_.end()) return;
+        std::printf("\n%-10s %12s %12s %8s\n", "measure", "numbering", "raw SQL", "ratio");
+        std::printf("%-10s %9.1f ms %9.1f ms %8.2f\n", "Numbering", layer->second * 1e3, raw->second * 1e3,
+                    layer->second / raw->second);
+    }
+
+private:
+    std::map<std::string, double> seconds_;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    QTemporaryDir folder; // TMPDIR chooses the disk the show lives on
+    const QString path = folder.filePath(QStringLiteral("show.mdb"));
+    try {
+        dao::Database made = schema::CreateDatabase(path, schema::ShowDatabase());
+        bench::FillWithLayer(made, bench::ShowRows(Size));
+        made.Close();
+        ModVOLYRA::Db = dao::DBEngine::OpenDatabase(path);
+        ModVOLYRA::RsTables = ModVOLYRA::Db.OpenRecordset(QStringLiteral("Tables"), dao::dbOpenTable);
+        ModVOLYRA::RsTables.SetIndex(QStringLiteral("Clef"));
+        ModVOLYRA::EcritTables(QStringLiteral("FR"), QStringLiteral("MARGE"), QStringLiteral("Marge vente"),
+                               1.15, false);
+        ModVOLYRA::EcritTables(QStringLiteral("DV"), QStringLiteral("EU"), QStringLiteral("Euros"), 0.95,
+                               false);
+        ModVOLYRA::NbrDecimal = 2;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "numbering_bench: the show could not be made: %s\n", e.what());
+        return 1;
+    }
+    const auto ms = benchmark::kMillisecond;
+    benchmark::RegisterBenchmark("Numbering/Layer", NumberingLayer)->Unit(ms)->Iterations(5)->UseRealTime();
+    benchmark::RegisterBenchmark("Numbering/Raw", NumberingRaw)->Unit(ms)->Iterations(5)->UseRealTime();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatio();
+    benchmark::Shutdown();
+    ModVOLYRA::RsTables.Close();
+    ModVOLYRA::Db.Close();
+    return 0;
+}
