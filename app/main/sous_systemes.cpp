@@ -1,5 +1,6 @@
 #include "app/main/sous_systemes.h"
 
+#include "app/catalogue/voly_cat.h"
 #include "app/main/navigation.h"
 #include "app/numbering/voly_gen.h"
 #include "app/tables/voly_tab.h"
@@ -11,6 +12,7 @@ void EnregistreSousSystemes() {
     // One line per subsystem, as each lands.
     VolyraTables::EnregistreFenetres(enregistre);
     VolyraNumbering::EnregistreFenetres(enregistre);
+    VolyraCatalogue::EnregistreFenetres(enregistre);
 }
 
 } // namespace VolyraMain

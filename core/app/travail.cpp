@@ -64,9 +64,7 @@ void Ouvre(Travail& t, const QString& chemin) {
 }
 
 void Adopte(Travail& t) {
-    for (dao::Recordset* rs : {&RsTravEntete, &RsTravDetail, &RsTravBague, &RsTravCatalogue})
-        if (rs->isOpen()) rs->Close();
-    if (DbTravail.isOpen()) DbTravail.Close();
+    FermeFichierTravail();
     DbTravail = std::move(t.db);
     RsTravEntete = std::move(t.entete);
     RsTravDetail = std::move(t.detail);
@@ -87,6 +85,13 @@ void Signale(const ModGestionErr::InfoErreur& e) {
 }
 
 } // namespace
+
+void FermeFichierTravail() {
+    for (dao::Recordset* rs : {&RsTravEntete, &RsTravDetail, &RsTravBague, &RsTravCatalogue})
+        if (rs->isOpen()) rs->Close();
+    if (DbTravail.isOpen()) DbTravail.Close();
+    TravailOuvert = false;
+}
 
 QString CheminTravail() {
     return MonDossierJob + QStringLiteral("WorkInscription.MDB");

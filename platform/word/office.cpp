@@ -3,7 +3,9 @@
 #include "platform/shell/shell.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QUrl>
 
 #include <unistd.h>
@@ -25,7 +27,121 @@ bool fileExists(const QString& path, QString* error) {
     return false;
 }
 
+// Run by the office suite's Python with its UNO bridge: starts a headless office of its own on a
+// private pipe, loads the document hidden, updates every index (twice, so that page numbers follow
+// the index's own length) and every field, and stores the result with the filter asked for.
+const char* const ScriptChamps = R"PY(
+import os, subprocess, sys, time
+import uno
+from com.sun.star.beans import PropertyValue
+
+def prop(name, value):
+    p = PropertyValue()
+    p.Name = name
+    p.Value = value
+    return p
+
+office, profile, source, target, filtre = sys.argv[1:6]
+pipe = "volyra_champs_%d" % os.getpid()
+proc = subprocess.Popen([office, profile, "--headless", "--invisible", "--norestore", "--nologo",
+                         "--nodefault", "--accept=pipe,name=%s;urp;" % pipe],
+                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+local = uno.getComponentContext()
+resolver = local.ServiceManager.createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", local)
+ctx = None
+for _ in range(240):
+    try:
+        ctx = resolver.resolve("uno:pipe,name=%s;urp;StarOffice.ComponentContext" % pipe)
+        break
+    except Exception:
+        if proc.poll() is not None:
+            break
+        time.sleep(0.25)
+if ctx is None:
+    proc.kill()
+    sys.exit(3)
+desktop = ctx.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", ctx)
+code = 0
+try:
+    doc = desktop.loadComponentFromURL(uno.systemPathToFileUrl(os.path.abspath(source)), "_blank", 0,
+                                       (prop("Hidden", True),))
+    if doc is None:
+        code = 4
+    else:
+        try:
+            indexes = doc.getDocumentIndexes()
+            for _ in range(2):
+                for i in range(indexes.getCount()):
+                    indexes.getByIndex(i).update()
+                doc.getTextFields().refresh()
+            doc.storeToURL(uno.systemPathToFileUrl(os.path.abspath(target)), (prop("FilterName", filtre),))
+        finally:
+            doc.close(True)
+except Exception as e:
+    sys.stderr.write(str(e))
+    code = 5
+try:
+    desktop.terminate()
+except Exception:
+    pass
+try:
+    proc.wait(timeout=60)
+except Exception:
+    proc.kill()
+sys.exit(code)
+)PY";
+
+// The Python that holds the office suite's bridge (Debian's python3-uno is built for the system's).
+QString pythonUno() {
+    for (const QString& p :
+         {QStringLiteral("/usr/bin/python3"), QStringLiteral("/usr/lib/libreoffice/program/python")})
+        if (QFileInfo(p).isExecutable()) return p;
+    return shell::FindOnPath(QStringLiteral("python3"));
+}
+
 } // namespace
+
+bool UpdateFields(const QString& path, const QString& output, QString* error) {
+    if (!fileExists(path, error)) return false;
+    const QString office = OfficeProgram();
+    const QString python = pythonUno();
+    if (office.isEmpty() || python.isEmpty()) {
+        if (error) *error = QStringLiteral("Aucune suite bureautique n'est installée");
+        return false;
+    }
+    QTemporaryDir dir;
+    const QString script = dir.filePath(QStringLiteral("champs.py"));
+    QFile f(script);
+    if (!dir.isValid() || !f.open(QIODevice::WriteOnly) || f.write(ScriptChamps) < 0) {
+        if (error) *error = QStringLiteral("La mise à jour des champs n'a pas pu démarrer");
+        return false;
+    }
+    f.close();
+    const bool pdf = output.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive);
+    // A profile of its own for each update: an office still closing after an earlier run would
+    // otherwise take the document over and drop the bridge.
+    const QString profil = QStringLiteral("-env:UserInstallation=") +
+                           QUrl::fromLocalFile(dir.filePath(QStringLiteral("profil"))).toString();
+    // Written beside, then put in place: a failed update leaves no half-written file.
+    const QString temp = dir.filePath(pdf ? QStringLiteral("sortie.pdf") : QStringLiteral("sortie.docx"));
+    const int code =
+        shell::RunAndWait(python,
+                          {script, office, profil, QFileInfo(path).absoluteFilePath(), temp,
+                           pdf ? QStringLiteral("writer_pdf_Export") : QStringLiteral("MS Word 2007 XML")},
+                          error);
+    if (code != 0 || !QFileInfo(temp).isFile()) {
+        if (error)
+            *error = code == 3 ? QStringLiteral("Le pont de la suite bureautique (python3-uno) ne répond pas")
+                               : QStringLiteral("La mise à jour des champs du document a échoué");
+        return false;
+    }
+    QFile::remove(output);
+    if (!QFile::rename(temp, output) && !QFile::copy(temp, output)) {
+        if (error) *error = QStringLiteral("Impossible d'écrire ") + output;
+        return false;
+    }
+    return true;
+}
 
 QString OfficeProgram() {
     QString program = shell::FindOnPath(QStringLiteral("soffice"));
@@ -46,7 +162,10 @@ PrintOutcome PrintDocument(const QString& path, const QString& printerName, QStr
         args << QStringLiteral("-p");
     else
         args << QStringLiteral("--pt") << printerName;
-    args << QFileInfo(path).absoluteFilePath();
+    // The fields and the index filled in first; a document the update cannot read prints as it is.
+    QTemporaryDir dir;
+    const QString ajour = dir.filePath(QFileInfo(path).completeBaseName() + QStringLiteral(".docx"));
+    args << (UpdateFields(path, ajour) ? ajour : QFileInfo(path).absoluteFilePath());
     if (shell::RunAndWait(office, args, error) == 0) return PrintOutcome::Printed;
     if (error && error->isEmpty()) *error = QStringLiteral("L'impression du document a échoué");
     return PrintOutcome::Failed;
@@ -62,6 +181,10 @@ bool ConvertToPdf(const QString& path, const QString& outputFolder, QString* pdf
     QDir().mkpath(outputFolder);
     const QString pdf =
         QDir(outputFolder).filePath(QFileInfo(path).completeBaseName() + QStringLiteral(".pdf"));
+    if (UpdateFields(path, pdf)) {
+        if (pdfPath) *pdfPath = pdf;
+        return true;
+    }
     QFile::remove(pdf);
     const int code =
         shell::RunAndWait(office,

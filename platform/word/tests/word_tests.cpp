@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QXmlStreamReader>
 
@@ -365,6 +366,37 @@ TEST_F(WordTest, TheOfficeSuiteConvertsTheDocumentWhenInstalled) {
     ASSERT_TRUE(word::ConvertToPdf(folder + "Palmares.docx", folder + "pdf", &pdf, &error))
         << error.toStdString();
     EXPECT_TRUE(QFile::exists(pdf));
+}
+
+TEST_F(WordTest, BeforeConvertingTheOfficeSuiteFillsTheIndexWithItsPageNumbers) {
+    if (word::OfficeProgram().isEmpty()) GTEST_SKIP() << "no office suite installed";
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "pdftotext not installed";
+    word::Document doc = word::Document::FromTemplate(templ(word::TemplateKind::Catalogue));
+    doc.SetStyle("Titre 2");
+    doc.TypeText("Brahma\r\n");
+    doc.SetStyle("Liste à puces");
+    doc.TypeText("12\tDupont Jean\r\n");
+    EXPECT_EQ(doc.MarkIndexEntries({{"Brahma", "Brahma"}, {"Dupont Jean", "Dupont Jean"}}), 2);
+    doc.EndKey();
+    doc.InsertPageBreak();
+    doc.InsertIndex();
+    doc.SaveAs(folder + "Catalog");
+    QString pdf, error;
+    ASSERT_TRUE(word::ConvertToPdf(folder + "Catalog.docx", folder + "pdf", &pdf, &error))
+        << error.toStdString();
+    QProcess p;
+    p.start("pdftotext", {pdf, "-"});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QString texte = QString::fromUtf8(p.readAllStandardOutput());
+    // The index holds its entries, not the placeholder that asks for an update.
+    EXPECT_FALSE(texte.contains("Index : mettre à jour les champs")) << texte.toStdString();
+    const QString index = texte.mid(texte.indexOf("Page 1"));
+    EXPECT_TRUE(index.contains("Brahma")) << texte.toStdString();
+    EXPECT_TRUE(index.contains("Dupont Jean")) << texte.toStdString();
+    // The document itself with its index filled in.
+    ASSERT_TRUE(word::UpdateFields(folder + "Catalog.docx", folder + "Catalogue_a_jour.docx", &error))
+        << error.toStdString();
+    EXPECT_TRUE(QFile::exists(folder + "Catalogue_a_jour.docx"));
 }
 
 } // namespace

@@ -1,0 +1,112 @@
+#pragma once
+// The catalogue's settings that need no window: the column table (rows CA/1 to CA/11 of Tables)
+// with its seeding and upgrade, the printing order of the columns, the five print levels (rows
+// CA/CA/0 to 4 of Etiq2), the ready-made layouts and the saving of the options.
+#include "platform/dao/dao.h"
+
+#include <QString>
+#include <array>
+#include <vector>
+
+namespace VolyraCatalogue {
+
+constexpr int NbrColonnes = 11;
+constexpr int NonImprimee = 99;
+// Position of each column 1 to 11 (index column - 1); NonImprimee for a column not printed.
+using Positions = std::array<int, NbrColonnes>;
+using Titres = std::array<QString, NbrColonnes>;
+
+// Adds the row CA/<index> (a row that exists already fails with 3022).
+void InitTableCat(dao::Database& db, int index, int pos, const QString& txt, bool ouiNon);
+// Seeds the seven first rows when CA/1 is missing, then brings a table of 7, 9 or 10 rows to 11,
+// each added column not printed.
+void PrepareTableColonnes(dao::Database& db);
+
+struct TableColonnes {
+    Titres TitreColonne;
+    Positions PosColonne;
+    // On of each row read (the state of the column's box); false for a missing row.
+    std::array<bool, NbrColonnes> Coche{};
+    std::array<bool, NbrColonnes> Presente{};
+};
+// Reads the rows in stored order and renumbers the printed ones 1, 2, 3 ... without gaps.
+TableColonnes LitColonnes(dao::Database& db, bool ctrlCollec);
+
+// Number of printed columns (position below 99); column 10 only while collections are managed.
+int NbrImprimees(const Positions& pos, bool ctrlCollec);
+// A ticked column joins the end of the printing order; an unticked one leaves it and those after
+// it move up by one.
+void AjouteColonne(Positions& pos, int colonne);
+void RetireColonne(Positions& pos, int colonne);
+
+struct LigneOrdre {
+    int colonne = 0; // 1 to 11
+    QString texte;   // "3 - N° Cage"
+};
+// The lines of the column-order list, in ascending position.
+std::vector<LigneOrdre> LignesOrdre(const Positions& pos, const Titres& titres, bool ctrlCollec);
+// "Descendre" (+1) or "Monter" (-1) the column of that line: it swaps places with its neighbour.
+// False when there is no neighbour that way.
+bool DeplaceColonne(Positions& pos, const std::vector<LigneOrdre>& lignes, int ligne, int sens);
+
+// The boxes of the frame "Inclure" and the rules between them. Column boxes carry their column
+// (Tag); three boxes choose a heading. Ticking one box may untick or tick others, whose own rules
+// then run in turn, as a click does.
+struct EtatInclure {
+    std::array<bool, 13> Chk{};
+    bool ChkPrm2 = false, ChkPrm3 = false; // the printer panel's judge and cage-type levels
+    Positions PosColonne{};
+    bool ListeActive = false; // column positions follow the boxes only once loading filled the list
+    QString Message;          // panel 1 of the status bar
+    int Bips = 0;
+    EtatInclure() { PosColonne.fill(NonImprimee); }
+};
+// The column of box i (its Tag), 0 for a heading box.
+int ColonneDeCase(int i);
+// Sets box i and runs its rules (nothing happens when it already has that state).
+void CocheCase(EtatInclure& e, int i, bool coche);
+
+// The font of a print level.
+struct PoliceNiveau {
+    QString Police;
+    bool Bold = false, Italic = false, Under = false, Strike = false;
+    int Size = 0;
+    long Color = 0;
+};
+
+// One print level as its row and the printer panel hold it; the spacings are whole millimetres.
+struct Niveau {
+    bool Lu = false; // the row exists
+    QString Titre;
+    bool Aff = false;
+    QString Constante;
+    int PosH = 0, PosB = 0, PosL = 0;
+    PoliceNiveau Font;
+};
+using TableNiveaux = std::array<Niveau, 5>;
+
+// Reads the rows CA/CA from Seq 0 on, stopping at the first row of another Code; a Null field
+// leaves the entry of `niveaux` as it was. Returns the Seq of the last row read (0 when none).
+int LitNiveaux(dao::Database& db, TableNiveaux& niveaux);
+// Updates the existing rows 0 to `dernier` (never creates one; Titre never written).
+void SauveNiveaux(dao::Database& db, const TableNiveaux& niveaux, int dernier);
+// The ready-made layout for 1, 2 or 3 columns.
+TableNiveaux DispositionDefaut(int colonnes);
+// "Arial 28 Gras Souligné".
+QString DescriptionPolice(const PoliceNiveau& p);
+
+// The page and option settings that the saving writes into Tables.
+struct OptionsStockees {
+    int NbrColonne = 1;
+    bool Trais = false;
+    double MargeHaut = 0, MargeBas = 0, MargeGauche = 0;
+    QString LegendeChk3, LegendeChk4, LegendeChk5;
+    bool Chk3 = false, Chk4 = false, Chk5 = false, ChkNom = false;
+    std::array<int, 3> NomRace{}; // values of "Nom 2" to "Nom 4" (0 or 1)
+    Titres TitreColonne;
+    Positions PosColonne{};
+};
+// Through ModVOLYRA::EcritTables, in the stored order.
+void SauveOptions(const OptionsStockees& o);
+
+} // namespace VolyraCatalogue

@@ -1,0 +1,149 @@
+// The window Voly_Cat offscreen: its loading, the three catalogue routes and the race index from
+// its buttons, the work database left as the run found it, and the question on closing.
+#include "app/catalogue/tests/fixture.h"
+#include "app/catalogue/voly_cat.h"
+#include "core/app/modword.h"
+#include "core/app/tables.h"
+#include "core/app/travail.h"
+#include "core/common/globals.h"
+#include "platform/crypto/ansi.h"
+#include "platform/word/document.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStatusBar>
+
+namespace {
+
+class FenetreCat : public CatalogueTest {
+protected:
+    std::unique_ptr<Voly_Cat> f;
+    QStringList montres;
+    void SetUp() override {
+        CatalogueTest::SetUp();
+        ModVOLYRA::CtrlCollec = false;
+        ModWord::ModelesParDefaut();
+        categorie("11", "Grandes races");
+        race("110101", "Brahma");
+        typeCage("1", "Simple", "S");
+        eleveur(1, "DUPONT Jean");
+        for (int i = 1; i <= 3; ++i) cage({i, 1, "110101"});
+        ModVOLYRA::EcritTables("N°", "CAGE", "DERNIER N° CAGE", 3, false);
+    }
+    Voly_Cat& ouvre() {
+        f = std::make_unique<Voly_Cat>();
+        f->MontreDocument = [this](const QString& c) { montres << c; };
+        f->show();
+        return *f;
+    }
+    static QStringList liste(const QListWidget* l) {
+        QStringList out;
+        for (int i = 0; i < l->count(); ++i) out << l->item(i)->text();
+        return out;
+    }
+};
+
+TEST_F(FenetreCat, OpensWithTheSeededColumnsAndNothingToSave) {
+    Voly_Cat& w = ouvre();
+    EXPECT_EQ(liste(w.ListCol), QStringList({"1 - Récompense", "2 - N° Cage", "3 - Nom Eleveur",
+                                             "4 - Type Cage", "5 - Adulte/Jeune", "6 - Prix"}));
+    EXPECT_EQ(w.TxtPrmDeb->text(), "0");
+    EXPECT_EQ(w.TxtPrmFin->text(), "3");
+    EXPECT_EQ(w.Chk[0]->text(), "Récompense");
+    EXPECT_TRUE(w.Chk[6]->isChecked());
+    EXPECT_FALSE(w.Chk[3]->isChecked()); // the cage-type column box unticked the heading
+    EXPECT_FALSE(w.Chk[4]->isChecked());
+    EXPECT_FALSE(w.Chk[10]->isVisible());
+    EXPECT_FALSE(w.PrmModifie);
+    EXPECT_TRUE(dialogs.Asked().empty());
+    EXPECT_EQ(w.LblPrm[0]->text(), "Arial 12 Gras Souligné");
+    // Ticking the cage-type heading takes its column out of the list, and asks to save on closing.
+    w.Chk[3]->click();
+    EXPECT_FALSE(w.Chk[6]->isChecked());
+    EXPECT_EQ(liste(w.ListCol).size(), 5);
+    EXPECT_TRUE(w.Stb->currentMessage().endsWith("Type de Cage"));
+    dialogs.Answer(ui::vbYes);
+    w.close();
+    ASSERT_EQ(dialogs.Asked().size(), 1u);
+    EXPECT_EQ(dialogs.Asked().back().text, "Sauvegarde options d'impression du catalogue");
+    EXPECT_EQ(ligne(path, "CA", "5", "Nbr").toInt(), 99);
+    EXPECT_TRUE(ligne(path, "PM", "CatChk3", "On").toBool());
+}
+
+TEST_F(FenetreCat, TheTextRouteLeavesTheWorkDatabaseAsItFoundIt) {
+    for (const bool dejaOuverte : {false, true}) {
+        if (dejaOuverte) {
+            ASSERT_TRUE(ModVOLYRA::OuvreFichierTravail());
+        }
+        Voly_Cat& w = ouvre();
+        dialogs.Answer(ui::vbYes).Answer(ui::vbNo); // identify the lines; do not open the file
+        w.CmdWord[1]->click();
+        EXPECT_EQ(ModVOLYRA::TravailOuvert, dejaOuverte);
+        const QStringList l = ansi::ToUnicode(contenu(shows + "Catalog.TXT")).split("\r\n");
+        EXPECT_EQ(l.first(), "T1Grandes races");
+        EXPECT_EQ(l.at(l.size() - 2), "TF");
+        EXPECT_TRUE(w.CmdWord[1]->isEnabled());
+        EXPECT_TRUE(w.isEnabled());
+        EXPECT_EQ(w.Progression(), nullptr);
+        EXPECT_EQ(dialogs.Asked().back().text,
+                  "Document : " + shows + "Catalog.TXT généré\nVoulez vous l'ouvrir");
+        w.close();
+        ModVOLYRA::FermeFichierTravail();
+    }
+}
+
+TEST_F(FenetreCat, ThePrinterPanelPrintsAndStoresItsSettings) {
+    print::RecordingBackend& rec = enregistreur();
+    Voly_Cat& w = ouvre();
+    w.CmdPrint->click();
+    EXPECT_TRUE(w.FramePrm->isVisible());
+    EXPECT_FALSE(w.Frame1->isVisible());
+    dialogs.AnswerPrinter(ui::PrinterChoice{});
+    w.CmdWord[2]->click();
+    ASSERT_EQ(rec.Jobs().size(), 1u);
+    EXPECT_TRUE(rec.Last().ended);
+    EXPECT_NE(rec.Last().FindText("Brahma"), nullptr);
+    EXPECT_FALSE(w.FramePrm->isVisible()); // the panel closes at the end
+    EXPECT_EQ(ligne(path, "N°", "COLONNE", "Nbr").toInt(), 1);
+    EXPECT_FALSE(w.PrmModifie);
+}
+
+TEST_F(FenetreCat, TheWordRouteSavesTheCatalogueAndItsIndexOnRequest) {
+    for (const int reponse : {ui::vbNo, ui::vbYes}) {
+        QFile::remove(shows + "Index.Doc");
+        Voly_Cat& w = ouvre();
+        dialogs.Answer(reponse);
+        w.CmdWord[0]->click();
+        ASSERT_TRUE(QFile::exists(shows + "Catalog.docx"));
+        EXPECT_EQ(dialogs.Asked().back().text,
+                  "Voulez vous générer le fichier INDEX.DOC pour l'indexation du catalogue");
+        const word::Document doc = word::Document::Open(shows + "Catalog.docx");
+        EXPECT_EQ(QFile::exists(shows + "Index.Doc"), reponse == ui::vbYes);
+        EXPECT_EQ(doc.IndexEntries().contains("Brahma"), reponse == ui::vbYes);
+        EXPECT_EQ(montres.last(), shows + "Catalog.docx");
+        EXPECT_EQ(ini("ModeleCatalogue"), job + "CATALOG.dotx");
+        w.close();
+    }
+}
+
+TEST_F(FenetreCat, TheRaceIndexGoesToItsTextFile) {
+    Voly_Cat& w = ouvre();
+    dialogs.Answer(ui::vbNo);
+    w.CmdLstNCage[1]->click();
+    EXPECT_EQ(ansi::ToUnicode(contenu(shows + "IndexRace.TXT")), "Eleveur adulte\r\nBrahma\t1\t3\r\n");
+}
+
+TEST_F(FenetreCat, CollectionsNotNumberedStopTheRunWithItsMessage) {
+    ModVOLYRA::CtrlCollec = true;
+    Voly_Cat& w = ouvre();
+    w.CmdWord[1]->click();
+    ASSERT_EQ(dialogs.Asked().size(), 1u);
+    EXPECT_TRUE(dialogs.Asked().back().text.startsWith("La Numérotation des collections n'a pas été faite"));
+    EXPECT_FALSE(QFile::exists(shows + "Catalog.TXT"));
+}
+
+} // namespace

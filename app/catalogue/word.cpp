@@ -1,0 +1,88 @@
+#include "app/catalogue/word.h"
+
+#include "core/common/fonction.h"
+#include "platform/word/error.h"
+
+namespace VolyraCatalogue {
+
+namespace {
+const QString CRLF = QStringLiteral("\r\n");
+}
+
+SortieWord::SortieWord(word::Document& doc, const Options& o, const QString& nomDoc, int maxNbrLigneWord,
+                       std::function<void(const QString&)> journal)
+    : doc_(doc), o_(o), nomDoc_(nomDoc), max_(maxNbrLigneWord), journal_(std::move(journal)) {}
+
+// A style the template lacks: the text keeps the style in force, and pictures are no longer
+// given the style "Image".
+void SortieWord::style(const QString& nom) {
+    try {
+        doc_.SetStyle(nom);
+    } catch (const word::Error& e) {
+        if (e.Number() != word::ErrNoSuchMember) throw;
+        styleImage_ = false;
+    }
+}
+
+void SortieWord::sauve(const QString& raison) {
+    if (journal_)
+        journal_(QStringLiteral("Catalogue Save %1 NbrLigneWord=%2 NomDoc=%3")
+                     .arg(raison)
+                     .arg(nbrLigneWord_)
+                     .arg(nomDoc_));
+    doc_.SaveAs(nomDoc_);
+    ++sauvegardes_;
+}
+
+void SortieWord::Titre(const Entete& e) {
+    static const QString styles[4] = {QStringLiteral("Titre 1"), QStringLiteral("Titre 2"),
+                                      QStringLiteral("Titre 3"), QStringLiteral("Titre 4")};
+    titreEcrit_ = true;
+    if (e.Niveau != 1) {
+        style(styles[e.Niveau]);
+        doc_.TypeText(e.Texte + CRLF);
+        return;
+    }
+    if (!e.Race.Trouvee) return;
+    style(styles[1]);
+    if (o_.ChkNom) {
+        const QStringList lignes = e.Race.LignesSeparees(o_.NomRace);
+        for (int i = 0; i < lignes.size(); ++i) {
+            if (i > 0) style(styles[1]);
+            doc_.TypeText(lignes[i] + CRLF);
+        }
+    } else {
+        doc_.TypeText(e.Texte + CRLF);
+    }
+    if (e.Race.Image.size() > 2 && ModFonction::FichierExiste(e.Race.Image)) {
+        doc_.InsertPicture(e.Race.Image);
+        if (styleImage_) style(QStringLiteral("Image"));
+        doc_.TypeText(CRLF);
+    }
+}
+
+void SortieWord::Cage(const Cellules& cellules) {
+    if (titreEcrit_) {
+        if (++nbrTitreWord_ > 150) {
+            sauve(QStringLiteral("StyleTitre"));
+            nbrTitreWord_ = 0;
+            nbrLigneWord_ = 0;
+        }
+        style(QStringLiteral("Liste à puces"));
+        titreEcrit_ = false;
+    } else if (nbrLigneWord_ > max_) {
+        sauve(QStringLiteral("normal"));
+        nbrTitreWord_ = 0;
+        nbrLigneWord_ = 0;
+    }
+    ++nbrLigneWord_;
+    doc_.TypeText(LigneCage(cellules, o_.NbrImprimees()) + CRLF);
+}
+
+void SortieWord::Fin() {
+    style(QStringLiteral("Normal"));
+    doc_.TypeText(CRLF);
+    sauve(QStringLiteral("final1"));
+}
+
+} // namespace VolyraCatalogue

@@ -1,0 +1,39 @@
+#pragma once
+// The catalogue typed into a word-processor document on the catalogue template: a heading
+// paragraph per level in "Titre 1" to "Titre 4", the race picture under its race, a paragraph per
+// cage in "Liste à puces", the document saved as it grows and at the end.
+#include "app/catalogue/production.h"
+#include "platform/word/document.h"
+
+namespace VolyraCatalogue {
+
+class SortieWord : public Sortie {
+public:
+    // `nomDoc` has no extension (the document layer adds its own); `journal` receives the save lines.
+    SortieWord(word::Document& doc, const Options& o, const QString& nomDoc, int maxNbrLigneWord,
+               std::function<void(const QString&)> journal);
+    void Titre(const Entete& entete) override;
+    void Cage(const Cellules& cellules) override;
+    // The closing "Normal" paragraph and the last save.
+    void Fin();
+
+    bool StyleImage() const { return styleImage_; }
+    int Sauvegardes() const { return sauvegardes_; }
+
+private:
+    void style(const QString& nom);
+    void sauve(const QString& raison);
+
+    word::Document& doc_;
+    Options o_;
+    QString nomDoc_;
+    int max_;
+    std::function<void(const QString&)> journal_;
+    int nbrLigneWord_ = 0;
+    int nbrTitreWord_ = 0;
+    bool titreEcrit_ = false;
+    bool styleImage_ = true;
+    int sauvegardes_ = 0;
+};
+
+} // namespace VolyraCatalogue
