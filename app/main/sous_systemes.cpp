@@ -3,6 +3,7 @@
 #include "app/catalogue/voly_cat.h"
 #include "app/main/navigation.h"
 #include "app/numbering/voly_gen.h"
+#include "app/races/voly_ani.h"
 #include "app/tables/voly_tab.h"
 
 namespace VolyraMain {
@@ -13,6 +14,7 @@ void EnregistreSousSystemes() {
     VolyraTables::EnregistreFenetres(enregistre);
     VolyraNumbering::EnregistreFenetres(enregistre);
     VolyraCatalogue::EnregistreFenetres(enregistre);
+    VolyraRaces::EnregistreFenetres(enregistre);
 }
 
 } // namespace VolyraMain

@@ -52,19 +52,20 @@ bool LitBagues(std::vector<LigneBague>& lignes, int32_t cageId, bool travail) {
             }}))
         return false;
     for (; !rs.Eof(); rs.MoveNext()) {
-        const bool fini =
-            ModGestionErr::Etapes(titre, {[&] {
-                                      LigneBague ligne;
-                                      ligne.NBague = rs.Value(QStringLiteral("NBague"));
-                                      ligne.Poids = rs.Value(QStringLiteral("Poids"));
-                                      if (travail)
-                                          ligne.Supprimee = rs.Value(QStringLiteral("Delete")).toBool();
-                                      else
-                                          ligne.Acheteur =
-                                              rs.Value(QStringLiteral("Nom")).toString().trimmed();
-                                      ligne.BagueID = rs.Value(QStringLiteral("BagueID")).toString();
-                                      lignes.push_back(std::move(ligne));
-                                  }});
+        const bool fini = ModGestionErr::Etapes(
+            titre, {[&] {
+                LigneBague ligne;
+                ligne.NBague = rs.Value(QStringLiteral("NBague"));
+                ligne.Poids = rs.Value(QStringLiteral("Poids"));
+                if (travail)
+                    ligne.Supprimee = rs.Value(QStringLiteral("Delete")).toBool();
+                else
+                    ligne.Acheteur = rs.Value(QStringLiteral("Nom")).toString().trimmed();
+                ligne.Vendue = rs.Value(QStringLiteral("CodeAch")).toInt() != 0 ||
+                               (!travail && rs.Value(QStringLiteral("NFacture")).toInt() != 0);
+                ligne.BagueID = rs.Value(QStringLiteral("BagueID")).toString();
+                lignes.push_back(std::move(ligne));
+            }});
         if (!fini && Reponse != ui::vbIgnore) return false;
     }
     return true;

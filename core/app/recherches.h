@@ -22,6 +22,7 @@ struct LigneBague {
     QVariant Poids;         // Null when not weighed
     QString Acheteur;       // show database: the buyer's name, trimmed; "" when none
     bool Supprimee = false; // work database: marked for deletion
+    bool Vendue = false;    // a buyer or an invoice holds it (CodeAch, NFacture)
     QString BagueID;
 };
 // The rings of the cage in one run, from the work database or from the show database with their

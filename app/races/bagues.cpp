@@ -1,0 +1,101 @@
+#include "app/races/bagues.h"
+
+#include "core/app/recherches.h"
+
+#include <QLocale>
+#include <algorithm>
+
+namespace VolyraRaces {
+
+bool LitPoids(const QString& texte, double& poids) {
+    QString t = texte.trimmed();
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    poids = QLocale::c().toDouble(t, &ok);
+    return ok;
+}
+
+bool ChargeSaisie(std::vector<LigneSaisie>& lignes, int32_t cageId, bool travail) {
+    std::vector<ModVOLYRA::LigneBague> lues;
+    const bool fini = ModVOLYRA::LitBagues(lues, cageId, travail);
+    lignes.clear();
+    for (const ModVOLYRA::LigneBague& b : lues) {
+        LigneSaisie l;
+        l.NBague = b.NBague.isNull() ? QStringLiteral(" ") : b.NBague.toString();
+        l.Poids = b.Poids.isNull() ? QStringLiteral(" ") : QLocale().toString(b.Poids.toDouble());
+        l.Acheteur = b.Acheteur;
+        l.BagueID = b.BagueID;
+        l.Marquee = b.Supprimee;
+        l.Vendue = b.Vendue;
+        lignes.push_back(std::move(l));
+    }
+    return fini;
+}
+
+QStringList EnregistreBagues(dao::Database& db, int32_t cageId, std::vector<LigneSaisie>& lignes,
+                             bool travail) {
+    std::vector<LigneSaisie> resultat;
+    QStringList nonSupprimees;
+    dao::Transaction t(db, true);
+    // Temporary numbers go on after the highest one of the cage, so that two saves of one
+    // registration edit never give a number twice.
+    qint64 prochain = std::max<qint64>(
+        PremierBagueTemporaire,
+        db.Scalar(QStringLiteral("SELECT MAX(BagueID) FROM Bague WHERE CageID = ?"), {cageId}).toLongLong() +
+            1);
+    for (LigneSaisie l : lignes) {
+        if (l.NBague.isEmpty()) l.NBague = QStringLiteral(" ");
+        double poids = 0;
+        if (!LitPoids(l.Poids, poids)) l.Poids = QStringLiteral("0");
+        if (l.nouvelle()) {
+            dao::Recordset rs = db.OpenRecordset(QStringLiteral("Bague"), dao::dbOpenTable);
+            rs.AddNew();
+            rs.SetValue(QStringLiteral("CageID"), cageId);
+            if (travail) {
+                rs.SetValue(QStringLiteral("BagueID"), prochain++);
+                rs.SetValue(QStringLiteral("Delete"), false);
+            }
+            rs.SetValue(QStringLiteral("NBague"), l.NBague);
+            rs.SetValue(QStringLiteral("Poids"), poids);
+            rs.SetValue(QStringLiteral("CodeAch"), 0);
+            l.BagueID = rs.Value(QStringLiteral("BagueID")).toString();
+            rs.Update();
+            l.Supprimer = false;
+            resultat.push_back(l);
+            continue;
+        }
+        const QVariantList cle{cageId, l.BagueID.toLongLong()};
+        dao::Recordset rs = db.OpenRecordset(
+            QStringLiteral("SELECT * FROM Bague WHERE CageID = ? AND BagueID = ?"), dao::dbOpenSnapshot, cle);
+        if (rs.Eof()) continue; // gone meanwhile (another station, the registration's save)
+        const bool vendue = rs.Value(QStringLiteral("CodeAch")).toInt() != 0 ||
+                            (!travail && rs.Value(QStringLiteral("NFacture")).toInt() != 0);
+        if (l.Supprimer && vendue) {
+            // Sold since the list was read: it stays.
+            nonSupprimees << l.NBague;
+            l.Supprimer = false;
+            l.Vendue = true;
+        } else if (l.Supprimer) {
+            if (travail) {
+                db.Execute(
+                    QStringLiteral("UPDATE Bague SET \"Delete\" = -1 WHERE CageID = ? AND BagueID = ?"), cle,
+                    dao::dbFailOnError);
+                l.Supprimer = false;
+                l.Marquee = true;
+                resultat.push_back(l);
+            } else {
+                db.Execute(QStringLiteral("DELETE FROM Bague WHERE CageID = ? AND BagueID = ?"), cle,
+                           dao::dbFailOnError);
+            }
+            continue;
+        }
+        db.Execute(QStringLiteral("UPDATE Bague SET NBague = ?, Poids = ? WHERE CageID = ? AND BagueID = ?"),
+                   QVariantList{l.NBague, poids} + cle, dao::dbFailOnError);
+        resultat.push_back(l);
+    }
+    t.Commit();
+    lignes = std::move(resultat);
+    return nonSupprimees;
+}
+
+} // namespace VolyraRaces
