@@ -6,6 +6,19 @@
 
 namespace schemalift {
 
+void Version204(Cadre& c);
+void Version207(Cadre& c);
+void Version222(Cadre& c);
+void Version224(Cadre& c);
+void Version226(Cadre& c);
+void Version227(Cadre& c);
+void Version229(Cadre& c);
+void Version230(Cadre& c);
+void Version301(Cadre& c);
+void Version303(Cadre& c);
+void Version304(Cadre& c);
+void Version305(Cadre& c);
+void Version306(Cadre& c);
 void Version400(Cadre& c);
 void Version401(Cadre& c);
 void Version402(Cadre& c);
@@ -15,7 +28,7 @@ void Version405(Cadre& c);
 void Version406(Cadre& c);
 void Version407(Cadre& c);
 
-// The procedure of a step, nullptr for the steps this program does not carry (before 4.00).
+// The procedure of a step, nullptr for a number that is no step.
 using Procedure = void (*)(Cadre&);
 Procedure ProcedureEtape(int version);
 
@@ -23,6 +36,11 @@ Procedure ProcedureEtape(int version);
 // logged field by field.
 dao::TableDef TableRecompense(const QString& name, int codeSize);
 void CreeTableRecompense(Cadre& c, const dao::TableDef& t);
+
+// Creates a table, logged as the older steps do: `creation`, "Ajout champs " and the name of each
+// field, one line of `index` before each index, then `ajout`. True when this run created it.
+bool CreeTableJournal(Cadre& c, const dao::TableDef& t, const QString& creation, const QStringList& index,
+                      const QString& ajout);
 
 // Adds one sort criterion of the cage numbering.
 void AjouteTriCage(dao::Recordset& rs, int numero, const QString& texte, const QString& zone);

@@ -96,6 +96,32 @@ void Version407(Cadre& c) {
 
 Procedure ProcedureEtape(int version) {
     switch (version) {
+    case 204:
+        return Version204;
+    case 207:
+        return Version207;
+    case 222:
+        return Version222;
+    case 224:
+        return Version224;
+    case 226:
+        return Version226;
+    case 227:
+        return Version227;
+    case 229:
+        return Version229;
+    case 230:
+        return Version230;
+    case 301:
+        return Version301;
+    case 303:
+        return Version303;
+    case 304:
+        return Version304;
+    case 305:
+        return Version305;
+    case 306:
+        return Version306;
     case 400:
         return Version400;
     case 401:

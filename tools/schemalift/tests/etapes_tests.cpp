@@ -7,23 +7,6 @@
 
 using namespace schemalift;
 
-namespace {
-
-QString liste(const QString& path, const QString& sql) {
-    dao::Database db = dao::DBEngine::OpenDatabase(path);
-    dao::Recordset rs = db.OpenRecordset(sql, dao::dbOpenSnapshot);
-    QStringList out;
-    for (; !rs.Eof(); rs.MoveNext()) {
-        QStringList row;
-        for (int i = 0; i < rs.FieldCount(); ++i)
-            row << (rs.Value(i).isNull() ? QStringLiteral("null") : rs.Value(i).toString());
-        out << row.join(QLatin1Char('|'));
-    }
-    return out.join(QLatin1Char(' '));
-}
-
-} // namespace
-
 TEST_F(LiftTest, Step400NumbersThreeAwardsWithoutGrades) {
     const QString path = base(306);
     execute(path,

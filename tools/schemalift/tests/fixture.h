@@ -39,6 +39,19 @@ protected:
     static QVariant valeur(const QString& path, const QString& sql, const QVariantList& params = {}) {
         return ouvre(path).Scalar(sql, params);
     }
+    // The rows of a query, fields joined by "|", rows by a blank; Null as "null".
+    static QString liste(const QString& path, const QString& sql, const QVariantList& params = {}) {
+        dao::Database db = ouvre(path);
+        dao::Recordset rs = db.OpenRecordset(sql, dao::dbOpenSnapshot, params);
+        QStringList out;
+        for (; !rs.Eof(); rs.MoveNext()) {
+            QStringList row;
+            for (int i = 0; i < rs.FieldCount(); ++i)
+                row << (rs.Value(i).isNull() ? QStringLiteral("null") : rs.Value(i).toString());
+            out << row.join(QLatin1Char('|'));
+        }
+        return out.join(QLatin1Char(' '));
+    }
     // The log lines without their time.
     QStringList textes() const {
         QStringList out;

@@ -240,15 +240,52 @@ TEST_F(LiftTest, AFailedStepKeepsTheOriginalAndTheLogSaysWhy) {
     EXPECT_FALSE(textes().contains("Début modification 4.04"));
 }
 
-TEST_F(LiftTest, StepsOlderThanThisProgramAreRefusedBeforeAnythingChanges) {
-    const QString path = base(306);
-    const QByteArray avant = empreinte(path);
+TEST_F(LiftTest, AFullRunFrom204EndsWithASoundDatabaseHandedToBaseProbe) {
+    const QString path = base(204);
+    {
+        dao::Database db = ouvre(path);
+        auto sql = [&](const char* q) { db.Execute(QString::fromUtf8(q), {}, dao::dbFailOnError); };
+        sql("INSERT INTO Eleveur (CodeEle, Nom, Pol) VALUES (1, 'Dupont', 'M.'), (2, 'Martin', NULL)");
+        sql("INSERT INTO Acheteur (CodeAch, Nom, Pol, Achat) VALUES (1, 'martin', 'Mme', -1), (2, 'Durand', "
+            "'M.', -1)");
+        sql("INSERT INTO Compte (CodeJuge, CodeAni) VALUES (3, 'P1')");
+        sql("INSERT INTO Animaux (CodeAni, Nom) VALUES ('P1', 'Poule'), ('C1', 'Coq')");
+        sql("INSERT INTO InsEnt (CodeEle, CUV) VALUES (1, 50)");
+        sql("INSERT INTO InsDet (CodeEle, CodeAni, Type, Seq, NCage, Rec, Vendu, NbrVente, Pve, CodeAch, "
+            "CDV) VALUES "
+            "(1, 'P1', 'A', 1, 12, 'EXC', -1, 2, 15, 2, 'FR'), (1, 'C1', 'A', 2, 13, NULL, 0, 0, 0, NULL, "
+            "'FR')");
+        sql("INSERT INTO Tables (Pos, Arg, Nbr, Txt, [ON]) VALUES ('RC', 'EXC', 5, 'Excellent', 0), "
+            "('CR', '1', 3, 'Grandes', -1), ('N°', 'ORDRENUMER', 0, '34700001256000', 0), ('DV', 'FR', 2, "
+            "'Franc', 0)");
+        sql("INSERT INTO SerVet (CodeDep, Nom) VALUES (5, 'DDPP 05')");
+    }
+    CleRegistre = "SOFTWARE\\Volyra4";
+    DossierPgm = home.folder("bin");
+    dao::Database probe0 = ouvre(path);
+    const Detection d = Detecte(probe0);
+    probe0.Close();
+    EXPECT_EQ(cochees(d.cases), cochees(dePuis(1)));
     Lancement run(journal);
     run.Verrouille(path);
-    EXPECT_FALSE(run.Execute(dePuis(12), 305, 407));
-    EXPECT_EQ(run.Raison(), "la modification 3.06 n'est pas disponible dans ce programme");
+    ASSERT_TRUE(run.Execute(d.cases, 204, 407))
+        << run.Raison().toStdString() << textes().join("\n").toStdString();
     run.Libere();
-    EXPECT_EQ(empreinte(path), avant);
+    for (const QString& l : textes()) EXPECT_FALSE(l.startsWith("Erreur")) << l.toStdString();
+    EXPECT_EQ(fichiers(), QStringList{"Show.mdb"});
+    baseprobe::Probe probe;
+    probe.CmdOk_Click(path);
+    EXPECT_FALSE(probe.Erreur()) << probe.Report().join("\n").toStdString();
+    // The buyer Martin is the breeder 2; Durand is the new breeder 3, who bought cage 12 twice.
+    EXPECT_EQ(valeur(path, "SELECT count(*) FROM Eleveur").toInt(), 3);
+    EXPECT_EQ(valeur(path, "SELECT CodeEle FROM Eleveur WHERE Nom = 'Durand'").toInt(), 3);
+    EXPECT_EQ(valeur(path, "SELECT count(*) FROM Ventes WHERE NCage = 12 AND CodeAch = 3").toInt(), 2);
+    EXPECT_EQ(valeur(path, "SELECT CodeJuge FROM InsDet WHERE NCage = 12").toInt(), 3);
+    EXPECT_EQ(valeur(path, "SELECT NomCat FROM Categorie WHERE CodeCat = '1'").toString(), "Grandes");
+    EXPECT_EQ(valeur(path, "SELECT CodeDep FROM SerVet").toString(), "05");
+    EXPECT_EQ(valeur(path, "SELECT CuVDev FROM InsEnt").toDouble(), 25);
+    EXPECT_EQ(valeur(path, "SELECT count(*) FROM TriByCat").toInt(), 5);
+    EXPECT_EQ(valeur(path, "SELECT Nbr FROM Tables WHERE Pos = 'MP' AND Arg = 'VERSION'").toInt(), 407);
 }
 
 TEST_F(LiftTest, AFullRunFrom306EndsWithASoundDatabaseHandedToBaseProbe) {
