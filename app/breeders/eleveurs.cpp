@@ -95,14 +95,14 @@ const char* const TablesDuCode[] = {"InsEnt", "InsDet", "GpeRes", "Collections",
 // Tables that name a breeder as buyer.
 const char* const TablesAcheteur[] = {"Ventes", "VenteEmballage"};
 
-const QString ConditionPurge = QStringLiteral(
-    "(((DerPrt < ?) AND (DerAchat < ?) AND (Prt = 0)) OR (DerPrt IS NULL AND DerAchat IS NULL))"
-    " AND (Prt = 0) AND (Achat = 0)"
-    " AND CodeEle NOT IN (SELECT CodeEle FROM InsEnt)"
-    " AND CodeEle NOT IN (SELECT CodeEle FROM InsDet)"
-    " AND CodeEle NOT IN (SELECT CodeAch FROM Ventes)"
-    " AND CodeEle NOT IN (SELECT CodeAch FROM VenteEmballage)"
-    " AND CodeEle NOT IN (SELECT CodeAch FROM Bague WHERE CodeAch <> 0)");
+const QString ConditionPurge =
+    QStringLiteral("(((DerPrt < ?) AND (DerAchat < ?)) OR (DerPrt IS NULL AND DerAchat IS NULL))"
+                   " AND (COALESCE(Prt, 0) = 0) AND (COALESCE(Achat, 0) = 0)"
+                   " AND CodeEle NOT IN (SELECT CodeEle FROM InsEnt)"
+                   " AND CodeEle NOT IN (SELECT CodeEle FROM InsDet)"
+                   " AND CodeEle NOT IN (SELECT CodeAch FROM Ventes)"
+                   " AND CodeEle NOT IN (SELECT CodeAch FROM VenteEmballage)"
+                   " AND CodeEle NOT IN (SELECT CodeAch FROM Bague WHERE CodeAch <> 0)");
 
 QVariantList parametresPurge(const QDate& limite) {
     const QDateTime d(limite, QTime(0, 0));

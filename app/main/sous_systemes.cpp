@@ -1,5 +1,6 @@
 #include "app/main/sous_systemes.h"
 
+#include "app/breeders/voly_ele.h"
 #include "app/main/navigation.h"
 #include "app/tables/voly_tab.h"
 
@@ -9,6 +10,7 @@ void EnregistreSousSystemes() {
     const ModVOLYRA::Enregistreur enregistre = EnregistreFenetre;
     // One line per subsystem, as each lands.
     VolyraTables::EnregistreFenetres(enregistre);
+    VolyraBreeders::EnregistreFenetres(enregistre);
 }
 
 } // namespace VolyraMain
