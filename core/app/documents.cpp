@@ -24,6 +24,18 @@ QString AdresseMailto(const QString& adresse, const QString& objet, const QStrin
     return url;
 }
 
+QString AdresseMailtoCci(const QStringList& adresses, const QString& objet) {
+    QStringList codees;
+    for (const QString& a : adresses)
+        codees << QString::fromLatin1(QUrl::toPercentEncoding(a.trimmed(), "@"));
+    return QStringLiteral("mailto:?bcc=") + codees.join(QLatin1Char(',')) + QStringLiteral("&subject=") +
+           QString::fromLatin1(QUrl::toPercentEncoding(objet));
+}
+
+bool EnvoiMailtoCci(const QStringList& adresses, const QString& objet) {
+    return ModShellDoc::OuvreDocument(AdresseMailtoCci(adresses, objet));
+}
+
 bool EnvoiMailto(const QString& adresse, const QString& objet) {
     return ModShellDoc::OuvreDocument(AdresseMailto(adresse, objet));
 }

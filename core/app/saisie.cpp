@@ -97,6 +97,10 @@ bool EstNumerique(const QString& texte) {
     return !nombreDe(texte).isEmpty();
 }
 
+QString ValeurEnTete(const QString& texte) {
+    return valeurEnTete(texte);
+}
+
 int FiltreChiffre(int& touche) {
     if (chiffre(touche) || touche == Retour) return touche;
     return refuse();

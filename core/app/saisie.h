@@ -31,6 +31,9 @@ bool ControleMail(const QString& adresse);
 // Numbers as the entry fields take them: an optional sign, digits with blanks between groups,
 // one decimal separator "," or ".". Empty is not a number.
 bool EstNumerique(const QString& texte);
+// The number the runtime reads at the start of a text (digits, blanks skipped), without leading
+// zeros: "06 12 ab" gives "612", a text that starts with no digit "0".
+QString ValeurEnTete(const QString& texte);
 
 } // namespace ModVOLYRA
 

@@ -90,4 +90,23 @@ private:
     mutable print::RecordingBackend* enregistreur_ = nullptr;
 };
 
+// A fresh show database, opened as the main program opens it before each test, with SQL helpers
+// on the open database.
+class ShowOuverte : public VolyraTest {
+protected:
+    QString path;
+    dao::Database& db = ModVOLYRA::Db;
+
+    void SetUp() override {
+        VolyraTest::SetUp();
+        path = nouvelleBase();
+        ouvre(path);
+        ASSERT_TRUE(ModVOLYRA::BaseOuverte);
+    }
+    void sql(const QString& s, const QVariantList& p = {}) { db.Execute(s, p, dao::dbFailOnError); }
+    int compte(const QString& table, const QString& where = "1 = 1", const QVariantList& p = {}) {
+        return db.Scalar("SELECT COUNT(*) FROM " + table + " WHERE " + where, p).toInt();
+    }
+};
+
 } // namespace testkit

@@ -4,21 +4,8 @@
 #include "core/app/etat.h"
 #include "core/testkit/fixture.h"
 
-class ShowTest : public testkit::VolyraTest {
+class ShowTest : public testkit::ShowOuverte {
 protected:
-    QString path;
-    dao::Database& db = ModVOLYRA::Db;
-
-    void SetUp() override {
-        VolyraTest::SetUp();
-        path = nouvelleBase();
-        ouvre(path);
-        ASSERT_TRUE(ModVOLYRA::BaseOuverte);
-    }
-    void sql(const QString& s, const QVariantList& p = {}) { db.Execute(s, p, dao::dbFailOnError); }
-    int compte(const QString& table, const QString& where = "1 = 1", const QVariantList& p = {}) {
-        return db.Scalar("SELECT COUNT(*) FROM " + table + " WHERE " + where, p).toInt();
-    }
     void race(const QString& code, const QString& taille = "A") {
         sql("INSERT INTO Animaux (CodeAni, Nom, Taille) VALUES (?, ?, ?)", {code, "Race " + code, taille});
     }

@@ -169,6 +169,8 @@ TEST_F(Impression, TheSenderAndTheMailtoAddress) {
     EXPECT_EQ(MailExpediteur("defaut@club.fr"), "secretariat@club.fr");
     EXPECT_EQ(AdresseMailto("a@b.fr&cc=x@y.fr", "Expo 2025 & résultats?"),
               "mailto:a@b.fr%26cc%3Dx@y.fr?subject=Expo%202025%20%26%20r%C3%A9sultats%3F");
+    EXPECT_EQ(AdresseMailtoCci({"a@b.fr", "c&d@e.fr,x@y.fr"}, "Expo"),
+              "mailto:?bcc=a@b.fr,c%26d@e.fr%2Cx@y.fr&subject=Expo");
 }
 
 TEST_F(Impression, WindowsInTheSettingsTable) {

@@ -1,0 +1,237 @@
+// The windows Voly_Ele, Voly_Mem and frmMailEleveur offscreen on a fresh show: opening, tree,
+// record, deletion, selection frame, printed list, memo and mass mail.
+#include "app/breeders/frmmaileleveur.h"
+#include "app/breeders/tests/fixture.h"
+#include "app/breeders/voly_ele.h"
+#include "app/breeders/voly_mem.h"
+#include "core/app/liens.h"
+#include "core/app/progression.h"
+#include "core/app/tables.h"
+#include "core/common/postrunner.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+using namespace VolyraBreeders;
+
+namespace {
+
+class Fenetres : public EleveursTest {
+protected:
+    QTreeWidgetItem* feuille(Voly_Ele& w, int code) {
+        for (QTreeWidgetItemIterator it(w.TrV); *it; ++it)
+            if ((*it)->data(0, Qt::UserRole).toString() == "K" + QString::number(code)) return *it;
+        return nullptr;
+    }
+    QStringList enfants(QTreeWidgetItem* n) {
+        QStringList out;
+        for (int i = 0; i < n->childCount(); ++i) out << n->child(i)->text(0);
+        return out;
+    }
+};
+
+TEST_F(Fenetres, OpeningFollowsTheFileAndItsSettings) {
+    {
+        Voly_Ele vide;
+        EXPECT_FALSE(vide.FrameSelect->isVisibleTo(&vide));
+        EXPECT_FALSE(vide.SelectionOuverte);
+    }
+    eleveur({1, "Dupont"});
+    {
+        Voly_Ele w; // no settings rows: the selection frame, sort by country
+        EXPECT_TRUE(w.FrameSelect->isVisibleTo(&w));
+        EXPECT_EQ(w.FrameSelect->title(), "Charge Eleveur");
+        EXPECT_TRUE(w.OptTri[TriPays]->isChecked());
+        EXPECT_TRUE(w.OptLstMbr[Tous]->isChecked());
+        EXPECT_FALSE(w.CmdNew->isEnabled());
+        EXPECT_FALSE(w.ChkPJ->isVisibleTo(&w)); // no mail program
+    }
+    ModVOLYRA::EcritTables("PM", "EleChkSoc", "", 5, false);
+    ModVOLYRA::EcritTables("PM", "EleChrAuto", "", 0, false);
+    Voly_Ele w;
+    EXPECT_FALSE(w.FrameSelect->isVisibleTo(&w));
+    EXPECT_TRUE(w.OptTri[TriNom]->isChecked());
+    ASSERT_NE(feuille(w, 1), nullptr);
+    EXPECT_EQ(w.windowTitle(), "Maintenance Eleveurs (1 chargés)");
+}
+
+TEST_F(Fenetres, TheSelectionFramesCancelHasItsOwnOpenFlag) {
+    eleveur({1, "Dupont"});
+    Voly_Ele w;
+    ASSERT_TRUE(w.FrameSelect->isVisibleTo(&w));
+    AnnuleTraitement = false; // another window's run cleared the shared flag meanwhile
+    w.CmdLstAnn->click();
+    EXPECT_FALSE(w.FrameSelect->isVisibleTo(&w));
+    EXPECT_TRUE(w.CmdNew->isEnabled());
+}
+
+TEST_F(Fenetres, ARecordIsLoadedSavedAndANewBreederGoesUnderNouveau) {
+    eleveur({1, "Dupont"});
+    eleveur({2, "Martin"});
+    Voly_Ele w;
+    w.OptLstMbr[Oui]->click();
+    EXPECT_EQ(ModVOLYRA::LitTables("PM", "EleLstMbr", 1, 9).toInt(), Oui);
+    w.OptLstMbr[Tous]->click();
+    w.CmdLstOK->click();
+    ASSERT_NE(feuille(w, 1), nullptr);
+    w.TrV_Click(feuille(w, 1));
+    EXPECT_TRUE(w.Frame1->isVisibleTo(&w));
+    EXPECT_EQ(w.TxtNom->text(), "Dupont");
+    EXPECT_FALSE(w.TrV->isEnabled());
+    w.TxtNom->setText("Dupont Jean");
+    w.CmdValide->click();
+    EXPECT_FALSE(w.Frame1->isVisibleTo(&w));
+    EXPECT_EQ(feuille(w, 1)->text(0), "Dupont Jean");
+    EXPECT_EQ(valeur("SELECT Nom FROM Eleveur WHERE CodeEle = 1").toString(), "Dupont Jean");
+
+    w.CmdNew->click();
+    EXPECT_EQ(w.Frame1->title(), "Création");
+    EXPECT_TRUE(w.OptEle[1]->isChecked());
+    EXPECT_TRUE(w.OptAch[0]->isChecked());
+    w.TxtNom->setText("MARTIN");
+    w.TxtPol->setText("M");
+    w.CmdValide->click();
+    EXPECT_EQ(boites().back(), "Ce Nom Existe Déja : MARTIN");
+    EXPECT_TRUE(w.Frame1->isVisibleTo(&w)); // the frame keeps what was typed
+    w.TxtNom->setText("Zoé");
+    w.CmdValide->click();
+    QTreeWidgetItem* nouveau = feuille(w, 3);
+    ASSERT_NE(nouveau, nullptr);
+    EXPECT_EQ(nouveau->parent()->text(0), "Nouveau");
+    EXPECT_EQ(nouveau->parent()->parent()->text(0), "Eleveurs");
+    EXPECT_GE(w.CmbGrp->findText("Zoé"), 0);
+}
+
+TEST_F(Fenetres, ABuyerWithSalesCannotBeDeletedAndTheRightIsCheckedAgain) {
+    eleveur({1, "Acheteur"});
+    eleveur({2, "Libre"});
+    sql("UPDATE Eleveur SET Acheteur = -1 WHERE CodeEle = 1");
+    vente(5, 1);
+    Voly_Ele w;
+    w.ChargeFiche(1);
+    EXPECT_FALSE(w.CmdDel->isEnabled());
+    w.CmdAnn->click();
+    w.ChargeFiche(2);
+    ASSERT_TRUE(w.CmdDel->isEnabled());
+    inscription(2); // registered at another station meanwhile
+    dialogs.Answer(ui::vbYes);
+    w.CmdDel->click();
+    EXPECT_EQ(boites().back(), "Suppression impossible : cet éleveur a une inscription");
+    EXPECT_EQ(compte("Eleveur", "CodeEle = 2"), 1);
+}
+
+TEST_F(Fenetres, TheRecordEditorOfTheRegistrationClosesOnSave) {
+    eleveur({1, "Dupont"});
+    EnregistreFenetres([](const QString&, ModVOLYRA::Fabrique) {});
+    EXPECT_TRUE(ModVOLYRA::Liens().FicheEleveur);
+    EXPECT_TRUE(ModVOLYRA::Liens().MemoInscription);
+    auto* w = new Voly_Ele(nullptr, true);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<Voly_Ele> garde(w);
+    EXPECT_FALSE(w->FrameSelect->isVisibleTo(w));
+    w->show();
+    w->ChargeFiche(1);
+    w->TxtAdr1->setText("Rue 1");
+    w->CmdValide->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(!garde || !garde->isVisible());
+    EXPECT_EQ(valeur("SELECT Adr1 FROM Eleveur WHERE CodeEle = 1").toString(), "Rue 1");
+    delete garde.data();
+}
+
+TEST_F(Fenetres, ThePurgeAsksWithTheCountItDeletes) {
+    eleveur({1, "Ancien"});
+    eleveur({2, "Inscrit"});
+    inscription(2);
+    Voly_Ele w;
+    w.CmdLstAnn->click();
+    w.MnuEleEpur_Click();
+    EXPECT_FALSE(w.CmdNew->isEnabled());
+    w.TxtDate->setText("31/12/2099");
+    w.CmdLancer->click();
+    EXPECT_EQ(boites().back(), "la date ne peut être futur");
+    w.TxtDate->setText("01/01/2022");
+    dialogs.Answer(ui::vbYes);
+    w.CmdLancer->click();
+    EXPECT_TRUE(boites().contains("Etes vous sûr de vouloir supprimer 1 Eleveur"));
+    EXPECT_EQ(compte("Eleveur"), 1);
+    EXPECT_FALSE(w.FrameEpur->isVisibleTo(&w));
+}
+
+TEST_F(Fenetres, ThePrintedListFromTheSelectionFrame) {
+    print::RecordingBackend& rec = enregistreur();
+    eleveur({1, "Dupont"});
+    Voly_Ele w;
+    w.CmdLstAnn->click();
+    w.CmdListe->click();
+    EXPECT_EQ(w.FrameSelect->title(), "Liste Eleveur");
+    EXPECT_TRUE(w.TxtMrg->isVisibleTo(&w));
+    dialogs.AnswerPrinter({});
+    w.CmdLstOK->click();
+    EXPECT_TRUE(rec.Last().ended);
+    EXPECT_NE(rec.Last().FindText("M Dupont"), nullptr);
+    EXPECT_FALSE(w.FrameSelect->isVisibleTo(&w));
+    EXPECT_TRUE(AnnuleTraitement);
+}
+
+TEST_F(Fenetres, ARefusedMemoSaveKeepsTheFrameOpenWithTheText) {
+    eleveur({1, "Inscrit"});
+    inscription(1);
+    sql("UPDATE InsEnt SET Memo = 'ancien' WHERE CodeEle = 1");
+    db.SetFieldAllowZeroLength("InsEnt", "Memo", false);
+    Voly_Mem m;
+    m.CmbEle->setCurrentIndex(0);
+    m.CmbEle_Click();
+    ASSERT_TRUE(m.FrameMemo->isVisibleTo(&m));
+    EXPECT_EQ(m.TxtMemo->toPlainText(), "ancien");
+    m.TxtMemo->setPlainText("");
+    m.CmdOK->click();
+    EXPECT_TRUE(boites().back().startsWith("Le Champ mémo n'accepte pas de valeur Null"));
+    EXPECT_TRUE(m.FrameMemo->isVisibleTo(&m));
+    EXPECT_EQ(valeur("SELECT Memo FROM InsEnt WHERE CodeEle = 1").toString(), "ancien");
+    m.TxtMemo->setPlainText("nouveau");
+    m.CmdOK->click();
+    EXPECT_FALSE(m.FrameMemo->isVisibleTo(&m));
+    EXPECT_EQ(valeur("SELECT Memo FROM InsEnt WHERE CodeEle = 1").toString(), "nouveau");
+}
+
+TEST_F(Fenetres, TheMassMailAsksAboutTheAttachmentAndReportsAFailedOrder) {
+    QTemporaryDir dir;
+    const QString pj = dir.filePath("grand.txt");
+    QFile f(pj);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(512001, 'x'));
+    f.close();
+    ModPostRunner2::PgmPostRunner = dir.filePath("absent");
+    frmMailEleveur m("MAIL",
+                     {{"Dupont", "dupont@exemple.fr"}, {"Court", "a@b.c"}, {"Martin", "martin@exemple.fr"}});
+    EXPECT_EQ(m.Stb1->currentMessage(), "2 mails à envoyer");
+    m.TxtFile->setText(pj);
+    dialogs.Answer(ui::vbNo);
+    m.CmdOk->click();
+    EXPECT_EQ(boites().back(), "La taille de la pièce jointe est supérieur à 500ko, voulez vous continuer");
+    EXPECT_TRUE(ModVOLYRA::LitTables("PM", "MAIL_ELESU", 0, QVariant()).isNull()); // nothing written
+    dialogs.Answer(ui::vbYes).Answer(ui::vbYes).Answer(ui::vbOK).Answer(ui::vbOK);
+    m.CmdOk->click();
+    EXPECT_TRUE(boites().contains("Confirmez vous l'envoi de 2 mail(s)"));
+    EXPECT_TRUE(boites().back().startsWith("Erreur Appel PostRunner3"));
+    EXPECT_TRUE(boites().back().contains("dupont@exemple.fr"));
+    EXPECT_TRUE(boites().back().contains("martin@exemple.fr"));
+    EXPECT_EQ(ModVOLYRA::LitTables("PM", "MAIL_ELESU", 0, QVariant()).toString(), "Documents joints");
+
+    frmMailEleveur vide("JMAI", {});
+    EXPECT_FALSE(vide.CmdOk->isEnabled());
+    EXPECT_EQ(vide.Stb1->currentMessage(), "Il n'y a aucun mail à envoyer");
+}
+
+} // namespace

@@ -1,0 +1,38 @@
+#pragma once
+// A fresh show database opened as the main program opens it, with helpers to add breeders,
+// clubs, registrations and sales.
+#include "core/app/etat.h"
+#include "core/testkit/fixture.h"
+
+class EleveursTest : public testkit::ShowOuverte {
+protected:
+    void SetUp() override {
+        ShowOuverte::SetUp();
+        // The opening creates the tag rows with the "Oui" button stored; the tests select all.
+        sql("UPDATE Tables SET Nbr = 2 WHERE Pos = 'PM' AND Arg IN ('Tag1', 'Tag2')");
+    }
+    QVariant valeur(const QString& s, const QVariantList& p = {}) { return db.Scalar(s, p); }
+    struct E {
+        int code;
+        QString nom;
+        QVariant pays = QVariant();
+        QVariant cdp = QVariant();
+        int nsoc = 1;
+    };
+    void eleveur(const E& e) {
+        sql("INSERT INTO Eleveur (CodeEle, Nom, Pol, JouA, NSoc, Pays, CdP, Eleveur, DerPrt, DerAchat) "
+            "VALUES (?, ?, 'M', 'A', ?, ?, ?, -1, '2020-01-01 00:00:00', '2020-01-01 00:00:00')",
+            {e.code, e.nom, e.nsoc, e.pays, e.cdp});
+    }
+    void club(int nsoc, const QString& nom) {
+        sql("INSERT INTO Societe (NSoc, NomSoc) VALUES (?, ?)", {nsoc, nom});
+    }
+    void inscription(int code, int grp = 0) {
+        sql("INSERT INTO InsEnt (CodeEle, Grp) VALUES (?, ?)", {code, grp});
+    }
+    void vente(long ncage, int acheteur) {
+        sql("INSERT INTO Ventes (NCage, TypeVente, Date, Paiment, Pve, CodeAch, NFacture) VALUES (?, 'Ve', "
+            "'2024-05-01 10:00:00', 'E', 0, ?, 1)",
+            {static_cast<qlonglong>(ncage), acheteur});
+    }
+};

@@ -1,0 +1,409 @@
+// The rules of the breeder file on a fresh show: selection, tree groups, breeder number, save,
+// deletion, purge, reset, memo, mass mail and printed list.
+#include "app/breeders/eleveurs.h"
+#include "app/breeders/liste.h"
+#include "app/breeders/mailmasse.h"
+#include "app/breeders/memo.h"
+#include "app/breeders/tests/fixture.h"
+#include "core/app/tables.h"
+#include "core/common/postrunner.h"
+#include "platform/mailer/mailorder.h"
+
+using namespace VolyraBreeders;
+
+namespace {
+
+TEST(ClauseSQL, BuildsTheTermsOfEachGroupInOrder) {
+    const QString base = "SELECT Eleveur.* FROM Eleveur";
+    struct Cas {
+        Selection s;
+        int tri;
+        QString attendu;
+    };
+    Selection membreOuiJeuneNon;
+    membreOuiJeuneNon.Membre = Oui;
+    membreOuiJeuneNon.Jeune = Non;
+    Selection jeuneOui;
+    jeuneOui.Jeune = Oui;
+    Selection tous;
+    Selection tout;
+    tout.Membre = Non;
+    tout.Participant = Oui;
+    tout.Eleveur = Oui;
+    tout.Acheteur = Non;
+    tout.Tag1 = Oui;
+    tout.Tag2 = Non;
+    const Cas cas[] = {
+        {tous, TriNom, base},
+        {membreOuiJeuneNon, TriNom, base + " WHERE ((Mbr=-1) AND (JouA='A'))"},
+        {jeuneOui, TriPays, base + " WHERE ((JouA='J'))"},
+        {tout, TriNom,
+         base + " WHERE ((Mbr=0) AND (Prt=-1) AND (Eleveur=-1) AND (Acheteur=0) AND (Tag1=-1) AND (Tag2=0))"},
+        {jeuneOui, TriSociete,
+         "SELECT Societe.NSoc AS NSocClub, Societe.NomSoc, Eleveur.* FROM Societe LEFT JOIN Eleveur ON "
+         "Societe.NSoc = Eleveur.NSoc WHERE ((JouA='J'))"},
+    };
+    for (const Cas& c : cas) EXPECT_EQ(ClauseSQL(c.s, c.tri), c.attendu);
+    EXPECT_EQ(OrdreTri(TriNom), " ORDER BY Eleveur.Nom;");
+    for (const QVariant& v : {QVariant(5), QVariant(-1), QVariant("x"), QVariant()})
+        EXPECT_EQ(TriLu(v), TriNom);
+    EXPECT_EQ(TriLu(2), TriSociete);
+}
+
+class Regles : public EleveursTest {};
+
+TEST_F(Regles, TheSelectionFindsExactlyTheBreedersOfItsTerms) {
+    eleveur({1, "AA"});
+    eleveur({2, "BB"});
+    eleveur({3, "CC"});
+    sql("UPDATE Eleveur SET Mbr = -1, JouA = 'A' WHERE CodeEle = 1");
+    sql("UPDATE Eleveur SET Mbr = -1, JouA = 'J' WHERE CodeEle = 2");
+    Selection s;
+    s.Membre = Oui;
+    s.Jeune = Non;
+    const auto lignes = LitSelection(db, s, TriNom, OrdreTri(TriNom));
+    ASSERT_EQ(lignes.size(), 1u);
+    EXPECT_EQ(lignes[0].Nom, "AA");
+}
+
+// The tree as "parent>key=text" lines, in the order the nodes come.
+QStringList arbre(const std::vector<LigneEleveur>& lignes, int tri) {
+    ArbreEleveurs a(tri);
+    QStringList out;
+    for (const LigneEleveur& l : lignes)
+        for (const Noeud& n : a.Ajoute(l)) out << n.Parent + ">" + n.Cle + "=" + n.Texte;
+    return out;
+}
+
+TEST_F(Regles, TheTreeGroupsByNameCountryAndClub) {
+    club(2, "Club A");
+    club(3, "Club B (vide)");
+    eleveur({1, "Bailly", "France", "38000", 2});
+    eleveur({2, "bamby", "France", QVariant(), 1});
+    eleveur({3, "Durand", QVariant(), "75001", 2});
+    eleveur({4, "Dupuis", "", "75002", 1});
+    const Selection tous;
+    EXPECT_EQ(arbre(LitSelection(db, tous, TriNom, OrdreTri(TriNom)), TriNom),
+              QStringList({"R>LB=B", "LB>MZZZZZZZBa=Ba", "MZZZZZZZBa>K1=Bailly", "MZZZZZZZBa>K2=bamby",
+                           "R>LD=D", "LD>MZZZZZZZDu=Du", "MZZZZZZZDu>K4=Dupuis", "MZZZZZZZDu>K3=Durand"}));
+    EXPECT_EQ(arbre(LitSelection(db, tous, TriPays, OrdreTri(TriPays)), TriPays),
+              // A Null country sorts before an empty one; both are "Pas de Pays".
+              QStringList({"R>P=Pas de Pays", "P>M75=75", "M75>K3=Durand", "M75>K4=Dupuis",
+                           "R>PFrance=France", "PFrance>MFrance  =  ", "MFrance  >K2=bamby",
+                           "PFrance>MFrance38=38", "MFrance38>K1=Bailly"}));
+    EXPECT_EQ(arbre(LitSelection(db, tous, TriSociete, OrdreTri(TriSociete)), TriSociete),
+              QStringList({"R>P1= Aucune société", "P1>M1b=b", "M1b>K2=bamby", "P1>M1D=D", "M1D>K4=Dupuis",
+                           "R>P2=Club A", "P2>M2B=B", "M2B>K1=Bailly", "P2>M2D=D", "M2D>K3=Durand",
+                           "R>P3=Club B (vide)"}));
+}
+
+TEST(NumeroEleveur, SplitsAndJoinsTheParts) {
+    Parties p;
+    p[0] = {3, true, {}};
+    p[1] = {4, true, {}};
+    struct Cas {
+        QString stocke;
+        QString a, b;
+    };
+    const Cas cas[] = {
+        {"1234567", "123", "4567"}, {"12", "012", "0000"}, {"", "000", "0000"}, {"12AB567", "12A", "B567"}};
+    for (const Cas& c : cas) {
+        const auto parts = SepareNEleveur(c.stocke, p);
+        EXPECT_EQ(parts[0], c.a) << c.stocke.toStdString();
+        EXPECT_EQ(parts[1], c.b) << c.stocke.toStdString();
+    }
+    EXPECT_EQ(ConstruitNEleveur({"123", "4567"}, p), "1234567");
+    EXPECT_EQ(ConstruitNEleveur({"5", "12345"}, p), "0052345"); // padded, or its last digits
+    EXPECT_EQ(ConstruitNEleveur({"AB", ""}, p), "AB");
+
+    Parties trou;
+    trou[0] = {2, true, {}};
+    trou[1] = {3, false, {}};
+    trou[2] = {4, true, {}};
+    const auto t = SepareNEleveur("AB34", trou);
+    EXPECT_EQ(t[0], "AB");
+    EXPECT_EQ(t[1], "");
+    EXPECT_EQ(t[2], "0034");
+
+    Parties long10;
+    long10[0] = {10, true, {}};
+    EXPECT_EQ(SepareNEleveur("9876543210", long10)[0], "9876543210");
+    EXPECT_EQ(ConstruitNEleveur({"9876543210"}, long10), "9876543210");
+}
+
+Fiche nouvelle(const QString& nom) {
+    Fiche f;
+    f.Nouveau = true;
+    f.Pol = "M";
+    f.Nom = nom;
+    f.NSoc = 1;
+    return f;
+}
+
+TEST_F(Regles, ANewBreederTakesTheNextFreeCodeAndIsStoredTrimmed) {
+    eleveur({1, "AA"});
+    eleveur({3, "CC"});
+    ModVOLYRA::EcritTables("N°", "ELEVEUR", "Dernier N° Eleveur", 2, false);
+    Fiche f = nouvelle("  Nouveau  ");
+    const Enregistrement r = EnregistreFiche(db, f, {});
+    ASSERT_TRUE(r.Refus.isEmpty()) << r.Refus.toStdString();
+    EXPECT_EQ(r.Code, 4); // 3 is taken
+    EXPECT_EQ(valeur("SELECT Nom FROM Eleveur WHERE CodeEle = 4").toString(), "Nouveau");
+    EXPECT_EQ(valeur("SELECT DerPrt FROM Eleveur WHERE CodeEle = 4").toDateTime().date(), QDate(1900, 1, 1));
+    EXPECT_EQ(valeur("SELECT Achat FROM Eleveur WHERE CodeEle = 4").toInt(), 0);
+    EXPECT_EQ(ModVOLYRA::LitTables("N°", "ELEVEUR", 1, 0).toInt(), 4);
+}
+
+TEST_F(Regles, ChecksRefuseInOrderAndWriteNothing) {
+    eleveur({1, "Dupont"});
+    eleveur({2, "Martin"});
+    sql("UPDATE Eleveur SET NEleveur = '0012345' WHERE CodeEle = 2");
+    ModVOLYRA::GestionNEleveur = true;
+    Parties p;
+    p[0] = {3, true, {}};
+    p[1] = {4, true, {}};
+    struct Cas {
+        QString nom, pol, mail, groupe;
+        std::array<QString, 5> parts;
+        QString refus;
+    };
+    const Cas cas[] = {
+        {"   ", "M", "", "", {}, "Nom Eleveur Obligatoire"},
+        {"X", "", "", "", {}, "Code Politesse Obligatoire"},
+        {"X", "M", "a@b.c", "", {}, "Adresse mail invalide"},
+        {"DUPONT", "M", "", "", {}, "Ce Nom Existe Déja : DUPONT"},
+        {"Dùpont", "M", "", "", {}, "Ce Nom Existe Déja : Dùpont"},
+        {"X", "M", "", "", {"12", "345"}, "Ce N° Eleveur (0120345) existe déja sur Martin"},
+        {"X", "M", "", "Inconnu", {}, "Eleveur Groupage Inconnu"},
+    };
+    for (const Cas& c : cas) {
+        Fiche f = nouvelle(c.nom);
+        f.Pol = c.pol;
+        f.Mail = c.mail;
+        f.Groupe = c.groupe;
+        f.Parties = c.parts;
+        if (c.refus.startsWith("Ce N°")) sql("UPDATE Eleveur SET NEleveur = '0120345' WHERE CodeEle = 2");
+        EXPECT_EQ(EnregistreFiche(db, f, p).Refus, c.refus);
+    }
+    EXPECT_EQ(compte("Eleveur"), 2);
+    // Zeros only are never compared; a one-character address passes.
+    sql("UPDATE Eleveur SET NEleveur = '0000000' WHERE CodeEle = 2");
+    Fiche ok = nouvelle("Zoé");
+    ok.Mail = "x";
+    ok.Parties = {"0", "0"};
+    EXPECT_TRUE(EnregistreFiche(db, ok, p).Refus.isEmpty());
+    // Saving an existing breeder under his own name passes.
+    Fiche dupont = *LitFiche(db, 1, p);
+    dupont.Nom = "DUPONT";
+    EXPECT_TRUE(EnregistreFiche(db, dupont, p).Refus.isEmpty());
+}
+
+TEST_F(Regles, PhonesLongerThanTheirFieldAreRefusedNeverCut) {
+    eleveur({1, "Dupont"});
+    Fiche f = *LitFiche(db, 1, {});
+    ModVOLYRA::MasqueTelActif = false;
+    f.Num[1] = "01 23 45 67 8"; // 13 characters
+    EXPECT_EQ(EnregistreFiche(db, f, {}).Refus, "ATTENTION 10 caractères maximum");
+    f.Num[1] = "";
+    f.Ind = "12345";
+    EXPECT_EQ(EnregistreFiche(db, f, {}).Refus, "ATTENTION 4 caractères maximum");
+    EXPECT_TRUE(valeur("SELECT Ind FROM Eleveur WHERE CodeEle = 1").isNull());
+    // With the mask the number is stored: an empty phone as 0, an empty office phone empty.
+    ModVOLYRA::MasqueTelActif = true;
+    ModVOLYRA::MasqueTel = "0# ## ## ## ##";
+    f.Ind = "";
+    f.Num = {"", "", "06 12 34 56 78", ""};
+    ASSERT_TRUE(EnregistreFiche(db, f, {}).Refus.isEmpty());
+    EXPECT_EQ(valeur("SELECT Tel FROM Eleveur WHERE CodeEle = 1").toString(), "0");
+    EXPECT_EQ(valeur("SELECT Bureau FROM Eleveur WHERE CodeEle = 1").toString(), "");
+    EXPECT_EQ(valeur("SELECT Portable FROM Eleveur WHERE CodeEle = 1").toString(), "612345678");
+    EXPECT_EQ(LitFiche(db, 1, {})->Num[2], "06 12 34 56 78");
+}
+
+TEST_F(Regles, AParticipantsGroupAndHisRowAreSavedTogetherOrNotAtAll) {
+    eleveur({1, "Chef"});
+    eleveur({2, "Membre"});
+    sql("UPDATE Eleveur SET Prt = -1 WHERE CodeEle = 2");
+    inscription(2);
+    Fiche f = *LitFiche(db, 2, {});
+    f.Groupe = "Chef";
+    f.NSoc = 99; // names no club: the row is refused by the database
+    EXPECT_THROW(EnregistreFiche(db, f, {}), dao::Error);
+    EXPECT_EQ(valeur("SELECT Grp FROM InsEnt WHERE CodeEle = 2").toInt(), 0);
+    EXPECT_EQ(db.TransactionDepth(), 0);
+    f.NSoc = 1;
+    ASSERT_TRUE(EnregistreFiche(db, f, {}).Refus.isEmpty());
+    EXPECT_EQ(valeur("SELECT Grp FROM InsEnt WHERE CodeEle = 2").toInt(), 1);
+    EXPECT_EQ(valeur("SELECT Grp FROM Eleveur WHERE CodeEle = 2").toInt(), 1);
+    // Not a participant: his registration row is left alone.
+    sql("UPDATE Eleveur SET Prt = 0 WHERE CodeEle = 2");
+    f.Groupe = "";
+    ASSERT_TRUE(EnregistreFiche(db, f, {}).Refus.isEmpty());
+    EXPECT_EQ(valeur("SELECT Grp FROM InsEnt WHERE CodeEle = 2").toInt(), 1);
+    EXPECT_EQ(valeur("SELECT Grp FROM Eleveur WHERE CodeEle = 2").toInt(), 0);
+}
+
+TEST_F(Regles, ABreederKeyedZeroGetsAFreshCodeCarriedIntoHisRows) {
+    eleveur({0, "Zero"});
+    eleveur({5, "Autre"});
+    inscription(0);
+    sql("INSERT INTO InsDet (CodeEle, CodeAni, Taille, Type, Seq, NCage) VALUES (0, '110101', 'G', '1', 1, "
+        "7)");
+    vente(7, 0);
+    Fiche f = *LitFiche(db, 0, {});
+    const Enregistrement r = EnregistreFiche(db, f, {});
+    ASSERT_TRUE(r.Refus.isEmpty());
+    EXPECT_TRUE(r.Recode);
+    EXPECT_EQ(r.Code, 6);
+    EXPECT_EQ(compte("Eleveur", "CodeEle = 0"), 0);
+    EXPECT_EQ(compte("InsEnt", "CodeEle = 6"), 1);
+    EXPECT_EQ(compte("InsDet", "CodeEle = 6"), 1);
+    EXPECT_EQ(compte("Ventes", "CodeAch = 6"), 1);
+}
+
+TEST_F(Regles, ABreederWithSalesOrARegistrationIsNotDeleted) {
+    eleveur({1, "Acheteur"});
+    eleveur({2, "Inscrit"});
+    eleveur({3, "Libre"});
+    sql("UPDATE Eleveur SET Acheteur = -1 WHERE CodeEle = 1");
+    vente(1, 1);
+    inscription(2);
+    EXPECT_FALSE(LitFiche(db, 1, {})->Supprimable);
+    sql("UPDATE Eleveur SET Acheteur = 0 WHERE CodeEle = 1");
+    EXPECT_TRUE(LitFiche(db, 1, {})->Supprimable); // the load counts sales of buyers only
+    EXPECT_EQ(SupprimeEleveur(db, 1), "Suppression impossible : cet éleveur a des achats");
+    EXPECT_EQ(SupprimeEleveur(db, 2), "Suppression impossible : cet éleveur a une inscription");
+    sql("UPDATE Eleveur SET Prt = -1 WHERE CodeEle = 3");
+    EXPECT_EQ(SupprimeEleveur(db, 3), "Suppression impossible : cet éleveur participe à l'exposition");
+    sql("UPDATE Eleveur SET Prt = 0 WHERE CodeEle = 3");
+    EXPECT_EQ(SupprimeEleveur(db, 3), "");
+    EXPECT_EQ(compte("Eleveur"), 2);
+}
+
+TEST_F(Regles, ThePurgeDeletesOnlyOldBreedersWithNothingAttached) {
+    const QDate limite(2022, 6, 15);
+    struct Cas {
+        int code;
+        QVariant prt, achat; // DerPrt, DerAchat
+        bool participant, achatFait;
+        QString lien; // "InsEnt", "Ventes" or ""
+        bool purge;
+    };
+    const QVariant vieux("2020-01-01 00:00:00"), limiteJour("2022-06-15 00:00:00"), nul;
+    const Cas cas[] = {
+        {1, vieux, vieux, false, false, "", true},
+        {2, limiteJour, vieux, false, false, "", false}, // the limit day itself remains
+        {3, nul, vieux, false, false, "", false},        // one date empty remains
+        {4, nul, nul, false, false, "", true},
+        {5, nul, nul, true, false, "", false}, // a participant is never deleted
+        {6, vieux, vieux, true, false, "", false},
+        {7, vieux, vieux, false, true, "", false},
+        {8, vieux, vieux, false, false, "InsEnt", false},
+        {9, vieux, vieux, false, false, "Ventes", false},
+    };
+    std::vector<int> attendus;
+    for (const Cas& c : cas) {
+        eleveur({c.code, "E" + QString::number(c.code)});
+        sql("UPDATE Eleveur SET DerPrt = ?, DerAchat = ?, Prt = ?, Achat = ? WHERE CodeEle = ?",
+            {c.prt, c.achat, c.participant, c.achatFait, c.code});
+        if (c.lien == "InsEnt") inscription(c.code);
+        if (c.lien == "Ventes") vente(c.code, c.code);
+        if (c.purge) attendus.push_back(c.code);
+    }
+    const std::vector<int> liste = EleveursAPurger(db, limite);
+    EXPECT_EQ(liste, attendus);
+    // The file changed after the question: nothing is deleted.
+    sql("UPDATE Eleveur SET DerPrt = NULL, DerAchat = NULL WHERE CodeEle = 3");
+    EXPECT_EQ(Purge(db, limite, liste), -1);
+    EXPECT_EQ(compte("Eleveur"), 9);
+    const std::vector<int> nouvelle = EleveursAPurger(db, limite);
+    EXPECT_EQ(Purge(db, limite, nouvelle), static_cast<int>(nouvelle.size()));
+    EXPECT_EQ(compte("Eleveur"), 9 - static_cast<int>(nouvelle.size()));
+    EXPECT_TRUE(log().contains("Epuration Eleveur 3"));
+    EXPECT_EQ(LimiteProposee(QDate(2024, 2, 29)), QDate(2019, 2, 28));
+}
+
+TEST_F(Regles, TheResetClearsOneFlagForAll) {
+    eleveur({1, "A"});
+    eleveur({2, "B"});
+    sql("UPDATE Eleveur SET Mbr = -1, Tag1 = -1, Tag2 = -1");
+    RemiseAZero(db, 1);
+    EXPECT_EQ(compte("Eleveur", "Tag1 = 0"), 2);
+    EXPECT_EQ(compte("Eleveur", "Mbr = -1 AND Tag2 = -1"), 2);
+}
+
+TEST_F(Regles, TheMemoOfARegistration) {
+    eleveur({1, "Inscrit"});
+    eleveur({2, "Libre"});
+    inscription(1);
+    EXPECT_EQ(NomsInscrits(db), QStringList({"Inscrit"}));
+    EXPECT_EQ(LitMemo(db, "Personne").Etat, ChoixMemo::EleveurInconnu);
+    EXPECT_EQ(LitMemo(db, "Libre").Etat, ChoixMemo::InscriptionInconnue);
+    const MemoInscrit m = LitMemo(db, "Inscrit");
+    ASSERT_EQ(m.Etat, ChoixMemo::Trouve);
+    EXPECT_EQ(m.Texte, "");
+    EcritMemo(db, m.Code, "Ligne 1\r\nLigne 2");
+    EXPECT_EQ(LitMemo(db, "Inscrit").Texte, "Ligne 1\r\nLigne 2");
+}
+
+TEST_F(Regles, AMassMailOrderHoldsOneMailPerRecipient) {
+    const Destinataires liste = {
+        {"Dupont", "dupont@exemple.fr"}, {"Court", "a@b.c"}, {"Martin", "martin@exemple.fr"}};
+    ParametresMail p = LitParametresMail("MAIL");
+    EXPECT_EQ(p.Sujet, "Documents joints");
+    EXPECT_EQ(p.Attente, 30);
+    EXPECT_EQ(AjouteMails(liste, p, "/tmp/doc.txt"), 2);
+    const auto ordre = mailorder::ParseOrder(ModPostRunner2::XmlOrdre());
+    ASSERT_TRUE(ordre);
+    ASSERT_EQ(ordre->Mails.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(ordre->Mails[i].Destinataires.size(), 1);
+        EXPECT_TRUE(ordre->Mails[i].DestinatairesCC.isEmpty());
+        EXPECT_EQ(ordre->Mails[i].PiecesJointes, QStringList({"/tmp/doc.txt"}));
+    }
+    EXPECT_EQ(ordre->Mails[0].Destinataires[0].Adresse, "dupont@exemple.fr");
+    EXPECT_EQ(ordre->Mails[1].Destinataires[0].Nom, "Martin");
+    // The settings of each root are its own.
+    p.Sujet = "Juges";
+    EcritParametresMail("JMAI", p);
+    EXPECT_EQ(LitParametresMail("MAIL").Sujet, "Documents joints");
+    EXPECT_EQ(LitParametresMail("JMAI").Sujet, "Juges");
+    EXPECT_EQ(AttenteProposee(0), 30);
+    EXPECT_EQ(AttenteProposee(360), 180);
+}
+
+TEST_F(Regles, ThePrintedListWithAndWithoutThePhoneColumns) {
+    print::RecordingBackend& rec = enregistreur();
+    ModVOLYRA::NomAssociation = "Club Avicole";
+    eleveur({1, "Dupont"});
+    eleveur({2, "durand"});
+    eleveur({3, "Martin"});
+    sql("UPDATE Eleveur SET Tel = '612345678', Bureau = '0', Fax = '478000000', Adr1 = 'Rue 1', Ville = "
+        "'Lyon' "
+        "WHERE CodeEle = 1");
+    const auto lignes = LitSelection(db, Selection{}, TriNom, " ORDER BY Nom");
+    for (const bool colonnes : {false, true}) {
+        OptionsListe o;
+        o.Marge = "10";
+        o.Bureau = o.Portable = o.Fax = colonnes;
+        ImprimeListe(lignes, o, [] { return true; });
+        const print::RecordedJob& job = rec.Last();
+        ASSERT_TRUE(job.ended);
+        EXPECT_TRUE(job.Texts().contains("Club Avicole"));
+        EXPECT_EQ(job.Texts().contains("Fax"), colonnes);
+        const print::RecordedOp* nom = job.FindText("M Dupont");
+        ASSERT_NE(nom, nullptr);
+        EXPECT_DOUBLE_EQ(nom->from.x(), 567 + 57);
+        const print::RecordedOp* adresse = job.FindText("Rue 1 Lyon ");
+        ASSERT_NE(adresse, nullptr);
+        EXPECT_DOUBLE_EQ(adresse->from.x(), 567 + (colonnes ? 7029.6 : 3627.6));
+        EXPECT_EQ(job.FindText("478000000") != nullptr, colonnes);
+        EXPECT_EQ(job.FindText("0"), nullptr); // a lone zero is not printed
+        // "d" and "D" are one group: one rule under each header line pair and one before Martin.
+        int regles = 0;
+        for (const auto& op : job.ops) regles += op.kind == print::RecordedOp::Line;
+        EXPECT_EQ(regles, 3);
+    }
+}
+
+} // namespace

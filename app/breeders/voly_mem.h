@@ -1,0 +1,34 @@
+#pragma once
+// Voly_Mem "Mémo Eleveur Inscrit": the memo of a registered breeder's registration.
+#include <QWidget>
+
+class QComboBox;
+class QGroupBox;
+class QPlainTextEdit;
+class QPushButton;
+
+class Voly_Mem : public QWidget {
+    Q_OBJECT
+public:
+    explicit Voly_Mem(QWidget* parent = nullptr);
+    ~Voly_Mem() override;
+
+    // Opened from the registration window: a saved memo closes the window.
+    bool LoadViaInscription = false;
+
+    QComboBox* CmbEle = nullptr;
+    QGroupBox* FrameMemo = nullptr;
+    QPlainTextEdit* TxtMemo = nullptr;
+    QPushButton *CmdOK = nullptr, *CmdAnn = nullptr, *CmdFermer = nullptr, *CmdQuit = nullptr;
+
+    void CmbEle_Click();
+    void CmdOK_Click();
+    void CmdAnn_Click();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    int code_ = 0;
+};
