@@ -127,14 +127,16 @@ bool InitialiseNouvelleExpo(const ChoixInit& choix, QStatusBar* barre) {
                         0, false);
         });
     } else if (choix.eleveurs) {
-        etapes.push_back(Sql(barre, QStringLiteral("Efface Acheteur=Non/Eleveur=Oui"),
-                             QStringLiteral("DELETE FROM Eleveur WHERE Acheteur = 0 AND Eleveur = -1")));
+        etapes.push_back(
+            Sql(barre, QStringLiteral("Efface Acheteur=Non/Eleveur=Oui"),
+                QStringLiteral("DELETE FROM Eleveur WHERE COALESCE(Acheteur, 0) = 0 AND Eleveur = -1")));
         etapes.push_back(Sql(barre, QStringLiteral("Initialisation Eleveur.Eleveur=Non"),
                              QStringLiteral("UPDATE Eleveur SET Eleveur = 0 WHERE Eleveur = -1")));
     }
     if (choix.acheteurs && !choix.eleveurs) {
-        etapes.push_back(Sql(barre, QStringLiteral("Suppression Acheteur Oui/Eleveur Non"),
-                             QStringLiteral("DELETE FROM Eleveur WHERE Acheteur = -1 AND Eleveur = 0")));
+        etapes.push_back(
+            Sql(barre, QStringLiteral("Suppression Acheteur Oui/Eleveur Non"),
+                QStringLiteral("DELETE FROM Eleveur WHERE Acheteur = -1 AND COALESCE(Eleveur, 0) = 0")));
         etapes.push_back(Sql(barre, QStringLiteral("Initialisation Eleveur.Acheteur=Non"),
                              QStringLiteral("UPDATE Eleveur SET Acheteur = 0 WHERE Acheteur = -1")));
     }
