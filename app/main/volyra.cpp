@@ -1,11 +1,13 @@
 #include "app/main/volyra.h"
 
 #include "app/main/choixbase.h"
+#include "app/main/frmsociete.h"
 #include "app/main/listecage.h"
 #include "app/main/navigation.h"
 #include "core/app/fin.h"
 #include "core/app/geometrie.h"
 #include "core/app/impression.h"
+#include "core/app/liens.h"
 #include "core/app/menus.h"
 #include "core/app/ouverture.h"
 #include "core/app/recents.h"
@@ -130,6 +132,11 @@ VOLYRA::VOLYRA(QWidget* parent) : QMainWindow(parent) {
 
     Principale = this;
     ui::dialogs().SetOwner(this);
+    // The club dialog, which the breeders window opens.
+    MaintenanceSociete() = [](QWidget* parent, bool creation, long nsoc, const QString& nom) {
+        frmSociete dialogue(parent);
+        return dialogue.Montre(creation, nsoc, nom);
+    };
     ModFonction::FenetreChargee(this);
     // Until the start-up knows whether a database is open, nothing that needs one can be used,
     // also while its messages are shown.

@@ -1,6 +1,7 @@
 // The main window's work on the show database file and its set-up: new show, compaction, copies
 // and backups, menu protection, programs started, about box.
 #include "app/main/basefichier.h"
+#include "app/main/frmsociete.h"
 #include "app/main/nouvelleexpo.h"
 #include "app/main/outils.h"
 #include "app/main/voly_abo.h"
@@ -25,6 +26,7 @@
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -455,6 +457,53 @@ TEST_F(Programmes, TheAboutListEndsWithTheVersionWithoutADatabaseAndNamesItWithO
     EXPECT_TRUE(l.contains("Base=" + NomBase));
     Voly_Abo boite;
     EXPECT_EQ(boite.LblVVoly->text(), "407");
+}
+
+} // namespace
+
+namespace {
+
+class Societe : public testkit::VolyraTest {};
+
+TEST_F(Societe, NamesAreTrimmedAndCheckedAndTheListChangesOnlyOnceSaved) {
+    ouvre(nouvelleBase());
+    struct Case {
+        QString nom;
+        bool refuse;
+    } cases[] = {
+        {"ab", true}, {"  ab  ", true}, {"abc", false}, {QString(51, 'x'), true}, {QString(50, 'x'), false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(!VolyraMain::RefusNomSociete(c.nom).isEmpty(), c.refuse) << c.nom.size();
+
+    const SocieteEnregistree a = VolyraMain::CreeSociete("  Club de Lyon ");
+    EXPECT_FALSE(a.existait);
+    EXPECT_EQ(a.nom, "Club de Lyon");
+    EXPECT_GT(a.nsoc, 1);
+    const SocieteEnregistree b = VolyraMain::CreeSociete("CLUB DE LYON");
+    EXPECT_TRUE(b.existait);
+    EXPECT_EQ(b.nsoc, a.nsoc);
+    const SocieteEnregistree c = VolyraMain::CreeSociete("Club de Rennes");
+    EXPECT_THROW(VolyraMain::RenommeSociete(c.nsoc, "club de lyon"), ModGestionErr::Erreur);
+    EXPECT_EQ(Db.Scalar("SELECT NomSoc FROM Societe WHERE NSoc = ?", {qlonglong(c.nsoc)}).toString(),
+              "Club de Rennes");
+
+    // The dialog: a refused rename leaves it open and reports nothing saved.
+    frmSociete d;
+    dialogs.Answer(ui::vbAbort);
+    QTimer::singleShot(0, &d, [&d] {
+        d.TxtNom->setText("Club de Lyon");
+        d.CmdOK_Click();
+        EXPECT_TRUE(d.isVisible());
+        d.reject();
+    });
+    EXPECT_EQ(d.Montre(false, c.nsoc, "Club de Rennes").nsoc, 0);
+    QTimer::singleShot(0, &d, [&d] {
+        d.TxtNom->setText("  Club de Brest ");
+        d.CmdOK_Click();
+    });
+    const SocieteEnregistree r = d.Montre(false, c.nsoc, "Club de Rennes");
+    EXPECT_EQ(r.nsoc, c.nsoc);
+    EXPECT_EQ(r.nom, "Club de Brest");
 }
 
 } // namespace
