@@ -1,6 +1,8 @@
 #include "app/main/volyra.h"
 
 #include "app/main/choixbase.h"
+#include "app/main/frmparametrage.h"
+#include "app/main/frmshortcut.h"
 #include "app/main/frmsociete.h"
 #include "app/main/listecage.h"
 #include "app/main/navigation.h"
@@ -770,14 +772,15 @@ void VOLYRA::MnuFiles_Click(const QString& chemin) {
 
 void VOLYRA::MnuFicParam1_Click() {
     MnuFicFermer_Click();
-    nonDisponible(QStringLiteral("Paramètrage des dossiers"));
+    if (BaseOuverte) return; // a window kept the database open
+    frmParametrage(this).exec();
     NomBase = APIINI::GetINIString(QStringLiteral("Fichier"), kAucun);
     Init_Files();
     Etat(BaseOuverte);
 }
 
 void VOLYRA::MnuFicParam2_Click() {
-    nonDisponible(QStringLiteral("Raccourçis"));
+    frmShortCut(this).exec();
 }
 
 void VOLYRA::MnuFicParam3_Click() {

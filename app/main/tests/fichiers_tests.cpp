@@ -1,14 +1,19 @@
 // The main window's work on the show database file and its set-up: new show, compaction, copies
 // and backups, menu protection, programs started, about box.
 #include "app/main/basefichier.h"
+#include "app/main/frmparametrage.h"
+#include "app/main/frmshortcut.h"
 #include "app/main/frmsociete.h"
 #include "app/main/nouvelleexpo.h"
 #include "app/main/outils.h"
+#include "app/main/parametrage.h"
 #include "app/main/voly_abo.h"
 #include "app/main/volyra.h"
 #include "core/app/etat.h"
 #include "core/app/menus.h"
 #include "core/app/ouverture.h"
+#include "core/common/apiini.h"
+#include "core/common/baseregistre.h"
 #include "core/common/gestionerr.h"
 #include "core/common/globals.h"
 #include "core/testkit/fixture.h"
@@ -504,6 +509,149 @@ TEST_F(Societe, NamesAreTrimmedAndCheckedAndTheListChangesOnlyOnceSaved) {
     const SocieteEnregistree r = d.Montre(false, c.nsoc, "Club de Rennes");
     EXPECT_EQ(r.nsoc, c.nsoc);
     EXPECT_EQ(r.nom, "Club de Brest");
+}
+
+} // namespace
+
+namespace {
+
+void ecrit(const QString& chemin, const QByteArray& contenu, const QDateTime& date) {
+    QFile f(chemin);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(contenu);
+    f.flush();
+    f.setFileTime(date, QFileDevice::FileModificationTime);
+    f.close();
+}
+
+QByteArray lit(const QString& chemin) {
+    QFile f(chemin);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("ABSENT");
+}
+
+class Parametrage : public testkit::VolyraTest {};
+
+TEST_F(Parametrage, TheThreeOverwriteChoicesWithMovesAndCopies) {
+    const QDateTime ancien = QDateTime::currentDateTime().addDays(-2),
+                    recent = QDateTime::currentDateTime().addDays(-1);
+    struct Case {
+        VolyraMain::Existant existant;
+        VolyraMain::Action action;
+        QDateTime dateCible; // invalid: no destination file
+        QByteArray cible;    // what the destination holds afterwards
+        bool sourceReste;
+    } cases[] = {
+        {VolyraMain::Existant::NePasRemplacer, VolyraMain::Action::Deplacer, ancien, "cible", true},
+        {VolyraMain::Existant::NePasRemplacer, VolyraMain::Action::Deplacer, {}, "source", false},
+        {VolyraMain::Existant::Toujours, VolyraMain::Action::Copier, QDateTime::currentDateTime(), "source",
+         true},
+        {VolyraMain::Existant::SiPlusRecent, VolyraMain::Action::Deplacer, ancien, "source", false},
+        {VolyraMain::Existant::SiPlusRecent, VolyraMain::Action::Deplacer, QDateTime::currentDateTime(),
+         "cible", true},
+        {VolyraMain::Existant::SiPlusRecent, VolyraMain::Action::Copier, {}, "source", true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString o = home.folder(QString("o%1").arg(n)), d = home.folder(QString("d%1").arg(n));
+        ++n;
+        ecrit(o + "Volyra.INI", "source", recent);
+        ecrit(o + "WorkInscription.MDB", "travail", recent);
+        if (c.dateCible.isValid()) ecrit(d + "Volyra.INI", "cible", c.dateCible);
+        const auto liste = VolyraMain::ListeFichiers(o, {"*.Ini", "*.Mdb"});
+        ASSERT_EQ(liste.size(), 1); // the work database is never listed
+        EXPECT_TRUE(VolyraMain::DeplaceFichiers(o, d, liste, c.action, c.existant));
+        EXPECT_EQ(lit(d + "Volyra.INI"), c.cible) << n;
+        EXPECT_EQ(QFile::exists(o + "Volyra.INI"), c.sourceReste) << n;
+        EXPECT_TRUE(QFile::exists(o + "WorkInscription.MDB"));
+    }
+}
+
+TEST_F(Parametrage, OkSwitchesFoldersAndIniKeysAndAbortStopsBeforeAnyOfThem) {
+    const QString o = home.folder("ancien"), d = home.folder("nouveau"), docs = home.folder("docs");
+    ecrit(o + "Volyra.INI", "[VOLYRA]\nModeleJuge=" + (o + "Juge.Dot").toUtf8() + "\n",
+          QDateTime::currentDateTime());
+    VolyraMain::ChoixDossiers c;
+    c.origineJob = o;
+    c.job = d;
+    c.origineDoc = c.doc = docs;
+    c.fichiersJob = VolyraMain::ListeFichiers(o, {"*.Ini"});
+    c.existant = VolyraMain::Existant::Toujours;
+    // A folder in the way of the copy: the error is answered Abort.
+    QDir().mkpath(d + "Volyra.INI");
+    const QString ini = FichierIni, jobAvant = MonDossierJob;
+    dialogs.Answer(ui::vbAbort);
+    EXPECT_FALSE(VolyraMain::ValideDossiers(c));
+    EXPECT_EQ(FichierIni, ini);
+    EXPECT_EQ(MonDossierJob, jobAvant);
+    EXPECT_EQ(BaseDeRegistre::LitRegistre(HKEY_CURRENT_USER, CleRegistre, "Parametrage", "Non"), "Non");
+    EXPECT_TRUE(QFile::exists(o + "Volyra.INI"));
+
+    QDir(d + "Volyra.INI").removeRecursively();
+    EXPECT_TRUE(VolyraMain::ValideDossiers(c));
+    EXPECT_EQ(FichierIni, d + "Volyra.INI");
+    EXPECT_EQ(MonDossierJob, d);
+    EXPECT_FALSE(QFile::exists(o + "Volyra.INI"));
+    EXPECT_EQ(APIINI::GetINIString("ModeleJuge", "ABSENT"), d + "Juge.Dot");
+    EXPECT_EQ(APIINI::GetINIString("ModeleCatalogue", "ABSENT"), "ABSENT"); // not created
+    EXPECT_EQ(BaseDeRegistre::LitRegistre(HKEY_CURRENT_USER, CleRegistre, "Parametrage", "Non"), "Oui");
+    EXPECT_EQ(BaseDeRegistre::LitRegistre(HKEY_CURRENT_USER, CleRegistre, "DossierJob", ""), d);
+}
+
+TEST_F(Parametrage, AFolderThatCannotBeCreatedIsReported) {
+    const QString fichier = home.folder("x") + "fichier";
+    ecrit(fichier, "x", QDateTime::currentDateTime());
+    QString erreur;
+    EXPECT_FALSE(VolyraMain::CreationDir(fichier + "/sous/dossier", &erreur));
+    EXPECT_TRUE(erreur.startsWith("Impossible de créer le dossier")) << erreur.toStdString();
+    EXPECT_TRUE(VolyraMain::CreationDir(home.folder("x") + "a/b/c"));
+    EXPECT_EQ(log().filter("Création Dossier : " + home.folder("x") + "a").size(), 3);
+
+    frmParametrage w;
+    dialogs.Answer(ui::vbYes);
+    EXPECT_FALSE(w.DemandeCreation(fichier + "/sous"));
+    EXPECT_EQ(dialogs.Texts().size(), 2);
+}
+
+TEST_F(Parametrage, AShortcutWrittenTwiceGivesOneEntry) {
+    const QString dossier = home.folder("applications");
+    VolyraMain::Raccourci r = VolyraMain::ListeModules()[4]; // SQLVolyra, argument VOLYRA
+    EXPECT_EQ(r.arguments, "VOLYRA");
+    VolyraMain::CreateShortcut(dossier, r, "/opt/Mes Programmes/SQLVolyra");
+    VolyraMain::CreateShortcut(dossier, r, "/opt/Mes Programmes/SQLVolyra");
+    const QStringList fichiers = QDir(dossier).entryList(QDir::Files);
+    ASSERT_EQ(fichiers, QStringList{"Outils SQL.desktop"});
+    const QString texte = QString::fromUtf8(lit(dossier + fichiers[0]));
+    EXPECT_TRUE(texte.startsWith("[Desktop Entry]\n"));
+    EXPECT_TRUE(texte.contains("\nExec=\"/opt/Mes Programmes/SQLVolyra\" \"VOLYRA\"\n"))
+        << texte.toStdString();
+    EXPECT_TRUE(texte.contains("\nPath=/opt/Mes Programmes\n"));
+    // A description of two lines stays on the Comment line.
+    const QString bench =
+        QString::fromUtf8(VolyraMain::EntreeBureau(VolyraMain::ListeModules()[8], "/b/BaseBench"));
+    EXPECT_TRUE(bench.contains("Comment=Outils de gestion base de donnée ACCESS ATTENTION"));
+    EXPECT_EQ(VolyraMain::Bureau(true), "AUCUN");
+}
+
+TEST_F(Parametrage, TheWizardTellsAMissingProgramAndTheMissingCommonDesktop) {
+    DossierPgm = bin;
+    frmShortCut w;
+    w.Lst1->setCurrentRow(1);
+    w.Lst1_Click();
+    dialogs.Clear();
+    w.CmdCrt_Click(0);
+    ASSERT_EQ(dialogs.Texts().size(), 1);
+    EXPECT_EQ(dialogs.Texts()[0], "Module n'existe pas\r\n" + bin + "CaseShift.Exe");
+    ecrit(bin + "CaseShift", "#!/bin/sh\n", QDateTime::currentDateTime());
+    QFile(bin + "CaseShift")
+        .setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    w.BureauCourant = "AUCUN";
+    dialogs.Clear();
+    w.CmdCrt_Click(0);
+    ASSERT_EQ(dialogs.Texts().size(), 1);
+    EXPECT_TRUE(dialogs.Texts()[0].startsWith("Aucun bureau commun"));
+    w.BureauCourant = home.folder("Bureau");
+    w.CmdCrt_Click(0);
+    EXPECT_TRUE(QFile::exists(home.folder("Bureau") + "Changement Casse (Majuscule-Minuscule).desktop"));
 }
 
 } // namespace
