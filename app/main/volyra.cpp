@@ -187,8 +187,7 @@ void VOLYRA::construitMenus() {
                           [this] { MnuFicFermer_Click(); });
     entree(MnuFic, "MnuSaveRest", QStringLiteral("Assistant Sauvegarde/Restauration"),
            [this] { MnuSaveRest_Click(); });
-    entree(MnuFic, "MnuSndBase", QStringLiteral("Envoyer base par mail"),
-           attendue(QStringLiteral("Envoyer base par mail")));
+    entree(MnuFic, "MnuSndBase", QStringLiteral("Envoyer base par mail"), [this] { MnuSndBase_Click(); });
     MnuFicSec = entree(MnuFic, "MnuFicSec", QStringLiteral("Activer Sécurité"), {});
     MnuFicSec->setCheckable(true);
     // The tick follows the stored protection only; the security frame changes it.

@@ -1,10 +1,14 @@
 // The entries of the main window that start the tool programs and the outside programs, and the
 // about box.
+#include "app/main/envoibase.h"
 #include "app/main/navigation.h"
 #include "app/main/outils.h"
 #include "app/main/voly_abo.h"
 #include "app/main/volyra.h"
+#include "core/app/documents.h"
 #include "core/app/fin.h"
+#include "core/app/ouverture.h"
+#include "core/app/saisie.h"
 #include "core/app/systeme.h"
 #include "core/common/fonction.h"
 #include "core/common/gestionerr.h"
@@ -134,4 +138,50 @@ void VOLYRA::MnuAbout_Click() {
     boite->show();
     boite->raise();
     boite->activateWindow();
+}
+
+// --- sending the database by mail ---------------------------------------------------------------
+
+QString VOLYRA::InfoBase() {
+    return VolyraMain::InfoBase();
+}
+
+void VOLYRA::MnuSndBase_Click() {
+    if (!BaseOuverte) return;
+    const QString expediteur = ModVOLYRA::MailExpediteur(QString());
+    const QString support = VolyraMain::AdresseSupport();
+    if (support.isEmpty()) {
+        ui::dialogs().MsgBox(
+            QStringLiteral("Adresse du support non renseignée (clé MailSupport de Volyra.INI)"),
+            ui::vbOKOnly | ui::vbExclamation, TitreApplication());
+        return;
+    }
+    // The whole show database leaves the station: only once the user has seen where it goes.
+    if (ui::dialogs().MsgBox(QStringLiteral("Envoyer la base de donnée\r\n") + NomBase +
+                                 QStringLiteral("\r\nà ") + support + QStringLiteral(" ?"),
+                             ui::vbYesNo | ui::vbQuestion, TitreApplication()) != ui::vbYes)
+        return;
+    if (!fermeFenetres(QStringLiteral("l'envoi de la base"))) return;
+    ui::Sablier sablier;
+    FermeBase();
+    EtatSansFichier();
+    QString erreur;
+    AfficheStatut(QStringLiteral("ZIP fichier"));
+    if (VolyraMain::ArchiveBase(erreur)) {
+        AfficheStatut(QStringLiteral("Envoi fichier par Mail"));
+        ModGestionErr::EcritLog(QStringLiteral("Envoi base de donnée par Mail à ") + support);
+        if (!ControleMail(expediteur)) {
+            ui::dialogs().MsgBox(QStringLiteral("Le mail de l'expediteur n'est pas valide\n") + expediteur,
+                                 ui::vbOKOnly, TitreApplication());
+        } else if (!VolyraMain::CommandeEnvoi(expediteur, support)) {
+            ui::dialogs().MsgBox(QStringLiteral("Erreur Appel PostRunner3"), ui::vbOKOnly,
+                                 TitreApplication());
+        }
+    } else {
+        ui::dialogs().MsgBox(erreur, ui::vbOKOnly, TitreApplication());
+    }
+    AfficheStatut(QStringLiteral("Fin envoi fichier par Mail"));
+    ModGestionErr::EcritLog(QStringLiteral("Fin envoi fichier par Mail"));
+    Init_Files();
+    Etat(BaseOuverte);
 }

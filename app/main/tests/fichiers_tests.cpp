@@ -1,6 +1,7 @@
 // The main window's work on the show database file and its set-up: new show, compaction, copies
 // and backups, menu protection, programs started, about box.
 #include "app/main/basefichier.h"
+#include "app/main/envoibase.h"
 #include "app/main/frmparametrage.h"
 #include "app/main/frmshortcut.h"
 #include "app/main/frmsociete.h"
@@ -16,6 +17,7 @@
 #include "core/common/baseregistre.h"
 #include "core/common/gestionerr.h"
 #include "core/common/globals.h"
+#include "core/common/postrunner.h"
 #include "core/testkit/fixture.h"
 #include "platform/crypto/crypto.h"
 #include "platform/dao/dao.h"
@@ -652,6 +654,63 @@ TEST_F(Parametrage, TheWizardTellsAMissingProgramAndTheMissingCommonDesktop) {
     w.BureauCourant = home.folder("Bureau");
     w.CmdCrt_Click(0);
     EXPECT_TRUE(QFile::exists(home.folder("Bureau") + "Changement Casse (Majuscule-Minuscule).desktop"));
+}
+
+} // namespace
+
+namespace {
+
+class EnvoiBase : public testkit::VolyraTest {};
+
+TEST_F(EnvoiBase, TheOrderHoldsTheArchiveWithTheLogAndNoNulReachesTheXml) {
+    ouvre(showAvecDonnees());
+    ModGestionErr::EcritLog("une ligne du mois");
+    ASSERT_TRUE(QFile::exists(NomFichierLog));
+    QString erreur;
+    ASSERT_TRUE(VolyraMain::ArchiveBase(erreur)) << erreur.toStdString();
+    const QByteArray zip = lit(NomBase + ".Zip");
+    EXPECT_TRUE(zip.startsWith("PK"));
+    EXPECT_TRUE(zip.contains("Expo.mdb"));
+    EXPECT_TRUE(zip.contains(QFileInfo(NomFichierLog).fileName().toUtf8()));
+
+    const QString sortie = home.folder("x") + "ordre.txt";
+    ModPostRunner2::PgmPostRunner = bin + "PostRunner3";
+    ecrit(ModPostRunner2::PgmPostRunner, ("#!/bin/sh\ncp \"$1\" '" + sortie + "'\n").toUtf8(),
+          QDateTime::currentDateTime());
+    QFile(ModPostRunner2::PgmPostRunner)
+        .setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    NomAssociation = QString("Club") + QChar(0) + "Avicole";
+    ASSERT_TRUE(VolyraMain::CommandeEnvoi("secretaire@club.fr", "support@exemple.fr"));
+    const QByteArray xml = lit(ModPostRunner2::FichierOrdre);
+    EXPECT_FALSE(xml.contains('\0'));
+    EXPECT_TRUE(xml.contains("Objet=\"Envoi base de : ClubAvicole\""));
+    EXPECT_TRUE(xml.contains("<PJ>" + (NomBase + ".Zip").toUtf8() + "</PJ>"));
+    EXPECT_TRUE(xml.contains("Adresse=\"support@exemple.fr\""));
+    EXPECT_TRUE(xml.contains("DeletePJ=\"True\""));
+    EXPECT_TRUE(xml.contains("<Ligne>Envoi de la base " + NomBase.toUtf8() + "</Ligne>"));
+    EXPECT_EQ(VolyraMain::InfoBase().split("\r\n").size(), 9);
+}
+
+TEST_F(EnvoiBase, NothingLeavesBeforeTheUserHasSeenTheRecipient) {
+    fenetreFactice = false;
+    Principale = nullptr;
+    VOLYRA w;
+    NomBase = showAvecDonnees();
+    Init_Files();
+    ASSERT_TRUE(BaseOuverte);
+    APIINI::WriteINIString(SectionIni, "MailSupport", "support@exemple.fr", FichierIni);
+    dialogs.Answer(ui::vbNo);
+    w.MnuSndBase_Click();
+    ASSERT_EQ(dialogs.Texts().size(), 1);
+    EXPECT_TRUE(dialogs.Texts()[0].contains("support@exemple.fr"));
+    EXPECT_FALSE(QFile::exists(NomBase + ".Zip"));
+    EXPECT_TRUE(BaseOuverte);
+    // A refused sender: no order, the database open again.
+    dialogs.Clear();
+    dialogs.Answer(ui::vbYes);
+    w.MnuSndBase_Click();
+    EXPECT_EQ(dialogs.Texts().filter("Le mail de l'expediteur n'est pas valide").size(), 1);
+    EXPECT_TRUE(BaseOuverte);
 }
 
 } // namespace
