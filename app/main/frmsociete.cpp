@@ -23,6 +23,16 @@ void ouvreSociete() {
     if (!RsSociete.isOpen()) RsSociete = Db.OpenRecordset(QStringLiteral("Societe"), dao::dbOpenTable);
 }
 
+// The row being edited saved, or given up when the store refuses it.
+void enregistre() {
+    try {
+        RsSociete.Update();
+    } catch (...) {
+        RsSociete.CancelUpdate();
+        throw;
+    }
+}
+
 } // namespace
 
 QString RefusNomSociete(const QString& nom) {
@@ -44,12 +54,7 @@ SocieteEnregistree CreeSociete(const QString& nom) {
     RsSociete.AddNew();
     const long nsoc = RsSociete.Value(QStringLiteral("NSoc")).toLongLong();
     RsSociete.SetValue(QStringLiteral("NomSoc"), n);
-    try {
-        RsSociete.Update();
-    } catch (...) {
-        RsSociete.CancelUpdate();
-        throw;
-    }
+    enregistre();
     return {nsoc, n, false};
 }
 
@@ -66,12 +71,7 @@ SocieteEnregistree RenommeSociete(long nsoc, const QString& nom) {
     if (RsSociete.NoMatch()) dao::Raise(3021);
     RsSociete.Edit();
     RsSociete.SetValue(QStringLiteral("NomSoc"), n);
-    try {
-        RsSociete.Update();
-    } catch (...) {
-        RsSociete.CancelUpdate();
-        throw;
-    }
+    enregistre();
     return {nsoc, n, false};
 }
 
