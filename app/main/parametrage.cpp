@@ -215,7 +215,7 @@ QString CheminModule(const Raccourci& r, const QString& dossierModules) {
 
 namespace {
 
-// A value of the Exec key: quoted, with the characters the specification reserves escaped.
+// A value of the Exec key: quoted, with the characters the desktop entry format reserves escaped.
 QString argumentExec(const QString& a) {
     QString e;
     for (const QChar c : a) {
