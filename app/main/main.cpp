@@ -1,5 +1,7 @@
 // Volyra4, the main program.
 #include "app/main/frmmessage.h"
+#include "app/main/frmparametrage.h"
+#include "app/main/frmshortcut.h"
 #include "app/main/sous_systemes.h"
 #include "app/main/volyra.h"
 #include "core/app/demarrage.h"
@@ -56,6 +58,12 @@ int main(int argc, char** argv) {
     const QStringList arguments = app.arguments().mid(1);
     static QPointer<VOLYRA> fenetre;
     EndOnSignals(&fenetre);
+    ModVOLYRA::AssistantsPremierPassage = [] {
+        frmParametrage dossiers;
+        dossiers.exec();
+        frmShortCut raccourcis;
+        raccourcis.exec();
+    };
     const bool lance = ModVOLYRA::Main([&] {
         fenetre = new VOLYRA;
         fenetre->setAttribute(Qt::WA_DeleteOnClose);

@@ -1,11 +1,15 @@
 #include "app/main/volyra.h"
 
 #include "app/main/choixbase.h"
+#include "app/main/frmparametrage.h"
+#include "app/main/frmshortcut.h"
+#include "app/main/frmsociete.h"
 #include "app/main/listecage.h"
 #include "app/main/navigation.h"
 #include "core/app/fin.h"
 #include "core/app/geometrie.h"
 #include "core/app/impression.h"
+#include "core/app/liens.h"
 #include "core/app/menus.h"
 #include "core/app/ouverture.h"
 #include "core/app/recents.h"
@@ -104,12 +108,6 @@ public:
     }
 };
 
-// The entries of menus whose Parts have not landed yet: a plain notice, so that every entry works.
-struct Attendue {
-    const char* nom;
-    const char* legende;
-};
-
 } // namespace
 
 VOLYRA::VOLYRA(QWidget* parent) : QMainWindow(parent) {
@@ -136,6 +134,11 @@ VOLYRA::VOLYRA(QWidget* parent) : QMainWindow(parent) {
 
     Principale = this;
     ui::dialogs().SetOwner(this);
+    // The club dialog, which the breeders window opens.
+    MaintenanceSociete() = [](QWidget* parent, bool creation, long nsoc, const QString& nom) {
+        frmSociete dialogue(parent);
+        return dialogue.Montre(creation, nsoc, nom);
+    };
     ModFonction::FenetreChargee(this);
     // Until the start-up knows whether a database is open, nothing that needs one can be used,
     // also while its messages are shown.
@@ -183,15 +186,15 @@ void VOLYRA::construitMenus() {
     MnuFicFermer = entree(MnuFic, "MnuFicFermer", QStringLiteral("Fermer Base de Donnée"),
                           [this] { MnuFicFermer_Click(); });
     entree(MnuFic, "MnuSaveRest", QStringLiteral("Assistant Sauvegarde/Restauration"),
-           attendue(QStringLiteral("Assistant Sauvegarde/Restauration")));
-    entree(MnuFic, "MnuSndBase", QStringLiteral("Envoyer base par mail"),
-           attendue(QStringLiteral("Envoyer base par mail")));
-    MnuFicSec =
-        entree(MnuFic, "MnuFicSec", QStringLiteral("Activer Sécurité"), attendue(QStringLiteral("Sécurité")));
+           [this] { MnuSaveRest_Click(); });
+    entree(MnuFic, "MnuSndBase", QStringLiteral("Envoyer base par mail"), [this] { MnuSndBase_Click(); });
+    MnuFicSec = entree(MnuFic, "MnuFicSec", QStringLiteral("Activer Sécurité"), {});
     MnuFicSec->setCheckable(true);
     // The tick follows the stored protection only; the security frame changes it.
-    connect(MnuFicSec, &QAction::triggered, this,
-            [this](bool) { MnuFicSec->setChecked(!MnuFicSec->isChecked()); });
+    connect(MnuFicSec, &QAction::triggered, this, [this](bool) {
+        MnuFicSec->setChecked(!MnuFicSec->isChecked());
+        MnuFicSec_Click();
+    });
     QMenu* langue = sousMenu(MnuFic, "MnuLangue", QStringLiteral("Choix Langue"));
     const char* langues[] = {"Francais", "Anglais", "Espagnol"};
     for (int i = 0; i < 3; ++i) {
@@ -212,14 +215,14 @@ void VOLYRA::construitMenus() {
     MnuFicParam3->setCheckable(true);
     separateur(MnuFic, "MnuB6");
     MnuFicInit = entree(MnuFic, "MnuFicInit", QStringLiteral("Initialisation Nouvelle Expo"),
-                        attendue(QStringLiteral("Initialisation Nouvelle Expo")));
+                        [this] { MnuFicInit_Click(); });
     entree(MnuFic, "MnuFicCompact", QStringLiteral("Compacter Base de Donnée"),
-           attendue(QStringLiteral("Compacter Base de Donnée")));
+           [this] { MnuFicCompact_Click(); });
     separateur(MnuFic, "MnuB2");
     entree(MnuFic, "MnuFicExp", QStringLiteral("Exporter vers Word"),
            attendue(QStringLiteral("Exporter vers Word")));
     entree(MnuFic, "MnuFicExcel", QStringLiteral("Exporter journal vers Excel"),
-           attendue(QStringLiteral("Exporter journal vers Excel")));
+           [this] { MnuFicExcel_Click(); });
     entree(MnuFic, "MnuFicQuitter", QStringLiteral("Quitter"), [] { FinProgramme(); });
     SeparateurFichiers = separateur(MnuFic, "MnuFiles");
     SeparateurFichiers->setVisible(false);
@@ -298,22 +301,33 @@ void VOLYRA::construitMenus() {
                             "Exportation-Importation de donnée",
                             "Mise à jour Volyra par Internet",
                             "Mise à jour PostRunner par Internet"};
-    for (const char* o : outils)
-        entree(modules, "MnuModule", QString::fromUtf8(o), attendue(QString::fromUtf8(o)));
-    for (const Attendue& a :
-         {Attendue{"MnuSite", "Exportation-Importation Sites"},
-          Attendue{"MnuSparkAngels", "Acces au site TeamViewer"},
-          Attendue{"MnuAnyDesk", "Acces au site AnyDesk"}, Attendue{"MnuTeamViewer", "Lancer TeamViewer"},
-          Attendue{"MnuModulePostRunner", "Parametrage PostRunner3"},
-          Attendue{"MnuModuleErrPostRunner", "Fichier de travail"},
-          Attendue{"MnuModuleMailWait", "Envoi mail en attente"},
-          Attendue{"MnuRegEdit", "Editeur base de registre"}})
-        entree(modules, a.nom, QString::fromUtf8(a.legende), attendue(QString::fromUtf8(a.legende)));
+    for (int i = 0; i < static_cast<int>(std::size(outils)); ++i)
+        entree(modules, "MnuModule", QString::fromUtf8(outils[i]), [this, i] { MnuModule_Click(i); });
+    // The remote-support vendors' pages: settings of the INI file, with these defaults.
+    const auto page = [](const char* cle, const char* defaut) {
+        return [cle, defaut] {
+            ModShellDoc::OuvreDocument(
+                APIINI::GetINIString(QString::fromLatin1(cle), QString::fromLatin1(defaut)),
+                QStringLiteral("open"));
+        };
+    };
+    entree(modules, "MnuSite", QStringLiteral("Exportation-Importation Sites"), [this] { MnuSite_Click(); });
+    entree(modules, "MnuSparkAngels", QStringLiteral("Acces au site TeamViewer"),
+           page("SiteTeamViewer", "https://www.teamviewer.com/"));
+    entree(modules, "MnuAnyDesk", QStringLiteral("Acces au site AnyDesk"),
+           page("SiteAnyDesk", "https://anydesk.com/"));
+    entree(modules, "MnuTeamViewer", QStringLiteral("Lancer TeamViewer"), [this] { MnuTeamViewer_Click(); });
+    entree(modules, "MnuModulePostRunner", QStringLiteral("Parametrage PostRunner3"),
+           [this] { MnuModulePostRunner_Click(); });
+    entree(modules, "MnuModuleErrPostRunner", QStringLiteral("Fichier de travail"),
+           [this] { MnuModuleErrPostRunner_Click(); });
+    entree(modules, "MnuModuleMailWait", QStringLiteral("Envoi mail en attente"),
+           attendue(QStringLiteral("Envoi mail en attente")));
+    entree(modules, "MnuRegEdit", QStringLiteral("Editeur base de registre"), [this] { MnuRegEdit_Click(); });
 
     QMenu* aide = sousMenu(nullptr, "MnuHelp", QStringLiteral("?"));
     entree(aide, "MnuHelpIndex", QStringLiteral("Index d'Aide Volyra"), [this] { MnuHelpIndex_Click(); });
-    entree(aide, "MnuAbout", QStringLiteral("A propos d'Volyra"),
-           attendue(QStringLiteral("A propos d'Volyra")));
+    entree(aide, "MnuAbout", QStringLiteral("A propos d'Volyra"), [this] { MnuAbout_Click(); });
 }
 
 QPushButton* VOLYRA::bouton(QWidget* page, const char* nom, const char* legende, int x, int y, int l, int h) {
@@ -397,8 +411,8 @@ void VOLYRA::construitPages() {
     bouton(p2, "CmdVenEti", "Etiquette Acheteur", 1080, 2400, 2775, h)->setVisible(false);
     bouton(p2, "CmdEtiCaisse", "Etiquette Caisse", 1080, 3120, 2775, h);
     QPushButton* copie = bouton(PicMnu[3], "CmdAssCopie", "Assistant", 3240, 120, 1575, 375);
-    connect(copie, &QPushButton::clicked, this,
-            [this] { nonDisponible(QStringLiteral("Assistant Sauvegarde/Restauration")); });
+    connect(copie, &QPushButton::clicked, this, [this] { CmdAssCopie_Click(); });
+    construitPageCopie();
     for (int i = 0; i < 3; ++i) PicMnu[i]->setEnabled(false);
     connect(OngMnu, &QTabWidget::currentChanged, this, [this](int) { OngMnu_Click(pageCourante); });
 
@@ -406,23 +420,8 @@ void VOLYRA::construitPages() {
     QPushButton* quitter = bouton(FrameMenu, "CmdQuit", "&Quitter", 6960, 4680, 2415, 735);
     connect(quitter, &QPushButton::clicked, this, [] { FinProgramme(); });
 
-    // The new-show and security frames: their controls carry captions of the string table; their
-    // work comes with the new-show initialisation and the menu protection.
-    FrameInit = new QGroupBox(QStringLiteral("Initialisation Expo"), Fond);
-    FrameInit->setObjectName(QStringLiteral("FrameInit"));
-    for (const char* n : {"ChkAch", "ChkAni", "ChkEle", "ChkJug"})
-        (new QCheckBox(FrameInit))->setObjectName(n);
-    for (const char* n : {"CmdAnn", "CmdLancer"}) (new QPushButton(FrameInit))->setObjectName(n);
-    (new QLabel(FrameInit))->setObjectName(QStringLiteral("LblInit"));
-    FrameInit->setVisible(false);
-    FrameSec = new QGroupBox(QStringLiteral("Sécurité"), Fond);
-    ui::Forme(Fond).Place(FrameSec, "FrameSec", 240, 960, 4215, 4215);
-    for (const char* n : {"LstSecP", "LstSecN"}) (new QListWidget(FrameSec))->setObjectName(n);
-    for (const char* n : {"Label4", "Label5", "LblSec1", "LblSec2", "LblSec3"})
-        (new QLabel(FrameSec))->setObjectName(n);
-    for (const char* n : {"CmdSecAnn", "CmdSecChange", "CmdSecDel"})
-        (new QPushButton(FrameSec))->setObjectName(n);
-    FrameSec->setVisible(false);
+    construitCadreInit();
+    construitCadreSecurite();
 }
 
 // --- start-up ----------------------------------------------------------------------------------
@@ -729,6 +728,7 @@ void VOLYRA::resizeEvent(QResizeEvent* event) {
 // --- File menu ----------------------------------------------------------------------------------
 
 void VOLYRA::MnuFicOuvre_Click() {
+    if (BaseOuverte && !fermeFenetres(QStringLiteral("l'ouverture d'une autre base"))) return;
     const bool verrou = DbLook.isOpen();
     if (MultiUtilisateur && verrou) {
         SansErreur(QStringLiteral("VOLYRA.MnuFicOuvre_Click"), [] { RsLook.Close(); });
@@ -746,10 +746,8 @@ void VOLYRA::MnuFicOuvre_Click() {
 
 void VOLYRA::MnuFicFermer_Click() {
     if (!BaseOuverte) return;
-    for (const char* fenetre : {"Voly_Ani", "Voly_Ele"})
-        SansErreur(QStringLiteral("VOLYRA.MnuFicFermer_Click"), [fenetre] {
-            if (QWidget* w = VolyraMain::Instance(QString::fromLatin1(fenetre))) w->close();
-        });
+    // No window may keep recordsets of a closed database.
+    if (!fermeFenetres(QStringLiteral("la fermeture de la base"))) return;
     SansErreur(QStringLiteral("VOLYRA.MnuFicFermer_Click"), [] { FermeBase(); });
     if (MultiUtilisateur) {
         SansErreur(QStringLiteral("VOLYRA.MnuFicFermer_Click"), [] {
@@ -765,6 +763,7 @@ void VOLYRA::MnuFicFermer_Click() {
 
 void VOLYRA::MnuFiles_Click(const QString& chemin) {
     if (MnuFicFermer->isEnabled()) MnuFicFermer_Click();
+    if (BaseOuverte) return; // a window kept the database open
     NomBase = chemin;
     Init_Files();
     Etat(BaseOuverte);
@@ -772,14 +771,15 @@ void VOLYRA::MnuFiles_Click(const QString& chemin) {
 
 void VOLYRA::MnuFicParam1_Click() {
     MnuFicFermer_Click();
-    nonDisponible(QStringLiteral("Paramètrage des dossiers"));
+    if (BaseOuverte) return; // a window kept the database open
+    frmParametrage(this).exec();
     NomBase = APIINI::GetINIString(QStringLiteral("Fichier"), kAucun);
     Init_Files();
     Etat(BaseOuverte);
 }
 
 void VOLYRA::MnuFicParam2_Click() {
-    nonDisponible(QStringLiteral("Raccourçis"));
+    frmShortCut(this).exec();
 }
 
 void VOLYRA::MnuFicParam3_Click() {

@@ -9,10 +9,16 @@
 #include <array>
 
 class QAction;
+class QCheckBox;
+class QComboBox;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
 class QMenu;
 class QPushButton;
+class QRadioButton;
 class QTabWidget;
 class QWidget;
 
@@ -55,6 +61,49 @@ public:
     void MnuFicPrm_Click();
     void MnuHelpIndex_Click();
     void LblTitre_MouseUp(Qt::MouseButton bouton);
+    void MnuFicCompact_Click();
+
+    // New-show initialisation (FrameInit).
+    void MnuFicInit_Click();
+    void CmdLancer_Click();
+    void CmdAnn_Click();
+    void Avertissement(const QString& table);
+
+    // Menu protection (FrameSec).
+    void MnuFicSec_Click();
+    void TxtSec_Change(int index);
+    void TxtSec_KeyPress(int index, int touche);
+    void CmdSecOK_Click();
+    void CmdSecChange_Click();
+    void CmdSecDel_Click();
+    void CmdSecAdmin_Click();
+    void CmdSecAnn_Click();
+    void LstSecN_Click(QListWidgetItem* item);
+    void LstSecP_Click(QListWidgetItem* item);
+
+    // Programs and windows started from the menus.
+    void MnuModule_Click(int index);
+    void MnuSite_Click();
+    void MnuModuleErrPostRunner_Click();
+    void MnuModulePostRunner_Click();
+    void MnuTeamViewer_Click();
+    void MnuRegEdit_Click();
+    void MnuFicExcel_Click();
+    void MnuSaveRest_Click();
+    void CmdAssCopie_Click();
+    void MnuAbout_Click();
+
+    // Sending the database by mail.
+    void MnuSndBase_Click();
+    static QString InfoBase();
+
+    // Copy page (page 3) and the copy of the database file.
+    void CopieFichier(const QString& source, const QString& cible, bool ecrase, bool ouvreCopie);
+    void CmdCopie_Click();
+    void OptCopie_Click(int index);
+    void Drive1_Change();
+    void Dir1_Change();
+    QString CibleCopie() const;
 
     // What the tests read.
     QString TexteTitre() const;
@@ -76,6 +125,13 @@ private:
     QAction* entree(QMenu* menu, const char* nom, const QString& legende, const std::function<void()>& clic);
     QPushButton* bouton(QWidget* page, const char* nom, const char* legende, int x, int y, int l, int h);
     void nonDisponible(const QString& legende);
+    void construitCadreInit();
+    void construitCadreSecurite();
+    void construitPageCopie();
+    void montreCadreInit(bool montre);
+    void fermeCadreSecurite();
+    void lance(const QString& chemin, const QStringList& arguments);
+    bool fermeFenetres(const QString& operation);
 
     QWidget* Fond = nullptr;
     QWidget* FrameMenu = nullptr;
@@ -94,4 +150,35 @@ private:
     QAction* SeparateurFichiers = nullptr;
     std::array<QAction*, 3> MnuLan{};
     QList<QAction*> MnuFiles;
+
+public:
+    // FrameInit.
+    QLabel* LblInit = nullptr;
+    QCheckBox* ChkEle = nullptr;
+    QCheckBox* ChkAch = nullptr;
+    QCheckBox* ChkAni = nullptr;
+    QCheckBox* ChkJug = nullptr;
+    QCheckBox* ChkPH = nullptr;
+    QCheckBox* ChkNFacture = nullptr;
+    QPushButton* CmdLancer = nullptr;
+    QPushButton* CmdAnn = nullptr;
+    // FrameSec.
+    std::array<QLineEdit*, 3> TxtSec{};
+    std::array<QLabel*, 3> LblSec{};
+    QPushButton* CmdSecChange = nullptr;
+    QPushButton* CmdSecDel = nullptr;
+    QPushButton* CmdSecOK = nullptr;
+    QPushButton* CmdSecAnn = nullptr;
+    QPushButton* CmdSecAdmin = nullptr;
+    QListWidget* LstSecP = nullptr;
+    QListWidget* LstSecN = nullptr;
+    // Copy page.
+    std::array<QRadioButton*, 2> OptCopie{};
+    QLineEdit* TxtBdNom = nullptr;
+    QLabel* LblFree = nullptr;
+    QComboBox* Drive1 = nullptr;
+    QLineEdit* Dir1 = nullptr;
+    QComboBox* CmbPattern = nullptr;
+    QListWidget* File1 = nullptr;
+    QPushButton* CmdCopie = nullptr;
 };

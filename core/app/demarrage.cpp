@@ -22,6 +22,8 @@
 
 namespace ModVOLYRA {
 
+std::function<void()> AssistantsPremierPassage;
+
 namespace {
 
 const QString kAucun = QStringLiteral("AUCUN");
@@ -170,8 +172,11 @@ bool Demarrage(const std::function<void()>& afficheFenetre) {
         [] {
             if (!PremierPassage()) return;
             ModGestionErr::EcritLog(QStringLiteral("Paramètrage car 1er passage"));
-            ModGestionErr::EcritLog(QStringLiteral(
-                "Assistants de premier passage pas encore disponibles : dossiers par défaut conservés"));
+            if (AssistantsPremierPassage)
+                AssistantsPremierPassage();
+            else
+                ModGestionErr::EcritLog(QStringLiteral(
+                    "Assistants de premier passage pas encore disponibles : dossiers par défaut conservés"));
         },
         [] { ModGestionErr::EcritLog(QStringLiteral("RegVoly=") + CleRegistre); },
         [] {

@@ -13,6 +13,10 @@ bool Main(const std::function<void()>& afficheFenetre);
 // The steps after the program folder DossierPgm is known.
 bool Demarrage(const std::function<void()>& afficheFenetre);
 
+// The first-run wizards (folders, then shortcuts), shown modally while "Parametrage" reads "Non";
+// set by the main program.
+extern std::function<void()> AssistantsPremierPassage;
+
 // Log_Voly + month (no leading zero) + year + .TXT in the job folder.
 QString NomLogMensuel(const QString& dossierJob, const QDate& date);
 

@@ -7,4 +7,9 @@ LiensInscription& Liens() {
     return liens;
 }
 
+std::function<SocieteEnregistree(QWidget*, bool, long, const QString&)>& MaintenanceSociete() {
+    static std::function<SocieteEnregistree(QWidget*, bool, long, const QString&)> f;
+    return f;
+}
+
 } // namespace ModVOLYRA

@@ -27,4 +27,16 @@ struct LiensInscription {
 
 LiensInscription& Liens();
 
+// The club dialog frmSociete of the main window, as the breeders window opens it: a creation
+// (`creation` true) or the name change of club `nsoc` whose name is `nom`. Returns the club
+// saved (its number and name), or nsoc 0 when nothing was saved; the caller then updates its
+// club list. Set by the main window.
+struct SocieteEnregistree {
+    long nsoc = 0;
+    QString nom;
+    bool existait = false; // a creation found the club already there
+};
+std::function<SocieteEnregistree(QWidget* parent, bool creation, long nsoc, const QString& nom)>&
+MaintenanceSociete();
+
 } // namespace ModVOLYRA

@@ -130,6 +130,23 @@ bool OrdreEnAttente() {
     return ordre.has_value();
 }
 
+namespace {
+
+// XML 1.0 cannot carry NUL and most control characters (a text cut from a fixed-size system
+// field, a pasted value): they are left out rather than make the mail program refuse the order.
+QString pourXml(const QString& texte) {
+    QString out;
+    out.reserve(texte.size());
+    for (const QChar c : texte) {
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || u == 0xFFFE || u == 0xFFFF) continue;
+        out += c;
+    }
+    return out;
+}
+
+} // namespace
+
 QByteArray XmlOrdre() {
     if (!ordre) return {};
     // The declaration without encoding, as the mail program expects it; the file is UTF-8.
@@ -138,38 +155,38 @@ QByteArray XmlOrdre() {
     w.setAutoFormatting(true);
     w.writeStartElement(QStringLiteral("PostRunner3"));
     w.writeAttribute(QStringLiteral("Programme"), programme());
-    w.writeAttribute(QStringLiteral("Expediteur"), ordre->expediteur);
+    w.writeAttribute(QStringLiteral("Expediteur"), pourXml(ordre->expediteur));
     w.writeAttribute(QStringLiteral("Attente"), QString::number(static_cast<int16_t>(ordre->attente)));
     w.writeAttribute(QStringLiteral("DeletePJ"), TexteBool(ordre->supprimePJ));
     for (const Courrier& c : ordre->courriers) {
         w.writeStartElement(QStringLiteral("Mail"));
-        w.writeAttribute(QStringLiteral("Objet"), c.objet);
+        w.writeAttribute(QStringLiteral("Objet"), pourXml(c.objet));
         w.writeAttribute(QStringLiteral("BodyHtml"), TexteBool(c.html));
         w.writeAttribute(QStringLiteral("AccuseRecep"), TexteBool(c.accuse));
         w.writeStartElement(QStringLiteral("Texte"));
-        for (const QString& l : c.lignes) w.writeTextElement(QStringLiteral("Ligne"), l);
+        for (const QString& l : c.lignes) w.writeTextElement(QStringLiteral("Ligne"), pourXml(l));
         w.writeEndElement();
         if (!c.destinataires.isEmpty()) {
             w.writeStartElement(QStringLiteral("Destinataires"));
             for (const NomAdresse& d : c.destinataires) {
                 w.writeStartElement(QStringLiteral("Destinataire"));
-                w.writeAttribute(QStringLiteral("Nom"), d.Nom);
-                w.writeAttribute(QStringLiteral("Adresse"), d.Adresse);
+                w.writeAttribute(QStringLiteral("Nom"), pourXml(d.Nom));
+                w.writeAttribute(QStringLiteral("Adresse"), pourXml(d.Adresse));
                 w.writeEndElement();
             }
             w.writeEndElement();
         }
         if (!c.piecesJointes.isEmpty()) {
             w.writeStartElement(QStringLiteral("PiecesJointes"));
-            for (const QString& p : c.piecesJointes) w.writeTextElement(QStringLiteral("PJ"), p);
+            for (const QString& p : c.piecesJointes) w.writeTextElement(QStringLiteral("PJ"), pourXml(p));
             w.writeEndElement();
         }
         if (!c.copies.isEmpty()) {
             w.writeStartElement(QStringLiteral("DestinataireCCs"));
             for (const QString& a : c.copies) {
                 w.writeStartElement(QStringLiteral("DestinataireCC"));
-                w.writeAttribute(QStringLiteral("Nom"), QString());
-                w.writeAttribute(QStringLiteral("Adresse"), a);
+                w.writeAttribute(QStringLiteral("Nom"), pourXml(QString()));
+                w.writeAttribute(QStringLiteral("Adresse"), pourXml(a));
                 w.writeEndElement();
             }
             w.writeEndElement();

@@ -18,6 +18,7 @@
 #include "platform/print/printer.h"
 #include "platform/print/recording.h"
 #include "platform/profile/profile.h"
+#include "platform/shell/shell.h"
 #include "platform/shell/tests/isolated_home.h"
 #include "platform/ui/bouton.h"
 #include "platform/ui/scripted_dialogs.h"
@@ -664,6 +665,13 @@ TEST_F(Main, Volyra4StartsOffscreenOnAFixtureAndEndsCleanly) {
 #endif
     ASSERT_TRUE(QFile::exists(programme)) << programme.toStdString();
     const QString fixture = base("Expo.mdb");
+    // Set up already: the first-run wizards would wait for the user.
+    const QString cle = QStringLiteral("SOFTWARE\\Volyra%1.%2")
+                            .arg(shell::ProgramVersion().Major)
+                            .arg(shell::ProgramVersion().Minor);
+    BaseDeRegistre::EcritRegistreTexte(HKEY_CURRENT_USER, cle, "Parametrage", "Oui");
+    BaseDeRegistre::EcritRegistreTexte(HKEY_CURRENT_USER, cle, "DossierJob", job);
+    BaseDeRegistre::EcritRegistreTexte(HKEY_CURRENT_USER, cle, "DossierDocuments", voly);
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
