@@ -1,7 +1,6 @@
 #include "app/breeders/voly_ele.h"
 
 #include "app/breeders/frmmaileleveur.h"
-#include "app/breeders/frmsociete.h"
 #include "app/breeders/liste.h"
 #include "app/breeders/mailmasse.h"
 #include "app/breeders/voly_mem.h"
@@ -893,18 +892,33 @@ void Voly_Ele::CmdMail_Click() {
         message(QStringLiteral("Adresse mail non valide"));
 }
 
+// The club dialog belongs to the main window; the club list here follows what it saved.
+static void ChangeSociete(QComboBox* liste, QWidget* parent, bool creation) {
+    const auto& dialogue = ModVOLYRA::MaintenanceSociete();
+    if (!dialogue) {
+        message(QStringLiteral("La fenêtre « Maintenance Société » n'est pas disponible"));
+        return;
+    }
+    const long nsoc = creation ? 0 : liste->currentData().toInt();
+    const ModVOLYRA::SocieteEnregistree r =
+        dialogue(parent, creation, nsoc, creation ? QString() : liste->currentText());
+    if (r.nsoc == 0) return;
+    const int n = static_cast<int>(r.nsoc);
+    if (liste->findData(n) < 0) {
+        liste->addItem(r.nom, n);
+        liste->model()->sort(0);
+    } else {
+        liste->setItemText(liste->findData(n), r.nom);
+    }
+    liste->setCurrentIndex(liste->findData(n));
+}
+
 void Voly_Ele::CmdSocAdd_Click() {
-    frmSociete d(CmbSoc, this);
-    d.Creation = true;
-    d.exec();
+    ChangeSociete(CmbSoc, this, true);
 }
 
 void Voly_Ele::CmdSocModif_Click() {
-    frmSociete d(CmbSoc, this);
-    d.Creation = false;
-    d.NSoc = CmbSoc->currentData().toInt();
-    d.TxtNom->setText(CmbSoc->currentText());
-    d.exec();
+    ChangeSociete(CmbSoc, this, false);
 }
 
 void Voly_Ele::MnuEleEpur_Click() {

@@ -112,6 +112,52 @@ TEST_F(Fenetres, ARecordIsLoadedSavedAndANewBreederGoesUnderNouveau) {
     EXPECT_GE(w.CmbGrp->findText("Zoé"), 0);
 }
 
+// The club buttons open the main window's club dialog; the list follows what it saved.
+TEST_F(Fenetres, TheClubButtonsFollowWhatTheClubDialogSaved) {
+    eleveur({1, "Dupont"});
+    Voly_Ele w;
+    w.OptLstMbr[Tous]->click();
+    w.CmdLstOK->click();
+    w.TrV_Click(feuille(w, 1));
+    auto& dialogue = ModVOLYRA::MaintenanceSociete();
+    const auto avant = dialogue;
+    dialogue = nullptr;
+    w.CmdSocAdd_Click();
+    EXPECT_EQ(boites().back(), "La fenêtre « Maintenance Société » n'est pas disponible");
+
+    struct Appel {
+        bool creation;
+        long nsoc;
+        QString nom;
+    };
+    std::vector<Appel> appels;
+    ModVOLYRA::SocieteEnregistree reponse{77, "Club Avicole", false};
+    dialogue = [&](QWidget*, bool creation, long nsoc, const QString& nom) {
+        appels.push_back({creation, nsoc, nom});
+        return reponse;
+    };
+    w.CmdSocAdd_Click();
+    ASSERT_EQ(appels.size(), 1u);
+    EXPECT_TRUE(appels[0].creation);
+    EXPECT_EQ(w.CmbSoc->currentText(), "Club Avicole");
+    EXPECT_EQ(w.CmbSoc->currentData().toInt(), 77);
+
+    const int lignes = w.CmbSoc->count();
+    reponse = {77, "Club Avicole du Nord", false};
+    w.CmdSocModif_Click();
+    ASSERT_EQ(appels.size(), 2u);
+    EXPECT_FALSE(appels[1].creation);
+    EXPECT_EQ(appels[1].nsoc, 77);
+    EXPECT_EQ(appels[1].nom, "Club Avicole");
+    EXPECT_EQ(w.CmbSoc->count(), lignes); // renamed, not added
+    EXPECT_EQ(w.CmbSoc->currentText(), "Club Avicole du Nord");
+
+    reponse = {};
+    w.CmdSocModif_Click(); // nothing saved: the list stays
+    EXPECT_EQ(w.CmbSoc->currentText(), "Club Avicole du Nord");
+    dialogue = avant;
+}
+
 TEST_F(Fenetres, ABuyerWithSalesCannotBeDeletedAndTheRightIsCheckedAgain) {
     eleveur({1, "Acheteur"});
     eleveur({2, "Libre"});
