@@ -487,7 +487,10 @@ QString NomComplet(const QString& nom, const QString& nom2) {
 }
 
 QString FormatMontant(const dao::Currency& montant) {
-    return QLocale(QLocale::French, QLocale::France).toString(montant.rounded(2).toDouble(), 'f', 2);
+    // As the format pattern shows it: a half cent away from zero.
+    const int64_t raw = montant.raw();
+    const int64_t centimes = (raw < 0 ? -1 : 1) * ((std::llabs(raw) + 50) / 100);
+    return QLocale(QLocale::French, QLocale::France).toString(static_cast<double>(centimes) / 100.0, 'f', 2);
 }
 
 QVariant PointsAffiches(const QVariant& points, bool div10) {

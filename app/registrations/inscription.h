@@ -174,7 +174,7 @@ std::optional<Eleveur> EleveurParCode(dao::Database& db, int32_t code);
 
 // The name alone (untouched) without a second name; otherwise both trimmed around " -/- ".
 QString NomComplet(const QString& nom, const QString& nom2);
-// "###,##0.00" in French.
+// "###,##0.00" in French, a half cent away from zero.
 QString FormatMontant(const dao::Currency& montant);
 // Points held divided by 10 while the registration is shown: the nearest whole number, a half to
 // the even one (25 gives 2, 35 gives 4); Null stays Null.
