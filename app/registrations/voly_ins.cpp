@@ -673,36 +673,27 @@ void Voly_Ins::Charge_Liste() {
 }
 
 void Voly_Ins::CmbEle_DropDown() {
-    if (ModeChargement != 1) return;
-    if (CmbEle->currentText().isEmpty()) {
-        message(QStringLiteral("Donnez le début du nom"));
-        return;
-    }
-    ModVOLYRA::SansErreur(kNom + QStringLiteral(".CmbEle_DropDown"), [this] {
-        const QString texte = CmbEle->currentText();
-        ui::Sablier s;
-        const QStringList noms = ChercheEleveurs(Db, texte.trimmed(), true);
-        CmbEle->clear();
-        CmbEle->addItems(noms);
-        CmbEle->setCurrentIndex(-1);
-        CmbEle->setCurrentText(texte);
-    });
+    if (ModeChargement == 1) chercheNoms(CmbEle, true, QStringLiteral(".CmbEle_DropDown"));
 }
 
 void Voly_Ins::CmbGrp_DropDown() {
-    if (ModeChargement == 0) return;
-    if (CmbGrp->currentText().isEmpty()) {
+    // Every Eleveur row may lead a group, breeder or not.
+    if (ModeChargement != 0) chercheNoms(CmbGrp, false, QStringLiteral(".CmbGrp_DropDown"));
+}
+
+void Voly_Ins::chercheNoms(QComboBox* liste, bool eleveursSeulement, const QString& procedure) {
+    if (liste->currentText().isEmpty()) {
         message(QStringLiteral("Donnez le début du nom"));
         return;
     }
-    ModVOLYRA::SansErreur(kNom + QStringLiteral(".CmbGrp_DropDown"), [this] {
-        const QString texte = CmbGrp->currentText();
+    ModVOLYRA::SansErreur(kNom + procedure, [this, liste, eleveursSeulement] {
+        const QString texte = liste->currentText();
         ui::Sablier s;
-        const QStringList noms = ChercheEleveurs(Db, texte.trimmed(), false);
-        CmbGrp->clear();
-        CmbGrp->addItems(noms);
-        CmbGrp->setCurrentIndex(-1);
-        CmbGrp->setCurrentText(texte);
+        const QStringList noms = ChercheEleveurs(Db, texte.trimmed(), eleveursSeulement);
+        liste->clear();
+        liste->addItems(noms);
+        liste->setCurrentIndex(-1);
+        liste->setCurrentText(texte);
     });
 }
 

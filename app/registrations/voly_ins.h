@@ -185,6 +185,8 @@ private:
     // A handler's unexpected error goes to the error dialog under its title.
     void garde(const QString& titre, const std::function<void()>& f);
     void nonDisponible(const QString& fenetre);
+    // The breeder or group-leader list filled with the names beginning with its text.
+    void chercheNoms(QComboBox* liste, bool eleveursSeulement, const QString& procedure);
     int message(const QString& texte, int style = 0, const QString& titre = {});
     bool deplaceCadre_ = false;
     QPoint depart_;
