@@ -5,6 +5,7 @@
 #include "app/main/navigation.h"
 #include "app/numbering/voly_gen.h"
 #include "app/races/voly_ani.h"
+#include "app/registrations/voly_ins.h"
 #include "app/tables/voly_tab.h"
 
 namespace VolyraMain {
@@ -17,6 +18,7 @@ void EnregistreSousSystemes() {
     VolyraCatalogue::EnregistreFenetres(enregistre);
     VolyraRaces::EnregistreFenetres(enregistre);
     VolyraBreeders::EnregistreFenetres(enregistre);
+    VolyraRegistrations::EnregistreFenetres(enregistre);
 }
 
 } // namespace VolyraMain

@@ -1,0 +1,501 @@
+#include "app/registrations/inscription.h"
+
+#include "core/app/etat.h"
+#include "core/app/formats.h"
+#include "core/app/tables.h"
+#include "core/app/travail.h"
+#include "core/common/gestionerr.h"
+#include "core/common/globals.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <cmath>
+
+namespace VolyraRegistrations {
+
+namespace {
+
+using ModGestionErr::EcritLog;
+
+dao::Recordset Lecture(dao::Database& db, const QString& sql, const QVariantList& p = {}) {
+    return db.OpenRecordset(sql, dao::dbOpenSnapshot, p);
+}
+
+dao::Currency Monnaie(const QVariant& v) {
+    if (v.typeId() == qMetaTypeId<dao::Currency>()) return v.value<dao::Currency>();
+    return dao::Currency::fromDouble(v.toDouble());
+}
+
+// A settings row, none when missing.
+std::optional<QVariant> Reglage(dao::Database& db, const char* pos, const char* arg, const char* champ) {
+    dao::Recordset rs = Lecture(
+        db, QStringLiteral("SELECT %1 FROM Tables WHERE Pos = ? AND Arg = ?").arg(QLatin1String(champ)),
+        {QString::fromUtf8(pos), QString::fromUtf8(arg)});
+    if (rs.Eof()) return std::nullopt;
+    return rs.Value(0);
+}
+
+Eleveur EleveurDe(const dao::Recordset& rs) {
+    Eleveur e;
+    e.code = rs.Value(QStringLiteral("CodeEle")).toInt();
+    e.nom = rs.Value(QStringLiteral("Nom")).toString();
+    e.pol = rs.Value(QStringLiteral("Pol")).toString();
+    e.adr1 = rs.Value(QStringLiteral("Adr1")).toString();
+    e.adr2 = rs.Value(QStringLiteral("Adr2")).toString();
+    e.cdp = rs.Value(QStringLiteral("CdP")).toString();
+    e.ville = rs.Value(QStringLiteral("Ville")).toString();
+    e.membre = rs.Value(QStringLiteral("Mbr")).toBool();
+    e.prt = rs.Value(QStringLiteral("Prt")).toBool();
+    e.derPrt = rs.Value(QStringLiteral("DerPrt"));
+    e.grp = rs.Value(QStringLiteral("Grp")).toInt();
+    return e;
+}
+
+std::optional<Eleveur> UnEleveur(dao::Database& db, const char* champ, const QVariant& valeur) {
+    dao::Recordset rs =
+        Lecture(db,
+                QStringLiteral("SELECT CodeEle, Nom, Pol, Adr1, Adr2, CdP, Ville, Mbr, Prt, DerPrt, "
+                               "Grp FROM Eleveur WHERE %1 = ?")
+                    .arg(QLatin1String(champ)),
+                {valeur});
+    if (rs.Eof()) return std::nullopt;
+    return EleveurDe(rs);
+}
+
+QStringList Noms(dao::Database& db, const QString& sql, const QVariantList& p = {}) {
+    QStringList out;
+    for (dao::Recordset rs = Lecture(db, sql, p); !rs.Eof(); rs.MoveNext()) out << rs.Value(0).toString();
+    return out;
+}
+
+std::vector<ItemRace> Races(dao::Database& db, const QString& sql, const QVariantList& p = {}) {
+    std::vector<ItemRace> out;
+    for (dao::Recordset rs = Lecture(db, sql, p); !rs.Eof(); rs.MoveNext())
+        out.push_back(
+            {NomComplet(rs.Value(1).toString(), rs.Value(2).toString()), rs.Value(0).toString().toLong()});
+    return out;
+}
+
+const QString kLigneTravail = QStringLiteral(
+    "SELECT DetailId, CodeAni, NomAni1, NomAni2, Taille, Type, TypeNom, Jeune, PrtGPE, Vendu, Gratuit, PrV, "
+    "PVe, "
+    "Ale, NCage, NREC, NbrPoint, CodeJuge, NCollec, CageID, Champion FROM Detail WHERE CodeEle = ?");
+
+LigneTravail LigneDe(const dao::Recordset& rs) {
+    LigneTravail l;
+    l.detailId = rs.Value(0).toInt();
+    l.codeAni = rs.Value(1).toString();
+    l.nomAni1 = rs.Value(2).toString();
+    l.nomAni2 = rs.Value(3).toString();
+    l.taille = rs.Value(4).toString();
+    l.type = rs.Value(5).toString();
+    l.typeNom = rs.Value(6).toString();
+    l.jeune = rs.Value(7).toBool();
+    l.prtGPE = rs.Value(8).toBool();
+    l.vendu = rs.Value(9).toBool();
+    l.gratuit = rs.Value(10).toBool();
+    l.prv = Monnaie(rs.Value(11));
+    l.pve = Monnaie(rs.Value(12));
+    l.ale = rs.Value(13);
+    l.ncage = rs.Value(14);
+    l.nrec = rs.Value(15);
+    l.nbrPoint = rs.Value(16);
+    l.codeJuge = rs.Value(17);
+    l.ncollec = rs.Value(18);
+    l.cageID = rs.Value(19);
+    l.champion = rs.Value(20);
+    return l;
+}
+
+} // namespace
+
+// ---- Settings and lists at start ------------------------------------------------------------
+
+QString LitParametres(dao::Database& db, Parametres& p) {
+    p.gpeDiv10 = Reglage(db, "PM", "GPEDIV10", "\"ON\"").value_or(false).toBool();
+    const struct {
+        const char* arg;
+        double* cible;
+        const char* message;
+    } frais[] = {{"FIXE", &p.tarif.fraisFixe, "Fraix Fixe Non Trouvé\r\nF1 pour Aide"},
+                 {"REDUC", &p.tarif.reductionPct, "Reduction en % Non Trouvé"},
+                 {"REDUC2", &p.tarif.reductionFixe, "Reduction Fixe Non Trouvé"}};
+    for (const auto& f : frais) {
+        const std::optional<QVariant> v = Reglage(db, "FR", f.arg, "Nbr");
+        if (!v) return QString::fromUtf8(f.message);
+        *f.cible = v->toDouble();
+    }
+    p.devises = {QStringLiteral(".. - Pas de devise")};
+    for (dao::Recordset rs = Lecture(db, QStringLiteral("SELECT Arg, Txt FROM Tables WHERE Pos = 'DV' AND "
+                                                        "\"ON\" = 0 ORDER BY Arg"));
+         !rs.Eof(); rs.MoveNext())
+        p.devises << ModVOLYRA::FormatLongueur(rs.Value(0).toString(), 2) + QStringLiteral(" - ") +
+                         rs.Value(1).toString();
+    p.tailles.clear();
+    for (dao::Recordset rs =
+             Lecture(db, QStringLiteral("SELECT Arg, Txt FROM Tables WHERE Pos = 'TC' ORDER BY Arg"));
+         !rs.Eof(); rs.MoveNext())
+        p.tailles << rs.Value(0).toString() + QStringLiteral(" - ") + rs.Value(1).toString();
+    p.modes.clear();
+    for (dao::Recordset rs =
+             Lecture(db, QStringLiteral("SELECT Arg, Txt FROM Tables WHERE Pos = 'ME' ORDER BY Arg"));
+         !rs.Eof(); rs.MoveNext()) {
+        bool ok = false;
+        const int32_t n = rs.Value(0).toString().trimmed().toInt(&ok);
+        if (!ok) throw ModGestionErr::Erreur(13, QStringLiteral("Type incompatible"));
+        p.modes.push_back({rs.Value(1).toString(), n});
+    }
+    p.tarif.types.clear();
+    for (dao::Recordset rs =
+             Lecture(db, QStringLiteral("SELECT Type, Nom, Prix FROM TypeCage ORDER BY Type"));
+         !rs.Eof(); rs.MoveNext())
+        p.tarif.types.push_back({rs.Value(0).toString(), rs.Value(1).toString(), Monnaie(rs.Value(2))});
+    p.ctrlGPE = Reglage(db, "PM", "CtrlGPE", "\"ON\"").value_or(true).toBool();
+    return {};
+}
+
+bool PrepareTravail() {
+    const QString chemin = ModVOLYRA::CheminTravail();
+    if (QFileInfo::exists(chemin) && QFileInfo(chemin).size() > 500000) {
+        EcritLog(QStringLiteral("Taille base de travail superieur & 500Ko ") + chemin);
+        if (ModVOLYRA::TravailOuvert) {
+            for (dao::Recordset* rs : {&ModVOLYRA::RsTravEntete, &ModVOLYRA::RsTravDetail,
+                                       &ModVOLYRA::RsTravBague, &ModVOLYRA::RsTravCatalogue})
+                if (rs->isOpen()) rs->Close();
+            ModVOLYRA::DbTravail.Close();
+            ModVOLYRA::TravailOuvert = false;
+        }
+        const QString copie = MonDossierJob + QStringLiteral("WorkInscription.BAK");
+        if (QFileInfo::exists(copie) && !QFile::remove(copie))
+            EcritLog(QStringLiteral("Erreur supression WorkInscription.BAK Erreur N° 75 Erreur d'accès "
+                                    "au chemin/fichier"));
+        EcritLog(QStringLiteral("CompactDatabase ") + chemin);
+        dao::DBEngine::CompactDatabase(chemin, copie);
+        EcritLog(QStringLiteral("Suppression ") + chemin);
+        if (!QFile::remove(chemin))
+            throw ModGestionErr::Erreur(75, QStringLiteral("Erreur d'accès au chemin/fichier"), chemin);
+        QFile::remove(chemin + QStringLiteral("-journal"));
+        EcritLog(QStringLiteral("Renome ") + copie + QStringLiteral(" en ") + chemin);
+        if (!QFile::rename(copie, chemin))
+            throw ModGestionErr::Erreur(58, QStringLiteral("Le fichier existe déjà"), copie);
+    }
+    return ModVOLYRA::OuvreFichierTravail();
+}
+
+Numerotation LitNumerotation(dao::Database& db) {
+    Numerotation n;
+    const std::optional<QVariant> v = Reglage(db, "N°", "CAGE", "Nbr");
+    if (v && v->toDouble() > 0) {
+        n.faite = true;
+        n.derniere = static_cast<int32_t>(std::nearbyint(v->toDouble()));
+    }
+    return n;
+}
+
+// ---- Loading ---------------------------------------------------------------------------------
+
+void VideTravail(dao::Database& travail) {
+    for (const char* t : {"Entete", "Detail", "Bague"})
+        travail.Execute(QStringLiteral("DELETE FROM ") + QLatin1String(t), {}, dao::dbFailOnError);
+}
+
+Chargement ChargeInscription(dao::Database& show, dao::Database& travail, int32_t codeEle,
+                             const Tarif& tarif) {
+    Chargement c;
+    dao::Transaction tr(travail, true);
+    VideTravail(travail);
+    const QVariant code = codeEle;
+    dao::Recordset ent = Lecture(show,
+                                 QStringLiteral("SELECT Grp, PrP, PrD, Don, NbC, CuV, Txt, NbrPoint, Memo, "
+                                                "Recompense, ModeExp, ModeRet, Valeur, CDV, CuVDev, Retour, "
+                                                "Achat FROM InsEnt WHERE CodeEle = ?"),
+                                 {code});
+    c.creation = ent.Eof();
+    QVariantList entete{code, PremierCageIDTemporaire, c.creation};
+    if (c.creation) {
+        entete << 0 << 0 << 0 << 0 << 0 << 0 << QString() << 0 << QString() << 0 << 0 << 0 << 0 << QString()
+               << 0 << false << 0;
+    } else {
+        for (int i = 0; i < 17; ++i) entete << ent.Value(i);
+        dao::Recordset rs =
+            Lecture(show,
+                    QStringLiteral("SELECT InsDet.*, Animaux.Nom AS RaceNom, Animaux.Nom2 AS "
+                                   "RaceNom2 FROM InsDet LEFT JOIN Animaux ON InsDet.CodeAni = "
+                                   "Animaux.CodeAni WHERE InsDet.CodeEle = ? ORDER BY InsDet.Seq"),
+                    {code});
+        for (; !rs.Eof(); rs.MoveNext()) {
+            const QString type = rs.Value(QStringLiteral("Type")).toString();
+            const int slot = tarif.Slot(type);
+            QVariant typeNom;
+            if (slot < 0)
+                ++c.typesInconnus;
+            else
+                typeNom = tarif.types[static_cast<size_t>(slot)].nom;
+            QVariant nom1 = rs.Value(QStringLiteral("RaceNom"));
+            if (nom1.isNull()) {
+                nom1 = QStringLiteral("Race non trouvé");
+                c.raceInconnue = true;
+            }
+            QVariant nom2 = rs.Value(QStringLiteral("RaceNom2"));
+            if (nom2.isNull()) nom2 = QStringLiteral("ERREUR");
+            QVariantList v{code, typeNom, nom1, nom2};
+            for (const char* f : {"Jeune", "CodeAni", "PrV", "Taille", "Type", "Ale", "NCage", "NRec",
+                                  "PrtGPE", "PVe", "Vendu", "NbrVente", "Gratuit", "NbrPoint", "CodeJuge",
+                                  "Champion", "CageID", "NCollec", "NumeroPH"})
+                v << rs.Value(QString::fromLatin1(f));
+            travail.Execute(
+                QStringLiteral("INSERT INTO Detail (CodeEle, TypeNom, NomAni1, NomAni2, Jeune, CodeAni, "
+                               "PrV, Taille, Type, Ale, NCage, NREC, PrtGPE, PVe, Vendu, NbrVente, "
+                               "Gratuit, NbrPoint, CodeJuge, Champion, CageID, NCollec, NumeroPH) "
+                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                               "?, ?)"),
+                v, dao::dbFailOnError);
+            const QVariant cageId = rs.Value(QStringLiteral("CageID"));
+            for (dao::Recordset b =
+                     Lecture(show,
+                             QStringLiteral("SELECT CageID, BagueID, NBague, Poids, CodeAch FROM "
+                                            "Bague WHERE CageID = ?"),
+                             {cageId});
+                 !b.Eof(); b.MoveNext())
+                travail.Execute(QStringLiteral("INSERT INTO Bague (CageID, BagueID, NBague, Poids, CodeAch, "
+                                               "\"Delete\") VALUES (?, ?, ?, ?, ?, 0)"),
+                                {b.Value(0), b.Value(1), b.Value(2), b.Value(3), b.Value(4)},
+                                dao::dbFailOnError);
+        }
+    }
+    travail.Execute(
+        QStringLiteral("INSERT INTO Entete (CodeEle, LastCageID, Creation, Grp, Prp, PrD, Don, Nbc, "
+                       "CuV, Txt, NbrPoint, Memo, Recompense, ModeExp, ModeRet, Valeur, CdV, CuVDev, "
+                       "Retour, Achat) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                       "?)"),
+        entete, dao::dbFailOnError);
+    tr.Commit();
+    return c;
+}
+
+std::optional<int32_t> InscriptionEnCours(dao::Database& travail) {
+    dao::Recordset rs =
+        Lecture(travail, QStringLiteral("SELECT CodeEle FROM Entete ORDER BY CodeEle LIMIT 1"));
+    if (rs.Eof()) return std::nullopt;
+    return rs.Value(0).toInt();
+}
+
+// ---- Lines -----------------------------------------------------------------------------------
+
+std::optional<Entete> LitEntete(dao::Database& travail, int32_t codeEle) {
+    dao::Recordset rs =
+        Lecture(travail,
+                QStringLiteral("SELECT Creation, Grp, Prp, PrD, Don, Nbc, Txt, ModeExp, ModeRet, "
+                               "Valeur, CdV, LastCageID FROM Entete WHERE CodeEle = ?"),
+                {codeEle});
+    if (rs.Eof()) return std::nullopt;
+    Entete e;
+    e.creation = rs.Value(0).toBool();
+    e.grp = rs.Value(1);
+    e.prp = rs.Value(2);
+    e.prd = rs.Value(3);
+    e.don = rs.Value(4);
+    e.nbc = rs.Value(5);
+    e.txt = rs.Value(6);
+    e.modeExp = rs.Value(7);
+    e.modeRet = rs.Value(8);
+    e.valeur = rs.Value(9);
+    e.cdv = rs.Value(10);
+    e.lastCageID = rs.Value(11).toInt();
+    return e;
+}
+
+std::vector<LigneTravail> LitLignes(dao::Database& travail, int32_t codeEle) {
+    std::vector<LigneTravail> out;
+    for (dao::Recordset rs =
+             Lecture(travail, kLigneTravail + QStringLiteral(" ORDER BY DetailId"), {codeEle});
+         !rs.Eof(); rs.MoveNext())
+        out.push_back(LigneDe(rs));
+    return out;
+}
+
+std::optional<LigneTravail> LitLigne(dao::Database& travail, int32_t codeEle, int32_t detailId) {
+    dao::Recordset rs =
+        Lecture(travail, kLigneTravail + QStringLiteral(" AND DetailId = ?"), {codeEle, detailId});
+    if (rs.Eof()) return std::nullopt;
+    return LigneDe(rs);
+}
+
+int32_t AjouteLigne(dao::Database& travail, int32_t codeEle, int32_t ncage) {
+    dao::Transaction tr(travail, true);
+    const QVariant last =
+        travail.Scalar(QStringLiteral("SELECT LastCageID FROM Entete WHERE CodeEle = ?"), {codeEle});
+    if (last.isNull())
+        throw ModGestionErr::Erreur(3021, QStringLiteral("Aucun enregistrement en cours."),
+                                    QStringLiteral("Entete"));
+    travail.Execute(
+        QStringLiteral("INSERT INTO Detail (CodeEle, CageID, Ale, NCage, NREC, Vendu, PVe, NbrVente, "
+                       "NbrPoint, CodeJuge, Champion, NCollec, NumeroPH) VALUES (?, ?, 0, ?, 0, 0, 0, 0, "
+                       "0, 0, 0, 0, 0)"),
+        {codeEle, last.toInt(), ncage}, dao::dbFailOnError);
+    const int32_t id = travail.Scalar(QStringLiteral("SELECT MAX(DetailId) FROM Detail")).toInt();
+    travail.Execute(QStringLiteral("UPDATE Entete SET LastCageID = LastCageID + 1 WHERE CodeEle = ?"),
+                    {codeEle}, dao::dbFailOnError);
+    tr.Commit();
+    return id;
+}
+
+bool EcritLigne(dao::Database& travail, int32_t codeEle, int32_t detailId, const ValeursLigne& v) {
+    travail.Execute(
+        QStringLiteral("UPDATE Detail SET CodeAni = ?, TypeNom = ?, Jeune = ?, NomAni1 = ?, NomAni2 = ?, "
+                       "PrV = ?, Taille = ?, Type = ?, PrtGPE = ?, Gratuit = ?, Champion = ?, NCollec = ? "
+                       "WHERE CodeEle = ? AND DetailId = ?"),
+        {v.codeAni, v.typeNom, v.jeune, v.nomAni1, v.nomAni2, QVariant::fromValue(v.prv), v.taille, v.type,
+         v.prtGPE, v.gratuit, v.champion, v.ncollec, codeEle, detailId},
+        dao::dbFailOnError);
+    return travail.RecordsAffected() == 1;
+}
+
+void SupprimeLigne(dao::Database& travail, int32_t codeEle, int32_t detailId) {
+    dao::Transaction tr(travail, true);
+    const QVariant cageId = travail.Scalar(
+        QStringLiteral("SELECT CageID FROM Detail WHERE CodeEle = ? AND DetailId = ?"), {codeEle, detailId});
+    travail.Execute(QStringLiteral("DELETE FROM Detail WHERE CodeEle = ? AND DetailId = ?"),
+                    {codeEle, detailId}, dao::dbFailOnError);
+    if (!cageId.isNull())
+        travail.Execute(QStringLiteral("DELETE FROM Bague WHERE CageID = ?"), {cageId}, dao::dbFailOnError);
+    tr.Commit();
+}
+
+// ---- Checks of a line ------------------------------------------------------------------------
+
+std::optional<Race> ChercheRace(dao::Database& db, const QString& code) {
+    dao::Recordset rs = Lecture(
+        db, QStringLiteral("SELECT CodeAni, Nom, Nom2, Taille, Champion FROM Animaux WHERE CodeAni = ?"),
+        {code});
+    if (rs.Eof()) return std::nullopt;
+    return Race{rs.Value(0).toString(), rs.Value(1).toString(), rs.Value(2).toString(),
+                rs.Value(3).toString(), rs.Value(4).toInt()};
+}
+
+Verification VerifieLigne(dao::Database& db, const SaisieLigne& s) {
+    Verification v;
+    QString code;
+    if (s.raceChoisie) {
+        code = ModVOLYRA::FormatNumero(static_cast<float>(*s.raceChoisie), 6, 0);
+    } else if (s.code.isEmpty()) {
+        v.message = QStringLiteral("Choisissez une race");
+        return v;
+    } else {
+        code = ModVOLYRA::FormatNumero(static_cast<float>(s.code.toLong()), 6, 0);
+    }
+    const std::optional<Race> race = ChercheRace(db, code);
+    if (!race) {
+        v.message = QStringLiteral("Animal Inconnu");
+        return v;
+    }
+    v.race = *race;
+    const std::optional<QVariant> taille = Reglage(db, "TC", s.taille.left(1).toUtf8().constData(), "\"ON\"");
+    if (!taille) {
+        v.message = QStringLiteral("Taille Non Trouvée") + s.taille;
+        return v;
+    }
+    if (taille->toBool()) {
+        v.message = QStringLiteral("Taille en cours de suppresion") + s.taille;
+        return v;
+    }
+    if (s.type.isEmpty()) v.message = QStringLiteral("Type de Cage Obligatoire");
+    return v;
+}
+
+bool CategorieReduite(dao::Database& db, const QString& categorie) {
+    return db.Scalar(QStringLiteral("SELECT ReducMbr FROM Categorie WHERE CodeCat = ?"), {categorie})
+        .toBool();
+}
+
+QString NomsCategorie(dao::Database& db, const QString& code, bool* trouvee) {
+    QString texte;
+    dao::Recordset cat =
+        Lecture(db, QStringLiteral("SELECT NomCat FROM Categorie WHERE CodeCat = ?"), {code.left(1)});
+    if (trouvee) *trouvee = !cat.Eof();
+    texte = cat.Eof() ? QStringLiteral("Catégorie ") + code.left(1) + QStringLiteral(" non trouvé")
+                      : cat.Value(0).toString();
+    dao::Recordset groupe =
+        Lecture(db, QStringLiteral("SELECT NomCat FROM Categorie WHERE CodeCat = ?"), {code.left(2)});
+    if (!groupe.Eof()) texte += QLatin1Char('/') + groupe.Value(0).toString();
+    return texte;
+}
+
+// ---- Defaults --------------------------------------------------------------------------------
+
+Defauts LitDefauts() {
+    Defauts d;
+    const struct {
+        const char* arg;
+        bool* cible;
+    } lignes[] = {{"GRATUIT", &d.gratuit}, {"GPE", &d.gpe}, {"JEUNE", &d.jeune}};
+    for (const auto& l : lignes)
+        if (ModVOLYRA::ChercheTables(QStringLiteral("DF"), QString::fromLatin1(l.arg)))
+            *l.cible = ModVOLYRA::RsTables.Value(QStringLiteral("On")).toBool(); // empty reads "Non"
+    return d;
+}
+
+void EcritDefauts(const Defauts& d) {
+    const QString texte = QStringLiteral("Valeur par defaut (Inscription)");
+    ModVOLYRA::EcritTables(QStringLiteral("DF"), QStringLiteral("GRATUIT"), texte, 0, d.gratuit);
+    ModVOLYRA::EcritTables(QStringLiteral("DF"), QStringLiteral("GPE"), texte, 0, d.gpe);
+    ModVOLYRA::EcritTables(QStringLiteral("DF"), QStringLiteral("JEUNE"), texte, 0, d.jeune);
+}
+
+// ---- Lists and searches ----------------------------------------------------------------------
+
+QStringList ListeEleveurs(dao::Database& db) {
+    return Noms(db, QStringLiteral("SELECT Nom FROM Eleveur WHERE Eleveur = -1 ORDER BY Nom"));
+}
+
+QStringList ListeInscrits(dao::Database& db) {
+    return Noms(db, QStringLiteral("SELECT Nom FROM Eleveur WHERE Prt = -1 AND Eleveur = -1 ORDER BY Nom"));
+}
+
+std::vector<ItemRace> ListeRaces(dao::Database& db) {
+    return Races(db, QStringLiteral("SELECT CodeAni, Nom, Nom2 FROM Animaux ORDER BY Nom, Nom2"));
+}
+
+QStringList ChercheEleveurs(dao::Database& db, const QString& debut, bool eleveursSeulement) {
+    return Noms(db,
+                QStringLiteral("SELECT DISTINCT Nom FROM Eleveur WHERE Nom LIKE ? ESCAPE '\\'%1 ORDER BY Nom")
+                    .arg(eleveursSeulement ? QStringLiteral(" AND Eleveur = -1") : QString()),
+                {ModVOLYRA::MotifDebut(debut)});
+}
+
+std::vector<ItemRace> ChercheRaces(dao::Database& db, const QString& debut) {
+    return Races(
+        db,
+        QStringLiteral("SELECT CodeAni, Nom, Nom2 FROM Animaux WHERE Nom LIKE ? ESCAPE '\\' ORDER BY Nom"),
+        {ModVOLYRA::MotifDebut(debut)});
+}
+
+std::optional<Eleveur> EleveurParNom(dao::Database& db, const QString& nom) {
+    return UnEleveur(db, "Nom", nom);
+}
+
+std::optional<Eleveur> EleveurParCode(dao::Database& db, int32_t code) {
+    return UnEleveur(db, "CodeEle", code);
+}
+
+// ---- Texts -----------------------------------------------------------------------------------
+
+QString NomComplet(const QString& nom, const QString& nom2) {
+    if (nom2.isEmpty()) return nom;
+    return nom.trimmed() + QStringLiteral(" -/- ") + nom2.trimmed();
+}
+
+QString FormatMontant(const dao::Currency& montant) {
+    // As the format pattern shows it: a half cent away from zero.
+    const int64_t raw = montant.raw();
+    const int64_t centimes = (raw < 0 ? -1 : 1) * ((std::llabs(raw) + 50) / 100);
+    return QLocale(QLocale::French, QLocale::France).toString(static_cast<double>(centimes) / 100.0, 'f', 2);
+}
+
+QVariant PointsAffiches(const QVariant& points, bool div10) {
+    if (!div10 || points.isNull()) return points;
+    return static_cast<int>(std::nearbyint(points.toDouble() / 10.0));
+}
+
+} // namespace VolyraRegistrations

@@ -1,0 +1,313 @@
+// The window Voly_Ins offscreen on a fresh show: the breeder choice, the display, the line
+// editor with its counters and fees, the line operations, the links, and a registration left by
+// a program that was killed.
+#include "app/registrations/inscription.h"
+#include "app/registrations/tests/fixture.h"
+#include "app/registrations/voly_ins.h"
+#include "core/app/liens.h"
+#include "core/app/travail.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace VolyraRegistrations;
+
+class Fenetre : public InscriptionTest {
+protected:
+    std::unique_ptr<Voly_Ins> f;
+    void TearDown() override {
+        f.reset();
+        ModVOLYRA::Liens() = {};
+        InscriptionTest::TearDown();
+    }
+    Voly_Ins& ouvreFenetre() {
+        f = std::make_unique<Voly_Ins>();
+        f->show();
+        return *f;
+    }
+    void choisit(const QString& nom) {
+        f->CmbEle->setCurrentText(nom);
+        f->CmbEle_Click();
+    }
+    // Adds a line through the editor: race by its code, first size, cage type by its slot.
+    void ajoute(const QString& code, int type = 0, bool gratuit = false) {
+        f->MnuGriAdd_Click();
+        ASSERT_TRUE(f->Frame3->isVisible());
+        f->TxtCode->setText(code);
+        f->CmbTaille->setCurrentIndex(0);
+        f->CmbType->setCurrentIndex(type);
+        f->OptGrt[gratuit ? 1 : 0]->setChecked(true);
+        f->CmdValide2_Click();
+    }
+    QStringList ligne(int r) const {
+        QStringList out;
+        for (int c = 0; c < f->Grid->Cols(); ++c) out << f->Grid->TextMatrix(r, c);
+        return out;
+    }
+    int lignesTravail() { return travail("SELECT COUNT(*) FROM Detail").toInt(); }
+};
+
+TEST_F(Fenetre, OpensInTheRegisteredModeAndShowsARegistrationBeforeAndAfterTheNumbering) {
+    ouvreFenetre();
+    EXPECT_EQ(f->ModeChargement, 2);
+    EXPECT_TRUE(f->OptCharge[2]->isChecked());
+    EXPECT_TRUE(boites().contains("Aucun Eleveur inscrit"));
+    EXPECT_TRUE(f->CmbEle->isEnabled());
+    inscription(1);
+    cage(1, 1, "110101");
+    for (const bool numerote : {false, true}) {
+        if (numerote) sql("INSERT INTO Tables (Pos, Arg, Txt, Nbr) VALUES ('N°', 'CAGE', 'Cage', 250)");
+        Voly_Ins& w = *f;
+        choisit("DUPONT Jean");
+        EXPECT_EQ(w.LblTitre->text(), "Modification");
+        EXPECT_TRUE(w.Frame1->isVisible());
+        EXPECT_FALSE(w.CmbEle->isVisible());
+        EXPECT_FALSE(w.FrameCharge->isEnabled());
+        EXPECT_EQ(w.Grid->Cols(), numerote ? 19 : 11);
+        EXPECT_EQ(w.DerniereColonne, numerote ? 18 : 10);
+        EXPECT_EQ(w.CagesNumerotees, numerote);
+        EXPECT_EQ(w.Grid->Rows(), 2);
+        EXPECT_EQ(w.Grid->TextMatrix(1, Voly_Ins::ColAnimal), "110101-Coq -/- Gaulois");
+        EXPECT_EQ(w.Grid->TextMatrix(1, Voly_Ins::ColTypeNom), "Simple");
+        EXPECT_EQ(w.Grid->TextMatrix(0, w.ColonneCageID()), "CageID");
+        EXPECT_EQ(w.TxtNbCaisse->text(), "2");
+        // Member, category with the reduction: 2,50 less 15 %.
+        EXPECT_EQ(w.LblPrD->text(), "2,12");
+        EXPECT_EQ(w.GridType->TextMatrix(1, Voly_Ins::TypeNbrR), "1");
+        // A change of mode while a registration is shown is undone.
+        w.OptCharge[0]->setChecked(true);
+        w.OptCharge_Click(0);
+        EXPECT_TRUE(w.OptCharge[2]->isChecked());
+        EXPECT_TRUE(log().contains("OptCharge_Click : Rétablissement Index à 2"));
+        // Back to the choice as a new window would be (the cancel of the registration comes later).
+        f.reset();
+        ouvreFenetre();
+        EXPECT_TRUE(f->Frame1->isVisible()); // the registration left in the work tables comes back
+        ModVOLYRA::DbTravail.Execute("DELETE FROM Entete");
+        f.reset();
+        ouvreFenetre();
+    }
+    EXPECT_EQ(f->Grid->TextMatrix(0, Voly_Ins::ColNCage), "");
+    f->close();
+    EXPECT_EQ(ini("ChargeEleveur"), "2");
+    EXPECT_EQ(ini("InscriptionFrame3Left"), "3690"); // the place in whole pixels, back in twips
+    EXPECT_EQ(ini("InscriptionFrame3Top"), "345");
+}
+
+TEST_F(Fenetre, AnUnknownRaceLocksOnlyItsOwnRegistration) {
+    inscription(1);
+    cage(1, 1, "999999");
+    cage(1, 2, "110101");
+    inscription(2);
+    cage(2, 1, "110101");
+    Voly_Ins& w = ouvreFenetre();
+    dialogs.Clear();
+    choisit("DUPONT Jean");
+    EXPECT_TRUE(boites().contains("ANOMALIE, il existe des races inconnu dans cette inscription"));
+    EXPECT_EQ(w.Grid->Modele()->CelluleEn(1, 0).fond, QColor(255, 0, 0));
+    EXPECT_EQ(w.Grid->Modele()->CelluleEn(1, 3).encre, QColor(255, 255, 255));
+    EXPECT_FALSE(w.Grid->Modele()->CelluleEn(2, 0).fond.isValid());
+    EXPECT_TRUE(w.Grid->TextMatrix(1, Voly_Ins::ColAnimal).endsWith(" -/- ERREUR"));
+    for (QWidget* c : std::initializer_list<QWidget*>{w.CmdValide, w.CmdNew, w.CmdCopie, w.CmdEle,
+                                                      w.CmdMemoEleveur, w.CmdDelete, w.Grid})
+        EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
+    // The next breeder's registration is shown with every command usable again.
+    w.CodeEleCourant = 2;
+    w.EleveurMembre = false;
+    w.Charge_Inscription1();
+    w.Charge_Inscription2();
+    for (QWidget* c : std::initializer_list<QWidget*>{w.CmdValide, w.CmdNew, w.CmdCopie, w.CmdEle,
+                                                      w.CmdMemoEleveur, w.CmdDelete, w.Grid})
+        EXPECT_TRUE(c->isEnabled()) << c->objectName().toStdString();
+    EXPECT_EQ(w.LblPrD->text(), "2,50"); // not a member: the full price
+}
+
+TEST_F(Fenetre, TheLineEditorChecksWritesAndMovesTheCounters) {
+    Voly_Ins& w = ouvreFenetre();
+    choisit("DUPONT Jean");
+    EXPECT_EQ(w.LblTitre->text(), "Création");
+    EXPECT_EQ(w.LblPrD->text(), "0,00");
+    // A refused line changes nothing and keeps the editor open.
+    w.MnuGriAdd_Click();
+    const int pending = lignesTravail();
+    dialogs.Clear();
+    w.CmdValide2_Click();
+    EXPECT_EQ(boites(), QStringList({"Choisissez une race"}));
+    EXPECT_TRUE(w.Frame3->isVisible());
+    EXPECT_EQ(w.NbrLigne, 0);
+    w.CmdAnn2_Click();
+    EXPECT_EQ(lignesTravail(), pending - 1); // the pending row of the cancelled line is gone
+    // A free line, then a paying line of the other cage type (code 3, after the gap).
+    ajoute("110101", 0, true);
+    ajoute("210101", 1);
+    EXPECT_FALSE(w.Frame3->isVisible());
+    ASSERT_EQ(w.NbrLigne, 2);
+    EXPECT_TRUE(w.FicheModifiee);
+    EXPECT_EQ(w.Grid->TextMatrix(2, Voly_Ins::ColTypeNom), "Double");
+    EXPECT_EQ(w.Grid->TextMatrix(2, Voly_Ins::ColTypeSlot), "2");
+    EXPECT_EQ(w.Grid->TextMatrix(2, Voly_Ins::ColAnimal), "210101-Lapin");
+    EXPECT_EQ(w.Grid->TextMatrix(2, Voly_Ins::ColTaille), "A");
+    const std::vector<LigneTravail> l = LitLignes(ModVOLYRA::DbTravail, 1);
+    ASSERT_EQ(l.size(), 2u);
+    EXPECT_EQ(l[1].type, "3");
+    EXPECT_EQ(l[1].champion.toInt(), 7);
+    EXPECT_EQ(w.Comptes[0], (Compte{0, 1, 0}));
+    EXPECT_EQ(w.Comptes[1], (Compte{1, 0, 0}));
+    EXPECT_EQ(w.LblPrD->text(), "4,00");
+    EXPECT_EQ(w.LblNbCage->text(), "2");
+    // The free line becomes paying: its count leaves NbrG for NbrR (member, reduced category).
+    w.Grid->SetRow(1);
+    w.Grid_DblClick();
+    EXPECT_EQ(w.Frame3->title(), "Modification");
+    EXPECT_TRUE(w.OptGrt[1]->isChecked());
+    w.OptGrt[0]->setChecked(true);
+    w.CmdValide2_Click();
+    EXPECT_EQ(w.Comptes[0], (Compte{0, 0, 1}));
+    EXPECT_EQ(w.Grid->TextMatrix(1, Voly_Ins::ColGratuit), "Non");
+    EXPECT_FALSE(LitLignes(ModVOLYRA::DbTravail, 1)[0].gratuit);
+    EXPECT_EQ(w.LblPrD->text(), "6,12"); // 4 + 2,125 for a member: 612,5 cents go to the even 612
+}
+
+TEST_F(Fenetre, CopyDeleteDefaultsAndRings) {
+    inscription(1);
+    const int c1 = cage(1, 1, "110101");
+    bague(c1, "FR-1");
+    Voly_Ins& w = ouvreFenetre();
+    choisit("DUPONT Jean");
+    // The copy is a new line with a new cage identity, so without the rings of its source.
+    w.Grid->SetRow(1);
+    w.CmdCopie_Click();
+    EXPECT_EQ(w.Frame3->title(), "Copie");
+    EXPECT_EQ(w.TxtCode->text(), "110101");
+    w.CmdValide2_Click();
+    ASSERT_EQ(w.NbrLigne, 2);
+    const std::vector<LigneTravail> l = LitLignes(ModVOLYRA::DbTravail, 1);
+    ASSERT_EQ(l.size(), 2u);
+    EXPECT_EQ(l[1].cageID.toInt(), 1000001);
+    EXPECT_EQ(travail("SELECT COUNT(*) FROM Bague WHERE CageID = ?", {l[1].cageID}).toInt(), 0);
+    EXPECT_EQ(travail("SELECT COUNT(*) FROM Bague WHERE CageID = ?", {c1}).toInt(), 1);
+    EXPECT_EQ(w.Comptes[0].reduites, 2);
+    // Deleting the first line takes its work row and rings with it.
+    w.Grid->SetRow(1);
+    w.MnuGriDel_Click();
+    EXPECT_EQ(w.NbrLigne, 1);
+    EXPECT_EQ(w.Comptes[0].reduites, 1);
+    EXPECT_EQ(lignesTravail(), 1);
+    EXPECT_EQ(travail("SELECT COUNT(*) FROM Bague").toInt(), 0);
+    EXPECT_EQ(w.Grid->Row(), 1);
+    // The defaults kept by "par Defaut" start the next new line.
+    w.MnuGriAdd_Click();
+    EXPECT_TRUE(w.OptJeune[1]->isChecked());
+    EXPECT_TRUE(w.OptGrt[0]->isChecked());
+    w.OptGrt[1]->setChecked(true);
+    w.OptGPE[1]->setChecked(true);
+    w.OptJeune[0]->setChecked(true);
+    dialogs.Answer(ui::vbYes);
+    w.CmdDefaut_Click();
+    w.CmdAnn2_Click();
+    w.MnuGriAdd_Click();
+    EXPECT_TRUE(w.OptGrt[1]->isChecked());
+    EXPECT_TRUE(w.OptGPE[1]->isChecked());
+    EXPECT_TRUE(w.OptJeune[0]->isChecked());
+    // Rings of the line being added, through the races subsystem's ring window.
+    long cageRing = 0;
+    ModVOLYRA::Liens().BaguesInscription = [&](QWidget*, long id, const QString&, int, int, int) {
+        cageRing = id;
+    };
+    w.CmdBague_Click();
+    EXPECT_EQ(cageRing, 1000003);
+    EXPECT_TRUE(ModVOLYRA::SaisieInscription);
+    w.CmdAnn2_Click();
+}
+
+TEST_F(Fenetre, LinksGoThroughTheSeamsAndSayWhenAWindowIsMissing) {
+    Voly_Ins& w = ouvreFenetre();
+    choisit("DUPONT Jean");
+    dialogs.Clear();
+    w.CmdEle_Click();
+    w.CmdMemoEleveur_Click();
+    w.CmdAnimaux_Click();
+    w.MnuGriAdd_Click();
+    w.CmdRecherche_Click();
+    EXPECT_EQ(boites(), QStringList({"La fenêtre Maintenance Eleveurs n'est pas disponible",
+                                     "La fenêtre Mémo Eleveur Inscrit n'est pas disponible",
+                                     "La fenêtre Maintenance Animaux n'est pas disponible",
+                                     "La fenêtre Recherche Animaux n'est pas disponible"}));
+    long fiche = -1;
+    int memo = 0, races = 0;
+    QString rendu = "110102";
+    ModVOLYRA::Liens().FicheEleveur = [&](QWidget*, long code) { fiche = code; };
+    ModVOLYRA::Liens().MemoInscription = [&](QWidget*) { ++memo; };
+    ModVOLYRA::Liens().FichierRaces = [&](QWidget*) { ++races; };
+    ModVOLYRA::Liens().RechercheRace = [&](QWidget*) { return rendu; };
+    w.CmdAnn2_Click();
+    w.CmdEle_Click();
+    w.CmdMemoEleveur_Click();
+    ModVOLYRA::AnimauxDepuisMenu = true;
+    w.CmdAnimaux_Click();
+    EXPECT_EQ(fiche, 1);
+    EXPECT_EQ(memo, 1);
+    EXPECT_EQ(races, 1);
+    EXPECT_FALSE(ModVOLYRA::AnimauxDepuisMenu);
+    // The search's code is the dialog's result: the race is taken into the line.
+    w.MnuGriAdd_Click();
+    w.CmdRecherche_Click();
+    EXPECT_EQ(w.TxtCode->text(), "110102");
+    EXPECT_EQ(w.LblNom->text(), "Coq\r\nNain");
+    EXPECT_EQ(w.LblRace->text(), "Volailles/Grandes races");
+    rendu = "";
+    w.TxtCode->setText("210101");
+    w.CmdRecherche_Click(); // closed without a choice: nothing changes
+    EXPECT_EQ(w.TxtCode->text(), "210101");
+}
+
+TEST_F(Fenetre, ARegistrationLeftByAKilledProgramComesBackAtTheNextStart) {
+    inscription(1);
+    cage(1, 1, "110101");
+    ModVOLYRA::EtatInitial();
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        // The other program: loads the registration, adds a line and dies without closing anything.
+        try {
+            dao::Database show = dao::DBEngine::OpenDatabase(path);
+            if (!ModVOLYRA::OuvreFichierTravail()) _exit(2);
+            Parametres p;
+            LitParametres(show, p);
+            ChargeInscription(show, ModVOLYRA::DbTravail, 1, p.tarif);
+            const int32_t id = AjouteLigne(ModVOLYRA::DbTravail, 1, 0);
+            ValeursLigne v;
+            v.codeAni = "210101";
+            v.type = "3";
+            v.nomAni1 = "Lapin";
+            EcritLigne(ModVOLYRA::DbTravail, 1, id, v);
+        } catch (...) {
+            _exit(3);
+        }
+        kill(getpid(), SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status)) << WEXITSTATUS(status);
+    ouvre(path);
+    Voly_Ins& w = ouvreFenetre();
+    EXPECT_TRUE(w.Frame1->isVisible());
+    EXPECT_EQ(w.CodeEleCourant, 1);
+    EXPECT_EQ(w.NbrLigne, 2);
+    EXPECT_EQ(w.Grid->TextMatrix(2, Voly_Ins::ColAnimal), "210101-Lapin");
+    EXPECT_EQ(w.Comptes[1].payantes, 1);
+    // Closing empties the work tables.
+    w.close();
+    EXPECT_EQ(travail("SELECT COUNT(*) FROM Entete").toInt(), 0);
+}
+
+} // namespace
