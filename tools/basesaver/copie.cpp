@@ -25,6 +25,19 @@ private:
     bool pris_;
 };
 
+// The private copy of the source that the backup is read from, removed with its lock file.
+struct Instantane {
+    explicit Instantane(const QString& cible) : Chemin(dao::TempFileBeside(cible)) {}
+    ~Instantane() {
+        QFile::remove(Chemin);
+        QFile::remove(Chemin + QStringLiteral(".lck"));
+        QFile::remove(Chemin + QStringLiteral("-journal"));
+    }
+    Instantane(const Instantane&) = delete;
+    Instantane& operator=(const Instantane&) = delete;
+    const QString Chemin;
+};
+
 QString Connexion(const QString& motPasse) {
     return QStringLiteral("MS Access;pwd=") + motPasse;
 }
@@ -143,24 +156,34 @@ Resultat CopieBase(const QString& source, const QString& nomCopie, const Dialogu
             return r;
         }
     }
+    // The moment of the backup: the source file copied whole under a shared lock, which holds
+    // every writer back for the few milliseconds of a file copy only; the row-by-row copy then
+    // reads that moment at leisure while the stations go on writing.
+    Instantane instantane(nomCopie);
     try {
+        {
+            dao::Transaction lecture(src);
+            src.Scalar(QStringLiteral("SELECT Count(*) FROM sqlite_master"));
+            if (!QFile::copy(source, instantane.Chemin)) dao::Raise(3026);
+            lecture.Commit();
+        }
+        src.Close();
         const QString motPasse = r.MotPasse;
+        dao::Database lu = dao::DBEngine::OpenDatabase(instantane.Chemin, false, true, Connexion(motPasse));
         dao::NewDatabase nouvelle(nomCopie,
                                   motPasse.isEmpty() ? QString() : QStringLiteral(";pwd=") + motPasse);
         dao::Database& db = nouvelle.Db();
-        // One read transaction for every table: the backup is one moment of the show.
-        dao::Transaction lecture(src);
         db.BeginTrans();
-        CreationBase(src, db, d);
+        CreationBase(lu, db, d);
         Statut(d, QStringLiteral("Table des Tables"));
         QStringList tables = TablesCopiees();
-        if (src.HasTable(QStringLiteral("QuiQuoi"))) tables << QStringLiteral("QuiQuoi");
+        if (lu.HasTable(QStringLiteral("QuiQuoi"))) tables << QStringLiteral("QuiQuoi");
         int commencees = 0;
         for (const QString& table : tables) {
             if (d.Tables) d.Tables(++commencees);
             QString avertissement;
             try {
-                avertissement = ModTransfert::ChargeTable(src, db, table, nullptr, d.Progression);
+                avertissement = ModTransfert::ChargeTable(lu, db, table, nullptr, d.Progression);
             } catch (const dao::Error& e) {
                 avertissement = QStringLiteral("Erreur N° ") + QString::number(e.Number()) +
                                 QStringLiteral("\r\n") + e.Description();
@@ -169,8 +192,7 @@ Resultat CopieBase(const QString& source, const QString& nomCopie, const Dialogu
                 r.Avertissements << avertissement << QStringLiteral("Erreur copie table : ") + table;
         }
         db.CommitTrans();
-        lecture.Commit();
-        src.Close();
+        lu.Close();
         nouvelle.Place().Close();
     } catch (const ModTransfert::Annulation&) {
         r.issue = Issue::Echec;

@@ -63,8 +63,8 @@ struct Resultat {
 
 // One complete backup of `source` into `nomCopie`: the structure (local tables, fields, indexes,
 // relations, the database's properties that a new database lacks), the same password, and the
-// rows of every listed table read in one read transaction of the source, so that the backup is
-// one consistent moment of the show while the other stations go on writing. Built under a
+// rows of every listed table, all read from one consistent moment of the source (its file copied
+// in one read transaction), while the other stations go on writing. Built under a
 // temporary name and put in place whole. One copy at a time: a call made while one runs (a
 // timer tick during a manual copy) returns EnCours.
 Resultat CopieBase(const QString& source, const QString& nomCopie, const Dialogue& dialogue);

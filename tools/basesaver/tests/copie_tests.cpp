@@ -7,6 +7,7 @@
 #include "schema/showdb.h"
 #include "schema/version.h"
 
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -141,6 +142,33 @@ TEST_F(Sauvegarde, OneCopyAtATimeAndAMissingTableIsReportedWhileTheOthersAreCopi
     dao::Database db = dao::DBEngine::OpenDatabase(copie, false, true, "MS Access;pwd=" + motPasse);
     EXPECT_EQ(db.Scalar("SELECT Count(*) FROM Bague").toInt(), 1);
     EXPECT_FALSE(ModBaseSaver::CopieEnCours());
+}
+
+TEST_F(Sauvegarde, IsOneMomentOfTheShowWhileAnotherStationGoesOnWriting) {
+    ModBaseSaver::Dialogue d = dialogue(motPasse);
+    dao::Database poste = dao::DBEngine::OpenDatabase(source, false, false, "MS Access;pwd=" + motPasse);
+    bool ecrit = false;
+    d.Progression = [&](const QString& statut, float) {
+        // While the first table is copied, a desk registers a breeder and sells cage 1.
+        if (!ecrit && statut == "Table Tables") {
+            ecrit = true;
+            dao::Transaction t(poste);
+            Sql(poste, "INSERT INTO Eleveur (CodeEle, Nom, NSoc) VALUES (6, 'Petit', 1)");
+            Sql(poste, "UPDATE InsDet SET Vendu = -1 WHERE CageID = 47");
+            t.Commit();
+        }
+        return true;
+    };
+    const ModBaseSaver::Resultat r = ModBaseSaver::CopieBase(source, copie, d);
+    ASSERT_EQ(r.issue, Issue::Faite) << r.Message.toStdString();
+    EXPECT_TRUE(ecrit);
+    EXPECT_EQ(poste.Scalar("SELECT Count(*) FROM Eleveur WHERE CodeEle = 6").toInt(), 1);
+    dao::Database db = dao::DBEngine::OpenDatabase(copie, false, true, "MS Access;pwd=" + motPasse);
+    EXPECT_EQ(db.Scalar("SELECT Count(*) FROM Eleveur WHERE CodeEle = 6").toInt(), 0);
+    EXPECT_FALSE(db.Scalar("SELECT Vendu FROM InsDet WHERE CageID = 47").toBool());
+    // No working file is left beside the backup.
+    EXPECT_TRUE(QDir(folder).entryList({"*.volyra-*"}, QDir::Files | QDir::Hidden).isEmpty())
+        << QDir(folder).entryList(QDir::Files | QDir::Hidden).join(" ").toStdString();
 }
 
 TEST(Minuterie, NamesAndDueTimes) {
