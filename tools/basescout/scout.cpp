@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <optional>
 
 namespace ModBaseScout {
 
@@ -93,8 +94,10 @@ Deplacement DeplaceFichiers(const QString& source, const QString& destination, c
         const QString de = src + nom, vers = dst + nom;
         if (QDir::cleanPath(de).compare(QDir::cleanPath(vers), Qt::CaseInsensitive) == 0) continue;
         try {
-            // Nobody may open it while it changes folder: a station that has it open keeps it.
-            dao::ExclusiveUse seul(de);
+            // Nobody may open a database while it changes folder: a station that has it open
+            // keeps it. Other files (the log mode) have no presence lock.
+            std::optional<dao::ExclusiveUse> seul;
+            if (nom.endsWith(QStringLiteral(".mdb"), Qt::CaseInsensitive)) seul.emplace(de);
             if (QFileInfo::exists(vers)) {
                 if (!remplacer || !remplacer(nom)) continue;
                 if (!QFile::remove(vers)) {

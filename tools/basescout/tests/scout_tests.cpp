@@ -104,6 +104,13 @@ TEST_F(Dossiers, MovingTheCurrentDatabaseRewritesFichierAndNoKeepsBothFiles) {
     EXPECT_FALSE(oui.IniReecrit);
     EXPECT_EQ(ModBaseScout::ListeBases(docs).size(), 2u);
     EXPECT_EQ(profile::GetPrivateProfileString("VOLYRA", "Fichier", "", 2048, ini), docs + "Expo2026.mdb");
+
+    // The log mode moves text files, and leaves no lock file beside them.
+    Ecrit(pgm + "Notes.txt");
+    EXPECT_EQ(ModBaseScout::DeplaceFichiers(pgm, docs, {"Notes.txt"}, ini, {}).Deplaces,
+              QStringList{"Notes.txt"});
+    EXPECT_TRUE(QFile::exists(docs + "Notes.txt"));
+    EXPECT_TRUE(QDir(pgm).entryList({"Notes*"}, QDir::Files | QDir::Hidden).isEmpty());
 }
 
 TEST_F(Dossiers, ADatabaseOpenOnAnotherStationIsNotMoved) {
