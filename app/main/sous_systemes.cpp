@@ -1,7 +1,7 @@
 #include "app/main/sous_systemes.h"
 
-#include "app/catalogue/voly_cat.h"
 #include "app/breeders/voly_ele.h"
+#include "app/catalogue/voly_cat.h"
 #include "app/main/navigation.h"
 #include "app/numbering/voly_gen.h"
 #include "app/races/voly_ani.h"
