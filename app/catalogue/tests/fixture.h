@@ -8,23 +8,16 @@
 #include <QFile>
 #include <QLocale>
 
-class CatalogueTest : public testkit::VolyraTest {
+class CatalogueTest : public testkit::ShowOuverte {
 protected:
-    QString path;
-    dao::Database& db = ModVOLYRA::Db;
-
     void SetUp() override {
-        VolyraTest::SetUp();
+        ShowOuverte::SetUp();
         QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
-        path = nouvelleBase();
-        ouvre(path);
-        ASSERT_TRUE(ModVOLYRA::BaseOuverte);
     }
     void TearDown() override {
         QLocale::setDefault(QLocale::c());
-        VolyraTest::TearDown();
+        ShowOuverte::TearDown();
     }
-    void sql(const QString& s, const QVariantList& p = {}) { db.Execute(s, p, dao::dbFailOnError); }
     void eleveur(int code, const QString& nom, const QString& jouA = "A", bool prt = true) {
         sql("INSERT INTO Eleveur (CodeEle, Nom, JouA, Prt) VALUES (?, ?, ?, ?)", {code, nom, jouA, prt});
     }

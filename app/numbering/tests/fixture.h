@@ -6,20 +6,13 @@
 #include "core/app/tables.h"
 #include "core/testkit/fixture.h"
 
-class NumerotationTest : public testkit::VolyraTest {
+class NumerotationTest : public testkit::ShowOuverte {
 protected:
-    QString path;
-    dao::Database& db = ModVOLYRA::Db;
-
     void SetUp() override {
-        VolyraTest::SetUp();
-        path = nouvelleBase();
-        ouvre(path);
-        ASSERT_TRUE(ModVOLYRA::BaseOuverte);
+        ShowOuverte::SetUp();
         ModVOLYRA::NbrDecimal = 2;
         marge(1.5);
     }
-    void sql(const QString& s, const QVariantList& p = {}) { db.Execute(s, p, dao::dbFailOnError); }
     QVariant val(const QString& s, const QVariantList& p = {}) { return db.Scalar(s, p); }
 
     void marge(double m) { ModVOLYRA::EcritTables("FR", "MARGE", "Marge vente", m, false); }

@@ -6,28 +6,18 @@
 
 #include <QLocale>
 
-class RacesTest : public testkit::VolyraTest {
+class RacesTest : public testkit::ShowOuverte {
 protected:
-    QString path;
-    dao::Database& db = ModVOLYRA::Db;
-
     void SetUp() override {
-        VolyraTest::SetUp();
+        ShowOuverte::SetUp();
         QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
-        path = nouvelleBase();
-        ouvre(path);
-        ASSERT_TRUE(ModVOLYRA::BaseOuverte);
         taille("A", "Petite");
     }
     void TearDown() override {
         QLocale::setDefault(QLocale::c());
-        VolyraTest::TearDown();
+        ShowOuverte::TearDown();
     }
-    void sql(const QString& s, const QVariantList& p = {}) { db.Execute(s, p, dao::dbFailOnError); }
     QVariant valeur(const QString& s, const QVariantList& p = {}) { return db.Scalar(s, p); }
-    int compte(const QString& table, const QString& where = "1 = 1", const QVariantList& p = {}) {
-        return db.Scalar("SELECT COUNT(*) FROM " + table + " WHERE " + where, p).toInt();
-    }
     void taille(const QString& code, const QString& nom, bool supprimee = false) {
         sql("INSERT INTO Tables (Pos, Arg, Txt, Nbr, \"ON\") VALUES ('TC', ?, ?, 0, ?)",
             {code, nom, supprimee});

@@ -6,16 +6,10 @@
 #include "core/app/travail.h"
 #include "core/testkit/fixture.h"
 
-class InscriptionTest : public testkit::VolyraTest {
+class InscriptionTest : public testkit::ShowOuverte {
 protected:
-    QString path;
-    dao::Database& db = ModVOLYRA::Db;
-
     void SetUp() override {
-        VolyraTest::SetUp();
-        path = nouvelleBase();
-        ouvre(path);
-        ASSERT_TRUE(ModVOLYRA::BaseOuverte);
+        ShowOuverte::SetUp();
         for (const char* arg : {"FIXE", "REDUC", "REDUC2"})
             sql("INSERT INTO Tables (Pos, Arg, Txt, Nbr) VALUES ('FR', ?, 'Frais', ?)",
                 {arg, QString::fromLatin1(arg) == "REDUC" ? 15.0 : 0.0});
@@ -33,7 +27,6 @@ protected:
         eleveur(1, "DUPONT Jean", true);
         eleveur(2, "MARTIN Paul", false);
     }
-    void sql(const QString& s, const QVariantList& p = {}) { db.Execute(s, p, dao::dbFailOnError); }
     QVariant valeur(const QString& s, const QVariantList& p = {}) { return db.Scalar(s, p); }
     QVariant travail(const QString& s, const QVariantList& p = {}) {
         return ModVOLYRA::DbTravail.Scalar(s, p);
