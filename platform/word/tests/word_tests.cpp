@@ -368,7 +368,7 @@ TEST_F(WordTest, TheOfficeSuiteConvertsTheDocumentWhenInstalled) {
     EXPECT_TRUE(QFile::exists(pdf));
 }
 
-TEST_F(WordTest, BeforeConvertingTheOfficeSuiteFillsTheIndexWithItsPageNumbers) {
+TEST_F(WordTest, BeforeConvertingTheOfficeSuiteFillsTheIndexWithItsEntries) {
     if (word::OfficeProgram().isEmpty()) GTEST_SKIP() << "no office suite installed";
     if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "pdftotext not installed";
     word::Document doc = word::Document::FromTemplate(templ(word::TemplateKind::Catalogue));
