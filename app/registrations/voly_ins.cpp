@@ -1,5 +1,7 @@
 #include "app/registrations/voly_ins.h"
 
+#include "app/registrations/sauvegarde.h"
+
 #include "core/app/etat.h"
 #include "core/app/fin.h"
 #include "core/app/formats.h"
@@ -394,10 +396,12 @@ void Voly_Ins::Dessine() {
     connect(CmdMemoEleveur, &QPushButton::clicked, this, [this] { CmdMemoEleveur_Click(); });
     connect(CmdAnimaux, &QPushButton::clicked, this, [this] { CmdAnimaux_Click(); });
     connect(CmdRecherche, &QPushButton::clicked, this, [this] { CmdRecherche_Click(); });
-    // The save, cancel, deletion and printouts of the registration come with their own handlers.
-    for (QPushButton* b : {CmdValide, CmdAnn, CmdDelete, CmdPrint, CmdListe})
-        connect(b, &QPushButton::clicked, this, [this, b] {
-            if (b == CmdValide && Sauvegarde) return Sauvegarde();
+    connect(CmdValide, &QPushButton::clicked, this, [this] { CmdValide_Click(); });
+    connect(CmdAnn, &QPushButton::clicked, this, [this] { CmdAnn_Click(); });
+    connect(CmdDelete, &QPushButton::clicked, this, [this] { CmdDelete_Click(); });
+    // The printouts of the registration come with their own handlers.
+    for (QPushButton* b : {CmdPrint, CmdListe})
+        connect(b, &QPushButton::clicked, this, [this] {
             message(QStringLiteral("Cette commande n'est pas encore disponible"), ui::vbExclamation);
         });
     connect(CmdFermer, &QPushButton::clicked, this, [this] { close(); });
@@ -532,17 +536,25 @@ void Voly_Ins::showEvent(QShowEvent* event) {
 
 void Voly_Ins::closeEvent(QCloseEvent* event) {
     fermeture_ = true;
-    ModVOLYRA::SansErreur(kNom + QStringLiteral(".Form_Unload"), [this] {
+    // A save asked for here and refused by its checks (or failed) keeps the work tables: the next
+    // opening of the window on this station brings the registration back with all that was typed.
+    bool garder = false;
+    ModVOLYRA::SansErreur(kNom + QStringLiteral(".Form_Unload"), [this, &garder] {
         if (FicheModifiee) {
             const int r =
                 message(QStringLiteral("Cette fiche n'est pas sauvegardée\r\nVoulez-vous le Faire ?"),
                         ui::vbQuestion | ui::vbYesNo);
-            if (r == ui::vbYes && Sauvegarde) Sauvegarde();
+            if (r == ui::vbYes && !CmdValide_Click()) {
+                garder = true;
+                message(QStringLiteral("L'inscription n'est pas sauvegardée : elle sera reprise à la "
+                                       "prochaine ouverture de la Gestion Inscription sur ce poste"),
+                        ui::vbExclamation);
+            }
         }
         FicheModifiee = false;
     });
-    ModVOLYRA::SansErreur(kNom + QStringLiteral(".Form_Unload"), [] {
-        if (ModVOLYRA::TravailOuvert) VideTravail(DbTravail);
+    ModVOLYRA::SansErreur(kNom + QStringLiteral(".Form_Unload"), [garder] {
+        if (ModVOLYRA::TravailOuvert && !garder) VideTravail(DbTravail);
     });
     ModVOLYRA::SansErreur(kNom + QStringLiteral(".Form_Unload"), [this] {
         APIINI::WriteINIString(SectionIni, QStringLiteral("ChargeEleveur"), QString::number(ModeChargement),
@@ -1240,6 +1252,116 @@ void Voly_Ins::CmdAnn2_Click() {
     Frame3->hide();
     Frame1->setEnabled(true);
     Grid->setFocus();
+}
+
+// ---- Save, cancel and deletion -------------------------------------------------------------------
+
+bool Voly_Ins::CmdValide_Click() {
+    const QString titre = kNom + QStringLiteral("CmdValide_Click");
+    bool fait = false;
+    const bool fini = ModGestionErr::Etapes(
+        titre, {[&] {
+            ControleInscription c;
+            c.codeEle = CodeEleCourant;
+            if (CmbDevise[0]->currentIndex() > -1) c.devise = CmbDevise[0]->currentText();
+            c.groupe = CmbGrp->currentText();
+            c.ctrlGPE = Param.ctrlGPE;
+            c.ctrlCollec = ModVOLYRA::CtrlCollec;
+            if (const std::optional<Refus> r = VerifieInscription(Db, DbTravail, c)) {
+                message(r->texte, ui::vbOKOnly,
+                        r->aide ? QStringLiteral("Validation inscription") : QString());
+                return;
+            }
+            // The money boxes are read before anything is written: a text that is no number stops the save.
+            for (QLineEdit* z : {TxtPrP, TxtDon, TxtValeur, TxtNbCaisse})
+                if (z->text().isEmpty()) z->setText(QStringLiteral("0"));
+            SaisieInscription si;
+            const std::array<std::pair<QLineEdit*, dao::Currency*>, 3> montants = {
+                {{TxtPrP, &si.prp}, {TxtDon, &si.don}, {TxtValeur, &si.valeur}}};
+            for (const auto& [zone, cible] : montants) {
+                const std::optional<dao::Currency> m = Montant(zone->text());
+                if (!m)
+                    throw ModGestionErr::Erreur(13, QStringLiteral("Type incompatible"), zone->objectName());
+                *cible = *m;
+            }
+            bool ok = false;
+            si.nbc = TxtNbCaisse->text().trimmed().toInt(&ok);
+            if (!ok || si.nbc < -32768 || si.nbc > 32767)
+                throw ModGestionErr::Erreur(13, QStringLiteral("Type incompatible"),
+                                            TxtNbCaisse->objectName());
+            si.codeEle = CodeEleCourant;
+            si.numerote = CagesNumerotees;
+            si.derniereCage = DerniereCage;
+            si.devise = CmbDevise[0]->currentIndex() > -1 ? CmbDevise[0]->currentText().left(2) : QString();
+            si.prd = PrixDu;
+            si.txt = TxtTxt->text();
+            si.groupe = CmbGrp->currentText();
+            si.modeExp = CmbMode[0]->currentText().isEmpty() ? 0 : CmbMode[0]->currentData().toInt();
+            si.modeRet = CmbMode[1]->currentText().isEmpty() ? 0 : CmbMode[1]->currentData().toInt();
+            for (int r = 1; r < Grid->Rows(); ++r)
+                si.lignes.push_back(Grid->TextMatrix(r, ColonneCageID()).toInt());
+            ui::Sablier sablier;
+            const BilanSauvegarde b = SauveInscription(Db, DbTravail, si);
+            if (b.nouvelle && OptCharge[2]->isChecked()) CmbEle->addItem(b.nom);
+            fait = true;
+        }});
+    if (!fini) ui::PointeurNormal();
+    if (!fait) return false;
+    FicheModifiee = false;
+    CmdAnn_Click();
+    return true;
+}
+
+void Voly_Ins::CmdAnn_Click() {
+    if (FicheModifiee) {
+        if (message(QStringLiteral("Cette fiche n'est pas sauvegardée\r\nVoulez-vous le Faire ?"),
+                    ui::vbQuestion | ui::vbYesNo) == ui::vbYes)
+            return;
+        FicheModifiee = false;
+    }
+    ModVOLYRA::SansErreur(kNom + QStringLiteral(".CmdAnn_Click"), [] { VideTravail(DbTravail); });
+    AfficheEtat(false);
+    FrameCharge->setEnabled(true);
+    FrameCharge->show();
+    CmdAnimaux->hide();
+    CmbEle->setFocus();
+    CmdPrint->hide();
+}
+
+void Voly_Ins::CmdDelete_Click() {
+    const QString titre = QStringLiteral("   Suppression Inscription");
+    const QString texte = QStringLiteral("Attention si vous répondez OUI, toute cette FICHE D'INSCRIPTION "
+                                         "sera supprimée\r\n\r\nEtes vous sûr");
+    const int style = ui::vbYesNo | ui::vbQuestion | ui::vbDefaultButton2;
+    if (message(texte, style, titre) != ui::vbYes) return;
+    if (CagesNumerotees &&
+        message(QStringLiteral("ATTENTION la numérotation des cages a eu lieu, supprimer cette "
+                               "fiche entrainera des problèmes dans le catalogue\r\n\r\n") +
+                    texte,
+                style, titre) != ui::vbYes)
+        return;
+    const QString procedure = kNom + QStringLiteral("CmdDelete_Click");
+    // The date is asked before the deletion, which then runs as one transaction without waiting on the user.
+    QDate date(1901, 1, 1);
+    bool fait = false;
+    const bool fini = ModGestionErr::Etapes(
+        procedure,
+        {[&] {
+             if (!EleveurParCode(Db, CodeEleCourant)) return;
+             QString saisie;
+             if (ui::dialogs().InputBox(
+                     QStringLiteral("Donner la date de la participation précedante pour cet éleveur"),
+                     QStringLiteral("Supression Inscription"), QStringLiteral("01/01/1990"), saisie))
+                 date = DateSaisie(saisie).value_or(QDate(1901, 1, 1));
+         },
+         [&] {
+             SupprimeInscription(Db, CodeEleCourant, date);
+             fait = true;
+         }});
+    if (!fini) ui::PointeurNormal();
+    if (!fait) return;
+    FicheModifiee = false;
+    CmdAnn_Click();
 }
 
 // ---- Line operations ---------------------------------------------------------------------------

@@ -154,6 +154,11 @@ public:
     void CmdAnimaux_Click();
     void CmdRecherche_Click();
     void Tab1_DblClick();
+    // "&Valider": the checks, then the writing; true when the registration was written.
+    bool CmdValide_Click();
+    // "&Annuler": back to the breeder choice, after asking when the registration was changed.
+    void CmdAnn_Click();
+    void CmdDelete_Click();
 
     // Helpers.
     bool ReductionMembre(const QString& categorie);
@@ -163,9 +168,6 @@ public:
     void SelectTailleListe(const QString& code);
     int NbrLignesVisibles() const;
     int ColonneCageID() const { return CagesNumerotees ? ColCageIDNumerote : ColCageID; }
-
-    // What the save of "&Valider" will be; empty until it is built. Closing with changes runs it.
-    std::function<void()> Sauvegarde;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

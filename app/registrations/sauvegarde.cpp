@@ -1,0 +1,373 @@
+#include "app/registrations/sauvegarde.h"
+
+#include "app/registrations/inscription.h"
+#include "core/app/monnaie.h"
+#include "core/app/tables.h"
+#include "core/common/gestionerr.h"
+
+#include <QLocale>
+#include <map>
+#include <set>
+
+namespace VolyraRegistrations {
+
+namespace {
+
+using ModGestionErr::EcritLog;
+
+const QString crlf = QStringLiteral("\r\n");
+
+dao::Recordset Lecture(dao::Database& db, const QString& sql, const QVariantList& p = {}) {
+    return db.OpenRecordset(sql, dao::dbOpenSnapshot, p);
+}
+
+struct Categorie {
+    QString nom;
+    int nbr1 = 0, nbrByCol = 0;
+};
+std::optional<Categorie> LitCategorie(dao::Database& show, const QString& codeAni) {
+    dao::Recordset rs =
+        Lecture(show, QStringLiteral("SELECT NomCat, Nbr1, NbrByCol FROM Categorie WHERE CodeCat = ?"),
+                {codeAni.left(1)});
+    if (rs.Eof()) return std::nullopt;
+    return Categorie{rs.Value(0).toString(), rs.Value(1).toInt(), rs.Value(2).toInt()};
+}
+
+std::optional<Refus> VerifieGPE(dao::Database& show, dao::Database& travail, int32_t codeEle) {
+    for (dao::Recordset rs =
+             Lecture(travail,
+                     QStringLiteral("SELECT CodeAni, COUNT(CodeAni), NomAni1 FROM Detail WHERE CodeEle "
+                                    "= ? AND PrtGPE <> 0 GROUP BY CodeEle, CodeAni, PrtGPE, NomAni1 "
+                                    "ORDER BY CodeAni, NomAni1"),
+                     {codeEle});
+         !rs.Eof(); rs.MoveNext()) {
+        const QString race = rs.Value(0).toString() + QLatin1Char(' ') + rs.Value(2).toString();
+        const int compte = rs.Value(1).toInt();
+        const std::optional<Categorie> cat = LitCategorie(show, rs.Value(0).toString());
+        if (!cat) return Refus{QStringLiteral("Catégorie non trouvé pour race ") + race};
+        if (compte != cat->nbr1)
+            return Refus{
+                QStringLiteral("Nombre de cages participant au GPE, ne correspond pas au nombre attendu pour "
+                               "cette catégorie") +
+                    crlf + crlf + QStringLiteral("Catégorie ") + cat->nom + crlf + QStringLiteral("Race ") +
+                    race + crlf + QStringLiteral("Nombre de cages inscrites ") + QString::number(compte) +
+                    crlf + QStringLiteral("Nombre attendu ") + QString::number(cat->nbr1) + crlf + crlf +
+                    QStringLiteral("Voir l'onglet Divers dans la Maintenance des Tables, pour ne pas rendre "
+                                   "ce contrôle obligatoire"),
+                95};
+    }
+    return std::nullopt;
+}
+
+std::optional<Refus> VerifieCollections(dao::Database& show, dao::Database& travail, int32_t codeEle) {
+    struct Groupe {
+        QString race;
+        int collec = 0;
+        int compte = 0;
+    };
+    Groupe g; // the current group, compte 0 before the first row
+    const auto attendu = [&](const Groupe& gr) {
+        const std::optional<Categorie> cat = LitCategorie(show, gr.race);
+        return std::pair{cat ? cat->nbrByCol : 0, cat ? cat->nom : QString()};
+    };
+    for (dao::Recordset rs =
+             Lecture(travail,
+                     QStringLiteral("SELECT CodeAni, NCollec FROM Detail WHERE CodeEle = ? AND "
+                                    "NCollec > 0 ORDER BY CodeAni, NCollec"),
+                     {codeEle});
+         !rs.Eof(); rs.MoveNext()) {
+        const QString race = rs.Value(0).toString();
+        const int collec = rs.Value(1).toInt();
+        if (g.compte > 0 && (g.race != race || g.collec != collec)) {
+            const int n = attendu(g).first;
+            if (g.compte != n)
+                return Refus{QStringLiteral("Pour la race ") + g.race + QStringLiteral(" N° collection ") +
+                                 QString::number(g.collec) + QStringLiteral(" le nombre de cage n'est pas ") +
+                                 QString::number(n),
+                             98};
+            g.compte = 0;
+        }
+        if (g.compte == 0) {
+            g.race = race;
+            g.collec = collec;
+        }
+        ++g.compte;
+    }
+    if (g.compte > 0) {
+        const auto [n, nom] = attendu(g);
+        // Without a category row there is no name to show: its digit stands in.
+        const QString categorie = nom.isEmpty() ? QStringLiteral("Catégorie ") + g.race.left(1) : nom;
+        if (g.compte != n)
+            return Refus{
+                QStringLiteral("Pour la race ") + g.race + QLatin1Char(' ') + categorie + crlf +
+                    QStringLiteral("N° collection ") + QString::number(g.collec) + crlf +
+                    QStringLiteral("le nombre de cage n'est pas de ") + QString::number(n) + crlf +
+                    QStringLiteral("Voir dans l'onglet Race de la maintenance des tables le Nombre mini "
+                                   "par collection"),
+                98};
+    }
+    return std::nullopt;
+}
+
+std::optional<Refus> VerifieLimites(dao::Database& show, dao::Database& travail, int32_t codeEle) {
+    for (dao::Recordset rs =
+             Lecture(travail,
+                     QStringLiteral("SELECT Type, NCollec, CodeAni, COUNT(CodeEle) FROM Detail WHERE "
+                                    "CodeEle = ? AND NCollec > 0 GROUP BY CodeEle, Type, NCollec, "
+                                    "CodeAni ORDER BY NCollec, CodeAni, Type"),
+                     {codeEle});
+         !rs.Eof(); rs.MoveNext()) {
+        const QString type = rs.Value(0).toString();
+        const QString collec = QString::number(rs.Value(1).toInt());
+        const QString chiffre = rs.Value(2).toString().left(1);
+        const int nombre = rs.Value(3).toInt();
+        const std::optional<Categorie> cat = LitCategorie(show, chiffre);
+        const QString nomCat = cat ? cat->nom.trimmed() : QStringLiteral("Non trouvé");
+        const QVariant nomType =
+            show.Scalar(QStringLiteral("SELECT Nom FROM TypeCage WHERE Type = ?"), {type});
+        const QString nomTy = nomType.isNull() ? QStringLiteral("Non trouvé") : nomType.toString().trimmed();
+        dao::Recordset lim = Lecture(
+            show, QStringLiteral("SELECT Mini, Maxi FROM Cat_TypeCage WHERE Cat = ? AND TypeCage = ?"),
+            {chiffre, type});
+        if (lim.Eof())
+            return Refus{QStringLiteral("Categorie ") + chiffre + QStringLiteral(" (") + nomCat +
+                             QStringLiteral(")/Type de cage ") + type + QStringLiteral(" (") + nomTy +
+                             QStringLiteral(") non trouvé pour la collection ") + collec + crlf +
+                             QStringLiteral("Voir onglet Catégorie/Type dans la Maintenance des tables"),
+                         98};
+        const int mini = lim.Value(0).toInt(), maxi = lim.Value(1).toInt();
+        if (nombre < mini || nombre > maxi)
+            return Refus{QStringLiteral("Le type de cage ") + nomTy + QStringLiteral(" contient ") +
+                             QString::number(nombre) +
+                             QStringLiteral(" cages, alors que la limite minimum est de ") +
+                             QString::number(mini) + QStringLiteral(" et la limite maxi de ") +
+                             QString::number(maxi) + QStringLiteral(" pour la collection ") + collec,
+                         98};
+    }
+    return std::nullopt;
+}
+
+QString TexteMontant(const dao::Currency& c) {
+    return c.toString().replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+} // namespace
+
+// ---- Checks ----------------------------------------------------------------------------------
+
+std::optional<Refus> VerifieInscription(dao::Database& show, dao::Database& travail,
+                                        const ControleInscription& c) {
+    if (c.devise && show.Scalar(QStringLiteral("SELECT COUNT(*) FROM Tables WHERE Pos = 'DV' AND Arg = ?"),
+                                {c.devise->left(2)})
+                            .toInt() == 0)
+        return Refus{QStringLiteral("Devise Non Trouvée") + *c.devise};
+    if (!c.groupe.isEmpty() && !EleveurParNom(show, c.groupe))
+        return Refus{QStringLiteral("Eleveur Groupage non Trouvé")};
+    if (c.ctrlGPE)
+        if (std::optional<Refus> r = VerifieGPE(show, travail, c.codeEle)) return r;
+    if (c.ctrlCollec) {
+        if (std::optional<Refus> r = VerifieCollections(show, travail, c.codeEle)) return r;
+        if (std::optional<Refus> r = VerifieLimites(show, travail, c.codeEle)) return r;
+    }
+    return std::nullopt;
+}
+
+// ---- Writing ---------------------------------------------------------------------------------
+
+BilanSauvegarde SauveInscription(dao::Database& show, dao::Database& travail, const SaisieInscription& s) {
+    EcritLog(QStringLiteral("Debut sauvegarde inscription"));
+    BilanSauvegarde b;
+    std::map<int32_t, LigneTravail> parId;
+    for (LigneTravail& l : LitLignes(travail, s.codeEle)) parId.emplace(l.detailId, std::move(l));
+    std::vector<const LigneTravail*> lignes;
+    for (const int32_t id : s.lignes) {
+        const auto it = parId.find(id);
+        if (it == parId.end())
+            throw ModGestionErr::Erreur(
+                3021, QStringLiteral("Erreur, detail introuvable dans Detail fichier de travail"),
+                QStringLiteral("Detail"));
+        lignes.push_back(&it->second);
+    }
+    const QVariant code = s.codeEle;
+    const QVariant devise = s.devise.isEmpty() ? QVariant() : QVariant(s.devise);
+    const float marge =
+        s.numerote ? ModVOLYRA::LitTables(QStringLiteral("FR"), QStringLiteral("MARGE"), 1, 1).toFloat()
+                   : 1.0f;
+    const float taux = s.numerote ? ModVOLYRA::TauxDevise(s.devise) : 1.0f;
+
+    dao::Transaction tr(show, true);
+    // The cages stored now: a line whose work CageID is one of them is that cage, any other is new.
+    std::set<qlonglong> stockees;
+    for (dao::Recordset rs =
+             Lecture(show, QStringLiteral("SELECT CageID FROM InsDet WHERE CodeEle = ?"), {code});
+         !rs.Eof(); rs.MoveNext())
+        stockees.insert(rs.Value(0).toLongLong());
+    std::set<qlonglong> gardees;
+    for (const LigneTravail* l : lignes)
+        if (l->cageID.isValid() && !l->cageID.isNull() && stockees.count(l->cageID.toLongLong()))
+            gardees.insert(l->cageID.toLongLong());
+    // Removed lines, by their own CageID: their rings go with them through the relation.
+    for (const qlonglong id : stockees)
+        if (!gardees.count(id)) {
+            show.Execute(QStringLiteral("DELETE FROM InsDet WHERE CageID = ?"), {id}, dao::dbFailOnError);
+            ++b.supprimees;
+        }
+    // Kept rows step aside from the line numbers, which are then given again in grid order.
+    show.Execute(QStringLiteral("UPDATE InsDet SET Seq = -Seq WHERE CodeEle = ? AND Seq > 0"), {code},
+                 dao::dbFailOnError);
+
+    std::optional<int32_t> compteur;
+    if (s.numerote) {
+        const QVariant n =
+            show.Scalar(QStringLiteral("SELECT Nbr FROM Tables WHERE Pos = 'N°' AND Arg = 'CAGE'"));
+        if (!n.isNull()) compteur = static_cast<int32_t>(std::nearbyint(n.toDouble()));
+    }
+    const int32_t compteurLu = compteur.value_or(0);
+    int32_t derniere = s.derniereCage;
+
+    int seq = 0;
+    for (const LigneTravail* l : lignes) {
+        ++seq;
+        const bool nouvelle = !gardees.count(l->cageID.toLongLong());
+        QVariant cageId = l->cageID;
+        const QVariantList commun{seq,
+                                  devise,
+                                  l->gratuit,
+                                  l->jeune,
+                                  l->codeAni,
+                                  QVariant::fromValue(l->prv),
+                                  l->prtGPE,
+                                  l->type,
+                                  l->taille,
+                                  l->champion.toInt(),
+                                  l->ncollec.toInt()};
+        if (!nouvelle) {
+            // Numbers, draw, awards, sale, points and judge belong to the numbering, the judging and the
+            // sale desk, which may have changed them since the load: the registration leaves them alone.
+            show.Execute(
+                QStringLiteral("UPDATE InsDet SET Seq = ?, CDV = ?, Gratuit = ?, Jeune = ?, CodeAni = ?, "
+                               "Prv = ?, PrtGpe = ?, Type = ?, Taille = ?, Champion = ?, NCollec = ? WHERE "
+                               "CageID = ?"),
+                commun + QVariantList{cageId}, dao::dbFailOnError);
+        } else {
+            int32_t ncage = 0;
+            dao::Currency pve;
+            if (s.numerote) {
+                if (compteur) {
+                    ncage = ++*compteur;
+                } else {
+                    ncage = l->ncage.toInt() > 0 ? l->ncage.toInt() : derniere + 1;
+                    derniere = std::max(derniere, ncage);
+                }
+                b.numeros.push_back(ncage);
+                pve = l->pve;
+                if (pve == dao::Currency() && l->prv > dao::Currency()) {
+                    pve = ModVOLYRA::ArrondiMontant(l->prv, marge, taux);
+                    EcritLog(QStringLiteral("Calcul Prix vente cage ") + QString::number(ncage) +
+                             QStringLiteral(" prix calculé = ") + TexteMontant(pve));
+                }
+            }
+            show.Execute(
+                QStringLiteral(
+                    "INSERT INTO InsDet (Seq, CDV, Gratuit, Jeune, CodeAni, Prv, PrtGpe, Type, "
+                    "Taille, Champion, NCollec, CodeEle, NbrVente, NCage, Ale, NRec, Vendu, Pve, "
+                    "NbrPoint, CodeJuge, NumeroPH) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, "
+                    "0, 0, 0, ?, 0, 0, 0)"),
+                commun + QVariantList{code, static_cast<qlonglong>(ncage), QVariant::fromValue(pve)},
+                dao::dbFailOnError);
+            cageId = show.Scalar(QStringLiteral("SELECT CageID FROM InsDet WHERE CodeEle = ? AND Seq = ?"),
+                                 {code, seq});
+        }
+        // The line's rings, under the CageID of its row (the real one for a new line).
+        for (dao::Recordset r =
+                 Lecture(travail,
+                         QStringLiteral("SELECT BagueID, NBague, Poids, \"Delete\" FROM Bague WHERE "
+                                        "CageID = ? ORDER BY BagueID"),
+                         {l->cageID});
+             !r.Eof(); r.MoveNext()) {
+            const QVariantList cle{cageId, r.Value(0)};
+            const bool stockee =
+                !nouvelle &&
+                show.Scalar(QStringLiteral("SELECT COUNT(*) FROM Bague WHERE CageID = ? AND BagueID = ?"),
+                            cle)
+                        .toInt() > 0;
+            if (r.Value(3).toBool()) {
+                if (stockee)
+                    show.Execute(QStringLiteral("DELETE FROM Bague WHERE CageID = ? AND BagueID = ?"), cle,
+                                 dao::dbFailOnError);
+            } else if (stockee) {
+                show.Execute(
+                    QStringLiteral("UPDATE Bague SET NBague = ?, Poids = ? WHERE CageID = ? AND BagueID = ?"),
+                    QVariantList{r.Value(1), r.Value(2)} + cle, dao::dbFailOnError);
+            } else {
+                show.Execute(
+                    QStringLiteral("INSERT INTO Bague (CageID, NBague, Poids, CodeAch) VALUES (?, ?, ?, 0)"),
+                    {cageId, r.Value(1), r.Value(2)}, dao::dbFailOnError);
+            }
+        }
+    }
+
+    if (s.numerote && compteur && *compteur > compteurLu) {
+        show.Execute(QStringLiteral("UPDATE Tables SET Nbr = ? WHERE Pos = 'N°' AND Arg = 'CAGE'"),
+                     {*compteur}, dao::dbFailOnError);
+        EcritLog(QStringLiteral("CmdValide_Click Mise à jour table Nbr=%1").arg(*compteur));
+    }
+
+    QVariant grp = 0;
+    if (!s.groupe.isEmpty()) {
+        const std::optional<Eleveur> chef = EleveurParNom(show, s.groupe);
+        if (!chef)
+            throw ModGestionErr::Erreur(3021, QStringLiteral("Eleveur Groupage non Trouvé"),
+                                        QStringLiteral("Eleveur"));
+        grp = chef->code;
+    }
+    b.nouvelle =
+        show.Scalar(QStringLiteral("SELECT COUNT(*) FROM InsEnt WHERE CodeEle = ?"), {code}).toInt() == 0;
+    if (b.nouvelle)
+        show.Execute(
+            QStringLiteral(
+                "INSERT INTO InsEnt (CodeEle, CUV, CuVDev, Retour, Recompense, Prp, PrD, Don, Nbc, "
+                "NbrPoint, ModeExp, ModeRet, Valeur) VALUES (?, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)"),
+            {code}, dao::dbFailOnError);
+    show.Execute(
+        QStringLiteral("UPDATE InsEnt SET Prp = ?, PrD = ?, Don = ?, Valeur = ?, CDV = ?, Nbc = ?, Txt = ?, "
+                       "Grp = ?, ModeExp = ?, ModeRet = ? WHERE CodeEle = ?"),
+        {QVariant::fromValue(s.prp), QVariant::fromValue(s.prd), QVariant::fromValue(s.don),
+         QVariant::fromValue(s.valeur), devise, s.nbc, s.txt.isEmpty() ? QVariant() : QVariant(s.txt), grp,
+         s.modeExp, s.modeRet, code},
+        dao::dbFailOnError);
+
+    const std::optional<Eleveur> e = EleveurParCode(show, s.codeEle);
+    if (!e)
+        throw ModGestionErr::Erreur(3021, QStringLiteral("Aucun enregistrement en cours."),
+                                    QStringLiteral("Eleveur"));
+    b.nom = e->nom;
+    if (!e->prt)
+        show.Execute(QStringLiteral("UPDATE Eleveur SET Prt = -1, DerPrt = ? WHERE CodeEle = ?"),
+                     {QDateTime(QDate::currentDate(), QTime()), code}, dao::dbFailOnError);
+    tr.Commit();
+    EcritLog(QStringLiteral("Fin sauvegarde inscription ") + b.nom);
+    return b;
+}
+
+// ---- Deletion --------------------------------------------------------------------------------
+
+void SupprimeInscription(dao::Database& show, int32_t codeEle, const QDate& derPrt) {
+    dao::Transaction tr(show, true);
+    show.Execute(QStringLiteral("DELETE FROM InsDet WHERE CodeEle = ?"), {codeEle}, dao::dbFailOnError);
+    show.Execute(QStringLiteral("DELETE FROM InsEnt WHERE CodeEle = ?"), {codeEle}, dao::dbFailOnError);
+    show.Execute(QStringLiteral("UPDATE Eleveur SET Prt = 0, DerPrt = ? WHERE CodeEle = ?"),
+                 {QDateTime(derPrt, QTime()), codeEle}, dao::dbFailOnError);
+    tr.Commit();
+}
+
+std::optional<QDate> DateSaisie(const QString& texte) {
+    const QString t = texte.trimmed();
+    for (const QDate& d :
+         {QDate::fromString(t, QStringLiteral("dd/MM/yyyy")), QLocale().toDate(t, QLocale::ShortFormat),
+          QDate::fromString(t, QStringLiteral("d/M/yyyy"))})
+        if (d.isValid()) return d;
+    return std::nullopt;
+}
+
+} // namespace VolyraRegistrations

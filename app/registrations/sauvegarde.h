@@ -1,0 +1,74 @@
+#pragma once
+// The end of a registration edit: the checks of "&Valider" on the work tables, the writing of the
+// registration back into the show database, and the deletion of a whole registration. No widget:
+// the window reads its controls into these structs and shows what comes back.
+//
+// The writing is one immediate transaction: a failure anywhere leaves the show database as it
+// was. Each line keeps its own InsDet row, matched by CageID, so its rings, sales, awards and
+// judge stay with it; only Seq is renumbered after the grid. A cage added after the numbering
+// takes its number from N°/CAGE inside that transaction, so two stations never hand out the
+// same one, and gets its buyer's price.
+#include "platform/dao/dao.h"
+
+#include <QDate>
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace VolyraRegistrations {
+
+// ---- Checks ----------------------------------------------------------------------------------
+
+struct ControleInscription {
+    int32_t codeEle = 0;
+    std::optional<QString> devise; // the whole text of the selected currency entry, none without one
+    QString groupe;                // the group-leader text
+    bool ctrlGPE = true;           // PM/CtrlGPE
+    bool ctrlCollec = false;       // PM/CtrlCol
+};
+struct Refus {
+    QString texte;
+    int aide = 0; // help topic of the box titled "Validation inscription", 0 for a plain box
+};
+// The checks in their order (currency, group leader, points-competition count, collection counts,
+// limits per category and cage type); the first refusal, none when the save may go on. The counts
+// are those of the lines in the work table, which a deleted line leaves with its row.
+std::optional<Refus> VerifieInscription(dao::Database& show, dao::Database& travail,
+                                        const ControleInscription& c);
+
+// ---- Writing ---------------------------------------------------------------------------------
+
+struct SaisieInscription {
+    int32_t codeEle = 0;
+    std::vector<int32_t> lignes; // the DetailId of each grid line, in grid order
+    bool numerote = false;       // cage numbers exist
+    int32_t derniereCage = 0;    // the last number the editor showed, used only without N°/CAGE
+    QString devise;              // the currency code, empty without one
+    dao::Currency prp, prd, don, valeur;
+    int nbc = 0;
+    QString txt;
+    QString groupe; // the group leader's name, empty for none
+    int modeExp = 0, modeRet = 0;
+};
+struct BilanSauvegarde {
+    bool nouvelle = false;        // the breeder had no InsEnt row before
+    QString nom;                  // the breeder's name
+    int supprimees = 0;           // stored cages the registration no longer has
+    std::vector<int32_t> numeros; // the cage numbers handed out to the cages added after the numbering
+};
+// Writes the registration of the work tables; the work tables are not touched (the caller empties
+// them once this returned). Throws on any failure, the transaction rolled back.
+BilanSauvegarde SauveInscription(dao::Database& show, dao::Database& travail, const SaisieInscription& s);
+
+// ---- Deletion --------------------------------------------------------------------------------
+
+// The breeder's cages with their rings and his InsEnt row go; his Eleveur row (when there is one)
+// no longer takes part and gets `derPrt` as the date of his last participation. One transaction,
+// every row found by the breeder's code.
+void SupprimeInscription(dao::Database& show, int32_t codeEle, const QDate& derPrt);
+
+// The date typed in the deletion's date box ("01/01/1990" or in the station's short format), none
+// when it is no date.
+std::optional<QDate> DateSaisie(const QString& texte);
+
+} // namespace VolyraRegistrations

@@ -1,0 +1,398 @@
+// The end of a registration edit without the window: the checks of the save, the writing back
+// (rows kept by CageID, rings with their cages, prices and numbers after the numbering, all or
+// nothing), the deletion, and two stations saving new cages after the numbering at once.
+#include "app/registrations/inscription.h"
+#include "app/registrations/sauvegarde.h"
+#include "app/registrations/tests/fixture.h"
+#include "core/app/tables.h"
+#include "core/common/globals.h"
+#include "schema/create.h"
+#include "schema/work_lock.h"
+
+#include <QFile>
+#include <set>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace VolyraRegistrations;
+using ModVOLYRA::DbTravail;
+
+class Sauve : public InscriptionTest {
+protected:
+    Parametres p;
+    void SetUp() override {
+        InscriptionTest::SetUp();
+        ouvreTravail();
+        ASSERT_TRUE(LitParametres(db, p).isEmpty());
+        ModVOLYRA::NbrDecimal = 2;
+    }
+    void charge(int code) { ChargeInscription(db, DbTravail, code, p.tarif); }
+    std::vector<int32_t> ids(int code) {
+        std::vector<int32_t> v;
+        for (const LigneTravail& l : LitLignes(DbTravail, code)) v.push_back(l.detailId);
+        return v;
+    }
+    // A line added in the editor; its DetailId.
+    int32_t ajoute(int code, const QString& race, double prv = 0, const QString& type = "1", int collec = 0,
+                   bool gpe = false) {
+        const int32_t id = AjouteLigne(DbTravail, code, 0);
+        ValeursLigne v;
+        v.codeAni = race;
+        v.nomAni1 = race;
+        v.type = type;
+        v.taille = "A";
+        v.prv = dao::Currency::fromDouble(prv);
+        v.ncollec = collec;
+        v.prtGPE = gpe;
+        EXPECT_TRUE(EcritLigne(DbTravail, code, id, v));
+        return id;
+    }
+    BilanSauvegarde sauve(int code, bool numerote = false, std::optional<std::vector<int32_t>> lignes = {}) {
+        SaisieInscription s;
+        s.codeEle = code;
+        s.lignes = lignes ? *lignes : ids(code);
+        s.numerote = numerote;
+        s.prp = dao::Currency::fromInt(20);
+        s.prd = dao::Currency::fromDouble(7.5);
+        s.nbc = 3;
+        s.txt = "libre";
+        return SauveInscription(db, DbTravail, s);
+    }
+    // Seq and CageID of the breeder's stored cages, in the order of Seq.
+    std::vector<std::pair<int, int>> rangees(int code) {
+        std::vector<std::pair<int, int>> v;
+        for (dao::Recordset rs =
+                 db.OpenRecordset("SELECT Seq, CageID FROM InsDet WHERE CodeEle = ? ORDER BY Seq",
+                                  dao::dbOpenSnapshot, {code});
+             !rs.Eof(); rs.MoveNext())
+            v.emplace_back(rs.Value(0).toInt(), rs.Value(1).toInt());
+        return v;
+    }
+    QStringList bagues(int cageId) {
+        QStringList v;
+        for (dao::Recordset rs = db.OpenRecordset("SELECT NBague FROM Bague WHERE CageID = ? ORDER BY NBague",
+                                                  dao::dbOpenSnapshot, {cageId});
+             !rs.Eof(); rs.MoveNext())
+            v << rs.Value(0).toString();
+        return v;
+    }
+    double prix(const QString& s) { return valeur(s).value<dao::Currency>().toDouble(); }
+    void numerote(int dernier) {
+        sql("INSERT INTO Tables (Pos, Arg, Txt, Nbr) VALUES ('N°', 'CAGE', 'Cage', ?)", {dernier});
+        sql("INSERT INTO Tables (Pos, Arg, Txt, Nbr) VALUES ('FR', 'MARGE', 'Marge', 1.2)");
+    }
+};
+
+TEST_F(Sauve, TheCurrencyLeaderAndPointsCompetitionChecks) {
+    sql("INSERT INTO Tables (Pos, Arg, Txt, Nbr) VALUES ('DV', 'EU', 'Euros', 1)");
+    sql("UPDATE Categorie SET Nbr1 = 2 WHERE CodeCat = '1'");
+    const auto devise = [](const char* t) { return [t](ControleInscription& c) { c.devise = t; }; };
+    const auto groupe = [](const char* t) { return [t](ControleInscription& c) { c.groupe = t; }; };
+    const QString gpe = "Nombre de cages participant au GPE, ne correspond pas au nombre attendu pour cette "
+                        "catégorie\r\n\r\nCatégorie Volailles\r\nRace 110101 110101\r\n";
+    const struct Cas {
+        const char* nom;
+        int lignesGPE; // points-competition lines of the race
+        const char* race;
+        std::function<void(ControleInscription&)> change;
+        QString texte; // the refusal, empty when accepted
+        int aide;
+    } cas[] = {
+        {"nothing to check", 0, "110101", {}, "", 0},
+        {"known currency", 0, "110101", devise("EU - Euros"), "", 0},
+        {"unknown currency", 0, "110101", devise("CH - Suisse"), "Devise Non TrouvéeCH - Suisse", 0},
+        {"known leader", 0, "110101", groupe("MARTIN Paul"), "", 0},
+        {"unknown leader", 0, "110101", groupe("MARTIN"), "Eleveur Groupage non Trouvé", 0},
+        {"as many as expected", 2, "110101", {}, "", 0},
+        {"one more",
+         3,
+         "110101",
+         {},
+         gpe + "Nombre de cages inscrites 3\r\nNombre attendu 2\r\n\r\nVoir l'onglet Divers dans la "
+               "Maintenance "
+               "des Tables, pour ne pas rendre ce contrôle obligatoire",
+         95},
+        {"one fewer", 1, "110101", {}, gpe + "Nombre de cages inscrites 1\r\nNombre attendu 2", 95},
+        {"check off", 3, "110101", [](ControleInscription& c) { c.ctrlGPE = false; }, "", 0},
+        {"no category", 1, "310101", {}, "Catégorie non trouvé pour race 310101 310101", 0},
+    };
+    for (const Cas& k : cas) {
+        charge(1);
+        ajoute(1, k.race); // a line out of the points competition is not counted
+        for (int i = 0; i < k.lignesGPE; ++i) ajoute(1, k.race, 0, "1", 0, true);
+        ControleInscription c;
+        c.codeEle = 1;
+        if (k.change) k.change(c);
+        const std::optional<Refus> r = VerifieInscription(db, DbTravail, c);
+        if (k.texte.isEmpty()) {
+            EXPECT_FALSE(r) << k.nom << ": " << (r ? r->texte.toStdString() : "");
+            continue;
+        }
+        ASSERT_TRUE(r) << k.nom;
+        EXPECT_TRUE(r->texte.startsWith(k.texte)) << k.nom << ": " << r->texte.toStdString();
+        EXPECT_EQ(r->aide, k.aide) << k.nom;
+    }
+}
+
+TEST_F(Sauve, TheCollectionChecksCountEachCollectionAndEachCageTypeWithinItsLimits) {
+    sql("UPDATE Categorie SET NbrByCol = 3 WHERE CodeCat = '1'");
+    sql("INSERT INTO Cat_TypeCage (Cat, TypeCage, Mini, Maxi) VALUES ('1', '1', 1, 2), ('1', '3', 1, 1)");
+    const auto controle = [&](bool ctrlCollec) {
+        ControleInscription c;
+        c.codeEle = 1;
+        c.ctrlGPE = false;
+        c.ctrlCollec = ctrlCollec;
+        return VerifieInscription(db, DbTravail, c);
+    };
+    const struct Cas {
+        const char* nom;
+        std::vector<std::pair<QString, int>> lignes; // cage type and collection of each line of race 110101
+        QString texte;                               // empty when accepted
+    } cas[] = {
+        {"Mini and Maxi themselves", {{"1", 1}, {"1", 1}, {"3", 1}}, ""},
+        {"a line in no collection is not counted", {{"1", 1}, {"1", 1}, {"3", 1}, {"1", 0}}, ""},
+        {"last collection short",
+         {{"1", 1}, {"3", 1}},
+         "Pour la race 110101 Volailles\r\nN° collection 1\r\nle nombre de cage n'est pas de 3\r\n"
+         "Voir dans l'onglet Race de la maintenance des tables le Nombre mini par collection"},
+        {"a collection followed by another",
+         {{"1", 1}, {"3", 1}, {"1", 2}, {"1", 2}, {"3", 2}},
+         "Pour la race 110101 N° collection 1 le nombre de cage n'est pas 3"},
+        {"above Maxi",
+         {{"1", 1}, {"1", 1}, {"1", 1}},
+         "Le type de cage Simple contient 3 cages, alors que la limite minimum est de 1 et la limite maxi de "
+         "2 "
+         "pour la collection 1"},
+    };
+    for (const Cas& k : cas) {
+        charge(1);
+        for (const auto& [type, collec] : k.lignes) ajoute(1, "110101", 0, type, collec);
+        const std::optional<Refus> r = controle(true);
+        if (k.texte.isEmpty()) {
+            EXPECT_FALSE(r) << k.nom << ": " << (r ? r->texte.toStdString() : "");
+        } else {
+            ASSERT_TRUE(r) << k.nom;
+            EXPECT_EQ(r->texte, k.texte) << k.nom;
+            EXPECT_EQ(r->aide, 98);
+        }
+        EXPECT_FALSE(controle(false)) << k.nom; // the collection checks are off
+    }
+    // A cage type with no limits row for the category refuses, even with the right count.
+    charge(1);
+    for (int i = 0; i < 3; ++i) ajoute(1, "210101", 0, "1", 1);
+    sql("UPDATE Categorie SET NbrByCol = 3 WHERE CodeCat = '2'");
+    const std::optional<Refus> r = controle(true);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->texte, "Categorie 2 (Lapins)/Type de cage 1 (Simple) non trouvé pour la collection 1\r\n"
+                        "Voir onglet Catégorie/Type dans la Maintenance des tables");
+}
+
+TEST_F(Sauve, ShorteningOrRemovingAMiddleLineKeepsEveryCageOnItsOwnRowWithItsRings) {
+    inscription(1);
+    std::vector<int> cages;
+    for (int s = 1; s <= 5; ++s) {
+        cages.push_back(cage(1, s, "110101"));
+        bague(cages.back(), QString("R%1").arg(s));
+    }
+    // 5 lines to 3: the last two go with their rings.
+    charge(1);
+    std::vector<int32_t> v = ids(1);
+    SupprimeLigne(DbTravail, 1, v[4]);
+    SupprimeLigne(DbTravail, 1, v[3]);
+    const BilanSauvegarde b = sauve(1);
+    EXPECT_EQ(b.supprimees, 2);
+    EXPECT_EQ(rangees(1), (std::vector<std::pair<int, int>>{{1, cages[0]}, {2, cages[1]}, {3, cages[2]}}));
+    EXPECT_EQ(compte("Bague"), 3);
+    // Removing the middle line: the line after it moves up one Seq, still on its own row with its own ring;
+    // the sale desk's and the judges' marks written meanwhile stay.
+    charge(1);
+    sql("UPDATE InsDet SET Vendu = -1, NbrPoint = 95, Pve = 30 WHERE CageID = ?", {cages[2]});
+    v = ids(1);
+    SupprimeLigne(DbTravail, 1, v[1]);
+    // A ring removed in the edit goes; one added to a kept line is stored under that line's cage.
+    DbTravail.Execute("UPDATE Bague SET \"Delete\" = -1 WHERE CageID = ?", {cages[0]});
+    DbTravail.Execute(
+        "INSERT INTO Bague (CageID, BagueID, NBague, Poids, CodeAch, \"Delete\") VALUES (?, 9000001, "
+        "'R3b', 2, 0, 0)",
+        {cages[2]});
+    sauve(1);
+    EXPECT_EQ(rangees(1), (std::vector<std::pair<int, int>>{{1, cages[0]}, {2, cages[2]}}));
+    EXPECT_EQ(bagues(cages[0]), QStringList());
+    EXPECT_EQ(bagues(cages[2]), QStringList({"R3", "R3b"}));
+    EXPECT_EQ(compte("Bague"), 2);
+    EXPECT_EQ(valeur("SELECT NbrPoint FROM InsDet WHERE CageID = ?", {cages[2]}).toInt(), 95);
+    EXPECT_TRUE(valeur("SELECT Vendu FROM InsDet WHERE CageID = ?", {cages[2]}).toBool());
+    // The header and the participation mark.
+    EXPECT_EQ(valeur("SELECT Nbc FROM InsEnt WHERE CodeEle = 1").toInt(), 3);
+    EXPECT_EQ(valeur("SELECT Txt FROM InsEnt WHERE CodeEle = 1").toString(), "libre");
+    EXPECT_TRUE(valeur("SELECT Prt FROM Eleveur WHERE CodeEle = 1").toBool());
+}
+
+TEST_F(Sauve, ANewRegistrationBeforeTheNumberingGetsNoNumberNoPriceAndMarksTheBreeder) {
+    charge(2);
+    const int32_t id = ajoute(2, "210101", 12.5, "3");
+    DbTravail.Execute(
+        "INSERT INTO Bague (CageID, BagueID, NBague, Poids, CodeAch, \"Delete\") SELECT CageID, "
+        "9000001, 'N1', 1, 0, 0 FROM Detail WHERE DetailId = ?",
+        {id});
+    const BilanSauvegarde b = sauve(2);
+    EXPECT_TRUE(b.nouvelle);
+    EXPECT_EQ(b.nom, "MARTIN Paul");
+    EXPECT_TRUE(b.numeros.empty());
+    EXPECT_EQ(valeur("SELECT NCage FROM InsDet WHERE CodeEle = 2").toInt(), 0);
+    EXPECT_EQ(prix("SELECT Pve FROM InsDet WHERE CodeEle = 2"), 0);
+    const int cageId = valeur("SELECT CageID FROM InsDet WHERE CodeEle = 2").toInt();
+    EXPECT_EQ(bagues(cageId), QStringList({"N1"}));
+    EXPECT_EQ(valeur("SELECT CodeAch FROM Bague WHERE CageID = ?", {cageId}).toInt(), 0);
+    EXPECT_TRUE(valeur("SELECT Prt FROM Eleveur WHERE CodeEle = 2").toBool());
+    EXPECT_EQ(valeur("SELECT DerPrt FROM Eleveur WHERE CodeEle = 2").toDate(), QDate::currentDate());
+    EXPECT_TRUE(ModVOLYRA::LitTables("N°", "CAGE", 1, -1).toInt() == -1); // no counter made
+}
+
+TEST_F(Sauve, AfterTheNumberingANewCageGetsItsPriceAndTheNextNumberOfTheCounter) {
+    numerote(118);
+    inscription(1);
+    const int ancienne = cage(1, 1, "110101", "1", false, 0, 40);
+    charge(1);
+    ajoute(1, "110102", 12.5);
+    ajoute(1, "110102", 0); // no seller's price: no buyer's price
+    // Another station handed out numbers meanwhile: the counter, not the editor's view, decides.
+    sql("UPDATE Tables SET Nbr = 125 WHERE Pos = 'N°' AND Arg = 'CAGE'");
+    const BilanSauvegarde b = sauve(1, true);
+    EXPECT_EQ(b.numeros, (std::vector<int32_t>{126, 127}));
+    EXPECT_EQ(valeur("SELECT NCage FROM InsDet WHERE CageID = ?", {ancienne}).toInt(), 40);
+    EXPECT_EQ(prix("SELECT Pve FROM InsDet WHERE NCage = 126"), 15);
+    EXPECT_EQ(prix("SELECT Pve FROM InsDet WHERE NCage = 127"), 0);
+    EXPECT_EQ(valeur("SELECT Nbr FROM Tables WHERE Pos = 'N°' AND Arg = 'CAGE'").toInt(), 127);
+    EXPECT_TRUE(log().contains("Calcul Prix vente cage 126 prix calculé = 15"));
+    EXPECT_TRUE(log().contains("CmdValide_Click Mise à jour table Nbr=127"));
+    // A save with no new cage leaves the counter as it is: it is never lowered.
+    charge(1);
+    sql("UPDATE Tables SET Nbr = 200 WHERE Pos = 'N°' AND Arg = 'CAGE'");
+    EXPECT_TRUE(sauve(1, true).numeros.empty());
+    EXPECT_EQ(valeur("SELECT Nbr FROM Tables WHERE Pos = 'N°' AND Arg = 'CAGE'").toInt(), 200);
+}
+
+TEST_F(Sauve, ASaveThatFailsMidwayLeavesTheShowAsItWas) {
+    numerote(50);
+    inscription(1);
+    const int c1 = cage(1, 1, "110101", "1", false, 0, 10);
+    const int c2 = cage(1, 2, "110102", "1", false, 0, 11);
+    bague(c2, "R2");
+    charge(1);
+    SupprimeLigne(DbTravail, 1, ids(1)[1]);
+    ajoute(1, "110101", 12.5);
+    ajoute(1, "210101", 0, "3");
+    // The breeder's row went meanwhile: the save fails at its last step, once every cage, ring, counter and
+    // header has been written.
+    sql("DELETE FROM Eleveur WHERE CodeEle = 1");
+    const auto etat = [&] {
+        return std::tuple{rangees(1),
+                          bagues(c2),
+                          compte("InsDet"),
+                          valeur("SELECT Nbr FROM Tables WHERE Pos = 'N°' AND Arg = 'CAGE'").toInt(),
+                          valeur("SELECT Txt FROM InsEnt WHERE CodeEle = 1").toString(),
+                          compte("InsEnt")};
+    };
+    const auto avant = etat();
+    EXPECT_ANY_THROW(sauve(1, true));
+    EXPECT_EQ(etat(), avant);
+    EXPECT_EQ(db.TransactionDepth(), 0);
+    EXPECT_EQ(rangees(1), (std::vector<std::pair<int, int>>{{1, c1}, {2, c2}}));
+    // The work tables still hold the edit, so it can be saved once mended.
+    eleveur(1, "DUPONT Jean", true);
+    EXPECT_EQ(sauve(1, true).numeros, (std::vector<int32_t>{51, 52}));
+    EXPECT_EQ(compte("InsDet", "CodeEle = 1"), 3);
+    EXPECT_EQ(valeur("SELECT Txt FROM InsEnt WHERE CodeEle = 1").toString(), "libre");
+    EXPECT_TRUE(bagues(c2).isEmpty());
+}
+
+TEST_F(Sauve, ADeletionTakesTheBreedersCagesRingsAndHeaderAndOnlyThem) {
+    inscription(1);
+    inscription(2);
+    const int c1 = cage(1, 1, "110101");
+    bague(c1, "R1");
+    const int autre = cage(2, 1, "110101");
+    bague(autre, "R9");
+    sql("UPDATE Eleveur SET Prt = -1");
+    SupprimeInscription(db, 1, QDate(1990, 1, 1));
+    EXPECT_EQ(compte("InsDet", "CodeEle = 1"), 0);
+    EXPECT_EQ(compte("InsEnt", "CodeEle = 1"), 0);
+    EXPECT_EQ(compte("Bague", "CageID = ?", {c1}), 0);
+    EXPECT_EQ(bagues(autre), QStringList({"R9"}));
+    EXPECT_EQ(compte("InsEnt"), 1);
+    EXPECT_FALSE(valeur("SELECT Prt FROM Eleveur WHERE CodeEle = 1").toBool());
+    EXPECT_EQ(valeur("SELECT DerPrt FROM Eleveur WHERE CodeEle = 1").toDate(), QDate(1990, 1, 1));
+    EXPECT_TRUE(valeur("SELECT Prt FROM Eleveur WHERE CodeEle = 2").toBool());
+    for (const auto& [texte, date] :
+         {std::pair{QString("01/01/1990"), QDate(1990, 1, 1)},
+          std::pair{QString(" 15/03/2024 "), QDate(2024, 3, 15)}, std::pair{QString(""), QDate()},
+          std::pair{QString("hier"), QDate()}, std::pair{QString("31/02/2024"), QDate()}})
+        EXPECT_EQ(DateSaisie(texte).value_or(QDate()), date) << texte.toStdString();
+}
+
+// Two stations, each with its own work database, save registrations with new cages after the
+// numbering at the same time: every cage gets a number of its own and the counter ends on the last.
+TEST_F(Sauve, TwoStationsSavingNewCagesAfterTheNumberingNeverGetTheSameNumber) {
+    numerote(100);
+    constexpr int parStation = 12;
+    const QString travaux[] = {home.folder("st1") + "Work.mdb", home.folder("st2") + "Work.mdb"};
+    for (const QString& t : travaux) schema::CreateDatabase(t, schema::WorkDatabase()).Close();
+    ModVOLYRA::RsTables.Close();
+    db.Close();
+    dao::DBEngine::SetBusyTimeout(20000);
+    const auto station = [&](int code) {
+        ModVOLYRA::Db = dao::DBEngine::OpenDatabase(path);
+        ModVOLYRA::RsTables = ModVOLYRA::Db.OpenRecordset("Tables", dao::dbOpenTable);
+        ModVOLYRA::RsTables.SetIndex("Clef");
+        dao::Database travail = dao::DBEngine::OpenDatabase(travaux[code - 1]);
+        for (int i = 0; i < parStation; ++i) {
+            ChargeInscription(ModVOLYRA::Db, travail, code, p.tarif);
+            const int32_t id = AjouteLigne(travail, code, 0);
+            ValeursLigne v;
+            v.codeAni = "110101";
+            v.type = "1";
+            v.taille = "A";
+            v.prv = dao::Currency::fromInt(10);
+            EcritLigne(travail, code, id, v);
+            SaisieInscription s;
+            s.codeEle = code;
+            for (const LigneTravail& l : LitLignes(travail, code)) s.lignes.push_back(l.detailId);
+            s.numerote = true;
+            SauveInscription(ModVOLYRA::Db, travail, s);
+        }
+        travail.Close();
+        ModVOLYRA::RsTables.Close();
+        ModVOLYRA::Db.Close();
+    };
+    const pid_t fils = ::fork();
+    ASSERT_GE(fils, 0);
+    if (fils == 0) {
+        int rc = 0;
+        try {
+            station(2);
+        } catch (...) {
+            rc = 1;
+        }
+        ::_exit(rc);
+    }
+    EXPECT_NO_THROW(station(1));
+    int etat = 0;
+    ASSERT_EQ(::waitpid(fils, &etat, 0), fils);
+    ASSERT_TRUE(WIFEXITED(etat));
+    EXPECT_EQ(WEXITSTATUS(etat), 0);
+    ouvre(path);
+    std::set<int> numeros;
+    for (dao::Recordset rs = db.OpenRecordset("SELECT NCage FROM InsDet", dao::dbOpenSnapshot); !rs.Eof();
+         rs.MoveNext())
+        numeros.insert(rs.Value(0).toInt());
+    EXPECT_EQ(numeros.size(), 2u * parStation);
+    EXPECT_EQ(*numeros.begin(), 101);
+    EXPECT_EQ(*numeros.rbegin(), 100 + 2 * parStation);
+    EXPECT_EQ(valeur("SELECT Nbr FROM Tables WHERE Pos = 'N°' AND Arg = 'CAGE'").toInt(),
+              100 + 2 * parStation);
+}
+
+} // namespace
