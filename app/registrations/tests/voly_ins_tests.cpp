@@ -310,4 +310,116 @@ TEST_F(Fenetre, ARegistrationLeftByAKilledProgramComesBackAtTheNextStart) {
     EXPECT_EQ(travail("SELECT COUNT(*) FROM Entete").toInt(), 0);
 }
 
+TEST_F(Fenetre, ValiderWritesTheRegistrationAndAnnulerAsksBeforeLosingChanges) {
+    inscription(1);
+    cage(1, 1, "110101");
+    Voly_Ins& w = ouvreFenetre();
+    choisit("DUPONT Jean");
+    ajoute("210101", 1);
+    EXPECT_TRUE(w.FicheModifiee);
+    // A refused check changes nothing: the registration stays on screen, still to be saved.
+    w.CmbGrp->setCurrentText("PERSONNE");
+    EXPECT_FALSE(w.CmdValide_Click());
+    EXPECT_EQ(boites().back(), "Eleveur Groupage non Trouvé");
+    EXPECT_TRUE(w.FicheModifiee);
+    EXPECT_TRUE(w.Frame1->isVisible());
+    EXPECT_EQ(lignesTravail(), 2);
+    // Annuler, answered Yes: nothing happens; answered No: the changes are lost, the show untouched.
+    dialogs.Answer(ui::vbYes);
+    w.CmdAnn_Click();
+    EXPECT_TRUE(w.Frame1->isVisible());
+    EXPECT_TRUE(w.FicheModifiee);
+    dialogs.Answer(ui::vbNo);
+    w.CmdAnn_Click();
+    EXPECT_FALSE(w.Frame1->isVisible());
+    EXPECT_TRUE(w.CmbEle->isVisible());
+    EXPECT_TRUE(w.FrameCharge->isEnabled());
+    EXPECT_EQ(lignesTravail(), 0);
+    EXPECT_EQ(compte("InsDet", "CodeEle = 1"), 1);
+    // Valider: the line is written, the window is back to the breeder choice.
+    choisit("DUPONT Jean");
+    ajoute("210101", 1);
+    w.CmbGrp->setCurrentText("");
+    w.TxtDon->clear();
+    EXPECT_TRUE(w.CmdValide_Click());
+    EXPECT_FALSE(w.FicheModifiee);
+    EXPECT_FALSE(w.Frame1->isVisible());
+    EXPECT_EQ(lignesTravail(), 0);
+    EXPECT_EQ(compte("InsDet", "CodeEle = 1"), 2);
+    EXPECT_EQ(valeur("SELECT CodeAni FROM InsDet WHERE CodeEle = 1 AND Seq = 2").toString(), "210101");
+    EXPECT_EQ(valeur("SELECT Don FROM InsEnt WHERE CodeEle = 1").value<dao::Currency>(), dao::Currency());
+    EXPECT_EQ(w.TxtDon->text(), "0");
+    EXPECT_TRUE(valeur("SELECT Prt FROM Eleveur WHERE CodeEle = 1").toBool());
+    EXPECT_TRUE(log().contains("Fin sauvegarde inscription DUPONT Jean"));
+}
+
+TEST_F(Fenetre, ClosingWithASaveRefusedKeepsTheEditForTheNextOpening) {
+    inscription(1);
+    cage(1, 1, "110101");
+    Voly_Ins& w = ouvreFenetre();
+    choisit("DUPONT Jean");
+    ajoute("210101", 1);
+    w.CmbGrp->setCurrentText("PERSONNE");
+    dialogs.Answer(ui::vbYes);
+    w.close();
+    EXPECT_TRUE(boites().contains("Eleveur Groupage non Trouvé"));
+    EXPECT_EQ(compte("InsDet", "CodeEle = 1"), 1);
+    EXPECT_EQ(lignesTravail(), 2);
+    Voly_Ins& w2 = ouvreFenetre();
+    EXPECT_EQ(w2.CodeEleCourant, 1);
+    EXPECT_EQ(w2.NbrLigne, 2);
+    EXPECT_EQ(w2.Grid->TextMatrix(2, Voly_Ins::ColAnimal), "210101-Lapin");
+}
+
+TEST_F(Fenetre, SupprimerAsksTwiceOnceNumberedThenTheDateOfTheLastParticipation) {
+    sql("INSERT INTO Tables (Pos, Arg, Txt, Nbr) VALUES ('N°', 'CAGE', 'Cage', 250)");
+    const struct Cas {
+        const char* nom;
+        std::vector<int> reponses;   // the two questions
+        std::optional<QString> date; // the date box's answer, none when cancelled
+        bool supprimee;
+        QDate derPrt;
+    } cas[] = {
+        {"refused at the first question", {ui::vbNo}, {}, false, {}},
+        {"refused at the numbering warning", {ui::vbYes, ui::vbNo}, {}, false, {}},
+        {"proposed date kept", {ui::vbYes, ui::vbYes}, QString("01/01/1990"), true, QDate(1990, 1, 1)},
+        {"date box cancelled", {ui::vbYes, ui::vbYes}, {}, true, QDate(1901, 1, 1)},
+    };
+    for (const Cas& k : cas) {
+        sql("DELETE FROM InsEnt");
+        sql("DELETE FROM InsDet");
+        inscription(1);
+        bague(cage(1, 1, "110101", "1", false, 0, 7), "R1");
+        sql("UPDATE Eleveur SET Prt = -1 WHERE CodeEle = 1");
+        Voly_Ins& w = ouvreFenetre();
+        choisit("DUPONT Jean");
+        ASSERT_TRUE(w.CmdDelete->isEnabled()) << k.nom;
+        dialogs.Clear();
+        for (int r : k.reponses) dialogs.Answer(r);
+        if (k.supprimee) {
+            if (k.date)
+                dialogs.AnswerText(*k.date);
+            else
+                dialogs.Cancel();
+        }
+        w.CmdDelete_Click();
+        EXPECT_EQ(dialogs.Unanswered(), 0) << k.nom;
+        EXPECT_EQ(compte("InsDet", "CodeEle = 1"), k.supprimee ? 0 : 1) << k.nom;
+        EXPECT_EQ(compte("InsEnt", "CodeEle = 1"), k.supprimee ? 0 : 1) << k.nom;
+        EXPECT_EQ(compte("Bague"), k.supprimee ? 0 : 1) << k.nom;
+        EXPECT_EQ(w.Frame1->isVisible(), !k.supprimee) << k.nom;
+        EXPECT_EQ(valeur("SELECT Prt FROM Eleveur WHERE CodeEle = 1").toBool(), !k.supprimee) << k.nom;
+        if (k.supprimee) {
+            EXPECT_EQ(valeur("SELECT DerPrt FROM Eleveur WHERE CodeEle = 1").toDate(), k.derPrt) << k.nom;
+            EXPECT_EQ(dialogs.Asked().back().title, "Supression Inscription");
+            EXPECT_EQ(dialogs.Asked().back().defaultText, "01/01/1990");
+        }
+        EXPECT_EQ(valeur("SELECT Nbr FROM Tables WHERE Pos = 'N°' AND Arg = 'CAGE'").toInt(), 250);
+        dialogs.Clear();
+        dialogs.Answer(ui::vbNo);
+        f.reset();
+        ModVOLYRA::DbTravail.Execute("DELETE FROM Entete");
+    }
+}
+
 } // namespace
