@@ -119,6 +119,23 @@ TEST_F(Fenetre, ImportButtonAsksOpensTheLogAndEnablesTheMailOnAnomalies) {
     EXPECT_TRUE(w->CmdMail->isEnabled());
 }
 
+TEST_F(Fenetre, ADetailedLogStoredLastTimeRunsTheImportInDetailedMode) {
+    reg(Cle4, "Volyra_IOLogDetail", "1");
+    VolyraIO::Form1 f;
+    ASSERT_EQ(f.Form_Load(QDateTime(QDate(2025, 1, 15), QTime(10, 0))), VolyraIO::Issue::Demarre);
+    EXPECT_TRUE(f.ChkLogDetail->isChecked());
+    bool detail = false;
+    f.Importe = [&](const QString&, bool d, bool&) {
+        detail = d;
+        return true;
+    };
+    inscriptions();
+    dialogs.Answer(ui::vbNo);
+    f.CmdImportInscription_Click();
+    EXPECT_TRUE(detail);
+    EXPECT_EQ(litReg(Cle4, "Volyra_IOLogDetail"), "1");
+}
+
 TEST_F(Fenetre, MailButtonHandsTheOrderOverOnceAndShowsTheRecipientUsed) {
     leveAnomalie = true;
     inscriptions();
