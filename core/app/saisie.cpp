@@ -1,6 +1,7 @@
 #include "core/app/saisie.h"
 
 #include "core/app/etat.h"
+#include "core/common/fonction.h"
 #include "core/common/globals.h"
 #include "platform/ui/dialogs.h"
 
@@ -150,13 +151,7 @@ void ControleLongueur(QLineEdit* zone, int n) {
 }
 
 bool ControleMail(const QString& adresse) {
-    const qsizetype at = adresse.indexOf(QLatin1Char('@'));
-    if (at < 0 || adresse.size() - at - 1 < 5) return false;
-    // "+" is allowed: it is common in the local part ("jean+expo@…").
-    static const QString interdits = QStringLiteral("*? éè&êà");
-    for (const QChar c : adresse)
-        if (interdits.contains(c)) return false;
-    return true;
+    return ModFonction::ControleMail(adresse);
 }
 
 } // namespace ModVOLYRA

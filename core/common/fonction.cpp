@@ -68,9 +68,13 @@ QString PremiereLettreMajuscule(const QString& texte) {
 }
 
 QString CStr(const QVariant& valeur) {
-    if (valeur.isNull() || !valeur.isValid()) return QString();
     QLocale locale;
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return CStr(valeur, locale);
+}
+
+QString CStr(const QVariant& valeur, const QLocale& locale, const QString& formatDate) {
+    if (valeur.isNull() || !valeur.isValid()) return QString();
     const int type = valeur.typeId();
     if (type == qMetaTypeId<dao::Currency>())
         return valeur.value<dao::Currency>().toString().replace(QLatin1Char('.'), locale.decimalPoint());
@@ -93,7 +97,8 @@ QString CStr(const QVariant& valeur) {
     case QMetaType::QDate:
     case QMetaType::QDateTime: {
         const QDateTime d = valeur.toDateTime();
-        QString texte = locale.toString(d.date(), QLocale::ShortFormat);
+        QString texte = formatDate.isEmpty() ? locale.toString(d.date(), QLocale::ShortFormat)
+                                             : locale.toString(d.date(), formatDate);
         if (d.time() != QTime(0, 0))
             texte += QLatin1Char(' ') + d.time().toString(QStringLiteral("HH:mm:ss"));
         return texte;
@@ -102,6 +107,27 @@ QString CStr(const QVariant& valeur) {
         break;
     }
     return valeur.toString();
+}
+
+QString TexteXml(const QString& texte) {
+    QString out;
+    out.reserve(texte.size());
+    for (const QChar c : texte) {
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || u == 0xFFFE || u == 0xFFFF) continue;
+        out += c;
+    }
+    return out;
+}
+
+bool ControleMail(const QString& adresse) {
+    const qsizetype at = adresse.indexOf(QLatin1Char('@'));
+    if (at < 0 || adresse.size() - at - 1 < 5) return false;
+    // "+" is allowed: it is common in the local part ("jean+expo@…").
+    static const QString interdits = QStringLiteral("*? éè&êà");
+    for (const QChar c : adresse)
+        if (interdits.contains(c)) return false;
+    return true;
 }
 
 } // namespace ModFonction

@@ -1,6 +1,7 @@
 #pragma once
 // Path helpers. Folders carry a trailing separator throughout the programs; file lookups are made
 // without regard to case, as on the original platform.
+#include <QLocale>
 #include <QString>
 #include <QVariant>
 
@@ -29,5 +30,16 @@ QString PremiereLettreMajuscule(const QString& texte);
 // with the locale's decimal separator and no grouping, dates in the short date form with the time
 // when it is not midnight, "Vrai"/"Faux"; Null gives "".
 QString CStr(const QVariant& valeur);
+// The same under a given locale (its number options kept), dates in `formatDate` when given, else
+// in the locale's short date form.
+QString CStr(const QVariant& valeur, const QLocale& locale, const QString& formatDate = QString());
+
+// The text without the characters that XML 1.0 cannot carry (NUL and most control characters,
+// U+FFFE, U+FFFF), left out rather than make the reader of the file refuse it.
+QString TexteXml(const QString& texte);
+
+// An e-mail address that the mail program can take: an at sign with at least five characters
+// after it, and none of the blank, "*", "?", "&", "é", "è", "ê", "à".
+bool ControleMail(const QString& adresse);
 
 } // namespace ModFonction

@@ -25,6 +25,7 @@ QString VersionPostRunner;
 QString UserPostRunner;
 int SansAttente = 0;
 QString FichierOrdre;
+bool AttributProgramme = true;
 
 namespace {
 
@@ -135,14 +136,7 @@ namespace {
 // XML 1.0 cannot carry NUL and most control characters (a text cut from a fixed-size system
 // field, a pasted value): they are left out rather than make the mail program refuse the order.
 QString pourXml(const QString& texte) {
-    QString out;
-    out.reserve(texte.size());
-    for (const QChar c : texte) {
-        const char16_t u = c.unicode();
-        if ((u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || u == 0xFFFE || u == 0xFFFF) continue;
-        out += c;
-    }
-    return out;
+    return ModFonction::TexteXml(texte);
 }
 
 } // namespace
@@ -154,7 +148,7 @@ QByteArray XmlOrdre() {
     QXmlStreamWriter w(&xml);
     w.setAutoFormatting(true);
     w.writeStartElement(QStringLiteral("PostRunner3"));
-    w.writeAttribute(QStringLiteral("Programme"), programme());
+    if (AttributProgramme) w.writeAttribute(QStringLiteral("Programme"), programme());
     w.writeAttribute(QStringLiteral("Expediteur"), pourXml(ordre->expediteur));
     w.writeAttribute(QStringLiteral("Attente"), QString::number(static_cast<int16_t>(ordre->attente)));
     w.writeAttribute(QStringLiteral("DeletePJ"), TexteBool(ordre->supprimePJ));

@@ -10,6 +10,9 @@ extern QString VersionPostRunner;
 extern QString UserPostRunner; // its sending account, a candidate sender address
 extern int SansAttente;        // non-zero: start the program and return at once
 extern QString FichierOrdre;   // the order file last saved
+// False: the order's root names no sending program (the attribute "Programme" is left out), as
+// the exchange program writes its orders.
+extern bool AttributProgramme;
 // The registry key of the mail program under HKEY_CURRENT_USER.
 QString CleRegistrePostRunner();
 
