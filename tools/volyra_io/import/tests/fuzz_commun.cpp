@@ -12,12 +12,17 @@ BancFuzz::BancFuzz(const QString& dossier)
     : dossier_(dossier), db_(NouvelleShow(dossier + QStringLiteral("/fuzz.mdb"))) {}
 
 QString BancFuzz::Passe(const QByteArray& contenu, uint32_t graine) {
-    for (const char* t : {"Bague", "InsDet", "InsEnt", "Eleveur"})
-        db_.Execute(QStringLiteral("DELETE FROM ") + t);
-    AjouteEleveur(db_, 5, QStringLiteral("Existant"));
-    db_.Execute(QStringLiteral(
-        "INSERT INTO InsEnt (CodeEle, Grp, Prp, PrD, Don, Nbc, CUV, NbrPoint, Recompense, "
-        "ModeExp, ModeRet, Valeur, CuVDev, Retour) VALUES (5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)"));
+    {
+        // One commit for the reset: the run stays short.
+        dao::Transaction reset(db_);
+        for (const char* table : {"Bague", "InsDet", "InsEnt", "Eleveur"})
+            db_.Execute(QStringLiteral("DELETE FROM ") + table);
+        AjouteEleveur(db_, 5, QStringLiteral("Existant"));
+        db_.Execute(QStringLiteral(
+            "INSERT INTO InsEnt (CodeEle, Grp, Prp, PrD, Don, Nbc, CUV, NbrPoint, Recompense, "
+            "ModeExp, ModeRet, Valeur, CuVDev, Retour) VALUES (5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)"));
+        reset.Commit();
+    }
 
     std::mt19937 rng(graine);
     QStringList log;
@@ -84,9 +89,14 @@ std::vector<QByteArray> FichiersValides() {
 namespace {
 
 QByteArray Remplace(const QByteArray& s, std::mt19937& rng, const QByteArray& valeur) {
-    // The value of a random attribute.
+    // The value of a random attribute; half the time one whose field the database checks itself
+    // (no limit of the import's own: a failed write in the middle of a registration).
+    static const char* const controles[] = {" Txt=\"",  " Type=\"", " CDV=\"",    " Pol=\"",
+                                            " JouA=\"", " NSoc=\"", " NBague=\"", " Nom=\""};
+    const QByteArray cle =
+        rng() % 2 ? QByteArray(controles[rng() % std::size(controles)]) : QByteArray("=\"");
     std::vector<qsizetype> debuts;
-    for (qsizetype i = s.indexOf("=\""); i >= 0; i = s.indexOf("=\"", i + 2)) debuts.push_back(i + 2);
+    for (qsizetype i = s.indexOf(cle); i >= 0; i = s.indexOf(cle, i + 1)) debuts.push_back(i + cle.size());
     if (debuts.empty()) return s;
     const qsizetype d = debuts[rng() % debuts.size()];
     const qsizetype f = s.indexOf('"', d);
@@ -98,9 +108,13 @@ QByteArray Remplace(const QByteArray& s, std::mt19937& rng, const QByteArray& va
 
 QByteArray Mute(const std::vector<QByteArray>& valides, std::mt19937& rng) {
     QByteArray s = valides[rng() % valides.size()];
-    const int passes = 1 + static_cast<int>(rng() % 3);
+    // Mostly one mutation, so that many inputs still parse and reach the writes; the values get
+    // more draws than the markup.
+    const int passes = rng() % 4 == 0 ? 2 : 1;
     for (int p = 0; p < passes && !s.isEmpty(); ++p) {
-        switch (rng() % 8) {
+        unsigned sorte = rng() % 10;
+        if (sorte >= 8) sorte -= 5;
+        switch (sorte) {
         case 0: // truncated
             s.truncate(static_cast<qsizetype>(rng() % static_cast<unsigned>(s.size())));
             break;
@@ -112,12 +126,13 @@ QByteArray Mute(const std::vector<QByteArray>& valides, std::mt19937& rng) {
         case 2: { // nested deep around a registration
             const qsizetype i = s.indexOf("<InsEnt");
             if (i < 0) break;
-            const int n = 1 + static_cast<int>(rng() % 120);
+            const int n = 1 + static_cast<int>(rng() % 80);
             s = s.left(i) + QByteArray("<n>").repeated(n) + s.mid(i) + QByteArray("</n>").repeated(n);
             break;
         }
         case 3: { // huge or odd numbers
-            static const char* const valeurs[] = {"1e308",
+            static const char* const valeurs[] = {"9",
+                                                  "1e308",
                                                   "-1,7976931348623157e308",
                                                   "99999999999999999999",
                                                   "2147483648",
@@ -132,9 +147,11 @@ QByteArray Mute(const std::vector<QByteArray>& valides, std::mt19937& rng) {
             s = Remplace(s, rng, valeurs[rng() % std::size(valeurs)]);
             break;
         }
-        case 4: // a long value
-            s = Remplace(s, rng, QByteArray(static_cast<qsizetype>(rng() % 5000), "éa"[rng() % 2]));
+        case 4: { // a long value, ASCII or accented
+            const int n = static_cast<int>(rng() % 2500);
+            s = Remplace(s, rng, rng() % 2 ? QByteArray(n, 'a') : QByteArray("é").repeated(n));
             break;
+        }
         case 5: { // another encoding, declared or not
             const QString t = QString::fromUtf8(s);
             switch (rng() % 4) {

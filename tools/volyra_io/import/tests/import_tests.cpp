@@ -415,18 +415,25 @@ TEST_F(ImportTest, FailureInARegistrationLeavesItWholeOrOut) {
                 Ligne("CodeAni=\"101001\" Type=\"S\"", "<Bague NBague=\"R\"/>") + "</InsDets><InsDets>" +
                 Ligne("CodeAni=\"201001\" Type=\"S\"") + "</InsDets></InsEnt>" +
                 Inscription("Nom=\"Dernier\"", "", Ligne("CodeAni=\"101001\" Type=\"S\"")));
+    // A header refused by the database (Txt is 30 characters and the import sets no limit).
+    const QByteArray entete =
+        Fichier(Inscription("Nom=\"Premier\"", "", Ligne("CodeAni=\"101001\" Type=\"S\"")) +
+                Inscription("Nom=\"Double\"", "Txt=\"" + QByteArray(40, 'x') + "\"",
+                            Ligne("CodeAni=\"101001\" Type=\"S\"", "<Bague NBague=\"R\"/>")) +
+                Inscription("Nom=\"Dernier\"", "", Ligne("CodeAni=\"101001\" Type=\"S\"")));
+    const QStringList tous{QStringLiteral("Dernier"), QStringLiteral("Premier")};
     struct Cas {
         const char* nom;
+        QByteArray xml;
         std::vector<int> reponses;
         bool fin;
         QStringList eleveurs;
     } cas[] = {
-        {"ignore", {ui::vbIgnore}, true, {QStringLiteral("Dernier"), QStringLiteral("Premier")}},
-        {"retry then ignore",
-         {ui::vbRetry, ui::vbIgnore},
-         true,
-         {QStringLiteral("Dernier"), QStringLiteral("Premier")}},
-        {"abort", {ui::vbAbort}, false, {QStringLiteral("Premier")}},
+        {"ignore", xml, {ui::vbIgnore}, true, tous},
+        {"retry then ignore", xml, {ui::vbRetry, ui::vbIgnore}, true, tous},
+        {"abort", xml, {ui::vbAbort}, false, {QStringLiteral("Premier")}},
+        {"header refused, ignore", entete, {ui::vbIgnore}, true, tous},
+        {"header refused, abort", entete, {ui::vbAbort}, false, {QStringLiteral("Premier")}},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);
@@ -436,7 +443,7 @@ TEST_F(ImportTest, FailureInARegistrationLeavesItWholeOrOut) {
         questions.clear();
         reponses.assign(c.reponses.begin(), c.reponses.end());
         bool anomalie = false;
-        EXPECT_EQ(Importe(xml, false, &anomalie), c.fin);
+        EXPECT_EQ(Importe(c.xml, false, &anomalie), c.fin);
         ASSERT_EQ(questions.size(), c.reponses.size());
         EXPECT_EQ(questions[0].titre, QStringLiteral("Form1.ImportInscriptions"));
         EXPECT_EQ(questions[0].extra, QStringLiteral("Erreur ImportInscriptions.LectureXML"));
