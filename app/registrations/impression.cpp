@@ -93,7 +93,12 @@ bool ImprimeInscription(const TextesGrille& grille, const QString& adresse, cons
             },
             [&] { p.Print(); },
             [&] {
-                const long y = PrtMemo::PrintMemo(memo, 50);
+                // The memo window keeps lone line feeds; each memo line starts at x 50 all the same.
+                QString lignes = memo;
+                lignes.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                    .replace(QLatin1Char('\r'), QLatin1Char('\n'));
+                lignes.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+                const long y = PrtMemo::PrintMemo(lignes, 50);
                 if (!memo.isEmpty()) t = y + 500;
             },
         };

@@ -79,7 +79,9 @@ TEST_F(Impression, TheAddressIsAlwaysFiveLinesAndIsReadWithTheCountry) {
 TEST_F(Impression, TheSevenColumnsStandAtTheirPlacesUnderTheAddressAndTheMemo) {
     // Cell x and caption x (57 further right) of the printed columns, as the layout fixes them.
     const long cellules[] = {5, 850, 1700, 2551, 8502, 9636, 10769};
-    for (const QString& memo : {QString(), "Arrivée samedi" + crlf + "Cages à part" + crlf + "Payé"}) {
+    // The memo window keeps lone line feeds, the stored registrations may hold CR LF.
+    for (const QString& memo : {QString(), "Arrivée samedi" + crlf + "Cages à part" + crlf + "Payé",
+                                QString("Arrivée samedi\nCages à part\nPayé")}) {
         SCOPED_TRACE(memo.toStdString());
         ASSERT_TRUE(ImprimeInscription(grille(2), TexteAdresse(dupont), memo, direct, {}));
         ASSERT_TRUE(job().ended);
@@ -100,7 +102,7 @@ TEST_F(Impression, TheSevenColumnsStandAtTheirPlacesUnderTheAddressAndTheMemo) {
             // One empty line under the address, then the memo at x 50, line by line.
             const print::RecordedOp& m = op("Arrivée samedi");
             EXPECT_EQ(m.from, QPointF(50, nom.from.y() + 6 * lh));
-            EXPECT_EQ(op("Payé").from.y(), m.from.y() + 2 * lh);
+            EXPECT_EQ(op("Payé").from, QPointF(50, m.from.y() + 2 * lh));
             bas = std::lround(m.from.y() + 3 * lh);
         }
         const double legendes = bas + 500;
