@@ -1,6 +1,11 @@
 #include "app/registrations/voly_ins.h"
 
+#include "app/registrations/impression.h"
 #include "app/registrations/sauvegarde.h"
+#include "core/app/impression.h"
+#include "core/app/progression.h"
+#include "platform/print/printer.h"
+#include <QProgressBar>
 
 #include "core/app/etat.h"
 #include "core/app/fin.h"
@@ -399,13 +404,11 @@ void Voly_Ins::Dessine() {
     connect(CmdValide, &QPushButton::clicked, this, [this] { CmdValide_Click(); });
     connect(CmdAnn, &QPushButton::clicked, this, [this] { CmdAnn_Click(); });
     connect(CmdDelete, &QPushButton::clicked, this, [this] { CmdDelete_Click(); });
-    // The printouts of the registration come with their own handlers.
-    for (QPushButton* b : {CmdPrint, CmdListe})
-        connect(b, &QPushButton::clicked, this, [this] {
-            message(QStringLiteral("Cette commande n'est pas encore disponible"), ui::vbExclamation);
-        });
     connect(CmdFermer, &QPushButton::clicked, this, [this] { close(); });
     connect(CmdQuit, &QPushButton::clicked, this, [] { ModVOLYRA::FinProgramme(); });
+
+    connect(CmdPrint, &QPushButton::clicked, this, [this] { CmdPrint_Click(); });
+    connect(CmdListe, &QPushButton::clicked, this, [this] { CmdListe_Click(); });
 }
 
 // ---- Set-up ------------------------------------------------------------------------------------
@@ -1501,6 +1504,86 @@ void Voly_Ins::CmdRecherche_Click() {
         TxtCode->setText(code);
         if (!change) TxtCode_DblClick();
     });
+}
+
+// ---- Printouts ----------------------------------------------------------------------------------
+
+namespace {
+
+// The progress window over the disabled registration window while a printout runs; both are put
+// back and the registration window brought to the front afterwards, whatever the printout did.
+void EnProgression(QWidget* fenetre, const std::function<void(Voly_Ann&)>& tache) {
+    ui::Sablier sablier;
+    Voly_Ann ann(fenetre);
+    ann.SetStatus(QStringLiteral("Edition Inscription "));
+    ann.Gag->setValue(0);
+    ann.Gag->setVisible(true);
+    fenetre->setEnabled(false);
+    ann.show();
+    tache(ann);
+    ann.close();
+    fenetre->setEnabled(true);
+    fenetre->raise();
+    fenetre->activateWindow();
+}
+
+void Progression(Voly_Ann& ann, int fait, int total) {
+    ann.Gag->setValue(total > 0 ? static_cast<int>(std::lround(fait * 100.0 / total)) : 100);
+    QApplication::processEvents();
+}
+
+} // namespace
+
+void Voly_Ins::CmdPrint_Click() {
+    const QString titre = kNom + QStringLiteral(".CmdPrint_Click");
+    const auto demande = [&titre](const ModGestionErr::InfoErreur& e) {
+        ui::PointeurNormal();
+        return ModVOLYRA::RepMsg(
+            QStringLiteral("Erreur N° %1\n%2\n%3").arg(e.Number).arg(e.Description, e.Source), titre,
+            ui::MessageAbandonnerReessayer);
+    };
+    const EtapeImpression etape = [&](const std::function<void()>& f) {
+        return ModGestionErr::Etapes(titre, {f}, demande);
+    };
+    // The lines as they stand on screen, saved or not.
+    TextesGrille grille;
+    QString adresse, memo;
+    const bool lu = etape([&] {
+        grille.assign(static_cast<size_t>(Grid->Rows()), {});
+        for (int r = 0; r < Grid->Rows(); ++r)
+            for (int c = 0; c < Grid->Cols(); ++c) grille[static_cast<size_t>(r)] << Grid->TextMatrix(r, c);
+        adresse = TexteAdresse(LitAdresse(Db, CodeEleCourant).value_or(Adresse{}));
+        memo = LitMemoTravail(DbTravail, CodeEleCourant);
+    });
+    if (!lu || !ModVOLYRA::LancePrint(false)) return;
+    const int lignes = Grid->Rows() - 1;
+    EnProgression(this, [&](Voly_Ann& ann) {
+        ImprimeInscription(grille, adresse, memo, etape, [&](int ligne) { Progression(ann, ligne, lignes); });
+    });
+    ui::PointeurNormal();
+}
+
+void Voly_Ins::CmdListe_Click() {
+    const QString titre = kNom + QStringLiteral(".CmdListe_Click");
+    std::vector<Participant> participants;
+    garde(titre, [&] { participants = LitParticipants(Db); });
+    if (participants.empty() || !ModVOLYRA::LancePrint(false)) return;
+    std::optional<ModGestionErr::InfoErreur> erreur;
+    EnProgression(this, [&](Voly_Ann& ann) {
+        const int total = static_cast<int>(participants.size());
+        try {
+            ImprimeListeInscriptions(Db, participants, ModVOLYRA::MargeGauche,
+                                     [&](int rang) { Progression(ann, rang, total); });
+        } catch (...) {
+            erreur = ModGestionErr::ErreurCourante();
+        }
+    });
+    if (erreur) {
+        // A list stopped by a printer fault is not sent half-printed.
+        print::printer().KillDoc();
+        ModGestionErr::GestionErreur(*erreur, titre, QString(), false);
+    }
+    ui::PointeurNormal();
 }
 
 // ---- Helpers -----------------------------------------------------------------------------------

@@ -151,6 +151,8 @@ public:
     void CmdBague_Click();
     void CmdEle_Click();
     void CmdMemoEleveur_Click();
+    void CmdPrint_Click();
+    void CmdListe_Click();
     void CmdAnimaux_Click();
     void CmdRecherche_Click();
     void Tab1_DblClick();
