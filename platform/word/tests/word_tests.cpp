@@ -368,15 +368,21 @@ TEST_F(WordTest, TheOfficeSuiteConvertsTheDocumentWhenInstalled) {
     EXPECT_TRUE(QFile::exists(pdf));
 }
 
-TEST_F(WordTest, BeforeConvertingTheOfficeSuiteFillsTheIndexWithItsEntries) {
+TEST_F(WordTest, BeforeConvertingTheOfficeSuiteFillsTheIndexWithEachEntrysPageNumbers) {
     if (word::OfficeProgram().isEmpty()) GTEST_SKIP() << "no office suite installed";
     if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "pdftotext not installed";
     word::Document doc = word::Document::FromTemplate(templ(word::TemplateKind::Catalogue));
+    // Brahma on pages 1 and 3, Dupont Jean on page 2, Coquelet nowhere in the concordance.
     doc.SetStyle("Titre 2");
     doc.TypeText("Brahma\r\n");
     doc.SetStyle("Liste à puces");
-    doc.TypeText("12\tDupont Jean\r\n");
-    EXPECT_EQ(doc.MarkIndexEntries({{"Brahma", "Brahma"}, {"Dupont Jean", "Dupont Jean"}}), 2);
+    doc.TypeText("12\tCoquelet\r\n");
+    doc.InsertPageBreak();
+    doc.TypeText("13\tDupont Jean\r\n");
+    doc.InsertPageBreak();
+    doc.SetStyle("Titre 2");
+    doc.TypeText("Brahma\r\n");
+    EXPECT_EQ(doc.MarkIndexEntries({{"Brahma", "Brahma"}, {"Dupont Jean", "Dupont Jean"}}), 3);
     doc.EndKey();
     doc.InsertPageBreak();
     doc.InsertIndex();
@@ -388,11 +394,14 @@ TEST_F(WordTest, BeforeConvertingTheOfficeSuiteFillsTheIndexWithItsEntries) {
     p.start("pdftotext", {pdf, "-"});
     ASSERT_TRUE(p.waitForFinished(60000));
     const QString texte = QString::fromUtf8(p.readAllStandardOutput());
-    // The index holds its entries, not the placeholder that asks for an update.
-    EXPECT_FALSE(texte.contains("Index : mettre à jour les champs")) << texte.toStdString();
-    const QString index = texte.mid(texte.indexOf("Page 1"));
-    EXPECT_TRUE(index.contains("Brahma")) << texte.toStdString();
-    EXPECT_TRUE(index.contains("Dupont Jean")) << texte.toStdString();
+    const QStringList pages = texte.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    ASSERT_EQ(pages.size(), 4) << texte.toStdString();
+    // The last page is the index: one line per entry with the pages it is found on, as the word
+    // processor writes it, instead of the placeholder that asks for an update.
+    QStringList lignes;
+    for (const QString& l : pages.last().split(QLatin1Char('\n')))
+        if (!l.trimmed().isEmpty() && !l.startsWith("Page ")) lignes << l.trimmed();
+    EXPECT_EQ(lignes, (QStringList{"Brahma, 1, 3", "Dupont Jean, 2"})) << texte.toStdString();
     // The document itself with its index filled in.
     ASSERT_TRUE(word::UpdateFields(folder + "Catalog.docx", folder + "Catalogue_a_jour.docx", &error))
         << error.toStdString();
