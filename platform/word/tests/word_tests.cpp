@@ -192,6 +192,56 @@ TEST_F(WordTest, ABackspaceRemovesTheLastLineEnd) {
     EXPECT_EQ(doc.Paragraphs().last().text, "Dupont\tLy");
 }
 
+// A growing document is saved again and again: each save holds the whole document as it stands,
+// also after a change to text that an earlier save already held.
+TEST_F(WordTest, EachSaveOfAGrowingDocumentHoldsItAsItStands) {
+    word::Document doc = word::Document::FromTemplate(templ(word::TemplateKind::Catalogue));
+    const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+        {"lines typed",
+         [&] {
+             doc.SetStyle("Titre 2");
+             doc.TypeText("Brahma\r\n");
+             doc.SetStyle("Liste à puces");
+             for (int i = 1; i <= 60; ++i) doc.TypeText(QStringLiteral("%1\tDupont Jean\r\n").arg(i));
+         }},
+        {"more lines",
+         [&] {
+             for (int i = 61; i <= 70; ++i) doc.TypeText(QStringLiteral("%1\tMartin\r\n").arg(i));
+         }},
+        {"nothing new", [] {}},
+        {"a backspace into a saved line",
+         [&] {
+             doc.TypeBackspace();
+             doc.TypeBackspace();
+         }},
+        {"typed at the start",
+         [&] {
+             doc.HomeKey();
+             doc.TypeText("Catalogue\r\n");
+             doc.EndKey();
+         }},
+        {"entries marked",
+         [&] {
+             doc.MarkIndexEntries({{"Martin", "Martin"}});
+         }},
+        {"a page break and the index",
+         [&] {
+             doc.InsertPageBreak();
+             doc.InsertIndex();
+         }},
+    };
+    for (const auto& [what, step] : steps) {
+        SCOPED_TRACE(what);
+        step();
+        doc.SaveAs(folder + "Catalog");
+        const word::Document back = word::Document::Open(folder + "Catalog.docx");
+        EXPECT_EQ(stylesAndTexts(back), stylesAndTexts(doc));
+        EXPECT_EQ(back.IndexEntries(), doc.IndexEntries());
+    }
+    // Nine "Martin" (the backspaces cut the last one) and the index.
+    EXPECT_EQ(part(folder + "Catalog.docx", "word/document.xml").count("<w:instrText"), 10);
+}
+
 TEST_F(WordTest, TypingGoesToTheStartOfTheDocumentUntilEndKey) {
     word::Document doc = word::Document::FromTemplate(templ(word::TemplateKind::Normal));
     doc.TypeText("deux\r\n");
