@@ -124,6 +124,7 @@ struct Document::Impl {
     // earlier part of the text starts it afresh at the next save.
     GrowingPart spool;
     QDomNode spooled;
+    QString nameR, nameT, nameTab;
     bool spoolValid = false;
     void changed() { spoolValid = false; }
 
@@ -180,14 +181,23 @@ struct Document::Impl {
         return n.isElement() && n.nodeName() == w(local);
     }
     QDomElement textRun(const QString& text) {
-        QDomElement run = el(QStringLiteral("r"));
+        // Names made once: a long catalogue types some hundred thousand of these elements.
+        if (nameR.isEmpty()) {
+            nameR = w(QStringLiteral("r"));
+            nameT = w(QStringLiteral("t"));
+            nameTab = w(QStringLiteral("tab"));
+        }
+        QDomElement run = doc.createElement(nameR);
         const QStringList pieces = text.split(QLatin1Char('\t'));
         for (qsizetype i = 0; i < pieces.size(); ++i) {
-            if (i > 0) run.appendChild(el(QStringLiteral("tab")));
-            if (pieces[i].isEmpty()) continue;
-            QDomElement t = el(QStringLiteral("t"));
-            t.setAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
-            t.appendChild(doc.createTextNode(pieces[i]));
+            if (i > 0) run.appendChild(doc.createElement(nameTab));
+            const QString& piece = pieces[i];
+            if (piece.isEmpty()) continue;
+            QDomElement t = doc.createElement(nameT);
+            // Blanks at either end are kept only when the text says so.
+            if (piece.front().isSpace() || piece.back().isSpace())
+                t.setAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
+            t.appendChild(doc.createTextNode(piece));
             run.appendChild(t);
         }
         return run;
