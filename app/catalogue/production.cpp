@@ -8,6 +8,9 @@
 #include <QLocale>
 #include <QSaveFile>
 
+#include <algorithm>
+#include <vector>
+
 namespace VolyraCatalogue {
 
 Sortie::~Sortie() = default;
@@ -142,6 +145,56 @@ enum ChampSelection {
     SPoids,
 };
 
+// The cages of the range read in slices of about 500 rows, each cut between two cage numbers and
+// read by a statement of its own: a single statement over the whole range would hold the read
+// lock for as long as it takes, the yielding reader's pauses notwithstanding. The cage numbers
+// come first from the index alone; the slices follow one another in the selection's order.
+class CagesParTranches {
+public:
+    CagesParTranches(dao::Database& db, long premiere, long derniere) : db_(db) {
+        constexpr size_t Tranche = 500;
+        std::vector<qlonglong> numeros;
+        {
+            dao::Recordset rs = db.OpenRecordset(
+                QStringLiteral("SELECT NCage FROM InsDet WHERE NCage BETWEEN ? AND ? ORDER BY NCage"),
+                dao::dbOpenSnapshot, {static_cast<qlonglong>(premiere), static_cast<qlonglong>(derniere)});
+            for (; !rs.Eof(); rs.MoveNext()) numeros.push_back(rs.Value(0).toLongLong());
+        }
+        total_ = static_cast<long>(numeros.size());
+        for (size_t i = 0; i < numeros.size();) {
+            size_t j = std::min(i + Tranche, numeros.size()) - 1;
+            while (j + 1 < numeros.size() && numeros[j + 1] == numeros[j]) ++j;
+            bornes_.push_back({numeros[i], numeros[j]});
+            i = j + 1;
+        }
+        suivante();
+    }
+    long Total() const { return total_; }
+    bool Eof() const { return !ouvert_ || rs_.Eof(); }
+    QVariant Value(int champ) const { return rs_.Value(champ); }
+    void MoveNext() {
+        rs_.MoveNext();
+        if (rs_.Eof()) suivante();
+    }
+
+private:
+    void suivante() {
+        while (prochaine_ < bornes_.size()) {
+            const auto [debut, fin] = bornes_[prochaine_++];
+            rs_ = db_.OpenRecordset(QString::fromUtf8(Selection), dao::dbOpenSnapshot, {debut, fin});
+            ouvert_ = true;
+            if (!rs_.Eof()) return;
+        }
+    }
+
+    dao::Database& db_;
+    std::vector<std::pair<qlonglong, qlonglong>> bornes_;
+    size_t prochaine_ = 0;
+    long total_ = 0;
+    bool ouvert_ = false; // a slice was read
+    dao::Recordset rs_;
+};
+
 } // namespace
 
 Resultat Parcours(dao::Database& db, const Options& o, Sortie& sortie, const Suivi& suivi,
@@ -149,10 +202,8 @@ Resultat Parcours(dao::Database& db, const Options& o, Sortie& sortie, const Sui
     Resultat r;
     dao::LecteurCedant lecteur(db);
     const Reference ref(db);
-    dao::Recordset rs =
-        db.OpenRecordset(QString::fromUtf8(Selection), dao::dbOpenSnapshot,
-                         {static_cast<qlonglong>(o.Premiere), static_cast<qlonglong>(o.Derniere)});
-    const long n = rs.RecordCount();
+    CagesParTranches rs(db, o.Premiere, o.Derniere);
+    const long n = rs.Total();
     const QLocale locale;
     ComptesCollections locaux;
     ComptesCollections& cpt = comptes ? *comptes : locaux;

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QRegularExpression>
+#include <QTextStream>
 
 #include <algorithm>
 
@@ -118,8 +119,17 @@ struct Document::Impl {
     // The insertion point: in paragraph `cur`, before the node `before` (at the end when null).
     QDomElement cur;
     QDomNode before;
+    // The main part as saved so far: the body's children before the insertion point, which typing
+    // does not change, are compressed once, up to and with `spooled`. Whatever may change an
+    // earlier part of the text starts it afresh at the next save.
+    GrowingPart spool;
+    QDomNode spooled;
+    QString nameR, nameT, nameTab;
+    bool spoolValid = false;
+    void changed() { spoolValid = false; }
 
     static std::unique_ptr<Impl> Load(const QString& path, bool fromTemplate);
+    CompressedPart mainPartForSave();
 
     // --- content types and relationships ---
     QDomElement overrideFor(const QString& part) const {
@@ -171,14 +181,23 @@ struct Document::Impl {
         return n.isElement() && n.nodeName() == w(local);
     }
     QDomElement textRun(const QString& text) {
-        QDomElement run = el(QStringLiteral("r"));
+        // Names made once: a long catalogue types some hundred thousand of these elements.
+        if (nameR.isEmpty()) {
+            nameR = w(QStringLiteral("r"));
+            nameT = w(QStringLiteral("t"));
+            nameTab = w(QStringLiteral("tab"));
+        }
+        QDomElement run = doc.createElement(nameR);
         const QStringList pieces = text.split(QLatin1Char('\t'));
         for (qsizetype i = 0; i < pieces.size(); ++i) {
-            if (i > 0) run.appendChild(el(QStringLiteral("tab")));
-            if (pieces[i].isEmpty()) continue;
-            QDomElement t = el(QStringLiteral("t"));
-            t.setAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
-            t.appendChild(doc.createTextNode(pieces[i]));
+            if (i > 0) run.appendChild(doc.createElement(nameTab));
+            const QString& piece = pieces[i];
+            if (piece.isEmpty()) continue;
+            QDomElement t = doc.createElement(nameT);
+            // Blanks at either end are kept only when the text says so.
+            if (piece.front().isSpace() || piece.back().isSpace())
+                t.setAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
+            t.appendChild(doc.createTextNode(piece));
             run.appendChild(t);
         }
         return run;
@@ -595,6 +614,7 @@ void Document::TypeText(const QString& text) {
 }
 
 void Document::TypeBackspace() {
+    d->changed();
     QDomNode prev = d->before.isNull() ? d->cur.lastChild() : d->before.previousSibling();
     if (prev.isNull() || d->is(prev, QStringLiteral("pPr"))) {
         // At the start of a paragraph: it joins the one before.
@@ -717,6 +737,7 @@ void Document::InsertPageBreak() {
 }
 
 void Document::HomeKey() {
+    d->changed();
     d->home();
 }
 
@@ -737,6 +758,7 @@ int Document::HyperlinkCount() const {
 }
 
 void Document::ConvertToTable() {
+    d->changed();
     // The body's paragraphs, without those that end a section and without the empty ones at the end.
     QList<QDomElement> paragraphs;
     for (QDomElement e = d->body.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
@@ -877,6 +899,7 @@ QStringList Document::FormFieldNames() const {
 }
 
 void Document::SetFormResult(const QString& name, const QString& text) {
+    d->changed();
     const QList<QDomElement> runs = d->all(QStringLiteral("r"));
     Impl::FieldRuns f = d->formField(runs, name);
     if (f.begin < 0) throw noSuchMember(QStringLiteral("champ de formulaire « %1 »").arg(name));
@@ -913,6 +936,7 @@ QString Document::FormResult(const QString& name) const {
 }
 
 int Document::MarkIndexEntries(const QList<QPair<QString, QString>>& concordance) {
+    d->changed();
     int marked = 0;
     for (const QDomElement& p : d->all(QStringLiteral("p"))) {
         // The paragraph's runs with the place of their text in the paragraph's text.
@@ -992,6 +1016,7 @@ QStringList Document::IndexEntries() const {
 }
 
 void Document::InsertIndex(const IndexOptions& options) {
+    d->changed();
     if (d->cur.parentNode() != d->body) d->end();
     if (!d->firstContent(d->cur).isNull()) {
         d->end();
@@ -1035,14 +1060,69 @@ void Document::InsertIndex(const IndexOptions& options) {
     d->updateFields = true;
 }
 
+namespace {
+
+QByteArray serializeNode(const QDomNode& node) {
+    QByteArray out;
+    QTextStream stream(&out);
+    stream.setEncoding(QStringConverter::Utf8);
+    node.save(stream, -1);
+    stream.flush();
+    return out;
+}
+
+} // namespace
+
+CompressedPart Document::Impl::mainPartForSave() {
+    // What comes before the body's children and after them, from a copy without them.
+    QDomDocument frame;
+    for (QDomNode n = doc.firstChild(); !n.isNull(); n = n.nextSibling()) {
+        if (n != doc.documentElement()) {
+            frame.appendChild(frame.importNode(n, true));
+            continue;
+        }
+        QDomNode root = frame.appendChild(frame.importNode(n, false));
+        for (QDomNode c = n.firstChild(); !c.isNull(); c = c.nextSibling()) {
+            if (c != body) {
+                root.appendChild(frame.importNode(c, true));
+                continue;
+            }
+            QDomNode b = root.appendChild(frame.importNode(c, false));
+            b.appendChild(frame.createComment(QStringLiteral("corps")));
+        }
+    }
+    const QByteArray whole = xml::Serialize(frame);
+    const qsizetype mark = whole.indexOf("<!--corps-->");
+    const QByteArray head = whole.left(mark);
+    const QByteArray closing = whole.mid(mark + 12);
+
+    if (!spoolValid) {
+        spool.Reset();
+        spool.Append(head);
+        spooled = QDomNode();
+        spoolValid = true;
+    }
+    // The body's child that holds the insertion point, and all after it, may still change.
+    QDomNode live = cur;
+    while (!live.isNull() && live.parentNode() != body) live = live.parentNode();
+    QDomNode n = spooled.isNull() ? body.firstChild() : spooled.nextSibling();
+    for (; !n.isNull() && n != live; n = n.nextSibling()) {
+        spool.Append(serializeNode(n));
+        spooled = n;
+    }
+    QByteArray tail;
+    for (; !n.isNull(); n = n.nextSibling()) tail += serializeNode(n);
+    return spool.Finish(tail + closing);
+}
+
 void Document::SaveAs(const QString& path) {
     QString target = path;
     if (QFileInfo(target).suffix().isEmpty()) target += QStringLiteral(".docx");
-    d->pkg.Put(d->mainPart, xml::Serialize(d->doc));
+    const CompressedPart main = d->mainPartForSave();
     d->pkg.Put(d->relsPart, xml::Serialize(d->rels));
     d->pkg.Put(ContentTypesPart, xml::Serialize(d->types));
     if (d->updateFields) d->writeSettings();
-    d->pkg.Write(target);
+    d->pkg.Write(target, {{d->mainPart, main}});
     d->fullName = QFileInfo(target).absoluteFilePath();
 }
 

@@ -61,6 +61,32 @@ if ctx is None:
     proc.kill()
     sys.exit(3)
 desktop = ctx.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", ctx)
+
+# The import takes an index entry field's text for a key with a blank entry under it: the index then
+# shows each name as a heading and its page numbers on blank lines below. The name becomes the
+# entry again (of a mark with two keys, the first stays its key), identical entries are combined
+# and each level reads "name, 3, 12" as the word processor writes it.
+def entrees_alphabetiques(index):
+    if not index.supportsService("com.sun.star.text.DocumentIndex"):
+        return
+    for mark in index.DocumentIndexMarks:
+        if mark.AlternativeText.strip() or mark.getAnchor().getString().strip():
+            continue
+        keys = [k for k in (mark.PrimaryKey, mark.SecondaryKey) if k]
+        if not keys:
+            continue
+        mark.AlternativeText = keys[-1]
+        mark.PrimaryKey = keys[0] if len(keys) > 1 else ""
+        mark.SecondaryKey = ""
+    index.UseCombinedEntries = True
+    forms = index.LevelFormat
+    level = ((prop("TokenType", "TokenEntryText"),),
+             (prop("TokenType", "TokenText"), prop("Text", ", ")),
+             (prop("TokenType", "TokenPageNumber"),))
+    for n in range(1, forms.getCount()):
+        uno.invoke(forms, "replaceByIndex", (n, uno.Any("[][]com.sun.star.beans.PropertyValue", level)))
+    index.LevelFormat = forms
+
 code = 0
 try:
     doc = desktop.loadComponentFromURL(uno.systemPathToFileUrl(os.path.abspath(source)), "_blank", 0,
@@ -70,6 +96,8 @@ try:
     else:
         try:
             indexes = doc.getDocumentIndexes()
+            for i in range(indexes.getCount()):
+                entrees_alphabetiques(indexes.getByIndex(i))
             for _ in range(2):
                 for i in range(indexes.getCount()):
                     indexes.getByIndex(i).update()

@@ -4,8 +4,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include <zip.h>
+#include <zlib.h>
 
 namespace word {
 
@@ -99,31 +101,167 @@ QStringList Package::Parts() const {
     return names;
 }
 
-void Package::Write(const QString& path) const {
+namespace {
+
+void le16(QByteArray& out, quint16 v) {
+    out.append(static_cast<char>(v & 0xff));
+    out.append(static_cast<char>(v >> 8));
+}
+
+void le32(QByteArray& out, quint32 v) {
+    for (int i = 0; i < 4; ++i) out.append(static_cast<char>((v >> (8 * i)) & 0xff));
+}
+
+} // namespace
+
+CompressedPart Deflate(const QByteArray& data) {
+    CompressedPart part;
+    part.size = static_cast<quint64>(data.size());
+    part.crc = static_cast<quint32>(
+        crc32_z(crc32_z(0, nullptr, 0), reinterpret_cast<const Bytef*>(data.constData()), data.size()));
+    z_stream z{};
+    deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    part.deflated.resize(static_cast<qsizetype>(deflateBound(&z, static_cast<uLong>(data.size()))));
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+    z.avail_in = static_cast<uInt>(data.size());
+    z.next_out = reinterpret_cast<Bytef*>(part.deflated.data());
+    z.avail_out = static_cast<uInt>(part.deflated.size());
+    deflate(&z, Z_FINISH);
+    part.deflated.resize(static_cast<qsizetype>(z.total_out));
+    deflateEnd(&z);
+    return part;
+}
+
+struct GrowingPart::State {
+    z_stream z{};
+    QByteArray out;
+    quint32 crc = 0;
+    quint64 size = 0;
+    State() {
+        deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+        crc = static_cast<quint32>(crc32_z(0, nullptr, 0));
+    }
+    ~State() { deflateEnd(&z); }
+};
+
+namespace {
+
+// Feeds the bytes to the stream, its output added to `out`, until all are taken (and, with
+// Z_FINISH, until the stream's end is written).
+void pump(z_stream& z, const QByteArray& bytes, int flush, QByteArray& out) {
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData()));
+    z.avail_in = static_cast<uInt>(bytes.size());
+    char buffer[65536];
+    for (;;) {
+        z.next_out = reinterpret_cast<Bytef*>(buffer);
+        z.avail_out = sizeof buffer;
+        const int rc = deflate(&z, flush);
+        out.append(buffer, static_cast<qsizetype>(sizeof buffer - z.avail_out));
+        if (flush == Z_FINISH ? rc == Z_STREAM_END : (z.avail_in == 0 && z.avail_out != 0)) break;
+        if (rc == Z_STREAM_ERROR) break;
+    }
+}
+
+} // namespace
+
+GrowingPart::GrowingPart() : s_(std::make_unique<State>()) {}
+GrowingPart::~GrowingPart() = default;
+
+void GrowingPart::Reset() {
+    s_ = std::make_unique<State>();
+}
+
+bool GrowingPart::Empty() const {
+    return s_->size == 0;
+}
+
+void GrowingPart::Append(const QByteArray& bytes) {
+    s_->crc = static_cast<quint32>(
+        crc32_z(s_->crc, reinterpret_cast<const Bytef*>(bytes.constData()), bytes.size()));
+    s_->size += static_cast<quint64>(bytes.size());
+    pump(s_->z, bytes, Z_NO_FLUSH, s_->out);
+}
+
+CompressedPart GrowingPart::Finish(const QByteArray& tail) const {
+    // A copy of the stream takes the closing bytes and ends; the stream itself goes on.
+    z_stream copy{};
+    deflateCopy(&copy, &s_->z);
+    CompressedPart part;
+    part.deflated = s_->out;
+    pump(copy, tail, Z_FINISH, part.deflated);
+    deflateEnd(&copy);
+    part.crc =
+        static_cast<quint32>(crc32_z(s_->crc, reinterpret_cast<const Bytef*>(tail.constData()), tail.size()));
+    part.size = s_->size + static_cast<quint64>(tail.size());
+    return part;
+}
+
+void Package::Write(const QString& path, const QHash<QString, CompressedPart>& compressed) const {
     const auto failed = [&](const QString& reason) {
         return Error(
             ErrCommandFailed,
             QStringLiteral("La commande a échoué : %1 ne peut pas être enregistré (%2)").arg(path, reason));
     };
-    int code = 0;
-    // libzip writes a temporary file beside the target and renames it when the archive is closed.
-    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-    if (!archive) throw failed(zipMessage(code));
+    // Written beside the target and put in its place once complete.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) throw failed(file.errorString());
+    QByteArray directory;
+    quint64 offset = 0;
+    quint16 count = 0;
     for (const auto& [name, data] : parts_) {
-        zip_source_t* source =
-            zip_source_buffer(archive, data.constData(), static_cast<zip_uint64_t>(data.size()), 0);
-        if (!source || zip_file_add(archive, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) < 0) {
-            if (source) zip_source_free(source);
-            const QString reason = QString::fromUtf8(zip_strerror(archive));
-            zip_discard(archive);
-            throw failed(reason);
+        const CompressedPart* part = nullptr;
+        const auto given = compressed.constFind(name);
+        if (given != compressed.cend()) {
+            part = &*given;
+        } else {
+            Cached& c = cache_[name];
+            if (c.source.isNull() || c.source != data) c = {data, Deflate(data)};
+            part = &c.part;
         }
+        const QByteArray utf8 = name.toUtf8();
+        if (part->size >= 0xffffffffu || static_cast<quint64>(part->deflated.size()) >= 0xffffffffu ||
+            offset >= 0xffffffffu || count == 0xffff)
+            throw failed(QStringLiteral("document trop grand"));
+        // Local header: version 2.0, names in UTF-8 (bit 11), deflate, no date.
+        QByteArray header;
+        le32(header, 0x04034b50);
+        le16(header, 20);
+        le16(header, 0x0800);
+        le16(header, 8);
+        le16(header, 0);
+        le16(header, 0x21); // 1 January 1980
+        le32(header, part->crc);
+        le32(header, static_cast<quint32>(part->deflated.size()));
+        le32(header, static_cast<quint32>(part->size));
+        le16(header, static_cast<quint16>(utf8.size()));
+        le16(header, 0);
+        header += utf8;
+        if (file.write(header) != header.size() || file.write(part->deflated) != part->deflated.size())
+            throw failed(file.errorString());
+        le32(directory, 0x02014b50);
+        le16(directory, 20);
+        directory += header.mid(4, 26);
+        le16(directory, 0); // comment
+        le16(directory, 0); // disk
+        le16(directory, 0); // internal attributes
+        le32(directory, 0); // external attributes
+        le32(directory, static_cast<quint32>(offset));
+        directory += utf8;
+        offset += static_cast<quint64>(header.size() + part->deflated.size());
+        ++count;
     }
-    if (zip_close(archive) != 0) {
-        const QString reason = QString::fromUtf8(zip_strerror(archive));
-        zip_discard(archive);
-        throw failed(reason);
-    }
+    if (offset >= 0xffffffffu) throw failed(QStringLiteral("document trop grand"));
+    QByteArray end;
+    le32(end, 0x06054b50);
+    le16(end, 0);
+    le16(end, 0);
+    le16(end, count);
+    le16(end, count);
+    le32(end, static_cast<quint32>(directory.size()));
+    le32(end, static_cast<quint32>(offset));
+    le16(end, 0);
+    if (file.write(directory) != directory.size() || file.write(end) != end.size() || !file.commit())
+        throw failed(file.errorString());
 }
 
 } // namespace word

@@ -2,13 +2,46 @@
 // An Office Open XML package: the parts of a zip archive, read whole into memory and written
 // back whole, parts in their original order.
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
 namespace word {
+
+// A part's bytes as they are stored in the archive: raw deflate, with the checksum and length of
+// the uncompressed bytes.
+struct CompressedPart {
+    QByteArray deflated;
+    quint32 crc = 0;
+    quint64 size = 0;
+};
+
+// The bytes compressed at once.
+CompressedPart Deflate(const QByteArray& data);
+
+// A part compressed as it grows at its end: appended bytes are compressed once, and Finish gives
+// the part as it stands followed by closing bytes while the stream stays open for more, so that
+// saving a growing document again costs only what was added.
+class GrowingPart {
+public:
+    GrowingPart();
+    ~GrowingPart();
+    GrowingPart(const GrowingPart&) = delete;
+    GrowingPart& operator=(const GrowingPart&) = delete;
+
+    void Reset();
+    bool Empty() const;
+    void Append(const QByteArray& bytes);
+    CompressedPart Finish(const QByteArray& tail) const;
+
+private:
+    struct State;
+    std::unique_ptr<State> s_;
+};
 
 class Package {
 public:
@@ -24,11 +57,18 @@ public:
     QStringList Parts() const;
 
     // Writes the archive; the file appears, or replaces the one of that name, only once it is
-    // complete. Throws Error 4198 when it cannot be written.
-    void Write(const QString& path) const;
+    // complete. Parts named in `compressed` are written from those bytes instead of their own.
+    // A part unchanged since the last write is not compressed again. Throws Error 4198 when it
+    // cannot be written.
+    void Write(const QString& path, const QHash<QString, CompressedPart>& compressed = {}) const;
 
 private:
     std::vector<std::pair<QString, QByteArray>> parts_;
+    struct Cached {
+        QByteArray source;
+        CompressedPart part;
+    };
+    mutable QHash<QString, Cached> cache_;
 };
 
 } // namespace word

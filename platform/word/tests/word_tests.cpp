@@ -192,6 +192,56 @@ TEST_F(WordTest, ABackspaceRemovesTheLastLineEnd) {
     EXPECT_EQ(doc.Paragraphs().last().text, "Dupont\tLy");
 }
 
+// A growing document is saved again and again: each save holds the whole document as it stands,
+// also after a change to text that an earlier save already held.
+TEST_F(WordTest, EachSaveOfAGrowingDocumentHoldsItAsItStands) {
+    word::Document doc = word::Document::FromTemplate(templ(word::TemplateKind::Catalogue));
+    const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+        {"lines typed",
+         [&] {
+             doc.SetStyle("Titre 2");
+             doc.TypeText("Brahma\r\n");
+             doc.SetStyle("Liste à puces");
+             for (int i = 1; i <= 60; ++i) doc.TypeText(QStringLiteral("%1\tDupont Jean\r\n").arg(i));
+         }},
+        {"more lines",
+         [&] {
+             for (int i = 61; i <= 70; ++i) doc.TypeText(QStringLiteral("%1\tMartin\r\n").arg(i));
+         }},
+        {"nothing new", [] {}},
+        {"a backspace into a saved line",
+         [&] {
+             doc.TypeBackspace();
+             doc.TypeBackspace();
+         }},
+        {"typed at the start",
+         [&] {
+             doc.HomeKey();
+             doc.TypeText("Catalogue\r\n");
+             doc.EndKey();
+         }},
+        {"entries marked",
+         [&] {
+             doc.MarkIndexEntries({{"Martin", "Martin"}});
+         }},
+        {"a page break and the index",
+         [&] {
+             doc.InsertPageBreak();
+             doc.InsertIndex();
+         }},
+    };
+    for (const auto& [what, step] : steps) {
+        SCOPED_TRACE(what);
+        step();
+        doc.SaveAs(folder + "Catalog");
+        const word::Document back = word::Document::Open(folder + "Catalog.docx");
+        EXPECT_EQ(stylesAndTexts(back), stylesAndTexts(doc));
+        EXPECT_EQ(back.IndexEntries(), doc.IndexEntries());
+    }
+    // Nine "Martin" (the backspaces cut the last one) and the index.
+    EXPECT_EQ(part(folder + "Catalog.docx", "word/document.xml").count("<w:instrText"), 10);
+}
+
 TEST_F(WordTest, TypingGoesToTheStartOfTheDocumentUntilEndKey) {
     word::Document doc = word::Document::FromTemplate(templ(word::TemplateKind::Normal));
     doc.TypeText("deux\r\n");
@@ -368,15 +418,21 @@ TEST_F(WordTest, TheOfficeSuiteConvertsTheDocumentWhenInstalled) {
     EXPECT_TRUE(QFile::exists(pdf));
 }
 
-TEST_F(WordTest, BeforeConvertingTheOfficeSuiteFillsTheIndexWithItsEntries) {
+TEST_F(WordTest, BeforeConvertingTheOfficeSuiteFillsTheIndexWithEachEntrysPageNumbers) {
     if (word::OfficeProgram().isEmpty()) GTEST_SKIP() << "no office suite installed";
     if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "pdftotext not installed";
     word::Document doc = word::Document::FromTemplate(templ(word::TemplateKind::Catalogue));
+    // Brahma on pages 1 and 3, Dupont Jean on page 2, Coquelet nowhere in the concordance.
     doc.SetStyle("Titre 2");
     doc.TypeText("Brahma\r\n");
     doc.SetStyle("Liste à puces");
-    doc.TypeText("12\tDupont Jean\r\n");
-    EXPECT_EQ(doc.MarkIndexEntries({{"Brahma", "Brahma"}, {"Dupont Jean", "Dupont Jean"}}), 2);
+    doc.TypeText("12\tCoquelet\r\n");
+    doc.InsertPageBreak();
+    doc.TypeText("13\tDupont Jean\r\n");
+    doc.InsertPageBreak();
+    doc.SetStyle("Titre 2");
+    doc.TypeText("Brahma\r\n");
+    EXPECT_EQ(doc.MarkIndexEntries({{"Brahma", "Brahma"}, {"Dupont Jean", "Dupont Jean"}}), 3);
     doc.EndKey();
     doc.InsertPageBreak();
     doc.InsertIndex();
@@ -388,11 +444,14 @@ TEST_F(WordTest, BeforeConvertingTheOfficeSuiteFillsTheIndexWithItsEntries) {
     p.start("pdftotext", {pdf, "-"});
     ASSERT_TRUE(p.waitForFinished(60000));
     const QString texte = QString::fromUtf8(p.readAllStandardOutput());
-    // The index holds its entries, not the placeholder that asks for an update.
-    EXPECT_FALSE(texte.contains("Index : mettre à jour les champs")) << texte.toStdString();
-    const QString index = texte.mid(texte.indexOf("Page 1"));
-    EXPECT_TRUE(index.contains("Brahma")) << texte.toStdString();
-    EXPECT_TRUE(index.contains("Dupont Jean")) << texte.toStdString();
+    const QStringList pages = texte.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    ASSERT_EQ(pages.size(), 4) << texte.toStdString();
+    // The last page is the index: one line per entry with the pages it is found on, as the word
+    // processor writes it, instead of the placeholder that asks for an update.
+    QStringList lignes;
+    for (const QString& l : pages.last().split(QLatin1Char('\n')))
+        if (!l.trimmed().isEmpty() && !l.startsWith("Page ")) lignes << l.trimmed();
+    EXPECT_EQ(lignes, (QStringList{"Brahma, 1, 3", "Dupont Jean, 2"})) << texte.toStdString();
     // The document itself with its index filled in.
     ASSERT_TRUE(word::UpdateFields(folder + "Catalog.docx", folder + "Catalogue_a_jour.docx", &error))
         << error.toStdString();
