@@ -8,10 +8,8 @@
 #include "tools/volyra_io/exportation.h"
 #include "tools/volyra_io/mailing.h"
 
-#ifdef VOLYRA_IO_IMPORT
 #include "core/common/gestionerr.h"
 #include "tools/volyra_io/import/importation.h"
-#endif
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -38,7 +36,6 @@ void message(const QString& texte) {
 
 Form1::Form1(QWidget* parent) : QWidget(parent) {
     Dessine();
-#ifdef VOLYRA_IO_IMPORT
     Importe = [this](const QString& chemin, bool logDetail, bool& anomalie) {
         ContexteImport ctx;
         ctx.db = &S.Db;
@@ -48,7 +45,6 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
         anomalie = anomalie || ctx.anomalie;
         return fin;
     };
-#endif
     AfficheTexte = [](const QString& chemin) { shell::OpenDocument(chemin); };
 }
 
@@ -120,10 +116,6 @@ void Form1::CmdImportInscription_Click() {
     Anomalie = false;
     if (!ModFonction::FichierExiste(S.FichierXml)) {
         message(QStringLiteral("Fichier n'existe pas") + Crlf + S.FichierXml);
-        return;
-    }
-    if (!Importe) {
-        message(QStringLiteral("L'importation des inscriptions n'est pas disponible dans ce programme."));
         return;
     }
     Importe(S.FichierXml, LogDetail, Anomalie);

@@ -52,7 +52,7 @@ public:
     bool Anomalie = false; // raised by the import, cleared by each button before its work
 
     // The run of the registration import on a file: true when it reached its end; it raises
-    // `anomalie` when it met a problem. Empty when this build carries no import.
+    // `anomalie` when it met a problem. Tests put their own in its place.
     std::function<bool(const QString& chemin, bool logDetail, bool& anomalie)> Importe;
     // Shows a text file in the desktop's viewer; a failure is passed over.
     std::function<void(const QString& chemin)> AfficheTexte;

@@ -7,6 +7,7 @@
 #include "platform/ui/dialogs.h"
 #include "tools/volyra_io/import/importeur.h"
 #include "tools/volyra_io/import/lecturexml.h"
+#include "tools/volyra_io/localeechange.h"
 
 #include <QFile>
 #include <cfloat>
@@ -15,10 +16,6 @@
 #include <optional>
 
 namespace VolyraIO {
-
-QLocale LocaleImport() {
-    return QLocale(QLocale::French);
-}
 
 namespace {
 
@@ -141,7 +138,7 @@ private:
     dao::Database& db_;
     DemandeImport demande_;
     QDateTime debut_;
-    QLocale loc_ = LocaleImport();
+    QLocale loc_ = LocaleEchange();
     QString titre_, extra_;
 
     Tarifs::Tarif tarif_;
@@ -262,7 +259,7 @@ private:
     }
     QDateTime EnDate(const QString& nom, const QString& v) const {
         const QString t = v.trimmed();
-        const QString jour = loc_.dateFormat(QLocale::ShortFormat);
+        const QString jour = FormatDateEchange(loc_);
         for (const QString& f : {jour + QStringLiteral(" HH:mm:ss"), jour + QStringLiteral(" HH:mm")}) {
             const QDateTime d = loc_.toDateTime(t, f);
             if (d.isValid()) return d;

@@ -1,6 +1,6 @@
 #pragma once
 // What the import needs beyond the window's seam: the error dialog's answer, which tests give, and
-// the locale of the exchange files.
+// the run's start time.
 #include "core/common/gestionerr.h"
 #include "tools/volyra_io/import/importation.h"
 
@@ -20,8 +20,5 @@ struct OptionsImport {
 };
 
 bool ImportInscriptions(ContexteImport& ctx, const QString& cheminXml, const OptionsImport& options);
-
-// Numbers and dates of the exchange files (the forms the web site reads and sends back).
-QLocale LocaleImport();
 
 } // namespace VolyraIO
