@@ -136,6 +136,21 @@ TEST_F(Fenetre, ADetailedLogStoredLastTimeRunsTheImportInDetailedMode) {
     EXPECT_EQ(litReg(Cle4, "Volyra_IOLogDetail"), "1");
 }
 
+// The window's own import, not a stand-in: the button writes the site's registration.
+TEST_F(Fenetre, TheButtonRunsTheRealImport) {
+    VolyraIO::Form1 f;
+    ASSERT_EQ(f.Form_Load(QDateTime(QDate(2025, 1, 15), QTime(10, 0))), VolyraIO::Issue::Demarre);
+    QFile x(shows + "Inscription.XML");
+    ASSERT_TRUE(x.open(QIODevice::WriteOnly));
+    x.write("<Inscriptions><InsEnt PrD=\"0\"><Eleveur Nom=\"Testeur Web\"/></InsEnt></Inscriptions>");
+    x.close();
+    dialogs.Answer(ui::vbNo);
+    f.CmdImportInscription_Click();
+    EXPECT_EQ(compte("Eleveur", "Nom = ?", {"Testeur Web"}), 1);
+    EXPECT_EQ(compte("InsEnt", "CodeEle IN (SELECT CodeEle FROM Eleveur WHERE Nom = ?)", {"Testeur Web"}), 1);
+    EXPECT_TRUE(contenu(NomFichierLog).contains("Fin importation inscription"));
+}
+
 TEST_F(Fenetre, MailButtonHandsTheOrderOverOnceAndShowsTheRecipientUsed) {
     leveAnomalie = true;
     inscriptions();
