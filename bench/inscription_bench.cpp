@@ -4,6 +4,7 @@
 #include "app/registrations/inscription.h"
 #include "app/registrations/sauvegarde.h"
 #include "bench/bigshow.h"
+#include "bench/ratio.h"
 #include "core/app/etat.h"
 #include "core/app/tables.h"
 #include "schema/create.h"
@@ -186,30 +187,6 @@ void DeleteRaw(benchmark::State& state) {
     for (sqlite3_stmt* s : {cages, header, mark}) sqlite3_finalize(s);
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred && r.iterations > 0)
-                seconds_[r.run_name.function_name] =
-                    r.real_accumulated_time / static_cast<double>(r.iterations);
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void PrintRatios() const {
-        std::printf("\n%-10s %12s %12s %8s\n", "measure", "layer", "raw SQL", "ratio");
-        for (const char* m : {"Save", "Delete"}) {
-            const auto layer = seconds_.find(std::string("Registration") + m + "/Layer");
-            const auto raw = seconds_.find(std::string("Registration") + m + "/Raw");
-            if (layer == seconds_.end() || raw == seconds_.end()) continue;
-            std::printf("%-10s %9.2f ms %9.2f ms %8.2f\n", m, layer->second * 1e3, raw->second * 1e3,
-                        layer->second / raw->second);
-        }
-    }
-
-private:
-    std::map<std::string, double> seconds_;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -243,9 +220,9 @@ int main(int argc, char** argv) {
                                                       {"RegistrationDelete/Raw", DeleteRaw}};
     for (const auto& [name, f] : mesures)
         benchmark::RegisterBenchmark(name, f)->Unit(ms)->Iterations(50)->UseRealTime();
-    RatioReporter reporter;
+    bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
+    reporter.PrintRatios("Registration", {"Save", "Delete"});
     benchmark::Shutdown();
     Work.Close();
     ModVOLYRA::RsTables.Close();

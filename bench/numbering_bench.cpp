@@ -3,6 +3,7 @@
 // 20,000 keyed updates in one transaction on the layer's own connection. The ratio at the end.
 #include "app/numbering/generation.h"
 #include "bench/bigshow.h"
+#include "bench/ratio.h"
 #include "core/app/etat.h"
 #include "core/app/tables.h"
 #include "schema/create.h"
@@ -69,28 +70,6 @@ void NumberingRaw(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * Size.cages);
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            const bool mean = r.run_type == Run::RT_Aggregate && r.aggregate_name == "mean";
-            if ((r.run_type != Run::RT_Iteration && !mean) || r.error_occurred || r.iterations == 0) continue;
-            seconds_[r.run_name.function_name] = r.real_accumulated_time / static_cast<double>(r.iterations);
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void PrintRatio() const {
-        const auto layer = seconds_.find("Numbering/Layer"), raw = seconds_.find("Numbering/Raw");
-        if (layer == seconds_.end() || raw == seconds_.end()) return;
-        std::printf("\n%-10s %12s %12s %8s\n", "measure", "numbering", "raw SQL", "ratio");
-        std::printf("%-10s %9.1f ms %9.1f ms %8.2f\n", "Numbering", layer->second * 1e3, raw->second * 1e3,
-                    layer->second / raw->second);
-    }
-
-private:
-    std::map<std::string, double> seconds_;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -117,9 +96,9 @@ int main(int argc, char** argv) {
     const auto ms = benchmark::kMillisecond;
     benchmark::RegisterBenchmark("Numbering/Layer", NumberingLayer)->Unit(ms)->Iterations(5)->UseRealTime();
     benchmark::RegisterBenchmark("Numbering/Raw", NumberingRaw)->Unit(ms)->Iterations(5)->UseRealTime();
-    RatioReporter reporter;
+    bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio();
+    reporter.PrintRatios("", {"Numbering"}, "numbering");
     benchmark::Shutdown();
     ModVOLYRA::RsTables.Close();
     ModVOLYRA::Db.Close();

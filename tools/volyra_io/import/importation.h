@@ -4,7 +4,7 @@
 #include <functional>
 namespace VolyraIO {
 struct ContexteImport {
-    dao::Database* db = nullptr;                 // the show database opened at start-up
+    dao::Database* db = nullptr;                  // the show database opened at start-up
     std::function<void(const QString&)> ecritLog; // one line into the exchange log
     bool logDetail = false;                       // "Log détaillée"
     bool anomalie = false;                        // raised by the import, read by the button
@@ -13,4 +13,4 @@ struct ContexteImport {
 // Reads every registration of the XML file into the show database. True when the run reached its end
 // (also after ignored failures), false on Abort.
 bool ImportInscriptions(ContexteImport& ctx, const QString& cheminXml);
-}
+} // namespace VolyraIO
