@@ -56,13 +56,13 @@ void Form1::Dessine() {
     ui::Forme f1(Frame1);
     CmdImportInscription = f1.Ajoute<QPushButton>("CmdImportInscription", 240, 360, 3000, 495,
                                                   QStringLiteral("Import Inscription"));
-    Label1 = f1.Ajoute<QLabel>("Label1", 240, 990, 1600, 285, QStringLiteral("Base de donnée"));
-    TxtBD = f1.Ajoute<QLineEdit>("TxtBD", 1920, 960, 5400, 315);
+    Label1 = f1.Ajoute<QLabel>("Label1", 240, 990, 1920, 285, QStringLiteral("Base de donnée"));
+    TxtBD = f1.Ajoute<QLineEdit>("TxtBD", 2220, 960, 5100, 315);
     TxtBD->setReadOnly(true);
-    Label2 = f1.Ajoute<QLabel>("Label2", 240, 1410, 1600, 285, QStringLiteral("Fichier XML import"));
-    TxtXML = f1.Ajoute<QLineEdit>("TxtXML", 1920, 1380, 5400, 315);
-    Label3 = f1.Ajoute<QLabel>("Label3", 240, 1830, 1600, 285, QStringLiteral("Destinataire : "));
-    TxtDest = f1.Ajoute<QLineEdit>("TxtDest", 1920, 1800, 5400, 315);
+    Label2 = f1.Ajoute<QLabel>("Label2", 240, 1410, 1920, 285, QStringLiteral("Fichier XML import"));
+    TxtXML = f1.Ajoute<QLineEdit>("TxtXML", 2220, 1380, 5100, 315);
+    Label3 = f1.Ajoute<QLabel>("Label3", 240, 1830, 1920, 285, QStringLiteral("Destinataire : "));
+    TxtDest = f1.Ajoute<QLineEdit>("TxtDest", 2220, 1800, 5100, 315);
     TxtDest->setEnabled(false);
     CmdMail = f1.Ajoute<QPushButton>("CmdMail", 240, 2280, 3000, 495, QStringLiteral("Envoi log par Mail"));
     CmdMail->setEnabled(false);

@@ -64,6 +64,13 @@ TEST_F(Fenetre, TheStartFillsTheWindow) {
     EXPECT_TRUE(w->CmdMail->isVisible());
     EXPECT_FALSE(w->ChkLogDetail->isChecked());
     EXPECT_EQ(w->Frame2->title(), "Exoprtation");
+    // Every caption fits its control on a real screen (the two path labels show data, not captions).
+    for (QWidget* c : w->findChildren<QWidget*>()) {
+        if (c == w->LblTable || c == w->LblAnimaux) continue;
+        if (qobject_cast<QLabel*>(c) || qobject_cast<QAbstractButton*>(c)) {
+            EXPECT_LE(c->sizeHint().width(), c->width()) << c->objectName().toStdString();
+        }
+    }
 }
 
 TEST_F(Fenetre, ExportButtonsWriteTheFilesAndSayWhere) {
