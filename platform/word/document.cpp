@@ -283,24 +283,12 @@ struct Document::Impl {
         if (!pStyle.hasAttribute(nameVal) || pStyle.attribute(nameVal) != id)
             pStyle.setAttribute(nameVal, id);
     }
-    // A deep copy made through the document's own calls, which costs less than cloneNode.
-    QDomElement copyOf(const QDomElement& e) {
-        QDomElement out = doc.createElement(e.tagName());
-        const QDomNamedNodeMap attrs = e.attributes();
-        for (int i = 0; i < attrs.count(); ++i) {
-            const QDomAttr a = attrs.item(i).toAttr();
-            out.setAttribute(a.name(), a.value());
-        }
-        for (QDomNode n = e.firstChild(); !n.isNull(); n = n.nextSibling())
-            out.appendChild(n.isElement() ? copyOf(n.toElement()) : n.cloneNode(true));
-        return out;
-    }
     void paragraphBreak() {
         QDomElement next = doc.createElement(nameP);
         const bool atEnd = before.isNull();
         QDomElement pPr = xml::Child(cur, namePPr);
         if (!pPr.isNull()) {
-            next.appendChild(copyOf(pPr));
+            next.appendChild(pPr.cloneNode(true));
             // A paragraph's mark carries its section's end: it stays with the later paragraph.
             const QDomElement sect = xml::Child(pPr, nameSectPr);
             if (!sect.isNull()) pPr.removeChild(sect);
