@@ -124,7 +124,18 @@ struct Document::Impl {
     // earlier part of the text starts it afresh at the next save.
     GrowingPart spool;
     QDomNode spooled;
-    QString nameR, nameT, nameTab;
+    // Names made once: a long catalogue types some hundred thousand of these elements.
+    QString nameR, nameT, nameTab, nameP, namePPr, namePStyle, nameSectPr, nameVal;
+    void makeNames() {
+        nameR = w(QStringLiteral("r"));
+        nameT = w(QStringLiteral("t"));
+        nameTab = w(QStringLiteral("tab"));
+        nameP = w(QStringLiteral("p"));
+        namePPr = w(QStringLiteral("pPr"));
+        namePStyle = w(QStringLiteral("pStyle"));
+        nameSectPr = w(QStringLiteral("sectPr"));
+        nameVal = w(QStringLiteral("val"));
+    }
     bool spoolValid = false;
     void changed() { spoolValid = false; }
 
@@ -181,24 +192,23 @@ struct Document::Impl {
         return n.isElement() && n.nodeName() == w(local);
     }
     QDomElement textRun(const QString& text) {
-        // Names made once: a long catalogue types some hundred thousand of these elements.
-        if (nameR.isEmpty()) {
-            nameR = w(QStringLiteral("r"));
-            nameT = w(QStringLiteral("t"));
-            nameTab = w(QStringLiteral("tab"));
-        }
         QDomElement run = doc.createElement(nameR);
-        const QStringList pieces = text.split(QLatin1Char('\t'));
-        for (qsizetype i = 0; i < pieces.size(); ++i) {
-            if (i > 0) run.appendChild(doc.createElement(nameTab));
-            const QString& piece = pieces[i];
-            if (piece.isEmpty()) continue;
-            QDomElement t = doc.createElement(nameT);
-            // Blanks at either end are kept only when the text says so.
-            if (piece.front().isSpace() || piece.back().isSpace())
-                t.setAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
-            t.appendChild(doc.createTextNode(piece));
-            run.appendChild(t);
+        qsizetype start = 0;
+        for (;;) {
+            const qsizetype tab = text.indexOf(QLatin1Char('\t'), start);
+            const qsizetype end = tab < 0 ? text.size() : tab;
+            if (end > start) {
+                const QString piece = text.mid(start, end - start);
+                QDomElement t = doc.createElement(nameT);
+                // Blanks at either end are kept only when the text says so.
+                if (piece.front().isSpace() || piece.back().isSpace())
+                    t.setAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
+                t.appendChild(doc.createTextNode(piece));
+                run.appendChild(t);
+            }
+            if (tab < 0) break;
+            run.appendChild(doc.createElement(nameTab));
+            start = tab + 1;
         }
         return run;
     }
@@ -261,25 +271,26 @@ struct Document::Impl {
             cur.insertBefore(node, before);
     }
     QString styleIdOf(const QDomElement& p) const {
-        const QString id = xml::Child(xml::Child(p, w(QStringLiteral("pPr"))), w(QStringLiteral("pStyle")))
-                               .attribute(w("val"));
+        const QString id = xml::Child(xml::Child(p, namePPr), namePStyle).attribute(nameVal);
         if (!id.isEmpty()) return id;
         const auto def = styles.DefaultParagraph();
         return def ? def->id : QString();
     }
     void setStyleId(QDomElement p, const QString& id) {
-        QDomElement pPr = xml::EnsureFirstChild(doc, p, w(QStringLiteral("pPr")));
-        xml::EnsureFirstChild(doc, pPr, w(QStringLiteral("pStyle")))
-            .setAttribute(w(QStringLiteral("val")), id);
+        QDomElement pPr = xml::EnsureFirstChild(doc, p, namePPr);
+        QDomElement pStyle = xml::EnsureFirstChild(doc, pPr, namePStyle);
+        // The same style again (the catalogue sets it before each line) changes nothing.
+        if (!pStyle.hasAttribute(nameVal) || pStyle.attribute(nameVal) != id)
+            pStyle.setAttribute(nameVal, id);
     }
     void paragraphBreak() {
-        QDomElement next = el(QStringLiteral("p"));
+        QDomElement next = doc.createElement(nameP);
         const bool atEnd = before.isNull();
-        QDomElement pPr = xml::Child(cur, w(QStringLiteral("pPr")));
+        QDomElement pPr = xml::Child(cur, namePPr);
         if (!pPr.isNull()) {
             next.appendChild(pPr.cloneNode(true));
             // A paragraph's mark carries its section's end: it stays with the later paragraph.
-            const QDomElement sect = xml::Child(pPr, w(QStringLiteral("sectPr")));
+            const QDomElement sect = xml::Child(pPr, nameSectPr);
             if (!sect.isNull()) pPr.removeChild(sect);
         }
         for (QDomNode n = before; !n.isNull();) {
@@ -295,30 +306,31 @@ struct Document::Impl {
         cur = next;
     }
     void typeText(const QString& text) {
-        QString pending;
-        const auto flush = [&] {
-            if (!pending.isEmpty()) insert(textRun(xml::Clean(pending)));
-            pending.clear();
+        // The text between two marks goes in as one run.
+        qsizetype pending = 0;
+        const auto flush = [&](qsizetype upTo) {
+            if (upTo > pending) insert(textRun(xml::Clean(text.mid(pending, upTo - pending))));
         };
         for (qsizetype i = 0; i < text.size(); ++i) {
             const QChar c = text[i];
+            if (c != QLatin1Char('\r') && c != QLatin1Char('\n') && c != QLatin1Char('\v') &&
+                c != QLatin1Char('\f'))
+                continue;
+            flush(i);
             if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-                flush();
                 if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) ++i;
                 paragraphBreak();
-            } else if (c == QLatin1Char('\v') || c == QLatin1Char('\f')) {
-                flush();
+            } else {
                 QDomElement run = el(QStringLiteral("r"));
                 QDomElement br = el(QStringLiteral("br"));
                 if (c == QLatin1Char('\f'))
                     br.setAttribute(w(QStringLiteral("type")), QStringLiteral("page"));
                 run.appendChild(br);
                 insert(run);
-            } else {
-                pending += c;
             }
+            pending = i + 1;
         }
-        flush();
+        flush(text.size());
     }
 
     // --- text of paragraphs and runs ---
@@ -543,6 +555,7 @@ std::unique_ptr<Document::Impl> Document::Impl::Load(const QString& path, bool f
                     QStringLiteral("Le document ne peut pas être lu : %1 (pas de texte)").arg(path));
     d->doc = xml::Parse(d->pkg.Get(d->mainPart), d->mainPart);
     d->w = xml::Names(d->doc, xml::NsW, QStringLiteral("w"));
+    d->makeNames();
     d->body = xml::Child(d->doc.documentElement(), d->w(QStringLiteral("body")));
     if (d->body.isNull())
         throw Error(ErrUnreadable,
@@ -1062,13 +1075,18 @@ void Document::InsertIndex(const IndexOptions& options) {
 
 namespace {
 
-QByteArray serializeNode(const QDomNode& node) {
-    QByteArray out;
+// Siblings from `from` up to `to` (excluded, null for all), written through one stream; gives the
+// last one written.
+QDomNode serializeNodes(QDomNode from, const QDomNode& to, QByteArray& out) {
     QTextStream stream(&out);
     stream.setEncoding(QStringConverter::Utf8);
-    node.save(stream, -1);
+    QDomNode last;
+    for (; !from.isNull() && from != to; from = from.nextSibling()) {
+        from.save(stream, -1);
+        last = from;
+    }
     stream.flush();
-    return out;
+    return last;
 }
 
 } // namespace
@@ -1105,13 +1123,15 @@ CompressedPart Document::Impl::mainPartForSave() {
     // The body's child that holds the insertion point, and all after it, may still change.
     QDomNode live = cur;
     while (!live.isNull() && live.parentNode() != body) live = live.parentNode();
-    QDomNode n = spooled.isNull() ? body.firstChild() : spooled.nextSibling();
-    for (; !n.isNull() && n != live; n = n.nextSibling()) {
-        spool.Append(serializeNode(n));
-        spooled = n;
+    const QDomNode first = spooled.isNull() ? body.firstChild() : spooled.nextSibling();
+    QByteArray added;
+    const QDomNode last = serializeNodes(first, live, added);
+    if (!last.isNull()) {
+        spool.Append(added);
+        spooled = last;
     }
     QByteArray tail;
-    for (; !n.isNull(); n = n.nextSibling()) tail += serializeNode(n);
+    serializeNodes(last.isNull() ? first : last.nextSibling(), QDomNode(), tail);
     return spool.Finish(tail + closing);
 }
 

@@ -66,6 +66,12 @@ StyleTable::StyleTable(const QByteArray& stylesPart) {
 }
 
 std::optional<StyleInfo> StyleTable::Find(const QString& name) const {
+    const auto known = found_.constFind(name);
+    if (known != found_.constEnd()) return *known;
+    return *found_.insert(name, search(name));
+}
+
+std::optional<StyleInfo> StyleTable::search(const QString& name) const {
     const QString wanted = folded(name);
     QString wantedNoBlanks = wanted;
     wantedNoBlanks.remove(QLatin1Char(' '));

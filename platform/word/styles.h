@@ -1,6 +1,7 @@
 #pragma once
 // The styles of a document (its styles part), found by the names the programs use.
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 
 #include <optional>
@@ -32,8 +33,13 @@ public:
     static QString DisplayName(const QString& storedName);
 
 private:
+    std::optional<StyleInfo> search(const QString& name) const;
+
     std::vector<StyleInfo> styles_;
     std::vector<QStringList> aliases_;
+    // Find's answers by the name asked: the table does not change, and a long document asks for
+    // the same few styles at every paragraph.
+    mutable QHash<QString, std::optional<StyleInfo>> found_;
 };
 
 } // namespace word
