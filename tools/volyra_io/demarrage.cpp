@@ -18,10 +18,6 @@ const QString Crlf = QStringLiteral("\r\n");
 const QString Aucun = QStringLiteral("AUCUN");
 const QString CleLogDetail = QStringLiteral("Volyra_IOLogDetail");
 
-void message(const QString& texte) {
-    ui::dialogs().MsgBox(texte, ui::vbOKOnly, Titre());
-}
-
 QString valeurProgramme(const QString& nom, const QString& defaut) {
     return BaseDeRegistre::LitRegistre(HKEY_CURRENT_USER, CleRegistre, nom, defaut);
 }
@@ -50,7 +46,7 @@ bool ouvreBase(Session& s) {
         }
     ModGestionErr::EcritLog(QStringLiteral("Erreur ouverture base ") + s.NomBase + QStringLiteral(" : ") +
                             raison);
-    message(QStringLiteral("La base de donnée Volyra ne peut pas être ouverte :") + Crlf + s.NomBase + Crlf +
+    Message(QStringLiteral("La base de donnée Volyra ne peut pas être ouverte :") + Crlf + s.NomBase + Crlf +
             raison + Crlf + QStringLiteral("Le programme Volyra_IO s'arrête."));
     return false;
 }
@@ -59,6 +55,10 @@ bool ouvreBase(Session& s) {
 
 QString Titre() {
     return QStringLiteral("Volyra");
+}
+
+void Message(const QString& texte) {
+    ui::dialogs().MsgBox(texte, ui::vbOKOnly, Titre());
 }
 
 QString TexteVersion() {
@@ -77,7 +77,7 @@ Issue Demarrage(Session& s, const QString& dossierPgm, const QDateTime& maintena
     ModDefRegistre::LitDossierJob(Aucun);
     s.DossierDocuments = valeurProgramme(QStringLiteral("DossierDocuments"), Aucun);
     if (valeurProgramme(QStringLiteral("Parametrage"), QStringLiteral("Non")) == QLatin1String("Non")) {
-        message(QStringLiteral("Volyra n'est pas a la version 4"));
+        Message(QStringLiteral("Volyra n'est pas a la version 4"));
         return Issue::NonParametre;
     }
     SectionIni = QStringLiteral("VOLYRA");
@@ -92,11 +92,11 @@ Issue Demarrage(Session& s, const QString& dossierPgm, const QDateTime& maintena
         FichierIni = MonDossierJob + QStringLiteral("Volyra.INI");
     }
     if (!ModFonction::DossierExiste(MonDossierJob)) {
-        message(raisonParametrage(QStringLiteral("DossierJob")));
+        Message(raisonParametrage(QStringLiteral("DossierJob")));
         MonDossierJob = DossierPgm;
     }
     if (!ModFonction::DossierExiste(s.DossierDocuments)) {
-        message(raisonParametrage(QStringLiteral("DossierDocuments")));
+        Message(raisonParametrage(QStringLiteral("DossierDocuments")));
         s.DossierDocuments = DossierPgm;
     }
     MonDossierVoly = s.DossierDocuments;

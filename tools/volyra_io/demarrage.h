@@ -12,6 +12,8 @@ namespace VolyraIO {
 
 // The program's title, that of every message box without a title of its own.
 QString Titre();
+// An OK box under the program's title.
+void Message(const QString& texte);
 // "4.7.0": the version shown in the caption, the log and the mail.
 QString TexteVersion();
 

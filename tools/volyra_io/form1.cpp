@@ -28,10 +28,6 @@ int question(const QString& texte) {
     return ui::dialogs().MsgBox(texte, ui::vbYesNo | ui::vbQuestion, Titre());
 }
 
-void message(const QString& texte) {
-    ui::dialogs().MsgBox(texte, ui::vbOKOnly, Titre());
-}
-
 } // namespace
 
 Form1::Form1(QWidget* parent) : QWidget(parent) {
@@ -115,7 +111,7 @@ void Form1::SauveLogDetail() {
 void Form1::CmdImportInscription_Click() {
     Anomalie = false;
     if (!ModFonction::FichierExiste(S.FichierXml)) {
-        message(QStringLiteral("Fichier n'existe pas") + Crlf + S.FichierXml);
+        Message(QStringLiteral("Fichier n'existe pas") + Crlf + S.FichierXml);
         return;
     }
     Importe(S.FichierXml, LogDetail, Anomalie);
@@ -144,7 +140,7 @@ void Form1::CmdAnimaux_Click() {
 void Form1::Exporte(const QString& chemin, bool (*ecrit)(dao::Database&, const QString&)) {
     Anomalie = false;
     SauveLogDetail();
-    message(ecrit(S.Db, chemin) ? QStringLiteral("Export table OK dans fichier") + Crlf + chemin
+    Message(ecrit(S.Db, chemin) ? QStringLiteral("Export table OK dans fichier") + Crlf + chemin
                                 : QStringLiteral("Erreur Export Table"));
 }
 
@@ -157,11 +153,11 @@ void Form1::CmdMail_Click() {
     case EnvoiLog::Envoye:
         break;
     case EnvoiLog::AdresseInvalide:
-        message(QStringLiteral("Adresse du destinataire incorrecte : indiquez une adresse mail valide."));
+        Message(QStringLiteral("Adresse du destinataire incorrecte : indiquez une adresse mail valide."));
         CmdMail->setEnabled(true);
         break;
     case EnvoiLog::Echec:
-        message(QStringLiteral("Erreur appel PostRunner3"));
+        Message(QStringLiteral("Erreur appel PostRunner3"));
         break;
     }
 }
