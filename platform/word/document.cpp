@@ -139,6 +139,140 @@ struct Document::Impl {
     bool spoolValid = false;
     void changed() { spoolValid = false; }
 
+    // Typing at the end of a paragraph of the body, what a long catalogue does line after line,
+    // builds no nodes: the paragraphs it ends are kept as XML text in `pending`, which stands in
+    // the body just before `cur`, and the runs typed into `cur` as XML text in `curTail`, after
+    // its nodes. Anything that reads or changes the document otherwise turns them into nodes first.
+    QString pending;
+    qsizetype pendingSpooled = 0; // how much of `pending` the spool already holds
+    QString curTail;
+    int lastDocPr = 0; // the highest picture number given
+    bool atBodyEnd() const { return before.isNull() && cur.parentNode() == body; }
+    void materialiseCur() {
+        if (curTail.isEmpty()) return;
+        xml::ParseInto(doc, curTail, cur, QDomNode(), mainPart);
+        curTail.clear();
+    }
+    void materialise() {
+        materialiseCur();
+        if (pending.isEmpty()) return;
+        xml::ParseInto(doc, pending, body, cur, mainPart);
+        pending.clear();
+        pendingSpooled = 0;
+        changed();
+    }
+    // Escaped as the document's serializer escapes text, or an attribute's value.
+    static void appendEscaped(QString& out, QStringView text, bool attribute = false) {
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text[i];
+            if (c == QLatin1Char('&'))
+                out += QLatin1String("&amp;");
+            else if (c == QLatin1Char('<'))
+                out += QLatin1String("&lt;");
+            else if (c == QLatin1Char('>') && i >= 2 && text[i - 1] == QLatin1Char(']') &&
+                     text[i - 2] == QLatin1Char(']'))
+                out += QLatin1String("&gt;");
+            else if (attribute && c == QLatin1Char('"'))
+                out += QLatin1String("&quot;");
+            else if (attribute &&
+                     (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r')))
+                out += QStringLiteral("&#x%1;").arg(c.unicode(), 0, 16);
+            else
+                out += c;
+        }
+    }
+    void open(QString& out, const QString& name) const {
+        out += QLatin1Char('<');
+        out += name;
+        out += QLatin1Char('>');
+    }
+    void close(QString& out, const QString& name) const {
+        out += QLatin1String("</");
+        out += name;
+        out += QLatin1Char('>');
+    }
+    // The run textRun would build, as XML text at the end of `curTail`.
+    void typeRunAtEnd(const QString& text) {
+        open(curTail, nameR);
+        qsizetype start = 0;
+        for (;;) {
+            const qsizetype tab = text.indexOf(QLatin1Char('\t'), start);
+            const qsizetype end = tab < 0 ? text.size() : tab;
+            if (end > start) {
+                const QStringView piece = QStringView(text).mid(start, end - start);
+                curTail += QLatin1Char('<');
+                curTail += nameT;
+                if (piece.front().isSpace() || piece.back().isSpace())
+                    curTail += QLatin1String(" xml:space=\"preserve\"");
+                curTail += QLatin1Char('>');
+                appendEscaped(curTail, piece);
+                close(curTail, nameT);
+            }
+            if (tab < 0) break;
+            curTail += QLatin1Char('<');
+            curTail += nameTab;
+            curTail += QLatin1String("/>");
+            start = tab + 1;
+        }
+        close(curTail, nameR);
+    }
+    // The paragraph `cur` ended at its end: it goes to `pending` as it stands, its mark's section
+    // end excepted, and `cur` becomes the new paragraph with the same properties.
+    void paragraphBreakAtEnd() {
+        QDomElement pPr = xml::Child(cur, namePPr);
+        const QDomElement sect = xml::Child(pPr, nameSectPr);
+        // The usual paragraph holds only its style: written without nodes.
+        bool plain = !cur.hasAttributes() && (pPr.isNull() || !pPr.hasAttributes());
+        QDomElement pStyle;
+        for (QDomNode n = cur.firstChild(); plain && !n.isNull(); n = n.nextSibling()) plain = n == pPr;
+        for (QDomNode n = pPr.firstChild(); plain && !n.isNull(); n = n.nextSibling()) {
+            if (n == sect) continue;
+            plain = pStyle.isNull() && n.nodeName() == namePStyle && n.attributes().count() == 1 &&
+                    n.toElement().hasAttribute(nameVal) && !n.hasChildNodes();
+            pStyle = n.toElement();
+        }
+        if (plain) {
+            open(pending, nameP);
+            if (!pPr.isNull()) {
+                if (pStyle.isNull()) {
+                    pending += QLatin1Char('<');
+                    pending += namePPr;
+                    pending += QLatin1String("/>");
+                } else {
+                    open(pending, namePPr);
+                    pending += QLatin1Char('<');
+                    pending += namePStyle;
+                    pending += QLatin1Char(' ');
+                    pending += nameVal;
+                    pending += QLatin1String("=\"");
+                    appendEscaped(pending, pStyle.attribute(nameVal), true);
+                    pending += QLatin1String("\"/>");
+                    close(pending, namePPr);
+                }
+            }
+            pending += curTail;
+            close(pending, nameP);
+            curTail.clear();
+        } else {
+            materialiseCur();
+            QDomElement done = cur.cloneNode(true).toElement();
+            const QDomElement doneSect = xml::Child(xml::Child(done, namePPr), nameSectPr);
+            if (!doneSect.isNull()) doneSect.parentNode().removeChild(doneSect);
+            QTextStream stream(&pending);
+            done.save(stream, -1);
+            stream.flush();
+            // What stays of `cur` is what the new paragraph gets: its properties.
+            for (QDomNode n = cur.firstChild(); !n.isNull();) {
+                const QDomNode following = n.nextSibling();
+                if (n != pPr) cur.removeChild(n);
+                n = following;
+            }
+            while (cur.attributes().count() > 0) cur.removeAttributeNode(cur.attributes().item(0).toAttr());
+        }
+        const auto style = styles.ById(styleIdOf(cur));
+        if (style && !style->next.isEmpty() && style->next != style->id) setStyleId(cur, style->next);
+    }
+
     static std::unique_ptr<Impl> Load(const QString& path, bool fromTemplate);
     CompressedPart mainPartForSave();
 
@@ -306,10 +440,17 @@ struct Document::Impl {
         cur = next;
     }
     void typeText(const QString& text) {
+        const bool light = atBodyEnd();
+        if (!light) materialise();
         // The text between two marks goes in as one run.
-        qsizetype pending = 0;
+        qsizetype from = 0;
         const auto flush = [&](qsizetype upTo) {
-            if (upTo > pending) insert(textRun(xml::Clean(text.mid(pending, upTo - pending))));
+            if (upTo <= from) return;
+            const QString piece = xml::Clean(text.mid(from, upTo - from));
+            if (light)
+                typeRunAtEnd(piece);
+            else
+                insert(textRun(piece));
         };
         for (qsizetype i = 0; i < text.size(); ++i) {
             const QChar c = text[i];
@@ -319,7 +460,18 @@ struct Document::Impl {
             flush(i);
             if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
                 if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) ++i;
-                paragraphBreak();
+                if (light)
+                    paragraphBreakAtEnd();
+                else
+                    paragraphBreak();
+            } else if (light) {
+                open(curTail, nameR);
+                curTail += QLatin1Char('<');
+                curTail += w(QStringLiteral("br"));
+                if (c == QLatin1Char('\f'))
+                    curTail += QLatin1Char(' ') + w(QStringLiteral("type")) + "=\"page\"";
+                curTail += QLatin1String("/>");
+                close(curTail, nameR);
             } else {
                 QDomElement run = el(QStringLiteral("r"));
                 QDomElement br = el(QStringLiteral("br"));
@@ -328,7 +480,7 @@ struct Document::Impl {
                 run.appendChild(br);
                 insert(run);
             }
-            pending = i + 1;
+            from = i + 1;
         }
         flush(text.size());
     }
@@ -627,6 +779,7 @@ void Document::TypeText(const QString& text) {
 }
 
 void Document::TypeBackspace() {
+    d->materialise();
     d->changed();
     QDomNode prev = d->before.isNull() ? d->cur.lastChild() : d->before.previousSibling();
     if (prev.isNull() || d->is(prev, QStringLiteral("pPr"))) {
@@ -669,6 +822,7 @@ void Document::TypeBackspace() {
 }
 
 void Document::InsertPicture(const QString& path) {
+    d->materialiseCur();
     QImageReader reader(path);
     const QImage image = reader.read();
     if (image.isNull())
@@ -712,11 +866,12 @@ void Document::InsertPicture(const QString& path) {
     d->pkg.Put(folder + target, bytes);
     d->ensureDefault(ext, kept.value(ext));
     const QString rid = d->addRelationship(RelImage, target);
-    int docPr = 0;
+    // Pictures of paragraphs kept as text are counted by `lastDocPr`.
+    int docPr = d->lastDocPr;
     const QDomNodeList wpDocPr = d->doc.elementsByTagName(QStringLiteral("wp:docPr"));
     for (int i = 0; i < wpDocPr.count(); ++i)
         docPr = std::max(docPr, wpDocPr.item(i).toElement().attribute(QStringLiteral("id")).toInt());
-    ++docPr;
+    d->lastDocPr = ++docPr;
 
     const QString name = QFileInfo(path).fileName().toHtmlEscaped();
     const QString a = QStringLiteral("http://schemas.openxmlformats.org/drawingml/2006/main");
@@ -750,15 +905,18 @@ void Document::InsertPageBreak() {
 }
 
 void Document::HomeKey() {
+    d->materialise();
     d->changed();
     d->home();
 }
 
 void Document::EndKey() {
+    d->materialise();
     d->end();
 }
 
 int Document::HyperlinkCount() const {
+    d->materialise();
     int count = static_cast<int>(d->all(QStringLiteral("hyperlink")).size());
     for (const QDomElement& e : d->all(QStringLiteral("instrText")))
         if (e.text().trimmed().startsWith(QLatin1String("HYPERLINK"), Qt::CaseInsensitive)) ++count;
@@ -771,6 +929,7 @@ int Document::HyperlinkCount() const {
 }
 
 void Document::ConvertToTable() {
+    d->materialise();
     d->changed();
     // The body's paragraphs, without those that end a section and without the empty ones at the end.
     QList<QDomElement> paragraphs;
@@ -882,6 +1041,7 @@ void Document::ConvertToTable() {
 }
 
 QList<QStringList> Document::TableRows(int n) const {
+    d->materialise();
     QList<QStringList> rows;
     const QList<QDomElement> tables = d->all(QStringLiteral("tbl"));
     if (n < 0 || n >= tables.size()) return rows;
@@ -902,6 +1062,7 @@ QList<QStringList> Document::TableRows(int n) const {
 }
 
 QStringList Document::FormFieldNames() const {
+    d->materialise();
     QStringList names;
     for (const QDomElement& run : d->all(QStringLiteral("r")))
         if (d->fieldCharType(run) == QLatin1String("begin")) {
@@ -912,6 +1073,7 @@ QStringList Document::FormFieldNames() const {
 }
 
 void Document::SetFormResult(const QString& name, const QString& text) {
+    d->materialise();
     d->changed();
     const QList<QDomElement> runs = d->all(QStringLiteral("r"));
     Impl::FieldRuns f = d->formField(runs, name);
@@ -940,6 +1102,7 @@ void Document::SetFormResult(const QString& name, const QString& text) {
 }
 
 QString Document::FormResult(const QString& name) const {
+    d->materialise();
     const QList<QDomElement> runs = d->all(QStringLiteral("r"));
     const Impl::FieldRuns f = d->formField(runs, name);
     if (f.begin < 0) throw noSuchMember(QStringLiteral("champ de formulaire « %1 »").arg(name));
@@ -949,6 +1112,7 @@ QString Document::FormResult(const QString& name) const {
 }
 
 int Document::MarkIndexEntries(const QList<QPair<QString, QString>>& concordance) {
+    d->materialise();
     d->changed();
     int marked = 0;
     for (const QDomElement& p : d->all(QStringLiteral("p"))) {
@@ -1019,6 +1183,7 @@ int Document::AutoMarkIndexEntries(const QString& concordancePath) {
 }
 
 QStringList Document::IndexEntries() const {
+    d->materialise();
     static const QRegularExpression xe(QStringLiteral("^\\s*XE\\s+\"((?:[^\"\\\\]|\\\\.)*)\""));
     QStringList entries;
     for (const QDomElement& e : d->all(QStringLiteral("instrText"))) {
@@ -1029,6 +1194,7 @@ QStringList Document::IndexEntries() const {
 }
 
 void Document::InsertIndex(const IndexOptions& options) {
+    d->materialise();
     d->changed();
     if (d->cur.parentNode() != d->body) d->end();
     if (!d->firstContent(d->cur).isNull()) {
@@ -1112,24 +1278,29 @@ CompressedPart Document::Impl::mainPartForSave() {
     const QByteArray whole = xml::Serialize(frame);
     const qsizetype mark = whole.indexOf("<!--corps-->");
     const QByteArray head = whole.left(mark);
-    const QByteArray closing = whole.mid(mark + 12);
+    QByteArray closing = whole.mid(mark + 12);
+    // The line end the serializer puts after a comment is no text of the document's.
+    if (closing.startsWith('\n')) closing.remove(0, 1);
 
+    materialiseCur();
     if (!spoolValid) {
         spool.Reset();
         spool.Append(head);
         spooled = QDomNode();
+        pendingSpooled = 0;
         spoolValid = true;
     }
-    // The body's child that holds the insertion point, and all after it, may still change.
+    // The body's child that holds the insertion point, and all after it, may still change; the
+    // paragraphs kept as text stand just before it.
     QDomNode live = cur;
     while (!live.isNull() && live.parentNode() != body) live = live.parentNode();
     const QDomNode first = spooled.isNull() ? body.firstChild() : spooled.nextSibling();
     QByteArray added;
     const QDomNode last = serializeNodes(first, live, added);
-    if (!last.isNull()) {
-        spool.Append(added);
-        spooled = last;
-    }
+    if (!last.isNull()) spooled = last;
+    added += QStringView(pending).mid(pendingSpooled).toUtf8();
+    pendingSpooled = pending.size();
+    if (!added.isEmpty()) spool.Append(added);
     QByteArray tail;
     serializeNodes(last.isNull() ? first : last.nextSibling(), QDomNode(), tail);
     return spool.Finish(tail + closing);
@@ -1151,6 +1322,7 @@ QString Document::FullName() const {
 }
 
 QList<Paragraph> Document::Paragraphs() const {
+    d->materialise();
     QList<Paragraph> out;
     for (const QDomElement& p : d->all(QStringLiteral("p"))) {
         Paragraph para;

@@ -16,14 +16,20 @@ Error malformed(const QString& part, const QString& reason) {
 
 } // namespace
 
-QDomDocument Parse(const QByteArray& data, const QString& partName) {
-    QDomDocument doc;
-    QXmlStreamReader reader(data);
+namespace {
+
+// Builds the nodes read into `doc`: the first element read becomes `root` when that is given (a
+// fragment's wrapper), and the nodes at the top are put before `before` (at the end when null).
+// Gives whether the reader met an XML declaration.
+bool Read(QXmlStreamReader& reader, QDomDocument& doc, const QString& partName, QDomNode root = {},
+          const QDomNode& before = {}) {
     reader.setNamespaceProcessing(false);
     // A new document has no node yet: the parent stays null until the root element exists.
     QDomNode parent;
     const auto append = [&](const QDomNode& node) {
-        return parent.isNull() || parent.isDocument() ? doc.appendChild(node) : parent.appendChild(node);
+        if (parent.isNull() || parent.isDocument()) return doc.appendChild(node);
+        if (parent == root && !before.isNull()) return parent.insertBefore(node, before);
+        return parent.appendChild(node);
     };
     bool declared = false;
     while (!reader.atEnd()) {
@@ -34,7 +40,7 @@ QDomDocument Parse(const QByteArray& data, const QString& partName) {
                                                                        : reader.documentVersion().toString());
             decl += QStringLiteral(" encoding=\"UTF-8\"");
             if (reader.isStandaloneDocument()) decl += QStringLiteral(" standalone=\"yes\"");
-            doc.appendChild(doc.createProcessingInstruction(QStringLiteral("xml"), decl));
+            if (root.isNull()) doc.appendChild(doc.createProcessingInstruction(QStringLiteral("xml"), decl));
             declared = true;
             break;
         }
@@ -43,21 +49,27 @@ QDomDocument Parse(const QByteArray& data, const QString& partName) {
         case QXmlStreamReader::EntityReference:
             throw malformed(partName, QStringLiteral("entité inconnue"));
         case QXmlStreamReader::StartElement: {
+            if (parent.isNull() && !root.isNull()) {
+                parent = root;
+                break;
+            }
             QDomElement e = doc.createElement(reader.qualifiedName().toString());
-            for (const QXmlStreamAttribute& a : reader.attributes())
+            // Iterated const: a detached copy of every element's attributes costs more than the rest.
+            const QXmlStreamAttributes attributes = reader.attributes();
+            for (const QXmlStreamAttribute& a : attributes)
                 e.setAttribute(a.qualifiedName().toString(), a.value().toString());
             parent = append(e);
             break;
         }
         case QXmlStreamReader::EndElement:
-            parent = parent.parentNode();
+            parent = parent == root ? QDomNode() : parent.parentNode();
             break;
         case QXmlStreamReader::Characters:
             if (parent.isElement()) {
                 if (reader.isCDATA())
-                    parent.appendChild(doc.createCDATASection(reader.text().toString()));
+                    append(doc.createCDATASection(reader.text().toString()));
                 else
-                    parent.appendChild(doc.createTextNode(reader.text().toString()));
+                    append(doc.createTextNode(reader.text().toString()));
             }
             break;
         case QXmlStreamReader::Comment:
@@ -72,6 +84,15 @@ QDomDocument Parse(const QByteArray& data, const QString& partName) {
         }
     }
     if (reader.hasError()) throw malformed(partName, reader.errorString());
+    return declared;
+}
+
+} // namespace
+
+QDomDocument Parse(const QByteArray& data, const QString& partName) {
+    QDomDocument doc;
+    QXmlStreamReader reader(data);
+    const bool declared = Read(reader, doc, partName);
     if (doc.documentElement().isNull()) throw malformed(partName, QStringLiteral("vide"));
     if (!declared)
         doc.insertBefore(doc.createProcessingInstruction(QStringLiteral("xml"),
@@ -79,6 +100,12 @@ QDomDocument Parse(const QByteArray& data, const QString& partName) {
                                                                         "standalone=\"yes\"")),
                          doc.firstChild());
     return doc;
+}
+
+void ParseInto(QDomDocument& doc, const QString& nodes, QDomElement parent, const QDomNode& before,
+               const QString& partName) {
+    QXmlStreamReader reader(QStringLiteral("<fragment>") + nodes + QStringLiteral("</fragment>"));
+    Read(reader, doc, partName, parent, before);
 }
 
 QByteArray Serialize(const QDomDocument& doc) {

@@ -15,6 +15,10 @@ inline const QString NsR =
 
 // Throws Error 5151 naming the part when it is not well-formed XML or declares a document type.
 QDomDocument Parse(const QByteArray& data, const QString& partName);
+// Nodes written as XML text (no root needed) read into `doc` as children of `parent`, before
+// `before` (at the end when null). Throws as Parse does.
+void ParseInto(QDomDocument& doc, const QString& nodes, QDomElement parent, const QDomNode& before,
+               const QString& partName);
 // UTF-8, with the declaration the part had (or a standalone one), no added white space.
 QByteArray Serialize(const QDomDocument& doc);
 

@@ -242,6 +242,64 @@ TEST_F(WordTest, EachSaveOfAGrowingDocumentHoldsItAsItStands) {
     EXPECT_EQ(part(folder + "Catalog.docx", "word/document.xml").count("<w:instrText"), 10);
 }
 
+// Lines typed at the end are kept as text until something needs them as nodes: the saved part is
+// the one the nodes would write, whatever the lines hold, and reading the document in between
+// changes nothing.
+TEST_F(WordTest, LinesTypedAtTheEndAreSavedAsTheDocumentsNodesWouldBe) {
+    // A template whose last paragraph carries attributes and a run, as word processors write it.
+    word::Package p = word::Package::Read(templ(word::TemplateKind::Catalogue));
+    QString xmlText = QString::fromUtf8(p.Get("word/document.xml"));
+    xmlText.insert(xmlText.lastIndexOf("<w:sectPr"),
+                   "<w:p w:rsidR=\"00AB12\"><w:r><w:t>Exposition</w:t></w:r></w:p>");
+    p.Put("word/document.xml", xmlText.toUtf8());
+    p.Write(folder + "Perso.dotx");
+
+    word::Document doc = word::Document::FromTemplate(folder + "Perso.dotx");
+    const std::vector<std::pair<const char*, std::function<void()>>> typing = {
+        {"into the template's paragraph",
+         [&] {
+             doc.EndKey();
+             doc.TypeText(" 2026\r\n");
+         }},
+        {"marks XML escapes, blanks at either end, tabs, breaks",
+         [&] {
+             doc.SetStyle("Titre 2");
+             doc.TypeText("Coqs & poules <naines> \"Jo\"\r\n");
+             doc.SetStyle("Liste à puces");
+             doc.TypeText(" 12\tDupont\t\tA \r\n13\vsuite\fpage\r\n\r\n");
+         }},
+        {"read in between", [&] { EXPECT_EQ(doc.Paragraphs().size(), 7); }},
+        {"pictures in two paragraphs",
+         [&] {
+             doc.SetStyle("Titre 1");
+             doc.TypeText("Brahma\r\n");
+             doc.InsertPicture(picture(200, 100));
+             doc.SetStyle("Image");
+             doc.TypeText("\r\n");
+             doc.InsertPicture(picture(300, 100));
+             doc.TypeText("légende\r\n");
+         }},
+        {"saved mid-line", [&] { doc.TypeText("sans fin"); }},
+    };
+    for (const auto& [what, step] : typing) {
+        SCOPED_TRACE(what);
+        step();
+        doc.SaveAs(folder + "Catalog");
+        word::Document::Open(folder + "Catalog.docx").SaveAs(folder + "Again.docx");
+        EXPECT_EQ(part(folder + "Catalog.docx", "word/document.xml"),
+                  part(folder + "Again.docx", "word/document.xml"));
+    }
+    EXPECT_EQ(stylesAndTexts(word::Document::Open(folder + "Catalog.docx")),
+              (QStringList{"Normal: ", "Normal: Exposition 2026", "Titre 2: Coqs & poules <naines> \"Jo\"",
+                           "Liste à puces:  12\tDupont\t\tA ", "Liste à puces: 13\nsuite\npage",
+                           "Liste à puces: ", "Titre 1: Brahma", "Image: ", "Normal: légende",
+                           "Normal: sans fin"}));
+    const QString saved = part(folder + "Catalog.docx", "word/document.xml");
+    EXPECT_TRUE(saved.contains("<w:t xml:space=\"preserve\"> 12</w:t>"));
+    EXPECT_TRUE(hasElement(saved, "wp:docPr", {{"id", "1"}}) && hasElement(saved, "wp:docPr", {{"id", "2"}}));
+    EXPECT_EQ(saved.count("w:rsidR="), 1); // the attributes stay with the template's paragraph
+}
+
 TEST_F(WordTest, TypingGoesToTheStartOfTheDocumentUntilEndKey) {
     word::Document doc = word::Document::FromTemplate(templ(word::TemplateKind::Normal));
     doc.TypeText("deux\r\n");
