@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTextStream>
 
 #include <algorithm>
@@ -101,6 +102,77 @@ bool isWordChar(QChar c) {
     return c.isLetterOrNumber();
 }
 
+// The rows of a concordance, found by their first word so that each paragraph is read once
+// whatever the number of rows (a large show's has thousands of breeders and races).
+class Concordance {
+public:
+    explicit Concordance(const QList<QPair<QString, QString>>& rows) {
+        // A row given again (a race met again further on in cage order) marks nothing more.
+        QSet<QPair<QString, QString>> seen;
+        for (const auto& row : rows) {
+            if (row.first.isEmpty() || seen.contains(row)) continue;
+            seen.insert(row);
+            const int i = static_cast<int>(rows_.size());
+            rows_.append({row.first, row.second.isEmpty() ? row.first : row.second});
+            if (isWordChar(row.first.front())) {
+                bySearch_[row.first].append(i);
+                QList<qsizetype>& lengths = lengthsByFirstWord_[firstWord(row.first)];
+                if (!lengths.contains(row.first.size())) lengths.append(row.first.size());
+            } else {
+                others_.append(i);
+            }
+        }
+    }
+    // Whole-word occurrences: where each ends and its entry, the last first, and in the rows'
+    // order where they end at the same place.
+    QList<QPair<qsizetype, QString>> Occurrences(const QString& text) const {
+        QList<QPair<qsizetype, int>> found;
+        const auto endsWord = [&](qsizetype endAt) {
+            return endAt == text.size() || !isWordChar(text[endAt]);
+        };
+        for (qsizetype i = 0; i < text.size();) {
+            if (!isWordChar(text[i])) {
+                ++i;
+                continue;
+            }
+            qsizetype j = i;
+            while (j < text.size() && isWordChar(text[j])) ++j;
+            const auto lengths = lengthsByFirstWord_.constFind(QStringView(text).mid(i, j - i).toString());
+            if (lengths != lengthsByFirstWord_.constEnd())
+                for (const qsizetype length : *lengths) {
+                    if (i + length > text.size() || !endsWord(i + length)) continue;
+                    const auto rows = bySearch_.constFind(text.mid(i, length));
+                    if (rows != bySearch_.constEnd())
+                        for (const int row : *rows) found.append({i + length, row});
+                }
+            i = j;
+        }
+        for (const int row : others_) {
+            const QString& search = rows_[row].first;
+            for (qsizetype at = text.indexOf(search); at >= 0; at = text.indexOf(search, at + 1))
+                if ((at == 0 || !isWordChar(text[at - 1])) && endsWord(at + search.size()))
+                    found.append({at + search.size(), row});
+        }
+        std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+            return a.first != b.first ? a.first > b.first : a.second < b.second;
+        });
+        QList<QPair<qsizetype, QString>> marks;
+        for (const auto& [endAt, row] : found) marks.append({endAt, rows_[row].second});
+        return marks;
+    }
+
+private:
+    static QString firstWord(const QString& text) {
+        qsizetype j = 0;
+        while (j < text.size() && isWordChar(text[j])) ++j;
+        return text.left(j);
+    }
+    QList<QPair<QString, QString>> rows_;
+    QHash<QString, QList<int>> bySearch_;                 // rows that start with a letter or digit
+    QHash<QString, QList<qsizetype>> lengthsByFirstWord_; // their lengths, by their first word
+    QList<int> others_;
+};
+
 } // namespace
 
 struct Document::Impl {
@@ -142,24 +214,71 @@ struct Document::Impl {
     // Typing at the end of a paragraph of the body, what a long catalogue does line after line,
     // builds no nodes: the paragraphs it ends are kept as XML text in `pending`, which stands in
     // the body just before `cur`, and the runs typed into `cur` as XML text in `curTail`, after
-    // its nodes. Anything that reads or changes the document otherwise turns them into nodes first.
-    QString pending;
-    qsizetype pendingSpooled = 0; // how much of `pending` the spool already holds
+    // its nodes. Index marks and the index are made on that text too; anything else that reads
+    // or changes the document turns it into nodes first.
+    struct Kept {
+        QString xml;
+        QString text;       // the text index marks search in; for `plain` paragraphs only
+        bool plain = false; // made only of the runs typing makes
+    };
+    std::vector<Kept> pending;
+    size_t pendingSpooled = 0; // how many of `pending` the spool already holds
     QString curTail;
+    QString curTailText;
+    // HomeKey with paragraphs kept as text: the insertion point goes to the start of the document
+    // only when something needs it there (a save does not).
+    bool homeDeferred = false;
     int lastDocPr = 0; // the highest picture number given
     bool atBodyEnd() const { return before.isNull() && cur.parentNode() == body; }
+    bool isLastBodyParagraph(const QDomElement& p) const {
+        QDomElement last = body.lastChildElement();
+        if (last.nodeName() == nameSectPr) last = last.previousSiblingElement();
+        return last.nodeName() == nameP && last == p;
+    }
     void materialiseCur() {
         if (curTail.isEmpty()) return;
         xml::ParseInto(doc, curTail, cur, QDomNode(), mainPart);
         curTail.clear();
+        curTailText.clear();
     }
     void materialise() {
         materialiseCur();
-        if (pending.isEmpty()) return;
-        xml::ParseInto(doc, pending, body, cur, mainPart);
+        if (pending.empty()) return;
+        QString all;
+        for (const Kept& k : pending) all += k.xml;
         pending.clear();
         pendingSpooled = 0;
+        xml::ParseInto(doc, all, body, cur, mainPart);
         changed();
+    }
+    void full() {
+        settle();
+        materialise();
+    }
+    // Before anything that needs the insertion point where the program put it.
+    void settle() {
+        if (!homeDeferred) return;
+        homeDeferred = false;
+        materialise();
+        changed();
+        home();
+    }
+    QString serialize(const QDomNode& node) const {
+        QString out;
+        QTextStream stream(&out);
+        node.save(stream, -1);
+        stream.flush();
+        return out;
+    }
+    // Changes one kept paragraph through its nodes; `edit` tells whether it changed anything.
+    bool editKept(size_t i, const std::function<bool(QDomElement)>& edit) {
+        QDomElement holder = doc.createElement(QStringLiteral("holder"));
+        xml::ParseInto(doc, pending[i].xml, holder, QDomNode(), mainPart);
+        const QDomElement p = holder.firstChildElement();
+        if (!edit(p)) return false;
+        pending[i] = {serialize(p), QString(), false};
+        if (i < pendingSpooled) changed();
+        return true;
     }
     // Escaped as the document's serializer escapes text, or an attribute's value.
     static void appendEscaped(QString& out, QStringView text, bool attribute = false) {
@@ -191,6 +310,11 @@ struct Document::Impl {
         out += name;
         out += QLatin1Char('>');
     }
+    void empty(QString& out, const QString& name) const {
+        out += QLatin1Char('<');
+        out += name;
+        out += QLatin1String("/>");
+    }
     // The run textRun would build, as XML text at the end of `curTail`.
     void typeRunAtEnd(const QString& text) {
         open(curTail, nameR);
@@ -209,20 +333,29 @@ struct Document::Impl {
                 close(curTail, nameT);
             }
             if (tab < 0) break;
-            curTail += QLatin1Char('<');
-            curTail += nameTab;
-            curTail += QLatin1String("/>");
+            empty(curTail, nameTab);
             start = tab + 1;
         }
         close(curTail, nameR);
+        curTailText += text;
     }
-    // The paragraph `cur` ended at its end: it goes to `pending` as it stands, its mark's section
-    // end excepted, and `cur` becomes the new paragraph with the same properties.
-    void paragraphBreakAtEnd() {
+    void typeBreakAtEnd(bool page) {
+        open(curTail, nameR);
+        curTail += QLatin1Char('<');
+        curTail += w(QStringLiteral("br"));
+        if (page) curTail += QLatin1Char(' ') + w(QStringLiteral("type")) + QStringLiteral("=\"page\"");
+        curTail += QLatin1String("/>");
+        close(curTail, nameR);
+        curTailText += QLatin1Char('\n');
+    }
+    // Sends `cur` as it stands to the end of `pending`, its mark's section end kept or not, and
+    // leaves in `cur` only its properties, or nothing.
+    void keepCur(bool keepSectionEnd, bool keepProperties) {
         QDomElement pPr = xml::Child(cur, namePPr);
         const QDomElement sect = xml::Child(pPr, nameSectPr);
         // The usual paragraph holds only its style: written without nodes.
-        bool plain = !cur.hasAttributes() && (pPr.isNull() || !pPr.hasAttributes());
+        bool plain = !cur.hasAttributes() && (pPr.isNull() || !pPr.hasAttributes()) &&
+                     (sect.isNull() || !keepSectionEnd);
         QDomElement pStyle;
         for (QDomNode n = cur.firstChild(); plain && !n.isNull(); n = n.nextSibling()) plain = n == pPr;
         for (QDomNode n = pPr.firstChild(); plain && !n.isNull(); n = n.nextSibling()) {
@@ -232,43 +365,47 @@ struct Document::Impl {
             pStyle = n.toElement();
         }
         if (plain) {
-            open(pending, nameP);
+            Kept k{QString(), curTailText, true};
+            k.xml.reserve(curTail.size() + 64);
+            open(k.xml, nameP);
             if (!pPr.isNull()) {
                 if (pStyle.isNull()) {
-                    pending += QLatin1Char('<');
-                    pending += namePPr;
-                    pending += QLatin1String("/>");
+                    empty(k.xml, namePPr);
                 } else {
-                    open(pending, namePPr);
-                    pending += QLatin1Char('<');
-                    pending += namePStyle;
-                    pending += QLatin1Char(' ');
-                    pending += nameVal;
-                    pending += QLatin1String("=\"");
-                    appendEscaped(pending, pStyle.attribute(nameVal), true);
-                    pending += QLatin1String("\"/>");
-                    close(pending, namePPr);
+                    open(k.xml, namePPr);
+                    k.xml += QLatin1Char('<');
+                    k.xml += namePStyle;
+                    k.xml += QLatin1Char(' ');
+                    k.xml += nameVal;
+                    k.xml += QLatin1String("=\"");
+                    appendEscaped(k.xml, pStyle.attribute(nameVal), true);
+                    k.xml += QLatin1String("\"/>");
+                    close(k.xml, namePPr);
                 }
             }
-            pending += curTail;
-            close(pending, nameP);
+            k.xml += curTail;
+            close(k.xml, nameP);
+            pending.push_back(std::move(k));
             curTail.clear();
+            curTailText.clear();
         } else {
             materialiseCur();
             QDomElement done = cur.cloneNode(true).toElement();
             const QDomElement doneSect = xml::Child(xml::Child(done, namePPr), nameSectPr);
-            if (!doneSect.isNull()) doneSect.parentNode().removeChild(doneSect);
-            QTextStream stream(&pending);
-            done.save(stream, -1);
-            stream.flush();
-            // What stays of `cur` is what the new paragraph gets: its properties.
-            for (QDomNode n = cur.firstChild(); !n.isNull();) {
-                const QDomNode following = n.nextSibling();
-                if (n != pPr) cur.removeChild(n);
-                n = following;
-            }
-            while (cur.attributes().count() > 0) cur.removeAttributeNode(cur.attributes().item(0).toAttr());
+            if (!doneSect.isNull() && !keepSectionEnd) doneSect.parentNode().removeChild(doneSect);
+            pending.push_back({serialize(done), QString(), false});
         }
+        for (QDomNode n = cur.firstChild(); !n.isNull();) {
+            const QDomNode following = n.nextSibling();
+            if (n != pPr || !keepProperties) cur.removeChild(n);
+            n = following;
+        }
+        while (cur.attributes().count() > 0) cur.removeAttributeNode(cur.attributes().item(0).toAttr());
+    }
+    // The paragraph `cur` ended at its end: it is kept as text, its mark's section end excepted,
+    // and `cur` becomes the new paragraph with the same properties.
+    void paragraphBreakAtEnd() {
+        keepCur(false, true);
         const auto style = styles.ById(styleIdOf(cur));
         if (style && !style->next.isEmpty() && style->next != style->id) setStyleId(cur, style->next);
     }
@@ -440,6 +577,7 @@ struct Document::Impl {
         cur = next;
     }
     void typeText(const QString& text) {
+        settle();
         const bool light = atBodyEnd();
         if (!light) materialise();
         // The text between two marks goes in as one run.
@@ -465,13 +603,7 @@ struct Document::Impl {
                 else
                     paragraphBreak();
             } else if (light) {
-                open(curTail, nameR);
-                curTail += QLatin1Char('<');
-                curTail += w(QStringLiteral("br"));
-                if (c == QLatin1Char('\f'))
-                    curTail += QLatin1Char(' ') + w(QStringLiteral("type")) + "=\"page\"";
-                curTail += QLatin1String("/>");
-                close(curTail, nameR);
+                typeBreakAtEnd(c == QLatin1Char('\f'));
             } else {
                 QDomElement run = el(QStringLiteral("r"));
                 QDomElement br = el(QStringLiteral("br"));
@@ -545,6 +677,50 @@ struct Document::Impl {
         for (const QDomNode& n : moved) second.appendChild(n);
         run.parentNode().insertAfter(second, run);
         return run;
+    }
+
+    // Marks the occurrences in one paragraph; gives how many.
+    int markParagraph(const QDomElement& p, const Concordance& concordance) {
+        int marked = 0;
+        // The paragraph's runs with the place of their text in the paragraph's text.
+        struct Piece {
+            QDomElement run;
+            qsizetype start;
+            qsizetype length;
+        };
+        QList<Piece> pieces;
+        QString text;
+        const QDomNodeList runs = p.elementsByTagName(w(QStringLiteral("r")));
+        for (int i = 0; i < runs.count(); ++i) {
+            const QDomElement run = runs.item(i).toElement();
+            if (paragraphOf(run) != p) continue; // a run of a text box inside the paragraph
+            qsizetype length = 0;
+            for (QDomNode c = run.firstChild(); !c.isNull(); c = c.nextSibling()) length += childLength(c);
+            if (length == 0) continue;
+            pieces.append({run, text.size(), length});
+            text += textOf(run);
+        }
+        if (text.isEmpty()) return 0;
+
+        // From the last to the first, so that cutting a run leaves the earlier places as they were.
+        const QList<QPair<qsizetype, QString>> marks = concordance.Occurrences(text);
+        for (const auto& [endAt, entry] : marks) {
+            const auto piece = std::find_if(pieces.begin(), pieces.end(), [&](const Piece& pc) {
+                return pc.start < endAt && endAt <= pc.start + pc.length;
+            });
+            if (piece == pieces.end()) continue;
+            QDomElement after = piece->run;
+            if (endAt < piece->start + piece->length) after = splitRun(piece->run, endAt - piece->start);
+            QDomNode parent = after.parentNode();
+            const QDomElement endRun = fieldCharRun(QStringLiteral("end"));
+            const QDomElement instr = instrRun(QStringLiteral(" XE \"%1\" ").arg(fieldArgument(entry)));
+            const QDomElement beginRun = fieldCharRun(QStringLiteral("begin"));
+            parent.insertAfter(endRun, after);
+            parent.insertAfter(instr, after);
+            parent.insertAfter(beginRun, after);
+            ++marked;
+        }
+        return marked;
     }
 
     // --- form fields ---
@@ -765,10 +941,12 @@ void Document::SetStyle(const QString& name) {
     const auto s = d->styles.Find(name);
     if (!s || s->type != QLatin1String("paragraph"))
         throw noSuchMember(QStringLiteral("style « %1 »").arg(name));
+    d->settle();
     d->setStyleId(d->cur, s->id);
 }
 
 QString Document::Style() const {
+    d->settle();
     const QString id = d->styleIdOf(d->cur);
     const auto s = d->styles.ById(id);
     return s ? StyleTable::DisplayName(s->name) : id;
@@ -779,7 +957,7 @@ void Document::TypeText(const QString& text) {
 }
 
 void Document::TypeBackspace() {
-    d->materialise();
+    d->full();
     d->changed();
     QDomNode prev = d->before.isNull() ? d->cur.lastChild() : d->before.previousSibling();
     if (prev.isNull() || d->is(prev, QStringLiteral("pPr"))) {
@@ -822,6 +1000,7 @@ void Document::TypeBackspace() {
 }
 
 void Document::InsertPicture(const QString& path) {
+    d->settle();
     d->materialiseCur();
     QImageReader reader(path);
     const QImage image = reader.read();
@@ -905,18 +1084,27 @@ void Document::InsertPageBreak() {
 }
 
 void Document::HomeKey() {
-    d->materialise();
+    if (!d->pending.empty() || !d->curTail.isEmpty()) {
+        d->homeDeferred = true;
+        return;
+    }
     d->changed();
     d->home();
 }
 
 void Document::EndKey() {
-    d->materialise();
+    // Already in the last paragraph: what is kept as text stays so.
+    if (d->cur.parentNode() == d->body && d->isLastBodyParagraph(d->cur)) {
+        d->homeDeferred = false;
+        d->before = QDomNode();
+        return;
+    }
+    d->full();
     d->end();
 }
 
 int Document::HyperlinkCount() const {
-    d->materialise();
+    d->full();
     int count = static_cast<int>(d->all(QStringLiteral("hyperlink")).size());
     for (const QDomElement& e : d->all(QStringLiteral("instrText")))
         if (e.text().trimmed().startsWith(QLatin1String("HYPERLINK"), Qt::CaseInsensitive)) ++count;
@@ -929,7 +1117,7 @@ int Document::HyperlinkCount() const {
 }
 
 void Document::ConvertToTable() {
-    d->materialise();
+    d->full();
     d->changed();
     // The body's paragraphs, without those that end a section and without the empty ones at the end.
     QList<QDomElement> paragraphs;
@@ -1041,7 +1229,7 @@ void Document::ConvertToTable() {
 }
 
 QList<QStringList> Document::TableRows(int n) const {
-    d->materialise();
+    d->full();
     QList<QStringList> rows;
     const QList<QDomElement> tables = d->all(QStringLiteral("tbl"));
     if (n < 0 || n >= tables.size()) return rows;
@@ -1062,7 +1250,7 @@ QList<QStringList> Document::TableRows(int n) const {
 }
 
 QStringList Document::FormFieldNames() const {
-    d->materialise();
+    d->full();
     QStringList names;
     for (const QDomElement& run : d->all(QStringLiteral("r")))
         if (d->fieldCharType(run) == QLatin1String("begin")) {
@@ -1073,7 +1261,7 @@ QStringList Document::FormFieldNames() const {
 }
 
 void Document::SetFormResult(const QString& name, const QString& text) {
-    d->materialise();
+    d->full();
     d->changed();
     const QList<QDomElement> runs = d->all(QStringLiteral("r"));
     Impl::FieldRuns f = d->formField(runs, name);
@@ -1102,7 +1290,7 @@ void Document::SetFormResult(const QString& name, const QString& text) {
 }
 
 QString Document::FormResult(const QString& name) const {
-    d->materialise();
+    d->full();
     const QList<QDomElement> runs = d->all(QStringLiteral("r"));
     const Impl::FieldRuns f = d->formField(runs, name);
     if (f.begin < 0) throw noSuchMember(QStringLiteral("champ de formulaire « %1 »").arg(name));
@@ -1111,61 +1299,22 @@ QString Document::FormResult(const QString& name) const {
     return text;
 }
 
-int Document::MarkIndexEntries(const QList<QPair<QString, QString>>& concordance) {
-    d->materialise();
+int Document::MarkIndexEntries(const QList<QPair<QString, QString>>& rows) {
+    const Concordance concordance(rows);
+    d->settle();
+    d->materialiseCur();
     d->changed();
     int marked = 0;
-    for (const QDomElement& p : d->all(QStringLiteral("p"))) {
-        // The paragraph's runs with the place of their text in the paragraph's text.
-        struct Piece {
-            QDomElement run;
-            qsizetype start;
-            qsizetype length;
-        };
-        QList<Piece> pieces;
-        QString text;
-        const QDomNodeList runs = p.elementsByTagName(d->w(QStringLiteral("r")));
-        for (int i = 0; i < runs.count(); ++i) {
-            const QDomElement run = runs.item(i).toElement();
-            if (d->paragraphOf(run) != p) continue; // a run of a text box inside the paragraph
-            qsizetype length = 0;
-            for (QDomNode c = run.firstChild(); !c.isNull(); c = c.nextSibling())
-                length += Impl::childLength(c);
-            if (length == 0) continue;
-            pieces.append({run, text.size(), length});
-            text += d->textOf(run);
-        }
-        if (text.isEmpty()) continue;
-
-        QList<QPair<qsizetype, QString>> marks; // end of the occurrence, entry
-        for (const auto& [search, entry] : concordance) {
-            if (search.isEmpty()) continue;
-            for (qsizetype at = text.indexOf(search); at >= 0; at = text.indexOf(search, at + 1)) {
-                const qsizetype endAt = at + search.size();
-                const bool whole = (at == 0 || !isWordChar(text[at - 1])) &&
-                                   (endAt == text.size() || !isWordChar(text[endAt]));
-                if (whole) marks.append({endAt, entry.isEmpty() ? search : entry});
-            }
-        }
-        // From the last to the first, so that cutting a run leaves the earlier places as they were.
-        std::stable_sort(marks.begin(), marks.end(),
-                         [](const auto& a, const auto& b) { return a.first > b.first; });
-        for (const auto& [endAt, entry] : marks) {
-            const auto piece = std::find_if(pieces.begin(), pieces.end(), [&](const Piece& pc) {
-                return pc.start < endAt && endAt <= pc.start + pc.length;
-            });
-            if (piece == pieces.end()) continue;
-            QDomElement after = piece->run;
-            if (endAt < piece->start + piece->length) after = d->splitRun(piece->run, endAt - piece->start);
-            QDomNode parent = after.parentNode();
-            const QDomElement endRun = d->fieldCharRun(QStringLiteral("end"));
-            const QDomElement instr = d->instrRun(QStringLiteral(" XE \"%1\" ").arg(fieldArgument(entry)));
-            const QDomElement beginRun = d->fieldCharRun(QStringLiteral("begin"));
-            parent.insertAfter(endRun, after);
-            parent.insertAfter(instr, after);
-            parent.insertAfter(beginRun, after);
-            ++marked;
-        }
+    for (const QDomElement& p : d->all(QStringLiteral("p"))) marked += d->markParagraph(p, concordance);
+    // Paragraphs kept as text take nodes only while they are marked.
+    for (size_t i = 0; i < d->pending.size(); ++i) {
+        const Impl::Kept& k = d->pending[i];
+        if (k.plain && concordance.Occurrences(k.text).isEmpty()) continue;
+        d->editKept(i, [&](const QDomElement& p) {
+            const int n = d->markParagraph(p, concordance);
+            marked += n;
+            return n > 0;
+        });
     }
     return marked;
 }
@@ -1183,7 +1332,7 @@ int Document::AutoMarkIndexEntries(const QString& concordancePath) {
 }
 
 QStringList Document::IndexEntries() const {
-    d->materialise();
+    d->full();
     static const QRegularExpression xe(QStringLiteral("^\\s*XE\\s+\"((?:[^\"\\\\]|\\\\.)*)\""));
     QStringList entries;
     for (const QDomElement& e : d->all(QStringLiteral("instrText"))) {
@@ -1194,23 +1343,46 @@ QStringList Document::IndexEntries() const {
 }
 
 void Document::InsertIndex(const IndexOptions& options) {
-    d->materialise();
+    d->settle();
+    d->materialiseCur();
     d->changed();
-    if (d->cur.parentNode() != d->body) d->end();
-    if (!d->firstContent(d->cur).isNull()) {
+    if (d->cur.parentNode() != d->body) {
+        d->materialise();
         d->end();
-        d->paragraphBreak();
+    }
+    if (!d->firstContent(d->cur).isNull()) {
+        EndKey();
+        if (d->pending.empty())
+            d->paragraphBreak();
+        else
+            d->paragraphBreakAtEnd();
     }
     const QDomElement bodySect = d->sectionProperties();
     // The section before the index ends on the paragraph before it, with the document's layout.
-    QDomElement previous = d->cur.previousSiblingElement();
-    if (!d->is(previous, QStringLiteral("p")) ||
-        !xml::Child(xml::Child(previous, d->w(QStringLiteral("pPr"))), d->w(QStringLiteral("sectPr")))
-             .isNull()) {
-        previous = d->el(QStringLiteral("p"));
-        d->body.insertBefore(previous, d->cur);
+    const auto endsSection = [&](const QDomElement& p) {
+        return !xml::Child(xml::Child(p, d->namePPr), d->nameSectPr).isNull();
+    };
+    const bool kept = !d->pending.empty();
+    if (kept) {
+        const auto addEnd = [&](QDomElement p) {
+            if (endsSection(p)) return false;
+            d->addSectionEnd(p, bodySect.cloneNode(true).toElement());
+            return true;
+        };
+        if (!d->editKept(d->pending.size() - 1, addEnd)) {
+            Impl::Kept empty{QString(), QString(), true};
+            d->empty(empty.xml, d->nameP);
+            d->pending.push_back(empty);
+            d->editKept(d->pending.size() - 1, addEnd);
+        }
+    } else {
+        QDomElement previous = d->cur.previousSiblingElement();
+        if (!d->is(previous, QStringLiteral("p")) || endsSection(previous)) {
+            previous = d->el(QStringLiteral("p"));
+            d->body.insertBefore(previous, d->cur);
+        }
+        d->addSectionEnd(previous, bodySect.cloneNode(true).toElement());
     }
-    d->addSectionEnd(previous, bodySect.cloneNode(true).toElement());
 
     // The index paragraph takes the default style, not that of a list it may follow.
     const QDomElement oldPPr = xml::Child(d->cur, d->w(QStringLiteral("pPr")));
@@ -1232,9 +1404,14 @@ void Document::InsertIndex(const IndexOptions& options) {
     d->setSectionColumns(indexSect, std::clamp(options.columns, 1, 4));
     d->addSectionEnd(d->cur, indexSect);
     d->setSectionType(bodySect, QStringLiteral("continuous"));
-    QDomElement last = d->el(QStringLiteral("p"));
-    d->body.insertAfter(last, d->cur);
-    d->cur = last;
+    if (kept) {
+        // The index's paragraph is kept as text too; `cur` becomes the empty paragraph after it.
+        d->keepCur(true, false);
+    } else {
+        QDomElement last = d->el(QStringLiteral("p"));
+        d->body.insertAfter(last, d->cur);
+        d->cur = last;
+    }
     d->before = QDomNode();
     d->updateFields = true;
 }
@@ -1298,7 +1475,9 @@ CompressedPart Document::Impl::mainPartForSave() {
     QByteArray added;
     const QDomNode last = serializeNodes(first, live, added);
     if (!last.isNull()) spooled = last;
-    added += QStringView(pending).mid(pendingSpooled).toUtf8();
+    QString kept;
+    for (size_t i = pendingSpooled; i < pending.size(); ++i) kept += pending[i].xml;
+    added += kept.toUtf8();
     pendingSpooled = pending.size();
     if (!added.isEmpty()) spool.Append(added);
     QByteArray tail;
@@ -1322,7 +1501,7 @@ QString Document::FullName() const {
 }
 
 QList<Paragraph> Document::Paragraphs() const {
-    d->materialise();
+    d->full();
     QList<Paragraph> out;
     for (const QDomElement& p : d->all(QStringLiteral("p"))) {
         Paragraph para;

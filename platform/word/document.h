@@ -76,8 +76,9 @@ public:
     void SetFormResult(const QString& name, const QString& text);
     QString FormResult(const QString& name) const;
 
-    // Marks each whole-word occurrence of each first text with an index entry holding the second.
-    // Returns the number of entries marked.
+    // Marks each whole-word occurrence of each first text with an index entry holding the second
+    // (the first when the second is empty); a pair given again marks nothing more. Returns the
+    // number of entries marked.
     int MarkIndexEntries(const QList<QPair<QString, QString>>& concordance);
     // The same from a concordance document: its first table, first column searched, second
     // column the entry (or paragraphs "text TAB entry" when it has no table).

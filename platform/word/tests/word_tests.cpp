@@ -300,6 +300,69 @@ TEST_F(WordTest, LinesTypedAtTheEndAreSavedAsTheDocumentsNodesWouldBe) {
     EXPECT_EQ(saved.count("w:rsidR="), 1); // the attributes stay with the template's paragraph
 }
 
+// The same work gives the same document whether the lines typed at the end were still kept as
+// text at each step or had been turned into nodes (reading the paragraphs does that).
+TEST_F(WordTest, ADocumentIsTheSameWhetherItsLinesWereKeptAsTextOrAsNodes) {
+    const QString image = picture(200, 100);
+    const std::vector<std::pair<const char*, std::function<void(word::Document&)>>> steps = {
+        {"headings, lines and a picture",
+         [&](word::Document& doc) {
+             doc.SetStyle("Titre 1");
+             doc.TypeText("Grandes races\r\n");
+             doc.SetStyle("Titre 2");
+             doc.TypeText("Brahma\r\n");
+             doc.InsertPicture(image);
+             doc.SetStyle("Image");
+             doc.TypeText("\r\n");
+             doc.SetStyle("Liste à puces");
+             for (int i = 1; i <= 30; ++i)
+                 doc.TypeText(QStringLiteral("%1\tDupont & Fils\tBrahma naine\r\n").arg(i));
+             doc.TypeText("31\tMartin\tCoq Brahma"); // the line not ended yet
+         }},
+        {"entries marked",
+         [&](word::Document& doc) {
+             EXPECT_EQ(doc.MarkIndexEntries({{"Brahma", "Brahma"}, {"Martin", "Martin, Paul"}}), 33);
+         }},
+        {"more lines after the marks",
+         [&](word::Document& doc) {
+             doc.TypeText("\r\n");
+             doc.SetStyle("Titre 2");
+             doc.TypeText("Soie\r\n");
+             doc.SetStyle("Liste à puces");
+             doc.TypeText("32\tBernard\r\n");
+         }},
+        {"the index after a page break",
+         [&](word::Document& doc) {
+             doc.EndKey();
+             doc.InsertPageBreak();
+             doc.InsertIndex();
+             doc.HomeKey();
+         }},
+        {"typed at the start, then a second index at the end",
+         [&](word::Document& doc) {
+             doc.TypeText("Catalogue 2026\r\n");
+             doc.EndKey();
+             doc.TypeText("Fin\r\n");
+             doc.InsertIndex();
+         }},
+        {"a backspace", [&](word::Document& doc) { doc.TypeBackspace(); }},
+    };
+    word::Document kept = word::Document::FromTemplate(templ(word::TemplateKind::Catalogue));
+    word::Document nodes = word::Document::FromTemplate(templ(word::TemplateKind::Catalogue));
+    for (const auto& [what, step] : steps) {
+        SCOPED_TRACE(what);
+        step(kept);
+        kept.SaveAs(folder + "Kept");
+        step(nodes);
+        nodes.Paragraphs();
+        nodes.SaveAs(folder + "Nodes");
+        EXPECT_EQ(part(folder + "Kept.docx", "word/document.xml"),
+                  part(folder + "Nodes.docx", "word/document.xml"));
+    }
+    EXPECT_EQ(stylesAndTexts(kept), stylesAndTexts(nodes));
+    EXPECT_EQ(kept.IndexEntries().size(), 33);
+}
+
 TEST_F(WordTest, TypingGoesToTheStartOfTheDocumentUntilEndKey) {
     word::Document doc = word::Document::FromTemplate(templ(word::TemplateKind::Normal));
     doc.TypeText("deux\r\n");
@@ -373,6 +436,35 @@ TEST_F(WordTest, IndexEntriesAreMarkedFromAConcordanceAndTheIndexIsBuiltOnOpenin
     const QString settings = part(folder + "Catalog.docx", "word/settings.xml");
     EXPECT_TRUE(settings.contains("<w:updateFields w:val=\"true\"/>"));
     EXPECT_LT(settings.indexOf("updateFields"), settings.indexOf("<w:compat>")); // in the schema's order
+}
+
+// Names are found as whole words, several words long or not, whatever the concordance's size;
+// a row given again marks nothing more.
+TEST_F(WordTest, IndexEntriesAreMarkedAtEachWholeWordOccurrenceOfEachName) {
+    const QList<QPair<QString, QString>> concordance = {
+        {"Dupont", ""}, // an empty entry takes the name
+        {"Dupont Jean", "Dupont Jean"},
+        {"Soie", "Soie"},
+        {"(Naine)", "Naine"}, // starts with no letter
+        {"Soie", "Soie"},     // given again
+        {"coq", "coq"},       // letter case counts
+        {"Brahma", "Brahma"},
+    };
+    const std::vector<std::pair<QString, QStringList>> cases = {
+        {"Dupont Jean\tSoie", {"Dupont", "Dupont Jean", "Soie"}},
+        {"Dupontel\tSoies\tBrahmas", {}},
+        {"Coq Soie (Naine) Soie", {"Soie", "Naine", "Soie"}},
+        {"Brahma-Brahma", {"Brahma", "Brahma"}},
+        {"", {}},
+    };
+    for (const auto& [line, entries] : cases) {
+        SCOPED_TRACE(line.toStdString());
+        word::Document doc = word::Document::FromTemplate(templ(word::TemplateKind::Catalogue));
+        doc.TypeText(line + "\r\n");
+        EXPECT_EQ(doc.MarkIndexEntries(concordance), entries.size());
+        EXPECT_EQ(doc.IndexEntries(), entries);
+        EXPECT_EQ(doc.Paragraphs().first().text, line);
+    }
 }
 
 TEST_F(WordTest, WhatTheTemplateHoldsSurvivesAsItWas) {
