@@ -3,12 +3,10 @@
 // the raw SQL statements each needs on the same connections. The ratios at the end.
 #include "app/registrations/inscription.h"
 #include "app/registrations/sauvegarde.h"
-#include "bench/bigshow.h"
+#include "bench/programshow.h"
 #include "bench/ratio.h"
 #include "core/app/etat.h"
-#include "core/app/tables.h"
 #include "schema/create.h"
-#include "schema/showdb.h"
 #include "schema/work_lock.h"
 
 #include <QTemporaryDir>
@@ -195,19 +193,13 @@ int main(int argc, char** argv) {
     QTemporaryDir folder; // TMPDIR chooses the disk the show lives on
     const QString path = folder.filePath(QStringLiteral("show.mdb"));
     try {
-        dao::Database made = schema::CreateDatabase(path, schema::ShowDatabase());
-        bench::FillWithLayer(made, bench::ShowRows(Size));
-        made.Close();
+        bench::OpenProgramShow(
+            path, Size,
+            {{QStringLiteral("FR"), QStringLiteral("MARGE"), QStringLiteral("Marge vente"), 1.15},
+             {QStringLiteral("N°"), QStringLiteral("CAGE"), QStringLiteral("Dernier N° de Cage"),
+              double(Size.cages)}});
         Work = schema::CreateDatabase(folder.filePath(QStringLiteral("WorkInscription.MDB")),
                                       schema::WorkDatabase());
-        ModVOLYRA::Db = dao::DBEngine::OpenDatabase(path);
-        ModVOLYRA::RsTables = ModVOLYRA::Db.OpenRecordset(QStringLiteral("Tables"), dao::dbOpenTable);
-        ModVOLYRA::RsTables.SetIndex(QStringLiteral("Clef"));
-        ModVOLYRA::EcritTables(QStringLiteral("FR"), QStringLiteral("MARGE"), QStringLiteral("Marge vente"),
-                               1.15, false);
-        ModVOLYRA::EcritTables(QStringLiteral("N°"), QStringLiteral("CAGE"),
-                               QStringLiteral("Dernier N° de Cage"), Size.cages, false);
-        ModVOLYRA::NbrDecimal = 2;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "inscription_bench: the show could not be made: %s\n", e.what());
         return 1;
@@ -225,7 +217,6 @@ int main(int argc, char** argv) {
     reporter.PrintRatios("Registration", {"Save", "Delete"});
     benchmark::Shutdown();
     Work.Close();
-    ModVOLYRA::RsTables.Close();
-    ModVOLYRA::Db.Close();
+    bench::CloseProgramShow();
     return 0;
 }

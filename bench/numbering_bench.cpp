@@ -2,12 +2,9 @@
 // prices with a margin and a currency) beside the raw SQL work it needs: one ordered read and
 // 20,000 keyed updates in one transaction on the layer's own connection. The ratio at the end.
 #include "app/numbering/generation.h"
-#include "bench/bigshow.h"
+#include "bench/programshow.h"
 #include "bench/ratio.h"
 #include "core/app/etat.h"
-#include "core/app/tables.h"
-#include "schema/create.h"
-#include "schema/showdb.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -78,17 +75,10 @@ int main(int argc, char** argv) {
     QTemporaryDir folder; // TMPDIR chooses the disk the show lives on
     const QString path = folder.filePath(QStringLiteral("show.mdb"));
     try {
-        dao::Database made = schema::CreateDatabase(path, schema::ShowDatabase());
-        bench::FillWithLayer(made, bench::ShowRows(Size));
-        made.Close();
-        ModVOLYRA::Db = dao::DBEngine::OpenDatabase(path);
-        ModVOLYRA::RsTables = ModVOLYRA::Db.OpenRecordset(QStringLiteral("Tables"), dao::dbOpenTable);
-        ModVOLYRA::RsTables.SetIndex(QStringLiteral("Clef"));
-        ModVOLYRA::EcritTables(QStringLiteral("FR"), QStringLiteral("MARGE"), QStringLiteral("Marge vente"),
-                               1.15, false);
-        ModVOLYRA::EcritTables(QStringLiteral("DV"), QStringLiteral("EU"), QStringLiteral("Euros"), 0.95,
-                               false);
-        ModVOLYRA::NbrDecimal = 2;
+        bench::OpenProgramShow(
+            path, Size,
+            {{QStringLiteral("FR"), QStringLiteral("MARGE"), QStringLiteral("Marge vente"), 1.15},
+             {QStringLiteral("DV"), QStringLiteral("EU"), QStringLiteral("Euros"), 0.95}});
     } catch (const std::exception& e) {
         std::fprintf(stderr, "numbering_bench: the show could not be made: %s\n", e.what());
         return 1;
@@ -100,7 +90,6 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios("", {"Numbering"}, "numbering");
     benchmark::Shutdown();
-    ModVOLYRA::RsTables.Close();
-    ModVOLYRA::Db.Close();
+    bench::CloseProgramShow();
     return 0;
 }

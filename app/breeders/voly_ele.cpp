@@ -621,55 +621,51 @@ void Voly_Ele::ChargeListeEleveur() {
     const bool avecPJ = mailTous && ChkPJ->isChecked() && !ChkPJ->isHidden();
     if (avecPJ) garde(QStringLiteral("ChargeListeEleveur"), [this] { ouvreMailMasse(); });
     ui::Sablier sablier;
-    setEnabled(false);
-    Voly_Ann progression(this);
-    progression.setWindowTitle(QStringLiteral("Charge Liste Eleveur"));
-    progression.SetStatus(QStringLiteral("Charge Liste Eleveur"));
-    progression.Gag->setVisible(true);
-    progression.show();
     std::vector<LigneEleveur> lignes;
     QStringList adresses;
     long lus = 0;
-    const bool ok = ModGestionErr::Etapes(
-        Nom + QStringLiteral(".ChargeListeEleveur"),
-        {[&] { lignes = LitSelection(Db, SelectionCourante(), TriOption, OrdreTri(TriOption)); },
-         [&] {
-             TrV->clear();
-             noeuds_.clear();
-             NoeudCourant = nullptr;
-             CmbGrp->clear();
-             NouveauNoeud = true;
-             ajouteNoeud({QStringLiteral("R"), QString(), QStringLiteral("Eleveurs"), 0, 0})
-                 ->setExpanded(true);
-         },
-         [&] {
-             if (lignes.empty()) return;
-             AnnuleTraitement = false;
-             TraitementEnCours = true;
-             ArbreEleveurs arbre(TriOption);
-             QStringList noms;
-             for (const LigneEleveur& l : lignes) {
-                 ++lus;
-                 progression.Gag->setValue(
-                     static_cast<int>(std::min<long>(100, lus * 100 / long(lignes.size()))));
-                 bool groupe = false;
-                 for (const Noeud& n : arbre.Ajoute(l)) {
-                     ajouteNoeud(n);
-                     groupe = groupe || n.Niveau == 1 || (TriOption == TriPays && n.Niveau == 2);
+    bool ok = false;
+    {
+        const QString legende = QStringLiteral("Charge Liste Eleveur");
+        ModVOLYRA::EnProgression progression(this, legende, legende);
+        ok = ModGestionErr::Etapes(
+            Nom + QStringLiteral(".ChargeListeEleveur"),
+            {[&] { lignes = LitSelection(Db, SelectionCourante(), TriOption, OrdreTri(TriOption)); },
+             [&] {
+                 TrV->clear();
+                 noeuds_.clear();
+                 NoeudCourant = nullptr;
+                 CmbGrp->clear();
+                 NouveauNoeud = true;
+                 ajouteNoeud({QStringLiteral("R"), QString(), QStringLiteral("Eleveurs"), 0, 0})
+                     ->setExpanded(true);
+             },
+             [&] {
+                 if (lignes.empty()) return;
+                 AnnuleTraitement = false;
+                 TraitementEnCours = true;
+                 ArbreEleveurs arbre(TriOption);
+                 QStringList noms;
+                 for (const LigneEleveur& l : lignes) {
+                     ++lus;
+                     progression.Barre(lus, long(lignes.size()));
+                     bool groupe = false;
+                     for (const Noeud& n : arbre.Ajoute(l)) {
+                         ajouteNoeud(n);
+                         groupe = groupe || n.Niveau == 1 || (TriOption == TriPays && n.Niveau == 2);
+                     }
+                     if (!l.Nom.isNull()) noms << l.Nom;
+                     if (mailTous && !avecPJ && l.Mail.size() > 5) adresses << l.Mail;
+                     if (groupe) QApplication::processEvents();
+                     if (AnnuleTraitement) break;
                  }
-                 if (!l.Nom.isNull()) noms << l.Nom;
-                 if (mailTous && !avecPJ && l.Mail.size() > 5) adresses << l.Mail;
-                 if (groupe) QApplication::processEvents();
-                 if (AnnuleTraitement) break;
-             }
-             noms.sort(Qt::CaseInsensitive);
-             CmbGrp->addItems(noms);
-             TraitementEnCours = false;
-             setWindowTitle(QStringLiteral("Maintenance Eleveurs (%1 chargés)").arg(lus));
-         }});
-    TraitementEnCours = false;
-    progression.close();
-    setEnabled(true);
+                 noms.sort(Qt::CaseInsensitive);
+                 CmbGrp->addItems(noms);
+                 TraitementEnCours = false;
+                 setWindowTitle(QStringLiteral("Maintenance Eleveurs (%1 chargés)").arg(lus));
+             }});
+        TraitementEnCours = false;
+    }
     if (!ok) {
         CmdLstAnn_Click();
         return;

@@ -4,8 +4,6 @@
 
 #include "core/app/progression.h"
 
-#include <QProgressBar>
-
 #include "core/app/etat.h"
 #include "core/app/impression.h"
 #include "core/app/message.h"
@@ -18,7 +16,7 @@
 #include <QWidget>
 
 #include <cmath>
-#include <memory>
+#include <optional>
 
 namespace VolyraMain {
 
@@ -103,13 +101,7 @@ void MnuGenLst_Click(QWidget* principale) {
     }
 
     print::Printer& p = print::printer();
-    if (principale) principale->setEnabled(false);
-    auto progression = std::make_unique<Voly_Ann>(principale);
-    progression->setWindowTitle(Legende);
-    progression->SetStatus(Legende);
-    progression->Gag->setVisible(true);
-    progression->show();
-    progression->Gag->setValue(0);
+    std::optional<EnProgression> progression(std::in_place, principale, Legende, Legende);
     QCoreApplication::processEvents();
 
     Colonnes c;
@@ -126,8 +118,7 @@ void MnuGenLst_Click(QWidget* principale) {
         for (const LigneCage& ligne : cages) {
             const bool suite = etape([&] {
                 ++compteur;
-                const int pourcent = arrondi(double(compteur) / nombre * 100);
-                if (pourcent <= 100) progression->Gag->setValue(pourcent);
+                progression->Barre(compteur, nombre);
                 if (p.CurrentY() > p.Height() - 1500) {
                     p.NewPage();
                     p.Print();
@@ -159,10 +150,7 @@ void MnuGenLst_Click(QWidget* principale) {
     // A list stopped half-way is not sent: nothing of it is printed.
     if (!fini && p.JobOpen()) p.KillDoc();
     progression.reset();
-    if (principale) {
-        principale->setEnabled(true);
-        principale->show();
-    }
+    if (principale) principale->show();
     ui::PointeurNormal();
 }
 

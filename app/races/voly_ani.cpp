@@ -16,7 +16,6 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/forme.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QFileInfo>
@@ -296,31 +295,27 @@ void Voly_Ani::ajouteNoeud(const QString& cle, const QString& parent, const QStr
 }
 
 void Voly_Ani::Charge_Liste() {
-    setEnabled(false);
-    Voly_Ann progression(this);
-    progression.setWindowTitle(QStringLiteral("Charge Liste Animaux"));
-    progression.SetStatus(QStringLiteral("Charge Liste Animaux"));
-    progression.Gag->setVisible(true);
-    progression.show();
-    Trv->clear();
-    noeuds_.clear();
-    cleCourante_.clear();
     int nombre = 0;
-    std::vector<VolyraRaces::Noeud> arbre;
-    const bool fini = etape(QStringLiteral(".Charge_Liste"), [&] {
-        arbre = ArbreRaces(Db, SelectionCourante(), nombre, [&](int lues, int total) {
-            progression.Gag->setValue(std::min(100, lues * 100 / std::max(1, total)));
-            QApplication::processEvents();
-            return !AnnuleTraitement;
+    bool fini = false;
+    {
+        const QString legende = QStringLiteral("Charge Liste Animaux");
+        ModVOLYRA::EnProgression progression(this, legende, legende);
+        Trv->clear();
+        noeuds_.clear();
+        cleCourante_.clear();
+        std::vector<VolyraRaces::Noeud> arbre;
+        fini = etape(QStringLiteral(".Charge_Liste"), [&] {
+            arbre = ArbreRaces(Db, SelectionCourante(), nombre, [&](int lues, int total) {
+                progression.Avance(lues, total);
+                return !AnnuleTraitement;
+            });
         });
-    });
-    if (fini && nombre == 0) {
-        ajouteNoeud(QStringLiteral("R"), QString(), QStringLiteral("Animaux"), true);
-        message(QStringLiteral("Aucune race trouvé pour cette sélection"));
+        if (fini && nombre == 0) {
+            ajouteNoeud(QStringLiteral("R"), QString(), QStringLiteral("Animaux"), true);
+            message(QStringLiteral("Aucune race trouvé pour cette sélection"));
+        }
+        for (const VolyraRaces::Noeud& n : arbre) ajouteNoeud(n.cle, n.parent, n.texte, n.deplie, n.couleur);
     }
-    for (const VolyraRaces::Noeud& n : arbre) ajouteNoeud(n.cle, n.parent, n.texte, n.deplie, n.couleur);
-    progression.close();
-    setEnabled(true);
     if (fini && nombre > 0)
         setWindowTitle(QStringLiteral("Maintenance Animaux %1 races chargées").arg(nombre));
 }
@@ -634,21 +629,14 @@ void Voly_Ani::CmdListe_Click() {
         return;
     if (races.empty()) return;
     ui::Sablier sablier;
-    setEnabled(false);
-    Voly_Ann progression(this);
-    progression.Gag->setVisible(true);
-    progression.setWindowTitle(ModChaines::Chaine(201));
-    progression.show();
+    ModVOLYRA::EnProgression progression(this, ModChaines::Chaine(201));
     const int total = static_cast<int>(races.size());
     etape(QStringLiteral(".CmbListe_Click"), [&] {
         ImprimeListe(races, [&](int i) {
-            progression.Gag->setValue(i * 100 / total);
-            QApplication::processEvents();
+            progression.Avance(i, total);
             return !AnnuleTraitement;
         });
     });
-    progression.close();
-    setEnabled(true);
 }
 
 void Voly_Ani::CmdFermer_Click() {

@@ -5,7 +5,6 @@
 #include "core/app/impression.h"
 #include "core/app/progression.h"
 #include "platform/print/printer.h"
-#include <QProgressBar>
 
 #include "core/app/etat.h"
 #include "core/app/fin.h"
@@ -22,7 +21,6 @@
 #include "platform/ui/forme.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
 #include <QGroupBox>
@@ -1510,26 +1508,17 @@ void Voly_Ins::CmdRecherche_Click() {
 
 namespace {
 
-// The progress window over the disabled registration window while a printout runs; both are put
-// back and the registration window brought to the front afterwards, whatever the printout did.
-void EnProgression(QWidget* fenetre, const std::function<void(Voly_Ann&)>& tache) {
+// The progress window over the disabled registration window while a printout runs (a printout
+// runs to its end: Annuler is greyed); the registration window comes back to the front afterwards.
+void EnImpression(QWidget* fenetre, const std::function<void(ModVOLYRA::EnProgression&)>& tache) {
     ui::Sablier sablier;
-    Voly_Ann ann(fenetre);
-    ann.SetStatus(QStringLiteral("Edition Inscription "));
-    ann.Gag->setValue(0);
-    ann.Gag->setVisible(true);
-    fenetre->setEnabled(false);
-    ann.show();
-    tache(ann);
-    ann.close();
-    fenetre->setEnabled(true);
+    {
+        ModVOLYRA::EnProgression progression(fenetre, QString(), QStringLiteral("Edition Inscription "),
+                                             ModVOLYRA::Annulation::Aucune);
+        tache(progression);
+    }
     fenetre->raise();
     fenetre->activateWindow();
-}
-
-void Progression(Voly_Ann& ann, int fait, int total) {
-    ann.Gag->setValue(total > 0 ? static_cast<int>(std::lround(fait * 100.0 / total)) : 100);
-    QApplication::processEvents();
 }
 
 } // namespace
@@ -1557,8 +1546,9 @@ void Voly_Ins::CmdPrint_Click() {
     });
     if (!lu || !ModVOLYRA::LancePrint(false)) return;
     const int lignes = Grid->Rows() - 1;
-    EnProgression(this, [&](Voly_Ann& ann) {
-        ImprimeInscription(grille, adresse, memo, etape, [&](int ligne) { Progression(ann, ligne, lignes); });
+    EnImpression(this, [&](ModVOLYRA::EnProgression& progression) {
+        ImprimeInscription(grille, adresse, memo, etape,
+                           [&](int ligne) { progression.Avance(ligne, lignes); });
     });
     ui::PointeurNormal();
 }
@@ -1569,11 +1559,11 @@ void Voly_Ins::CmdListe_Click() {
     garde(titre, [&] { participants = LitParticipants(Db); });
     if (participants.empty() || !ModVOLYRA::LancePrint(false)) return;
     std::optional<ModGestionErr::InfoErreur> erreur;
-    EnProgression(this, [&](Voly_Ann& ann) {
+    EnImpression(this, [&](ModVOLYRA::EnProgression& progression) {
         const int total = static_cast<int>(participants.size());
         try {
             ImprimeListeInscriptions(Db, participants, ModVOLYRA::MargeGauche,
-                                     [&](int rang) { Progression(ann, rang, total); });
+                                     [&](int rang) { progression.Avance(rang, total); });
         } catch (...) {
             erreur = ModGestionErr::ErreurCourante();
         }

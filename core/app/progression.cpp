@@ -42,6 +42,44 @@ QString TexteAttente(const QDateTime& fin, const QDateTime& maintenant) {
            QStringLiteral(" il est ") + maintenant.toString(QStringLiteral("HH:mm:ss"));
 }
 
+int Pourcentage(long fait, long total) {
+    if (total <= 0) return 100;
+    const double pourcent = std::nearbyint(static_cast<double>(fait) * 100.0 / static_cast<double>(total));
+    return static_cast<int>(std::clamp(pourcent, 0.0, 100.0));
+}
+
+EnProgression::EnProgression(QWidget* fenetre, const QString& titre, const QString& statut,
+                             Annulation annulation)
+    : fenetre_(fenetre) {
+    if (fenetre) fenetre->setEnabled(false);
+    ann_ = new Voly_Ann(fenetre);
+    // Its own state set after the owner's: Annuler stays usable over the disabled owner, or is
+    // greyed for a job that cannot stop.
+    ann_->setEnabled(annulation == Annulation::Possible);
+    if (!titre.isEmpty()) ann_->setWindowTitle(titre);
+    if (!statut.isEmpty()) ann_->SetStatus(statut);
+    ann_->Gag->setValue(0);
+    ann_->Gag->setVisible(true);
+    ann_->show();
+}
+
+EnProgression::~EnProgression() {
+    if (ann_) {
+        ann_->close();
+        delete ann_.data();
+    }
+    if (fenetre_) fenetre_->setEnabled(true);
+}
+
+void EnProgression::Barre(long fait, long total) {
+    if (ann_) ann_->Gag->setValue(Pourcentage(fait, total));
+}
+
+void EnProgression::Avance(long fait, long total) {
+    Barre(fait, total);
+    QApplication::processEvents();
+}
+
 } // namespace ModVOLYRA
 
 Voly_Ann::Voly_Ann(QWidget* parent) : QDialog(parent, Qt::Tool) {

@@ -4,6 +4,7 @@
 // documents (0 to 180 seconds, remembered in the INI key "TemporisationAttente").
 #include <QDateTime>
 #include <QDialog>
+#include <QPointer>
 #include <functional>
 
 class QLabel;
@@ -21,6 +22,9 @@ namespace ModVOLYRA {
 int TemporisationLue();
 // The status line of a wait: "Attente : 14:05:30 il est 14:05:12".
 QString TexteAttente(const QDateTime& fin, const QDateTime& maintenant);
+// The bar's value for `fait` items of `total`: the nearest percent (halves to even), within 0 to
+// 100; a job with nothing to do (total 0) is done.
+int Pourcentage(long fait, long total);
 } // namespace ModVOLYRA
 
 class Voly_Ann : public QDialog {
@@ -54,3 +58,35 @@ private:
     void HSTempo_Change(int value);
     bool chargement_ = false;
 };
+
+namespace ModVOLYRA {
+
+// Whether the progress window's Annuler reaches the job (it tests AnnuleTraitement) or is shown
+// greyed because the job runs to its end.
+enum class Annulation { Possible, Aucune };
+
+// The shared progress window over a job: `fenetre` (if any) is disabled and the progress
+// window shown over it with its bar, the title and the status line given (an empty title keeps
+// "Patience !!!"). Leaving the scope, also by an exception, closes the progress window and enables
+// `fenetre` again.
+class EnProgression {
+public:
+    explicit EnProgression(QWidget* fenetre, const QString& titre = QString(),
+                           const QString& statut = QString(), Annulation annulation = Annulation::Possible);
+    ~EnProgression();
+    EnProgression(const EnProgression&) = delete;
+    EnProgression& operator=(const EnProgression&) = delete;
+
+    Voly_Ann& Ann() const { return *ann_; }
+    // The bar to `fait` of `total`, without letting events run (for jobs that choose when).
+    void Barre(long fait, long total);
+    // The bar to `fait` of `total`, then the pending events run: the bar shows and a click on
+    // Annuler is taken.
+    void Avance(long fait, long total);
+
+private:
+    QPointer<QWidget> fenetre_;
+    QPointer<Voly_Ann> ann_;
+};
+
+} // namespace ModVOLYRA

@@ -3,8 +3,14 @@
 #include "core/app/tests/fixture.h"
 #include "platform/word/templates.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
+
+#include <stdexcept>
 
 namespace {
 
@@ -77,6 +83,93 @@ TEST_F(AppTest, TheWaitFollowsTheBarAndEndsOnCancel) {
     AnnuleTraitement = true;
     w.Attente();
     EXPECT_EQ(turns, 2); // the start and one turn
+}
+
+TEST_F(AppTest, TheBarShowsTheNearestPercentWithinItsBounds) {
+    struct Case {
+        long fait;
+        long total;
+        int pourcent;
+    } cases[] = {{0, 10, 0},    {1, 3, 33},       {2, 3, 67},
+                 {1, 8, 12}, // halves to even
+                 {3, 8, 38},    {199, 200, 100},  {1, 200, 0},
+                 {10, 10, 100}, {11, 10, 100},    {-1, 10, 0},
+                 {0, 0, 100},   {5, 0, 100}, // nothing to do
+                 {0, -3, 100},  {1, 40000000, 0}, {30000000, 40000000, 75}};
+    for (const Case& c : cases)
+        EXPECT_EQ(ModVOLYRA::Pourcentage(c.fait, c.total), c.pourcent) << c.fait << " / " << c.total;
+}
+
+// The progress windows shown, as the user sees them (a closed one no longer counts).
+int ProgressionsVisibles() {
+    int n = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QStringLiteral("Voly_Ann") && w->isVisible()) ++n;
+    return n;
+}
+
+TEST_F(AppTest, TheWindowIsDisabledDuringTheJobAndPutBackAfterItEvenWhenItFails) {
+    QWidget proprietaire;
+    proprietaire.show();
+    for (const bool echoue : {false, true}) {
+        SCOPED_TRACE(echoue ? "the job throws" : "the job ends");
+        bool fait = false;
+        const auto job = [&] {
+            ModVOLYRA::EnProgression p(&proprietaire, QStringLiteral("Titre"), QStringLiteral("Statut"));
+            EXPECT_FALSE(proprietaire.isEnabled());
+            Voly_Ann* ann = proprietaire.findChild<Voly_Ann*>();
+            ASSERT_EQ(ann, &p.Ann());
+            EXPECT_TRUE(ann->isVisible());
+            EXPECT_TRUE(ann->CmdAnn->isEnabled()); // over a disabled owner, Annuler still works
+            EXPECT_EQ(ann->windowTitle(), QStringLiteral("Titre"));
+            EXPECT_EQ(ann->Status(), QStringLiteral("Statut"));
+            EXPECT_TRUE(ann->Gag->isVisible());
+            EXPECT_EQ(ann->Gag->value(), 0);
+            p.Avance(1, 4);
+            EXPECT_EQ(ann->Gag->value(), 25);
+            fait = true;
+            if (echoue) throw std::runtime_error("panne");
+        };
+        if (echoue)
+            EXPECT_THROW(job(), std::runtime_error);
+        else
+            job();
+        EXPECT_TRUE(fait);
+        EXPECT_TRUE(proprietaire.isEnabled());
+        EXPECT_EQ(proprietaire.findChild<Voly_Ann*>(), nullptr);
+        EXPECT_EQ(ProgressionsVisibles(), 0);
+    }
+}
+
+TEST_F(AppTest, AnnulerReachesTheJobThroughTheBarUnlessTheJobCannotStop) {
+    QWidget proprietaire;
+    proprietaire.show();
+    {
+        ModVOLYRA::EnProgression p(&proprietaire);
+        EXPECT_EQ(p.Ann().windowTitle(), QStringLiteral("Patience !!!"));
+        dialogs.Answer(ui::vbYes); // "Voulez vous vraiment Annuler": Oui
+        QTimer::singleShot(0, p.Ann().CmdAnn, &QPushButton::click);
+        p.Barre(1, 2); // the bar alone lets no event run
+        EXPECT_EQ(p.Ann().Gag->value(), 50);
+        EXPECT_FALSE(AnnuleTraitement);
+        p.Avance(2, 2);
+        EXPECT_TRUE(AnnuleTraitement);
+    }
+    {
+        ModVOLYRA::EnProgression p(&proprietaire, QString(), QString(), ModVOLYRA::Annulation::Aucune);
+        EXPECT_FALSE(AnnuleTraitement); // each progress window starts uncancelled
+        EXPECT_FALSE(p.Ann().CmdAnn->isEnabled());
+        p.Ann().CmdAnn->click();
+        EXPECT_FALSE(AnnuleTraitement);
+    }
+    EXPECT_TRUE(proprietaire.isEnabled());
+    {
+        // Without a window to cover, the progress window stands on its own.
+        ModVOLYRA::EnProgression p(nullptr, QStringLiteral("Liste"));
+        EXPECT_EQ(ProgressionsVisibles(), 1);
+        EXPECT_TRUE(p.Ann().CmdAnn->isEnabled());
+    }
+    EXPECT_EQ(ProgressionsVisibles(), 0);
 }
 
 TEST_F(AppTest, DocumentsComeFromTheTemplates) {
