@@ -2,6 +2,7 @@
 // the yielding reader, beside a raw ordered read of the same rows written to a file; and how long
 // another station waits for a counter while a catalogue runs.
 #include "app/catalogue/colonnes.h"
+#include "app/catalogue/indexdoc.h"
 #include "app/catalogue/production.h"
 #include "app/catalogue/word.h"
 #include "bench/bigshow.h"
@@ -90,6 +91,27 @@ void CatalogueDocx(benchmark::State& state) {
     }
 }
 
+// The same document given its index as the catalogue window does on "Oui": the concordance of
+// the categories, races and breeders, the entries marked from it, the index on a last page.
+void CatalogueDocxIndex(benchmark::State& state) {
+    dao::Database db = dao::DBEngine::OpenDatabase(Show());
+    const Options o = Catalogue();
+    const QString modele = Dossier().filePath("CATALOG.dotx");
+    const QString normal = Dossier().filePath("Normal.dotx");
+    word::WriteTemplate(word::TemplateKind::Catalogue, modele);
+    word::WriteTemplate(word::TemplateKind::Normal, normal);
+    for (auto _ : state) {
+        word::Document doc = word::Document::FromTemplate(modele);
+        SortieWord s(doc, o, Dossier().filePath("Catalog"), 50, {});
+        Parcours(db, o, s, {});
+        s.Fin();
+        const QStringList noms = Concordance(db, o.Premiere, o.Derniere, {});
+        GenereIndex(doc, noms, normal, Dossier().filePath("Index.Doc"));
+        doc.SaveAs(Dossier().filePath("Catalog"));
+        state.counters["noms"] = noms.size();
+    }
+}
+
 // Another station takes the counter N°/FACTURE (read, increment, write in one immediate
 // transaction) every 5 ms while the text catalogue runs; the longest wait is reported.
 void AttenteCompteur(benchmark::State& state) {
@@ -125,5 +147,6 @@ void AttenteCompteur(benchmark::State& state) {
 BENCHMARK(RawOrderedRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(CatalogueTexte)->Unit(benchmark::kMillisecond);
 BENCHMARK(CatalogueDocx)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(CatalogueDocxIndex)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(AttenteCompteur)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_MAIN();
