@@ -4,6 +4,8 @@
 #include "tools/volyra_io/import/importeur.h"
 #include "tools/volyra_io/import/tests/fixture.h"
 
+#include <QDir>
+#include <QFile>
 #include <QStringConverter>
 
 namespace VolyraIO::TestImport {
@@ -58,32 +60,14 @@ QString BancFuzz::Passe(const QByteArray& contenu, uint32_t graine) {
     return fautes.join(QStringLiteral("; "));
 }
 
-std::vector<QByteArray> FichiersValides() {
-    return {
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Inscriptions>\n"
-        "<InsEnt Grp=\"1\" Prp=\"10\" PrD=\"10\" Don=\"2,5\" Nbc=\"1\" Txt=\"Bonjour\" Valeur=\"0\" "
-        "Retour=\"True\">\n"
-        " <Eleveur Nom=\"Dupont Jean\" Adr1=\"3 rue des Prés\" Ville=\"Sélestat\" CdP=\"67600\" Mbr=\"True\" "
-        "Grp=\"2\""
-        " DerPrt=\"12/11/2025 18:05:00\" DerAchat=\"01/01/1900\" NSoc=\"2\" JouA=\"A\" Mail=\"j@d.fr\"/>\n"
-        " <InsDets>\n"
-        "  <InsDet CodeAni=\"101001\" Taille=\"X\" Type=\"S\" Jeune=\"true\" Prv=\"25,5\" NCollec=\"0\">"
-        "<Bagues><Bague NBague=\"FR-2025-1\" Poids=\"3,2\"/><Bague NBague=\"FR-2025-2\"/></Bagues></InsDet>\n"
-        "  <InsDet CodeAni=\"101001\" Type=\"S\" Gratuit=\"True\"/>\n"
-        "  <InsDet CodeAni=\"201001\" Type=\"G\" PrtGPE=\"True\"><Bagues><Bague "
-        "NBague=\"X9\"/></Bagues></InsDet>\n"
-        " </InsDets>\n</InsEnt>\n"
-        "<InsEnt PrD=\"13\"><Eleveur Nom=\"Martin\" Mbr=\"False\"/><InsDets><InsDet CodeAni=\"201001\" "
-        "Type=\"S\"/>"
-        "<InsDet CodeAni=\"201001\" Type=\"S\"/></InsDets></InsEnt>\n"
-        "<InsEnt PrD=\"3\"><Eleveur Nom=\"Existant\"/><InsDets><InsDet CodeAni=\"101001\" "
-        "Type=\"S\"/></InsDets></InsEnt>\n"
-        "</Inscriptions>\n",
-        "<Inscriptions><InsEnt PrD=\"8\"><Autre/><Eleveur Nom=\"Keller &amp; Fils\" Tag1=\"true\"/>"
-        "<InsDets><InsDet CodeAni=\"999999\" Type=\"Z\"/><InsDet CodeAni=\"201001\" Type=\"G\"><Bagues>"
-        "<Bague NBague=\"K1\" Poids=\"1\"/></Bagues></InsDet></InsDets></InsEnt>"
-        "<InsEnt><Eleveur Nom=\"Vide\"/><InsDets/></InsEnt></Inscriptions>",
-    };
+std::vector<QByteArray> FichiersValides(const QString& dossier) {
+    std::vector<QByteArray> fichiers;
+    const QDir corpus(dossier);
+    for (const QString& nom : corpus.entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name)) {
+        QFile f(corpus.filePath(nom));
+        if (f.open(QIODevice::ReadOnly)) fichiers.push_back(f.readAll());
+    }
+    return fichiers;
 }
 
 namespace {

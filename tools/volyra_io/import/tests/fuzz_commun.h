@@ -24,8 +24,8 @@ private:
     dao::Database db_;
 };
 
-// Valid registration files the mutations start from.
-std::vector<QByteArray> FichiersValides();
+// Valid registration files the mutations start from: the "*.xml" files of a folder, by name.
+std::vector<QByteArray> FichiersValides(const QString& dossier);
 // One mutation of one of them: truncated, bytes flipped, nested deep, huge or long values,
 // another encoding, elements repeated.
 QByteArray Mute(const std::vector<QByteArray>& valides, std::mt19937& rng);

@@ -16,7 +16,8 @@ TEST(ImportFuzz, MutatedFilesEndCleanlyAndLeaveNoHalfRegistration) {
     QTemporaryDir dossier((QDir(shm).exists() ? shm : home.path()) + QStringLiteral("/volyra-fuzz-XXXXXX"));
     ASSERT_TRUE(dossier.isValid());
     BancFuzz banc(dossier.path());
-    const std::vector<QByteArray> valides = FichiersValides();
+    const std::vector<QByteArray> valides = FichiersValides(QStringLiteral(VOLYRA_IO_CORPUS));
+    ASSERT_GE(valides.size(), 2u);
     for (size_t i = 0; i < valides.size(); ++i)
         ASSERT_EQ(banc.Passe(valides[i], static_cast<uint32_t>(i)), QString());
     std::mt19937 rng(24);
