@@ -6,6 +6,7 @@
 #include "platform/mailer/settings.h"
 #include "platform/mailer/settingswindow.h"
 #include "platform/shell/shell.h"
+#include "platform/ui/forme.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -67,6 +68,7 @@ int main(int argc, char* argv[]) {
     // The window needs a display; sending and settings from the command line do not.
     if (argc <= 1) {
         QApplication app(argc, argv);
+        ui::PoliceFenetres();
         QCoreApplication::setApplicationName(QStringLiteral("PostRunner3"));
         QCoreApplication::setApplicationVersion(programVersion());
         mailer::SettingsWindow window;

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +25,12 @@ QFont PoliceQt(const Police& police, const QFont& base) {
     f.setItalic(police.italique);
     f.setUnderline(police.souligne);
     return f;
+}
+
+void PoliceFenetres() {
+    QFont police(QStringLiteral("Liberation Sans"));
+    police.setPointSizeF(8.25);
+    QApplication::setFont(police);
 }
 
 Forme::Forme(QWidget* conteneur) : conteneur_(conteneur) {}

@@ -36,6 +36,11 @@ struct Police {
 // The font on top of base (the inherited font when base is not given).
 QFont PoliceQt(const Police& police, const QFont& base);
 
+// The windows' own font, as the designs give it ("MS Sans Serif" 8.25, whose metrics Liberation
+// Sans has), for every window of the application; called once the application exists, before
+// any window. The desktop's default font is wider: captions placed for the design's would be cut.
+void PoliceFenetres();
+
 class Forme {
 public:
     // Controls are placed inside conteneur (a window, a frame, a page of a tab control).

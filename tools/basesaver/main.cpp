@@ -1,4 +1,5 @@
 // BaseSaver: backup copies of the current show database, by hand or on a timer.
+#include "platform/ui/forme.h"
 #include "tools/basesaver/frmcopie.h"
 
 #include "platform/shell/shell.h"
@@ -8,6 +9,7 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    ui::PoliceFenetres();
     QApplication::setApplicationName(QStringLiteral("BaseSaver"));
     QApplication::setQuitOnLastWindowClosed(false);
     shell::SingleInstance instance(QCoreApplication::applicationFilePath());
