@@ -1,15 +1,19 @@
 #include "platform/ui/bouton.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/scripted_dialogs.h"
+#include "platform/ui/tests/legendes.h"
 #include "platform/ui/traductions.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFontDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -167,6 +171,45 @@ TEST(BoutonCommande, ACaptionWrapsAtWordsWithinTheButton) {
     troisLignes.setFont(police);
     troisLignes.setGeometry(0, 0, 153, 41);
     EXPECT_FALSE(troisLignes.LegendeTient());
+}
+
+// What the window tests check: a caption cut by its place is named, one that fits is not.
+TEST(Legendes, ACaptionCutByItsPlaceIsNamed) {
+    QWidget fenetre;
+    struct Cas {
+        QWidget* controle;
+        int largeur;
+        bool coupee;
+    };
+    const auto nomme = [&](QWidget* w, const char* nom) {
+        w->setObjectName(QString::fromLatin1(nom));
+        return w;
+    };
+    const std::vector<Cas> cas = {
+        {nomme(new QRadioButton("Par Code", &fenetre), "OptEtroit"), 40, true},
+        {nomme(new QRadioButton("Par Code", &fenetre), "OptLarge"), 120, false},
+        {nomme(new QPushButton("&Recharger la liste", &fenetre), "CmdEtroit"), 50, true},
+        {nomme(new QPushButton("&Liste", &fenetre), "CmdLarge"), 80, false},
+        {nomme(new QLabel("Trie Liste Animaux", &fenetre), "LblEtroit"), 30, true},
+        {nomme(new QCheckBox("Log détaillée", &fenetre), "ChkLarge"), 150, false},
+        {nomme(new BoutonCommande("Un deux trois quatre cinq six sept huit neuf", &fenetre),
+               "CmdTroisLignes"),
+         60, true},
+    };
+    QStringList attendu;
+    for (const Cas& c : cas) {
+        c.controle->setGeometry(0, 0, c.largeur, 41);
+        if (c.coupee) attendu << c.controle->objectName();
+    }
+    QStringList noms;
+    for (const QString& l : test::LegendesCoupees(&fenetre)) noms << l.section(QLatin1Char(' '), 0, 0);
+    noms.sort();
+    attendu.sort();
+    EXPECT_EQ(noms, attendu);
+    // A control that shows data is left out.
+    EXPECT_EQ(
+        test::LegendesCoupees(&fenetre, {cas[0].controle, cas[2].controle, cas[4].controle, cas[6].controle}),
+        QStringList());
 }
 
 } // namespace

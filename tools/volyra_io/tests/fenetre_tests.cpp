@@ -3,6 +3,7 @@
 
 #include "core/common/globals.h"
 #include "core/common/postrunner.h"
+#include "platform/ui/tests/legendes.h"
 #include "tools/volyra_io/form1.h"
 
 #include <QCheckBox>
@@ -65,12 +66,7 @@ TEST_F(Fenetre, TheStartFillsTheWindow) {
     EXPECT_FALSE(w->ChkLogDetail->isChecked());
     EXPECT_EQ(w->Frame2->title(), "Exoprtation");
     // Every caption fits its control on a real screen (the two path labels show data, not captions).
-    for (QWidget* c : w->findChildren<QWidget*>()) {
-        if (c == w->LblTable || c == w->LblAnimaux) continue;
-        if (qobject_cast<QLabel*>(c) || qobject_cast<QAbstractButton*>(c)) {
-            EXPECT_LE(c->sizeHint().width(), c->width()) << c->objectName().toStdString();
-        }
-    }
+    EXPECT_EQ(ui::test::LegendesCoupees(w.get(), {w->LblTable, w->LblAnimaux}), QStringList());
 }
 
 TEST_F(Fenetre, ExportButtonsWriteTheFilesAndSayWhere) {
