@@ -205,6 +205,9 @@ Resultat Parcours(dao::Database& db, const Options& o, Sortie& sortie, const Sui
     CagesParTranches rs(db, o.Premiere, o.Derniere);
     const long n = rs.Total();
     const QLocale locale;
+    // Points and weights as the platform writes a number: the locale's decimal mark, no grouping.
+    QLocale nombres;
+    nombres.setNumberOptions(QLocale::OmitGroupSeparator);
     ComptesCollections locaux;
     ComptesCollections& cpt = comptes ? *comptes : locaux;
     cpt.clear();
@@ -313,7 +316,7 @@ Resultat Parcours(dao::Database& db, const Options& o, Sortie& sortie, const Sui
             c.Total += points;
             if (nbrParCollection > 0 && c.Nbr >= nbrParCollection)
                 place(cel, 10,
-                      locale.toString(c.Total, 'g', 15) +
+                      nombres.toString(c.Total, 'g', 15) +
                           (marque.isEmpty() ? QString() : QLatin1Char('/') + marque));
         }
         if (chk(ChkTitre) && !rs.Value(SChampionEC).isNull())
@@ -334,7 +337,7 @@ Resultat Parcours(dao::Database& db, const Options& o, Sortie& sortie, const Sui
             if (chk(ChkBague) && !rs.Value(SNBague).isNull())
                 place(cel, 8, RTrim(rs.Value(SNBague).toString()));
             if (chk(ChkPoids) && !rs.Value(SPoids).isNull())
-                place(cel, 9, locale.toString(rs.Value(SPoids).toDouble(), 'g', 7));
+                place(cel, 9, nombres.toString(rs.Value(SPoids).toDouble(), 'g', 7));
         }
         sortie.Cage(cel);
         ++r.Cages;

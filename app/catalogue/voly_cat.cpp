@@ -359,8 +359,7 @@ void Voly_Cat::charge() {
         [&] {
             TxtPrmDeb->setText(QStringLiteral("0"));
             TxtPrmFin->setText(QStringLiteral("99999"));
-            if (ChercheTables("N°", "CAGE"))
-                TxtPrmFin->setText(QLocale().toString(RsTables.Value("Nbr").toDouble()));
+            if (ChercheTables("N°", "CAGE")) TxtPrmFin->setText(ModFonction::CStr(RsTables.Value("Nbr")));
         },
         [&] { Stb->clearMessage(); },
         [&] {
@@ -378,7 +377,7 @@ void Voly_Cat::charge() {
             const char* args[] = {"CatMrgBas", "CatMrgHaut", "CatMrgGau"};
             for (int i = 0; i < 3; ++i)
                 if (ChercheTables("N°", QString::fromLatin1(args[i])))
-                    TxtMrg[i]->setText(QLocale().toString(RsTables.Value("Nbr").toDouble()));
+                    TxtMrg[i]->setText(ModFonction::CStr(RsTables.Value("Nbr")));
         },
         [&] { GpeDiv10 = LitTables("PM", "GPEDIV10", 2, false).toBool(); },
         [&] {

@@ -1,6 +1,7 @@
 #include "app/races/bagues.h"
 
 #include "core/app/recherches.h"
+#include "core/common/fonction.h"
 
 #include <QLocale>
 #include <algorithm>
@@ -22,7 +23,7 @@ bool ChargeSaisie(std::vector<LigneSaisie>& lignes, int32_t cageId, bool travail
     for (const ModVOLYRA::LigneBague& b : lues) {
         LigneSaisie l;
         l.NBague = b.NBague.isNull() ? QStringLiteral(" ") : b.NBague.toString();
-        l.Poids = b.Poids.isNull() ? QStringLiteral(" ") : QLocale().toString(b.Poids.toDouble());
+        l.Poids = b.Poids.isNull() ? QStringLiteral(" ") : ModFonction::CStr(b.Poids);
         l.Acheteur = b.Acheteur;
         l.BagueID = b.BagueID;
         l.Marquee = b.Supprimee;

@@ -1,6 +1,7 @@
 #include "core/app/recherches.h"
 
 #include "core/app/etat.h"
+#include "core/common/fonction.h"
 #include "core/common/gestionerr.h"
 #include "core/common/globals.h"
 #include "platform/ui/dialogs.h"
@@ -78,7 +79,7 @@ void LstVBagueCharge(QTreeWidget* liste, int32_t cageId, bool travail, bool coch
     for (const LigneBague& b : bagues) {
         auto* item = new QTreeWidgetItem(liste);
         item->setText(0, b.NBague.isNull() ? QStringLiteral(" ") : b.NBague.toString());
-        item->setText(1, b.Poids.isNull() ? QStringLiteral(" ") : QLocale().toString(b.Poids.toDouble()));
+        item->setText(1, b.Poids.isNull() ? QStringLiteral(" ") : ModFonction::CStr(b.Poids));
         item->setTextAlignment(1, Qt::AlignRight);
         if (b.Supprimee)
             for (int c = 0; c < 4; ++c) item->setForeground(c, RougeClair);
@@ -102,7 +103,7 @@ void Charge_Poids_NBague(int32_t cageId) {
                                       if (poids > 0) ListePoids += QStringLiteral("\r\n");
                                       ListeNBague += QStringLiteral("\r\n");
                                   }
-                                  if (poids > 0) ListePoids += QLocale().toString(poids);
+                                  if (poids > 0) ListePoids += ModFonction::CStr(poids);
                                   ListeNBague += rs.Value(QStringLiteral("NBague")).toString();
                               }
                           }});

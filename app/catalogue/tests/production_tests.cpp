@@ -263,6 +263,28 @@ TEST_F(Catalogue, TheCageThatCompletesACollectionShowsItsTotalAndMark) {
     }
 }
 
+// Ring and weight come from the cage's first ring; a weight reads as typed ("2500", "2,5").
+TEST_F(Catalogue, RingAndWeightColumnsShowTheFirstRing) {
+    sql("DELETE FROM InsDet");
+    const qlonglong lourde = cage({101, 1, "110101"}), legere = cage({102, 1, "110101"});
+    cage({103, 1, "110101"});
+    bague(lourde, "FR-1", 2500);
+    bague(lourde, "FR-2", 1800);
+    bague(legere, "FR-3", 2.5);
+    o = Options();
+    o.PosColonne[2] = 1;
+    o.PosColonne[7] = 2;
+    o.PosColonne[8] = 3;
+    o.Chk[ChkBague] = o.Chk[ChkPoids] = true;
+    o.Premiere = 0;
+    o.Derniere = 999;
+    SortieTexte s(fichier(), true, o);
+    Parcours(db, o, s, {});
+    s.Fin();
+    EXPECT_EQ(ansi::ToUnicode(contenu(fichier())).split("\r\n").filter(QRegularExpression("^T5")),
+              QStringList({"T5101\tFR-1\t2500", "T5102\tFR-3\t2,5", "T5103\t\t"}));
+}
+
 TEST_F(Catalogue, TheWorkTableReceivesTheCountsOfTheRun) {
     ASSERT_TRUE(ModVOLYRA::OuvreFichierTravail());
     ComptesCollections c;

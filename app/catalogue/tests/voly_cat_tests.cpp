@@ -74,6 +74,19 @@ TEST_F(FenetreCat, OpensWithTheSeededColumnsAndNothingToSave) {
     EXPECT_TRUE(ligne(path, "PM", "CatChk3", "On").toBool());
 }
 
+// A show of thousands of cages: the last number stands as plain digits (a French grouping blank
+// would read back as no number, and the catalogue would hold nothing).
+TEST_F(FenetreCat, TheLastCageOfALargeShowIsInTheRange) {
+    cage({12000, 1, "110101"});
+    ModVOLYRA::EcritTables("N°", "CAGE", "DERNIER N° CAGE", 12000, false);
+    Voly_Cat& w = ouvre();
+    EXPECT_EQ(w.TxtPrmFin->text(), "12000");
+    dialogs.Answer(ui::vbYes).Answer(ui::vbNo);
+    w.CmdWord[1]->click();
+    const QStringList l = ansi::ToUnicode(contenu(shows + "Catalog.TXT")).split("\r\n");
+    EXPECT_EQ(l.filter("\t12000\t").size(), 1) << l.join('|').toStdString();
+}
+
 TEST_F(FenetreCat, TheTextRouteLeavesTheWorkDatabaseAsItFoundIt) {
     for (const bool dejaOuverte : {false, true}) {
         if (dejaOuverte) {

@@ -412,6 +412,21 @@ TEST_F(Bagues, ShowModeAddsUpdatesDeletesAndKeepsASoldRing) {
     EXPECT_EQ(l[3].Poids, "0");
 }
 
+// A weight is shown as the user types it: a French grouping blank in "2 500" would not read back,
+// and saving the ring again would refuse its own weight.
+TEST_F(Bagues, AWeightLoadedIsSavedAgainUnchanged) {
+    bague(id, "FR-1", 2500);
+    bague(id, "FR-2", 2.5);
+    std::vector<LigneSaisie> l;
+    ASSERT_TRUE(ChargeSaisie(l, id, false));
+    ASSERT_EQ(l.size(), 2u);
+    EXPECT_EQ(l[0].Poids, "2500");
+    EXPECT_EQ(l[1].Poids, "2,5");
+    EXPECT_TRUE(EnregistreBagues(db, id, l, false).isEmpty());
+    EXPECT_DOUBLE_EQ(valeur("SELECT Poids FROM Bague WHERE NBague = 'FR-1'").toDouble(), 2500);
+    EXPECT_DOUBLE_EQ(valeur("SELECT Poids FROM Bague WHERE NBague = 'FR-2'").toDouble(), 2.5);
+}
+
 TEST_F(Bagues, AFailedSaveWritesNothingAndLeavesTheListAsItWas) {
     std::vector<LigneSaisie> l{nouvelle("FR-1", "1"), nouvelle(QString(21, 'X'), "1")}; // NBague holds 20
     EXPECT_THROW(EnregistreBagues(db, id, l, false), dao::Error);
