@@ -3,6 +3,7 @@
 #include "core/common/globals.h"
 #include "platform/dao/dao.h"
 #include "platform/shell/shell.h"
+#include "platform/ui/bouton.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/forme.h"
 #include "tools/schemalift/demarrage.h"
@@ -156,11 +157,12 @@ SchemaLift::SchemaLift(QWidget* parent) : QWidget(parent) {
     LblVersion = f.Ajoute<QLabel>("LblVersion", 2880, 2640, 1935, 375, QStringLiteral("LblVersion"));
     LblVersion->setFrameShape(QFrame::Box);
     LblVersion->hide();
-    CdmRec2 =
-        f.Ajoute<QPushButton>("CdmRec2", 2880, 3840, 1455, 615, QStringLiteral("Suppression RecompenseV2"));
+    // Two lines high: their captions wrap, as these buttons were designed for.
+    CdmRec2 = f.Ajoute<ui::BoutonCommande>("CdmRec2", 2880, 3840, 1455, 615,
+                                           QStringLiteral("Suppression RecompenseV2"));
     CdmRec2->hide();
-    CmdEtiq2 =
-        f.Ajoute<QPushButton>("CmdEtiq2", 4440, 3840, 1455, 615, QStringLiteral("Verifier Etiquettes"));
+    CmdEtiq2 = f.Ajoute<ui::BoutonCommande>("CmdEtiq2", 4440, 3840, 1455, 615,
+                                            QStringLiteral("Verifier Etiquettes"));
     CmdEtiq2->hide();
     ASupprimer2015_10_08 = f.Ajoute<QPushButton>("ASupprimer2015_10_08", 2520, 4800, 2175, 1455,
                                                  QStringLiteral("ASupprimer2015_10_08"));

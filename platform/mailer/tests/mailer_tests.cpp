@@ -2,9 +2,11 @@
 #include "platform/mailer/message.h"
 #include "platform/mailer/runner.h"
 #include "platform/mailer/settings.h"
+#include "platform/mailer/settingswindow.h"
 #include "platform/mailer/tests/smtp_listener.h"
 #include "platform/registry/registry.h"
 #include "platform/shell/tests/isolated_home.h"
+#include "platform/ui/tests/legendes.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -354,6 +356,22 @@ TEST_F(MailerTest, AnEmptySenderLeavesNoUserNameForTheProgramsToPropose) {
               registry::ERROR_SUCCESS);
     registry::Value v;
     EXPECT_EQ(registry::RegQueryValueEx(key, "UserName", v), registry::ERROR_FILE_NOT_FOUND);
+}
+
+// --- The settings window ---
+
+TEST_F(MailerTest, TheSettingsWindowShowsItsCaptionsWhole) {
+    // With a stored password, as the box that clears it is then of use.
+    mailer::Settings s;
+    s.server = "smtp.exemple.fr";
+    s.account = "club";
+    s.password = "s3cret";
+    s.sender = "club@exemple.fr";
+    QString error;
+    ASSERT_TRUE(mailer::SaveSettings(s, true, &error)) << error.toStdString();
+    mailer::SettingsWindow w;
+    w.show();
+    EXPECT_EQ(ui::test::LegendesCoupees(&w), QStringList());
 }
 
 // --- The program ---

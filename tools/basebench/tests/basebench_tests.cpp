@@ -3,6 +3,7 @@
 
 #include "platform/shell/tests/isolated_home.h"
 #include "platform/ui/scripted_dialogs.h"
+#include "platform/ui/tests/legendes.h"
 #include "schema/create.h"
 #include "schema/showdb.h"
 
@@ -164,6 +165,9 @@ TEST_F(BenchShow, WindowCompactsInTheOneFormatAndEmptiesAfterTheQuestion) {
     basebench::BaseBench w;
     w.show();
     EXPECT_EQ(w.windowTitle(), "Outils Base de Donnée 4.7 - 32bits");
+    // Each state shows its captions whole; the status panel shows data.
+    const auto coupees = [&w] { return ui::test::LegendesCoupees(&w, {w.Stb1Panel}); };
+    EXPECT_EQ(coupees(), QStringList());
 
     dialogs.Cancel();
     w.CmdCompacter_Click();
@@ -176,6 +180,7 @@ TEST_F(BenchShow, WindowCompactsInTheOneFormatAndEmptiesAfterTheQuestion) {
     EXPECT_TRUE(w.OptVer->isChecked());
     EXPECT_EQ(w.OptVer->text(), "40");
     EXPECT_TRUE(w.LblFormat->text().contains("Un seul format"));
+    EXPECT_EQ(coupees(), QStringList());
     EXPECT_FALSE(w.CmdCompacter->isEnabled());
     EXPECT_FALSE(w.Db.isOpen());
     w.CmdOk_Click();
@@ -188,6 +193,7 @@ TEST_F(BenchShow, WindowCompactsInTheOneFormatAndEmptiesAfterTheQuestion) {
     dialogs.AnswerText(path);
     w.CmdClear_Click();
     EXPECT_TRUE(w.Frame1->isVisible());
+    EXPECT_EQ(coupees(), QStringList());
     const auto items = w.List1->findItems("InsDet\t", Qt::MatchStartsWith);
     ASSERT_EQ(items.size(), 1);
     dialogs.Answer(ui::vbNo);

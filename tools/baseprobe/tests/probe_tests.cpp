@@ -10,11 +10,13 @@
 #include "platform/shell/tests/full_disk.h"
 #include "platform/shell/tests/isolated_home.h"
 #include "platform/ui/scripted_dialogs.h"
+#include "platform/ui/tests/legendes.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -282,6 +284,9 @@ TEST_F(ProbeTest, TheReportCanBeSavedToATextFile) {
     makeBase();
     baseprobe::Form1 w;
     w.Form_Load({path});
+    w.show();
+    // The captions show whole; the label shows the database's path.
+    EXPECT_EQ(ui::test::LegendesCoupees(&w, {w.findChild<QLabel*>("LblNomBase")}), QStringList());
     const QString target = home.path() + QStringLiteral("/rapport.txt");
     dialogs.AnswerText(target);
     w.CmdSave_Click();

@@ -6,6 +6,7 @@
 #include "platform/profile/profile.h"
 #include "platform/shell/tests/isolated_home.h"
 #include "platform/ui/scripted_dialogs.h"
+#include "platform/ui/tests/legendes.h"
 #include "schema/create.h"
 #include "schema/showdb.h"
 
@@ -100,6 +101,22 @@ TEST_F(Fenetre, TimedCopyIsDueOneIntervalAfterTheChoiceAndRunsOnTheTick) {
     EXPECT_EQ(Registre("Automatique"), "Non");
     EXPECT_FALSE(w.Timer1->isActive());
     EXPECT_EQ(w.Panneau[1]->text(), "Jamais");
+}
+
+TEST_F(Fenetre, ShowsItsCaptionsWholeInBothModes) {
+    // The automatic mode shows the frame of the intervals; the paths and panels show data.
+    for (const char* automatique : {"Non", "Oui"}) {
+        BaseDeRegistre::EcritRegistreTexte(registry::HKEY_CURRENT_USER, Cle, "Automatique", automatique);
+        basesaver::FrmCopie w;
+        Prepare(w);
+        ASSERT_TRUE(w.Charge());
+        w.show();
+        EXPECT_EQ(w.Frame1->isVisible(), QString(automatique) == "Oui");
+        EXPECT_EQ(ui::test::LegendesCoupees(
+                      &w, {w.LblNom, w.LblChemin, w.LblName, w.Panneau[0], w.Panneau[1], w.Panneau[2]}),
+                  QStringList())
+            << automatique;
+    }
 }
 
 TEST_F(Fenetre, WithoutJobFolderTheKeyIsNamedAndTheStartEnds) {

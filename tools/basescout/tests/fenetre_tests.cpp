@@ -7,6 +7,7 @@
 #include "platform/profile/profile.h"
 #include "platform/shell/tests/isolated_home.h"
 #include "platform/ui/scripted_dialogs.h"
+#include "platform/ui/tests/legendes.h"
 #include "schema/create.h"
 #include "schema/showdb.h"
 
@@ -50,6 +51,14 @@ TEST_F(Fenetres, StartListsTheDocumentsFolderAndAMoveRewritesTheJobIni) {
     EXPECT_EQ(w.Grid->TextMatrix(1, 0), "Expo2025.mdb");
     EXPECT_EQ(w.LblDirGrid->text(), bd + "      1 base de donnée(s)");
     EXPECT_TRUE(w.CmdMove->isHidden());
+    // The captions show whole; the folders, the listing's line and the buttons naming a folder
+    // show data.
+    const auto coupees = [&w] {
+        return ui::test::LegendesCoupees(&w, {w.LblDir[0], w.LblDir[1], w.LblDir[2], w.LblDir[3], w.LblDir[4],
+                                              w.LblDirGrid, w.CmdMove, w.CmdCrt});
+    };
+    w.show();
+    EXPECT_EQ(coupees(), QStringList());
 
     // A show database in the job folder, named by its Volyra.INI as the current one.
     const QString actuelle = job + "Expo2026.mdb";
@@ -74,6 +83,8 @@ TEST_F(Fenetres, ASearchFillsTheGridAndOnlyCopieListeTouchesTheClipboard) {
     log.write("x");
     log.close();
     basescout::FrmCollecObj s([this] { return bd; });
+    s.show();
+    QCoreApplication::processEvents(); // the activation, which resets the choices, comes first
     s.Active();
     EXPECT_EQ(s.DossierDest, bd);
     s.Dir1->setText(docs);
@@ -83,6 +94,11 @@ TEST_F(Fenetres, ASearchFillsTheGridAndOnlyCopieListeTouchesTheClipboard) {
     EXPECT_EQ(s.Grid1->TextMatrix(1, 1), "Log_Ancien.txt");
     EXPECT_FALSE(s.CmdCopie->isHidden());
     EXPECT_FALSE(s.FramePurge->isHidden());
+    // Every caption shows whole, the stop button of a running search among them; the label
+    // shows the count.
+    s.CmdCancel->show();
+    EXPECT_EQ(ui::test::LegendesCoupees(&s, {s.Label1}), QStringList());
+    s.CmdCancel->hide();
     // The documents folder is left out of the search, and said so.
     EXPECT_EQ(dialogs.Texts(), QStringList{"Pas de recherche dans le dossier\r\n" + QDir::cleanPath(bd)});
     EXPECT_EQ(QApplication::clipboard()->text(), "à garder");

@@ -6,6 +6,7 @@
 #include "platform/dao/dao.h"
 #include "platform/shell/tests/isolated_home.h"
 #include "platform/ui/scripted_dialogs.h"
+#include "platform/ui/tests/legendes.h"
 #include "schema/create.h"
 #include "schema/showdb.h"
 
@@ -225,6 +226,9 @@ TEST_F(CaseShiftTest, WindowRunsOnTheDatabaseOfTheIniFile) {
     w.Form_Load();
     EXPECT_EQ(w.Label1->text(), path);
     EXPECT_TRUE(w.Opt[2]->isChecked());
+    // The captions show whole; the status label shows the database and the summary.
+    w.show();
+    EXPECT_EQ(ui::test::LegendesCoupees(&w, {w.Label1}), QStringList());
     w.Opt[0]->setChecked(true);
     w.CmdOk_Click();
     EXPECT_EQ(dialogs.Unanswered(), 0);

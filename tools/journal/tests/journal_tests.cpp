@@ -4,6 +4,7 @@
 #include "platform/sheet/readback.h"
 #include "platform/shell/tests/isolated_home.h"
 #include "platform/ui/scripted_dialogs.h"
+#include "platform/ui/tests/legendes.h"
 #include "schema/create.h"
 #include "schema/showdb.h"
 
@@ -251,6 +252,8 @@ TEST_F(JournalWindow, NoRegistrationTouchesNoSpreadsheet) {
     ASSERT_TRUE(Module1::Demarre({path}));
     journal::Journal w;
     w.show();
+    // The captions show whole; the status panels show the progress.
+    EXPECT_EQ(ui::test::LegendesCoupees(&w, {w.StbPanel1, w.StbPanel2}), QStringList());
     w.CmdExel_Click();
     EXPECT_TRUE(shown.isEmpty());
     EXPECT_EQ(dialogs.Texts(), QStringList{"Pas d'inscription"});

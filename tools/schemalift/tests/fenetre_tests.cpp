@@ -5,6 +5,7 @@
 #include "core/common/apiini.h"
 #include "core/common/baseregistre.h"
 #include "core/common/globals.h"
+#include "platform/ui/tests/legendes.h"
 #include "tools/schemalift/detection.h"
 #include "tools/schemalift/fenetres.h"
 
@@ -99,6 +100,40 @@ TEST_F(FenetreTest, ADatabaseUsedByAnotherProgramIsRefusedWithTheWarning) {
     EXPECT_EQ(listes, 0);
     autre.lache();
     EXPECT_EQ(valeur(path, "SELECT Nbr FROM Tables WHERE Pos = 'MP' AND Arg = 'VERSION'").toInt(), 405);
+}
+
+TEST_F(FenetreTest, EveryWindowShowsItsCaptionsWhole) {
+    {
+        // A table RecompenseV2 brings the button of its removal out after the test, which the
+        // start runs at once on the database of the INI file.
+        dao::Database db = ouvre(path);
+        dao::TableDef t("RecompenseV2");
+        t.Fields = {dao::Field("NRec", dao::dbInteger)};
+        db.CreateTable(t);
+    }
+    SchemaLift w;
+    charge(w, {});
+    Modif_Copie copie(path, 405, w.journal, [](const QString&) {});
+    FrmListe liste;
+    // The database's path, its version and the source of the backup show data.
+    const struct {
+        const char* etat;
+        QWidget* fenetre;
+        std::function<void()> prepare;
+        QList<const QWidget*> donnees;
+    } cas[] = {
+        {"base testée au chargement", &w, {}, {w.OptBD[1], w.LblVersion}},
+        {"copie de sauvegarde", &copie, {}, {copie.LblSource}},
+        {"liste en fin de mise à niveau", &liste, [&] { liste.CmdLog->show(); }, {}},
+    };
+    for (const auto& c : cas) {
+        if (c.prepare) c.prepare();
+        c.fenetre->show();
+        EXPECT_EQ(ui::test::LegendesCoupees(c.fenetre, c.donnees), QStringList()) << c.etat;
+    }
+    EXPECT_TRUE(w.CdmRec2->isVisible());
+    EXPECT_TRUE(w.LblVersion->isVisible());
+    EXPECT_TRUE(dialogs.Asked().empty());
 }
 
 TEST_F(FenetreTest, TheBackupWindowCopiesOrAbandons) {

@@ -9,6 +9,7 @@
 #include "platform/shell/tests/isolated_home.h"
 #include "platform/ui/grilleflex.h"
 #include "platform/ui/scripted_dialogs.h"
+#include "platform/ui/tests/legendes.h"
 #include "schema/create.h"
 #include "schema/showdb.h"
 
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextStream>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace ModSoldMend;
@@ -313,6 +315,42 @@ TEST_F(SoldMendTest, ListWindowsShowTheTotals) {
     soldmend::Liste2 sans(s, 4, QStringLiteral("Sans Inscription"));
     sans.Form_Load();
     EXPECT_TRUE(sans.CmdOk->isHidden());
+}
+
+TEST_F(SoldMendTest, EveryWindowShowsItsCaptionsWhole) {
+    motPasseStocke(QString());
+    ini();
+    ui::ScriptedDialogs d;
+    soldmend::Main w;
+    ASSERT_TRUE(w.Form_Load());
+    Session s = session();
+    soldmend::Liste liste(s);
+    ASSERT_TRUE(liste.Form_Load());
+    soldmend::Liste2 detail(s, 1, QStringLiteral("Durand"));
+    detail.Form_Load();
+    // The titles of the two lists carry their totals; they are checked whole with them.
+    const struct {
+        const char* etat;
+        QWidget* fenetre;
+        std::function<void()> prepare;
+    } cas[] = {
+        {"Correction Vendu", &w, {}},
+        {"Correction Vendu, une cage", &w,
+         [&] {
+             w.TxtCage->setText(QStringLiteral("12"));
+             w.TxtCage_DblClick();
+         }},
+        {"Liste", &liste, {}},
+        {"Liste2", &detail, {}},
+    };
+    for (const auto& c : cas) {
+        if (c.prepare) c.prepare();
+        c.fenetre->show();
+        EXPECT_EQ(ui::test::LegendesCoupees(c.fenetre), QStringList()) << c.etat;
+    }
+    EXPECT_TRUE(w.Frame1->isVisible());
+    EXPECT_TRUE(detail.CmdOk->isVisible());
+    EXPECT_TRUE(d.Asked().empty());
 }
 
 } // namespace

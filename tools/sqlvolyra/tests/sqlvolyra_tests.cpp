@@ -11,6 +11,7 @@
 #include "platform/shell/tests/isolated_home.h"
 #include "platform/ui/grilleflex.h"
 #include "platform/ui/scripted_dialogs.h"
+#include "platform/ui/tests/legendes.h"
 #include "schema/create.h"
 #include "schema/showdb.h"
 
@@ -125,6 +126,9 @@ TEST_F(SqlConsoleTest, ConsoleOpensTheDatabaseOfTheIniFileAndListsOrdinaryTables
     EXPECT_EQ(w.TxtSQL->toPlainText(), QStringLiteral("Select Eleveur.* From Eleveur;"));
     EXPECT_EQ(w.LblCount->text(), QStringLiteral("Nombre de lignes : 2"));
     EXPECT_EQ(w.List2->item(0)->text(), QStringLiteral("CodeEle"));
+    // The captions show whole, the count's with it; the label above shows the database's path.
+    w.show();
+    EXPECT_EQ(ui::test::LegendesCoupees(&w, {w.LblBase}), QStringList());
     EXPECT_EQ(BaseDeRegistre::LitRegistre(HKEY_CURRENT_USER, QStringLiteral("Software\\Varko\\SQLVolyra"),
                                           QStringLiteral("Pgm"), QString())
                   .right(13),

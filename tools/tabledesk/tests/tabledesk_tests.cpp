@@ -6,6 +6,7 @@
 #include "platform/shell/tests/isolated_home.h"
 #include "platform/ui/grilleflex.h"
 #include "platform/ui/scripted_dialogs.h"
+#include "platform/ui/tests/legendes.h"
 #include "schema/create.h"
 #include "schema/showdb.h"
 
@@ -90,6 +91,8 @@ TEST_F(TableDeskShow, WindowListsRefusesSCAndEscapeCancels) {
     EXPECT_FALSE(items.contains("MP"));
     EXPECT_TRUE(items.contains("SC"));
     w.show();
+    // The captions show whole, in the list and in the detail; the label shows the database.
+    EXPECT_EQ(ui::test::LegendesCoupees(&w, {w.LblBase}), QStringList());
 
     w.CmbPoste->setCurrentText("FR");
     w.CmbPoste_Click();
@@ -116,6 +119,7 @@ TEST_F(TableDeskShow, WindowListsRefusesSCAndEscapeCancels) {
         EXPECT_EQ(d.Text1_1->text(), "FIXE");
         d.Text1_1->setText("AUTRE");
         d.show();
+        EXPECT_EQ(ui::test::LegendesCoupees(&d), QStringList());
         QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QApplication::sendEvent(&d, &esc);
         EXPECT_EQ(d.result(), QDialog::Rejected);

@@ -7,6 +7,7 @@
 #include "core/common/globals.h"
 #include "platform/shell/tests/isolated_home.h"
 #include "platform/ui/scripted_dialogs.h"
+#include "platform/ui/tests/legendes.h"
 #include "schema/create.h"
 #include "schema/showdb.h"
 
@@ -310,6 +311,32 @@ TEST_F(Echange, ImportNumberingClearingAndFieldOrder) {
     EXPECT_FALSE(messages[0].contains("??"));
     EXPECT_EQ(volyra.Scalar("SELECT COUNT(*) FROM Juge").toInt(), 1);
     EXPECT_EQ(volyra.Scalar("SELECT COUNT(*) FROM Animaux").toInt(), 3);
+}
+
+TEST_F(Echange, EveryWindowShowsItsCaptionsWhole) {
+    APIINI::WriteINIString("VOLYRA", "Fichier", show, FichierIni);
+    tableshuttle::frmTableShuttle w;
+    w.Form_Load();
+    // Every table chosen, as for a file that holds the three: each frame of choices shows.
+    tableshuttle::frmExport x;
+    tableshuttle::frmImport i;
+    for (int t = 0; t < 3; ++t) {
+        x.ChkTables[t]->setChecked(true);
+        i.ChkTables[t]->show();
+        i.ChkTables[t]->setChecked(true);
+    }
+    // The label of the main window shows the database's path.
+    const struct {
+        const char* fenetre;
+        QWidget* w;
+        QList<const QWidget*> donnees;
+    } cas[] = {{"frmTableShuttle", &w, {w.Label1}}, {"frmExport", &x, {}}, {"frmImport", &i, {}}};
+    for (const auto& c : cas) {
+        c.w->show();
+        EXPECT_EQ(ui::test::LegendesCoupees(c.w, c.donnees), QStringList()) << c.fenetre;
+    }
+    EXPECT_TRUE(x.LstVCat->isVisible());
+    EXPECT_TRUE(i.Frame2[1]->isVisible());
 }
 
 TEST_F(Echange, WindowsExportAndImport) {

@@ -4,6 +4,7 @@
 #include "core/common/apiini.h"
 #include "core/common/baseregistre.h"
 #include "core/common/globals.h"
+#include "platform/ui/tests/legendes.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -70,6 +71,13 @@ TEST_F(TransfertWindow, ProposesTheNamesAndRefusesOneFileTwice) {
 
 TEST_F(TransfertWindow, RecodesCopiesAndNamesTheNewDatabase) {
     auto w = ouvre();
+    w->show();
+    // Each page shows its captions whole; the names of the databases and of the category being
+    // recoded show data.
+    const auto coupees = [&w] {
+        return ui::test::LegendesCoupees(w.get(), {w->LblNom[0], w->LblNom[1], w->LblCat});
+    };
+    EXPECT_EQ(coupees(), QStringList());
     w->LblNom[1]->setText(cible);
     dialogs.Answer(ui::vbNo);
     w->CmdNext_Click(); // the target does not exist: No stays on page 1
@@ -88,6 +96,7 @@ TEST_F(TransfertWindow, RecodesCopiesAndNamesTheNewDatabase) {
     w->Trv1_NodeClick(noeud(w->Trv1, "2  -"));
     EXPECT_TRUE(w->Frame2->isVisibleTo(w.get()));
     EXPECT_FALSE(w->CmdNext->isEnabled());
+    EXPECT_EQ(coupees(), QStringList());
     w->TxtCat->setText("1");
     w->CmdOk_Click();
     w->CmdNext_Click();
@@ -109,6 +118,7 @@ TEST_F(TransfertWindow, RecodesCopiesAndNamesTheNewDatabase) {
     ASSERT_EQ(w->NumEtape, 3);
     EXPECT_EQ(w->CmdNext->text(), "Terminer");
     EXPECT_EQ(w->Trv2->topLevelItemCount(), 2);
+    EXPECT_EQ(coupees(), QStringList());
 
     w->CmdNext_Click();
     EXPECT_EQ(fins, 1);
