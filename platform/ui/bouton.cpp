@@ -34,4 +34,43 @@ void BoutonCommande::paintEvent(QPaintEvent*) {
     p.drawItemText(ZoneLegende(), drapeaux(), palette(), isEnabled(), legende, QPalette::ButtonText);
 }
 
+int CaseACocher::drapeaux() const {
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const bool souligne = style()->styleHint(QStyle::SH_UnderlineShortcut, &option, this);
+    return Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap |
+           (souligne ? Qt::TextShowMnemonic : Qt::TextHideMnemonic);
+}
+
+QRect CaseACocher::ZoneLegende() const {
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    return style()->subElementRect(QStyle::SE_CheckBoxContents, &option, this);
+}
+
+bool CaseACocher::LegendeTient() const {
+    const QRect zone = ZoneLegende();
+    return zone.contains(fontMetrics().boundingRect(zone, drapeaux(), text()));
+}
+
+bool CaseACocher::hitButton(const QPoint& pos) const {
+    return rect().contains(pos);
+}
+
+void CaseACocher::paintEvent(QPaintEvent*) {
+    QStylePainter p(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.rect = style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, this);
+    p.drawPrimitive(QStyle::PE_IndicatorCheckBox, option);
+    const QRect zone = ZoneLegende();
+    p.drawItemText(zone, drapeaux(), palette(), isEnabled(), text(), QPalette::WindowText);
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = fontMetrics().boundingRect(zone, drapeaux(), text()).adjusted(-1, 0, 1, 0) & rect();
+        p.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+    }
+}
+
 } // namespace ui

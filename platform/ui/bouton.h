@@ -2,6 +2,7 @@
 // A command button whose caption wraps at word boundaries over as many lines as its height
 // allows, as the command buttons of the windows were designed for: "Contrôle Affectation" on a
 // button narrower than the words side by side stands on two lines instead of being cut.
+#include <QCheckBox>
 #include <QPushButton>
 
 namespace ui {
@@ -16,6 +17,24 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    int drapeaux() const;
+};
+
+// A check box whose caption wraps the same way: "Pour Word séparer les noms  des animaux" on a
+// box two lines high stands on two lines beside its square.
+class CaseACocher : public QCheckBox {
+public:
+    using QCheckBox::QCheckBox;
+
+    QRect ZoneLegende() const;
+    bool LegendeTient() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    // The whole box answers a click, its second line included.
+    bool hitButton(const QPoint& pos) const override;
 
 private:
     int drapeaux() const;

@@ -48,6 +48,9 @@ inline QStringList LegendesCoupees(const QWidget* fenetre, const QList<const QWi
         if (const auto* b = dynamic_cast<const BoutonCommande*>(c)) {
             if (b->text().isEmpty() || b->LegendeTient()) continue;
             texte = b->text();
+        } else if (const auto* k = dynamic_cast<const CaseACocher*>(c)) {
+            if (k->text().isEmpty() || k->LegendeTient()) continue;
+            texte = k->text();
         } else if (const auto* b = qobject_cast<const QAbstractButton*>(c)) {
             if (b->text().isEmpty()) continue;
             QStyleOptionButton option;

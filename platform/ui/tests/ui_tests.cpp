@@ -11,6 +11,7 @@
 #include <QFontDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -171,6 +172,34 @@ TEST(BoutonCommande, ACaptionWrapsAtWordsWithinTheButton) {
     troisLignes.setFont(police);
     troisLignes.setGeometry(0, 0, 153, 41);
     EXPECT_FALSE(troisLignes.LegendeTient());
+}
+
+// A box two lines high carries its caption on two lines beside the square, and a click on the
+// second line ticks it as a click on the first does.
+TEST(CaseACocher, ACaptionWrapsBesideTheSquareAndTheWholeBoxTicks) {
+    QWidget fenetre;
+    fenetre.resize(300, 100);
+    auto* deuxLignes = new CaseACocher("Pour Word séparer les noms  des animaux", &fenetre);
+    deuxLignes->setObjectName("ChkDeuxLignes");
+    deuxLignes->setGeometry(0, 0, 168, 28);
+    EXPECT_GT(deuxLignes->fontMetrics().horizontalAdvance(deuxLignes->text()),
+              deuxLignes->ZoneLegende().width());
+    EXPECT_TRUE(deuxLignes->LegendeTient());
+    auto* uneLigne = new CaseACocher("Pour Word séparer les noms  des animaux", &fenetre);
+    uneLigne->setObjectName("ChkUneLigne");
+    uneLigne->setGeometry(0, 40, 168, 17);
+    EXPECT_FALSE(uneLigne->LegendeTient());
+    fenetre.show();
+    const QPointF basDroite(deuxLignes->width() - 4, deuxLignes->height() - 3);
+    for (const QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(t, basDroite, deuxLignes->mapToGlobal(basDroite), Qt::LeftButton,
+                      t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(deuxLignes, &e);
+    }
+    EXPECT_TRUE(deuxLignes->isChecked());
+    QStringList noms;
+    for (const QString& l : test::LegendesCoupees(&fenetre)) noms << l.section(QLatin1Char(' '), 0, 0);
+    EXPECT_EQ(noms, QStringList{uneLigne->objectName()});
 }
 
 // What the window tests check: a caption cut by its place is named, one that fits is not.
