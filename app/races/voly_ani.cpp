@@ -184,14 +184,15 @@ void Voly_Ani::dessineFiche() {
 
 void Voly_Ani::dessineAle() {
     FrameAle = Cadre(this, "FrameAle", QStringLiteral("FrameAle"), 5280, 960, 5000, 3600);
-    auto* f4 = Cadre(FrameAle, "Frame4", QStringLiteral("Trie aléatoire"), 120, 300, 4700, 1500);
+    auto* f4 = Cadre(FrameAle, "Frame4", QStringLiteral("Trie aléatoire"), 120, 300, 4700, 1560);
     CmdMettre = Bouton(f4, "CmdMettre", QStringLiteral("Mettre"), 120, 300, 1200, 345);
     CmdRaz = Bouton(f4, "CmdRaz", QStringLiteral("Effacer"), 1440, 300, 1200, 345);
+    // The warning stands on three lines in its 12 points.
     auto* l8 = Etiquette(
         f4,
         QStringLiteral("Ces deux options permettent d'Effacer ou de Mettre le trie aléatoire sur tout "
                        "les animaux."),
-        120, 700, 4450, 750, "Label8");
+        120, 660, 4450, 840, "Label8");
     l8->setStyleSheet(QStringLiteral("color: red; font-weight: bold; font-size: 12pt"));
     auto* s2 = Cadre(FrameAle, "SSFrame2", QStringLiteral("Ordre"), 120, 1900, 4700, 800);
     Etiquette(s2, QStringLiteral("Nouveau N° Ordre"), 120, 340, 1600, 255, "Label7");

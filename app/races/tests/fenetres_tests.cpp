@@ -276,6 +276,7 @@ TEST_F(Fenetres, EveryWindowShowsItsCaptionsWhole) {
     const int id = cage("110101", 12);
     sql("UPDATE InsDet SET Vendu = -1, NbrVente = 3 WHERE CageID = ?", {id});
     bague(id, "FR-1");
+    cage("110101", 13); // not sold: its rings are entered
     using Donnees = QList<const QWidget*>;
     struct Cas {
         const char* etat;
@@ -322,8 +323,9 @@ TEST_F(Fenetres, EveryWindowShowsItsCaptionsWhole) {
              auto w = std::make_unique<Voly_Bague>();
              w->show();
              w->ChargeBague();
-             w->TxtCage->setText("12");
+             w->TxtCage->setText("13");
              w->TxtCage_DblClick();
+             EXPECT_TRUE(w->Frame2->isVisibleTo(w.get()));
              d << w->Frame2;
              return w;
          }},
@@ -346,6 +348,14 @@ TEST_F(Fenetres, EveryWindowShowsItsCaptionsWhole) {
         w->show();
         EXPECT_EQ(ui::test::LegendesCoupees(w.get(), donnees), QStringList()) << c.etat;
     }
+    // The order frame's warning, a wrapped label that check leaves out, stands whole on its lines.
+    Voly_Ani w;
+    w.show();
+    w.CmdAle_Click();
+    const auto* avertissement = w.findChild<QLabel*>("Label8");
+    const QRect zone = avertissement->contentsRect();
+    EXPECT_TRUE(zone.contains(avertissement->fontMetrics().boundingRect(
+        zone, Qt::TextWordWrap | static_cast<int>(avertissement->alignment()), avertissement->text())));
 }
 
 } // namespace
