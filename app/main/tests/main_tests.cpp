@@ -668,8 +668,8 @@ TEST_F(Main, ThePictureWindowRefusesAFileThatIsNoPicture) {
 }
 
 // Every window of the main program shows its captions whole on screen: the main window on each
-// page and frame, and its dialogs on each of their pages. Status texts, paths, sizes, versions
-// and the message's text are data, as is a folder option that shows its folder.
+// page and frame in each language, and its dialogs on each of their pages. Status texts, paths, sizes,
+// versions and the message's text are data, as is a folder option that shows its folder.
 TEST_F(Main, EveryWindowShowsItsCaptionsWhole) {
     using Donnees = QList<const QWidget*>;
     const auto verifie = [](const QWidget& w, const Donnees& donnees, const std::string& etat) {
@@ -683,23 +683,30 @@ TEST_F(Main, EveryWindowShowsItsCaptionsWhole) {
         const Donnees donnees = {w.findChild<QLabel*>("Panel1"), w.findChild<QLabel*>("LblTitre"), w.LblFree,
                                  w.LblInit};
         auto* onglets = w.findChild<QTabWidget*>("OngMnu");
-        for (int page = 0; page < onglets->count(); ++page) {
-            onglets->setCurrentIndex(page);
-            verifie(w, donnees, "page " + std::to_string(page));
+        // In each of its languages.
+        for (int langue = 0; langue < 3; ++langue) {
+            w.MnuLan_Click(langue);
+            const std::string l = " langue " + std::to_string(langue);
+            for (int page = 0; page < onglets->count(); ++page) {
+                onglets->setCurrentIndex(page);
+                verifie(w, donnees, "page " + std::to_string(page) + l);
+            }
+            w.OptCopie[1]->click();
+            verifie(w, donnees, "copy with another name" + l);
+            w.OptCopie[0]->click();
+            onglets->setCurrentIndex(0);
+            dialogs.Answer(ui::vbNo); // no copy first
+            w.MnuFicInit_Click();
+            ASSERT_TRUE(w.findChild<QWidget*>("FrameInit")->isVisible());
+            verifie(w, donnees, "new show" + l);
+            w.CmdAnn->click();
+            w.MnuFicSec_Click();
+            w.CmdSecChange_Click();
+            ASSERT_TRUE(w.LblSec[2]->isVisible());
+            verifie(w, donnees, "protection" + l);
+            w.CmdSecAnn->click();
         }
-        w.OptCopie[1]->click();
-        verifie(w, donnees, "copy with another name");
-        onglets->setCurrentIndex(0);
-        dialogs.Answer(ui::vbNo); // no copy first
-        w.MnuFicInit_Click();
-        ASSERT_TRUE(w.findChild<QWidget*>("FrameInit")->isVisible());
-        verifie(w, donnees, "new show");
-        w.CmdAnn->click();
-        w.MnuFicSec_Click();
-        w.CmdSecChange_Click();
-        ASSERT_TRUE(w.LblSec[2]->isVisible());
-        verifie(w, donnees, "protection");
-        w.CmdSecAnn->click();
+        w.MnuLan_Click(0);
         // The about box shows the database's frame while one is open.
         const auto a = std::make_unique<Voly_Abo>(&w);
         a->show();
