@@ -344,7 +344,7 @@ TEST_F(FenetreTab, AClickOnACaptionOpensNoRow) {
 }
 
 // Every tab, sub-tab and detail frame shows its captions whole on screen, with the boxes that
-// ticks or settings show. The telephone samples are data.
+// ticks or settings show. The sample of a telephone mask of the user's own is data.
 TEST_F(FenetreTab, EveryTabShowsItsCaptionsWhole) {
     ModVOLYRA::EcritTables("AV", "N°", "", 0, false); // the access frame shows
     ModVOLYRA::NumerotationFaite = true;
@@ -398,9 +398,7 @@ TEST_F(FenetreTab, EveryTabShowsItsCaptionsWhole) {
         w.SSTab1->setCurrentIndex(c.onglet);
         ASSERT_EQ(w.SSTab1->currentIndex(), c.onglet) << c.etat;
         if (c.action) c.action(w);
-        QList<const QWidget*> donnees;
-        for (const QRadioButton* o : w.OptMasque) donnees << o;
-        EXPECT_EQ(ui::test::LegendesCoupees(&w, donnees), QStringList())
+        EXPECT_EQ(ui::test::LegendesCoupees(&w, {w.OptMasque[3]}), QStringList())
             << c.etat << " " << (c.onglet == Voly_Tab::Texte ? w.SSTab2->currentIndex() : 0);
     }
 }
