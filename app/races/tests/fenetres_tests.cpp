@@ -341,7 +341,7 @@ TEST_F(Fenetres, EveryWindowShowsItsCaptionsWhole) {
              return w;
          }},
     };
-    ASSERT_TRUE(ModVOLYRA::OuvreFichierTravail());
+    ASSERT_TRUE(ModVOLYRA::OuvreFichierTravail()); // for the ring entry of a registration
     for (const Cas& c : cas) {
         Donnees donnees;
         const std::unique_ptr<QWidget> w = c.ouvre(donnees);
