@@ -6,6 +6,7 @@
 #include "core/common/apiini.h"
 #include "core/common/fonction.h"
 #include "core/common/globals.h"
+#include "platform/ui/bouton.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/forme.h"
 
@@ -46,8 +47,9 @@ QLineEdit* choixDossier(QWidget* page, QWidget* fenetre, const char* nom, const 
                    {"CmdDossierVoly", "Documents Volyra", &MonDossierVoly}};
     for (int i = 0; i < 3; ++i) {
         const QString* d = boutons[i].dossier;
-        auto* b = f.Ajoute<QPushButton>(boutons[i].nom, 120 + i * 1860, 1440, 1815, 495,
-                                        QString::fromUtf8(boutons[i].legende));
+        // Two lines high: a caption wider than the button wraps as the design's buttons did.
+        auto* b = f.Ajoute<ui::BoutonCommande>(boutons[i].nom, 120 + i * 1860, 1440, 1815, 495,
+                                               QString::fromUtf8(boutons[i].legende));
         QObject::connect(b, &QPushButton::clicked, fenetre, [dossier, d] { dossier->setText(*d); });
     }
     return dossier;

@@ -16,6 +16,8 @@
 #include "core/common/gestionerr.h"
 #include "core/common/globals.h"
 #include "core/common/shelldoc.h"
+#include "platform/print/printer.h"
+#include "platform/ui/bouton.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/forme.h"
 
@@ -94,6 +96,8 @@ Voly_Gen::Voly_Gen(QWidget* parent) : QWidget(parent, Qt::Tool) {
 Voly_Gen::~Voly_Gen() = default;
 
 void Voly_Gen::Dessine() {
+    // Designed in MS Sans Serif: its stand-in keeps the captions' widths.
+    print::InstallFontSubstitutes();
     ui::Forme f(this);
     f.Fenetre(u"Voly_Gen", QStringLiteral("Génération"), 10680, 7800);
     move(ui::Pixels(825), ui::Pixels(1350));
@@ -120,8 +124,9 @@ void Voly_Gen::Dessine() {
     ChkJeune = s.Ajoute<QCheckBox>(u"ChkJeune", 5400, 360, 1815, 195, QStringLiteral("Jeune en premier"));
     ChkJeune->hide();
     ChkPaire = s.Ajoute<QCheckBox>(u"ChkPaire", 120, 1680, 1935, 255, QStringLiteral("Aléatoire par Paire"));
-    CmdCollec =
-        s.Ajoute<QPushButton>(u"CmdCollec", 120, 2280, 1575, 615, QStringLiteral("Numérote collection"));
+    // Two lines high: the caption wraps as the design's button did.
+    CmdCollec = s.Ajoute<ui::BoutonCommande>(u"CmdCollec", 120, 2280, 1575, 615,
+                                             QStringLiteral("Numérote collection"));
     CmdAle = s.Ajoute<QPushButton>(u"CmdAle", 120, 3120, 1575, 735, QStringLiteral("N° Aléatoire"));
     Label3 = s.Ajoute<QLabel>(u"Label3", 240, 3960, 1455, 255, QStringLiteral("A partir du N°"));
     Label3->setFrameShape(QFrame::Box);

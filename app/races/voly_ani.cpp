@@ -70,10 +70,10 @@ Voly_Ani::Voly_Ani(QWidget* parent) : QDialog(parent) {
 
 void Voly_Ani::Dessine() {
     ui::Forme(this).Fenetre("Voly_Ani", QString(), 12000, 8500);
-    Frame2 = Cadre(this, "Frame2", QStringLiteral("Trie Liste Animaux"), 120, 60, 1700, 615);
-    OptTri[0] = option(Frame2, "OptTri_0", QStringLiteral("Par Code"), 60, 300, 800);
-    OptTri[1] = option(Frame2, "OptTri_1", QStringLiteral("Par Nom"), 880, 300, 800);
-    Frame3 = Cadre(this, "Frame3", QStringLiteral("Tri Aléatoire"), 1900, 60, 2200, 615);
+    Frame2 = Cadre(this, "Frame2", QStringLiteral("Trie Liste Animaux"), 120, 60, 2100, 615);
+    OptTri[0] = option(Frame2, "OptTri_0", QStringLiteral("Par Code"), 60, 300, 990);
+    OptTri[1] = option(Frame2, "OptTri_1", QStringLiteral("Par Nom"), 1080, 300, 960);
+    Frame3 = Cadre(this, "Frame3", QStringLiteral("Tri Aléatoire"), 2300, 60, 2200, 615);
     const char* ale[] = {"Non", "Oui", "Tous"};
     for (int i = 0; i < 3; ++i)
         OptSelAle[static_cast<size_t>(i)] = option(Frame3, QStringLiteral("OptSelAle_%1").arg(i),
@@ -81,11 +81,11 @@ void Voly_Ani::Dessine() {
     OptSelAle[0]->setStyleSheet(QStringLiteral("color: rgb(0, 128, 0)"));
     OptSelAle[1]->setStyleSheet(QStringLiteral("color: rgb(0, 0, 192)"));
     OptSelAle[2]->setChecked(true);
-    FrameGroupe = Cadre(this, "FrameGroupe", QStringLiteral("Regroupement"), 4200, 60, 2000, 615);
+    FrameGroupe = Cadre(this, "FrameGroupe", QStringLiteral("Regroupement"), 4600, 60, 2000, 615);
     OptGroupe[0] = option(FrameGroupe, "OptGroupe_0", QStringLiteral("N° Ordre"), 60, 300, 950);
     OptGroupe[1] = option(FrameGroupe, "OptGroupe_1", QStringLiteral("Taille"), 1020, 300, 900);
     OptGroupe[0]->setChecked(true);
-    FrameFiltre = Cadre(this, "FrameFiltre", QStringLiteral("Filtre nom"), 6300, 60, 4300, 615);
+    FrameFiltre = Cadre(this, "FrameFiltre", QStringLiteral("Filtre nom"), 6700, 60, 4300, 615);
     for (int i = 0; i < 3; ++i) {
         QLineEdit*& z = TxtFiltre[static_cast<size_t>(i)];
         z = Zone(FrameFiltre, i == 0 ? QStringLiteral("TxtFiltre") : QStringLiteral("TxtFiltre%1").arg(i + 1),
@@ -184,14 +184,15 @@ void Voly_Ani::dessineFiche() {
 
 void Voly_Ani::dessineAle() {
     FrameAle = Cadre(this, "FrameAle", QStringLiteral("FrameAle"), 5280, 960, 5000, 3600);
-    auto* f4 = Cadre(FrameAle, "Frame4", QStringLiteral("Trie aléatoire"), 120, 300, 4700, 1500);
+    auto* f4 = Cadre(FrameAle, "Frame4", QStringLiteral("Trie aléatoire"), 120, 300, 4700, 1560);
     CmdMettre = Bouton(f4, "CmdMettre", QStringLiteral("Mettre"), 120, 300, 1200, 345);
     CmdRaz = Bouton(f4, "CmdRaz", QStringLiteral("Effacer"), 1440, 300, 1200, 345);
+    // The warning stands on three lines in its 12 points.
     auto* l8 = Etiquette(
         f4,
         QStringLiteral("Ces deux options permettent d'Effacer ou de Mettre le trie aléatoire sur tout "
                        "les animaux."),
-        120, 700, 4450, 750, "Label8");
+        120, 660, 4450, 840, "Label8");
     l8->setStyleSheet(QStringLiteral("color: red; font-weight: bold; font-size: 12pt"));
     auto* s2 = Cadre(FrameAle, "SSFrame2", QStringLiteral("Ordre"), 120, 1900, 4700, 800);
     Etiquette(s2, QStringLiteral("Nouveau N° Ordre"), 120, 340, 1600, 255, "Label7");

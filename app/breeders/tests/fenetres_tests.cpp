@@ -8,6 +8,7 @@
 #include "core/app/progression.h"
 #include "core/app/tables.h"
 #include "core/common/postrunner.h"
+#include "platform/ui/tests/legendes.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -21,6 +22,9 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+
+#include <functional>
+#include <memory>
 
 using namespace VolyraBreeders;
 
@@ -278,6 +282,89 @@ TEST_F(Fenetres, TheMassMailAsksAboutTheAttachmentAndReportsAFailedOrder) {
     frmMailEleveur vide("JMAI", {});
     EXPECT_FALSE(vide.CmdOk->isEnabled());
     EXPECT_EQ(vide.Stb1->currentMessage(), "Il n'y a aucun mail à envoyer");
+}
+
+// Each window, in each state that shows other controls, shows its captions whole on screen. The
+// code, the dates and the parts of the breeder number (named in the settings) are data.
+TEST_F(Fenetres, EveryWindowShowsItsCaptionsWhole) {
+    eleveur({1, "Dupont"});
+    inscription(1);
+    QTemporaryDir dir;
+    QFile programme(dir.filePath("PostRunner3.exe"));
+    ASSERT_TRUE(programme.open(QIODevice::WriteOnly));
+    programme.close();
+    const QString pgm = ModPostRunner2::PgmPostRunner;
+    ModPostRunner2::PgmPostRunner = programme.fileName(); // the attachment box shows
+    ModVOLYRA::GestionNEleveur = true;
+    for (int i = 0; i < 2; ++i)
+        sql("INSERT INTO Tables (Pos, Arg, Txt, Nbr, \"ON\") VALUES ('NE', ?, ?, 3, -1)",
+            {QString::number(i), QString("Partie %1").arg(i)});
+    using Donnees = QList<const QWidget*>;
+    const auto fiche = [](Voly_Ele& w, Donnees& d) {
+        d << w.LblCode << w.LblPrt[0] << w.LblPrt[1];
+        for (const QLabel* l : w.LblNEleveur) d << l;
+    };
+    struct Cas {
+        const char* etat;
+        std::function<std::unique_ptr<QWidget>(Donnees&)> ouvre;
+    };
+    const Cas cas[] = {
+        {"Voly_Ele selection",
+         [](Donnees&) -> std::unique_ptr<QWidget> { return std::make_unique<Voly_Ele>(); }},
+        {"Voly_Ele record",
+         [&](Donnees& d) -> std::unique_ptr<QWidget> {
+             auto w = std::make_unique<Voly_Ele>();
+             w->show();
+             w->CmdLstAnn->click();
+             w->ChargeFiche(1);
+             fiche(*w, d);
+             return w;
+         }},
+        {"Voly_Ele new",
+         [&](Donnees& d) -> std::unique_ptr<QWidget> {
+             auto w = std::make_unique<Voly_Ele>();
+             w->show();
+             w->CmdLstAnn->click();
+             w->CmdNew_Click();
+             fiche(*w, d);
+             return w;
+         }},
+        {"Voly_Ele list",
+         [](Donnees&) -> std::unique_ptr<QWidget> {
+             auto w = std::make_unique<Voly_Ele>();
+             w->show();
+             w->CmdLstAnn->click();
+             w->MnuEleImp_Click();
+             return w;
+         }},
+        {"Voly_Ele purge",
+         [](Donnees&) -> std::unique_ptr<QWidget> {
+             auto w = std::make_unique<Voly_Ele>();
+             w->show();
+             w->CmdLstAnn->click();
+             w->MnuEleEpur_Click();
+             return w;
+         }},
+        {"Voly_Mem",
+         [](Donnees&) -> std::unique_ptr<QWidget> {
+             auto w = std::make_unique<Voly_Mem>();
+             w->show();
+             w->CmbEle->setCurrentIndex(0);
+             w->CmbEle_Click();
+             return w;
+         }},
+        {"frmMailEleveur",
+         [](Donnees&) -> std::unique_ptr<QWidget> {
+             return std::make_unique<frmMailEleveur>("MAIL", Destinataires{{"Dupont", "dupont@exemple.fr"}});
+         }},
+    };
+    for (const Cas& c : cas) {
+        Donnees donnees;
+        const std::unique_ptr<QWidget> w = c.ouvre(donnees);
+        w->show();
+        EXPECT_EQ(ui::test::LegendesCoupees(w.get(), donnees), QStringList()) << c.etat;
+    }
+    ModPostRunner2::PgmPostRunner = pgm;
 }
 
 } // namespace

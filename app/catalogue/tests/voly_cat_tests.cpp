@@ -7,6 +7,7 @@
 #include "core/app/travail.h"
 #include "core/common/globals.h"
 #include "platform/crypto/ansi.h"
+#include "platform/ui/tests/legendes.h"
 #include "platform/word/document.h"
 
 #include <QCheckBox>
@@ -157,6 +158,26 @@ TEST_F(FenetreCat, CollectionsNotNumberedStopTheRunWithItsMessage) {
     ASSERT_EQ(dialogs.Asked().size(), 1u);
     EXPECT_TRUE(dialogs.Asked().back().text.startsWith("La Numérotation des collections n'a pas été faite"));
     EXPECT_FALSE(QFile::exists(shows + "Catalog.TXT"));
+}
+
+// The window shows its captions whole on screen: its own boxes (with the collections' box) and
+// the printer panel once shown. The fonts of the printer panel are data.
+TEST_F(FenetreCat, ShowsItsCaptionsWholeWithThePrinterPanel) {
+    struct Cas {
+        const char* etat;
+        bool collections, imprimante;
+    };
+    for (const Cas& c : {Cas{"catalogue", false, false}, Cas{"collections", true, false},
+                         Cas{"printer panel", false, true}}) {
+        ModVOLYRA::CtrlCollec = c.collections;
+        Voly_Cat& w = ouvre();
+        ASSERT_EQ(w.Chk[10]->isVisibleTo(&w), c.collections);
+        if (c.imprimante) w.CmdPrint->click();
+        ASSERT_EQ(w.FramePrm->isVisibleTo(&w), c.imprimante);
+        QList<const QWidget*> donnees;
+        for (const QLabel* l : w.LblPrm) donnees << l;
+        EXPECT_EQ(ui::test::LegendesCoupees(&w, donnees), QStringList()) << c.etat;
+    }
 }
 
 } // namespace

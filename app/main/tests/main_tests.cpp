@@ -1,8 +1,13 @@
 #include "app/main/choixbase.h"
+#include "app/main/frmasstcopie.h"
 #include "app/main/frmmessage.h"
+#include "app/main/frmparametrage.h"
+#include "app/main/frmshortcut.h"
+#include "app/main/frmsociete.h"
 #include "app/main/listecage.h"
 #include "app/main/listes.h"
 #include "app/main/navigation.h"
+#include "app/main/voly_abo.h"
 #include "app/main/volyra.h"
 #include "core/app/etat.h"
 #include "core/app/geometrie.h"
@@ -22,6 +27,7 @@
 #include "platform/shell/tests/isolated_home.h"
 #include "platform/ui/bouton.h"
 #include "platform/ui/scripted_dialogs.h"
+#include "platform/ui/tests/legendes.h"
 #include "schema/create.h"
 #include "schema/showdb.h"
 
@@ -30,12 +36,18 @@
 #include <QFile>
 #include <QFontInfo>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
+
+#include <functional>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -653,6 +665,100 @@ TEST_F(Main, ThePictureWindowRefusesAFileThatIsNoPicture) {
     VolyraMain::frmImage image;
     EXPECT_THROW(image.ChargeImage(f.fileName()), ModGestionErr::Erreur);
     EXPECT_EQ(image.windowTitle(), "Form1");
+}
+
+// Every window of the main program shows its captions whole on screen: the main window on each
+// page and frame in each language, and its dialogs on each of their pages. Status texts, paths, sizes,
+// versions and the message's text are data, as is a folder option that shows its folder.
+TEST_F(Main, EveryWindowShowsItsCaptionsWhole) {
+    using Donnees = QList<const QWidget*>;
+    const auto verifie = [](const QWidget& w, const Donnees& donnees, const std::string& etat) {
+        EXPECT_EQ(ui::test::LegendesCoupees(&w, donnees), QStringList()) << etat;
+    };
+    {
+        VOLYRA w;
+        w.show();
+        w.Form_Load({livree});
+        ASSERT_TRUE(BaseOuverte);
+        const Donnees donnees = {w.findChild<QLabel*>("Panel1"), w.findChild<QLabel*>("LblTitre"), w.LblFree,
+                                 w.LblInit};
+        auto* onglets = w.findChild<QTabWidget*>("OngMnu");
+        // In each of its languages.
+        for (int langue = 0; langue < 3; ++langue) {
+            w.MnuLan_Click(langue);
+            const std::string l = " langue " + std::to_string(langue);
+            for (int page = 0; page < onglets->count(); ++page) {
+                onglets->setCurrentIndex(page);
+                verifie(w, donnees, "page " + std::to_string(page) + l);
+            }
+            w.OptCopie[1]->click();
+            verifie(w, donnees, "copy with another name" + l);
+            w.OptCopie[0]->click();
+            onglets->setCurrentIndex(0);
+            dialogs.Answer(ui::vbNo); // no copy first
+            w.MnuFicInit_Click();
+            ASSERT_TRUE(w.findChild<QWidget*>("FrameInit")->isVisible());
+            verifie(w, donnees, "new show" + l);
+            w.CmdAnn->click();
+            w.MnuFicSec_Click();
+            w.CmdSecChange_Click();
+            ASSERT_TRUE(w.LblSec[2]->isVisible());
+            verifie(w, donnees, "protection" + l);
+            w.CmdSecAnn->click();
+        }
+        w.MnuLan_Click(0);
+        // The about box shows the database's frame while one is open.
+        const auto a = std::make_unique<Voly_Abo>(&w);
+        a->show();
+        verifie(*a, {a->lblTitle, a->lblVersion, a->LblV, a->LblVVoly}, "Voly_Abo");
+        a->hide();
+        FermeBase();
+    }
+    struct Cas {
+        std::string etat;
+        std::function<std::unique_ptr<QWidget>(Donnees&)> ouvre;
+    };
+    std::vector<Cas> cas;
+    for (const int page : {0, 1, 2, 4, 5, 6})
+        cas.push_back({"FrmAsstCopie " + std::to_string(page), [page](Donnees&) -> std::unique_ptr<QWidget> {
+                           auto d = std::make_unique<FrmAsstCopie>(nullptr, false);
+                           d->Montre(page);
+                           return d;
+                       }});
+    for (const int style : {0, 4, 2})
+        cas.push_back(
+            {"FrmMessage " + std::to_string(style), [style](Donnees& d) -> std::unique_ptr<QWidget> {
+                 auto m = std::make_unique<VolyraMain::FrmMessage>();
+                 m->Prepare("Texte", "Titre", style);
+                 d << m->LblMes;
+                 return m;
+             }});
+    for (int page = 0; page < 3; ++page)
+        cas.push_back(
+            {"frmParametrage " + std::to_string(page), [page](Donnees& d) -> std::unique_ptr<QWidget> {
+                 auto p = std::make_unique<frmParametrage>();
+                 for (QWidget* f : p->Frame) f->setVisible(f == p->Frame[page]);
+                 for (const auto* options : {&p->OptJobFolder, &p->OptDocFolder})
+                     for (const QRadioButton* o : *options)
+                         if (o->text() == o->property("dossier").toString()) d << o;
+                 d << p->LblJob[0] << p->LblJob[1] << p->LblDoc[0] << p->LblDoc[1];
+                 return p;
+             }});
+    cas.push_back({"frmShortCut", [](Donnees& d) -> std::unique_ptr<QWidget> {
+                       auto s = std::make_unique<frmShortCut>();
+                       s->Lst1->setCurrentRow(1);
+                       s->Lst1_Click();
+                       d << s->LblDes[0] << s->LblDes[1];
+                       return s;
+                   }});
+    cas.push_back(
+        {"frmSociete", [](Donnees&) -> std::unique_ptr<QWidget> { return std::make_unique<frmSociete>(); }});
+    for (const Cas& c : cas) {
+        Donnees donnees;
+        const std::unique_ptr<QWidget> w = c.ouvre(donnees);
+        w->show();
+        verifie(*w, donnees, c.etat);
+    }
 }
 
 // --- the program --------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "app/numbering/tests/fixture.h"
 #include "app/numbering/voly_gen.h"
 #include "core/app/saisie.h"
+#include "platform/ui/tests/legendes.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -325,6 +326,22 @@ TEST(Enregistrement, TheWindowJoinsTheNavigationByItsName) {
         EXPECT_TRUE(static_cast<bool>(fabrique));
     });
     EXPECT_EQ(noms, QStringList{"Voly_Gen"});
+}
+
+// The window shows its captions whole on screen, with the cage types and with the categories and
+// their boxes; the categories' names and the status panels are data.
+TEST_F(Fenetre, ShowsItsCaptionsWhole) {
+    ModVOLYRA::CtrlCollec = true;
+    for (const bool parCategorie : {false, true}) {
+        ModVOLYRA::EcritTables("PM", "ChkByCat", "Tri different par Categorie", parCategorie ? 1 : 0, false);
+        ModVOLYRA::EcritTables("PM", "ChkAJ", "Separer Eleveur Adulte/Jeune", parCategorie ? 1 : 0, false);
+        Voly_Gen& w = ouvre();
+        ASSERT_EQ(w.FrameCat->isVisibleTo(&w), parCategorie);
+        ASSERT_EQ(w.ChkJeune->isVisibleTo(&w), parCategorie);
+        QList<const QWidget*> donnees = {w.StbPanel[0], w.StbPanel[1]};
+        for (const QRadioButton* o : w.OptCat) donnees << o;
+        EXPECT_EQ(ui::test::LegendesCoupees(&w, donnees), QStringList()) << parCategorie;
+    }
 }
 
 } // namespace

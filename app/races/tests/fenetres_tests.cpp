@@ -9,6 +9,7 @@
 #include "core/app/liens.h"
 #include "core/app/tables.h"
 #include "core/app/travail.h"
+#include "platform/ui/tests/legendes.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -21,6 +22,9 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <QTreeWidget>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -263,6 +267,95 @@ TEST_F(Fenetres, RingEntryInRegistrationModeWritesTheWorkTables) {
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(ModVOLYRA::DbTravail.Scalar("SELECT BagueID FROM Bague WHERE CageID = 77").toInt(), 1000001);
     EXPECT_EQ(compte("Bague"), 0); // nothing in the show database
+}
+
+// Each window, in each state that shows other controls, shows its captions whole on screen; the
+// cage and ring frames' titles and the cage's values are filled from the record.
+TEST_F(Fenetres, EveryWindowShowsItsCaptionsWhole) {
+    eleveur(1, "DUPONT Jean");
+    const int id = cage("110101", 12);
+    sql("UPDATE InsDet SET Vendu = -1, NbrVente = 3 WHERE CageID = ?", {id});
+    bague(id, "FR-1");
+    cage("110101", 13); // not sold: its rings are entered
+    using Donnees = QList<const QWidget*>;
+    struct Cas {
+        const char* etat;
+        std::function<std::unique_ptr<QWidget>(Donnees&)> ouvre;
+    };
+    const Cas cas[] = {
+        {"Voly_Ani", [](Donnees&) -> std::unique_ptr<QWidget> { return std::make_unique<Voly_Ani>(); }},
+        {"Voly_Ani record",
+         [](Donnees& d) -> std::unique_ptr<QWidget> {
+             auto w = std::make_unique<Voly_Ani>();
+             w->show();
+             w->CmdNew_Click();
+             d << w->LblCat[1] << w->LblCat[2];
+             return w;
+         }},
+        {"Voly_Ani order",
+         [](Donnees&) -> std::unique_ptr<QWidget> {
+             auto w = std::make_unique<Voly_Ani>();
+             w->show();
+             w->CmdAle_Click();
+             return w;
+         }},
+        {"frmRechercheAnimaux",
+         [](Donnees&) -> std::unique_ptr<QWidget> { return std::make_unique<frmRechercheAnimaux>(); }},
+        {"Voly_Cage",
+         [](Donnees& d) -> std::unique_ptr<QWidget> {
+             auto w = std::make_unique<Voly_Cage>();
+             w->show();
+             w->AfficheCage("12");
+             d << w->Frame0;
+             for (const auto& v : w->Valeurs)
+                 for (const QLabel* l : v) d << l;
+             return w;
+         }},
+        {"Voly_Bague",
+         [](Donnees&) -> std::unique_ptr<QWidget> {
+             auto w = std::make_unique<Voly_Bague>();
+             w->show();
+             w->ChargeBague();
+             return w;
+         }},
+        {"Voly_Bague cage",
+         [](Donnees& d) -> std::unique_ptr<QWidget> {
+             auto w = std::make_unique<Voly_Bague>();
+             w->show();
+             w->ChargeBague();
+             w->TxtCage->setText("13");
+             w->TxtCage_DblClick();
+             EXPECT_TRUE(w->Frame2->isVisibleTo(w.get()));
+             d << w->Frame2;
+             return w;
+         }},
+        {"Voly_Bague registration",
+         [](Donnees& d) -> std::unique_ptr<QWidget> {
+             auto w = std::make_unique<Voly_Bague>();
+             w->SaisieInscription = true;
+             w->TxtCage->setText("Cage 3");
+             w->CageID = 77;
+             w->show();
+             w->ChargeBague();
+             d << w->Frame2;
+             return w;
+         }},
+    };
+    ASSERT_TRUE(ModVOLYRA::OuvreFichierTravail()); // for the ring entry of a registration
+    for (const Cas& c : cas) {
+        Donnees donnees;
+        const std::unique_ptr<QWidget> w = c.ouvre(donnees);
+        w->show();
+        EXPECT_EQ(ui::test::LegendesCoupees(w.get(), donnees), QStringList()) << c.etat;
+    }
+    // The order frame's warning, a wrapped label that check leaves out, stands whole on its lines.
+    Voly_Ani w;
+    w.show();
+    w.CmdAle_Click();
+    const auto* avertissement = w.findChild<QLabel*>("Label8");
+    const QRect zone = avertissement->contentsRect();
+    EXPECT_TRUE(zone.contains(avertissement->fontMetrics().boundingRect(
+        zone, Qt::TextWordWrap | static_cast<int>(avertissement->alignment()), avertissement->text())));
 }
 
 } // namespace

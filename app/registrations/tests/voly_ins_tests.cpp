@@ -6,6 +6,7 @@
 #include "app/registrations/voly_ins.h"
 #include "core/app/liens.h"
 #include "core/app/travail.h"
+#include "platform/ui/tests/legendes.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -420,6 +422,25 @@ TEST_F(Fenetre, SupprimerAsksTwiceOnceNumberedThenTheDateOfTheLastParticipation)
         f.reset();
         ModVOLYRA::DbTravail.Execute("DELETE FROM Entete");
     }
+}
+
+// The window shows its captions whole on screen at each step: the breeder choice, the
+// registration on each page of its tabs, and the line editor. The breeder's name is data.
+TEST_F(Fenetre, ShowsItsCaptionsWholeAtEachStep) {
+    inscription(1);
+    cage(1, 1, "110101");
+    Voly_Ins& w = ouvreFenetre();
+    const QList<const QWidget*> donnees = {w.LblEleveur};
+    EXPECT_EQ(ui::test::LegendesCoupees(&w, donnees), QStringList()) << "choice";
+    choisit("DUPONT Jean");
+    ASSERT_TRUE(w.Frame1->isVisible());
+    for (int page = 0; page < w.Tab1->count(); ++page) {
+        w.Tab1->setCurrentIndex(page);
+        EXPECT_EQ(ui::test::LegendesCoupees(&w, donnees), QStringList()) << "page " << page;
+    }
+    w.MnuGriAdd_Click();
+    ASSERT_TRUE(w.Frame3->isVisible());
+    EXPECT_EQ(ui::test::LegendesCoupees(&w, donnees), QStringList()) << "line editor";
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "app/tables/tests/fixture.h"
 #include "app/tables/voly_tab.h"
 #include "core/app/tables.h"
+#include "platform/ui/tests/legendes.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -18,6 +19,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+
+#include <functional>
 
 namespace {
 
@@ -338,6 +341,66 @@ TEST_F(FenetreTab, AClickOnACaptionOpensNoRow) {
     emit w.GridPH->horizontalHeader()->sectionClicked(Voly_Tab::PHNom);
     EXPECT_TRUE(w.FramePH2->isHidden());
     EXPECT_TRUE(w.CmdPHNew->isEnabled());
+}
+
+// Every tab, sub-tab and detail frame shows its captions whole on screen, with the boxes that
+// ticks or settings show. The sample of a telephone mask of the user's own is data.
+TEST_F(FenetreTab, EveryTabShowsItsCaptionsWhole) {
+    ModVOLYRA::EcritTables("AV", "N°", "", 0, false); // the access frame shows
+    ModVOLYRA::NumerotationFaite = true;
+    categorie("1", "Volailles");
+    typeCage("1", "Simple");
+    recompense(1, "TB");
+    struct Cas {
+        const char* etat;
+        int onglet;
+        std::function<void(Voly_Tab&)> action;
+    };
+    const auto clique = [](QPushButton* Voly_Tab::*bouton) {
+        return [bouton](Voly_Tab& w) { (w.*bouton)->click(); };
+    };
+    std::vector<Cas> cas = {
+        {"fees", Voly_Tab::Frais, [](Voly_Tab& w) { w.ChkMrgMembre->setChecked(true); }},
+        {"categories", Voly_Tab::Race, nullptr},
+        {"category", Voly_Tab::Race, clique(&Voly_Tab::CmdRaceNew)},
+        {"cage types", Voly_Tab::TypeCage, nullptr},
+        {"cage type", Voly_Tab::TypeCage, clique(&Voly_Tab::CmdTAAdd)},
+        {"sizes", Voly_Tab::Taille, nullptr},
+        {"size", Voly_Tab::Taille, clique(&Voly_Tab::CmdTaiNew)},
+        {"awards", Voly_Tab::Recompense, nullptr},
+        {"award", Voly_Tab::Recompense, clique(&Voly_Tab::CmdRCNew)},
+        {"award opened", Voly_Tab::Recompense,
+         [](Voly_Tab& w) {
+             w.GridRC->SetRow(1);
+             w.GridRC_DblClick();
+         }},
+        {"modes", Voly_Tab::Mode, nullptr},
+        {"mode", Voly_Tab::Mode, clique(&Voly_Tab::CmdMdNew)},
+        {"currencies", Voly_Tab::Devise, nullptr},
+        {"currency", Voly_Tab::Devise, clique(&Voly_Tab::CmdDeviseNew)},
+        {"annex items", Voly_Tab::Annexe, nullptr},
+        {"annex item", Voly_Tab::Annexe, clique(&Voly_Tab::CmdEmbNew)},
+        {"options", Voly_Tab::Divers,
+         [](Voly_Tab& w) {
+             w.ChkNGestion->setChecked(true);
+             w.ChkNomVendeur->setChecked(true);
+         }},
+        {"honour prizes", Voly_Tab::PrixH, nullptr},
+        {"honour prize", Voly_Tab::PrixH, clique(&Voly_Tab::CmdPHNew)},
+        {"honour prize series", Voly_Tab::PrixH, clique(&Voly_Tab::CmdPhSerie)},
+        {"limits", Voly_Tab::CatType, nullptr},
+        {"limit", Voly_Tab::CatType, clique(&Voly_Tab::CmdTypeCatAdd)},
+    };
+    for (int i = 0; i < 5; ++i)
+        cas.push_back({"texts", Voly_Tab::Texte, [i](Voly_Tab& w) { w.SSTab2->setCurrentIndex(i); }});
+    for (const Cas& c : cas) {
+        Voly_Tab& w = ouvreFenetre();
+        w.SSTab1->setCurrentIndex(c.onglet);
+        ASSERT_EQ(w.SSTab1->currentIndex(), c.onglet) << c.etat;
+        if (c.action) c.action(w);
+        EXPECT_EQ(ui::test::LegendesCoupees(&w, {w.OptMasque[3]}), QStringList())
+            << c.etat << " " << (c.onglet == Voly_Tab::Texte ? w.SSTab2->currentIndex() : 0);
+    }
 }
 
 } // namespace
