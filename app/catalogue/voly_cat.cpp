@@ -19,6 +19,7 @@
 #include "core/common/globals.h"
 #include "platform/print/printer.h"
 #include "platform/shell/shell.h"
+#include "platform/ui/bouton.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/forme.h"
 #include "platform/word/error.h"
@@ -54,7 +55,7 @@ void VolyraCatalogue::EnregistreFenetres(const ModVOLYRA::Enregistreur& enregist
 
 namespace {
 
-constexpr int Largeur = 11310, Hauteur = 6300, HauteurPanneau = 7500;
+constexpr int Largeur = 10200, Hauteur = 6300, HauteurPanneau = 7500;
 
 // Digits and backspace only, as FiltreChiffre lets them through.
 class FiltreChiffres : public QObject {
@@ -91,7 +92,6 @@ bool cede() {
 
 Voly_Cat::Voly_Cat(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_DeleteOnClose, false);
-    print::InstallFontSubstitutes();
     MontreDocument = [](const QString& chemin) {
         QString erreur;
         if (!word::OpenWithDesktop(chemin, &erreur))
@@ -148,8 +148,7 @@ void Voly_Cat::dessine() {
         CmdLstNCage[i] = c4.Ajoute<QPushButton>(QStringLiteral("CmdLstNCage_%1").arg(i), 240, 300 + 660 * i,
                                                 2040, 480, QString::fromUtf8(index[i]));
 
-    // As wide as the Word names' box needs; the frames and buttons to its right move along.
-    Frame1 = f.Ajoute<QGroupBox>("Frame1", 2760, haut, 3870, 5400, QStringLiteral("Inclure"));
+    Frame1 = f.Ajoute<QGroupBox>("Frame1", 2760, haut, 2760, 5400, QStringLiteral("Inclure"));
     ui::Forme c1(Frame1);
     struct Case {
         int i;
@@ -176,8 +175,9 @@ void Voly_Cat::dessine() {
         y += 285;
     }
     Chk[11]->setToolTip(QStringLiteral("Champion Europe"));
-    ChkNom = c1.Ajoute<QCheckBox>("ChkNom", 120, y, 3630, 420,
-                                  QStringLiteral("Pour Word séparer les noms  des animaux"));
+    // Two lines high: its caption wraps beside the square.
+    ChkNom = c1.Ajoute<ui::CaseACocher>("ChkNom", 120, y, 2520, 420,
+                                        QStringLiteral("Pour Word séparer les noms  des animaux"));
     connect(ChkNom, &QCheckBox::clicked, this, [this] { PrmModifie = true; });
     y += 450;
     for (int k = 2; k <= 4; ++k) {
@@ -186,7 +186,7 @@ void Voly_Cat::dessine() {
         connect(ChkNomRace[k], &QCheckBox::clicked, this, [this] { ChkNomRace_Click(); });
     }
 
-    FrameCage = f.Ajoute<QGroupBox>("FrameCage", 6750, haut + 360, 2880, 720);
+    FrameCage = f.Ajoute<QGroupBox>("FrameCage", 5640, haut + 360, 2880, 720);
     ui::Forme cc(FrameCage);
     cc.Ajoute<QLabel>("LblCage", 120, 300, 480, 285, QStringLiteral("Cage "));
     TxtPrmDeb = cc.Ajoute<QLineEdit>("TxtPrmDeb", 600, 240, 960, 315);
@@ -199,7 +199,7 @@ void Voly_Cat::dessine() {
     }
 
     FrameColonne =
-        f.Ajoute<QGroupBox>("FrameColonne", 6750, haut + 1200, 2880, 3720, QStringLiteral("Ordre Colonnes"));
+        f.Ajoute<QGroupBox>("FrameColonne", 5640, haut + 1200, 2880, 3720, QStringLiteral("Ordre Colonnes"));
     ui::Forme co(FrameColonne);
     ListCol = co.Ajoute<QListWidget>("ListCol", 120, 240, 2640, 2760);
     ListCol->setEnabled(false);
@@ -209,8 +209,8 @@ void Voly_Cat::dessine() {
     for (int i = 0; i < 2; ++i)
         connect(CmdMove[i], &QPushButton::clicked, this, [this, i] { CmdMove_Click(i); });
 
-    CmdFermer = f.Ajoute<QPushButton>("CmdFermer", 9750, haut + 2880, 1335, 495, QStringLiteral("&Fermer"));
-    CmdQuit = f.Ajoute<QPushButton>("CmdQuit", 9750, haut + 3600, 1335, 495, QStringLiteral("&Quitter"));
+    CmdFermer = f.Ajoute<QPushButton>("CmdFermer", 8640, haut + 2880, 1335, 495, QStringLiteral("&Fermer"));
+    CmdQuit = f.Ajoute<QPushButton>("CmdQuit", 8640, haut + 3600, 1335, 495, QStringLiteral("&Quitter"));
     connect(CmdFermer, &QPushButton::clicked, this, [this] { CmdFermer_Click(); });
     connect(CmdQuit, &QPushButton::clicked, this, [this] { CmdQuit_Click(); });
 
@@ -507,9 +507,9 @@ void Voly_Cat::TypeFenetre(int typeF) {
     MnuPrm->menuAction()->setVisible(!choix);
     MnuCat->menuAction()->setVisible(choix);
     FrameColonne->setVisible(choix);
-    ui::Forme::Deplace(FrameCage, choix ? 6750 : 2880, haut + (choix ? 360 : 4680), 2880, 720);
-    ui::Forme::Deplace(CmdFermer, choix ? 9750 : 6600, haut + (choix ? 2880 : 4680), 1335, 495);
-    ui::Forme::Deplace(CmdQuit, choix ? 9750 : 8160, haut + (choix ? 3600 : 4680), 1335, 495);
+    ui::Forme::Deplace(FrameCage, choix ? 5640 : 2880, haut + (choix ? 360 : 4680), 2880, 720);
+    ui::Forme::Deplace(CmdFermer, choix ? 8640 : 6600, haut + (choix ? 2880 : 4680), 1335, 495);
+    ui::Forme::Deplace(CmdQuit, choix ? 8640 : 8160, haut + (choix ? 3600 : 4680), 1335, 495);
 }
 
 // ---- printer panel ----------------------------------------------------------------------------

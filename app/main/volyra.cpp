@@ -25,7 +25,6 @@
 #include "core/common/globals.h"
 #include "core/common/postrunner.h"
 #include "core/common/shelldoc.h"
-#include "platform/print/printer.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/bouton.h"
 #include "platform/ui/dialogs.h"
@@ -115,8 +114,6 @@ VOLYRA::VOLYRA(QWidget* parent) : QMainWindow(parent) {
     setWindowTitle(QStringLiteral("VOLYRA"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setStyleSheet(QStringLiteral("VOLYRA { background-color: white; }"));
-    // The window was designed in MS Sans Serif: its stand-in keeps the captions' widths.
-    print::InstallFontSubstitutes();
     QFont police(QStringLiteral("MS Sans Serif"));
     police.setPointSizeF(8.25);
     police.setBold(true);

@@ -16,7 +16,6 @@
 #include "core/common/gestionerr.h"
 #include "core/common/globals.h"
 #include "core/common/shelldoc.h"
-#include "platform/print/printer.h"
 #include "platform/ui/bouton.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/forme.h"
@@ -96,8 +95,6 @@ Voly_Gen::Voly_Gen(QWidget* parent) : QWidget(parent, Qt::Tool) {
 Voly_Gen::~Voly_Gen() = default;
 
 void Voly_Gen::Dessine() {
-    // Designed in MS Sans Serif: its stand-in keeps the captions' widths.
-    print::InstallFontSubstitutes();
     ui::Forme f(this);
     f.Fenetre(u"Voly_Gen", QStringLiteral("Génération"), 10680, 7800);
     move(ui::Pixels(825), ui::Pixels(1350));

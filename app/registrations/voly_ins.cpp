@@ -180,8 +180,6 @@ void Voly_Ins::nonDisponible(const QString& fenetre) {
 // ---- Layout ------------------------------------------------------------------------------------
 
 void Voly_Ins::Dessine() {
-    // Designed in MS Sans Serif: its stand-in keeps the captions' widths.
-    print::InstallFontSubstitutes();
     ui::Forme f(this);
     f.Fenetre(kNom, QStringLiteral("Gestion Inscription"), 13605, 14565);
     setStyleSheet(QStringLiteral("Voly_Ins { background-color: #008000; }"));

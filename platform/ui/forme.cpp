@@ -1,5 +1,7 @@
 #include "platform/ui/forme.h"
 
+#include "platform/print/printer.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -28,6 +30,9 @@ QFont PoliceQt(const Police& police, const QFont& base) {
 }
 
 void PoliceFenetres() {
+    // The fonts the designs name on their controls ("MS Sans Serif", "Arial"...) drawn in their
+    // stand-ins, so captions keep the widths they were designed for.
+    print::InstallFontSubstitutes();
     QFont police(QStringLiteral("Liberation Sans"));
     police.setPointSizeF(8.25);
     QApplication::setFont(police);
@@ -46,6 +51,9 @@ QWidget* Forme::Place(QWidget* controle, QAnyStringView nom, int gauche, int hau
     if (controle->parentWidget() != conteneur_) controle->setParent(conteneur_);
     Nomme(controle, nom);
     Deplace(controle, gauche, haut, largeur, hauteur);
+    // A frame paints its own background, as the designs' frames do: one shown over other controls
+    // (a detail frame over its list, a panel over buttons) hides them instead of letting them show.
+    if (qobject_cast<QGroupBox*>(controle)) controle->setAutoFillBackground(true);
     if (!legende.isEmpty()) Legende(controle, legende);
     if (police) AppliquePolice(controle, *police);
     return controle;

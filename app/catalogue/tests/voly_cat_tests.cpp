@@ -162,6 +162,18 @@ TEST_F(FenetreCat, CollectionsNotNumberedStopTheRunWithItsMessage) {
 
 // The window shows its captions whole on screen: its own boxes (with the collections' box) and
 // the printer panel once shown. The fonts of the printer panel are data.
+// The printer panel lies over the catalogue and race-index buttons: it hides them, as a frame
+// does, rather than let them show through its levels.
+TEST_F(FenetreCat, ThePrinterPanelHidesTheButtonsUnderIt) {
+    Voly_Cat& w = ouvre();
+    w.CmdPrint->click();
+    const QRect panneau = w.FramePrm->geometry();
+    const QImage dessus = w.grab(panneau).toImage();
+    w.Frame3->hide();
+    w.Frame4->hide();
+    EXPECT_TRUE(w.grab(panneau).toImage() == dessus);
+}
+
 TEST_F(FenetreCat, ShowsItsCaptionsWholeWithThePrinterPanel) {
     struct Cas {
         const char* etat;
