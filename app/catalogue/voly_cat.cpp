@@ -276,7 +276,7 @@ void Voly_Cat::dessine() {
 
     Stb = new QStatusBar(this);
     ui::Forme::Nomme(Stb, "Stb");
-    ui::Forme::Deplace(Stb, 0, Hauteur - 600, Largeur, 300);
+    hauteur(Hauteur);
 
     connect(CmdWord[0], &QPushButton::clicked, this, [this] { CmdWord_Click(0); });
     connect(CmdWord[1], &QPushButton::clicked, this, [this] { CmdWord_Click(1); });
@@ -660,13 +660,18 @@ void Voly_Cat::CmdPrint_Click() {
     FrameMarge->setVisible(true);
     MnuPrm->menuAction()->setVisible(true);
     MnuCat->menuAction()->setVisible(false);
-    resize(width(), ui::Pixels(HauteurPanneau));
+    hauteur(HauteurPanneau);
     TypeFenetre(2);
+}
+
+void Voly_Cat::hauteur(int twips) {
+    resize(width(), ui::Pixels(twips));
+    ui::Forme::Deplace(Stb, 0, twips - 600, Largeur, 300);
 }
 
 void Voly_Cat::CmdAnn_Click() {
     TypeFenetre(1);
-    resize(width(), ui::Pixels(Hauteur));
+    hauteur(Hauteur);
 }
 
 // ---- runs -------------------------------------------------------------------------------------

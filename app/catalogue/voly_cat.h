@@ -118,6 +118,8 @@ protected:
 
 private:
     void dessine();
+    // The window's height in twips, with the status bar kept along its bottom.
+    void hauteur(int twips);
     void charge();
     void erreurRun(const ModGestionErr::InfoErreur& err, int index);
     bool modelePret(const QString& cle, word::TemplateKind kind, bool reprendre);

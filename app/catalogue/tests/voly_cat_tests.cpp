@@ -163,10 +163,12 @@ TEST_F(FenetreCat, CollectionsNotNumberedStopTheRunWithItsMessage) {
 // The window shows its captions whole on screen: its own boxes (with the collections' box) and
 // the printer panel once shown. The fonts of the printer panel are data.
 // The printer panel lies over the catalogue and race-index buttons: it hides them, as a frame
-// does, rather than let them show through its levels.
+// does, rather than let them show through its levels; the status bar stays below the margins.
 TEST_F(FenetreCat, ThePrinterPanelHidesTheButtonsUnderIt) {
     Voly_Cat& w = ouvre();
     w.CmdPrint->click();
+    EXPECT_FALSE(w.Stb->geometry().intersects(w.FrameMarge->geometry()));
+    EXPECT_LE(w.Stb->geometry().bottom(), w.height());
     const QRect panneau = w.FramePrm->geometry();
     const QImage dessus = w.grab(panneau).toImage();
     w.Frame3->hide();
