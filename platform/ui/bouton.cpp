@@ -5,11 +5,24 @@
 
 namespace ui {
 
+namespace {
+
+// A caption wrapped at words, its shortcut letter underlined when the style shows shortcuts.
+int drapeauxLegende(const QWidget* w, int alignement) {
+    QStyleOption option;
+    option.initFrom(w);
+    const bool souligne = w->style()->styleHint(QStyle::SH_UnderlineShortcut, &option, w);
+    return alignement | Qt::TextWordWrap | (souligne ? Qt::TextShowMnemonic : Qt::TextHideMnemonic);
+}
+
+bool tient(const QWidget* w, const QRect& zone, int drapeaux, const QString& texte) {
+    return zone.contains(w->fontMetrics().boundingRect(zone, drapeaux, texte));
+}
+
+} // namespace
+
 int BoutonCommande::drapeaux() const {
-    QStyleOptionButton option;
-    initStyleOption(&option);
-    const bool souligne = style()->styleHint(QStyle::SH_UnderlineShortcut, &option, this);
-    return Qt::AlignCenter | Qt::TextWordWrap | (souligne ? Qt::TextShowMnemonic : Qt::TextHideMnemonic);
+    return drapeauxLegende(this, Qt::AlignCenter);
 }
 
 QRect BoutonCommande::ZoneLegende() const {
@@ -19,8 +32,7 @@ QRect BoutonCommande::ZoneLegende() const {
 }
 
 bool BoutonCommande::LegendeTient() const {
-    const QRect zone = ZoneLegende();
-    return zone.contains(fontMetrics().boundingRect(zone, drapeaux(), text()));
+    return tient(this, ZoneLegende(), drapeaux(), text());
 }
 
 void BoutonCommande::paintEvent(QPaintEvent*) {
@@ -35,11 +47,7 @@ void BoutonCommande::paintEvent(QPaintEvent*) {
 }
 
 int CaseACocher::drapeaux() const {
-    QStyleOptionButton option;
-    initStyleOption(&option);
-    const bool souligne = style()->styleHint(QStyle::SH_UnderlineShortcut, &option, this);
-    return Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap |
-           (souligne ? Qt::TextShowMnemonic : Qt::TextHideMnemonic);
+    return drapeauxLegende(this, Qt::AlignLeft | Qt::AlignVCenter);
 }
 
 QRect CaseACocher::ZoneLegende() const {
@@ -49,8 +57,7 @@ QRect CaseACocher::ZoneLegende() const {
 }
 
 bool CaseACocher::LegendeTient() const {
-    const QRect zone = ZoneLegende();
-    return zone.contains(fontMetrics().boundingRect(zone, drapeaux(), text()));
+    return tient(this, ZoneLegende(), drapeaux(), text());
 }
 
 bool CaseACocher::hitButton(const QPoint& pos) const {
