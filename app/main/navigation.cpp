@@ -1,6 +1,7 @@
 #include "app/main/navigation.h"
 
 #include "core/app/etat.h"
+#include "core/app/fenetre.h"
 #include "core/app/recents.h"
 #include "platform/ui/dialogs.h"
 
@@ -237,6 +238,9 @@ void Ouvre(const QString& nom, QWidget* principale) {
         w->setProperty(ProprieteMode, mode);
         d.instance = w;
         ModFonction::FenetreChargee(w);
+    } else {
+        // Open already: its load runs again, so that it shows what other windows changed since.
+        ModVOLYRA::Recharge(d.instance);
     }
     QWidget* w = d.instance;
     etat(w, e->etat);

@@ -49,7 +49,8 @@ QWidget* Instance(const QString& fenetre);
 QString TexteNonDisponible(const QString& legende);
 
 // Runs the entry: hourglass, mode global, window state, show (modal or not). A window open in
-// another mode than the one asked is closed and loaded again in the new mode.
+// another mode than the one asked is closed and loaded again in the new mode; a window open in
+// the same mode runs its load again (ModVOLYRA::ChargeAChaqueOuverture) before it is shown.
 void Ouvre(const QString& nom, QWidget* principale);
 
 } // namespace VolyraMain

@@ -17,6 +17,7 @@
 #include "core/common/globals.h"
 #include "core/common/shelldoc.h"
 #include "platform/ui/bouton.h"
+#include "platform/ui/controles.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/forme.h"
 
@@ -130,8 +131,8 @@ void Voly_Gen::Dessine() {
     Label3->setAlignment(Qt::AlignCenter);
     TxtNumero = s.Ajoute<QLineEdit>(u"TxtNumero", 600, 4200, 615, 285, QStringLiteral("1"));
     TxtNumero->setAlignment(Qt::AlignCenter);
-    ModFonction::FiltreTouches(TxtNumero, ModVOLYRA::FiltreNumDecimal);
-    ModFonction::SelectionAuFocus(TxtNumero);
+    ui::FiltreTouches(TxtNumero, ModVOLYRA::FiltreNumDecimal);
+    ui::SelectionAuFocus(TxtNumero);
     CmdCage = s.Ajoute<QPushButton>(u"CmdCage", 120, 4560, 1575, 735, QStringLiteral("N° de Cage"));
 
     FrameTypeCage =

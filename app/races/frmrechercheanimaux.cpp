@@ -1,7 +1,7 @@
 #include "app/races/frmrechercheanimaux.h"
 
 #include "app/races/recherche.h"
-#include "app/tables/outils_fenetre.h"
+#include "platform/ui/controles.h"
 #include "core/app/etat.h"
 #include "core/common/gestionerr.h"
 #include "platform/ui/dialogs.h"

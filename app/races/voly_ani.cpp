@@ -2,7 +2,7 @@
 
 #include "app/races/liste.h"
 #include "app/tables/lignes.h"
-#include "app/tables/outils_fenetre.h"
+#include "platform/ui/controles.h"
 #include "core/app/etat.h"
 #include "core/app/fin.h"
 #include "core/app/impression.h"

@@ -1,7 +1,7 @@
 #include "app/races/voly_bague.h"
 
 #include "app/races/voly_cage.h"
-#include "app/tables/outils_fenetre.h"
+#include "platform/ui/controles.h"
 #include "core/app/etat.h"
 #include "core/app/message.h"
 #include "core/app/recherches.h"

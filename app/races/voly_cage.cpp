@@ -1,6 +1,6 @@
 #include "app/races/voly_cage.h"
 
-#include "app/tables/outils_fenetre.h"
+#include "platform/ui/controles.h"
 #include "core/app/etat.h"
 #include "core/app/recherches.h"
 #include "core/app/saisie.h"

@@ -3,7 +3,6 @@
 #include "app/tables/divers.h"
 #include "app/tables/frais.h"
 #include "app/tables/nombres.h"
-#include "app/tables/outils_fenetre.h"
 #include "app/tables/textes.h"
 #include "core/app/etat.h"
 #include "core/app/fin.h"
@@ -12,6 +11,7 @@
 #include "core/common/apiini.h"
 #include "core/common/gestionerr.h"
 #include "core/common/globals.h"
+#include "platform/ui/controles.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/forme.h"
 
@@ -33,8 +33,9 @@ using namespace VolyraTables;
 using namespace VolyraTables::Fenetre;
 
 namespace {
-const QStringList Legendes{"Frais", "Race",   "Type Cage",      "Taille", "Récompense",   "Mode Expedition",
-                           "Texte", "Devise", "Ventes annexes", "Divers", "Prix Honneur", "Catégorie/Type"};
+const QStringList LegendesOnglets{
+    "Frais", "Race",   "Type Cage",      "Taille", "Récompense",   "Mode Expedition",
+    "Texte", "Devise", "Ventes annexes", "Divers", "Prix Honneur", "Catégorie/Type"};
 const char* const Masques[] = {"0 ### ### ###", "0# ## ## ## ##", "0#########"};
 const QString Echantillon = QStringLiteral("123456789");
 } // namespace
@@ -80,7 +81,7 @@ void Voly_Tab::Dessine() {
         auto* page = new QWidget;
         page->setObjectName(QStringLiteral("SSTab1_%1").arg(i));
         (this->*dessins[i])(page);
-        SSTab1->addTab(page, Legendes[i]);
+        SSTab1->addTab(page, LegendesOnglets[i]);
     }
     connect(SSTab1, &QTabWidget::currentChanged, this, &Voly_Tab::SSTab1_Click);
     CmdFermer = Bouton(this, "CmdFermer", QStringLiteral("&Fermer"), 9600, 9120, 1335, 615);
@@ -211,7 +212,7 @@ bool Voly_Tab::Verif_Modif(int onglet) {
     Reponse = ui::dialogs().MsgBox(
         QStringLiteral(
             "ATTENTION Modification non enregistrés\r\nCliquez sur le bouton Oui pour le faire maintenant"),
-        ui::vbYesNo + ui::vbQuestion, Legendes[onglet]);
+        ui::vbYesNo + ui::vbQuestion, LegendesOnglets[onglet]);
     bool ok = true;
     if (Reponse == ui::vbYes) {
         switch (onglet) {

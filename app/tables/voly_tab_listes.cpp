@@ -5,7 +5,7 @@
 #include "app/tables/limites.h"
 #include "app/tables/modes.h"
 #include "app/tables/nombres.h"
-#include "app/tables/outils_fenetre.h"
+#include "platform/ui/controles.h"
 #include "app/tables/prixhonneur.h"
 #include "app/tables/recompenses.h"
 #include "app/tables/tailles.h"

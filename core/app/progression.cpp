@@ -7,6 +7,7 @@
 #include "platform/ui/forme.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -50,14 +51,38 @@ int Pourcentage(long fait, long total) {
 
 EnProgression::EnProgression(QWidget* fenetre, const QString& titre, const QString& statut,
                              Annulation annulation)
-    : fenetre_(fenetre) {
-    if (fenetre) fenetre->setEnabled(false);
+    : EnProgression(fenetre, [&] {
+          Occupation o;
+          o.titre = titre;
+          o.statut = statut;
+          o.annulation = annulation;
+          return o;
+      }()) {}
+
+EnProgression::EnProgression(QWidget* fenetre, const Occupation& o) : fenetre_(fenetre) {
+    if (o.controles.empty()) {
+        if (fenetre && fenetre->isEnabled()) {
+            fenetre->setEnabled(false);
+            fenetreDesactivee_ = true;
+        }
+    } else {
+        for (QWidget* w : o.controles) {
+            if (!w) continue;
+            etats_.emplace_back(w, w->isEnabled());
+            w->setEnabled(false);
+        }
+    }
+    if (o.sablier) {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        sablier_ = true;
+    }
+    if (!o.progression) return;
     ann_ = new Voly_Ann(fenetre);
     // Its own state set after the owner's: Annuler stays usable over the disabled owner, or is
     // greyed for a job that cannot stop.
-    ann_->setEnabled(annulation == Annulation::Possible);
-    if (!titre.isEmpty()) ann_->setWindowTitle(titre);
-    if (!statut.isEmpty()) ann_->SetStatus(statut);
+    ann_->setEnabled(o.annulation == Annulation::Possible);
+    if (!o.titre.isEmpty()) ann_->setWindowTitle(o.titre);
+    if (!o.statut.isEmpty()) ann_->SetStatus(o.statut);
     ann_->Gag->setValue(0);
     ann_->Gag->setVisible(true);
     ann_->show();
@@ -68,7 +93,15 @@ EnProgression::~EnProgression() {
         ann_->close();
         delete ann_.data();
     }
-    if (fenetre_) fenetre_->setEnabled(true);
+    // Back in the reverse order, so that a control listed twice ends as it was first.
+    for (auto it = etats_.rbegin(); it != etats_.rend(); ++it)
+        if (it->first) it->first->setEnabled(it->second);
+    if (fenetreDesactivee_ && fenetre_) fenetre_->setEnabled(true);
+    if (sablier_) QGuiApplication::restoreOverrideCursor();
+}
+
+void EnProgression::Statut(const QString& texte) {
+    if (ann_) ann_->SetStatus(texte);
 }
 
 void EnProgression::Barre(long fait, long total) {

@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QPointer>
 #include <functional>
+#include <utility>
+#include <vector>
 
 class QLabel;
 class QProgressBar;
@@ -65,28 +67,48 @@ namespace ModVOLYRA {
 // greyed because the job runs to its end.
 enum class Annulation { Possible, Aucune };
 
-// The shared progress window over a job: `fenetre` (if any) is disabled and the progress
-// window shown over it with its bar, the title and the status line given (an empty title keeps
-// "Patience !!!"). Leaving the scope, also by an exception, closes the progress window and enables
-// `fenetre` again.
+// What a window shows while a job runs.
+struct Occupation {
+    QString titre{};  // of the progress window; empty keeps "Patience !!!"
+    QString statut{}; // its status line
+    Annulation annulation = Annulation::Possible;
+    bool progression = true; // the shared progress window is shown
+    bool sablier = false;    // the wait pointer
+    // Disabled for the length of the job, instead of the whole window when given. Each gets back
+    // the state it had.
+    std::vector<QWidget*> controles{};
+};
+
+// The busy state of a window, for the length of a job (a scope): the window, or the controls
+// given, disabled; the wait pointer if asked; the shared progress window over it with its bar,
+// title and status line, if asked. Leaving the scope, by any way out (an exception too), puts
+// every one of them back as it was.
 class EnProgression {
 public:
     explicit EnProgression(QWidget* fenetre, const QString& titre = QString(),
                            const QString& statut = QString(), Annulation annulation = Annulation::Possible);
+    EnProgression(QWidget* fenetre, const Occupation& occupation);
     ~EnProgression();
     EnProgression(const EnProgression&) = delete;
     EnProgression& operator=(const EnProgression&) = delete;
 
+    // The progress window; none when the job shows none.
+    Voly_Ann* Progression() const { return ann_; }
     Voly_Ann& Ann() const { return *ann_; }
     // The bar to `fait` of `total`, without letting events run (for jobs that choose when).
     void Barre(long fait, long total);
     // The bar to `fait` of `total`, then the pending events run: the bar shows and a click on
     // Annuler is taken.
     void Avance(long fait, long total);
+    // The status line of the progress window.
+    void Statut(const QString& texte);
 
 private:
     QPointer<QWidget> fenetre_;
     QPointer<Voly_Ann> ann_;
+    std::vector<std::pair<QPointer<QWidget>, bool>> etats_; // each disabled control and its state before
+    bool fenetreDesactivee_ = false;
+    bool sablier_ = false;
 };
 
 } // namespace ModVOLYRA

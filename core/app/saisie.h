@@ -40,9 +40,6 @@ QString ValeurEnTete(const QString& texte);
 namespace ModFonction {
 int FiltreDecimal(int& touche, bool decimales, bool pointVirgule);
 void SelectionneTexte(QLineEdit* zone);
-// Passes each key typed into the box through a filter (FiltreChiffre, FiltreNumDecimal…): a key
-// it refuses is dropped, a key it changes ("." into ",") is typed in its changed form.
-void FiltreTouches(QLineEdit* zone, std::function<int(int&)> filtre);
-// Selects the whole text each time the box receives the focus.
-void SelectionAuFocus(QLineEdit* zone);
+// The key filter of the boxes and the selection on focus: ui::FiltreTouches and
+// ui::SelectionAuFocus (platform/ui/controles.h).
 } // namespace ModFonction

@@ -10,6 +10,7 @@
 #include "app/main/voly_abo.h"
 #include "app/main/volyra.h"
 #include "core/app/etat.h"
+#include "core/app/fenetre.h"
 #include "core/app/geometrie.h"
 #include "core/app/menus.h"
 #include "core/app/ouverture.h"
@@ -480,6 +481,31 @@ TEST_F(Main, AModeWindowOpenInAnotherModeIsLoadedAgain) {
     EXPECT_NE(VolyraMain::Instance("Voly_Eti"), nullptr);
     VolyraMain::Instance("Voly_Eti")->close();
     VolyraMain::EnregistreFenetre("Voly_Eti", {});
+}
+
+// A window open already runs its load again each time the navigation shows it; a new one is
+// loaded by its constructor alone.
+TEST_F(Main, AWindowOpenAlreadyRunsItsLoadAgainWhenShown) {
+    struct Fenetre : QWidget, ModVOLYRA::ChargeAChaqueOuverture {
+        int& charges;
+        explicit Fenetre(int& c) : charges(c) { Charge(); }
+        void Charge() override { ++charges; }
+    };
+    int charges = 0, fabriques = 0;
+    VolyraMain::EnregistreFenetre("Voly_Tab", [&] {
+        ++fabriques;
+        return new Fenetre(charges);
+    });
+    VOLYRA w;
+    w.Form_Load({livree});
+    VolyraMain::Ouvre("MnuMainTab", &w);
+    EXPECT_EQ(charges, 1);
+    VolyraMain::Ouvre("MnuMainTab", &w);
+    VolyraMain::Ouvre("MnuMainTab", &w);
+    EXPECT_EQ(fabriques, 1);
+    EXPECT_EQ(charges, 3);
+    VolyraMain::Instance("Voly_Tab")->close();
+    VolyraMain::EnregistreFenetre("Voly_Tab", {});
 }
 
 // --- cage list ----------------------------------------------------------------------------------

@@ -10,10 +10,20 @@
 #include "schema/create.h"
 #include "schema/showdb.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 using testkit::FausseFenetre;
 using AppTest = testkit::VolyraTest;
+
+// The progress windows shown, as the user sees them (a closed one no longer counts).
+inline int ProgressionsVisibles() {
+    int n = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QStringLiteral("Voly_Ann") && w->isVisible()) ++n;
+    return n;
+}

@@ -100,14 +100,6 @@ TEST_F(AppTest, TheBarShowsTheNearestPercentWithinItsBounds) {
         EXPECT_EQ(ModVOLYRA::Pourcentage(c.fait, c.total), c.pourcent) << c.fait << " / " << c.total;
 }
 
-// The progress windows shown, as the user sees them (a closed one no longer counts).
-int ProgressionsVisibles() {
-    int n = 0;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QStringLiteral("Voly_Ann") && w->isVisible()) ++n;
-    return n;
-}
-
 TEST_F(AppTest, TheWindowIsDisabledDuringTheJobAndPutBackAfterItEvenWhenItFails) {
     QWidget proprietaire;
     proprietaire.show();

@@ -1,0 +1,179 @@
+// The window kit's parts that need no show state: column tables, status bar, binding, key filter.
+#include "platform/ui/barreetat.h"
+#include "platform/ui/controles.h"
+#include "platform/ui/forme.h"
+#include "platform/ui/grilleflex.h"
+#include "platform/ui/liaison.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPlainTextEdit>
+#include <array>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr std::array<ui::Colonne, 3> Colonnes{{
+    {"Code", 700, ui::flexAlignLeftCenter},
+    {"Nom Récompense", 3500, ui::flexAlignCenterCenter},
+    {"Caché", 1, ui::flexAlignRightCenter},
+}};
+
+TEST(KitColonnes, TheTableGivesTheHeaderItsCaptionsWidthsAndAlignments) {
+    ui::GrilleFlex g;
+    g.SetRows(5);
+    g.SetTextMatrix(3, 0, QStringLiteral("vieux"));
+    ui::EnteteGrille(&g, Colonnes);
+    EXPECT_EQ(g.Rows(), 1);
+    EXPECT_EQ(g.FixedRows(), 1);
+    EXPECT_EQ(g.FixedCols(), 0);
+    ASSERT_EQ(g.Cols(), 3);
+    for (int c = 0; c < 3; ++c) {
+        const ui::Colonne& col = Colonnes[static_cast<size_t>(c)];
+        EXPECT_EQ(g.TextMatrix(0, c), col.Legende());
+        EXPECT_EQ(g.ColWidth(c), col.largeur);
+        EXPECT_EQ(g.ColAlignment(c), col.alignement);
+    }
+    EXPECT_TRUE(g.isColumnHidden(2)); // width 1 hides the column, which keeps its texts
+    EXPECT_EQ(ui::Legendes(Colonnes), (QStringList{"Code", "Nom Récompense", "Caché"}));
+    // A row by cells: a tab inside a text does not shift the columns.
+    const int r = ui::AjouteLigne(&g, {QStringLiteral("A\tB"), QStringLiteral("x")});
+    EXPECT_EQ(r, 1);
+    EXPECT_EQ(g.TextMatrix(1, 0), QStringLiteral("A\tB"));
+    EXPECT_EQ(g.TextMatrix(1, 1), QStringLiteral("x"));
+    EXPECT_EQ(ui::LigneCourante(&g), -1);
+    g.SetRow(1);
+    EXPECT_EQ(ui::LigneCourante(&g), 1);
+}
+
+TEST(KitBarreEtat, TheBarStaysAlongTheBottomAtTheWindowsWidth) {
+    QWidget w;
+    w.resize(ui::Pixels(9000), ui::Pixels(6000));
+    auto* b = ui::Forme(&w).Ajoute<ui::BarreEtat>("Stb", 0, 5670, 9000, 330);
+    b->AjoutePanneau("StbPanel1", 1500, 0);
+    b->AjoutePanneau("StbPanel2");
+    w.show();
+    for (const QSize taille : {QSize(800, 500), QSize(400, 300), QSize(700, 650)}) {
+        w.resize(taille);
+        QApplication::processEvents();
+        EXPECT_EQ(b->geometry().bottom(), w.height() - 1) << taille.width() << "x" << taille.height();
+        EXPECT_EQ(b->width(), w.width());
+        EXPECT_EQ(b->height(), ui::Pixels(330));
+    }
+    // Panels are counted from 1, as the designs count them; outside, nothing.
+    EXPECT_EQ(b->Panneaux(), 2);
+    b->SetTexte(2, QStringLiteral("25%"));
+    EXPECT_EQ(b->Texte(2), QStringLiteral("25%"));
+    EXPECT_EQ(b->Panneau(2)->objectName(), QStringLiteral("StbPanel2"));
+    EXPECT_EQ(b->Panneau(0), nullptr);
+    EXPECT_EQ(b->Panneau(3), nullptr);
+    b->SetTexte(3, QStringLiteral("rien"));
+    EXPECT_EQ(b->Texte(3), QString());
+    // In a main window, it is the status bar the main window places.
+    QMainWindow m;
+    auto* s = new ui::BarreEtat(&m);
+    m.setStatusBar(s);
+    m.resize(600, 400);
+    m.show();
+    QApplication::processEvents();
+    EXPECT_EQ(m.statusBar(), s);
+    EXPECT_EQ(s->geometry().bottom(), m.height() - 1);
+}
+
+struct Fiche {
+    QString nom;
+    int nombre = 0;
+    bool actif = false;
+    QString note;
+};
+
+struct Cadre {
+    QLineEdit nom, nombre;
+    QCheckBox actif;
+    QPlainTextEdit note;
+    ui::Liaison<Fiche> liaison;
+    Cadre() {
+        liaison.Texte(&nom, &Fiche::nom)
+            .Entier(&nombre, &Fiche::nombre, 0, 99, QStringLiteral("Le nombre n'est pas numérique"), 0)
+            .Case(&actif, &Fiche::actif)
+            .Texte(&note, &Fiche::note);
+    }
+};
+
+TEST(KitLiaison, ControlsAndRecordGoBothWaysAndTellTheirDifferences) {
+    Cadre c;
+    const Fiche f{QStringLiteral("Bleu"), 12, true, QStringLiteral("ligne 1\nligne 2")};
+    c.liaison.Ecrit(f);
+    EXPECT_EQ(c.nom.text(), QStringLiteral("Bleu"));
+    EXPECT_EQ(c.nombre.text(), QStringLiteral("12"));
+    EXPECT_TRUE(c.actif.isChecked());
+    EXPECT_EQ(c.note.toPlainText(), QStringLiteral("ligne 1\nligne 2"));
+    EXPECT_FALSE(c.liaison.Differe(f));
+    Fiche lue;
+    EXPECT_EQ(c.liaison.Lit(lue), QString());
+    EXPECT_EQ(lue.nom, f.nom);
+    EXPECT_EQ(lue.nombre, f.nombre);
+    EXPECT_EQ(lue.actif, f.actif);
+    EXPECT_EQ(lue.note, f.note);
+
+    // Each control on its own makes a difference.
+    const std::function<void()> changes[] = {
+        [&] { c.nom.setText(QStringLiteral("Rouge")); }, [&] { c.nombre.setText(QStringLiteral("13")); },
+        [&] { c.actif.setChecked(false); }, [&] { c.note.setPlainText(QString()); }};
+    for (const auto& change : changes) {
+        c.liaison.Ecrit(f);
+        change();
+        EXPECT_TRUE(c.liaison.Differe(f));
+    }
+
+    // A box that does not read gives its refusal and leaves the member as it was; empty reads 0.
+    struct Cas {
+        const char* texte;
+        bool lu;
+        int nombre;
+    } cas[] = {{"", true, 0}, {"7", true, 7}, {"abc", false, 5}, {"100", false, 5}, {"-1", false, 5}};
+    for (const Cas& k : cas) {
+        c.liaison.Ecrit(f);
+        c.nombre.setText(QString::fromLatin1(k.texte));
+        Fiche r;
+        r.nombre = 5;
+        EXPECT_EQ(c.liaison.Lit(r).isEmpty(), k.lu) << k.texte;
+        EXPECT_EQ(r.nombre, k.nombre) << k.texte;
+    }
+}
+
+TEST(KitLiaison, TheUsersChangesAreFollowed) {
+    Cadre c;
+    int changes = 0;
+    c.liaison.Suit([&] { ++changes; });
+    c.nom.setFocus();
+    QKeyEvent a(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QApplication::sendEvent(&c.nom, &a);
+    EXPECT_EQ(changes, 1);
+    c.actif.click();
+    EXPECT_EQ(changes, 2);
+}
+
+TEST(KitFiltre, TheFilterDropsChangesOrLetsThroughTheTypedKeys) {
+    QLineEdit z;
+    // Digits pass, "." becomes ",", everything else is dropped.
+    ui::FiltreTouches(&z, [](int& k) {
+        if (k == '.') return static_cast<int>(',');
+        return (k >= '0' && k <= '9') || k == ',' || k == 8 ? k : 0;
+    });
+    for (const QString& t :
+         {QStringLiteral("1"), QStringLiteral("x"), QStringLiteral("."), QStringLiteral("5")}) {
+        QKeyEvent e(QEvent::KeyPress, 0, Qt::NoModifier, t);
+        QApplication::sendEvent(&z, &e);
+    }
+    EXPECT_EQ(z.text(), QStringLiteral("1,5"));
+    QKeyEvent retour(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+    QApplication::sendEvent(&z, &retour);
+    EXPECT_EQ(z.text(), QStringLiteral("1,"));
+}
+
+} // namespace
