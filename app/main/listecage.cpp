@@ -5,6 +5,7 @@
 #include "core/app/progression.h"
 
 #include "core/app/etat.h"
+#include "core/app/fenetre.h"
 #include "core/app/impression.h"
 #include "core/app/message.h"
 #include "core/common/gestionerr.h"
@@ -32,15 +33,9 @@ int arrondi(double v) {
     return static_cast<int>(std::nearbyint(v)); // the default rounding mode: halves to even
 }
 
-// The program's message box with Abandonner, Réessayer and Ignorer for an error of a step.
-int DemandeErreur(const ModGestionErr::InfoErreur& e) {
-    return RepMsg(QStringLiteral("Erreur N° ") + QString::number(e.Number) + QStringLiteral("\r\n") +
-                      e.Description + QStringLiteral("\r\n") + e.Source,
-                  Titre, ui::MessageAbandonnerReessayer);
-}
-
+// An error of a step asks with the program's message box (Abandonner, Réessayer, Ignorer).
 bool etape(const std::function<void()>& f) {
-    return ModGestionErr::Etapes(Titre, {f}, DemandeErreur);
+    return Garde(Titre, f, Reprise::Permise, DemandeMessage(Titre));
 }
 
 void EnTete(print::Printer& p, const Colonnes& c) {
@@ -86,7 +81,7 @@ Colonnes CalculeColonnes(double largeurTwips, int marge) {
 void MnuGenLst_Click(QWidget* principale) {
     ui::Sablier sablier;
     std::vector<LigneCage> cages;
-    if (!LitListeCages(cages, DemandeErreur)) return;
+    if (!LitListeCages(cages, DemandeMessage(Titre))) return;
     if (cages.empty()) {
         ui::PointeurNormal();
         ui::dialogs().MsgBox(QStringLiteral("Aucune cage inscrite : il n'y a pas de liste à imprimer."),

@@ -26,6 +26,7 @@
 #include "core/common/postrunner.h"
 #include "core/common/shelldoc.h"
 #include "platform/shell/shell.h"
+#include "platform/ui/barreetat.h"
 #include "platform/ui/bouton.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/forme.h"
@@ -48,7 +49,6 @@
 #include <QMouseEvent>
 #include <QProxyStyle>
 #include <QPushButton>
-#include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -124,10 +124,10 @@ VOLYRA::VOLYRA(QWidget* parent) : QMainWindow(parent) {
     construitMenus();
     construitPages();
 
-    Panel1 = new QLabel(statusBar());
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    statusBar()->setObjectName(QStringLiteral("Stb"));
-    statusBar()->addWidget(Panel1, 1);
+    Stb = new ui::BarreEtat(this);
+    ui::Forme::Nomme(Stb, "Stb");
+    setStatusBar(Stb);
+    Panel1 = Stb->AjoutePanneau("Panel1");
 
     Principale = this;
     ui::dialogs().SetOwner(this);

@@ -22,6 +22,10 @@ class QRadioButton;
 class QTabWidget;
 class QWidget;
 
+namespace ui {
+class BarreEtat;
+}
+
 class VOLYRA : public QMainWindow, public ModVOLYRA::FenetrePrincipale {
     Q_OBJECT
 public:
@@ -141,7 +145,8 @@ private:
     QTabWidget* OngMnu = nullptr;
     std::array<QWidget*, 4> PicMnu{};
     int pageCourante = 0;
-    QLabel* Panel1 = nullptr;
+    ui::BarreEtat* Stb = nullptr;
+    QLabel* Panel1 = nullptr; // panel 1 of Stb
     QMenu* MnuFic = nullptr;
     QAction* MnuFicFermer = nullptr;
     QAction* MnuFicInit = nullptr;

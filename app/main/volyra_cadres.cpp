@@ -4,6 +4,7 @@
 #include "app/main/nouvelleexpo.h"
 #include "app/main/securite.h"
 #include "app/main/volyra.h"
+#include "core/app/fenetre.h"
 #include "core/app/fin.h"
 #include "core/app/menus.h"
 #include "core/app/ouverture.h"
@@ -47,10 +48,6 @@ public:
 private:
     std::function<void(int)> touche_;
 };
-
-void message(const QString& texte) {
-    ui::dialogs().MsgBox(texte, ui::vbOKOnly, TitreApplication());
-}
 
 } // namespace
 
@@ -259,7 +256,7 @@ void VOLYRA::TxtSec_KeyPress(int index, int touche) {
 }
 
 void VOLYRA::CmdSecOK_Click() {
-    const auto refuse = [](const QString& texte) { message(texte); };
+    const auto refuse = [](const QString& texte) { Message(texte); };
     if (TxtSec[1]->isVisible()) {
         if (!VolyraMain::ControleMotPasse(TxtSec[0]->text()))
             return refuse(QStringLiteral("Mot de passe Invalide"));
@@ -306,8 +303,10 @@ void VOLYRA::CmdSecChange_Click() {
 }
 
 void VOLYRA::CmdSecDel_Click() {
-    if (!MotPasseSecurite.isEmpty() && !VolyraMain::ControleMotPasse(TxtSec[0]->text()))
-        return message(QStringLiteral("Mot de passe Invalide"));
+    if (!MotPasseSecurite.isEmpty() && !VolyraMain::ControleMotPasse(TxtSec[0]->text())) {
+        Message(QStringLiteral("Mot de passe Invalide"));
+        return;
+    }
     if (!ModGestionErr::Etapes(QStringLiteral("VOLYRA.CmdSecDel_Click"),
                                {[] { VolyraMain::SupprimeMotPasse(); }}))
         return;
@@ -317,8 +316,10 @@ void VOLYRA::CmdSecDel_Click() {
 }
 
 void VOLYRA::CmdSecAdmin_Click() {
-    if (!MotPasseSecurite.isEmpty() && !VolyraMain::ControleMotPasse(TxtSec[0]->text()))
-        return message(QStringLiteral("Mot de passe Invalide"));
+    if (!MotPasseSecurite.isEmpty() && !VolyraMain::ControleMotPasse(TxtSec[0]->text())) {
+        Message(QStringLiteral("Mot de passe Invalide"));
+        return;
+    }
     Securite(false);
     CmdSecAnn_Click();
 }

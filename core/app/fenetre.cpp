@@ -19,24 +19,19 @@ namespace ModVOLYRA {
 bool GardeEtape(const QString& titre, const std::function<void()>& f, Reprise reprise,
                 const ModGestionErr::Demande& demande) {
     const ModGestionErr::Demande ask = demande ? demande : ModGestionErr::DemandeGestionErreur(titre);
-    bool fini = false;
     bool erreur = false;
     int reponse = 0;
-    ModGestionErr::Etapes(titre, {[&] {
-                              f();
-                              fini = true;
-                          }},
-                          [&](const ModGestionErr::InfoErreur& e) {
-                              erreur = true;
-                              reponse = ask(e);
-                              // Not safe to run twice: whatever the answer, the driver stops.
-                              return reprise == Reprise::Aucune ? ui::vbAbort : reponse;
-                          });
+    const bool suite = ModGestionErr::Etapes(titre, {f}, [&](const ModGestionErr::InfoErreur& e) {
+        erreur = true;
+        reponse = ask(e);
+        // Not safe to run twice: whatever the answer, the driver stops.
+        return reprise == Reprise::Aucune ? ui::vbAbort : reponse;
+    });
     if (erreur) {
         Reponse = reponse;
         ui::PointeurNormal();
     }
-    return fini;
+    return suite;
 }
 
 ModGestionErr::Demande DemandeMessage(const QString& titre) {

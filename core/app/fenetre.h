@@ -35,11 +35,13 @@ enum class Reprise { Permise, Aucune };
 
 // Runs the handler under the error driver (ModGestionErr::Etapes): an error goes to `demande`
 // (by default the central error dialog under `titre`, asking), its answer is left in Reponse and
-// the pointer is set back to normal. True when the handler ran to its end.
+// the pointer is set back to normal. True when the caller goes on: the handler ran to its end,
+// or (Reprise::Permise) the user chose Ignore.
 bool GardeEtape(const QString& titre, const std::function<void()>& f, Reprise reprise = Reprise::Permise,
                 const ModGestionErr::Demande& demande = {});
-// The same for a handler that tells its own success: true when it ran to its end and said true
-// (a refused save says false). A handler returning nothing counts as a success once ended.
+// A handler returning bool tells its own success: true only when it ran to its end and said
+// true (a refused save says false; an ignored error is no success). A handler returning nothing
+// goes by GardeEtape.
 template <class F>
 bool Garde(const QString& titre, F&& f, Reprise reprise = Reprise::Permise,
            const ModGestionErr::Demande& demande = {}) {

@@ -75,7 +75,8 @@ TEST_F(AppTest, TheBusyStatePutsControlsPointerAndProgressBackOnEveryWayOut) {
     EXPECT_TRUE(fenetre.isEnabled());
 }
 
-// Retry runs the handler again where it may run twice; where it may not, any answer stops it.
+// Retry runs the handler again where it may run twice, Ignore goes on after it; where it may not,
+// any answer stops it.
 // The answer is left in Reponse, the pointer is normal again.
 TEST_F(AppTest, TheGuardRetriesOnlyWhereTheHandlerMayRunTwice) {
     struct Cas {
@@ -99,8 +100,7 @@ TEST_F(AppTest, TheGuardRetriesOnlyWhereTheHandlerMayRunTwice) {
             },
             c.reprise);
         EXPECT_EQ(executions, c.executions);
-        // Ignore goes on after the handler: the guard says it did not end.
-        EXPECT_EQ(fini, c.fini && c.reponse == ui::vbRetry);
+        EXPECT_EQ(fini, c.fini);
         EXPECT_EQ(Reponse, c.reponse);
         EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
         const auto erreurs = dialogs.Asked(ui::Question::ErrorBox);
@@ -108,7 +108,10 @@ TEST_F(AppTest, TheGuardRetriesOnlyWhereTheHandlerMayRunTwice) {
         EXPECT_EQ(erreurs[0].title, QStringLiteral("Voly_Test.CmdOK_Click"));
         EXPECT_TRUE(erreurs[0].text.contains(QStringLiteral("3022")));
     }
-    // A handler telling its own success; no error, no question.
+    // A handler telling its own success: an ignored error is none.
+    dialogs.Clear();
+    dialogs.Answer(ui::vbIgnore);
+    EXPECT_FALSE(ModVOLYRA::Garde(QStringLiteral("t"), []() -> bool { throw std::runtime_error("panne"); }));
     dialogs.Clear();
     EXPECT_FALSE(ModVOLYRA::Garde(QStringLiteral("t"), [] { return false; }));
     EXPECT_TRUE(ModVOLYRA::Garde(QStringLiteral("t"), [] { return true; }));
