@@ -1,6 +1,7 @@
 #include "app/main/frmshortcut.h"
 
 #include "core/app/etat.h"
+#include "core/app/fenetre.h"
 #include "core/common/fonction.h"
 #include "core/common/gestionerr.h"
 #include "core/common/globals.h"
@@ -137,6 +138,6 @@ void frmShortCut::CmdCrt_Click(int index) {
         }
         dossier = ModFonction::AjouteBackslash(MenuCourant) + CmbMenu->currentText();
     }
-    ModGestionErr::Etapes(QStringLiteral("frmShortCut.CreateShortcut"),
-                          {[&] { VolyraMain::CreateShortcut(dossier, module, programme); }});
+    Garde(QStringLiteral("frmShortCut.CreateShortcut"),
+          [&] { VolyraMain::CreateShortcut(dossier, module, programme); });
 }

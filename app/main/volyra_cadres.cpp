@@ -72,8 +72,8 @@ void VOLYRA::MnuFicCompact_Click() {
     } else {
         AfficheStatut(QStringLiteral("Compactage en Cours"));
         // A refused or failed compaction leaves the database as it was: it is opened again.
-        ModGestionErr::Etapes(objectName() + QStringLiteral(".MnuFicCompact"),
-                              {[&source] { VolyraMain::CompacteFichier(source); }});
+        Garde(objectName() + QStringLiteral(".MnuFicCompact"),
+              [&source] { VolyraMain::CompacteFichier(source); });
         AfficheStatut(QString());
     }
     ModGestionErr::EcritLog(QStringLiteral("Init_Files"));
@@ -242,8 +242,8 @@ void VOLYRA::TxtSec_Change(int) {
     const QString saisie = TxtSec[0]->text();
     if (!VolyraMain::ControleMotPasse(saisie)) return;
     const bool clair = MotPasseSecurite.Forme.isNull() || MotPasseSecurite.Forme.toInt() != 1;
-    if (clair && !ModGestionErr::Etapes(QStringLiteral("VOLYRA.TxtSec_Change"),
-                                        {[&saisie] { VolyraMain::RenforceMotPasse(saisie); }}))
+    if (clair &&
+        !Garde(QStringLiteral("VOLYRA.TxtSec_Change"), [&saisie] { VolyraMain::RenforceMotPasse(saisie); }))
         return;
     FrameSec->resize(ui::Pixels(7695), FrameSec->height());
     TxtSec[0]->setEnabled(false);
@@ -285,8 +285,8 @@ void VOLYRA::CmdSecOK_Click() {
         }
     }
     const QString motPasse = TxtSec[0]->text();
-    if (!ModGestionErr::Etapes(QStringLiteral("VOLYRA.CmdSecOK_Click"),
-                               {[&motPasse] { VolyraMain::ConfirmeMotPasse(motPasse); }}))
+    if (!Garde(QStringLiteral("VOLYRA.CmdSecOK_Click"),
+               [&motPasse] { VolyraMain::ConfirmeMotPasse(motPasse); }))
         return;
     CocheSecurite(true);
     Securite(true);
@@ -307,9 +307,7 @@ void VOLYRA::CmdSecDel_Click() {
         Message(QStringLiteral("Mot de passe Invalide"));
         return;
     }
-    if (!ModGestionErr::Etapes(QStringLiteral("VOLYRA.CmdSecDel_Click"),
-                               {[] { VolyraMain::SupprimeMotPasse(); }}))
-        return;
+    if (!Garde(QStringLiteral("VOLYRA.CmdSecDel_Click"), [] { VolyraMain::SupprimeMotPasse(); })) return;
     CocheSecurite(false);
     Securite(false);
     CmdSecAnn_Click();
@@ -338,8 +336,8 @@ namespace {
 void deplace(QListWidget* de, QListWidget* vers, QListWidgetItem* item, bool protegee) {
     if (!item) return;
     const int n = item->data(Qt::UserRole).toInt();
-    if (!ModGestionErr::Etapes(QStringLiteral("VOLYRA.LstSec_Click"),
-                               {[n, protegee] { VolyraMain::ProtegeOption(n, protegee); }}))
+    if (!Garde(QStringLiteral("VOLYRA.LstSec_Click"),
+               [n, protegee] { VolyraMain::ProtegeOption(n, protegee); }))
         return;
     auto* nouveau = new QListWidgetItem(item->text());
     nouveau->setData(Qt::UserRole, n);

@@ -4,6 +4,7 @@
 #include "app/main/frmasstcopie.h"
 #include "app/main/volyra.h"
 #include "core/app/etat.h"
+#include "core/app/fenetre.h"
 #include "core/app/ouverture.h"
 #include "core/common/fonction.h"
 #include "core/common/gestionerr.h"
@@ -59,14 +60,13 @@ void VOLYRA::CopieFichier(const QString& source, const QString& cible, bool ecra
                                        ui::vbYesNo | ui::vbQuestion, QStringLiteral("Sauvegarde fichier"));
         if (Reponse != ui::vbYes) goto reouvre;
     }
-    copie = ModGestionErr::Etapes(objectName() + QStringLiteral(".CmdCopie_Click"), {[&source, &cible] {
-                                      // A database that another station has open is never replaced
-                                      // under it.
-                                      std::unique_ptr<dao::ExclusiveUse> seul;
-                                      if (QFileInfo::exists(cible))
-                                          seul = std::make_unique<dao::ExclusiveUse>(cible);
-                                      VolyraMain::CopieEntiere(source, cible);
-                                  }});
+    copie = Garde(objectName() + QStringLiteral(".CmdCopie_Click"), [&source, &cible] {
+        // A database that another station has open is never replaced
+        // under it.
+        std::unique_ptr<dao::ExclusiveUse> seul;
+        if (QFileInfo::exists(cible)) seul = std::make_unique<dao::ExclusiveUse>(cible);
+        VolyraMain::CopieEntiere(source, cible);
+    });
     if (copie)
         ui::dialogs().MsgBox(QStringLiteral("Copie terminée de\r\n\r\n") + source +
                                  QStringLiteral("\r\nvers\r\n") + cible,

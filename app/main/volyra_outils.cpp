@@ -6,6 +6,7 @@
 #include "app/main/voly_abo.h"
 #include "app/main/volyra.h"
 #include "core/app/documents.h"
+#include "core/app/fenetre.h"
 #include "core/app/fin.h"
 #include "core/app/ouverture.h"
 #include "core/app/saisie.h"
@@ -74,14 +75,13 @@ void VOLYRA::MnuModule_Click(int index) {
 void VOLYRA::MnuSite_Click() {
     const VolyraMain::Lancement l = VolyraMain::ProgrammeDuDossier(QStringLiteral("Volyra_IO.Exe"));
     if (l.chemin.isEmpty()) return introuvable(l.attendu);
-    ModGestionErr::Etapes(objectName() + QStringLiteral(".MnuSite_Click"), {[&] { lance(l.chemin, {}); }});
+    Garde(objectName() + QStringLiteral(".MnuSite_Click"), [&] { lance(l.chemin, {}); });
 }
 
 void VOLYRA::MnuModuleErrPostRunner_Click() {
     const VolyraMain::Lancement l = VolyraMain::ProgrammeDuDossier(QStringLiteral("PostSorter.exe"));
     if (l.chemin.isEmpty()) return introuvable(l.attendu);
-    ModGestionErr::Etapes(objectName() + QStringLiteral(".MnuModuleErrPostRunner_Click"),
-                          {[&] { lance(l.chemin, {}); }});
+    Garde(objectName() + QStringLiteral(".MnuModuleErrPostRunner_Click"), [&] { lance(l.chemin, {}); });
 }
 
 void VOLYRA::MnuModulePostRunner_Click() {
@@ -95,11 +95,10 @@ void VOLYRA::MnuModulePostRunner_Click() {
                                          : defaut;
     }
     if (!ModFonction::FichierExiste(PgmPostRunner)) return introuvable(PgmPostRunner);
-    ModGestionErr::Etapes(objectName() + QStringLiteral(".MnuModulePostRunner_Click"), {[] {
-                              QString e;
-                              if (!shell::StartProgram(PgmPostRunner, {}, &e))
-                                  throw ModGestionErr::Erreur(53, e);
-                          }});
+    Garde(objectName() + QStringLiteral(".MnuModulePostRunner_Click"), [] {
+        QString e;
+        if (!shell::StartProgram(PgmPostRunner, {}, &e)) throw ModGestionErr::Erreur(53, e);
+    });
 }
 
 void VOLYRA::MnuTeamViewer_Click() {
