@@ -7,6 +7,7 @@
 #include "app/numbering/ordres.h"
 #include "app/numbering/texte.h"
 #include "core/app/etat.h"
+#include "core/app/fenetre.h"
 #include "core/app/fin.h"
 #include "core/app/menus.h"
 #include "core/app/saisie.h"
@@ -16,6 +17,7 @@
 #include "core/common/gestionerr.h"
 #include "core/common/globals.h"
 #include "core/common/shelldoc.h"
+#include "platform/ui/barreetat.h"
 #include "platform/ui/bouton.h"
 #include "platform/ui/controles.h"
 #include "platform/ui/dialogs.h"
@@ -31,7 +33,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStatusBar>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -52,16 +53,6 @@ const QString TexteDejaFaite = QStringLiteral(
     "Une nouvelle génération donne un nouveau numéro à toutes les cages, y compris aux cages déjà "
     "vendues et aux cages déjà affectées à un juge (leur juge est effacé).\r\n\r\n"
     "Voulez vous vraiment relancer la génération ?");
-
-// Runs the step under the error dialog of `titre` (Retry runs it again); true when it ran to its end.
-bool Essaie(const QString& titre, const std::function<void()>& etape) {
-    bool fini = false;
-    ModGestionErr::Etapes(titre, {[&] {
-                              etape();
-                              fini = true;
-                          }});
-    return fini;
-}
 
 void colore(ui::GrilleFlex* g, int r, int c, const QColor& fond, const QColor& encre) {
     auto& cell = g->Modele()->CelluleModifiable(r, c);
@@ -161,14 +152,8 @@ void Voly_Gen::Dessine() {
     Gag1 = f.Ajoute<QProgressBar>(u"Gag1", 0, 6840, 10575, 375);
     Gag1->setRange(0, 100);
     Gag1->hide();
-    Stb = f.Ajoute<QStatusBar>(u"Stb", 0, 7305, 10680, 495);
-    Stb->setSizeGripEnabled(false);
-    for (size_t i = 0; i < StbPanel.size(); ++i) {
-        StbPanel[i] = new QLabel(Stb);
-        ui::Forme::Nomme(StbPanel[i], QStringLiteral("StbPanel%1").arg(i + 1));
-        Stb->addWidget(StbPanel[i], i == 0 ? 0 : 1);
-    }
-    StbPanel[0]->setMinimumWidth(ui::Pixels(1500));
+    Stb = f.Ajoute<ui::BarreEtat>(u"Stb", 0, 7305, 10680, 495);
+    StbPanel = {Stb->AjoutePanneau(u"StbPanel1", 1500, 0), Stb->AjoutePanneau(u"StbPanel2")};
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(5000);
@@ -267,7 +252,7 @@ void Voly_Gen::RemplitGrille() {
 }
 
 void Voly_Gen::Statut(int panneau, const QString& texte) {
-    StbPanel[static_cast<size_t>(panneau - 1)]->setText(texte);
+    Stb->SetTexte(panneau, texte);
 }
 
 QString Voly_Gen::CodeAffiche() const {
@@ -282,11 +267,11 @@ std::vector<int> Voly_Gen::OrdreChoisi() const {
 
 void Voly_Gen::ChargeListe(const QString& code) {
     Listes l;
-    if (!Essaie(QStringLiteral("Voly_Gen.ChargeListe"),
-                [&] { l = VolyraNumbering::ChargeListe(ModVOLYRA::Db, code, ModVOLYRA::CtrlCollec); })) {
-        ui::PointeurNormal();
+    if (!ModVOLYRA::Garde(QStringLiteral("Voly_Gen.ChargeListe"), [&] {
+            l = VolyraNumbering::ChargeListe(ModVOLYRA::Db, code, ModVOLYRA::CtrlCollec);
+            return true;
+        }))
         return;
-    }
     List1->clear();
     List2->clear();
     for (const Critere& c : l.Champs) List1->addItem(entree(c));
@@ -412,19 +397,23 @@ void Voly_Gen::Progression(long fait, long total) {
     }
 }
 
-void Voly_Gen::Bloque() {
-    enCours_ = true;
-    for (QWidget* w : std::initializer_list<QWidget*>{CmdCage, CmdAle, CmdCollec, CmdQuit, CmdFermer,
-                                                      CmdSaveTriCat, GridType, List1, List2, ChkByCat, ChkAJ,
-                                                      ChkJeune, ChkPaire, FrameCat})
-        w->setEnabled(false);
+Voly_Gen::Occupe::Occupe(Voly_Gen& w, bool sablier) : w_(w) {
+    w.enCours_ = true;
+    ModVOLYRA::Occupation o;
+    o.progression = false; // the window shows its own bar
+    o.sablier = sablier;
+    o.controles = {w.CmdCage, w.CmdAle, w.CmdCollec, w.CmdQuit, w.CmdFermer, w.CmdSaveTriCat, w.GridType,
+                   w.List1,   w.List2,  w.ChkByCat,  w.ChkAJ,   w.ChkJeune,  w.ChkPaire,      w.FrameCat};
+    p_.emplace(&w, o);
 }
 
-void Voly_Gen::Libere() {
-    enCours_ = false;
-    for (QWidget* w : std::initializer_list<QWidget*>{CmdCollec, CmdSaveTriCat, GridType, List1, List2, ChkAJ,
-                                                      ChkJeune, ChkPaire, FrameCat})
-        w->setEnabled(true);
+Voly_Gen::Occupe::~Occupe() {
+    p_.reset();
+    w_.enCours_ = false;
+    w_.ActiveCommandes();
+}
+
+void Voly_Gen::ActiveCommandes() {
     // Once cages are numbered in this window, the mode of the numbering no longer changes.
     ChkByCat->setEnabled(!runsFaits_);
     CmdCage->setEnabled(!complete_);
@@ -442,7 +431,10 @@ void Voly_Gen::CmdCage_Click() {
     // A show already numbered is numbered again only when the user says so, knowing what it changes.
     if (!confirme_ && !runsFaits_) {
         bool deja = false;
-        if (!Essaie(QStringLiteral("Voly_Gen.CmdCage_Click"), [&] { deja = NumerotationEnregistree(); }))
+        if (!ModVOLYRA::Garde(QStringLiteral("Voly_Gen.CmdCage_Click"), [&] {
+                deja = NumerotationEnregistree();
+                return true;
+            }))
             return;
         if (deja) {
             if (ui::dialogs().MsgBox(TexteDejaFaite, ui::vbYesNo | ui::vbExclamation | ui::vbDefaultButton2,
@@ -475,8 +467,10 @@ void Voly_Gen::CmdCage_Click() {
     if (parCat) {
         std::vector<int> chiffres, sans;
         for (const Categorie& c : categories) chiffres.push_back(c.Chiffre);
-        if (!Essaie(QStringLiteral("Voly_Gen.CmdCage_Click"),
-                    [&] { sans = CategoriesSansTri(db, chiffres); }))
+        if (!ModVOLYRA::Garde(QStringLiteral("Voly_Gen.CmdCage_Click"), [&] {
+                sans = CategoriesSansTri(db, chiffres);
+                return true;
+            }))
             return;
         QString message;
         for (const int d : sans)
@@ -490,7 +484,7 @@ void Voly_Gen::CmdCage_Click() {
     // 3. The choices of this run, read at the next opening; 4. the margin.
     bool margeTrouvee = false;
     float marge = 1;
-    if (!Essaie(QStringLiteral("Voly_Gen.CmdCage_Click"), [&] {
+    if (!ModVOLYRA::Garde(QStringLiteral("Voly_Gen.CmdCage_Click"), [&] {
             dao::Transaction txn(db);
             ModVOLYRA::EcritTables(QStringLiteral("PM"), QStringLiteral("ChkByCat"),
                                    QStringLiteral("Tri different par Categorie"), parCat ? 1 : 0, false);
@@ -502,6 +496,7 @@ void Voly_Gen::CmdCage_Click() {
             txn.Commit();
             margeTrouvee = ModVOLYRA::ChercheTables(QStringLiteral("FR"), QStringLiteral("MARGE"));
             if (margeTrouvee) marge = ModVOLYRA::RsTables.Value(QStringLiteral("Nbr")).toFloat();
+            return true;
         }))
         return;
     if (!margeTrouvee) {
@@ -523,8 +518,7 @@ void Voly_Gen::CmdCage_Click() {
     }
 
     // The run.
-    Bloque();
-    ui::Sablier sablier;
+    const Occupe occupe(*this, true);
     ModGestionErr::EcritLog(QStringLiteral("Début génération N° de cage"));
     if (!ChampionCorrige) Statut(2, QStringLiteral("Corrige InsDet.Champion si necessaire"));
     Generation g;
@@ -548,7 +542,6 @@ void Voly_Gen::CmdCage_Click() {
             ui::PointeurNormal();
             ui::dialogs().MsgBox(QStringLiteral("Choisir au moins 1 type de cage"), ui::vbOKOnly,
                                  ModVOLYRA::TitreApplication());
-            Libere();
             return;
         }
         g.TousTypes = static_cast<int>(lignes.size()) == NbrTypeCage;
@@ -562,18 +555,18 @@ void Voly_Gen::CmdCage_Click() {
     Gag1->setValue(0);
     Gag1->show();
     Bilan b;
-    const bool fait = Essaie(QStringLiteral("Voly_Gen.CmdCage_Click"), [&] {
+    const bool fait = ModVOLYRA::Garde(QStringLiteral("Voly_Gen.CmdCage_Click"), [&] {
         NbrCageTotal =
             static_cast<long>(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM InsDet")).toLongLong());
         long k = 0;
         b = Genere(db, g, [&](long) { Progression(NbrCageTraite + ++k, NbrCageTotal); });
+        return true;
     });
     Gag1->hide();
     Statut(1, QString());
     if (!fait) {
         // Nothing of the run was written: the window is as it was before it.
         Statut(2, QStringLiteral("Génération abandonnée : aucune cage n'a été numérotée"));
-        Libere();
         return;
     }
     runsFaits_ = true;
@@ -617,8 +610,7 @@ void Voly_Gen::CmdCage_Click() {
         Statut(2, TexteRestantes);
         Timer1->setInterval(1000);
     }
-    Libere();
-    Label1->setText(StbPanel[1]->text());
+    Label1->setText(Stb->Texte(2));
     ModVOLYRA::Bip();
 }
 
@@ -636,20 +628,20 @@ void Voly_Gen::Affectation() {
 void Voly_Gen::CmdAle_Click() {
     if (enCours_) return;
     dao::Database& db = ModVOLYRA::Db;
-    ui::Sablier sablier;
     const bool paire = ChkPaire->isChecked();
-    Bloque();
+    const Occupe occupe(*this, true);
     AleatoireFait = true;
     Gag1->setValue(0);
     Gag1->show();
     BilanTirage b;
-    const bool fait = Essaie(QStringLiteral("Voly_Gen.CmdAle_Click"), [&] {
+    const bool fait = ModVOLYRA::Garde(QStringLiteral("Voly_Gen.CmdAle_Click"), [&] {
         ModVOLYRA::EcritTables(QStringLiteral("PM"), QStringLiteral("ChkPaire"),
                                QStringLiteral("N° Aléatoire par paire"), paire ? 1 : 0, false);
         b = TirageAleatoire(db, paire, TirageHorloge(), [&](long i, long total, const QString& nom) {
             Statut(2, QStringLiteral("N° aléatoire pour ") + nom);
             Progression(i, total);
         });
+        return true;
     });
     Gag1->hide();
     Statut(1, QString());
@@ -661,14 +653,12 @@ void Voly_Gen::CmdAle_Click() {
         Statut(2, QStringLiteral("N° aléatoire générées"));
         if (b.Cages > 0) aleatoireDisponible_ = false;
     }
-    Libere();
 }
 
 void Voly_Gen::CmdCollec_Click() {
     if (enCours_) return;
-    Bloque();
-    Essaie(QStringLiteral("Voly_Gen.CmdCollec_Click"), [] { NumeroteCollections(ModVOLYRA::Db); });
-    Libere();
+    const Occupe occupe(*this, false);
+    ModVOLYRA::Garde(QStringLiteral("Voly_Gen.CmdCollec_Click"), [] { NumeroteCollections(ModVOLYRA::Db); });
 }
 
 void VolyraNumbering::EnregistreFenetres(const ModVOLYRA::Enregistreur& enregistre) {

@@ -4,11 +4,14 @@
 // the commands; the orders, the generation, the random draw and the collections are rules files
 // of this folder.
 #include "core/app/enregistrement.h"
+#include "core/app/progression.h"
+#include "platform/ui/barreetat.h"
 #include "platform/ui/grilleflex.h"
 
 #include <QStringList>
 #include <QWidget>
 #include <array>
+#include <optional>
 
 class QCheckBox;
 class QCloseEvent;
@@ -20,7 +23,6 @@ class QListWidgetItem;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
-class QStatusBar;
 class QTimer;
 
 class Voly_Gen : public QWidget {
@@ -53,7 +55,7 @@ public:
     QListWidget* List1 = nullptr;
     QListWidget* List2 = nullptr;
     QProgressBar* Gag1 = nullptr;
-    QStatusBar* Stb = nullptr;
+    ui::BarreEtat* Stb = nullptr;
     std::array<QLabel*, 2> StbPanel{}; // panel 1: percentage, panel 2: messages
     QTimer* Timer1 = nullptr;
 
@@ -101,9 +103,20 @@ private:
     void Affectation();
     void Statut(int panneau, const QString& texte);
     void Progression(long fait, long total);
-    // Disables every command for a run; Libere gives them the states that follow it.
-    void Bloque();
-    void Libere();
+    // The busy state of a run: its commands disabled (and the wait pointer if asked) for the
+    // length of the run; once it ends, by any way out, the commands get the states that follow it.
+    class Occupe {
+    public:
+        Occupe(Voly_Gen& w, bool sablier);
+        ~Occupe();
+        Occupe(const Occupe&) = delete;
+        Occupe& operator=(const Occupe&) = delete;
+
+    private:
+        Voly_Gen& w_;
+        std::optional<ModVOLYRA::EnProgression> p_;
+    };
+    void ActiveCommandes();
     QString CodeAffiche() const;
 
     bool enCours_ = false;
