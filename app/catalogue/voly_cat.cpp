@@ -5,6 +5,7 @@
 #include "app/catalogue/indexrace.h"
 #include "app/catalogue/word.h"
 #include "core/app/etat.h"
+#include "core/app/fenetre.h"
 #include "core/app/fin.h"
 #include "core/app/impression.h"
 #include "core/app/message.h"
@@ -19,6 +20,7 @@
 #include "core/common/globals.h"
 #include "platform/print/printer.h"
 #include "platform/shell/shell.h"
+#include "platform/ui/barreetat.h"
 #include "platform/ui/bouton.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/forme.h"
@@ -45,7 +47,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QStatusBar>
 
 using namespace VolyraCatalogue;
 
@@ -274,8 +275,7 @@ void Voly_Cat::dessine() {
     FramePrm->setVisible(false);
     FrameMarge->setVisible(false);
 
-    Stb = new QStatusBar(this);
-    ui::Forme::Nomme(Stb, "Stb");
+    Stb = ui::Forme(this).Ajoute<ui::BarreEtat>("Stb", 0, Hauteur - 300, Largeur, 300);
     hauteur(Hauteur);
 
     connect(CmdWord[0], &QPushButton::clicked, this, [this] { CmdWord_Click(0); });
@@ -558,8 +558,7 @@ void Voly_Cat::Maj_LblPrm(int index) {
     LblPrm[index]->setStyleSheet(QStringLiteral("color: %1").arg(c.name()));
     if (!PoliceExiste(p.Police)) {
         if (!chargement_ || !p.Police.isEmpty())
-            ui::dialogs().MsgBox(QStringLiteral("Police n'existe pas\n") + p.Police, ui::vbOKOnly,
-                                 ModVOLYRA::TitreApplication());
+            ModVOLYRA::Message(QStringLiteral("Police n'existe pas\n") + p.Police);
         return;
     }
     QFont f = LblPrm[index]->font();
@@ -666,7 +665,7 @@ void Voly_Cat::CmdPrint_Click() {
 
 void Voly_Cat::hauteur(int twips) {
     resize(width(), ui::Pixels(twips));
-    ui::Forme::Deplace(Stb, 0, twips - 600, Largeur, 300);
+    Stb->EnBas(); // at once, also while the window is hidden
 }
 
 void Voly_Cat::CmdAnn_Click() {
@@ -690,34 +689,18 @@ Options Voly_Cat::OptionsCourantes() const {
     return o;
 }
 
-void Voly_Cat::activeCommandes(bool actif) {
-    for (QWidget* w :
-         {static_cast<QWidget*>(CmdPrint), static_cast<QWidget*>(CmdWord[0]),
-          static_cast<QWidget*>(CmdWord[1]), static_cast<QWidget*>(CmdLstNCage[0]),
-          static_cast<QWidget*>(CmdLstNCage[1]), static_cast<QWidget*>(CmdLstNCage[2]),
-          static_cast<QWidget*>(CmdFermer), static_cast<QWidget*>(CmdQuit), static_cast<QWidget*>(Frame1)})
-        w->setEnabled(actif);
+Voly_Cat::Occupe::Occupe(Voly_Cat& w, const QString& titre) : w_(w) {
+    ModVOLYRA::Occupation o;
+    o.titre = titre;
+    o.sablier = true;
+    p_.emplace(&w, o);
+    w.ann_ = p_->Progression();
 }
 
-bool Voly_Cat::debutCommun(const QString& titre) {
-    setEnabled(false);
-    ann_ = new Voly_Ann(this);
-    if (!titre.isEmpty()) ann_->setWindowTitle(titre);
-    ann_->Gag->setVisible(true);
-    ann_->show();
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    return true;
-}
-
-void Voly_Cat::finCommune() {
-    activeCommandes(true);
-    if (ann_) {
-        ann_->close();
-        delete ann_;
-        ann_ = nullptr;
-    }
-    setEnabled(true);
-    show();
+Voly_Cat::Occupe::~Occupe() {
+    w_.ann_ = nullptr;
+    p_.reset();
+    w_.show();
     ui::PointeurNormal();
 }
 
@@ -726,7 +709,7 @@ void Voly_Cat::CmdWord_Click(int index) {
     const QString msg = ControleCollections(CtrlCollec, LitTables("AV", "NCOLLEC", 2, false).toBool(),
                                             LitTables("AV", "PCOLLEC", 2, false).toBool());
     if (!msg.isEmpty()) {
-        ui::dialogs().MsgBox(msg, ui::vbOKOnly, TitreApplication());
+        ModVOLYRA::Message(msg);
         return;
     }
     // The work database is closed at the end only when this run opened it: a registration open
@@ -753,19 +736,19 @@ void Voly_Cat::CmdWord_Click(int index) {
     // Preparation: may still stop without touching the screen.
     try {
         if (index == 1) {
-            identifier = ui::dialogs().MsgBox(QStringLiteral("Voulez vous identifier chaque ligne"),
-                                              ui::vbYesNo | ui::vbQuestion, TitreApplication()) == ui::vbYes;
+            identifier = ModVOLYRA::Message(QStringLiteral("Voulez vous identifier chaque ligne"),
+                                            ui::vbYesNo | ui::vbQuestion) == ui::vbYes;
             titre = QStringLiteral("Génération Fichier Catalogue");
         } else if (index == 2) {
             m = MiseEnPageCourante();
             const int w = CalculLargeur(print::printer(), m, o);
             if (w < 1) {
-                Reponse = ui::dialogs().MsgBox(
+                Reponse = ModVOLYRA::Message(
                     QStringLiteral(
                         "Ces parametres risque d'entrainer un recouvrement des colonnes\nil manque environ "
                         "%1Mm\nVoulez vous abandonner ?")
                         .arg(w),
-                    ui::vbYesNo | ui::vbQuestion, TitreApplication());
+                    ui::vbYesNo | ui::vbQuestion);
                 if (Reponse == ui::vbYes) return;
             }
             if (!LancePrint(false)) return;
@@ -785,109 +768,107 @@ void Voly_Cat::CmdWord_Click(int index) {
         return;
     }
 
-    debutCommun(titre);
-    try {
-        Resultat r;
-        Suivi suivi;
-        suivi.Progression = [this](int p) { ann_->Gag->setValue(std::min(p, 100)); };
-        suivi.Statut = [this](const QString& s) { ann_->SetStatus(s); };
-        suivi.Annule = cede;
-        ComptesCollections comptes;
-        auto enregistreComptes = [&] {
-            if (TravailOuvert) EcritTableTravail(DbTravail, comptes);
-        };
-        if (index == 1) {
-            NomDoc = MonDossierVoly + QStringLiteral("Catalog.TXT");
-            ann_->SetStatus(QStringLiteral("Génération Catalog.Txt"));
-            SortieTexte sortie(NomDoc, identifier, o);
-            activeCommandes(false);
-            AnnuleTraitement = false;
-            r = Parcours(Db, o, sortie, suivi, &comptes);
-            sortie.Fin();
-            enregistreComptes();
-        } else if (index == 2) {
-            ann_->SetStatus(QStringLiteral("Impression Catalogue"));
-            SortieImprimante sortie(print::printer(), m, o, [](const QString& police) {
-                ui::dialogs().MsgBox(QStringLiteral("Police n'existe pas\n") + police, ui::vbOKOnly,
-                                     TitreApplication());
-            });
-            AnnuleTraitement = false;
-            activeCommandes(false);
-            try {
-                sortie.Debut();
+    {
+        const Occupe occupe(*this, titre);
+        try {
+            Resultat r;
+            Suivi suivi;
+            suivi.Progression = [this](int p) { ann_->Gag->setValue(std::min(p, 100)); };
+            suivi.Statut = [this](const QString& s) { ann_->SetStatus(s); };
+            suivi.Annule = cede;
+            ComptesCollections comptes;
+            auto enregistreComptes = [&] {
+                if (TravailOuvert) EcritTableTravail(DbTravail, comptes);
+            };
+            if (index == 1) {
+                NomDoc = MonDossierVoly + QStringLiteral("Catalog.TXT");
+                ann_->SetStatus(QStringLiteral("Génération Catalog.Txt"));
+                SortieTexte sortie(NomDoc, identifier, o);
+                AnnuleTraitement = false;
                 r = Parcours(Db, o, sortie, suivi, &comptes);
                 sortie.Fin();
-            } catch (...) {
-                print::printer().KillDoc();
-                throw;
-            }
-            enregistreComptes();
-            CmdAnn_Click();
-        } else {
-            ann_->SetStatus(QStringLiteral("Ouverture Word"));
-            if (!ModWord::OuvreWord(FichierModele, true)) {
-                finCommune();
-                return;
-            }
-            ann_->SetStatus(QStringLiteral("Génération Catalogue dans Word"));
-            word::Document& doc = *ModWord::AppWord;
-            if (const int liens = doc.HyperlinkCount())
-                ModGestionErr::EcritLog(QStringLiteral("W97.ActiveDocument.Hyperlinks.Count=%1").arg(liens));
-            SortieWord sortie(doc, o, NomDoc, maxLignes, ModGestionErr::EcritLog);
-            AnnuleTraitement = false;
-            activeCommandes(false);
-            r = Parcours(Db, o, sortie, suivi, &comptes);
-            enregistreComptes();
-            if (!r.Annule) {
-                const QString question =
-                    QStringLiteral("Voulez vous générer le fichier INDEX.DOC pour l'indexation du catalogue");
-                ann_->SetStatus(question);
-                ann_->Affichage(false);
-                const int rep = RepMsg(question, QStringLiteral("Catalogue sous Word"), ui::MessageOuiNon);
-                ann_->Affichage(true);
-                ann_->SetStatus(QStringLiteral("Enregistrement CATALOG.DOC dans WORD"));
-                sortie.Fin();
-                if (rep == ui::vbYes) {
-                    const long premiere = o.Premiere, derniere = o.Derniere;
-                    ann_->setWindowTitle(QStringLiteral("Génération Index"));
-                    ann_->SetStatus(QStringLiteral("Génération Index dans Word"));
-                    const QString normal = ChercheNormal();
-                    if (normal.size() >= 10) {
-                        try {
-                            ModGestionErr::EcritLog(QStringLiteral("Utilisation modele ") + normal);
-                            AnnuleTraitement = false;
-                            const QStringList noms = Concordance(Db, premiere, derniere, suivi);
-                            ann_->SetStatus(QStringLiteral("Génération Tableau"));
-                            const QString chemin = MonDossierVoly + QStringLiteral("Index.Doc");
-                            ann_->SetStatus(QStringLiteral("Enregistre INDEX.DOC"));
-                            ModGestionErr::EcritLog(QStringLiteral("Voly_Cat.Genere_Index Enregistre ") +
-                                                    chemin);
-                            ann_->SetStatus(QStringLiteral("Marque Index"));
-                            ModGestionErr::EcritLog(
-                                QStringLiteral("Voly_Cat.Genere_Index Insere un Index 1"));
-                            GenereIndex(doc, noms, normal, chemin);
-                            // The index stays in the saved catalogue: the office suite fills it in.
-                            doc.SaveAs(NomDoc);
-                        } catch (...) {
-                            const ModGestionErr::InfoErreur err = ModGestionErr::ErreurCourante();
-                            ann_->Affichage(false);
-                            ui::dialogs().MsgBox(
-                                QStringLiteral("Genere_Index %1\r\n%2").arg(err.Number).arg(err.Description),
-                                ui::vbOKOnly, TitreApplication());
+                enregistreComptes();
+            } else if (index == 2) {
+                ann_->SetStatus(QStringLiteral("Impression Catalogue"));
+                SortieImprimante sortie(print::printer(), m, o, [](const QString& police) {
+                    ModVOLYRA::Message(QStringLiteral("Police n'existe pas\n") + police);
+                });
+                AnnuleTraitement = false;
+                try {
+                    sortie.Debut();
+                    r = Parcours(Db, o, sortie, suivi, &comptes);
+                    sortie.Fin();
+                } catch (...) {
+                    print::printer().KillDoc();
+                    throw;
+                }
+                enregistreComptes();
+                CmdAnn_Click();
+            } else {
+                ann_->SetStatus(QStringLiteral("Ouverture Word"));
+                if (!ModWord::OuvreWord(FichierModele, true)) {
+                    return;
+                }
+                ann_->SetStatus(QStringLiteral("Génération Catalogue dans Word"));
+                word::Document& doc = *ModWord::AppWord;
+                if (const int liens = doc.HyperlinkCount())
+                    ModGestionErr::EcritLog(
+                        QStringLiteral("W97.ActiveDocument.Hyperlinks.Count=%1").arg(liens));
+                SortieWord sortie(doc, o, NomDoc, maxLignes, ModGestionErr::EcritLog);
+                AnnuleTraitement = false;
+                r = Parcours(Db, o, sortie, suivi, &comptes);
+                enregistreComptes();
+                if (!r.Annule) {
+                    const QString question = QStringLiteral(
+                        "Voulez vous générer le fichier INDEX.DOC pour l'indexation du catalogue");
+                    ann_->SetStatus(question);
+                    ann_->Affichage(false);
+                    const int rep =
+                        RepMsg(question, QStringLiteral("Catalogue sous Word"), ui::MessageOuiNon);
+                    ann_->Affichage(true);
+                    ann_->SetStatus(QStringLiteral("Enregistrement CATALOG.DOC dans WORD"));
+                    sortie.Fin();
+                    if (rep == ui::vbYes) {
+                        const long premiere = o.Premiere, derniere = o.Derniere;
+                        ann_->setWindowTitle(QStringLiteral("Génération Index"));
+                        ann_->SetStatus(QStringLiteral("Génération Index dans Word"));
+                        const QString normal = ChercheNormal();
+                        if (normal.size() >= 10) {
+                            try {
+                                ModGestionErr::EcritLog(QStringLiteral("Utilisation modele ") + normal);
+                                AnnuleTraitement = false;
+                                const QStringList noms = Concordance(Db, premiere, derniere, suivi);
+                                ann_->SetStatus(QStringLiteral("Génération Tableau"));
+                                const QString chemin = MonDossierVoly + QStringLiteral("Index.Doc");
+                                ann_->SetStatus(QStringLiteral("Enregistre INDEX.DOC"));
+                                ModGestionErr::EcritLog(QStringLiteral("Voly_Cat.Genere_Index Enregistre ") +
+                                                        chemin);
+                                ann_->SetStatus(QStringLiteral("Marque Index"));
+                                ModGestionErr::EcritLog(
+                                    QStringLiteral("Voly_Cat.Genere_Index Insere un Index 1"));
+                                GenereIndex(doc, noms, normal, chemin);
+                                // The index stays in the saved catalogue: the office suite fills it in.
+                                doc.SaveAs(NomDoc);
+                            } catch (...) {
+                                const ModGestionErr::InfoErreur err = ModGestionErr::ErreurCourante();
+                                ann_->Affichage(false);
+                                ModVOLYRA::Message(QStringLiteral("Genere_Index %1\r\n%2")
+                                                       .arg(err.Number)
+                                                       .arg(err.Description));
+                            }
                         }
                     }
+                    MontreDocument(doc.FullName());
                 }
-                MontreDocument(doc.FullName());
             }
+        } catch (...) {
+            signale();
         }
-    } catch (...) {
-        signale();
     }
-    finCommune();
     if (index == 1) {
-        Reponse = ui::dialogs().MsgBox(QStringLiteral("Document : ") + NomDoc +
-                                           QStringLiteral(" généré\nVoulez vous l'ouvrir"),
-                                       ui::vbYesNo | ui::vbQuestion, TitreApplication());
+        Reponse = ModVOLYRA::Message(QStringLiteral("Document : ") + NomDoc +
+                                         QStringLiteral(" généré\nVoulez vous l'ouvrir"),
+                                     ui::vbYesNo | ui::vbQuestion);
         if (Reponse == ui::vbYes) MontreDocument(NomDoc);
     }
 }
@@ -918,54 +899,52 @@ void Voly_Cat::CmdLstNCage_Click(int index) {
         erreurRun(ModGestionErr::ErreurCourante(), index);
         return;
     }
-    debutCommun(titre);
-    try {
-        Suivi suivi;
-        suivi.Progression = [this](int p) { ann_->Gag->setValue(std::min(p, 100)); };
-        suivi.Annule = cede;
-        if (index == 0) {
-            ann_->SetStatus(QStringLiteral("Ouverture Word"));
-            if (ModWord::OuvreWord(FichierModele, true)) {
-                ann_->SetStatus(QStringLiteral("Génération Index Race dans Word"));
-                IndexWord sortie(*ModWord::AppWord, NomDoc, maxLignes, ModGestionErr::EcritLog);
-                AnnuleTraitement = false;
-                activeCommandes(false);
-                if (!ParcoursIndexRace(Db, sortie, suivi).Annule) {
-                    ann_->SetStatus(QStringLiteral("Enregistrement IndexRace.DOC dans WORD"));
-                    sortie.Fin();
-                    MontreDocument(ModWord::AppWord->FullName());
+    {
+        const Occupe occupe(*this, titre);
+        try {
+            Suivi suivi;
+            suivi.Progression = [this](int p) { ann_->Gag->setValue(std::min(p, 100)); };
+            suivi.Annule = cede;
+            if (index == 0) {
+                ann_->SetStatus(QStringLiteral("Ouverture Word"));
+                if (ModWord::OuvreWord(FichierModele, true)) {
+                    ann_->SetStatus(QStringLiteral("Génération Index Race dans Word"));
+                    IndexWord sortie(*ModWord::AppWord, NomDoc, maxLignes, ModGestionErr::EcritLog);
+                    AnnuleTraitement = false;
+                    if (!ParcoursIndexRace(Db, sortie, suivi).Annule) {
+                        ann_->SetStatus(QStringLiteral("Enregistrement IndexRace.DOC dans WORD"));
+                        sortie.Fin();
+                        MontreDocument(ModWord::AppWord->FullName());
+                    }
                 }
-            }
-        } else if (index == 1) {
-            NomDoc = MonDossierVoly + QStringLiteral("IndexRace.TXT");
-            ann_->SetStatus(QStringLiteral("Génération IndexRace.Txt"));
-            IndexTexte sortie(NomDoc);
-            AnnuleTraitement = false;
-            activeCommandes(false);
-            ParcoursIndexRace(Db, sortie, suivi);
-            sortie.Fin();
-        } else {
-            ann_->SetStatus(QStringLiteral("Impression Index Race"));
-            AnnuleTraitement = false;
-            activeCommandes(false);
-            IndexImprime sortie(print::printer(), margeHaut, margeBas, margeGauche);
-            try {
+            } else if (index == 1) {
+                NomDoc = MonDossierVoly + QStringLiteral("IndexRace.TXT");
+                ann_->SetStatus(QStringLiteral("Génération IndexRace.Txt"));
+                IndexTexte sortie(NomDoc);
+                AnnuleTraitement = false;
                 ParcoursIndexRace(Db, sortie, suivi);
                 sortie.Fin();
-            } catch (...) {
-                print::printer().KillDoc();
-                throw;
+            } else {
+                ann_->SetStatus(QStringLiteral("Impression Index Race"));
+                AnnuleTraitement = false;
+                IndexImprime sortie(print::printer(), margeHaut, margeBas, margeGauche);
+                try {
+                    ParcoursIndexRace(Db, sortie, suivi);
+                    sortie.Fin();
+                } catch (...) {
+                    print::printer().KillDoc();
+                    throw;
+                }
+                CmdAnn_Click();
             }
-            CmdAnn_Click();
+        } catch (...) {
+            erreurRun(ModGestionErr::ErreurCourante(), index);
         }
-    } catch (...) {
-        erreurRun(ModGestionErr::ErreurCourante(), index);
     }
-    finCommune();
     if (index == 1) {
-        Reponse = ui::dialogs().MsgBox(QStringLiteral("Document : ") + NomDoc +
-                                           QStringLiteral(" généré\nVoulez vous l'ouvrir"),
-                                       ui::vbYesNo | ui::vbQuestion, TitreApplication());
+        Reponse = ModVOLYRA::Message(QStringLiteral("Document : ") + NomDoc +
+                                         QStringLiteral(" généré\nVoulez vous l'ouvrir"),
+                                     ui::vbYesNo | ui::vbQuestion);
         if (Reponse == ui::vbYes) MontreDocument(NomDoc);
     }
 }
@@ -976,13 +955,11 @@ void Voly_Cat::erreurRun(const ModGestionErr::InfoErreur& err, int index) {
     using namespace ModVOLYRA;
     if (ann_) ann_->Affichage(false);
     if (err.Number == word::ErrUnreadable) {
-        ui::dialogs().MsgBox(QStringLiteral("Le modèle de document n'existe pas : ") + FichierModele,
-                             ui::vbOKOnly, TitreApplication());
+        ModVOLYRA::Message(QStringLiteral("Le modèle de document n'existe pas : ") + FichierModele);
         return;
     }
     if (index == 2 && err.Number == 380)
-        ui::dialogs().MsgBox(QStringLiteral("Erreur. Une des polices n'existe pas sur votre systeme"),
-                             ui::vbOKOnly, TitreApplication());
+        ModVOLYRA::Message(QStringLiteral("Erreur. Une des polices n'existe pas sur votre systeme"));
     Reponse = RepMsg(QStringLiteral("Erreur N° %1\n%2\n%3").arg(err.Number).arg(err.Description, err.Source),
                      index == 2 ? QStringLiteral("Voly_Cat.CmdWord_3") : QStringLiteral("Voly_Cat.CmdWord_2"),
                      ui::MessageAbandonnerReessayer);
@@ -996,8 +973,7 @@ bool Voly_Cat::modelePret(const QString& cle, word::TemplateKind kind, bool repr
     FichierModele = APIINI::GetINIString(cle, defaut);
     APIINI::WriteINIString(SectionIni, cle, FichierModele, FichierIni);
     if (ModFonction::FichierExiste(FichierModele)) return true;
-    ui::dialogs().MsgBox(QStringLiteral("Le fichier modèle de catalogue n'existe pas\n") + FichierModele,
-                         ui::vbOKOnly, ModVOLYRA::TitreApplication());
+    ModVOLYRA::Message(QStringLiteral("Le fichier modèle de catalogue n'existe pas\n") + FichierModele);
     FichierModele = ChoixModele(cle, defaut);
     return reprendre && ModFonction::FichierExiste(FichierModele);
 }
@@ -1019,9 +995,8 @@ QString Voly_Cat::ChercheNormal() {
     // The user's plain template is the program's own Normal template of the job folder.
     const QString normal = MonDossierJob + word::TemplateFileName(word::TemplateKind::Normal);
     if (ModFonction::FichierExiste(normal)) return normal;
-    ui::dialogs().MsgBox(QStringLiteral("Fichier Normal.Dot et Normal.Dotm n'existe pas dans le dossier\n") +
-                             MonDossierJob,
-                         ui::vbOKOnly, ModVOLYRA::TitreApplication());
+    ModVOLYRA::Message(QStringLiteral("Fichier Normal.Dot et Normal.Dotm n'existe pas dans le dossier\n") +
+                       MonDossierJob);
     return {};
 }
 
@@ -1048,8 +1023,7 @@ void Voly_Cat::MnuNewDoc_Click() {
     QString chemin;
     if (!ui::dialogs().OpenFile(r, chemin) || !ModFonction::FichierExiste(chemin)) return;
     QString erreur;
-    if (!word::NewFromTemplateWithDesktop(chemin, &erreur))
-        ui::dialogs().MsgBox(erreur, ui::vbOKOnly, ModVOLYRA::TitreApplication());
+    if (!word::NewFromTemplateWithDesktop(chemin, &erreur)) ModVOLYRA::Message(erreur);
 }
 
 // ---- closing ----------------------------------------------------------------------------------

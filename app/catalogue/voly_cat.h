@@ -7,12 +7,16 @@
 #include "app/catalogue/imprime.h"
 #include "app/catalogue/production.h"
 #include "core/app/enregistrement.h"
+#include "core/app/fenetre.h"
+#include "core/app/progression.h"
 #include "core/common/gestionerr.h"
+#include "platform/ui/barreetat.h"
 #include "platform/word/templates.h"
 
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <optional>
 
 class QAction;
 class QCheckBox;
@@ -24,7 +28,6 @@ class QMenu;
 class QMenuBar;
 class QPushButton;
 class QRadioButton;
-class QStatusBar;
 class Voly_Ann;
 
 namespace VolyraCatalogue {
@@ -32,11 +35,13 @@ namespace VolyraCatalogue {
 void EnregistreFenetres(const ModVOLYRA::Enregistreur& enregistre);
 } // namespace VolyraCatalogue
 
-class Voly_Cat : public QWidget {
+class Voly_Cat : public QWidget, public ModVOLYRA::ChargeAChaqueOuverture {
     Q_OBJECT
 public:
     explicit Voly_Cat(QWidget* parent = nullptr);
     ~Voly_Cat() override;
+    // The window's load, at each opening: the settings and the last cage number read again.
+    void Charge() override { charge(); }
 
     // State of the window.
     VolyraCatalogue::Titres TitreColonne;
@@ -73,7 +78,7 @@ public:
     std::array<QRadioButton*, 4> OptCol{}; // 1 to 3
     QCheckBox* ChkTrais = nullptr;
     std::array<QLineEdit*, 3> TxtMrg{}; // 0 Bas, 1 Haut, 2 Gauche
-    QStatusBar* Stb = nullptr;
+    ui::BarreEtat* Stb = nullptr;
 
     // Procedures that other parts reach.
     void InitTableCat(int index, int pos, const QString& txt, bool ouiNon);
@@ -127,9 +132,19 @@ private:
     VolyraCatalogue::Niveau niveauDuPanneau(int s) const;
     void appliqueInclure(const VolyraCatalogue::EtatInclure& e);
     VolyraCatalogue::EtatInclure etatInclure() const;
-    void activeCommandes(bool actif);
-    bool debutCommun(const QString& titre);
-    void finCommune();
+    // The busy state of a run: the window disabled under the progress window and the wait
+    // pointer; by any way out the window comes back, shown and enabled.
+    class Occupe {
+    public:
+        Occupe(Voly_Cat& w, const QString& titre);
+        ~Occupe();
+        Occupe(const Occupe&) = delete;
+        Occupe& operator=(const Occupe&) = delete;
+
+    private:
+        Voly_Cat& w_;
+        std::optional<ModVOLYRA::EnProgression> p_;
+    };
     void aide(QWidget* w, const QString& texte);
     QString modeleCatalogue() const;
 

@@ -2,6 +2,7 @@
 // its buttons, the work database left as the run found it, and the question on closing.
 #include "app/catalogue/tests/fixture.h"
 #include "app/catalogue/voly_cat.h"
+#include "app/main/navigation.h"
 #include "core/app/modword.h"
 #include "core/app/tables.h"
 #include "core/app/travail.h"
@@ -47,6 +48,24 @@ protected:
         return out;
     }
 };
+
+// The window stays open between two openings from the menu: the second reads the cage numbers
+// again, as numbered since.
+TEST_F(FenetreCat, ASecondOpeningReadsTheLastCageNumberAgain) {
+    VolyraCatalogue::EnregistreFenetres(VolyraMain::EnregistreFenetre);
+    QWidget principale;
+    VolyraMain::Ouvre(QStringLiteral("MnuGenCatalog"), &principale);
+    auto* w = qobject_cast<Voly_Cat*>(VolyraMain::Instance(QStringLiteral("Voly_Cat")));
+    ASSERT_NE(w, nullptr);
+    w->MontreDocument = [](const QString&) {};
+    EXPECT_EQ(w->TxtPrmFin->text(), "3");
+    ModVOLYRA::EcritTables("N°", "CAGE", "DERNIER N° CAGE", 5, false);
+    VolyraMain::Ouvre(QStringLiteral("MnuGenCatalog"), &principale);
+    EXPECT_EQ(VolyraMain::Instance(QStringLiteral("Voly_Cat")), w);
+    EXPECT_EQ(w->TxtPrmFin->text(), "5");
+    delete w;
+    VolyraMain::EnregistreFenetre(QStringLiteral("Voly_Cat"), {});
+}
 
 TEST_F(FenetreCat, OpensWithTheSeededColumnsAndNothingToSave) {
     Voly_Cat& w = ouvre();
