@@ -50,11 +50,6 @@ protected:
         f->OptGrt[gratuit ? 1 : 0]->setChecked(true);
         f->CmdValide2_Click();
     }
-    QStringList ligne(int r) const {
-        QStringList out;
-        for (int c = 0; c < f->Grid->Cols(); ++c) out << f->Grid->TextMatrix(r, c);
-        return out;
-    }
     int lignesTravail() { return travail("SELECT COUNT(*) FROM Detail").toInt(); }
 };
 
