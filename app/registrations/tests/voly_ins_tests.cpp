@@ -174,6 +174,22 @@ TEST_F(Fenetre, TheLineEditorChecksWritesAndMovesTheCounters) {
     EXPECT_EQ(w.LblPrD->text(), "6,12"); // 4 + 2,125 for a member: 612,5 cents go to the even 612
 }
 
+// The amount due stored is the rules' own from the lines written: counters and amount of the window
+// gone wrong change nothing of it.
+TEST_F(Fenetre, TheStoredFeeComesFromTheLinesSavedNotFromTheWindowsCounters) {
+    Voly_Ins& w = ouvreFenetre();
+    choisit("DUPONT Jean");
+    ajoute("110101", 0);       // reduced for a member: 2,125
+    ajoute("210101", 1);       // paying: 4
+    ajoute("110102", 0, true); // free
+    EXPECT_EQ(w.LblPrD->text(), "6,12");
+    for (Compte& c : w.Comptes) c = Compte{5, 0, 0};
+    w.PrixDu = dao::Currency::fromInt(99);
+    ASSERT_TRUE(w.CmdValide_Click());
+    EXPECT_EQ(valeur("SELECT PrD FROM InsEnt WHERE CodeEle = 1").value<dao::Currency>(),
+              dao::Currency::fromDouble(6.12));
+}
+
 TEST_F(Fenetre, CopyDeleteDefaultsAndRings) {
     inscription(1);
     const int c1 = cage(1, 1, "110101");
