@@ -47,8 +47,6 @@ SaisieInscription Saisie() {
     SaisieInscription s;
     s.codeEle = Breeder;
     for (const LigneTravail& l : LitLignes(Work, Breeder)) s.lignes.push_back(l.detailId);
-    s.numerote = true;
-    s.prd = dao::Currency::fromInt(25);
     return s;
 }
 

@@ -63,6 +63,14 @@ std::vector<Compte> CompteLignes(const Tarif& tarif, const std::vector<LigneTari
     return comptes;
 }
 
+Frais FraisLignes(const Tarif& tarif, const std::vector<LigneTarif>& lignes, bool membre) {
+    return CalculFrais(tarif, CompteLignes(tarif, lignes, membre), membre);
+}
+
+bool CategorieReduite(dao::Database& db, const QString& codeCat) {
+    return db.Scalar(QStringLiteral("SELECT ReducMbr FROM Categorie WHERE CodeCat = ?"), {codeCat}).toBool();
+}
+
 dao::Currency PrixTotal(dao::Currency prixDu, dao::Currency don, dao::Currency valeur, bool valeurAjoute) {
     return valeurAjoute ? prixDu + don + valeur : prixDu + don - valeur;
 }

@@ -2,9 +2,10 @@
 // What a breeder pays for his cages: each line is free, reduced or paying; the paying and reduced
 // cages of a cage type cost its price, the reduced ones less the member reduction in per cent;
 // a member's total loses the fixed reduction and is brought to whole cents; every registration
-// pays the fixed fee. The registration window and the web import share these rules; they know
-// neither windows nor tables.
+// pays the fixed fee. The registration window, its save and the web import share these rules;
+// they know no window, and read one table: whether a category grants the member reduction.
 #include "platform/dao/currency.h"
+#include "platform/dao/dao.h"
 
 #include <QString>
 #include <vector>
@@ -63,6 +64,14 @@ struct LigneTarif {
 // `inconnues` (they are not counted) when given.
 std::vector<Compte> CompteLignes(const Tarif& tarif, const std::vector<LigneTarif>& lignes, bool membre,
                                  std::vector<int>* inconnues = nullptr);
+
+// The amounts of the lines: CalculFrais of their counts.
+Frais FraisLignes(const Tarif& tarif, const std::vector<LigneTarif>& lignes, bool membre);
+
+// Whether the Categorie row of code `codeCat` grants the member reduction; false without a row.
+// The registration looks up the race's first digit, the web import's fee check its group (the
+// first two characters), as each of them always has.
+bool CategorieReduite(dao::Database& db, const QString& codeCat);
 
 // The total to pay: the amount due and the donation, plus the extra amount when it is added,
 // less it when it is deducted.

@@ -200,11 +200,27 @@ void VideTravail(dao::Database& travail) {
         travail.Execute(QStringLiteral("DELETE FROM ") + QLatin1String(t), {}, dao::dbFailOnError);
 }
 
+namespace {
+const QString kCageIDChargement = QStringLiteral("CageIDChargement");
+}
+
+std::optional<qlonglong> CageIDChargement(dao::Database& travail) {
+    if (!travail.HasProperty(kCageIDChargement)) return std::nullopt;
+    return travail.GetProperty(kCageIDChargement).toLongLong();
+}
+
 Chargement ChargeInscription(dao::Database& show, dao::Database& travail, int32_t codeEle,
                              const Tarif& tarif) {
     Chargement c;
     dao::Transaction tr(travail, true);
     VideTravail(travail);
+    // Read before the cages: one stored in between is then loaded and above the mark, never taken
+    // for one the user removed.
+    const QVariant marque = show.Scalar(QStringLiteral("SELECT COALESCE(MAX(CageID), 0) FROM InsDet"));
+    if (travail.HasProperty(kCageIDChargement))
+        travail.SetProperty(kCageIDChargement, marque);
+    else
+        travail.CreateProperty(kCageIDChargement, dao::dbLong, marque);
     const QVariant code = codeEle;
     dao::Recordset ent = Lecture(show,
                                  QStringLiteral("SELECT Grp, PrP, PrD, Don, NbC, CuV, Txt, NbrPoint, Memo, "
@@ -402,11 +418,6 @@ Verification VerifieLigne(dao::Database& db, const SaisieLigne& s) {
     }
     if (s.type.isEmpty()) v.message = QStringLiteral("Type de Cage Obligatoire");
     return v;
-}
-
-bool CategorieReduite(dao::Database& db, const QString& categorie) {
-    return db.Scalar(QStringLiteral("SELECT ReducMbr FROM Categorie WHERE CodeCat = ?"), {categorie})
-        .toBool();
 }
 
 QString NomsCategorie(dao::Database& db, const QString& code, bool* trouvee) {

@@ -68,6 +68,10 @@ Chargement ChargeInscription(dao::Database& show, dao::Database& travail, int32_
 
 void VideTravail(dao::Database& travail);
 
+// The highest CageID of the show when the registration in the work tables was loaded: a cage
+// above it was stored since, at another station. None when the work database does not know it.
+std::optional<qlonglong> CageIDChargement(dao::Database& travail);
+
 // The breeder of the registration left in the work tables, none when they are empty.
 std::optional<int32_t> InscriptionEnCours(dao::Database& travail);
 
@@ -130,8 +134,6 @@ struct Verification {
 // a cage type.
 Verification VerifieLigne(dao::Database& db, const SaisieLigne& s);
 
-// The category of the race grants members the reduced fee (false without a Categorie row).
-bool CategorieReduite(dao::Database& db, const QString& categorie);
 // "Volailles/Grandes races", or "Catégorie 9 non trouvé" when the category is missing (then
 // `trouvee` is false).
 QString NomsCategorie(dao::Database& db, const QString& code, bool* trouvee = nullptr);

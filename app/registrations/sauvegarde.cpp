@@ -147,6 +147,19 @@ std::optional<Refus> VerifieLimites(dao::Database& show, dao::Database& travail,
     return std::nullopt;
 }
 
+// The amount due of the breeder's cages as stored: each classed by its race's category (the first
+// digit) and the breeder's membership.
+dao::Currency FraisStockes(dao::Database& show, const Tarif& tarif, int32_t codeEle, bool membre) {
+    std::vector<LigneTarif> lignes;
+    for (dao::Recordset rs = Lecture(
+             show, QStringLiteral("SELECT Type, Gratuit, CodeAni FROM InsDet WHERE CodeEle = ? ORDER BY Seq"),
+             {codeEle});
+         !rs.Eof(); rs.MoveNext())
+        lignes.push_back({rs.Value(0).toString(), rs.Value(1).toBool(),
+                          CategorieReduite(show, rs.Value(2).toString().left(1))});
+    return FraisLignes(tarif, lignes, membre).prixDu;
+}
+
 QString TexteMontant(const dao::Currency& c) {
     return c.toString().replace(QLatin1Char('.'), QLatin1Char(','));
 }
@@ -190,10 +203,7 @@ BilanSauvegarde SauveInscription(dao::Database& show, dao::Database& travail, co
     }
     const QVariant code = s.codeEle;
     const QVariant devise = s.devise.isEmpty() ? QVariant() : QVariant(s.devise);
-    const float marge =
-        s.numerote ? ModVOLYRA::LitTables(QStringLiteral("FR"), QStringLiteral("MARGE"), 1, 1).toFloat()
-                   : 1.0f;
-    const float taux = s.numerote ? ModVOLYRA::TauxDevise(s.devise) : 1.0f;
+    const std::optional<qlonglong> marque = CageIDChargement(travail);
 
     dao::Transaction tr(show, true);
     // The cages stored now: a line whose work CageID is one of them is that cage, any other is new.
@@ -203,27 +213,44 @@ BilanSauvegarde SauveInscription(dao::Database& show, dao::Database& travail, co
          !rs.Eof(); rs.MoveNext())
         stockees.insert(rs.Value(0).toLongLong());
     std::set<qlonglong> gardees;
-    for (const LigneTravail* l : lignes)
-        if (l->cageID.isValid() && !l->cageID.isNull() && stockees.count(l->cageID.toLongLong()))
-            gardees.insert(l->cageID.toLongLong());
-    // Removed lines, by their own CageID: their rings go with them through the relation.
-    for (const qlonglong id : stockees)
-        if (!gardees.count(id)) {
-            show.Execute(QStringLiteral("DELETE FROM InsDet WHERE CageID = ?"), {id}, dao::dbFailOnError);
-            ++b.supprimees;
+    for (const LigneTravail* l : lignes) {
+        if (!l->cageID.isValid() || l->cageID.isNull()) continue;
+        const qlonglong id = l->cageID.toLongLong();
+        if (stockees.count(id))
+            gardees.insert(id);
+        else if (id < PremierCageIDTemporaire)
+            ++b.supprimeesAilleurs; // loaded, gone meanwhile: the line is stored again
+    }
+    // Removed lines, by their own CageID: their rings go with them through the relation. A cage
+    // above the mark was stored at another station after the load: it stays, after the lines.
+    std::vector<qlonglong> ailleurs;
+    for (const qlonglong id : stockees) {
+        if (gardees.count(id)) continue;
+        if (!marque || id > *marque) {
+            ailleurs.push_back(id);
+            continue;
         }
+        show.Execute(QStringLiteral("DELETE FROM InsDet WHERE CageID = ?"), {id}, dao::dbFailOnError);
+        ++b.supprimees;
+    }
+    b.ajouteesAilleurs = static_cast<int>(ailleurs.size());
     // Kept rows step aside from the line numbers, which are then given again in grid order.
     show.Execute(QStringLiteral("UPDATE InsDet SET Seq = -Seq WHERE CodeEle = ? AND Seq > 0"), {code},
                  dao::dbFailOnError);
 
+    // Numbered or not as the show is now, whatever it was at the load. A new number goes above the
+    // counter and above every number held, should the counter have been lowered.
+    const Numerotation numerotation = LitNumerotation(show);
+    const bool numerote = numerotation.faite;
     std::optional<int32_t> compteur;
-    if (s.numerote) {
-        const QVariant n =
-            show.Scalar(QStringLiteral("SELECT Nbr FROM Tables WHERE Pos = 'N°' AND Arg = 'CAGE'"));
-        if (!n.isNull()) compteur = static_cast<int32_t>(std::nearbyint(n.toDouble()));
-    }
-    const int32_t compteurLu = compteur.value_or(0);
-    int32_t derniere = s.derniereCage;
+    if (numerote)
+        compteur =
+            std::max(numerotation.derniere,
+                     show.Scalar(QStringLiteral("SELECT COALESCE(MAX(NCage), 0) FROM InsDet")).toInt());
+    const int32_t compteurLu = numerotation.derniere;
+    const float marge =
+        numerote ? ModVOLYRA::LitTables(QStringLiteral("FR"), QStringLiteral("MARGE"), 1, 1).toFloat() : 1.0f;
+    const float taux = numerote ? ModVOLYRA::TauxDevise(s.devise) : 1.0f;
 
     int seq = 0;
     for (const LigneTravail* l : lignes) {
@@ -252,13 +279,8 @@ BilanSauvegarde SauveInscription(dao::Database& show, dao::Database& travail, co
         } else {
             int32_t ncage = 0;
             dao::Currency pve;
-            if (s.numerote) {
-                if (compteur) {
-                    ncage = ++*compteur;
-                } else {
-                    ncage = l->ncage.toInt() > 0 ? l->ncage.toInt() : derniere + 1;
-                    derniere = std::max(derniere, ncage);
-                }
+            if (compteur) {
+                ncage = ++*compteur;
                 b.numeros.push_back(ncage);
                 pve = l->pve;
                 if (pve == dao::Currency() && l->prv > dao::Currency()) {
@@ -307,7 +329,12 @@ BilanSauvegarde SauveInscription(dao::Database& show, dao::Database& travail, co
         }
     }
 
-    if (s.numerote && compteur && *compteur > compteurLu) {
+    // The cages another station stored meanwhile follow the lines.
+    for (const qlonglong id : ailleurs)
+        show.Execute(QStringLiteral("UPDATE InsDet SET Seq = ? WHERE CageID = ?"), {++seq, id},
+                     dao::dbFailOnError);
+
+    if (compteur && *compteur > compteurLu) {
         show.Execute(QStringLiteral("UPDATE Tables SET Nbr = ? WHERE Pos = 'N°' AND Arg = 'CAGE'"),
                      {*compteur}, dao::dbFailOnError);
         EcritLog(QStringLiteral("CmdValide_Click Mise à jour table Nbr=%1").arg(*compteur));
@@ -321,6 +348,11 @@ BilanSauvegarde SauveInscription(dao::Database& show, dao::Database& travail, co
                                         QStringLiteral("Eleveur"));
         grp = chef->code;
     }
+    const std::optional<Eleveur> e = EleveurParCode(show, s.codeEle);
+    if (!e)
+        throw ModGestionErr::Erreur(3021, QStringLiteral("Aucun enregistrement en cours."),
+                                    QStringLiteral("Eleveur"));
+    b.prd = FraisStockes(show, s.tarif, s.codeEle, e->membre);
     b.nouvelle =
         show.Scalar(QStringLiteral("SELECT COUNT(*) FROM InsEnt WHERE CodeEle = ?"), {code}).toInt() == 0;
     if (b.nouvelle)
@@ -332,15 +364,11 @@ BilanSauvegarde SauveInscription(dao::Database& show, dao::Database& travail, co
     show.Execute(
         QStringLiteral("UPDATE InsEnt SET Prp = ?, PrD = ?, Don = ?, Valeur = ?, CDV = ?, Nbc = ?, Txt = ?, "
                        "Grp = ?, ModeExp = ?, ModeRet = ? WHERE CodeEle = ?"),
-        {QVariant::fromValue(s.prp), QVariant::fromValue(s.prd), QVariant::fromValue(s.don),
+        {QVariant::fromValue(s.prp), QVariant::fromValue(b.prd), QVariant::fromValue(s.don),
          QVariant::fromValue(s.valeur), devise, s.nbc, s.txt.isEmpty() ? QVariant() : QVariant(s.txt), grp,
          s.modeExp, s.modeRet, code},
         dao::dbFailOnError);
 
-    const std::optional<Eleveur> e = EleveurParCode(show, s.codeEle);
-    if (!e)
-        throw ModGestionErr::Erreur(3021, QStringLiteral("Aucun enregistrement en cours."),
-                                    QStringLiteral("Eleveur"));
     b.nom = e->nom;
     if (!e->prt)
         show.Execute(QStringLiteral("UPDATE Eleveur SET Prt = -1, DerPrt = ? WHERE CodeEle = ?"),
@@ -348,6 +376,18 @@ BilanSauvegarde SauveInscription(dao::Database& show, dao::Database& travail, co
     tr.Commit();
     EcritLog(QStringLiteral("Fin sauvegarde inscription ") + b.nom);
     return b;
+}
+
+QString AvisAutrePoste(const BilanSauvegarde& b) {
+    if (b.ajouteesAilleurs == 0 && b.supprimeesAilleurs == 0) return QString();
+    QString t = QStringLiteral("Cette inscription a été modifiée sur un autre poste depuis son chargement.");
+    if (b.ajouteesAilleurs > 0)
+        t += crlf + QStringLiteral("Cages ajoutées sur l'autre poste, gardées : ") +
+             QString::number(b.ajouteesAilleurs);
+    if (b.supprimeesAilleurs > 0)
+        t += crlf + QStringLiteral("Cages supprimées sur l'autre poste, enregistrées à nouveau : ") +
+             QString::number(b.supprimeesAilleurs);
+    return t + crlf + QStringLiteral("Vérifiez l'inscription.");
 }
 
 // ---- Deletion --------------------------------------------------------------------------------

@@ -5,9 +5,17 @@
 //
 // The writing is one immediate transaction: a failure anywhere leaves the show database as it
 // was. Each line keeps its own InsDet row, matched by CageID, so its rings, sales, awards and
-// judge stay with it; only Seq is renumbered after the grid. A cage added after the numbering
-// takes its number from N°/CAGE inside that transaction, so two stations never hand out the
-// same one, and gets its buyer's price.
+// judge stay with it; only Seq is renumbered after the grid. Whether the show is numbered is read
+// inside that transaction: a cage added after the numbering takes the next number above both
+// N°/CAGE and every stored NCage, so two stations never hand out the same one, and gets its
+// buyer's price. The amount due is computed there from the cages stored, never taken from the
+// window.
+//
+// Another station may save the same breeder meanwhile: only the cages this edit loaded and the
+// user removed are deleted. Cages stored since the load (their CageID is above the highest one
+// the load saw) are kept after the grid's lines, and a loaded cage deleted elsewhere is stored
+// again; the result says so.
+#include "app/registrations/fees.h"
 #include "platform/dao/dao.h"
 
 #include <QDate>
@@ -41,10 +49,9 @@ std::optional<Refus> VerifieInscription(dao::Database& show, dao::Database& trav
 struct SaisieInscription {
     int32_t codeEle = 0;
     std::vector<int32_t> lignes; // the DetailId of each grid line, in grid order
-    bool numerote = false;       // cage numbers exist
-    int32_t derniereCage = 0;    // the last number the editor showed, used only without N°/CAGE
+    Tarif tarif;                 // the fee settings and cage types the window loaded
     QString devise;              // the currency code, empty without one
-    dao::Currency prp, prd, don, valeur;
+    dao::Currency prp, don, valeur;
     int nbc = 0;
     QString txt;
     QString groupe; // the group leader's name, empty for none
@@ -53,12 +60,19 @@ struct SaisieInscription {
 struct BilanSauvegarde {
     bool nouvelle = false;        // the breeder had no InsEnt row before
     QString nom;                  // the breeder's name
-    int supprimees = 0;           // stored cages the registration no longer has
+    int supprimees = 0;           // loaded cages the user removed, deleted
     std::vector<int32_t> numeros; // the cage numbers handed out to the cages added after the numbering
+    dao::Currency prd;            // the amount due stored
+    int ajouteesAilleurs = 0;     // cages another station stored since the load, kept
+    int supprimeesAilleurs = 0;   // loaded cages another station deleted, stored again
 };
 // Writes the registration of the work tables; the work tables are not touched (the caller empties
 // them once this returned). Throws on any failure, the transaction rolled back.
 BilanSauvegarde SauveInscription(dao::Database& show, dao::Database& travail, const SaisieInscription& s);
+
+// What the user is told when another station changed the registration since it was loaded;
+// empty when none did.
+QString AvisAutrePoste(const BilanSauvegarde& b);
 
 // ---- Deletion --------------------------------------------------------------------------------
 

@@ -587,16 +587,17 @@ void Voly_Ins::resizeEvent(QResizeEvent* event) {
 
 bool Voly_Ins::eventFilter(QObject* objet, QEvent* event) {
     if (objet == Frame3) {
-        auto* m = static_cast<QMouseEvent*>(event);
+        // Only the mouse cases are mouse events.
+        const auto souris = [event] { return static_cast<QMouseEvent*>(event)->position().toPoint(); };
         switch (event->type()) {
         case QEvent::MouseButtonPress:
             deplaceCadre_ = true;
             Frame3->setCursor(Qt::SizeAllCursor);
-            depart_ = m->position().toPoint();
+            depart_ = souris();
             return true;
         case QEvent::MouseMove:
             if (deplaceCadre_) {
-                const QPoint p = m->position().toPoint();
+                const QPoint p = souris();
                 int g = Frame3->x() - (depart_.x() - p.x());
                 int h = Frame3->y() - (depart_.y() - p.y());
                 if (Frame3->width() + g > width()) g = width() - Frame3->width();
@@ -1291,10 +1292,8 @@ bool Voly_Ins::CmdValide_Click() {
                 throw ModGestionErr::Erreur(13, QStringLiteral("Type incompatible"),
                                             TxtNbCaisse->objectName());
             si.codeEle = CodeEleCourant;
-            si.numerote = CagesNumerotees;
-            si.derniereCage = DerniereCage;
+            si.tarif = Param.tarif;
             si.devise = CmbDevise[0]->currentIndex() > -1 ? CmbDevise[0]->currentText().left(2) : QString();
-            si.prd = PrixDu;
             si.txt = TxtTxt->text();
             si.groupe = CmbGrp->currentText();
             si.modeExp = CmbMode[0]->currentText().isEmpty() ? 0 : CmbMode[0]->currentData().toInt();
@@ -1305,6 +1304,7 @@ bool Voly_Ins::CmdValide_Click() {
             const BilanSauvegarde b = SauveInscription(Db, DbTravail, si);
             if (b.nouvelle && OptCharge[2]->isChecked()) CmbEle->addItem(b.nom);
             fait = true;
+            if (const QString avis = AvisAutrePoste(b); !avis.isEmpty()) message(avis);
         }});
     if (!fini) ui::PointeurNormal();
     if (!fait) return false;

@@ -13,26 +13,17 @@ namespace testkit {
 
 void AjouteGraines(dao::Database& db) {
     dao::Transaction t(db);
-    const char* eleveur = "INSERT INTO Eleveur (CodeEle, Nom, Ville, NSoc, Eleveur) VALUES (?, ?, ?, 1, ?)";
-    db.Execute(eleveur, {1, "DUPONT Jean", "Lyon", true}, dao::dbFailOnError);
-    db.Execute(eleveur, {2, "MARTIN Paul", "Rennes", true}, dao::dbFailOnError);
-    const char* race = "INSERT INTO Animaux (CodeAni, Nom, Taille) VALUES (?, ?, ?)";
-    db.Execute(race, {"110101", "Coq Gaulois", "G"}, dao::dbFailOnError);
-    db.Execute(race, {"120202", "Lapin Bélier", "M"}, dao::dbFailOnError);
-    db.Execute("INSERT INTO TypeCage (Type, Nom, Prix) VALUES ('1', 'Simple', 3)", {}, dao::dbFailOnError);
+    AjouteEleveur(db, {.code = 1, .nom = "DUPONT Jean", .ville = "Lyon", .nsoc = 1, .eleveur = true});
+    AjouteEleveur(db, {.code = 2, .nom = "MARTIN Paul", .ville = "Rennes", .nsoc = 1, .eleveur = true});
+    AjouteRace(db, {.code = "110101", .nom = "Coq Gaulois", .taille = "G"});
+    AjouteRace(db, {.code = "120202", .nom = "Lapin Bélier", .taille = "M"});
+    AjouteTypeCage(db, {.code = "1", .nom = "Simple", .prix = 3});
     db.Execute("INSERT INTO Tables (Pos, Arg, Txt) VALUES ('TC', 'G', 'Grande')", {}, dao::dbFailOnError);
-    for (int e = 1; e <= Graines::Eleveurs; ++e)
-        db.Execute("INSERT INTO InsEnt (CodeEle, Nbc) VALUES (?, ?)", {e, e == 1 ? 2 : 1},
-                   dao::dbFailOnError);
-    const char* cage =
-        "INSERT INTO InsDet (CodeEle, CodeAni, Taille, Type, Seq, NCage) VALUES (?, ?, ?, '1', ?, ?)";
-    db.Execute(cage, {1, "110101", "G", 1, 1}, dao::dbFailOnError);
-    db.Execute(cage, {1, "120202", "M", 2, 2}, dao::dbFailOnError);
-    db.Execute(cage, {2, "110101", "G", 1, 3}, dao::dbFailOnError);
-    const QVariant id = db.Scalar("SELECT CageID FROM InsDet WHERE NCage = 1");
-    for (const char* n : {"FR-1", "FR-2"})
-        db.Execute("INSERT INTO Bague (CageID, NBague, Poids) VALUES (?, ?, 1.5)", {id, n},
-                   dao::dbFailOnError);
+    for (int e = 1; e <= Graines::Eleveurs; ++e) AjouteInscription(db, {.code = e, .nbc = e == 1 ? 2 : 1});
+    const qlonglong id = AjouteCage(db, {.ele = 1, .taille = "G", .seq = 1, .ncage = 1});
+    AjouteCage(db, {.ele = 1, .race = "120202", .taille = "M", .seq = 2, .ncage = 2});
+    AjouteCage(db, {.ele = 2, .taille = "G", .seq = 1, .ncage = 3});
+    for (const char* n : {"FR-1", "FR-2"}) AjouteBague(db, {.cageId = id, .numero = n});
     t.Commit();
 }
 

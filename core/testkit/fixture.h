@@ -5,6 +5,7 @@
 // seed rows), and the shared state reset through ModVOLYRA::EtatInitial before and after each
 // test.
 #include "core/app/etat.h"
+#include "core/testkit/graines.h"
 #include "platform/print/recording.h"
 #include "platform/shell/tests/isolated_home.h"
 #include "platform/ui/scripted_dialogs.h"

@@ -37,11 +37,6 @@ protected:
             if ((*it)->data(0, Qt::UserRole).toString() == "K" + QString::number(code)) return *it;
         return nullptr;
     }
-    QStringList enfants(QTreeWidgetItem* n) {
-        QStringList out;
-        for (int i = 0; i < n->childCount(); ++i) out << n->child(i)->text(0);
-        return out;
-    }
 };
 
 TEST_F(Fenetres, OpeningFollowsTheFileAndItsSettings) {

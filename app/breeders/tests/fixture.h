@@ -20,16 +20,22 @@ protected:
         int nsoc = 1;
     };
     void eleveur(const E& e) {
-        sql("INSERT INTO Eleveur (CodeEle, Nom, Pol, JouA, NSoc, Pays, CdP, Eleveur, DerPrt, DerAchat) "
-            "VALUES (?, ?, 'M', 'A', ?, ?, ?, -1, '2020-01-01 00:00:00', '2020-01-01 00:00:00')",
-            {e.code, e.nom, e.nsoc, e.pays, e.cdp});
+        const QDateTime jadis(QDate(2020, 1, 1), QTime(0, 0));
+        testkit::AjouteEleveur(db, {.code = e.code,
+                                    .nom = e.nom,
+                                    .pays = e.pays,
+                                    .cdp = e.cdp,
+                                    .pol = "M",
+                                    .jouA = "A",
+                                    .nsoc = e.nsoc,
+                                    .eleveur = true,
+                                    .derPrt = jadis,
+                                    .derAchat = jadis});
     }
     void club(int nsoc, const QString& nom) {
         sql("INSERT INTO Societe (NSoc, NomSoc) VALUES (?, ?)", {nsoc, nom});
     }
-    void inscription(int code, int grp = 0) {
-        sql("INSERT INTO InsEnt (CodeEle, Grp) VALUES (?, ?)", {code, grp});
-    }
+    void inscription(int code, int grp = 0) { testkit::AjouteInscription(db, {.code = code, .grp = grp}); }
     void vente(long ncage, int acheteur) {
         sql("INSERT INTO Ventes (NCage, TypeVente, Date, Paiment, Pve, CodeAch, NFacture) VALUES (?, 'Ve', "
             "'2024-05-01 10:00:00', 'E', 0, ?, 1)",

@@ -19,20 +19,19 @@ protected:
         ShowOuverte::TearDown();
     }
     void eleveur(int code, const QString& nom, const QString& jouA = "A", bool prt = true) {
-        sql("INSERT INTO Eleveur (CodeEle, Nom, JouA, Prt) VALUES (?, ?, ?, ?)", {code, nom, jouA, prt});
+        testkit::AjouteEleveur(db, {.code = code, .nom = nom, .jouA = jouA, .prt = prt});
     }
     void race(const QString& code, const QString& nom, const QString& nom2 = {}, const QString& image = {}) {
-        sql("INSERT INTO Animaux (CodeAni, Nom, Nom2, Image, Taille) VALUES (?, ?, ?, ?, 'A')",
-            {code, nom, nom2, image});
+        testkit::AjouteRace(db, {.code = code, .nom = nom, .nom2 = nom2, .image = image});
     }
     void categorie(const QString& code, const QString& nom, int nbrByCol = 0) {
-        sql("INSERT INTO Categorie (CodeCat, NomCat, NbrByCol) VALUES (?, ?, ?)", {code, nom, nbrByCol});
+        testkit::AjouteCategorie(db, {.code = code, .nom = nom, .nbrByCol = nbrByCol});
     }
     void typeCage(const QString& code, const QString& nom, const QString& court) {
-        sql("INSERT INTO TypeCage (Type, Nom, NomCourt, Prix) VALUES (?, ?, ?, 2)", {code, nom, court});
+        testkit::AjouteTypeCage(db, {.code = code, .nom = nom, .nomCourt = court});
     }
     void juge(int code, const QString& pol, const QString& nom) {
-        sql("INSERT INTO Juge (CodeJuge, Pol, Nom) VALUES (?, ?, ?)", {code, pol, nom});
+        testkit::AjouteJuge(db, {.code = code, .nom = nom, .pol = pol});
     }
     struct Cage {
         long ncage;
@@ -48,17 +47,19 @@ protected:
     };
     // The cage's CageID.
     qlonglong cage(const Cage& c) {
-        static int seq = 0;
-        sql("INSERT INTO InsDet (CodeEle, CodeAni, Type, Seq, Taille, NCage, Jeune, PVe, CodeJuge, NRec, "
-            "NCollec, "
-            "NbrPoint) VALUES (?, ?, ?, ?, 'A', ?, ?, ?, ?, ?, ?, ?)",
-            {c.ele, c.ani, c.type, ++seq, static_cast<qlonglong>(c.ncage), c.jeune, c.pve, c.juge, c.nrec,
-             c.ncollec, c.points});
-        return db.Scalar("SELECT CageID FROM InsDet WHERE NCage = ?", {static_cast<qlonglong>(c.ncage)})
-            .toLongLong();
+        return testkit::AjouteCage(db, {.ele = c.ele,
+                                        .race = c.ani,
+                                        .type = c.type,
+                                        .ncage = static_cast<qlonglong>(c.ncage),
+                                        .jeune = c.jeune,
+                                        .pve = c.pve,
+                                        .nbrPoint = c.points,
+                                        .codeJuge = c.juge,
+                                        .nrec = c.nrec,
+                                        .ncollec = c.ncollec});
     }
     void bague(qlonglong cageId, const QString& n, double poids) {
-        sql("INSERT INTO Bague (CageID, NBague, Poids) VALUES (?, ?, ?)", {cageId, n, poids});
+        testkit::AjouteBague(db, {.cageId = cageId, .numero = n, .poids = poids});
     }
     static QByteArray contenu(const QString& f) {
         QFile file(f);

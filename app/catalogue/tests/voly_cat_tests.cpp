@@ -42,11 +42,6 @@ protected:
         f->show();
         return *f;
     }
-    static QStringList liste(const QListWidget* l) {
-        QStringList out;
-        for (int i = 0; i < l->count(); ++i) out << l->item(i)->text();
-        return out;
-    }
 };
 
 // The window stays open between two openings from the menu: the second reads the cage numbers
@@ -69,8 +64,8 @@ TEST_F(FenetreCat, ASecondOpeningReadsTheLastCageNumberAgain) {
 
 TEST_F(FenetreCat, OpensWithTheSeededColumnsAndNothingToSave) {
     Voly_Cat& w = ouvre();
-    EXPECT_EQ(liste(w.ListCol), QStringList({"1 - Récompense", "2 - N° Cage", "3 - Nom Eleveur",
-                                             "4 - Type Cage", "5 - Adulte/Jeune", "6 - Prix"}));
+    EXPECT_EQ(testkit::Textes(*w.ListCol), QStringList({"1 - Récompense", "2 - N° Cage", "3 - Nom Eleveur",
+                                                        "4 - Type Cage", "5 - Adulte/Jeune", "6 - Prix"}));
     EXPECT_EQ(w.TxtPrmDeb->text(), "0");
     EXPECT_EQ(w.TxtPrmFin->text(), "3");
     EXPECT_EQ(w.Chk[0]->text(), "Récompense");
@@ -84,7 +79,7 @@ TEST_F(FenetreCat, OpensWithTheSeededColumnsAndNothingToSave) {
     // Ticking the cage-type heading takes its column out of the list, and asks to save on closing.
     w.Chk[3]->click();
     EXPECT_FALSE(w.Chk[6]->isChecked());
-    EXPECT_EQ(liste(w.ListCol).size(), 5);
+    EXPECT_EQ(testkit::Textes(*w.ListCol).size(), 5);
     EXPECT_TRUE(w.Stb->currentMessage().endsWith("Type de Cage"));
     dialogs.Answer(ui::vbYes);
     w.close();

@@ -20,24 +20,19 @@ protected:
         ModVOLYRA::EcritTables("DV", code, "Devise " + code, taux, false);
     }
     void categorie(const QString& code, const QString& nom, bool continu = false) {
-        sql("INSERT INTO Categorie (CodeCat, NomCat, NumeroteNCol) VALUES (?, ?, ?)", {code, nom, continu});
+        testkit::AjouteCategorie(db, {.code = code, .nom = nom, .numeroteNCol = continu});
     }
     void typeCage(const QString& code, const QVariant& nom) {
-        sql("INSERT INTO TypeCage (Type, Nom, NomCourt, Prix) VALUES (?, ?, 'C', 2)", {code, nom});
+        testkit::AjouteTypeCage(db, {.code = code, .nom = nom, .nomCourt = "C"});
     }
     void eleveur(int code, const QVariant& jouA = "A") {
-        sql("INSERT INTO Eleveur (CodeEle, Nom, Prt, JouA) VALUES (?, ?, -1, ?)",
-            {code, QStringLiteral("Eleveur %1").arg(code), jouA});
-        sql("INSERT INTO InsEnt (CodeEle) VALUES (?)", {code});
+        testkit::AjouteEleveur(db, {.code = code, .jouA = jouA, .prt = true});
+        testkit::AjouteInscription(db, {.code = code});
     }
     void race(const QString& code, bool tri = false, int champion = 0) {
-        sql("INSERT INTO Animaux (CodeAni, Nom, Tri, Taille, Champion) VALUES (?, ?, ?, 'A', ?)",
-            {code, "Race " + code, tri, champion});
+        testkit::AjouteRace(db, {.code = code, .tri = tri, .champion = champion});
     }
-    void juge(int code, const QString& nbr) {
-        sql("INSERT INTO Juge (CodeJuge, Nom, Nbr) VALUES (?, ?, ?)",
-            {code, QStringLiteral("Juge %1").arg(code), nbr});
-    }
+    void juge(int code, const QString& nbr) { testkit::AjouteJuge(db, {.code = code, .nbr = nbr}); }
     struct Cage {
         int eleveur = 1;
         QString race = "110101";
@@ -51,13 +46,15 @@ protected:
     };
     // A registered cage (not numbered); its CageID.
     long cage(const Cage& c) {
-        const int seq =
-            val("SELECT COALESCE(MAX(Seq), 0) + 1 FROM InsDet WHERE CodeEle = ?", {c.eleveur}).toInt();
-        sql("INSERT INTO InsDet (CodeEle, CodeAni, Taille, Type, Seq, Jeune, Prv, CDV, NCollec, CodeJuge, "
-            "Champion) "
-            "VALUES (?, ?, 'A', ?, ?, ?, ?, ?, ?, ?, ?)",
-            {c.eleveur, c.race, c.type, seq, c.jeune, c.prv, c.cdv, c.ncollec, c.juge, c.champion});
-        return val("SELECT MAX(CageID) FROM InsDet").toLongLong();
+        return static_cast<long>(testkit::AjouteCage(db, {.ele = c.eleveur,
+                                                          .race = c.race,
+                                                          .type = c.type,
+                                                          .jeune = c.jeune,
+                                                          .prv = c.prv,
+                                                          .cdv = c.cdv,
+                                                          .codeJuge = c.juge,
+                                                          .champion = c.champion,
+                                                          .ncollec = c.ncollec}));
     }
     QVariant champ(long cageId, const QString& field) {
         return val("SELECT " + field + " FROM InsDet WHERE CageID = ?", {static_cast<qlonglong>(cageId)});

@@ -41,11 +41,6 @@ protected:
         f->show();
         return *f;
     }
-    static QStringList textes(const QListWidget* l) {
-        QStringList t;
-        for (int i = 0; i < l->count(); ++i) t << l->item(i)->text();
-        return t;
-    }
     static void clique(QListWidget* l, const QString& texte) {
         const auto items = l->findItems(texte, Qt::MatchExactly);
         ASSERT_EQ(items.size(), 1) << texte.toStdString();
@@ -88,7 +83,7 @@ TEST_F(Fenetre, OpensWithTheTypesTheCategoriesAndTheStoredChoices) {
     EXPECT_TRUE(w.FrameCat->isVisible());
     EXPECT_FALSE(w.FrameTypeCage->isVisible());
     EXPECT_TRUE(w.OptCat[1]->isChecked());
-    EXPECT_EQ(textes(w.List2), QStringList({"6 - Eleveur", "1 - Animaux"}));
+    EXPECT_EQ(testkit::Textes(*w.List2), QStringList({"6 - Eleveur", "1 - Animaux"}));
     EXPECT_TRUE(w.ChkAJ->isChecked());
     EXPECT_TRUE(w.ChkJeune->isVisible());
     EXPECT_TRUE(w.ChkPaire->isChecked());
@@ -115,11 +110,11 @@ TEST_F(Fenetre, ListsMoveCriteriaAndRefuseAnInverse) {
         EXPECT_EQ(dialogs.Asked().back().text,
                   "Pour Ajouter une ligne A/J ou J/A, il ne faut pas que l'inverse existe déjà");
     }
-    EXPECT_EQ(textes(w.List2), QStringList({"3 - Animaux A/J", "9 - Eleveur A/J"}));
+    EXPECT_EQ(testkit::Textes(*w.List2), QStringList({"3 - Animaux A/J", "9 - Eleveur A/J"}));
     clique(w.List2, "3 - Animaux A/J"); // back to the end of the list, not to its place
-    EXPECT_EQ(textes(w.List1).back(), "3 - Animaux A/J");
+    EXPECT_EQ(testkit::Textes(*w.List1).back(), "3 - Animaux A/J");
     clique(w.List1, "4 - Animaux J/A");
-    EXPECT_EQ(textes(w.List2), QStringList({"9 - Eleveur A/J", "4 - Animaux J/A"}));
+    EXPECT_EQ(testkit::Textes(*w.List2), QStringList({"9 - Eleveur A/J", "4 - Animaux J/A"}));
 }
 
 TEST_F(Fenetre, ChangingCategoryAsksToSaveTheChangedOrder) {
@@ -127,13 +122,13 @@ TEST_F(Fenetre, ChangingCategoryAsksToSaveTheChangedOrder) {
     ordre("5", {2});
     Voly_Gen& w = ouvre();
     w.ChkByCat->click();
-    EXPECT_EQ(textes(w.List2), QStringList({"1 - Animaux"}));
+    EXPECT_EQ(testkit::Textes(*w.List2), QStringList({"1 - Animaux"}));
     choisit(w, {"6 - Eleveur"});
     dialogs.Answer(ui::vbNo);
     w.OptCat[5]->click();
     EXPECT_EQ(dialogs.Asked().back().text, "Voulez vous sauvegarder les changements");
     EXPECT_EQ(ordreStocke("1"), (std::vector<int>{1}));
-    EXPECT_EQ(textes(w.List2), QStringList({"2 - Type Cage"}));
+    EXPECT_EQ(testkit::Textes(*w.List2), QStringList({"2 - Type Cage"}));
     choisit(w, {"7 - Taille"});
     dialogs.Answer(ui::vbYes);
     w.OptCat[1]->click();

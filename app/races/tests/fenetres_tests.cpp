@@ -37,11 +37,6 @@ protected:
         race("110101", "Coq Gaulois", "Doré", true);
         race("310001", "Lapin d'Alaska");
     }
-    static QStringList textes(const QTreeWidgetItem* n) {
-        QStringList out;
-        for (int i = 0; i < n->childCount(); ++i) out << n->child(i)->text(0);
-        return out;
-    }
 };
 
 TEST_F(Fenetres, TheRaceWindowBuildsItsTreeAndStoresItsSortOption) {

@@ -24,27 +24,29 @@ protected:
     }
     void race(const QString& code, const QString& nom, const QString& nom2 = "", bool tri = false,
               int champion = 0, const QString& taille = "A") {
-        sql("INSERT INTO Animaux (CodeAni, Nom, Nom2, Nom3, Nom4, Taille, Tri, Champion, Image) VALUES (?, "
-            "?, ?, "
-            "'', '', ?, ?, ?, '')",
-            {code, nom, nom2, taille, tri, champion});
+        testkit::AjouteRace(db, {.code = code,
+                                 .nom = nom,
+                                 .nom2 = nom2,
+                                 .nom3 = "",
+                                 .nom4 = "",
+                                 .taille = taille,
+                                 .tri = tri,
+                                 .champion = champion,
+                                 .image = ""});
     }
     void categorie(const QString& code, const QString& nom) {
-        sql("INSERT INTO Categorie (CodeCat, NomCat) VALUES (?, ?)", {code, nom});
+        testkit::AjouteCategorie(db, {.code = code, .nom = nom});
     }
     // A registered cage of breeder `ele`; its CageID.
     int cage(const QString& codeAni, long ncage = 0, int ele = 1) {
-        static int seq = 0;
-        sql("INSERT INTO InsDet (CodeEle, CodeAni, Taille, Type, Seq, NCage) VALUES (?, ?, 'A', '1', ?, ?)",
-            {ele, codeAni, ++seq, static_cast<qlonglong>(ncage)});
-        return valeur("SELECT MAX(CageID) FROM InsDet").toInt();
+        return static_cast<int>(
+            testkit::AjouteCage(db, {.ele = ele, .race = codeAni, .ncage = static_cast<qlonglong>(ncage)}));
     }
     void eleveur(int code, const QString& nom) {
-        sql("INSERT INTO Eleveur (CodeEle, Nom, NSoc, Eleveur, Prt) VALUES (?, ?, 1, -1, -1)", {code, nom});
+        testkit::AjouteEleveur(db, {.code = code, .nom = nom, .nsoc = 1, .prt = true, .eleveur = true});
     }
     int bague(int cageId, const QString& n, double poids = 1.5, int codeAch = 0, int facture = 0) {
-        sql("INSERT INTO Bague (CageID, NBague, Poids, CodeAch, NFacture) VALUES (?, ?, ?, ?, ?)",
-            {cageId, n, poids, codeAch, facture});
-        return valeur("SELECT MAX(BagueID) FROM Bague").toInt();
+        return static_cast<int>(testkit::AjouteBague(
+            db, {.cageId = cageId, .numero = n, .poids = poids, .codeAch = codeAch, .nFacture = facture}));
     }
 };

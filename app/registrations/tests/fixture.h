@@ -16,11 +16,11 @@ protected:
         sql("INSERT INTO Tables (Pos, Arg, Txt, \"ON\") VALUES ('TC', 'A', 'Petite', 0)");
         sql("INSERT INTO Tables (Pos, Arg, Txt, \"ON\") VALUES ('TC', 'B', 'Grande', -1)");
         // Codes 1 and 3: the gap of a deleted type 2.
-        sql("INSERT INTO TypeCage (Type, Nom, Prix) VALUES ('1', 'Simple', 2.5)");
-        sql("INSERT INTO TypeCage (Type, Nom, Prix) VALUES ('3', 'Double', 4)");
-        sql("INSERT INTO Categorie (CodeCat, NomCat, ReducMbr) VALUES ('1', 'Volailles', -1)");
-        sql("INSERT INTO Categorie (CodeCat, NomCat, ReducMbr) VALUES ('11', 'Grandes races', 0)");
-        sql("INSERT INTO Categorie (CodeCat, NomCat, ReducMbr) VALUES ('2', 'Lapins', 0)");
+        testkit::AjouteTypeCage(db, {.code = "1", .nom = "Simple", .prix = 2.5});
+        testkit::AjouteTypeCage(db, {.code = "3", .nom = "Double", .prix = 4});
+        testkit::AjouteCategorie(db, {.code = "1", .nom = "Volailles", .reducMbr = true});
+        testkit::AjouteCategorie(db, {.code = "11", .nom = "Grandes races", .reducMbr = false});
+        testkit::AjouteCategorie(db, {.code = "2", .nom = "Lapins", .reducMbr = false});
         race("110101", "Coq", "Gaulois", "A");
         race("110102", "Coq", "Nain", "A");
         race("210101", "Lapin", "", "B");
@@ -32,29 +32,28 @@ protected:
         return ModVOLYRA::DbTravail.Scalar(s, p);
     }
     void race(const QString& code, const QString& nom, const QVariant& nom2, const QString& taille) {
-        sql("INSERT INTO Animaux (CodeAni, Nom, Nom2, Taille, Champion) VALUES (?, ?, ?, ?, 7)",
-            {code, nom, nom2, taille});
+        testkit::AjouteRace(db, {.code = code, .nom = nom, .nom2 = nom2, .taille = taille, .champion = 7});
     }
     void eleveur(int code, const QString& nom, bool membre, bool inscrit = false) {
-        sql("INSERT INTO Eleveur (CodeEle, Nom, Mbr, Prt, Eleveur, NSoc) VALUES (?, ?, ?, ?, -1, 1)",
-            {code, nom, membre, inscrit});
+        testkit::AjouteEleveur(
+            db, {.code = code, .nom = nom, .nsoc = 1, .mbr = membre, .prt = inscrit, .eleveur = true});
     }
     void inscription(int code, const QVariant& cdv = QString()) {
-        sql("INSERT INTO InsEnt (CodeEle, PrP, PrD, Don, NbC, Txt, CDV) VALUES (?, 10, 99, 1.5, 2, 'texte', "
-            "?)",
-            {code, cdv});
+        testkit::AjouteInscription(
+            db, {.code = code, .prp = 10, .prd = 99, .don = 1.5, .nbc = 2, .txt = "texte", .cdv = cdv});
     }
     // A stored cage; its CageID.
     int cage(int code, int seq, const QString& race, const QString& type = "1", bool gratuit = false,
              int points = 0, long ncage = 0) {
-        sql("INSERT INTO InsDet (CodeEle, Seq, CodeAni, Taille, Type, Gratuit, NbrPoint, NCage, PrV) VALUES "
-            "(?, ?, "
-            "?, 'A', ?, ?, ?, ?, 12.5)",
-            {code, seq, race, type, gratuit, points, static_cast<qlonglong>(ncage)});
-        return valeur("SELECT CageID FROM InsDet WHERE CodeEle = ? AND Seq = ?", {code, seq}).toInt();
+        return static_cast<int>(testkit::AjouteCage(db, {.ele = code,
+                                                         .race = race,
+                                                         .type = type,
+                                                         .seq = seq,
+                                                         .ncage = static_cast<qlonglong>(ncage),
+                                                         .prv = 12.5,
+                                                         .gratuit = gratuit,
+                                                         .nbrPoint = points}));
     }
-    void bague(int cageId, const QString& n) {
-        sql("INSERT INTO Bague (CageID, NBague, Poids) VALUES (?, ?, 1.5)", {cageId, n});
-    }
+    void bague(int cageId, const QString& n) { testkit::AjouteBague(db, {.cageId = cageId, .numero = n}); }
     void ouvreTravail() { ASSERT_TRUE(ModVOLYRA::OuvreFichierTravail()); }
 };

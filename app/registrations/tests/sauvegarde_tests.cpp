@@ -10,6 +10,7 @@
 #include "schema/work_lock.h"
 
 #include <QFile>
+#include <functional>
 #include <set>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,7 +38,11 @@ protected:
     // A line added in the editor; its DetailId.
     int32_t ajoute(int code, const QString& race, double prv = 0, const QString& type = "1", int collec = 0,
                    bool gpe = false) {
-        const int32_t id = AjouteLigne(DbTravail, code, 0);
+        return ajouteSur(DbTravail, code, race, prv, type, collec, gpe);
+    }
+    static int32_t ajouteSur(dao::Database& travail, int code, const QString& race, double prv = 0,
+                             const QString& type = "1", int collec = 0, bool gpe = false) {
+        const int32_t id = AjouteLigne(travail, code, 0);
         ValeursLigne v;
         v.codeAni = race;
         v.nomAni1 = race;
@@ -46,19 +51,71 @@ protected:
         v.prv = dao::Currency::fromDouble(prv);
         v.ncollec = collec;
         v.prtGPE = gpe;
-        EXPECT_TRUE(EcritLigne(DbTravail, code, id, v));
+        EXPECT_TRUE(EcritLigne(travail, code, id, v));
         return id;
     }
-    BilanSauvegarde sauve(int code, bool numerote = false, std::optional<std::vector<int32_t>> lignes = {}) {
+    BilanSauvegarde sauve(int code) { return sauveSur(db, DbTravail, code); }
+    // The save of the registration in `travail`, every line in the order of the work table.
+    BilanSauvegarde sauveSur(dao::Database& show, dao::Database& travail, int code) const {
         SaisieInscription s;
         s.codeEle = code;
-        s.lignes = lignes ? *lignes : ids(code);
-        s.numerote = numerote;
+        for (const LigneTravail& l : LitLignes(travail, code)) s.lignes.push_back(l.detailId);
+        s.tarif = p.tarif;
         s.prp = dao::Currency::fromInt(20);
-        s.prd = dao::Currency::fromDouble(7.5);
         s.nbc = 3;
         s.txt = "libre";
-        return SauveInscription(db, DbTravail, s);
+        return SauveInscription(show, travail, s);
+    }
+    // A work database of another station.
+    QString autreTravail(const QString& poste) {
+        const QString t = home.folder(poste) + "Work.mdb";
+        schema::CreateDatabase(t, schema::WorkDatabase()).Close();
+        return t;
+    }
+    // A station on the work database `travail`: `fois` times, loads breeder `code`'s registration,
+    // adds one line and saves.
+    void ajoutes(const QString& travail, int code, int fois, const QString& race, double prv,
+                 const QString& type) const {
+        dao::Database t = dao::DBEngine::OpenDatabase(travail);
+        for (int i = 0; i < fois; ++i) {
+            ChargeInscription(ModVOLYRA::Db, t, code, p.tarif);
+            ajouteSur(t, code, race, prv, type);
+            sauveSur(ModVOLYRA::Db, t, code);
+        }
+        t.Close();
+    }
+    // Runs station(1) here and station(2) in a child process at once, each on its own connection
+    // to the show, then opens the show again here. The child's failure fails the test.
+    void deuxPostes(const std::function<void(int)>& station) {
+        ModVOLYRA::RsTables.Close();
+        db.Close();
+        dao::DBEngine::SetBusyTimeout(20000);
+        const auto poste = [&](int n) {
+            ModVOLYRA::Db = dao::DBEngine::OpenDatabase(path);
+            ModVOLYRA::RsTables = ModVOLYRA::Db.OpenRecordset("Tables", dao::dbOpenTable);
+            ModVOLYRA::RsTables.SetIndex("Clef");
+            station(n);
+            ModVOLYRA::RsTables.Close();
+            ModVOLYRA::Db.Close();
+        };
+        const pid_t fils = ::fork();
+        ASSERT_GE(fils, 0);
+        if (fils == 0) {
+            int rc = 0;
+            try {
+                poste(2);
+                rc = HasFailure() ? 1 : 0;
+            } catch (...) {
+                rc = 1;
+            }
+            ::_exit(rc);
+        }
+        EXPECT_NO_THROW(poste(1));
+        int etat = 0;
+        ASSERT_EQ(::waitpid(fils, &etat, 0), fils);
+        ASSERT_TRUE(WIFEXITED(etat));
+        EXPECT_EQ(WEXITSTATUS(etat), 0);
+        ouvre(path);
     }
     // Seq and CageID of the breeder's stored cages, in the order of Seq.
     std::vector<std::pair<int, int>> rangees(int code) {
@@ -260,7 +317,7 @@ TEST_F(Sauve, AfterTheNumberingANewCageGetsItsPriceAndTheNextNumberOfTheCounter)
     ajoute(1, "110102", 0); // no seller's price: no buyer's price
     // Another station handed out numbers meanwhile: the counter, not the editor's view, decides.
     sql("UPDATE Tables SET Nbr = 125 WHERE Pos = 'N°' AND Arg = 'CAGE'");
-    const BilanSauvegarde b = sauve(1, true);
+    const BilanSauvegarde b = sauve(1);
     EXPECT_EQ(b.numeros, (std::vector<int32_t>{126, 127}));
     EXPECT_EQ(valeur("SELECT NCage FROM InsDet WHERE CageID = ?", {ancienne}).toInt(), 40);
     EXPECT_EQ(prix("SELECT Pve FROM InsDet WHERE NCage = 126"), 15);
@@ -271,7 +328,7 @@ TEST_F(Sauve, AfterTheNumberingANewCageGetsItsPriceAndTheNextNumberOfTheCounter)
     // A save with no new cage leaves the counter as it is: it is never lowered.
     charge(1);
     sql("UPDATE Tables SET Nbr = 200 WHERE Pos = 'N°' AND Arg = 'CAGE'");
-    EXPECT_TRUE(sauve(1, true).numeros.empty());
+    EXPECT_TRUE(sauve(1).numeros.empty());
     EXPECT_EQ(valeur("SELECT Nbr FROM Tables WHERE Pos = 'N°' AND Arg = 'CAGE'").toInt(), 200);
 }
 
@@ -297,13 +354,13 @@ TEST_F(Sauve, ASaveThatFailsMidwayLeavesTheShowAsItWas) {
                           compte("InsEnt")};
     };
     const auto avant = etat();
-    EXPECT_ANY_THROW(sauve(1, true));
+    EXPECT_ANY_THROW(sauve(1));
     EXPECT_EQ(etat(), avant);
     EXPECT_EQ(db.TransactionDepth(), 0);
     EXPECT_EQ(rangees(1), (std::vector<std::pair<int, int>>{{1, c1}, {2, c2}}));
     // The work tables still hold the edit, so it can be saved once mended.
     eleveur(1, "DUPONT Jean", true);
-    EXPECT_EQ(sauve(1, true).numeros, (std::vector<int32_t>{51, 52}));
+    EXPECT_EQ(sauve(1).numeros, (std::vector<int32_t>{51, 52}));
     EXPECT_EQ(compte("InsDet", "CodeEle = 1"), 3);
     EXPECT_EQ(valeur("SELECT Txt FROM InsEnt WHERE CodeEle = 1").toString(), "libre");
     EXPECT_TRUE(bagues(c2).isEmpty());
@@ -338,52 +395,8 @@ TEST_F(Sauve, ADeletionTakesTheBreedersCagesRingsAndHeaderAndOnlyThem) {
 TEST_F(Sauve, TwoStationsSavingNewCagesAfterTheNumberingNeverGetTheSameNumber) {
     numerote(100);
     constexpr int parStation = 12;
-    const QString travaux[] = {home.folder("st1") + "Work.mdb", home.folder("st2") + "Work.mdb"};
-    for (const QString& t : travaux) schema::CreateDatabase(t, schema::WorkDatabase()).Close();
-    ModVOLYRA::RsTables.Close();
-    db.Close();
-    dao::DBEngine::SetBusyTimeout(20000);
-    const auto station = [&](int code) {
-        ModVOLYRA::Db = dao::DBEngine::OpenDatabase(path);
-        ModVOLYRA::RsTables = ModVOLYRA::Db.OpenRecordset("Tables", dao::dbOpenTable);
-        ModVOLYRA::RsTables.SetIndex("Clef");
-        dao::Database travail = dao::DBEngine::OpenDatabase(travaux[code - 1]);
-        for (int i = 0; i < parStation; ++i) {
-            ChargeInscription(ModVOLYRA::Db, travail, code, p.tarif);
-            const int32_t id = AjouteLigne(travail, code, 0);
-            ValeursLigne v;
-            v.codeAni = "110101";
-            v.type = "1";
-            v.taille = "A";
-            v.prv = dao::Currency::fromInt(10);
-            EcritLigne(travail, code, id, v);
-            SaisieInscription s;
-            s.codeEle = code;
-            for (const LigneTravail& l : LitLignes(travail, code)) s.lignes.push_back(l.detailId);
-            s.numerote = true;
-            SauveInscription(ModVOLYRA::Db, travail, s);
-        }
-        travail.Close();
-        ModVOLYRA::RsTables.Close();
-        ModVOLYRA::Db.Close();
-    };
-    const pid_t fils = ::fork();
-    ASSERT_GE(fils, 0);
-    if (fils == 0) {
-        int rc = 0;
-        try {
-            station(2);
-        } catch (...) {
-            rc = 1;
-        }
-        ::_exit(rc);
-    }
-    EXPECT_NO_THROW(station(1));
-    int etat = 0;
-    ASSERT_EQ(::waitpid(fils, &etat, 0), fils);
-    ASSERT_TRUE(WIFEXITED(etat));
-    EXPECT_EQ(WEXITSTATUS(etat), 0);
-    ouvre(path);
+    const QString travaux[] = {autreTravail("st1"), autreTravail("st2")};
+    deuxPostes([&](int code) { ajoutes(travaux[code - 1], code, parStation, "110101", 10, "1"); });
     std::set<int> numeros;
     for (dao::Recordset rs = db.OpenRecordset("SELECT NCage FROM InsDet", dao::dbOpenSnapshot); !rs.Eof();
          rs.MoveNext())
@@ -393,6 +406,93 @@ TEST_F(Sauve, TwoStationsSavingNewCagesAfterTheNumberingNeverGetTheSameNumber) {
     EXPECT_EQ(*numeros.rbegin(), 100 + 2 * parStation);
     EXPECT_EQ(valeur("SELECT Nbr FROM Tables WHERE Pos = 'N°' AND Arg = 'CAGE'").toInt(),
               100 + 2 * parStation);
+}
+
+// Two stations edit one breeder's registration, each loaded before the other saved: the second
+// save deletes only the cage its user removed, keeps the cages the first one stored, stores again
+// the cage the first one deleted, and says so; the amount due covers every cage kept.
+TEST_F(Sauve, TwoStationsEditingOneRegistrationKeepEachOthersCagesAndAreTold) {
+    inscription(1);
+    const int c1 = cage(1, 1, "110101");
+    const int c2 = cage(1, 2, "110102");
+    bague(c2, "R2");
+    dao::Database autre = dao::DBEngine::OpenDatabase(autreTravail("st2"));
+    charge(1);
+    ChargeInscription(db, autre, 1, p.tarif);
+    // The other station removes the first cage and adds two.
+    SupprimeLigne(autre, 1, LitLignes(autre, 1)[0].detailId);
+    ajouteSur(autre, 1, "210101", 0, "3");
+    ajouteSur(autre, 1, "210101", 0, "3");
+    const BilanSauvegarde b2 = sauveSur(db, autre, 1);
+    EXPECT_EQ(b2.supprimees, 1);
+    EXPECT_TRUE(AvisAutrePoste(b2).isEmpty());
+    autre.Close();
+    // This one removes the second cage and adds one.
+    SupprimeLigne(DbTravail, 1, ids(1)[1]);
+    ajoute(1, "110102");
+    const BilanSauvegarde b = sauve(1);
+    EXPECT_EQ(b.supprimees, 1);
+    EXPECT_EQ(b.ajouteesAilleurs, 2);
+    EXPECT_EQ(b.supprimeesAilleurs, 1);
+    EXPECT_EQ(AvisAutrePoste(b), "Cette inscription a été modifiée sur un autre poste depuis son "
+                                 "chargement.\r\nCages ajoutées sur l'autre poste, gardées : 2\r\nCages "
+                                 "supprimées sur l'autre poste, enregistrées à nouveau : 1\r\nVérifiez "
+                                 "l'inscription.");
+    EXPECT_EQ(compte("InsDet", "CageID = ?", {c2}), 0);
+    EXPECT_EQ(compte("Bague"), 0);
+    QStringList races;
+    std::vector<int> seqs;
+    for (dao::Recordset rs = db.OpenRecordset(
+             "SELECT Seq, CodeAni FROM InsDet WHERE CodeEle = 1 ORDER BY Seq", dao::dbOpenSnapshot);
+         !rs.Eof(); rs.MoveNext()) {
+        seqs.push_back(rs.Value(0).toInt());
+        races << rs.Value(1).toString();
+    }
+    EXPECT_EQ(seqs, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(races, QStringList({"110101", "110102", "210101", "210101"}));
+    EXPECT_NE(valeur("SELECT CageID FROM InsDet WHERE CodeEle = 1 AND Seq = 1").toInt(), c1);
+    // Member, category 1 reduced by 15 %: 2 × 2,125 + 2 × 4.
+    EXPECT_EQ(b.prd, dao::Currency::fromDouble(12.25));
+    EXPECT_EQ(valeur("SELECT PrD FROM InsEnt WHERE CodeEle = 1").value<dao::Currency>(), b.prd);
+}
+
+// Two stations save new cages into one breeder's registration at once, each loading it again
+// before every save: no cage is lost and the lines are numbered 1 to the last.
+TEST_F(Sauve, TwoStationsAddingCagesToOneRegistrationAtOnceLoseNone) {
+    inscription(1);
+    constexpr int parStation = 40;
+    const QString travaux[] = {autreTravail("st1"), autreTravail("st2")};
+    deuxPostes([&](int poste) {
+        ajoutes(travaux[poste - 1], 1, parStation, poste == 1 ? "110101" : "210101", 0,
+                poste == 1 ? "1" : "3");
+    });
+    EXPECT_EQ(compte("InsDet", "CodeEle = 1 AND CodeAni = '110101'"), parStation);
+    EXPECT_EQ(compte("InsDet", "CodeEle = 1 AND CodeAni = '210101'"), parStation);
+    EXPECT_EQ(valeur("SELECT MIN(Seq) FROM InsDet WHERE CodeEle = 1").toInt(), 1);
+    EXPECT_EQ(valeur("SELECT MAX(Seq) FROM InsDet WHERE CodeEle = 1").toInt(), 2 * parStation);
+    // The amount due of the last save covers every cage: 40 × 2,125 + 40 × 4.
+    EXPECT_EQ(valeur("SELECT PrD FROM InsEnt WHERE CodeEle = 1").value<dao::Currency>(),
+              dao::Currency::fromInt(245));
+}
+
+// The numbering done at another station after the load: the save sees it in its transaction and
+// numbers the new cage; a counter lowered below the numbers held gives no number twice.
+TEST_F(Sauve, TheSaveNumbersANewCageAsTheShowIsNowAndAboveEveryNumberHeld) {
+    inscription(1);
+    const int ancienne = cage(1, 1, "110101");
+    charge(1);
+    ajoute(1, "110102", 12.5);
+    numerote(30);
+    sql("UPDATE InsDet SET NCage = 30 WHERE CageID = ?", {ancienne});
+    EXPECT_EQ(sauve(1).numeros, (std::vector<int32_t>{31}));
+    EXPECT_EQ(prix("SELECT Pve FROM InsDet WHERE NCage = 31"), 15);
+    EXPECT_EQ(compte("InsDet", "NCage = 0"), 0);
+    charge(1);
+    ajoute(1, "110101");
+    sql("UPDATE Tables SET Nbr = 5 WHERE Pos = 'N°' AND Arg = 'CAGE'");
+    EXPECT_EQ(sauve(1).numeros, (std::vector<int32_t>{32}));
+    EXPECT_EQ(valeur("SELECT Nbr FROM Tables WHERE Pos = 'N°' AND Arg = 'CAGE'").toInt(), 32);
+    EXPECT_EQ(compte("InsDet", "NCage = 31"), 1);
 }
 
 } // namespace

@@ -50,11 +50,6 @@ protected:
         f->OptGrt[gratuit ? 1 : 0]->setChecked(true);
         f->CmdValide2_Click();
     }
-    QStringList ligne(int r) const {
-        QStringList out;
-        for (int c = 0; c < f->Grid->Cols(); ++c) out << f->Grid->TextMatrix(r, c);
-        return out;
-    }
     int lignesTravail() { return travail("SELECT COUNT(*) FROM Detail").toInt(); }
 };
 
@@ -177,6 +172,22 @@ TEST_F(Fenetre, TheLineEditorChecksWritesAndMovesTheCounters) {
     EXPECT_EQ(w.Grid->TextMatrix(1, Voly_Ins::ColGratuit), "Non");
     EXPECT_FALSE(LitLignes(ModVOLYRA::DbTravail, 1)[0].gratuit);
     EXPECT_EQ(w.LblPrD->text(), "6,12"); // 4 + 2,125 for a member: 612,5 cents go to the even 612
+}
+
+// The amount due stored is the rules' own from the lines written: counters and amount of the window
+// gone wrong change nothing of it.
+TEST_F(Fenetre, TheStoredFeeComesFromTheLinesSavedNotFromTheWindowsCounters) {
+    Voly_Ins& w = ouvreFenetre();
+    choisit("DUPONT Jean");
+    ajoute("110101", 0);       // reduced for a member: 2,125
+    ajoute("210101", 1);       // paying: 4
+    ajoute("110102", 0, true); // free
+    EXPECT_EQ(w.LblPrD->text(), "6,12");
+    for (Compte& c : w.Comptes) c = Compte{5, 0, 0};
+    w.PrixDu = dao::Currency::fromInt(99);
+    ASSERT_TRUE(w.CmdValide_Click());
+    EXPECT_EQ(valeur("SELECT PrD FROM InsEnt WHERE CodeEle = 1").value<dao::Currency>(),
+              dao::Currency::fromDouble(6.12));
 }
 
 TEST_F(Fenetre, CopyDeleteDefaultsAndRings) {

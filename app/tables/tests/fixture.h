@@ -7,22 +7,22 @@
 class ShowTest : public testkit::ShowOuverte {
 protected:
     void race(const QString& code, const QString& taille = "A") {
-        sql("INSERT INTO Animaux (CodeAni, Nom, Taille) VALUES (?, ?, ?)", {code, "Race " + code, taille});
+        testkit::AjouteRace(db, {.code = code, .taille = taille});
     }
     void cage(long ncage, const QString& type = "1", int nrec = 0, int numeroPH = 0,
               const QString& taille = "A") {
-        static int seq = 0;
-        ++seq;
-        sql("INSERT INTO InsDet (CodeEle, CodeAni, Taille, Type, Seq, NCage, NRec, NumeroPH) VALUES (1, "
-            "'110001', ?, ?, "
-            "?, ?, ?, ?)",
-            {taille, type, seq, static_cast<qlonglong>(ncage), nrec, numeroPH});
+        testkit::AjouteCage(db, {.race = "110001",
+                                 .taille = taille,
+                                 .type = type,
+                                 .ncage = static_cast<qlonglong>(ncage),
+                                 .nrec = nrec,
+                                 .numeroPH = numeroPH});
     }
     void categorie(const QString& code, const QString& nom) {
-        sql("INSERT INTO Categorie (CodeCat, NomCat) VALUES (?, ?)", {code, nom});
+        testkit::AjouteCategorie(db, {.code = code, .nom = nom});
     }
     void typeCage(const QString& code, const QString& nom) {
-        sql("INSERT INTO TypeCage (Type, Nom, NomCourt, Prix) VALUES (?, ?, 'C', 2)", {code, nom});
+        testkit::AjouteTypeCage(db, {.code = code, .nom = nom, .nomCourt = "C"});
     }
     void limite(const QString& cat, const QString& type, int mini, int maxi) {
         sql("INSERT INTO Cat_TypeCage (Cat, TypeCage, Mini, Maxi) VALUES (?, ?, ?, ?)",

@@ -36,12 +36,6 @@ protected:
         f->show();
         return *f;
     }
-    // The texts of a column below its caption row.
-    static QStringList colonne(const ui::GrilleFlex* g, int c) {
-        QStringList out;
-        for (int r = g->FixedRows(); r < g->Rows(); ++r) out << g->TextMatrix(r, c);
-        return out;
-    }
     static void tape(QLineEdit* z, const QString& t) {
         z->setFocus();
         z->selectAll();
@@ -109,7 +103,7 @@ TEST_F(FenetreTab, CategoriesShowInTextOrderAndCodesTakeDigitsOnly) {
     for (const char* c : {"2", "12", "1", "11"}) categorie(c, QString("Cat ") + c);
     Voly_Tab& w = ouvreFenetre();
     w.SSTab1->setCurrentIndex(Voly_Tab::Race);
-    EXPECT_EQ(colonne(w.GridRace, Voly_Tab::RaceCode), QStringList({"1", "11", "12", "2"}));
+    EXPECT_EQ(testkit::Colonne(*w.GridRace, Voly_Tab::RaceCode), QStringList({"1", "11", "12", "2"}));
     EXPECT_EQ(w.GridRace->Modele()->CelluleEn(1, Voly_Tab::RaceCode).fond, QColor(0, 0, 255));
     w.CmdRaceNew->click();
     tape(w.TxtCRCode, "a.3");
@@ -153,7 +147,7 @@ TEST_F(FenetreTab, TheListsOfTablesRowsAreCreatedFromTheirDetailFrames) {
         EXPECT_TRUE(dialogs.Asked().empty())
             << c.pos.toStdString() << " " << dialogs.Texts().join("|").toStdString();
         EXPECT_EQ(ligne(path, c.pos, c.codeStocke, "Txt").toString(), "Nom " + c.pos);
-        EXPECT_EQ(colonne(c.grille, 1).last(), "Nom " + c.pos);
+        EXPECT_EQ(testkit::Colonne(*c.grille, 1).last(), "Nom " + c.pos);
         EXPECT_EQ(w.ModifEnCours, 0);
     }
     EXPECT_FLOAT_EQ(ligne(path, "DV", "CH", "Nbr").toFloat(), 0.95f);
@@ -225,7 +219,7 @@ TEST_F(FenetreTab, ACageTypeUsedByACageIsRefusedBeforeAnyQuestion) {
     w.CmdTADel->click();
     EXPECT_EQ(compte("TypeCage"), 1);
     EXPECT_EQ(compte("ParamPoint"), 0);
-    EXPECT_EQ(colonne(w.GridTA, Voly_Tab::TACode), QStringList({"1"}));
+    EXPECT_EQ(testkit::Colonne(*w.GridTA, Voly_Tab::TACode), QStringList({"1"}));
     EXPECT_FALSE(w.CmdTADel->isEnabled());
 }
 

@@ -624,17 +624,11 @@ private:
     // The member reduction of the race group (the first two characters of the race code).
     bool ReductionMembre(const QString& codeAni) {
         bool reduite = false;
-        Essaie([&] {
-            reduite = db_.Scalar(QStringLiteral("SELECT ReducMbr FROM Categorie WHERE CodeCat = ?"),
-                                 {codeAni.left(2)})
-                          .toBool();
-        });
+        Essaie([&] { reduite = Tarifs::CategorieReduite(db_, codeAni.left(2)); });
         return reduite && membre_;
     }
 
-    Tarifs::Frais Calcul() const {
-        return Tarifs::CalculFrais(tarif_, Tarifs::CompteLignes(tarif_, lignes_, membre_), membre_);
-    }
+    Tarifs::Frais Calcul() const { return Tarifs::FraisLignes(tarif_, lignes_, membre_); }
 
     void FraisLigne() {
         const QString race = QStringLiteral("CodeAni=(") + ligne_.codeAni + QStringLiteral(")");
