@@ -9,11 +9,13 @@
 #include "app/main/navigation.h"
 #include "app/main/voly_abo.h"
 #include "app/main/volyra.h"
+#include "app/races/voly_ani.h"
 #include "core/app/etat.h"
 #include "core/app/geometrie.h"
 #include "core/app/menus.h"
 #include "core/app/ouverture.h"
 #include "core/app/recents.h"
+#include "core/app/tables.h"
 #include "core/common/apiini.h"
 #include "core/common/baseregistre.h"
 #include "core/common/chaines.h"
@@ -245,6 +247,8 @@ TEST_F(Main, MenusAndButtonsFollowTheStateAndTheNumbering) {
         EXPECT_FALSE(actif(n)) << n;
 
     Db.Execute("INSERT INTO Tables (Pos, Arg, Nbr, \"On\") VALUES ('AV', 'N°', 0, 0)");
+    // Collections numbered too: none left to number keeps the entry open (their own test).
+    EcritTables("AV", "NCOLLEC", "Numérotation Collection", 0, true);
     w.MnuFiles_Click(livree);
     ASSERT_TRUE(NumerotationFaite);
     for (const char* n :
@@ -257,6 +261,15 @@ TEST_F(Main, MenusAndButtonsFollowTheStateAndTheNumbering) {
         EXPECT_FALSE(actif(n)) << n;
     EXPECT_TRUE(actif("MnuFicOuvre"));
     EXPECT_TRUE(w.findChild<QWidget*>("FrameMenu")->isHidden());
+}
+
+TEST_F(Main, AFreshInstallCanNumberInItsFirstSession) {
+    ASSERT_EQ(ini("Force_Protection"), "ABSENT");
+    VOLYRA w;
+    w.Form_Load({livree});
+    ASSERT_TRUE(BaseOuverte);
+    EXPECT_TRUE(actif("MnuGenNum"));
+    EXPECT_TRUE(actif("CmdNum"));
 }
 
 TEST_F(Main, RecentFilesComeInTheOrderOfUse) {
@@ -480,6 +493,20 @@ TEST_F(Main, AModeWindowOpenInAnotherModeIsLoadedAgain) {
     EXPECT_NE(VolyraMain::Instance("Voly_Eti"), nullptr);
     VolyraMain::Instance("Voly_Eti")->close();
     VolyraMain::EnregistreFenetre("Voly_Eti", {});
+}
+
+TEST_F(Main, TheCountsFollowADataWindowAsSoonAsItCloses) {
+    VolyraRaces::EnregistreFenetres(VolyraMain::EnregistreFenetre);
+    VOLYRA w;
+    w.Form_Load({livree});
+    ASSERT_TRUE(w.TexteTitre().contains("\n0 Animaux"));
+    VolyraMain::Ouvre("MnuMainAni", &w);
+    QWidget* races = VolyraMain::Instance("Voly_Ani");
+    ASSERT_TRUE(races && races->isVisible());
+    Db.Execute("INSERT INTO Animaux (CodeAni, Nom) VALUES ('110101', 'Coq Gaulois')");
+    races->close();
+    EXPECT_TRUE(w.TexteTitre().contains("\n1 Animaux")) << w.TexteTitre().toStdString();
+    VolyraMain::EnregistreFenetre("Voly_Ani", {});
 }
 
 // --- cage list ----------------------------------------------------------------------------------
