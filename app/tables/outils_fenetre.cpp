@@ -89,8 +89,8 @@ int LigneCourante(const ui::GrilleFlex* g) {
     return r >= g->FixedRows() && r < g->Rows() ? r : -1;
 }
 
-void FiltreTouches(QLineEdit* zone, std::function<int(int&)> filtre) {
-    ModFonction::FiltreTouches(zone, std::move(filtre));
+void FiltreTouches(QLineEdit* zone, std::function<int(int&)> filtre, const QString& pourquoi) {
+    ModFonction::FiltreTouches(zone, std::move(filtre), pourquoi);
 }
 
 void SelectionAuFocus(QLineEdit* zone) {

@@ -44,7 +44,7 @@ int LigneCourante(const ui::GrilleFlex* g);
 
 // Passes each typed key through a filter of the core (FiltreChiffre, FiltreNumDecimal…): a key
 // it refuses is dropped, a key it changes ("." into ",") is typed in its changed form.
-void FiltreTouches(QLineEdit* zone, std::function<int(int&)> filtre);
+void FiltreTouches(QLineEdit* zone, std::function<int(int&)> filtre, const QString& pourquoi = {});
 // Selects the whole text when the box receives the focus.
 void SelectionAuFocus(QLineEdit* zone);
 

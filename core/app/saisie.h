@@ -41,8 +41,9 @@ namespace ModFonction {
 int FiltreDecimal(int& touche, bool decimales, bool pointVirgule);
 void SelectionneTexte(QLineEdit* zone);
 // Passes each key typed into the box through a filter (FiltreChiffre, FiltreNumDecimal…): a key
-// it refuses is dropped, a key it changes ("." into ",") is typed in its changed form.
-void FiltreTouches(QLineEdit* zone, std::function<int(int&)> filtre);
+// it refuses is dropped, a key it changes ("." into ",") is typed in its changed form. With a
+// reason, a refused key shows it beside the box, so that the key is not lost without a word.
+void FiltreTouches(QLineEdit* zone, std::function<int(int&)> filtre, const QString& pourquoi = {});
 // Selects the whole text each time the box receives the focus.
 void SelectionAuFocus(QLineEdit* zone);
 } // namespace ModFonction
