@@ -79,6 +79,15 @@ protected:
         schema::CreateDatabase(chemin, schema::ShowDatabase()).Close();
         return chemin;
     }
+    // Set up already, in the folders of a first installation: no first-run wizard.
+    void dejaParametre() {
+        const QString cle = QStringLiteral("SOFTWARE\\Volyra%1.%2")
+                                .arg(shell::ProgramVersion().Major)
+                                .arg(shell::ProgramVersion().Minor);
+        BaseDeRegistre::EcritRegistreTexte(HKEY_CURRENT_USER, cle, "Parametrage", "Oui");
+        BaseDeRegistre::EcritRegistreTexte(HKEY_CURRENT_USER, cle, "DossierJob", job);
+        BaseDeRegistre::EcritRegistreTexte(HKEY_CURRENT_USER, cle, "DossierDocuments", voly);
+    }
     // A button counts as enabled when only its hidden page disables it.
     static bool actif(const char* nom) {
         if (auto* b = Principale ? dynamic_cast<QObject*>(Principale)->findChild<QPushButton*>(nom) : nullptr)
@@ -851,12 +860,7 @@ TEST_F(Terminaison, DuringTheFirstRunWizardTheProgramEndsAndTheFirstPassStays) {
 }
 
 TEST_F(Terminaison, AQuestionOverTheMainWindowIsClosedAndTheProgramEnds) {
-    const QString cle = QStringLiteral("SOFTWARE\\Volyra%1.%2")
-                            .arg(shell::ProgramVersion().Major)
-                            .arg(shell::ProgramVersion().Minor);
-    BaseDeRegistre::EcritRegistreTexte(HKEY_CURRENT_USER, cle, "Parametrage", "Oui");
-    BaseDeRegistre::EcritRegistreTexte(HKEY_CURRENT_USER, cle, "DossierJob", job);
-    BaseDeRegistre::EcritRegistreTexte(HKEY_CURRENT_USER, cle, "DossierDocuments", voly);
+    dejaParametre();
     // A file that is no database: the opening's message waits for the user.
     const QString faux = home.folder("shows") + "Faux.mdb";
     QFile f(faux);
@@ -872,13 +876,7 @@ TEST_F(Main, Volyra4StartsOffscreenOnAFixtureAndEndsCleanly) {
     const QString programme = ProgrammeVolyra4();
     ASSERT_TRUE(QFile::exists(programme)) << programme.toStdString();
     const QString fixture = base("Expo.mdb");
-    // Set up already: the first-run wizards would wait for the user.
-    const QString cle = QStringLiteral("SOFTWARE\\Volyra%1.%2")
-                            .arg(shell::ProgramVersion().Major)
-                            .arg(shell::ProgramVersion().Minor);
-    BaseDeRegistre::EcritRegistreTexte(HKEY_CURRENT_USER, cle, "Parametrage", "Oui");
-    BaseDeRegistre::EcritRegistreTexte(HKEY_CURRENT_USER, cle, "DossierJob", job);
-    BaseDeRegistre::EcritRegistreTexte(HKEY_CURRENT_USER, cle, "DossierDocuments", voly);
+    dejaParametre(); // the first-run wizards would wait for the user
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
