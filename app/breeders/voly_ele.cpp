@@ -351,8 +351,8 @@ void Voly_Ele::dessineSelection() {
             connect(OptTri[i], &QRadioButton::clicked, this, [this, i] {
                 TriOption = i;
                 garde(QStringLiteral("OptTri_Click"), [i] {
-                    EcritTables(PM, QStringLiteral("EleChkSoc"), QStringLiteral("Eleveur Tri par %1").arg(i),
-                                i, false);
+                    EcritTables(PM, QStringLiteral("EleChkSoc"), QStringLiteral("Eleveur Tri par 0/1/2"), i,
+                                false);
                 });
             });
         }

@@ -93,12 +93,7 @@ bool cede() {
 
 Voly_Cat::Voly_Cat(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_DeleteOnClose, false);
-    MontreDocument = [](const QString& chemin) {
-        QString erreur;
-        if (!word::OpenWithDesktop(chemin, &erreur))
-            ModGestionErr::EcritLog(QStringLiteral("Ouverture de ") + chemin + QStringLiteral(" : ") +
-                                    erreur);
-    };
+    MontreDocument = [](const QString& chemin) { ModWord::MontreDocument(chemin); };
     dessine();
     charge();
 }

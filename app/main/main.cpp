@@ -5,10 +5,10 @@
 #include "app/main/sous_systemes.h"
 #include "app/main/volyra.h"
 #include "core/app/demarrage.h"
+#include "core/app/fin.h"
 #include "platform/ui/forme.h"
 
 #include <QApplication>
-#include <QPointer>
 #include <QSocketNotifier>
 
 #include <csignal>
@@ -25,17 +25,17 @@ void onSignal(int) {
 }
 
 // A termination request (logout, shutdown, kill) ends the program as "Quitter" does, so that
-// the recent databases and the button page are saved and the log is closed.
-void EndOnSignals(QPointer<VOLYRA>* window) {
+// the recent databases and the button page are saved and the log is closed; the boxes open at
+// that moment (the first-run wizards, a question) are closed first. The handler only writes a
+// byte: the end runs in the event loop, which every modal box keeps running.
+void EndOnSignals() {
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0) return;
     auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, qApp);
-    QObject::connect(notifier, &QSocketNotifier::activated, qApp, [window] {
+    QObject::connect(notifier, &QSocketNotifier::activated, qApp, [notifier] {
         char c = 0;
         [[maybe_unused]] const ssize_t n = ::read(signalPipe[0], &c, 1);
-        if (*window)
-            (*window)->close();
-        else
-            QApplication::quit();
+        notifier->setEnabled(false); // one end, however many requests
+        ModVOLYRA::FinSurDemande();
     });
     struct sigaction action {};
     action.sa_handler = onSignal;
@@ -58,8 +58,7 @@ int main(int argc, char** argv) {
     static VolyraMain::DialoguesVolyra dialogues;
     ui::InstallDialogs(&dialogues);
     const QStringList arguments = app.arguments().mid(1);
-    static QPointer<VOLYRA> fenetre;
-    EndOnSignals(&fenetre);
+    EndOnSignals();
     ModVOLYRA::AssistantsPremierPassage = [] {
         frmParametrage dossiers;
         dossiers.exec();
@@ -67,7 +66,7 @@ int main(int argc, char** argv) {
         raccourcis.exec();
     };
     const bool lance = ModVOLYRA::Main([&] {
-        fenetre = new VOLYRA;
+        auto* fenetre = new VOLYRA;
         fenetre->setAttribute(Qt::WA_DeleteOnClose);
         fenetre->show();
         fenetre->Form_Load(arguments);

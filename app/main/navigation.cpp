@@ -3,10 +3,12 @@
 #include "core/app/etat.h"
 #include "core/app/fenetre.h"
 #include "core/app/recents.h"
+#include "core/app/sanserreur.h"
 #include "platform/ui/dialogs.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QEvent>
 #include <QEventLoop>
 #include <QMap>
 #include <QPointer>
@@ -116,6 +118,18 @@ QMap<QString, Defaut>& fenetres() {
     static QMap<QString, Defaut> m;
     return m;
 }
+
+// The counts of the main window's title block follow what a data window changed as soon as it
+// is closed or hidden, not at the main window's next activation.
+class CompteursAuRetour : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Hide && BaseOuverte && !FermetureEnCours)
+            SansErreur(QStringLiteral("AfficheTitre"), [] { AfficheTitre(); });
+        return QObject::eventFilter(o, e);
+    }
+};
 
 // Shows w modally and returns when it is closed or hidden.
 void montreModal(QWidget* w) {
@@ -236,6 +250,7 @@ void Ouvre(const QString& nom, QWidget* principale) {
         if (!w) return;
         w->setAttribute(Qt::WA_DeleteOnClose);
         w->setProperty(ProprieteMode, mode);
+        w->installEventFilter(new CompteursAuRetour(w));
         d.instance = w;
         ModFonction::FenetreChargee(w);
     } else {

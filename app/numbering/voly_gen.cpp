@@ -222,6 +222,11 @@ void Voly_Gen::Form_Load() {
                  Statut(2, QStringLiteral("Génération des Numéros impossible car déja effectuée"));
                  ModVOLYRA::Bip();
              }
+         },
+         [&] {
+             // Opened for the collections alone: the cage numbering stays protected.
+             collectionsSeules_ = ModVOLYRA::CollectionsSeules();
+             if (collectionsSeules_) ActiveCommandes();
          }});
     Timer1->start();
 }
@@ -423,10 +428,15 @@ void Voly_Gen::ActiveCommandes() {
     CmdQuit->setEnabled(libre);
     CmdFermer->setEnabled(libre);
     if (!runsFaits_) TxtNumero->setEnabled(true);
+    if (collectionsSeules_)
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{CmdCage, CmdAle, CmdSaveTriCat, GridType, List1, List2, ChkByCat,
+                                             ChkAJ, ChkJeune, ChkPaire, FrameCat, TxtNumero})
+            w->setEnabled(false);
 }
 
 void Voly_Gen::CmdCage_Click() {
-    if (enCours_ || complete_) return;
+    if (enCours_ || complete_ || collectionsSeules_) return;
     dao::Database& db = ModVOLYRA::Db;
     // A show already numbered is numbered again only when the user says so, knowing what it changes.
     if (!confirme_ && !runsFaits_) {
@@ -626,7 +636,7 @@ void Voly_Gen::Affectation() {
 }
 
 void Voly_Gen::CmdAle_Click() {
-    if (enCours_) return;
+    if (enCours_ || collectionsSeules_) return;
     dao::Database& db = ModVOLYRA::Db;
     const bool paire = ChkPaire->isChecked();
     const Occupe occupe(*this, true);
@@ -658,7 +668,9 @@ void Voly_Gen::CmdAle_Click() {
 void Voly_Gen::CmdCollec_Click() {
     if (enCours_) return;
     const Occupe occupe(*this, false);
-    ModVOLYRA::Garde(QStringLiteral("Voly_Gen.CmdCollec_Click"), [] { NumeroteCollections(ModVOLYRA::Db); });
+    // Once the collections are numbered, the menus that waited for them come back.
+    if (ModVOLYRA::Garde(QStringLiteral("Voly_Gen.CmdCollec_Click"), [] { NumeroteCollections(ModVOLYRA::Db); }))
+        ModVOLYRA::SansErreur(QStringLiteral("Voly_Gen.CmdCollec_Click"), [] { ModVOLYRA::ActiveMenus(true); });
 }
 
 void VolyraNumbering::EnregistreFenetres(const ModVOLYRA::Enregistreur& enregistre) {

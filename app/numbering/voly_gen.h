@@ -126,6 +126,7 @@ private:
     QStringList typesNumerotes_;      // cage types numbered by the earlier runs
     bool runsFaits_ = false;          // a run of "N° de Cage" has been written
     bool aleatoireDisponible_ = true; // the random draw is offered
+    bool collectionsSeules_ = false;  // opened for the collection numbering alone
 };
 
 namespace VolyraNumbering {

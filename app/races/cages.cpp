@@ -4,6 +4,7 @@
 #include "app/tables/lignes.h"
 #include "app/tables/nombres.h"
 #include "core/app/etat.h"
+#include "core/common/fonction.h"
 
 #include <QLocale>
 
@@ -107,10 +108,10 @@ QStringList HistoriqueVentes(dao::Database& db, long ncage) {
             "FROM Ventes LEFT JOIN Eleveur ON Ventes.CodeAch = Eleveur.CodeEle WHERE Ventes.NCage = ? "
             "ORDER BY Ventes.Date"),
         dao::dbOpenSnapshot, {numero});
-    const QLocale l;
     for (; !rs.Eof(); rs.MoveNext()) {
         const QString type = rs.Value(QStringLiteral("TypeVente")).toString();
-        const QString date = l.toString(rs.Value(QStringLiteral("Date")).toDateTime(), QLocale::ShortFormat);
+        // The regional general date format: seconds included, so two sales of one minute differ.
+        const QString date = ModFonction::CStr(QVariant(rs.Value(QStringLiteral("Date")).toDateTime()));
         if (type == QLatin1String("Ve")) out << QStringLiteral("Vente du ") + date;
         if (type == QLatin1String("VA"))
             out << QStringLiteral("Vente du ") + date + QStringLiteral(" annulée");

@@ -97,7 +97,9 @@ void Voly_Tab::dessineRace(QWidget* o) {
     CmdRaceAnn2 = Bouton(FrameCR2, "CmdRaceAnn2", QStringLiteral("&Annuler"), 4560, 720, 1335, 495);
     CmdRaceOK = Bouton(FrameCR2, "CmdRaceOK", QStringLiteral("&OK"), 4560, 1320, 1335, 495);
     // Category codes are digits only.
-    FiltreTouches(TxtCRCode, ModVOLYRA::FiltreChiffre);
+    FiltreTouches(TxtCRCode, ModVOLYRA::FiltreChiffre,
+                  QStringLiteral("Le code ne prend que des chiffres : un chiffre pour une catégorie, "
+                                 "deux pour un groupe de races"));
     for (QLineEdit* z : {TxtCRCode, TxtCrNom, TxtCrSerVet}) marqueSur(z);
     connect(TxtCRCode, &QLineEdit::textChanged, this, [this](const QString& t) {
         for (int i = 1; i <= 5; ++i) TxtCrNum[i]->setEnabled(t.size() == 1);
@@ -113,6 +115,8 @@ void Voly_Tab::dessineRace(QWidget* o) {
         enChargement_ = true;
         FrameCR2->setTitle(Creation);
         TxtCRCode->clear();
+        // No code yet: the counts wait for a category's one-character code.
+        for (int i = 1; i <= 5; ++i) TxtCrNum[i]->setEnabled(false);
         TxtCrNom->clear();
         TxtCrSerVet->clear();
         for (int i = 1; i <= 5; ++i) TxtCrNum[i]->setText(QStringLiteral("0"));

@@ -10,10 +10,14 @@
 #include "core/common/globals.h"
 #include "platform/ui/dialogs.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QEvent>
 #include <QLabel>
 #include <QStatusBar>
 #include <QTime>
+#include <QTimer>
 #include <QWidget>
 
 namespace ModVOLYRA {
@@ -51,12 +55,16 @@ void Ouvre() {
 }
 
 void FinProgramme() {
-    const QString fichier = QStringLiteral("Fichier");
-    APIINI::WriteINIString(SectionIni, fichier, FichiersRecents[0], FichierIni);
-    for (int i = 1; i < 3; ++i)
-        if (FichiersRecents[i] != QLatin1String("NON"))
-            APIINI::WriteINIString(SectionIni, fichier + QString::number(i + 1), FichiersRecents[i],
-                                   FichierIni);
+    // Without the main window nothing was read from these keys: writing them would replace the
+    // first pass's "no database yet" by an empty slot.
+    if (Principale) {
+        const QString fichier = QStringLiteral("Fichier");
+        APIINI::WriteINIString(SectionIni, fichier, FichiersRecents[0], FichierIni);
+        for (int i = 1; i < 3; ++i)
+            if (FichiersRecents[i] != QLatin1String("NON"))
+                APIINI::WriteINIString(SectionIni, fichier + QString::number(i + 1), FichiersRecents[i],
+                                       FichierIni);
+    }
     if (Principale && Principale->PageBoutons() < 3)
         APIINI::WriteINIString(SectionIni, QStringLiteral("MnuAff"),
                                QString::number(Principale->PageBoutons()), FichierIni);
@@ -66,6 +74,50 @@ void FinProgramme() {
     ModGestionErr::EcritLog(QStringLiteral("Fermeture Programme"));
     ModGestionErr::FermeLog();
     FinProcessus();
+}
+
+namespace {
+
+// Closes a modal box; false when it stays open.
+bool fermeBoite(QWidget* boite) {
+    if (auto* d = qobject_cast<QDialog*>(boite))
+        d->reject();
+    else
+        boite->close();
+    return !boite->isVisible();
+}
+
+// During the end of a termination request nobody is there to answer: a box shown by a window's
+// closing code is closed as soon as it shows, as its Esc key would.
+class BoitesFermees : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Show && o->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(o);
+            if (w->isWindow() && w->isModal())
+                QTimer::singleShot(0, w, [w] {
+                    ModGestionErr::EcritLog(QStringLiteral("Fin demandée : fermeture de « ") +
+                                            w->windowTitle() + QStringLiteral(" »"));
+                    fermeBoite(w);
+                });
+        }
+        return QObject::eventFilter(o, e);
+    }
+};
+
+} // namespace
+
+void FinSurDemande() {
+    ModGestionErr::EcritLog(QStringLiteral("Fin demandée par le système"));
+    BoitesFermees filtre;
+    if (qApp) qApp->installEventFilter(&filtre);
+    // The innermost box first; one that refuses to close stops the walk, the end goes on.
+    while (QWidget* boite = QApplication::activeModalWidget())
+        if (!fermeBoite(boite)) break;
+    FinProgramme();
+    // Reached only where the end of the process is replaced (tests).
+    if (qApp) qApp->removeEventFilter(&filtre);
 }
 
 void AfficheDansBarre(QStatusBar* barre, const QString& texte) {

@@ -11,8 +11,12 @@ namespace ModVOLYRA {
 // NomBase changes only when a file was chosen.
 void Ouvre();
 // Saves the recent databases and the button page, unloads every window, stores the main
-// window's place and state, logs "Fermeture Programme" and ends the process.
+// window's place and state, logs "Fermeture Programme" and ends the process. Before the main
+// window has loaded (the first-run wizards) there are no recent databases nor page to save.
 void FinProgramme();
+// A termination request (logout, shutdown, kill): the open modal boxes are closed, and so is
+// every box that the closing code of a window opens meanwhile; then FinProgramme.
+void FinSurDemande();
 
 // The message file of a long run (the new-show initialisation), opened and closed by that run.
 extern QFile NumFichierMessage;

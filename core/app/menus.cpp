@@ -1,6 +1,7 @@
 #include "core/app/menus.h"
 
 #include "core/app/etat.h"
+#include "core/app/tables.h"
 #include "core/common/apiini.h"
 
 #include <QAction>
@@ -103,9 +104,21 @@ void ActiveMenus(bool actif) {
           "MnuGenRec2",     "MnuGenGPE",       "CmdAfe",    "CmdControle",   "CmdCatalog",
           "CmdEtiCage",     "CmdRecompense",   "CmdBague",  "MnuGenBague",   "CmdGPE"})
         ChangeActif(QString::fromLatin1(nom), NumerotationFaite);
-    const bool numerotation = ProtectionGeneration ? !NumerotationFaite : NumerotationFaite;
+    bool numerotation = NumerotationOfferte();
+    try {
+        numerotation = numerotation || CollectionsSeules();
+    } catch (...) {}
     ChangeActif(QStringLiteral("MnuGenNum"), numerotation);
     ChangeActif(QStringLiteral("CmdNum"), numerotation);
+}
+
+bool NumerotationOfferte() {
+    return ProtectionGeneration ? !NumerotationFaite : NumerotationFaite;
+}
+
+bool CollectionsSeules() {
+    return ProtectionGeneration && NumerotationFaite && CtrlCollec &&
+           !LitTables(QStringLiteral("AV"), QStringLiteral("NCOLLEC"), 2, false).toBool();
 }
 
 } // namespace ModVOLYRA

@@ -20,5 +20,10 @@ bool ChangeVisiblePage(const QString& nom, int index, bool visible);
 
 // Enables the main window's items for a database open (true) or not, and by the numbering state.
 void ActiveMenus(bool actif);
+// The cage numbering is offered: once while it is protected, else once it is done.
+bool NumerotationOfferte();
+// The cages are numbered under protection but the managed collections are not: the numbering
+// window is offered for the collections alone, so that the catalogue can be made.
+bool CollectionsSeules();
 
 } // namespace ModVOLYRA

@@ -10,6 +10,8 @@
 #include "platform/word/office.h"
 #include "platform/word/templates.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace ModWord {
@@ -30,6 +32,22 @@ void ModelesParDefaut() {
     } catch (const word::Error& e) {
         ModGestionErr::EcritLog(QStringLiteral("Modèles par défaut non écrits : ") + e.Description());
     }
+}
+
+bool MontreDocument(const QString& chemin, const Ouvreur& ouvre) {
+    QString erreur;
+    if (ouvre(chemin, &erreur)) return true;
+    ModGestionErr::EcritLog(QStringLiteral("Ouverture de ") + chemin + QStringLiteral(" : ") + erreur);
+    const QFileInfo fichier(chemin);
+    ui::PointeurNormal();
+    ui::dialogs().MsgBox(
+        QStringLiteral("Le document %1 a été enregistré dans le dossier\n%2\n\nmais il n'a "
+                       "pas pu être ouvert : %3.\nOuvrez-le depuis ce dossier avec "
+                       "votre traitement de texte.")
+            .arg(fichier.fileName(), QDir::toNativeSeparators(fichier.absolutePath()),
+                 erreur.isEmpty() ? QStringLiteral("aucun programme ne l'a pris en charge") : erreur),
+        ui::vbOKOnly | ui::vbExclamation, ModVOLYRA::TitreApplication());
+    return false;
 }
 
 bool OuvreWord(const QString& modele, bool nouveauDocument) {

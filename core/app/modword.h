@@ -4,7 +4,10 @@
 // template itself for editing, into the shared document AppWord that the windows then fill.
 #include "platform/word/document.h"
 
+#include "platform/word/office.h"
+
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace ModWord {
@@ -24,5 +27,11 @@ void TestVersionWord();
 // Writes into the job folder the default templates that are missing there, so that a fresh
 // installation has them; a failure is logged.
 void ModelesParDefaut();
+
+// Hands a finished document to the user through `ouvre` (the desktop's program for it). When
+// nothing opens it, the user is told where the document was written (its name and its folder)
+// and why it did not open; the log says so too. False in that case.
+using Ouvreur = std::function<bool(const QString& chemin, QString* erreur)>;
+bool MontreDocument(const QString& chemin, const Ouvreur& ouvre = word::OpenWithDesktop);
 
 } // namespace ModWord

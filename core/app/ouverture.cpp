@@ -237,9 +237,10 @@ bool DeuxiemePhase() {
         [] {
             ProtectionGeneration =
                 VraiFaux(APIINI::GetINIString(QStringLiteral("Force_Protection"), QStringLiteral("0")));
+            // What the opening writes is in force at once: a first session can number its cages.
             if (!ProtectionGeneration)
-                APIINI::WriteINIString(SectionIni, QStringLiteral("Force_Protection"), QStringLiteral("-1"),
-                                       FichierIni);
+                ProtectionGeneration = APIINI::WriteINIString(SectionIni, QStringLiteral("Force_Protection"),
+                                                              QStringLiteral("-1"), FichierIni);
         },
         [] {
             if (!ChercheTables(QStringLiteral("MP"), QStringLiteral("VOLYRA"))) {

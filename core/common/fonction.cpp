@@ -57,7 +57,8 @@ QString PremiereLettreMajuscule(const QString& texte) {
     QString out = Minuscules(texte);
     bool debut = true;
     for (QChar& c : out) {
-        if (c == QLatin1Char(' ')) {
+        // Compound names and elisions start a word too: Jean-Pierre, Lefèvre-Müller, D'Arc.
+        if (c == QLatin1Char(' ') || c == QLatin1Char('-') || c == QLatin1Char('\'') || c == QChar(0x2019)) {
             debut = true;
         } else if (debut) {
             c = c.toUpper();

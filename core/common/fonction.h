@@ -22,8 +22,9 @@ QString ExtraireNomFile(const QString& path);
 // changes its length and every converted value still fits its field.
 QString Majuscules(const QString& texte);
 QString Minuscules(const QString& texte);
-// Lower case, with the first character and each character that follows a blank in upper case;
-// only the blank separates words («COQ NAIN-ROUX D'ORIGINE» gives «Coq Nain-roux D'origine»).
+// Lower case, with the first character and each character that follows a blank, a hyphen or an
+// apostrophe in upper case («COQ NAIN-ROUX D'ORIGINE» gives «Coq Nain-Roux D'Origine»). The one
+// case routine of the main program and CaseShift.
 QString PremiereLettreMajuscule(const QString& texte);
 
 // A database value as the platform writes it as text under the user's regional settings: numbers

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolTip>
 
 namespace ui {
 
@@ -18,7 +19,8 @@ namespace {
 
 class Filtre : public QObject {
 public:
-    Filtre(QLineEdit* zone, std::function<int(int&)> f) : QObject(zone), zone_(zone), f_(std::move(f)) {}
+    Filtre(QLineEdit* zone, std::function<int(int&)> f, QString pourquoi)
+        : QObject(zone), zone_(zone), f_(std::move(f)), pourquoi_(std::move(pourquoi)) {}
     bool eventFilter(QObject* o, QEvent* e) override {
         if (e->type() != QEvent::KeyPress) return QObject::eventFilter(o, e);
         auto* k = static_cast<QKeyEvent*>(e);
@@ -32,7 +34,11 @@ public:
         int c = t[0].unicode();
         const int avant = c;
         const int r = f_(c);
-        if (r == 0) return true;
+        if (r == 0) {
+            if (!pourquoi_.isEmpty())
+                QToolTip::showText(zone_->mapToGlobal(QPoint(0, zone_->height())), pourquoi_, zone_);
+            return true;
+        }
         if (r != avant) {
             zone_->insert(QString(QChar(r)));
             return true;
@@ -43,6 +49,7 @@ public:
 private:
     QLineEdit* zone_;
     std::function<int(int&)> f_;
+    QString pourquoi_;
 };
 
 class Selection : public QObject {
@@ -157,8 +164,8 @@ int LigneCourante(const GrilleFlex* g) {
     return r >= g->FixedRows() && r < g->Rows() ? r : -1;
 }
 
-void FiltreTouches(QLineEdit* zone, std::function<int(int&)> filtre) {
-    zone->installEventFilter(new Filtre(zone, std::move(filtre)));
+void FiltreTouches(QLineEdit* zone, std::function<int(int&)> filtre, const QString& pourquoi) {
+    zone->installEventFilter(new Filtre(zone, std::move(filtre), pourquoi));
 }
 
 void SelectionAuFocus(QLineEdit* zone) {

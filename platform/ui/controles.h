@@ -58,8 +58,9 @@ int LigneCourante(const GrilleFlex* g);
 
 // Passes each key typed into the box through a filter (FiltreChiffre, FiltreNumDecimal…): the
 // filter gets the key's character code (8 for Backspace) and returns 0 to drop it, the code to
-// let it through, or another code to type that character instead ("." into ",").
-void FiltreTouches(QLineEdit* zone, std::function<int(int&)> filtre);
+// let it through, or another code to type that character instead ("." into ","). With a reason, a
+// refused key shows it beside the box, so that the key is not lost without a word.
+void FiltreTouches(QLineEdit* zone, std::function<int(int&)> filtre, const QString& pourquoi = {});
 // Selects the whole text each time the box receives the focus.
 void SelectionAuFocus(QLineEdit* zone);
 

@@ -64,6 +64,15 @@ TEST_F(Fenetres, OpeningFollowsTheFileAndItsSettings) {
     EXPECT_EQ(w.windowTitle(), "Maintenance Eleveurs (1 chargés)");
 }
 
+TEST_F(Fenetres, TheSortButtonsStoreTheirOptionUnderOneText) {
+    Voly_Ele w;
+    for (const int tri : {TriSociete, TriNom, TriPays}) {
+        w.OptTri[tri]->click();
+        EXPECT_EQ(ModVOLYRA::LitTables("PM", "EleChkSoc", 1, 9).toInt(), tri);
+        EXPECT_EQ(ModVOLYRA::LitTables("PM", "EleChkSoc", 0, "").toString(), "Eleveur Tri par 0/1/2");
+    }
+}
+
 TEST_F(Fenetres, TheSelectionFramesCancelHasItsOwnOpenFlag) {
     eleveur({1, "Dupont"});
     Voly_Ele w;

@@ -9,12 +9,15 @@
 #include "app/main/navigation.h"
 #include "app/main/voly_abo.h"
 #include "app/main/volyra.h"
+#include "app/races/voly_ani.h"
+#include "core/app/demarrage.h"
 #include "core/app/etat.h"
 #include "core/app/fenetre.h"
 #include "core/app/geometrie.h"
 #include "core/app/menus.h"
 #include "core/app/ouverture.h"
 #include "core/app/recents.h"
+#include "core/app/tables.h"
 #include "core/common/apiini.h"
 #include "core/common/baseregistre.h"
 #include "core/common/chaines.h"
@@ -76,6 +79,15 @@ protected:
         const QString chemin = home.folder("shows") + nom;
         schema::CreateDatabase(chemin, schema::ShowDatabase()).Close();
         return chemin;
+    }
+    // Set up already, in the folders of a first installation: no first-run wizard.
+    void dejaParametre() {
+        const QString cle = QStringLiteral("SOFTWARE\\Volyra%1.%2")
+                                .arg(shell::ProgramVersion().Major)
+                                .arg(shell::ProgramVersion().Minor);
+        BaseDeRegistre::EcritRegistreTexte(HKEY_CURRENT_USER, cle, "Parametrage", "Oui");
+        BaseDeRegistre::EcritRegistreTexte(HKEY_CURRENT_USER, cle, "DossierJob", job);
+        BaseDeRegistre::EcritRegistreTexte(HKEY_CURRENT_USER, cle, "DossierDocuments", voly);
     }
     // A button counts as enabled when only its hidden page disables it.
     static bool actif(const char* nom) {
@@ -246,6 +258,8 @@ TEST_F(Main, MenusAndButtonsFollowTheStateAndTheNumbering) {
         EXPECT_FALSE(actif(n)) << n;
 
     Db.Execute("INSERT INTO Tables (Pos, Arg, Nbr, \"On\") VALUES ('AV', 'N°', 0, 0)");
+    // Collections numbered too: none left to number keeps the entry open (their own test).
+    EcritTables("AV", "NCOLLEC", "Numérotation Collection", 0, true);
     w.MnuFiles_Click(livree);
     ASSERT_TRUE(NumerotationFaite);
     for (const char* n :
@@ -258,6 +272,15 @@ TEST_F(Main, MenusAndButtonsFollowTheStateAndTheNumbering) {
         EXPECT_FALSE(actif(n)) << n;
     EXPECT_TRUE(actif("MnuFicOuvre"));
     EXPECT_TRUE(w.findChild<QWidget*>("FrameMenu")->isHidden());
+}
+
+TEST_F(Main, AFreshInstallCanNumberInItsFirstSession) {
+    ASSERT_EQ(ini("Force_Protection"), "ABSENT");
+    VOLYRA w;
+    w.Form_Load({livree});
+    ASSERT_TRUE(BaseOuverte);
+    EXPECT_TRUE(actif("MnuGenNum"));
+    EXPECT_TRUE(actif("CmdNum"));
 }
 
 TEST_F(Main, RecentFilesComeInTheOrderOfUse) {
@@ -506,6 +529,20 @@ TEST_F(Main, AWindowOpenAlreadyRunsItsLoadAgainWhenShown) {
     EXPECT_EQ(charges, 3);
     VolyraMain::Instance("Voly_Tab")->close();
     VolyraMain::EnregistreFenetre("Voly_Tab", {});
+}
+
+TEST_F(Main, TheCountsFollowADataWindowAsSoonAsItCloses) {
+    VolyraRaces::EnregistreFenetres(VolyraMain::EnregistreFenetre);
+    VOLYRA w;
+    w.Form_Load({livree});
+    ASSERT_TRUE(w.TexteTitre().contains("\n0 Animaux"));
+    VolyraMain::Ouvre("MnuMainAni", &w);
+    QWidget* races = VolyraMain::Instance("Voly_Ani");
+    ASSERT_TRUE(races && races->isVisible());
+    Db.Execute("INSERT INTO Animaux (CodeAni, Nom) VALUES ('110101', 'Coq Gaulois')");
+    races->close();
+    EXPECT_TRUE(w.TexteTitre().contains("\n1 Animaux")) << w.TexteTitre().toStdString();
+    VolyraMain::EnregistreFenetre("Voly_Ani", {});
 }
 
 // --- cage list ----------------------------------------------------------------------------------
@@ -789,21 +826,83 @@ TEST_F(Main, EveryWindowShowsItsCaptionsWhole) {
 
 // --- the program --------------------------------------------------------------------------------
 
-TEST_F(Main, Volyra4StartsOffscreenOnAFixtureAndEndsCleanly) {
+QString ProgrammeVolyra4() {
 #ifdef VOLYRA_BIN_DIR
-    const QString programme = QStringLiteral(VOLYRA_BIN_DIR "/Volyra4");
+    return QStringLiteral(VOLYRA_BIN_DIR "/Volyra4");
 #else
-    const QString programme = qEnvironmentVariable("VOLYRA_BIN_DIR") + "/Volyra4";
+    return qEnvironmentVariable("VOLYRA_BIN_DIR") + "/Volyra4";
 #endif
+}
+
+// The program in a child process, ended by a termination request while a modal box is open.
+class Terminaison : public Main {
+protected:
+    QProcess p;
+    ~Terminaison() override {
+        if (p.state() != QProcess::NotRunning) {
+            p.kill();
+            p.waitForFinished(5000);
+        }
+    }
+    QString log() const {
+        QFile f(ModVOLYRA::NomLogMensuel(job, QDate::currentDate()));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    void demarre(const QStringList& arguments) {
+        ASSERT_TRUE(QFile::exists(ProgrammeVolyra4()));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        p.setProcessEnvironment(env);
+        p.start(ProgrammeVolyra4(), arguments);
+        ASSERT_TRUE(p.waitForStarted(10000));
+    }
+    // Waits until the log holds the text, then a little more for the box to be under way.
+    bool attend(const QString& texte) {
+        for (int i = 0; i < 300; ++i) {
+            if (log().contains(texte)) {
+                p.waitForFinished(300);
+                return p.state() == QProcess::Running;
+            }
+            p.waitForFinished(50);
+        }
+        return false;
+    }
+    void termineEtVerifie() {
+        p.terminate();
+        ASSERT_TRUE(p.waitForFinished(10000)) << log().toStdString();
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 0);
+        EXPECT_TRUE(log().trimmed().endsWith("Fermeture Programme")) << log().toStdString();
+    }
+};
+
+TEST_F(Terminaison, DuringTheFirstRunWizardTheProgramEndsAndTheFirstPassStays) {
+    demarre({});
+    ASSERT_TRUE(attend("Paramètrage car 1er passage")) << log().toStdString();
+    termineEtVerifie();
+    // Nothing was chosen yet: the next start still looks for the default database.
+    EXPECT_EQ(profile::GetPrivateProfileString("VOLYRA", "Fichier", "AUCUN", 2048, job + "Volyra.INI"),
+              "AUCUN");
+}
+
+TEST_F(Terminaison, AQuestionOverTheMainWindowIsClosedAndTheProgramEnds) {
+    dejaParametre();
+    // A file that is no database: the opening's message waits for the user.
+    const QString faux = home.folder("shows") + "Faux.mdb";
+    QFile f(faux);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("pas une base de donnée");
+    f.close();
+    demarre({faux});
+    ASSERT_TRUE(attend("Ouverture base de donnée : " + faux)) << log().toStdString();
+    termineEtVerifie();
+}
+
+TEST_F(Main, Volyra4StartsOffscreenOnAFixtureAndEndsCleanly) {
+    const QString programme = ProgrammeVolyra4();
     ASSERT_TRUE(QFile::exists(programme)) << programme.toStdString();
     const QString fixture = base("Expo.mdb");
-    // Set up already: the first-run wizards would wait for the user.
-    const QString cle = QStringLiteral("SOFTWARE\\Volyra%1.%2")
-                            .arg(shell::ProgramVersion().Major)
-                            .arg(shell::ProgramVersion().Minor);
-    BaseDeRegistre::EcritRegistreTexte(HKEY_CURRENT_USER, cle, "Parametrage", "Oui");
-    BaseDeRegistre::EcritRegistreTexte(HKEY_CURRENT_USER, cle, "DossierJob", job);
-    BaseDeRegistre::EcritRegistreTexte(HKEY_CURRENT_USER, cle, "DossierDocuments", voly);
+    dejaParametre(); // the first-run wizards would wait for the user
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");

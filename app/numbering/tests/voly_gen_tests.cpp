@@ -3,6 +3,7 @@
 #include "app/numbering/fin.h"
 #include "app/numbering/tests/fixture.h"
 #include "app/numbering/voly_gen.h"
+#include "core/app/menus.h"
 #include "core/app/saisie.h"
 #include "platform/ui/tests/legendes.h"
 
@@ -312,6 +313,32 @@ TEST_F(Fenetre, RandomDrawAndCollectionsFromTheButtons) {
     w.CmdCollec->click();
     EXPECT_EQ(champ(a, "NCollec").toInt(), 1);
     EXPECT_TRUE(ligne(path, "AV", "NCOLLEC", "On").toBool());
+}
+
+// The catalogue sends the user here for the collections once the numbering is protected.
+TEST_F(Fenetre, AProtectedNumberingLeavesOnlyTheCollectionsToNumber) {
+    ModVOLYRA::CtrlCollec = true;
+    ModVOLYRA::NumerotationFaite = true;
+    ModVOLYRA::ProtectionGeneration = true;
+    VolyraNumbering::MarqueNumerotationFaite();
+    const long a = cage({.eleveur = 1, .ncollec = 5});
+    Voly_Gen& w = ouvre();
+    const auto seulesCollections = [&] {
+        EXPECT_TRUE(w.CmdCollec->isEnabled());
+        EXPECT_TRUE(w.CmdFermer->isEnabled());
+        for (QWidget* c :
+             std::initializer_list<QWidget*>{w.CmdCage, w.CmdAle, w.TxtNumero, w.List1, w.GridType})
+            EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
+    };
+    seulesCollections();
+    w.CmdCage_Click();
+    EXPECT_FALSE(w.EnCours());
+    EXPECT_TRUE(dialogs.Asked().empty());
+    w.CmdCollec->click();
+    EXPECT_EQ(champ(a, "NCollec").toInt(), 1);
+    EXPECT_TRUE(ligne(path, "AV", "NCOLLEC", "On").toBool());
+    seulesCollections();
+    EXPECT_FALSE(ModVOLYRA::CollectionsSeules());
 }
 
 TEST(Enregistrement, TheWindowJoinsTheNavigationByItsName) {

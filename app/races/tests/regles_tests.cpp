@@ -340,24 +340,25 @@ TEST_F(Cages, ARingOnTwoCagesAndTheSaleHistory) {
     const char* vente =
         "INSERT INTO Ventes (NCage, Date, TypeVente, Paiment, Pve, CodeAch, NFacture, BagueID) "
         "VALUES (15, ?, ?, 'E', 10, ?, 1, 0)";
-    const QDateTime t0(QDate(2026, 11, 7), QTime(10, 0));
-    sql(vente, {t0.addSecs(120), "Ve", 2});
+    // Three lines in one minute: the general date format tells them apart by their seconds.
+    const QDateTime t0(QDate(2026, 11, 7), QTime(10, 0, 5));
+    sql(vente, {t0.addSecs(40), "Ve", 2});
     sql(vente, {t0, "VA", 2});
-    sql(vente, {t0.addSecs(60), "AV", 44});
+    sql(vente, {t0.addSecs(20), "AV", 44});
     const QStringList h = HistoriqueVentes(db, 15);
-    const QLocale l;
-    const QStringList attendu{"Vente du " + l.toString(t0, QLocale::ShortFormat) + " annulée",
+    const QString jour = QLocale().toString(t0.date(), QLocale::ShortFormat);
+    const QStringList attendu{"Vente du " + jour + " 10:00:05 annulée",
                               "Acheteur",
                               "MARTIN Paul",
                               "3 rue Haute",
                               "67000 Strasbourg",
                               "",
-                              "Annulation vente le " + l.toString(t0.addSecs(60), QLocale::ShortFormat),
+                              "Annulation vente le " + jour + " 10:00:25",
                               "Acheteur",
                               "Il manque le nom de l'acheteur N° 44",
                               " ",
                               "",
-                              "Vente du " + l.toString(t0.addSecs(120), QLocale::ShortFormat),
+                              "Vente du " + jour + " 10:00:45",
                               "Bague N° FR-7",
                               "Acheteur",
                               "MARTIN Paul",

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QToolTip>
 
 #include <functional>
 
@@ -119,6 +120,33 @@ TEST_F(FenetreTab, CategoriesShowInTextOrderAndCodesTakeDigitsOnly) {
     EXPECT_FALSE(w.FrameCR2->isHidden());
     EXPECT_EQ(w.FrameCR2->title(), "Modification");
     EXPECT_EQ(w.TxtCRCode->text(), "11");
+}
+
+// The counts belong to a category: they wait for its one-character code, after a category or a
+// race group was opened before as well; a letter is refused with its reason.
+TEST_F(FenetreTab, ANewCategoryWaitsForItsCodeAndALetterIsRefusedWithAWord) {
+    categorie("11", "Groupe 11");
+    categorie("2", "Deux");
+    Voly_Tab& w = ouvreFenetre();
+    w.SSTab1->setCurrentIndex(Voly_Tab::Race);
+    const auto comptes = [&] {
+        QStringList actifs;
+        for (int i = 1; i <= 5; ++i) actifs << (w.TxtCrNum[i]->isEnabled() ? "oui" : "non");
+        return actifs.join(',');
+    };
+    for (const int rangee : {1, 2}) {
+        w.GridRace->SetRow(rangee);
+        w.GridRace_DblClick();
+        w.CmdRaceAnn2->click();
+        w.CmdRaceNew->click();
+        EXPECT_EQ(comptes(), "non,non,non,non,non") << rangee;
+        tape(w.TxtCRCode, "x");
+        EXPECT_EQ(w.TxtCRCode->text(), "");
+        EXPECT_TRUE(QToolTip::text().contains("chiffres")) << QToolTip::text().toStdString();
+        tape(w.TxtCRCode, "4");
+        EXPECT_EQ(comptes(), "oui,oui,oui,oui,oui") << rangee;
+        w.CmdRaceAnn2->click();
+    }
 }
 
 TEST_F(FenetreTab, TheListsOfTablesRowsAreCreatedFromTheirDetailFrames) {

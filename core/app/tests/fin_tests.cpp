@@ -5,8 +5,10 @@
 #include "core/app/tests/fixture.h"
 
 #include <QCloseEvent>
+#include <QDialog>
 #include <QLabel>
 #include <QStatusBar>
+#include <QTimer>
 #include <QWidget>
 
 using namespace ModVOLYRA;
@@ -94,6 +96,46 @@ TEST_F(Fin, TheEndWritesTheButtonPageAndRestoresThePdfPrinter) {
     EXPECT_EQ(ini("Fichier"), "AUCUN");
     EXPECT_EQ(ini("MnuAff"), "2");
     EXPECT_EQ(restaure, 1);
+}
+
+// A termination request while a box waits for the user: the box closes, a question that a
+// window's closing code asks meanwhile closes too, and the end is the one of "Quitter".
+TEST_F(Fin, ATerminationRequestClosesTheBoxesAndEndsAsQuitterDoes) {
+    class Questionneuse : public QWidget {
+    public:
+        int questions = 0;
+        Questionneuse() {
+            ModFonction::FenetreChargee(this);
+            show();
+        }
+        void closeEvent(QCloseEvent*) override {
+            QDialog question;
+            question.setModal(true);
+            question.exec();
+            ++questions;
+        }
+    };
+    FichiersRecents = {"/a.mdb", "NON", "NON"};
+    Questionneuse fenetre;
+    QDialog boite;
+    QTimer::singleShot(0, &boite, [] { FinSurDemande(); });
+    EXPECT_EQ(boite.exec(), QDialog::Rejected);
+    EXPECT_EQ(fenetre.questions, 1);
+    EXPECT_EQ(fins, 1);
+    EXPECT_EQ(ini("Fichier"), "/a.mdb");
+    EXPECT_EQ(log().last(), "Fermeture Programme");
+    EXPECT_TRUE(log().contains("Fin demandée par le système"));
+    // The boxes of the program's later life are its own again.
+    QDialog apres;
+    QTimer::singleShot(50, &apres, [&] { apres.accept(); });
+    EXPECT_EQ(apres.exec(), QDialog::Accepted);
+}
+
+TEST_F(Fin, WithoutTheMainWindowTheEndWritesNoRecentDatabase) {
+    Principale = nullptr;
+    FinProgramme();
+    EXPECT_EQ(ini("Fichier"), "ABSENT");
+    EXPECT_EQ(log().last(), "Fermeture Programme");
 }
 
 TEST_F(Fin, CloseAllFromElsewhereEndsOnlyWhenAtMostOneWindowIsLeft) {

@@ -26,7 +26,8 @@ TEST(Formats, CodesAndFixedWidthFields) {
 
 TEST(Formats, LetterCaseModes) {
     EXPECT_EQ(AppliqueCasse("  DUPONT jean", "No"), "  Dupont Jean");
-    EXPECT_EQ(AppliqueCasse("jean-pierre d'arc", "No"), "Jean-pierre D'arc");
+    EXPECT_EQ(AppliqueCasse("jean-pierre d'arc", "No"), "Jean-Pierre D'Arc");
+    EXPECT_EQ(AppliqueCasse("LEFÈVRE-MÜLLER l’épine", "No"), "Lefèvre-Müller L’Épine");
     EXPECT_EQ(AppliqueCasse("élodie ÉTANG", "No"), "Élodie Étang");
     EXPECT_EQ(AppliqueCasse("", "No"), "");
     EXPECT_EQ(AppliqueCasse("Dupont é", "MA"), "DUPONT É");

@@ -194,6 +194,7 @@ TEST_F(Menus, EnablingFollowsTheDatabaseAndNumberingState) {
     const CasMenus cas[] = {{false, true, nullptr}, {true, true, nullptr}, {false, false, nullptr},
                             {true, false, nullptr}, {false, true, "Oui"},  {false, true, "oui"},
                             {true, true, "Non"}};
+    CtrlCollec = false; // collections left to number reopen the entry: their own test below
     for (const CasMenus& c : cas) {
         NumerotationFaite = c.numerotee;
         ProtectionGeneration = c.protectionGeneration;
@@ -225,6 +226,31 @@ TEST_F(Menus, EnablingFollowsTheDatabaseAndNumberingState) {
                           "MnuFicPrm", "MnuFicExcel", "MnuFicExp", "MnuFicCompact", "MnuSndBase"})
         EXPECT_FALSE(EstActif(n)) << n;
     EXPECT_TRUE(EstActif("CmdVenListe")); // the second table keeps its state
+}
+
+// The catalogue sends the user to the numbering window while the managed collections are not
+// numbered: the entry stays open for them after a protected numbering, and only then.
+TEST_F(Menus, CollectionsLeftToNumberKeepTheNumberingEntryOpen) {
+    NumerotationFaite = true;
+    ProtectionGeneration = true;
+    struct {
+        bool ctrlCollec;
+        bool numerotees;
+        bool offerte;
+    } cas[] = {{true, false, true}, {true, true, false}, {false, false, false}};
+    for (const auto& c : cas) {
+        CtrlCollec = c.ctrlCollec;
+        EcritTables("AV", "NCOLLEC", "Numérotation Collection", 0, c.numerotees);
+        ActiveMenus(true);
+        EXPECT_EQ(CollectionsSeules(), c.offerte) << c.ctrlCollec << c.numerotees;
+        EXPECT_EQ(EstActif("MnuGenNum"), c.offerte) << c.ctrlCollec << c.numerotees;
+        EXPECT_EQ(EstActif("CmdNum"), c.offerte) << c.ctrlCollec << c.numerotees;
+    }
+    // Numbering not done yet: the entry is the cage numbering's own.
+    NumerotationFaite = false;
+    CtrlCollec = true;
+    EcritTables("AV", "NCOLLEC", "Numérotation Collection", 0, false);
+    EXPECT_FALSE(CollectionsSeules());
 }
 
 TEST_F(Menus, TheProgramsMessageBoxLogsTheQuestionAndTheAnswer) {

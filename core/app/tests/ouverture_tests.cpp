@@ -310,7 +310,8 @@ TEST_F(Creees, TheBreederNumberRepairRunsOnce) {
 
 TEST_F(Creees, ForceProtectionIsWrittenOnceAndABadValueGoesToTheErrorDialog) {
     ouvre(path);
-    EXPECT_FALSE(ProtectionGeneration);
+    // The value written is the one in force: a fresh install numbers in its first session.
+    EXPECT_TRUE(ProtectionGeneration);
     EXPECT_EQ(ini("Force_Protection"), "-1");
     ouvre(path);
     EXPECT_TRUE(ProtectionGeneration);

@@ -4,6 +4,8 @@
 #include "platform/word/templates.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -184,6 +186,26 @@ TEST_F(AppTest, DocumentsComeFromTheTemplates) {
     dialogs.Answer(ui::vbOK).Answer(ui::vbIgnore);
     EXPECT_TRUE(ModWord::OuvreWord(absent, true));
     EXPECT_TRUE(ModWord::AppWord->HasStyle(QStringLiteral("Normal")));
+}
+
+TEST_F(AppTest, ADocumentNothingOpensIsNamedWithItsFolder) {
+    const QString chemin = shows + QStringLiteral("Catalog.docx");
+    const auto rien = [](const QString&, QString* erreur) {
+        *erreur = QStringLiteral("Pas d'association enregistrée pour ce type de fichier");
+        return false;
+    };
+    EXPECT_FALSE(ModWord::MontreDocument(chemin, rien));
+    ASSERT_EQ(dialogs.Asked().size(), 1u);
+    const QString texte = dialogs.Asked()[0].text;
+    EXPECT_TRUE(texte.contains(QStringLiteral("Catalog.docx"))) << texte.toStdString();
+    EXPECT_TRUE(texte.contains(QDir::toNativeSeparators(QFileInfo(chemin).absolutePath())))
+        << texte.toStdString();
+    EXPECT_TRUE(texte.contains(QStringLiteral("Pas d'association"))) << texte.toStdString();
+    EXPECT_TRUE(log().last().contains(chemin));
+
+    dialogs.Clear();
+    EXPECT_TRUE(ModWord::MontreDocument(chemin, [](const QString&, QString*) { return true; }));
+    EXPECT_TRUE(dialogs.Asked().empty());
 }
 
 } // namespace

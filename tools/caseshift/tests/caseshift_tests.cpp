@@ -66,7 +66,7 @@ TEST(CaseShiftRules, ModesOnSampleTexts) {
         Mode mode;
         const char* out;
     } cases[] = {
-        {"COQ NAIN-ROUX D'ORIGINE", Mode::PremiereLettre, "Coq Nain-roux D'origine"},
+        {"COQ NAIN-ROUX D'ORIGINE", Mode::PremiereLettre, "Coq Nain-Roux D'Origine"},
         {"(NAINE) 2EME", Mode::PremiereLettre, "(naine) 2eme"},
         {"  lapin  bélier", Mode::PremiereLettre, "  Lapin  Bélier"},
         {"", Mode::PremiereLettre, ""},
@@ -91,7 +91,7 @@ TEST_F(CaseShiftTest, ThreeModesRewriteNamesAndAddressesWithTheNullRules) {
     } cases[] = {
         {Mode::Majuscule, "COQ NAIN-ROUX D'ORIGINE", "RUE DU MOULIN", QString(""), "LAPIN BÉLIER"},
         {Mode::Minuscule, "coq nain-roux d'origine", "rue du moulin", QString(""), "lapin bélier"},
-        {Mode::PremiereLettre, "Coq Nain-roux D'origine", "Rue Du Moulin", QVariant(), "Lapin Bélier"},
+        {Mode::PremiereLettre, "Coq Nain-Roux D'Origine", "Rue Du Moulin", QVariant(), "Lapin Bélier"},
     };
     for (const Case& c : cases) {
         QFile::remove(path); // a fresh show for each mode
