@@ -271,8 +271,9 @@ bool CallPostRunner() {
                 throw std::runtime_error(erreur.toStdString());
             return true;
         }
-        // The mail program says by its exit code whether every mail went out (0), some failed (1)
-        // or none could be sent (2); a failure is never taken for a success.
+        // The mail program says by its exit code whether every mail went out (0), some failed (1),
+        // none could be sent (2: the order unreadable or no server) or none went out (3: every
+        // mail failed); a failure is never taken for a success.
         const ModShellSynchrone::Resultat r =
             ModShellSynchrone::ShellSynchroneResultat(PgmPostRunner, {FichierOrdre});
         if (!r.Lance) throw std::runtime_error(r.Erreurs.toStdString());

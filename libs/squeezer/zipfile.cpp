@@ -18,6 +18,10 @@ constexpr quint16 kFlags = 2;
 constexpr quint16 kDeflate = 8;
 constexpr quint16 kInternalAttributes = 0x0020;
 constexpr quint16 kUtf8Flag = 0x0800;
+// "Made by" Unix: unzip then reads a UTF-8 name as it is, where for MS-DOS it would first turn
+// the name's bytes through the OEM code page. The Unix attributes say a plain file, rw-r--r--.
+constexpr quint16 kMadeByUnix = 0x0300;
+constexpr quint32 kUnixPlainFile = 0100644u << 16;
 
 // Sizes and offsets are signed 32-bit fields, lengths and counts signed 16-bit ones.
 quint32 Fits32(qint64 v) {
@@ -140,12 +144,13 @@ void ZipFile::WriteCentral(QIODevice& out) const {
     const QByteArray comment = Texte(comment_);
     QByteArray h;
     Put32(h, kCentralSignature);
-    Put16(h, kVersion); // made by: version 2.0 on MS-DOS
+    // Made by version 2.0, on MS-DOS for plain ASCII names, on Unix for UTF-8 ones.
+    Put16(h, Utf8() ? kMadeByUnix | kVersion : kVersion);
     h += SharedFields(name.size());
     Put16(h, Fits16(comment.size()));
     Put16(h, 0); // disk
     Put16(h, kInternalAttributes);
-    Put32(h, 0); // external attributes
+    Put32(h, Utf8() ? kUnixPlainFile : 0); // external attributes
     Put32(h, Fits32(offset_));
     WriteAll(out, h + name + comment);
 }

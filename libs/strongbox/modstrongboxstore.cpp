@@ -62,6 +62,15 @@ bool SaveMot(const QString& motPasse, uint32_t root, const QString& key, const Q
     QString phase = QStringLiteral("Phase 1");
     try {
         const QString record = RecordMP::Construit(motPasse, QDate::currentDate());
+        // The reader refuses such a record (a changed length reads the same): storing it would
+        // report success for a password that never comes back.
+        if (RecordMP::DebordeSurRemplissage(record)) {
+            EcritLogErreur(runerror::BadCall,
+                           QStringLiteral("Mot de passe refusé : son dernier caractère ne peut pas être "
+                                          "distingué du remplissage, choisissez-en un autre"),
+                           QStringLiteral("SaveMot"), phase);
+            return false;
+        }
         const QString texte = RecordMP::Encode(*Filtre, ClefEnCours, record, &phase);
         if (const long rc = RecordMP::EcritValeur(root, key, name, texte); rc != 0) {
             // A refused write is told, not passed over.
@@ -82,7 +91,10 @@ QString LitMotPasse(uint32_t root, const QString& key, const QString& name) {
     // Read whole: trimming blanks would cut a cipher byte that happens to be one.
     const QString valeur = RecordMP::LitValeur(root, key, name);
     if (valeur.size() <= 8) return QString();
-    return RecordMP::MotPasse(RecordMP::Decode(*Filtre, ClefEnCours, valeur)).value_or(QString());
+    const QString record = RecordMP::Decode(*Filtre, ClefEnCours, valeur);
+    // A password that runs into the filler is the mark of a length field made larger.
+    if (RecordMP::DebordeSurRemplissage(record)) return QString();
+    return RecordMP::MotPasse(record).value_or(QString());
 }
 
 } // namespace ModStrongboxStore

@@ -115,6 +115,15 @@ std::optional<QString> MotPasse(const QString& record, const std::optional<QDate
     return SansBlancs(record.mid(11, n));
 }
 
+bool DebordeSurRemplissage(const QString& record) {
+    const QString longueur = SansBlancs(record.mid(8, 3));
+    if (!EstNombre(longueur)) return false;
+    const int n = longueur.toInt();
+    // A tail of any length that matches the filler ends with this one character matching it.
+    return n >= 1 && n <= LongueurMax && record.size() >= 11 + n &&
+           record.at(10 + n) == kRemplissage.at(n - 1);
+}
+
 QString LitValeur(uint32_t root, const QString& key, const QString& name) {
     registry::Key k;
     if (registry::RegOpenKeyEx(root, key, k) != registry::ERROR_SUCCESS) return QString();

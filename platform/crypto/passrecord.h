@@ -44,6 +44,12 @@ QString Decode(clsCryptoFilterBox& filtre, const QString& phrase, const QString&
 // was built on another day.
 std::optional<QString> MotPasse(const QString& record, const std::optional<QDate>& jour = std::nullopt);
 
+// True when the record's password, at the length its field claims, ends with the filler's own
+// character at that place: the record of a shorter password whose length field was changed
+// upwards (006 read as 016) reads exactly like that, so a strict reader takes it for no record.
+// A password of that shape is one the record cannot tell from a shorter one.
+bool DebordeSurRemplissage(const QString& record);
+
 // A stored value read whole: a binary value byte for byte (a cipher byte that is a blank or a
 // NUL stays), a text value up to its first NUL, a number as its decimal text; empty when missing.
 QString LitValeur(uint32_t root, const QString& key, const QString& name);

@@ -15,8 +15,9 @@ struct RunResult {
     bool orderRead = false;
     QStringList errors;
     QStringList warnings; // told before the first mail went out, and logged
-    // 0 every mail sent, 1 some failed, 2 the order could not be read or nothing can be sent.
-    int ExitCode() const { return !orderRead ? 2 : failed > 0 ? 1 : 0; }
+    // 0 every mail sent, 1 some failed and some went out, 2 the order could not be read or
+    // nothing can be sent (no server set), 3 every mail of the order failed (a server down).
+    int ExitCode() const { return !orderRead ? 2 : failed == 0 ? 0 : sent == 0 ? 3 : 1; }
 };
 
 // The log of the orders of that folder: "PostRunner3.LOG".

@@ -261,8 +261,16 @@ bool WritePrivateProfileString(const QString& section, const QString& key, const
         }
     }
     const QByteArray text = compose(contents);
+    // The settings hold passwords: the owner's rights only, or the stricter ones the file has.
+    constexpr QFileDevice::Permissions prive = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const QFileDevice::Permissions droits =
+        QFileInfo::exists(path) ? QFile::permissions(path) & prive : prive;
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly)) return false;
+    if (!out.setPermissions(droits)) {
+        out.cancelWriting();
+        return false;
+    }
     // commit() does not see a failed flush (a full disk): flush first, so no cut file takes the
     // place of the old one.
     if (out.write(text) != text.size() || !out.flush()) {

@@ -51,14 +51,58 @@ void EnregistrePgm() {
                                            QStringLiteral("SQLVolyra.Exe"));
 }
 
+namespace {
+// Where the comment that starts at i ends (past its last character), or -1 when none starts
+// there: "--" up to the end of its line (the line break stays), "/*" up to "*/" or the end of
+// the text, as SQLite reads them.
+qsizetype FinCommentaire(const QString& texte, qsizetype i) {
+    if (i + 1 >= texte.size()) return -1;
+    if (texte[i] == QLatin1Char('-') && texte[i + 1] == QLatin1Char('-')) {
+        const qsizetype n = texte.indexOf(QLatin1Char('\n'), i + 2);
+        return n < 0 ? texte.size() : n;
+    }
+    if (texte[i] == QLatin1Char('/') && texte[i + 1] == QLatin1Char('*')) {
+        const qsizetype n = texte.indexOf(QStringLiteral("*/"), i + 2);
+        return n < 0 ? texte.size() : n + 2;
+    }
+    return -1;
+}
+
+bool Blanc(QChar c) {
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r') ||
+           c == QLatin1Char('\n');
+}
+
+// The statement without the blanks and comments in front of it.
+QString SansCommentaireEnTete(const QString& instruction) {
+    qsizetype i = 0;
+    while (i < instruction.size()) {
+        if (Blanc(instruction[i])) {
+            ++i;
+            continue;
+        }
+        const qsizetype fin = FinCommentaire(instruction, i);
+        if (fin < 0) break;
+        i = fin;
+    }
+    return instruction.mid(i);
+}
+} // namespace
+
 QStringList DecoupeInstructions(const QString& texte) {
     QStringList segments;
     QString courant;
     QChar fin; // the character that closes the literal in progress, or none
-    for (const QChar c : texte) {
+    for (qsizetype i = 0; i < texte.size(); ++i) {
+        const QChar c = texte[i];
         if (!fin.isNull()) {
             // A doubled quote inside a literal closes and reopens it: the same rule holds.
             if (c == fin) fin = QChar();
+        } else if (const qsizetype finCommentaire = FinCommentaire(texte, i); finCommentaire >= 0) {
+            // A quote or a ";" inside a comment neither opens a literal nor cuts the text.
+            courant += texte.mid(i, finCommentaire - i);
+            i = finCommentaire - 1;
+            continue;
         } else if (c == QLatin1Char(';')) {
             segments << courant;
             courant.clear();
@@ -75,22 +119,20 @@ QStringList DecoupeInstructions(const QString& texte) {
 }
 
 QString Nettoie(const QString& segment) {
-    auto blanc = [](QChar c) {
-        return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r') ||
-               c == QLatin1Char('\n');
-    };
     qsizetype debut = 0, fin = segment.size();
-    while (debut < fin && blanc(segment[debut])) ++debut;
-    while (fin > debut && blanc(segment[fin - 1])) --fin;
+    while (debut < fin && Blanc(segment[debut])) ++debut;
+    while (fin > debut && Blanc(segment[fin - 1])) --fin;
     return segment.mid(debut, fin - debut);
 }
 
 bool AExecuter(const QString& instruction) {
-    return instruction.size() > 10;
+    // Comments in front count for nothing: a segment that is only a comment has nothing to run.
+    return Nettoie(SansCommentaireEnTete(instruction)).size() > 10;
 }
 
 QString Genre(const QString& instruction) {
-    return instruction.left(6).toUpper();
+    // The kind is the statement's, not that of a comment in front of it.
+    return SansCommentaireEnTete(instruction).left(6).toUpper();
 }
 
 int ExecuteInstruction(dao::Database& db, const QString& instruction) {

@@ -25,14 +25,17 @@ void EnregistrePgm();
 
 // ---- the statements of the SQL box ----------------------------------------------------------
 
-// The text cut at every ";" that stands outside a quoted literal or name ('…', "…", […], `…`);
-// the ";" are dropped, the segments kept as written.
+// The text cut at every ";" that stands outside a quoted literal or name ('…', "…", […], `…`)
+// and outside a comment ("-- …" to the end of the line, "/* … */"); the ";" are dropped, the
+// segments kept as written, comments included.
 QStringList DecoupeInstructions(const QString& texte);
 // The segment without its leading and trailing blanks, tabs and line breaks.
 QString Nettoie(const QString& segment);
-// A trimmed segment of 10 characters or less is passed over without a message.
+// A trimmed segment of 10 characters or less, comments in front left out, is passed over
+// without a message.
 bool AExecuter(const QString& instruction);
-// The kind of a statement: its first six characters in upper case ("SELECT", "DELETE"…).
+// The kind of a statement: its first six characters in upper case ("SELECT", "DELETE"…), after
+// the blanks and comments in front of it.
 QString Genre(const QString& instruction);
 // Runs a statement that returns no rows, all or nothing; the number of rows it changed.
 int ExecuteInstruction(dao::Database& db, const QString& instruction);

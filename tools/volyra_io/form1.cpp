@@ -39,6 +39,7 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
         ctx.logDetail = logDetail;
         const bool fin = ImportInscriptions(ctx, chemin);
         anomalie = anomalie || ctx.anomalie;
+        Refus = ctx.refus;
         return fin;
     };
     AfficheTexte = [](const QString& chemin) { shell::OpenDocument(chemin); };
@@ -110,13 +111,20 @@ void Form1::SauveLogDetail() {
 
 void Form1::CmdImportInscription_Click() {
     Anomalie = false;
+    Refus.clear();
     if (!ModFonction::FichierExiste(S.FichierXml)) {
         Message(QStringLiteral("Fichier n'existe pas") + Crlf + S.FichierXml);
         return;
     }
     Importe(S.FichierXml, LogDetail, Anomalie);
     SauveLogDetail();
-    if (Anomalie) {
+    if (!Refus.isEmpty()) {
+        // Not "imported with anomalies": nothing of the file went in.
+        Reponse = ui::dialogs().MsgBox(QuestionFichierRefuse(S.FichierXml, Refus),
+                                       ui::vbYesNo | ui::vbExclamation, Titre());
+        CmdMail->setEnabled(true);
+        TxtDest->setEnabled(true);
+    } else if (Anomalie) {
         Reponse = question(
             QStringLiteral("Inscriptions importées, mais il y a des anomalies, voulez vous ouvrir le "
                            "fichier avec la liste de ces anomalies ?"));

@@ -50,9 +50,11 @@ public:
     Session S;
     bool LogDetail = false;
     bool Anomalie = false; // raised by the import, cleared by each button before its work
+    QString Refus;         // why the import refused the whole file; cleared by the import button
 
     // The run of the registration import on a file: true when it reached its end; it raises
-    // `anomalie` when it met a problem. Tests put their own in its place.
+    // `anomalie` when it met a problem and sets `Refus` when it refused the file. Tests put their
+    // own in its place.
     std::function<bool(const QString& chemin, bool logDetail, bool& anomalie)> Importe;
     // Shows a text file in the desktop's viewer; a failure is passed over.
     std::function<void(const QString& chemin)> AfficheTexte;

@@ -148,6 +148,9 @@ TEST_F(Ordres, AnOrderTheMailProgramCouldNotSendIsAFailureNamingTheAddresses) {
         {"echo 'Connexion au serveur impossible' >&2\nexit 2\n",
          "Aucun mail n'a été envoyé par PostRunner3 (code 2) :",
          {"Connexion au serveur impossible", "Adresses non servies :", "a@b.fr", "b@c.fr", "cc@d.fr"}},
+        {"echo \"Échec de l'envoi à a@b.fr (O) : serveur injoignable\" >&2\nexit 3\n",
+         "Aucun mail n'a été envoyé par PostRunner3 (code 3) :",
+         {"serveur injoignable", "Adresses non servies :", "a@b.fr", "b@c.fr"}},
         {"kill -9 $$\n", "Aucun mail n'a été envoyé par PostRunner3 (code -1) :", {"a@b.fr", "b@c.fr"}},
     };
     for (const Case& c : cases) {

@@ -366,6 +366,16 @@ TEST_F(Zip, NamesBeyondAsciiAreWrittenInUtf8WithTheirFlag) {
     ASSERT_GT(central, 0);
     EXPECT_EQ(U16(b, central + 8), 0x0802);
     ExpectPythonReads(zip, {QStringLiteral("Fécamp 2024.txt"), fecamp});
+    // Debian's unzip lists and extracts the name as written, not through the OEM code page.
+    QProcess liste;
+    liste.start(QStringLiteral("unzip"), {QStringLiteral("-l"), zip});
+    ASSERT_TRUE(liste.waitForFinished(60000));
+    EXPECT_EQ(liste.exitCode(), 0);
+    EXPECT_TRUE(QString::fromUtf8(liste.readAllStandardOutput()).contains(QStringLiteral("Fécamp 2024.txt")));
+    const QString sortie = root_.filePath(QStringLiteral("extrait"));
+    ASSERT_EQ(Unzip({QStringLiteral("-q"), zip, QStringLiteral("-d"), sortie}), 0);
+    EXPECT_EQ(QDir(sortie).entryList(QDir::Files), QStringList{QStringLiteral("Fécamp 2024.txt")});
+    EXPECT_EQ(Read(sortie + QStringLiteral("/Fécamp 2024.txt")), QByteArray("x"));
 
     z.LoadZip();
     ASSERT_TRUE(z.AddFile(QStringLiteral("plain.txt"), WithoutPath));
@@ -373,6 +383,7 @@ TEST_F(Zip, NamesBeyondAsciiAreWrittenInUtf8WithTheirFlag) {
     b = Read(zip);
     EXPECT_EQ(U16(b, 6), 2);
     EXPECT_EQ(b.mid(30, 9), QByteArray("plain.txt"));
+    EXPECT_EQ(U16(b, b.indexOf("PK\x01\x02") + 4), 20) << "plain names still made on MS-DOS";
     ExpectPythonReads(zip, {QStringLiteral("plain.txt"), plain});
 }
 

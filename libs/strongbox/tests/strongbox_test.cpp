@@ -149,3 +149,36 @@ TEST_F(Strongbox, AnUnusableProviderStoresALoneY) {
 }
 
 } // namespace
+
+namespace {
+
+// One changed digit of the length field makes the password swallow the start of the filler;
+// what is left of the filler still matches, so only the password's own tail can tell it.
+TEST_F(Strongbox, ALengthFieldMadeLargerReadsAsNoRecord) {
+    clsCryptoFilterBox f;
+    const QString record = RecordMP::Construit(QStringLiteral("secret"), QDate(2025, 3, 9));
+    ASSERT_EQ(record.mid(8, 3), QStringLiteral("006"));
+    for (const char* longueur : {"016", "007", "026"}) {
+        QString altere = record;
+        altere.replace(8, 3, QString::fromLatin1(longueur));
+        ASSERT_EQ(
+            RecordMP::EcritValeur(HKCU, kSection, kNom, RecordMP::Encode(f, store_.ClefCryptage, altere)), 0);
+        EXPECT_EQ(store_.ReadMP(HKCU, kSection, kNom), QString()) << longueur;
+    }
+    EXPECT_TRUE(dialogs_.Asked().empty());
+}
+
+// A password whose last character is the filler's at that place could not be told from a
+// shorter one: it is refused when saved, rather than stored to read back as nothing.
+TEST_F(Strongbox, APasswordEndingLikeTheFillerIsRefusedWhenSaved) {
+    ASSERT_TRUE(store_.SaveMP(QStringLiteral("avant"), HKCU, kSection, kNom));
+    const QByteArray avant = Stored().bytes;
+    EXPECT_FALSE(store_.SaveMP(QStringLiteral("secre2"), HKCU, kSection, kNom)); // the filler's 6th is '2'
+    EXPECT_EQ(Stored().bytes, avant);
+    EXPECT_TRUE(Log().contains(QStringLiteral("SaveMot Erreur : 5 Mot de passe refusé")))
+        << Log().toStdString();
+    ASSERT_TRUE(store_.SaveMP(QStringLiteral("secre3"), HKCU, kSection, kNom));
+    EXPECT_EQ(store_.ReadMP(HKCU, kSection, kNom), QStringLiteral("secre3"));
+}
+
+} // namespace

@@ -452,6 +452,34 @@ TEST_F(MailerTest, WithoutAServerNothingIsSentAndTheProgramSaysWhy) {
     EXPECT_EQ(runProgram({job + "absent.XML"}), 2);
 }
 
+// A server that does not answer: not one mail went out, which the exit code tells apart from a
+// partial failure, so that the programs say "none sent".
+TEST_F(MailerTest, AServerDownSendsNoMailAndSaysSoByItsExitCode) {
+    mailer::Settings settings;
+    {
+        SmtpListener listener;
+        settings = serverOn(listener);
+        listener.Stop();
+    }
+    const mailer::RunResult result = mailer::RunOrder(writeOrder(true), settings);
+    EXPECT_EQ(result.sent, 0);
+    EXPECT_EQ(result.failed, 2);
+    EXPECT_EQ(result.ExitCode(), 3);
+    EXPECT_TRUE(QFile::exists(attachment));
+    struct {
+        int sent, failed;
+        bool read;
+        int code;
+    } cases[] = {{2, 0, true, 0}, {1, 1, true, 1}, {0, 2, true, 3}, {0, 0, true, 0}, {0, 0, false, 2}};
+    for (const auto& c : cases) {
+        mailer::RunResult r;
+        r.sent = c.sent;
+        r.failed = c.failed;
+        r.orderRead = c.read;
+        EXPECT_EQ(r.ExitCode(), c.code) << c.sent << '/' << c.failed;
+    }
+}
+
 TEST_F(MailerTest, TheProgramRecordsWhereItIs) {
     ASSERT_EQ(runProgram({"--enregistrer"}), 0);
     registry::Key key;

@@ -3,6 +3,7 @@
 #include "platform/shell/tests/isolated_home.h"
 
 #include <QFile>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -137,6 +138,31 @@ TEST_F(Profile, TheFileIsFoundWithoutRegardToCase) {
     ASSERT_TRUE(WritePrivateProfileString("VOLYRA", "MnuAff", "2", file));
     EXPECT_EQ(QDir(home.path()).entryList(QDir::Files), QStringList{"volyra.ini"});
     EXPECT_EQ(GetPrivateProfileString("VOLYRA", "MnuAff", "", 10, lower), "2");
+}
+
+// The file holds the exchange password: created and rewritten for its owner alone, and an
+// existing file that is stricter stays so.
+TEST_F(Profile, WrittenFilesAreTheOwnersAlone) {
+    auto mode = [this] {
+        struct stat st {};
+        EXPECT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+        return st.st_mode & 0777;
+    };
+    ASSERT_TRUE(WritePrivateProfileString("VOLYRA", "MotPasse", "secret", file));
+    EXPECT_EQ(mode(), 0600u);
+    for (const auto& [avant, apres] :
+         {std::pair{0644u, 0600u}, {0666u, 0600u}, {0640u, 0600u}, {0600u, 0600u}}) {
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), avant), 0);
+        ASSERT_TRUE(WritePrivateProfileString("VOLYRA", "Fichier", QString::number(avant, 8), file));
+        EXPECT_EQ(mode(), apres) << std::oct << avant;
+        EXPECT_EQ(get("Fichier"), QString::number(avant, 8));
+    }
+    // Stricter rights stay: a read-only file, written where the user may (root) or refused.
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0400), 0);
+    const QByteArray texte = raw();
+    const bool ecrit = WritePrivateProfileString("VOLYRA", "Fichier", "autre", file);
+    EXPECT_EQ(mode(), 0400u);
+    EXPECT_EQ(raw() == texte, !ecrit);
 }
 
 } // namespace

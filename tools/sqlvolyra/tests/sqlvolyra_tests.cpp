@@ -40,6 +40,11 @@ TEST(SqlConsoleRules, StatementsAreCutAtSemicolonsOutsideQuotes) {
         {"UPDATE A SET B = 'l''x;y'", {"UPDATE A SET B = 'l''x;y'"}},
         {"SELECT \"a;b\", [c;d], `e;f` FROM T;", {"SELECT \"a;b\", [c;d], `e;f` FROM T", ""}},
         {";;", {"", "", ""}},
+        // Quotes and ";" inside comments neither open a literal nor cut the text.
+        {"-- l'eleveur\nDELETE FROM A; SELECT 1", {"-- l'eleveur\nDELETE FROM A", " SELECT 1"}},
+        {"/* it's; done */ DELETE FROM A; SELECT 'x'", {"/* it's; done */ DELETE FROM A", " SELECT 'x'"}},
+        {"SELECT '--;' FROM T; SELECT 1 /* open", {"SELECT '--;' FROM T", " SELECT 1 /* open"}},
+        {"SELECT 1 - -2; SELECT 3", {"SELECT 1 - -2", " SELECT 3"}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(DecoupeInstructions(QString::fromUtf8(c.texte)), c.segments) << c.texte;
@@ -48,6 +53,12 @@ TEST(SqlConsoleRules, StatementsAreCutAtSemicolonsOutsideQuotes) {
     EXPECT_TRUE(AExecuter(QStringLiteral("DROP TABLEX")));
     EXPECT_EQ(Genre(QStringLiteral("delete from A")), QStringLiteral("DELETE"));
     EXPECT_EQ(Genre(QStringLiteral("Select * INTO B FROM A")), QStringLiteral("SELECT"));
+    // The kind is the statement's, behind any blanks and comments.
+    for (const char* texte : {"-- vide la table\ndelete from A", "/* x */ DELETE FROM A",
+                              "/* a */\r\n-- b\n  /*c*/Delete From A"})
+        EXPECT_EQ(Genre(QString::fromUtf8(texte)), QStringLiteral("DELETE")) << texte;
+    EXPECT_FALSE(AExecuter(QStringLiteral("-- un long commentaire sans rien")));
+    EXPECT_FALSE(AExecuter(QStringLiteral("/* un long commentaire */ DROP TABLE")));
 }
 
 TEST(SqlConsoleRules, QueryFileNames) {
@@ -216,6 +227,25 @@ TEST_F(SqlConsoleTest, DeleteAsksFirstAndEachStatementReportsItsRows) {
     EXPECT_EQ(d.Asked()[1].style, ui::vbYesNo + ui::vbQuestion);
     EXPECT_EQ(valeur(QStringLiteral("SELECT COUNT(*) FROM Eleveur")).toInt(), 1);
     EXPECT_EQ(valeur(QStringLiteral("SELECT Ville FROM Eleveur")).toString(), QStringLiteral("Paris"));
+}
+
+// A DELETE behind a comment is still a DELETE: the question comes before anything is removed.
+TEST_F(SqlConsoleTest, DeleteBehindACommentAsksFirst) {
+    ui::ScriptedDialogs d;
+    frmSQL w;
+    w.Form_Load({});
+    const QString del = QStringLiteral("-- l'ancien éleveur\ndelete from Eleveur where CodeEle = 2");
+    const QString bloc = QStringLiteral("/* tout; l'an passé */ DELETE FROM Eleveur");
+    w.TxtSQL->setPlainText(del + QStringLiteral(";\n") + bloc);
+    d.Answer(ui::vbNo).Answer(ui::vbOK).Answer(ui::vbNo).Answer(ui::vbOK);
+    w.CmdExec_Click();
+    EXPECT_EQ(d.Unanswered(), 0);
+    EXPECT_EQ(d.Texts(),
+              (QStringList{QStringLiteral("Voulez vous vraiment supprimer des enregistrements\r\n") + del,
+                           QStringLiteral("Erreur exécution requête\r\n") + del,
+                           QStringLiteral("Voulez vous vraiment supprimer des enregistrements\r\n") + bloc,
+                           QStringLiteral("Erreur exécution requête\r\n\n") + bloc}));
+    EXPECT_EQ(valeur(QStringLiteral("SELECT COUNT(*) FROM Eleveur")).toInt(), 2);
 }
 
 TEST_F(SqlConsoleTest, FailingStatementIsUndoneWholeAndTheNextOneStillRuns) {

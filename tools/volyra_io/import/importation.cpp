@@ -114,13 +114,11 @@ public:
     bool Run(const QString& chemin) {
         try {
             Prepare();
-            const DocumentXml doc = Charge(chemin);
+            const long long inscriptions = Verifie(chemin);
             Phase(QStringLiteral("LectureXML"));
-            std::vector<const ElementXml*> inscriptions;
-            if (doc.racine) doc.racine->Cherche(QStringLiteral("InsEnt"), inscriptions);
             Detail(QStringLiteral("Lecture XML"));
-            Detail(QStringLiteral("InsEnt.length=") + QString::number(inscriptions.size()));
-            for (const ElementXml* e : inscriptions) Inscription(*e);
+            Detail(QStringLiteral("InsEnt.length=") + QString::number(inscriptions));
+            if (inscriptions > 0) Importe(chemin);
         } catch (const ArretImport&) {
             return false;
         }
@@ -337,20 +335,45 @@ private:
                                     MonnaieDe(rs.Value(QStringLiteral("Prix")))});
     }
 
-    DocumentXml Charge(const QString& chemin) {
+    static void Ouvre(QFile& f) {
+        if (!f.open(QIODevice::ReadOnly))
+            throw Erreur(53, QStringLiteral("Fichier introuvable : ") + f.fileName() + QStringLiteral(" (") +
+                                 f.errorString() + QLatin1Char(')'));
+    }
+
+    // The file read through once, nothing kept, before anything is written: a file refused at its
+    // end imports nothing. The number of its registrations; 0 when refused or not read.
+    long long Verifie(const QString& chemin) {
         Phase(QStringLiteral("OpenXML"));
         Log(QStringLiteral("OpenXML ") + chemin);
-        DocumentXml doc;
+        LectureXml lecture;
         Essaie([&] {
             QFile f(chemin);
-            if (!f.open(QIODevice::ReadOnly))
-                throw Erreur(53, QStringLiteral("Fichier introuvable : ") + chemin);
-            doc = LitDocumentXml(f);
+            Ouvre(f);
+            lecture = ParcourtInscriptions(f);
         });
-        if (!doc.erreur.isEmpty())
-            Anomalie(QStringLiteral("Erreur : fichier XML refusé, aucune inscription importée (") +
-                     doc.erreur + QStringLiteral(")"));
-        return doc;
+        if (lecture.erreur.isEmpty()) return lecture.inscriptions;
+        ctx_.refus = lecture.erreur;
+        Anomalie(QStringLiteral("Erreur : fichier XML refusé, aucune inscription importée (") +
+                 lecture.erreur + QStringLiteral(")"));
+        return 0;
+    }
+
+    // The file read again, one registration at a time, each imported as soon as it is read.
+    void Importe(const QString& chemin) {
+        QFile f(chemin);
+        if (Essaie([&] { Ouvre(f); }) != Issue::Fait) return;
+        long long faites = 0;
+        const LectureXml lecture = ParcourtInscriptions(f, [&](const ElementXml& e) {
+            Inscription(e);
+            ++faites;
+        });
+        // Checked whole a moment ago: the file was changed since.
+        if (!lecture.erreur.isEmpty())
+            Anomalie(
+                QStringLiteral("Erreur : fichier XML modifié pendant l'importation, lecture arrêtée après ") +
+                QString::number(faites) + QStringLiteral(" inscription(s) (") + lecture.erreur +
+                QStringLiteral(")"));
     }
 
     // --- one registration ---
@@ -411,7 +434,10 @@ private:
             Champ c{QString::fromUtf8(f.nom), {}, false};
             if (f.sorte == Sorte::Date && !f.defaut && !e.aAttribut(c.nom)) {
                 Detail(QStringLiteral("Erreur LectureAttribut pour ") + c.nom);
-                c.valeur = debut_; // DerPrt: the start of the run
+                // DerPrt: the start of the run, written for a known breeder too, so that the
+                // purge of inactive breeders sees him come back.
+                c.valeur = debut_;
+                c.present = true;
                 champs.push_back(c);
                 continue;
             }
@@ -677,6 +703,13 @@ private:
 bool ImportInscriptions(ContexteImport& ctx, const QString& cheminXml, const OptionsImport& options) {
     if (!ctx.db) return false;
     return Import(ctx, options).Run(cheminXml);
+}
+
+QString QuestionFichierRefuse(const QString& cheminXml, const QString& refus) {
+    const QString crlf = QStringLiteral("\r\n");
+    return QStringLiteral("Fichier d'inscriptions refusé, aucune inscription n'a été importée :") + crlf +
+           cheminXml + crlf + crlf + QStringLiteral("Raison : ") + refus + crlf + crlf +
+           QStringLiteral("Voulez vous ouvrir le fichier de LOG ?");
 }
 
 bool ImportInscriptions(ContexteImport& ctx, const QString& cheminXml) {

@@ -122,6 +122,46 @@ TEST_F(Fenetre, ImportButtonAsksOpensTheLogAndEnablesTheMailOnAnomalies) {
     EXPECT_TRUE(w->CmdMail->isEnabled());
 }
 
+// A refused file is told as refused, with nothing imported, why and where; the log is offered.
+TEST_F(Fenetre, ARefusedFileHasItsOwnBox) {
+    inscriptions();
+    w->Importe = [this](const QString&, bool, bool& anomalie) {
+        anomalie = true;
+        w->Refus = "ligne 3 colonne 7 : fin de fichier inattendue";
+        return true;
+    };
+    dialogs.Answer(ui::vbYes);
+    w->CmdImportInscription->click();
+    EXPECT_EQ(
+        boites(),
+        QStringList({"Fichier d'inscriptions refusé, aucune inscription n'a été importée :\r\n" + shows +
+                     "Inscription.XML\r\n\r\nRaison : ligne 3 colonne 7 : fin de fichier "
+                     "inattendue\r\n\r\nVoulez vous ouvrir le fichier de LOG ?"}));
+    EXPECT_EQ(dialogs.Asked()[0].style, ui::vbYesNo | ui::vbExclamation);
+    EXPECT_EQ(affiches, QStringList({NomFichierLog}));
+    EXPECT_TRUE(w->CmdMail->isEnabled());
+}
+
+// The window's own import on a file with a byte that is not UTF-8: the box names the byte's place.
+TEST_F(Fenetre, TheRealImportOfAWronglyEncodedFileIsToldAsRefused) {
+    VolyraIO::Form1 f;
+    ASSERT_EQ(f.Form_Load(QDateTime(QDate(2025, 1, 15), QTime(10, 0))), VolyraIO::Issue::Demarre);
+    QFile x(shows + "Inscription.XML");
+    ASSERT_TRUE(x.open(QIODevice::WriteOnly));
+    x.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Inscriptions>\n<InsEnt PrD=\"0\"><Eleveur "
+            "Nom=\"Testeur "
+            "Web\"/></InsEnt>\n<InsEnt PrD=\"0\"><Eleveur Nom=\"F\xe9"
+            "camp\"/></InsEnt>\n</Inscriptions>\n");
+    x.close();
+    dialogs.Answer(ui::vbNo);
+    f.CmdImportInscription_Click();
+    ASSERT_EQ(boites().size(), 1);
+    EXPECT_TRUE(boites()[0].startsWith("Fichier d'inscriptions refusé, aucune inscription n'a été importée"));
+    EXPECT_TRUE(boites()[0].contains("Raison : ligne 4 colonne 32 : caractère mal encodé (octet 0xE9"))
+        << boites()[0].toStdString();
+    EXPECT_EQ(compte("Eleveur", "Nom = ?", {"Testeur Web"}), 0);
+}
+
 TEST_F(Fenetre, ADetailedLogStoredLastTimeRunsTheImportInDetailedMode) {
     reg(Cle4, "Volyra_IOLogDetail", "1");
     VolyraIO::Form1 f;

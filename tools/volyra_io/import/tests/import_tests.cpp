@@ -26,6 +26,7 @@ protected:
     QStringList log;
     std::deque<int> reponses; // answers of the error dialog; Abort once they run out
     std::vector<Question> questions;
+    QString refus; // why the last file was refused whole
 
     bool Importe(const QByteArray& xml, bool detail = false, bool* anomalie = nullptr) {
         ContexteImport ctx;
@@ -44,6 +45,7 @@ protected:
         const bool ok =
             ImportInscriptions(ctx, EcritFichier(home.path() + QStringLiteral("/Inscription.XML"), xml), opt);
         if (anomalie) *anomalie = ctx.anomalie;
+        refus = ctx.refus;
         EXPECT_EQ(Incoherences(db), QStringList());
         return ok;
     }
@@ -247,7 +249,8 @@ TEST_F(ImportTest, KnownBreederKeepsWhatTheFileDoesNotCarry) {
     EXPECT_EQ(rs.Value(QStringLiteral("NSoc")).toInt(), 2);
     EXPECT_EQ(rs.Value(QStringLiteral("Pol")).toString(), QStringLiteral("Mme"));
     EXPECT_EQ(rs.Value(QStringLiteral("Memo")).toString(), QStringLiteral("Fidèle"));
-    EXPECT_EQ(rs.Value(QStringLiteral("DerPrt")).toDateTime(), QDateTime(QDate(2020, 11, 7), QTime(9, 0)));
+    // Registered by this run: his last show is the run's start, whatever he had before.
+    EXPECT_EQ(rs.Value(QStringLiteral("DerPrt")).toDateTime(), QDateTime(QDate(2026, 11, 14), QTime(8, 30)));
     EXPECT_EQ(Valeur(QStringLiteral("SELECT CodeEle FROM InsEnt")).toInt(), 7);
 }
 
@@ -371,6 +374,22 @@ TEST_F(ImportTest, MalformedOrHostileFilesImportNothing) {
         {"too deep", profond, "imbrication"},
         {"empty", "", ""},
         {"not xml", "Nom;Ville\nDupont;Colmar\n", ""},
+        // The wrongly encoded byte is told where it stands, not at the declaration.
+        {"latin-1 byte in a UTF-8 file",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Inscriptions>\n<InsEnt>\n<Eleveur "
+         "Nom=\"F\xe9" "camp\"/>\n"
+         "</InsEnt>\n</Inscriptions>\n",
+         "ligne 4 colonne 16 : caractère mal encodé (octet 0xE9 invalide en UTF-8"},
+        {"cut inside a character", Fichier(valide) + "<!-- \xc3", "caractère mal encodé (octet 0xC3"},
+        {"unknown encoding", "<?xml version=\"1.0\" encoding=\"X-VOLYRA\"?><Inscriptions/>", "X-VOLYRA"},
+        // A second document pasted after the first: its registrations would be lost unseen.
+        {"two documents", Fichier(valide) + Fichier(valide), "contenu en trop après la fin du document"},
+        {"text after the root", Fichier(valide) + "fin", "contenu en trop"},
+        {"a value over a megabyte",
+         Fichier(Inscription("Nom=\"" + QByteArray((1 << 20) + 10, 'a') + "\"", "", "")), "trop long"},
+        {"a registration of 20001 elements",
+         Fichier(Inscription("Nom=\"Dupont\"", "", Ligne("Type=\"S\"").repeated(20000))),
+         "inscription trop grande"},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);
@@ -388,7 +407,22 @@ TEST_F(ImportTest, MalformedOrHostileFilesImportNothing) {
                         .contains(QString::fromUtf8(c.raison)));
         EXPECT_EQ(log.last(), QStringLiteral("Fin importation inscription"));
         EXPECT_TRUE(questions.empty());
+        EXPECT_TRUE(refus.startsWith(QStringLiteral("ligne "))) << refus.toStdString();
+        EXPECT_TRUE(refus.contains(QString::fromUtf8(c.raison))) << refus.toStdString();
     }
+    // Blanks, comments and processing instructions after the root are no fault; a file declared
+    // in Latin-1 reads in Latin-1.
+    ASSERT_TRUE(Importe(Fichier(Inscription("Nom=\"Apres\"", "", "")) + "<!-- fin -->\n<?fin x?>\n  \n"));
+    EXPECT_EQ(refus, QString());
+    ASSERT_TRUE(Importe("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><Inscriptions>" +
+                        Inscription("Nom=\"F\xe9" "camp\"", "", "") + "</Inscriptions>"));
+    EXPECT_EQ(refus, QString());
+    EXPECT_EQ(Compte(QStringLiteral("Eleveur")), 2);
+    EXPECT_EQ(Valeur(QStringLiteral("SELECT Count(*) FROM Eleveur WHERE Nom = ?"), {QStringLiteral("Fécamp")})
+                  .toInt(),
+              1);
+    db.Execute(QStringLiteral("DELETE FROM InsEnt"));
+    db.Execute(QStringLiteral("DELETE FROM Eleveur"));
     // Predefined entities and character references are plain text.
     ASSERT_TRUE(Importe(Fichier(Inscription("Nom=\"Dupont &amp; Fils &#233;\"", "", ""))));
     EXPECT_EQ(Valeur(QStringLiteral("SELECT Nom FROM Eleveur")).toString(),
