@@ -63,7 +63,7 @@ using Traduction = std::function<QVariant(const QString& champ, const QVariant& 
 QString ChargeTable(dao::Database& source, dao::Database& cible, const QString& table,
                     const Traduction& traduit, const Progression& progression);
 
-// The field-order warning of a copy.
+// The field-order warning of a copy; an empty `cible` says the field is missing in the target.
 QString AvertissementChamp(const QString& table, int position, const QString& source, const QString& cible);
 
 struct Options {

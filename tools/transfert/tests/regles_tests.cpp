@@ -68,6 +68,33 @@ TEST(TransfertCodes, TreeRecodingAndCollisions) {
     EXPECT_TRUE(rapport.contains("Groupe 70 sans catégorie 7")) << rapport.join("|").toStdString();
 }
 
+TEST(TransfertCodes, CollisionsComeInTheOrderOfTheWalkOfTheNewTree) {
+    using ModRecodage::Noeud;
+    const std::vector<Noeud> depart{{"1", "1", "Grandes", true},
+                                    {"10", "10", "Coqs", false},
+                                    {"11", "11", "Poules", false},
+                                    {"2", "2", "Naines", true},
+                                    {"20", "20", "Pigeons", false}};
+    struct Cas {
+        std::vector<std::pair<int, QString>> recodages;
+        QStringList rapport;
+    } cas[] = {
+        // Category 1 becomes 2: its race group 10 becomes 20, met under the first category 2.
+        {{{0, "2"}}, {"Existe déja 20", "Existe déja 2"}},
+        // Two race groups on 11, then a category given twice.
+        {{{1, "11"}, {3, "1"}}, {"Existe déja 11", "Existe déja 1"}},
+        // A race group under no category holds back the ones after it: they are still tested.
+        {{{1, "05"}, {4, "05"}},
+         {"Groupe 05 sans catégorie 0", "Existe déja 05", "Groupe 05 sans catégorie 0"}},
+    };
+    for (const Cas& c : cas) {
+        std::vector<Noeud> arbre = depart;
+        for (const auto& [pos, code] : c.recodages) ASSERT_TRUE(ModRecodage::Recode(arbre, pos, code));
+        EXPECT_EQ(ModRecodage::Collisions(arbre), c.rapport)
+            << ModRecodage::Collisions(arbre).join("|").toStdString();
+    }
+}
+
 TEST_F(TransfertShow, TreeOfTheShowWithAMissingCategory) {
     {
         dao::Database db = dao::DBEngine::OpenDatabase(source);
@@ -287,6 +314,26 @@ TEST_F(TransfertShow, FieldOrderWarning) {
     EXPECT_EQ(avertissements[1], "Erreur copie table : PrixH");
     // The other tables are copied all the same.
     EXPECT_EQ(Valeur(copie, "SELECT COUNT(*) FROM Animaux").toInt(), 5);
+}
+
+TEST_F(TransfertShow, AFieldMissingInTheTargetIsSaidToBeMissing) {
+    ModTransfert::CopieBase(source, cible);
+    dao::Database src = dao::DBEngine::OpenDatabase(source, false, true);
+    const std::vector<dao::Field> champs = src.GetTableDef("PrixH").Fields;
+    ASSERT_GE(champs.size(), 2u);
+    const QString dernier = champs.back().Name;
+    {
+        dao::Database copie = dao::DBEngine::OpenDatabase(cible);
+        copie.DeleteField("PrixH", dernier);
+    }
+    dao::Database copie = dao::DBEngine::OpenDatabase(cible);
+    const QStringList avertissements = ModTransfert::Etape5(src, copie, {}, {});
+    ASSERT_EQ(avertissements.size(), 2);
+    const QString attendu = "ATTENTION dans la table PrixH\r\nle champ N° " +
+                            QString::number(champs.size() - 1) + "\r\n'" + dernier +
+                            "' n'existe pas dans la base de destination\r\n\r\nCONSEIL :";
+    EXPECT_TRUE(avertissements[0].startsWith(attendu)) << avertissements[0].toStdString();
+    EXPECT_FALSE(avertissements[0].contains("''"));
 }
 
 } // namespace
