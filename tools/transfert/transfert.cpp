@@ -236,8 +236,13 @@ void EcritCodes(const QString& chemin, const QHash<QString, QString>& codes) {
 
 } // namespace
 
-QStringList Etape5(dao::Database& source, dao::Database& cible, const Options& options,
+QStringList Etape5(dao::Database& courante, dao::Database& cible, const Options& options,
                    const Progression& progression) {
+    // Every table is read from one moment of the current show, which the stations go on writing
+    // meanwhile: a breeder registered between two tables would otherwise leave a registration
+    // without its breeder in the copy.
+    const dao::Snapshot moment(courante, cible.Name());
+    dao::Database source = moment.Open();
     QHash<QString, QString> renumeros;
     if (options.TrieParNom) {
         renumeros = Renumerotation(source);

@@ -73,9 +73,10 @@ struct Options {
 };
 
 // Fills `cible` with every table of `source` in the order that its relations need, in one
-// transaction: committed when the end is reached, nothing kept otherwise (an error, a group of
-// more than MaxRacesGroupe races, Annulation). Returns the "Erreur copie table : " warnings of
-// the tables whose fields did not correspond (those tables stay empty, the others are copied).
+// transaction, every table read from one moment of `source` (a snapshot beside `cible`, so that
+// the stations may go on writing): committed when the end is reached, nothing kept otherwise (an error, a
+// group of more than MaxRacesGroupe races, Annulation). Returns the "Erreur copie table : " warnings of the
+// tables whose fields did not correspond (those tables stay empty, the others are copied).
 QStringList Etape5(dao::Database& source, dao::Database& cible, const Options& options,
                    const Progression& progression);
 

@@ -8,11 +8,14 @@
 //                                        again (holds it 10 ms, lets it go for a moment), after
 //                                        saying "pret": a station that never stops writing
 //   station create <db> <rows>           builds a new database of <rows> rows at <db>, over and
-//                                        over under new names <db>.1, <db>.2 … until killed
+//                                        over under the next free names <db>.1, <db>.2 … until
+//                                        killed
+//   station sql <db> <statement>...      runs the statements in one write transaction
 // A failure prints Jet's number and its text on the error output and ends with 1.
 #include "platform/dao/dao.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -31,6 +34,14 @@ int main(int argc, char** argv) {
             std::string line;
             std::getline(std::cin, line);
             db.Close();
+            return 0;
+        }
+        if (strcmp(argv[1], "sql") == 0) {
+            dao::Database db = dao::DBEngine::OpenDatabase(path);
+            dao::Transaction txn(db, true);
+            for (int i = 3; i < argc; ++i)
+                db.Execute(QString::fromLocal8Bit(argv[i]), {}, dao::dbFailOnError);
+            txn.Commit();
             return 0;
         }
         if (strcmp(argv[1], "hog") == 0) {
@@ -52,7 +63,9 @@ int main(int argc, char** argv) {
         if (strcmp(argv[1], "create") == 0) {
             const int rows = atoi(argv[3]);
             for (int n = 1;; ++n) {
-                dao::NewDatabase made(path + QStringLiteral(".%1").arg(n));
+                const QString target = path + QStringLiteral(".%1").arg(n);
+                if (QFileInfo::exists(target)) continue; // made by an earlier run
+                dao::NewDatabase made(target);
                 dao::TableDef t(QStringLiteral("Ligne"));
                 t.Fields = {dao::Field(QStringLiteral("N"), dao::dbLong),
                             dao::Field(QStringLiteral("Texte"), dao::dbText, 50)};

@@ -4,7 +4,9 @@
 #include "core/common/gestionerr.h"
 #include "tools/baseprobe/probe.h"
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 
 using namespace transfert_test;
 
@@ -261,6 +263,36 @@ TEST_F(TransfertShow, RenumberingByName) {
     dao::Database codes = dao::DBEngine::OpenDatabase(options.CheminCodes);
     EXPECT_EQ(Valeur(codes, "SELECT Apres FROM Code WHERE Avant = '100012'").toString(), "100666");
     EXPECT_EQ(Valeur(codes, "SELECT COUNT(*) FROM Code").toInt(), 5);
+}
+
+TEST_F(TransfertShow, ReadsOneMomentOfTheShowWhileAnotherStationGoesOnWriting) {
+    ModTransfert::CopieBase(source, cible);
+    dao::Database src = dao::DBEngine::OpenDatabase(source, false, true);
+    dao::Database copie = dao::DBEngine::OpenDatabase(cible);
+    QString poste;
+    const auto progression = [&](const QString& statut, float) {
+        // While the breeders are copied, a desk registers a new breeder with his entry form.
+        if (poste.isNull() && statut == "Table Eleveur") {
+            QProcess station;
+            station.start(QStringLiteral(STATION),
+                          {"sql", source,
+                           "INSERT INTO Eleveur (CodeEle, Nom, NSoc) VALUES (77, 'Nouveau', 1)",
+                           "INSERT INTO InsEnt (CodeEle) VALUES (77)"});
+            station.waitForFinished(20000);
+            poste =
+                QString::number(station.exitCode()) + QString::fromLocal8Bit(station.readAllStandardError());
+        }
+        return true;
+    };
+    const QStringList avertissements = ModTransfert::Etape5(src, copie, {}, progression);
+    EXPECT_EQ(poste, "0");
+    EXPECT_EQ(Valeur(src, "SELECT COUNT(*) FROM InsEnt WHERE CodeEle = 77").toInt(), 1);
+    // The copy is the show as it stood when the transfer began, every registration with its breeder.
+    EXPECT_EQ(Valeur(copie, "SELECT COUNT(*) FROM Eleveur").toInt(), 2);
+    EXPECT_EQ(Valeur(copie, "SELECT COUNT(*) FROM InsEnt").toInt(), 1);
+    // No working file is left beside the new database.
+    EXPECT_TRUE(QDir(folder).entryList({"*.volyra-*"}, QDir::Files | QDir::Hidden).isEmpty())
+        << QDir(folder).entryList(QDir::Files | QDir::Hidden).join(" ").toStdString();
 }
 
 TEST_F(TransfertShow, StopsLeaveNothingHalfWritten) {
