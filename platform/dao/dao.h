@@ -253,6 +253,7 @@ private:
     friend class DBEngine;
     friend class Recordset;
     friend class NewDatabase;
+    friend class Snapshot;
     std::shared_ptr<Impl> d_;
 };
 
@@ -371,6 +372,29 @@ void PutInPlace(const QString& temp, const QString& target);
 // Removes from `folder` the temporary files of this layer that no live program is writing
 // (left by a run that was killed). Returns how many were removed.
 int RemoveLeftovers(const QString& folder);
+// Copies the file `source` byte for byte into the new file `target` (3204 when it exists, 3026
+// on a full disk, 3044 otherwise); nothing is left at `target` when it fails.
+void CopyWholeFile(const QString& source, const QString& target);
+
+// A private copy of an open database at one moment, read at leisure while the stations go on
+// writing: the file is copied whole inside one read transaction of `source` (a writer at another
+// station waits only for the copy) under a temporary name beside `beside`, which RemoveLeftovers
+// leaves alone while the snapshot lives. The copy goes with the snapshot; close what Open() gave
+// first.
+class Snapshot {
+public:
+    Snapshot(Database& source, const QString& beside);
+    ~Snapshot();
+    Snapshot(const Snapshot&) = delete;
+    Snapshot& operator=(const Snapshot&) = delete;
+    const QString& Path() const { return path_; }
+    // The copy opened for reading, with the source's password.
+    Database Open() const;
+
+private:
+    QString path_, connect_;
+    std::unique_ptr<ExclusiveUse> guard_;
+};
 
 // RAII transaction: rolls back unless committed.
 class Transaction {

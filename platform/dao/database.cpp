@@ -8,7 +8,11 @@
 #include <QtGlobal>
 
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <random>
+#include <thread>
 
 namespace dao {
 namespace {
@@ -51,6 +55,20 @@ void checkPath(const QString& path) {
     if (path.isEmpty() || !fi.absoluteDir().exists()) Raise(3044, {fi.absolutePath()});
 }
 
+// Waits for another station's lock up to the timeout (milliseconds, in `arg`). SQLite's own
+// handler sleeps in growing steps of up to 100 ms, so a waiting station can lose the lock for
+// longer than its timeout to one that takes it again at once; short jittered steps see the
+// moments the lock is free, and two waiters do not fall in step.
+int busyWait(void* arg, int count) {
+    thread_local std::chrono::steady_clock::time_point start;
+    thread_local std::minstd_rand jitter(std::random_device{}());
+    const auto now = std::chrono::steady_clock::now();
+    if (count == 0) start = now;
+    if (now - start >= std::chrono::milliseconds(reinterpret_cast<intptr_t>(arg))) return 0;
+    std::this_thread::sleep_for(std::chrono::microseconds(200 + jitter() % 1800));
+    return 1;
+}
+
 sqlite3* openRaw(const QString& path, int flags) {
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
@@ -62,7 +80,7 @@ sqlite3* openRaw(const QString& path, int flags) {
     }
     sqlite3_extended_result_codes(db, 0);
     detail::registerFunctions(db);
-    sqlite3_busy_timeout(db, gBusyTimeout);
+    sqlite3_busy_handler(db, busyWait, reinterpret_cast<void*>(static_cast<intptr_t>(gBusyTimeout)));
     return db;
 }
 
@@ -97,9 +115,16 @@ std::shared_ptr<Database::Impl> makeImpl(sqlite3* db, const QString& path, const
 
 // The text order changed once ("Œ" now sorts as "OE"): indexes built before keep the old order,
 // which misleads seeks, until they are rebuilt. The file's user_version records that it was done.
+constexpr int kCollationVersion = 1;
+
+// A file this layer builds has its indexes in the current order: marked so before it takes its
+// name, its first opening there writes nothing (a kill then would leave a damaged file at the name).
+void markCollationCurrent(Database::Impl& d, const QString& schemaName = QStringLiteral("main")) {
+    d.exec(QStringLiteral("PRAGMA %1.user_version = %2").arg(schemaName).arg(kCollationVersion));
+}
+
 // A station that cannot take the write lock now leaves it to its next opening.
 void reindexAfterCollationChange(Database::Impl& d) {
-    constexpr int kCollationVersion = 1;
     if (d.readOnly || !d.hasCatalogue()) return;
     auto version = [&] {
         sqlite3_stmt* s = nullptr;
@@ -369,6 +394,7 @@ void exportInto(Database::Impl& d, const QString& file, const QString& password)
             detail::Stmt exp(d, QStringLiteral("SELECT sqlcipher_export('copie')"));
             exp.step();
         }
+        markCollationCurrent(d, QStringLiteral("copie")); // its indexes were just built
         d.exec(QStringLiteral("DETACH DATABASE copie"));
     } catch (...) {
         sqlite3_exec(d.db, "DETACH DATABASE copie", nullptr, nullptr, nullptr);
@@ -538,6 +564,9 @@ void NewDatabase::discard() {
 Database NewDatabase::Place() {
     if (temp_.isEmpty() || !db_.isOpen()) Raise(3420);
     try {
+        // Every write is done here, in the temporary file: the file at the target name is whole.
+        if (db_.TransactionDepth() > 0) Raise(3219);
+        markCollationCurrent(*db_.d_);
         db_.Close();
         PutInPlace(temp_, target_);
     } catch (...) {

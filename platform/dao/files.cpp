@@ -55,6 +55,72 @@ void PutInPlace(const QString& temp, const QString& target) {
     }
 }
 
+void CopyWholeFile(const QString& source, const QString& target) {
+    const QByteArray to = QFile::encodeName(target);
+    const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) Raise(3044, {source});
+    const int out = ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (out < 0) {
+        const int err = errno;
+        ::close(in);
+        raiseFileError(err, target);
+    }
+    int err = 0;
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) err = errno;
+        if (n <= 0) break;
+        for (ssize_t done = 0; done < n && !err;) {
+            const ssize_t w = ::write(out, buffer + done, static_cast<size_t>(n - done));
+            if (w < 0 && errno != EINTR) err = errno;
+            if (w > 0) done += w;
+        }
+        if (err) break;
+    }
+    ::close(in);
+    if (::close(out) != 0 && !err) err = errno;
+    if (err) {
+        ::unlink(to.constData());
+        raiseFileError(err == EEXIST ? EIO : err, target);
+    }
+}
+
+Snapshot::Snapshot(Database& source, const QString& beside) : path_(TempFileBeside(beside)) {
+    if (!source.isOpen()) Raise(3420);
+    const QString password = source.d_->password;
+    if (!password.isEmpty()) connect_ = QStringLiteral(";pwd=") + password;
+    guard_ = std::make_unique<ExclusiveUse>(path_);
+    try {
+        // A read transaction holds every writer's commit back while the file is copied; inside
+        // the caller's own transaction, that one does.
+        const bool own = source.TransactionDepth() == 0;
+        if (own) source.BeginTrans();
+        try {
+            source.Scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+            CopyWholeFile(source.Name(), path_);
+        } catch (...) {
+            if (own) source.Rollback();
+            throw;
+        }
+        if (own) source.CommitTrans();
+    } catch (...) {
+        detail::removeTemp(path_);
+        guard_.reset();
+        throw;
+    }
+}
+
+Snapshot::~Snapshot() {
+    detail::removeTemp(path_);
+    guard_.reset();
+}
+
+Database Snapshot::Open() const {
+    return DBEngine::OpenDatabase(path_, false, true, connect_);
+}
+
 namespace detail {
 
 void removeTemp(const QString& temp) {

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <fcntl.h>
 #include <map>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace dao {
@@ -74,21 +75,34 @@ std::unique_ptr<PresenceLock> PresenceLock::take(const QString& databasePath, bo
         return lock;
     }
     const QByteArray file = QFile::encodeName(fileOf(databasePath));
-    int fd = ::open(file.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) fd = ::open(file.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return nullptr; // a folder where nothing can be written: no station can change the file
-    lock->fd_ = fd;
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(DBEngine::BusyTimeout());
     for (;;) {
-        int rc = tryLock(fd, exclusive);
-        if (rc == 0) break;
-        if (rc != EAGAIN) {
-            if (exclusive) refuse(databasePath, true);
-            break; // a file system without locks: the database itself stays usable
+        int fd = ::open(file.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd < 0) fd = ::open(file.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return nullptr; // a folder where nothing can be written: no station can change the file
+        lock->fd_ = fd;
+        for (;;) {
+            int rc = tryLock(fd, exclusive);
+            if (rc == 0) break;
+            if (rc != EAGAIN) {
+                if (exclusive) refuse(databasePath, true);
+                break; // a file system without locks: the database itself stays usable
+            }
+            if (!wait || std::chrono::steady_clock::now() >= deadline) refuse(databasePath, exclusive);
+            QThread::msleep(10);
         }
-        if (!wait || std::chrono::steady_clock::now() >= deadline) refuse(databasePath, exclusive);
-        QThread::msleep(10);
+        // The lock file of a temporary file may be removed by a clean-up between its opening and
+        // its lock: a lock on a file that no longer has the name guards nothing, so take it anew.
+        struct stat held {
+        }, named{};
+        if (::fstat(fd, &held) != 0 || ::stat(file.constData(), &named) != 0 || held.st_ino != named.st_ino ||
+            held.st_dev != named.st_dev) {
+            ::close(fd);
+            lock->fd_ = -1;
+            continue;
+        }
+        break;
     }
     lock->exclusive_ = exclusive;
     return lock;

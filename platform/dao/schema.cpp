@@ -151,6 +151,8 @@ long reportedAttributes(const Field& f) {
 // A copy expression from an old column to a field of a new type.
 QString convertExpr(const QString& col, int from, const Field& to) {
     if (from == to.Type) return col;
+    // A text check refuses numbers: each value is written as the text a Text field gets from it.
+    if (isText(to.Type) && !isText(from)) return QStringLiteral("jettext(%1, %2)").arg(col).arg(from);
     // Checks run before SQLite's affinity: numbers held as text are turned into numbers here.
     if (isText(from) && (isInteger(to.Type) || to.Type == dbBoolean))
         return QStringLiteral("jetnumber(%1, 1)").arg(col);

@@ -76,6 +76,39 @@ void numberFunc(sqlite3_context* ctx, int, sqlite3_value** argv) {
         sqlite3_result_double(ctx, d);
 }
 
+// jettext(x, type): a stored value of the Jet type `type` as the text a Text field gets from it
+// (the layer's own conversion, so a type change writes what a recordset write would).
+void textFunc(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    sqlite3_value* v = argv[0];
+    QVariant raw;
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL:
+        sqlite3_result_null(ctx);
+        return;
+    case SQLITE_INTEGER:
+        raw = static_cast<qlonglong>(sqlite3_value_int64(v));
+        break;
+    case SQLITE_FLOAT:
+        raw = sqlite3_value_double(v);
+        break;
+    case SQLITE_TEXT:
+        sqlite3_result_value(ctx, v);
+        return;
+    default:
+        raw = QByteArray(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v));
+        break;
+    }
+    try {
+        const QByteArray t = ToFieldValue(dbText, detail::fromStorageValue(sqlite3_value_int(argv[1]), raw))
+                                 .toString()
+                                 .toUtf8();
+        sqlite3_result_text(ctx, t.constData(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+    } catch (const Error& e) {
+        const QByteArray m = QByteArrayLiteral("jet:") + QByteArray::number(e.Number()) + ':';
+        sqlite3_result_error(ctx, m.constData(), static_cast<int>(m.size()));
+    }
+}
+
 int collate(void*, int la, const void* pa, int lb, const void* pb) {
     return jet::CompareUtf8(la, pa, lb, pb);
 }
@@ -156,6 +189,7 @@ void registerFunctions(sqlite3* db) {
     sqlite3_create_function(db, "jetlike", 2, flags, nullptr, jetLikeFunc, nullptr, nullptr);
     sqlite3_create_function(db, "jetnumber", 2, flags, nullptr, numberFunc, nullptr, nullptr);
     sqlite3_create_function(db, "jetvalue", 3, flags, nullptr, valueFunc, nullptr, nullptr);
+    sqlite3_create_function(db, "jettext", 2, flags, nullptr, textFunc, nullptr, nullptr);
     sqlite3_create_function(db, "jetnot", 1, flags, nullptr, notFunc, nullptr, nullptr);
     static int up = 1;
     sqlite3_create_function(db, "ucase", 1, flags, &up, caseFunc, nullptr, nullptr);

@@ -25,19 +25,6 @@ private:
     bool pris_;
 };
 
-// The private copy of the source that the backup is read from, removed with its lock file.
-struct Instantane {
-    explicit Instantane(const QString& cible) : Chemin(dao::TempFileBeside(cible)) {}
-    ~Instantane() {
-        QFile::remove(Chemin);
-        QFile::remove(Chemin + QStringLiteral(".lck"));
-        QFile::remove(Chemin + QStringLiteral("-journal"));
-    }
-    Instantane(const Instantane&) = delete;
-    Instantane& operator=(const Instantane&) = delete;
-    const QString Chemin;
-};
-
 QString Connexion(const QString& motPasse) {
     return QStringLiteral("MS Access;pwd=") + motPasse;
 }
@@ -159,17 +146,11 @@ Resultat CopieBase(const QString& source, const QString& nomCopie, const Dialogu
     // The moment of the backup: the source file copied whole under a shared lock, which holds
     // every writer back for the few milliseconds of a file copy only; the row-by-row copy then
     // reads that moment at leisure while the stations go on writing.
-    Instantane instantane(nomCopie);
     try {
-        {
-            dao::Transaction lecture(src);
-            src.Scalar(QStringLiteral("SELECT Count(*) FROM sqlite_master"));
-            if (!QFile::copy(source, instantane.Chemin)) dao::Raise(3026);
-            lecture.Commit();
-        }
+        dao::Snapshot instantane(src, nomCopie);
         src.Close();
         const QString motPasse = r.MotPasse;
-        dao::Database lu = dao::DBEngine::OpenDatabase(instantane.Chemin, false, true, Connexion(motPasse));
+        dao::Database lu = instantane.Open();
         dao::NewDatabase nouvelle(nomCopie,
                                   motPasse.isEmpty() ? QString() : QStringLiteral(";pwd=") + motPasse);
         dao::Database& db = nouvelle.Db();

@@ -8,6 +8,7 @@
 #include "core/common/globals.h"
 #include "core/common/shelldoc.h"
 #include "libs/keywarden/clskeywarden.h"
+#include "platform/dao/dao.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/forme.h"
@@ -155,6 +156,8 @@ bool FrmCopie::Charge() {
         BaseDeRegistre::LitRegistre(registry::HKEY_CURRENT_USER, CleRegistre, "Index", "2").toInt());
     OptTime[n]->setChecked(true);
     OptTime_Click(n);
+    // What killed copies left in the backup folder: snapshots of the show and backups half-made.
+    dao::RemoveLeftovers(LblChemin->text());
     return true;
 }
 

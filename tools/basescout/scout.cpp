@@ -93,27 +93,39 @@ Deplacement DeplaceFichiers(const QString& source, const QString& destination, c
     for (const QString& nom : noms) {
         const QString de = src + nom, vers = dst + nom;
         if (QDir::cleanPath(de).compare(QDir::cleanPath(vers), Qt::CaseInsensitive) == 0) continue;
+        // Nobody may open a database while it changes folder: a station that has it open keeps
+        // it. The database it would replace is held the same way, since a station working in it
+        // would go on writing into a file that no longer has a name. Other files (the log mode)
+        // have no presence lock.
+        std::optional<dao::ExclusiveUse> seul, remplacee;
+        bool destination = false;
         try {
-            // Nobody may open a database while it changes folder: a station that has it open
-            // keeps it. Other files (the log mode) have no presence lock.
-            std::optional<dao::ExclusiveUse> seul;
-            if (nom.endsWith(QStringLiteral(".mdb"), Qt::CaseInsensitive)) seul.emplace(de);
-            if (QFileInfo::exists(vers)) {
-                if (!remplacer || !remplacer(nom)) continue;
-                if (!QFile::remove(vers)) {
-                    r.Refus << QStringLiteral("Impossible de supprimer ") + Affiche(vers);
-                    continue;
-                }
-            }
-            if (!QFile::rename(de, vers)) {
-                r.Refus << QStringLiteral("Impossible de déplacer ") + Affiche(de);
-                continue;
+            if (nom.endsWith(QStringLiteral(".mdb"), Qt::CaseInsensitive)) {
+                seul.emplace(de);
+                destination = true;
+                remplacee.emplace(vers);
             }
         } catch (const dao::Error& e) {
-            r.Refus << (e.Number() == 3356
-                            ? QStringLiteral("Base de donnée ouverte sur un autre poste, non déplacée : ")
-                            : e.Description() + QStringLiteral(" : ")) +
-                           Affiche(de);
+            if (e.Number() != 3356)
+                r.Refus << e.Description() + QStringLiteral(" : ") + Affiche(destination ? vers : de);
+            else if (destination)
+                r.Refus << QStringLiteral("Base de donnée de destination ouverte sur un autre poste, non "
+                                          "remplacée : ") +
+                               Affiche(vers);
+            else
+                r.Refus << QStringLiteral("Base de donnée ouverte sur un autre poste, non déplacée : ") +
+                               Affiche(de);
+            continue;
+        }
+        if (QFileInfo::exists(vers)) {
+            if (!remplacer || !remplacer(nom)) continue;
+            if (!QFile::remove(vers)) {
+                r.Refus << QStringLiteral("Impossible de supprimer ") + Affiche(vers);
+                continue;
+            }
+        }
+        if (!QFile::rename(de, vers)) {
+            r.Refus << QStringLiteral("Impossible de déplacer ") + Affiche(de);
             continue;
         }
         r.Deplaces << nom;

@@ -37,8 +37,9 @@ struct Deplacement {
 // Moves the files `noms` of `source` into `destination` (both ending with the separator).
 // `remplacer` answers "Base de donnée Existe déja…" for a name that stands in the destination
 // (false leaves both files). A database that another station or program has open stays where it
-// is (the check is made for ".mdb" files). When the moved file is the one named by "Fichier" in section
-// "VOLYRA" of `fichierIni` (compared without regard to case), that key is rewritten with its new path.
+// is, and one open in the destination is not replaced (the checks are made for ".mdb" files). When the moved
+// file is the one named by "Fichier" in section "VOLYRA" of `fichierIni` (compared without regard to case),
+// that key is rewritten with its new path.
 Deplacement DeplaceFichiers(const QString& source, const QString& destination, const QStringList& noms,
                             const QString& fichierIni,
                             const std::function<bool(const QString& nom)>& remplacer);

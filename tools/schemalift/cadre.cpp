@@ -68,8 +68,34 @@ bool Cadre::AjouteTable(const dao::TableDef& def) {
     return Essaie([&] { Db.CreateTable(def); });
 }
 
+QString TexteRequete(const QString& sql, const QVariantList& params) {
+    QString out;
+    int n = 0;
+    QChar quote;
+    for (const QChar ch : sql) {
+        if (!quote.isNull()) {
+            if (ch == quote) quote = QChar();
+        } else if (ch == QLatin1Char('\'') || ch == QLatin1Char('"')) {
+            quote = ch;
+        } else if (ch == QLatin1Char('?') && n < params.size()) {
+            const QVariant& v = params[n++];
+            if (v.isNull()) {
+                out += QStringLiteral("NULL");
+            } else if (v.typeId() == QMetaType::QString) {
+                out += QLatin1Char('\'') + v.toString().replace(QLatin1Char('\''), QStringLiteral("''")) +
+                       QLatin1Char('\'');
+            } else {
+                out += v.toString();
+            }
+            continue;
+        }
+        out += ch;
+    }
+    return out;
+}
+
 bool Cadre::Execute(const QString& sql, const QVariantList& params, bool requete) {
-    if (requete) Log(QStringLiteral("Requete de mise à jour : ") + sql);
+    if (requete) Log(QStringLiteral("Requete de mise à jour : ") + TexteRequete(sql, params));
     return Essaie([&] { Db.Execute(sql, params, dao::dbFailOnError); });
 }
 

@@ -69,6 +69,8 @@ void AjouteLigne(dao::Recordset& rs, const Valeurs& valeurs);
 dao::Field Champ(const QString& name, int type, int size = 0, bool zeroLength = false);
 // An index from "A;B" field names.
 dao::Index Cle(const QString& name, const QString& fields, bool primary, bool unique);
+// The statement as the log shows it: each bound "?" replaced by its value written as SQL.
+QString TexteRequete(const QString& sql, const QVariantList& params);
 // "4.04" for 404.
 QString TexteVersion(int numero);
 

@@ -215,6 +215,8 @@ void SchemaLift::Form_Load(const QStringList& arguments) {
     setWindowTitle(TitreFenetre());
     move(0, y());
     const Depart d = AnalyseLigne(arguments);
+    // What killed runs left beside the database: working copies, backups and compactions half-made.
+    if (!d.base.isEmpty()) dao::RemoveLeftovers(QFileInfo(d.base).absolutePath());
     Rappel = d.rappel;
     OptBD[1]->setText(d.base);
     if (d.testImmediat) CmdTest_Click();

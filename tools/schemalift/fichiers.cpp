@@ -5,7 +5,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QUuid>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -35,12 +34,7 @@ QString NomSauvegarde(const QString& chemin, int version) {
 }
 
 QString NomTemporaire(const QString& cible) {
-    QString t;
-    do {
-        t = cible + QLatin1Char('.') + QUuid::createUuid().toString(QUuid::Id128).left(12) +
-            QStringLiteral(".tmp");
-    } while (QFileInfo::exists(t));
-    return t;
+    return dao::TempFileBeside(cible);
 }
 
 void RemplaceFichier(const QString& fait, const QString& cible) {
@@ -49,20 +43,32 @@ void RemplaceFichier(const QString& fait, const QString& cible) {
                                             .arg(cible, QString::fromLocal8Bit(std::strerror(errno))));
 }
 
+void RetireTemporaire(const QString& tmp) {
+    QFile::remove(tmp);
+    QFile::remove(tmp + QStringLiteral("-journal"));
+    QFile::remove(tmp + QStringLiteral(".lck"));
+}
+
 void CopieFichier(const QString& source, const QString& cible) {
     if (!QFileInfo(source).isFile())
         throw ModGestionErr::Erreur(53, QStringLiteral("Fichier introuvable : %1").arg(source));
     const QString tmp = NomTemporaire(cible);
-    if (!QFile::copy(source, tmp)) {
-        QFile::remove(tmp);
-        throw ModGestionErr::Erreur(75, QStringLiteral("Impossible de copier %1 vers %2").arg(source, cible));
-    }
     try {
+        // Held while it is made, so that no start-up clean-up takes it for a leftover.
+        dao::ExclusiveUse enCours(tmp);
+        try {
+            dao::CopyWholeFile(source, tmp);
+        } catch (const dao::Error& e) {
+            throw ModGestionErr::Erreur(
+                75,
+                QStringLiteral("Impossible de copier %1 vers %2 : %3").arg(source, cible, e.Description()));
+        }
         RemplaceFichier(tmp, cible);
     } catch (...) {
-        QFile::remove(tmp);
+        RetireTemporaire(tmp);
         throw;
     }
+    RetireTemporaire(tmp);
 }
 
 int FormatCompactage(int code) {
@@ -90,12 +96,14 @@ void Compacter_BD(const QString& chemin, int code) {
     // Our engine writes one file format; the code only says that a compaction was asked for.
     const QString tmp = NomTemporaire(chemin);
     try {
+        dao::ExclusiveUse enCours(tmp);
         dao::DBEngine::CompactDatabase(chemin, tmp);
         RemplaceFichier(tmp, chemin);
     } catch (...) {
-        QFile::remove(tmp);
+        RetireTemporaire(tmp);
         throw;
     }
+    RetireTemporaire(tmp);
 }
 
 } // namespace schemalift

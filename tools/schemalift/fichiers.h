@@ -17,8 +17,12 @@ Elements ExtraireElement(const QString& chemin);
 // The proposed backup: folder + name + "-V" + version + "." + extension (Show-V402.mdb).
 QString NomSauvegarde(const QString& chemin, int version);
 
-// A unique file name beside `cible` that does not exist yet.
+// A unique file name beside `cible` that does not exist yet, of the database layer's kind, so that
+// what a killed run leaves goes at the next start (dao::RemoveLeftovers); hold it with
+// dao::ExclusiveUse while it is made.
 QString NomTemporaire(const QString& cible);
+// Removes a temporary file with its journal and presence file.
+void RetireTemporaire(const QString& tmp);
 // Copies `source` to `cible`, replacing it; a ModGestionErr::Erreur with a French text on failure
 // (the target is then as it was).
 void CopieFichier(const QString& source, const QString& cible);

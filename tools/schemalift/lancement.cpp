@@ -81,16 +81,18 @@ bool Lancement::Execute(const Cases& cases, int versionBase, int versionCible) {
                               .arg(AfficheVersion(VersionsDesCases()[i])));
     const QString travail = NomTemporaire(nomBase_);
     dao::Database db;
+    std::unique_ptr<dao::ExclusiveUse> enCours;
     auto abandonne = [&](const QString& raison) {
         if (db.isOpen()) {
             while (db.TransactionDepth() > 0) db.Rollback();
             db.Close();
         }
-        QFile::remove(travail);
-        QFile::remove(travail + QStringLiteral(".lck"));
+        RetireTemporaire(travail);
         return Echoue(raison);
     };
     try {
+        // The working copy is held for the whole run, so that no start-up clean-up takes it.
+        enCours = std::make_unique<dao::ExclusiveUse>(travail);
         CopieFichier(nomBase_, travail);
         db = dao::DBEngine::OpenDatabase(travail, true);
         VersionAccess(db, travail, journal_);
@@ -121,7 +123,7 @@ bool Lancement::Execute(const Cases& cases, int versionBase, int versionCible) {
         db.Close();
         RemplaceFichier(travail, nomBase_);
         // The working copy's own presence file: nobody but this run ever knew its name.
-        QFile::remove(travail + QStringLiteral(".lck"));
+        RetireTemporaire(travail);
     } catch (...) {
         const ModGestionErr::InfoErreur e = ModGestionErr::ErreurCourante();
         return abandonne(QStringLiteral("Erreur %1 %2").arg(e.Number).arg(e.Description));

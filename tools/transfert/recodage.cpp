@@ -2,6 +2,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 namespace ModRecodage {
 
 namespace {
@@ -47,20 +49,36 @@ bool Recode(std::vector<Noeud>& arbre, int position, const QString& code) {
 }
 
 QStringList Collisions(const std::vector<Noeud>& arbre) {
+    // The lists of the map, each in the order of its texts (so of the new codes).
+    std::vector<const Noeud*> categories, groupes;
+    for (const Noeud& n : arbre) (n.Categorie ? categories : groupes).push_back(&n);
+    const auto parTexte = [](const Noeud* a, const Noeud* b) { return Texte(*a) < Texte(*b); };
+    std::stable_sort(categories.begin(), categories.end(), parTexte);
+    std::stable_sort(groupes.begin(), groupes.end(), parTexte);
+    QSet<QString> codesCategories;
+    for (const Noeud* c : categories) codesCategories.insert(c->Code);
+
     QStringList rapport;
-    QSet<QString> categories, groupes;
-    for (const Noeud& n : arbre) {
-        if (!n.Categorie) continue;
-        if (categories.contains(n.Code)) rapport << QStringLiteral("Existe déja ") + n.Code;
-        categories.insert(n.Code);
+    // A race group is compared with the one just before it in its list, whatever its category.
+    const auto groupe = [&](size_t j) {
+        const QString code = groupes[j]->Code.left(2);
+        if (j > 0 && groupes[j - 1]->Code.left(2) == code) rapport << QStringLiteral("Existe déja ") + code;
+    };
+    // The walk of the new tree: each category, then the race groups that follow it in their list.
+    size_t j = 0;
+    for (size_t i = 0; i < categories.size(); ++i) {
+        const QString premier = categories[i]->Code.left(1);
+        if (i > 0 && categories[i - 1]->Code.left(1) == premier)
+            rapport << QStringLiteral("Existe déja ") + premier;
+        for (; j < groupes.size() && groupes[j]->Code.left(1) == premier; ++j) groupe(j);
     }
-    for (const Noeud& n : arbre) {
-        if (n.Categorie) continue;
-        if (groupes.contains(n.Code)) rapport << QStringLiteral("Existe déja ") + n.Code;
-        groupes.insert(n.Code);
-        if (!categories.contains(n.Code.left(1)))
-            rapport << QStringLiteral("Groupe ") + n.Code + QStringLiteral(" sans catégorie ") +
-                           n.Code.left(1);
+    // The race groups that the walk could not place (their category is no category's code, or
+    // one such group stood before them) are still tested, so that no collision escapes.
+    for (; j < groupes.size(); ++j) {
+        groupe(j);
+        const QString code = groupes[j]->Code;
+        if (!codesCategories.contains(code.left(1)))
+            rapport << QStringLiteral("Groupe ") + code + QStringLiteral(" sans catégorie ") + code.left(1);
     }
     return rapport;
 }

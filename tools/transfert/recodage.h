@@ -31,7 +31,9 @@ std::vector<Noeud> ChargeArbre(dao::Database& db);
 bool Recode(std::vector<Noeud>& arbre, int position, const QString& code);
 
 // The report of the new codes that cannot stand: a category or race-group code given twice
-// ("Existe déja " and the code), and a race group whose new category is no category's new code.
+// ("Existe déja " and the code), in the order of the walk of the new tree (each category in the
+// order of the new codes, then its race groups), then the race groups that the walk cannot place:
+// their collisions and each race group whose new category is no category's new code.
 // Empty when the codes can be used.
 QStringList Collisions(const std::vector<Noeud>& arbre);
 

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -130,6 +131,10 @@ void Transfer::Form_Load() {
     }
     NumEtape = 1;
     Stb->clearMessage();
+    // What killed transfers left: beside the next show's database (its copy being built, the
+    // snapshot of the current show) and in the temporary folder (the code database).
+    dao::RemoveLeftovers(QFileInfo(LblNom[1]->text()).absolutePath());
+    dao::RemoveLeftovers(QDir::tempPath());
 }
 
 void Transfer::LblNom_Click(int index) {

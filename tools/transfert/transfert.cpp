@@ -134,10 +134,13 @@ int PasRenumerotation(int n) {
 }
 
 QString AvertissementChamp(const QString& table, int position, const QString& source, const QString& cible) {
+    // A field missing in the target is said so, rather than compared with an empty name.
+    const QString ecart = cible.isEmpty()
+                              ? QStringLiteral("' n'existe pas dans la base de destination")
+                              : QStringLiteral("' ne correspond pas à '") + cible + QLatin1Char('\'');
     return QStringLiteral("ATTENTION dans la table ") + table + QStringLiteral("\r\nle champ N° ") +
-           QString::number(position) + QStringLiteral("\r\n'") + source +
-           QStringLiteral("' ne correspond pas à '") + cible +
-           QStringLiteral("'\r\n\r\nCONSEIL :\r\nSupprimer la base de destination OU \r\n"
+           QString::number(position) + QStringLiteral("\r\n'") + source + ecart +
+           QStringLiteral("\r\n\r\nCONSEIL :\r\nSupprimer la base de destination OU \r\n"
                           "utiliser un nom de base qui n'existe pas");
 }
 
@@ -233,8 +236,13 @@ void EcritCodes(const QString& chemin, const QHash<QString, QString>& codes) {
 
 } // namespace
 
-QStringList Etape5(dao::Database& source, dao::Database& cible, const Options& options,
+QStringList Etape5(dao::Database& courante, dao::Database& cible, const Options& options,
                    const Progression& progression) {
+    // Every table is read from one moment of the current show, which the stations go on writing
+    // meanwhile: a breeder registered between two tables would otherwise leave a registration
+    // without its breeder in the copy.
+    const dao::Snapshot moment(courante, cible.Name());
+    dao::Database source = moment.Open();
     QHash<QString, QString> renumeros;
     if (options.TrieParNom) {
         renumeros = Renumerotation(source);

@@ -63,7 +63,7 @@ using Traduction = std::function<QVariant(const QString& champ, const QVariant& 
 QString ChargeTable(dao::Database& source, dao::Database& cible, const QString& table,
                     const Traduction& traduit, const Progression& progression);
 
-// The field-order warning of a copy.
+// The field-order warning of a copy; an empty `cible` says the field is missing in the target.
 QString AvertissementChamp(const QString& table, int position, const QString& source, const QString& cible);
 
 struct Options {
@@ -73,9 +73,10 @@ struct Options {
 };
 
 // Fills `cible` with every table of `source` in the order that its relations need, in one
-// transaction: committed when the end is reached, nothing kept otherwise (an error, a group of
-// more than MaxRacesGroupe races, Annulation). Returns the "Erreur copie table : " warnings of
-// the tables whose fields did not correspond (those tables stay empty, the others are copied).
+// transaction, every table read from one moment of `source` (a snapshot beside `cible`, so that
+// the stations may go on writing): committed when the end is reached, nothing kept otherwise (an error, a
+// group of more than MaxRacesGroupe races, Annulation). Returns the "Erreur copie table : " warnings of the
+// tables whose fields did not correspond (those tables stay empty, the others are copied).
 QStringList Etape5(dao::Database& source, dao::Database& cible, const Options& options,
                    const Progression& progression);
 

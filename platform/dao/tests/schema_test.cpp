@@ -167,6 +167,65 @@ TEST_F(SchemaTest, RebuildsKeepRowsOrderIndexesAndRelations) {
     EXPECT_EQ(db.GetTableDef(QStringLiteral("Eleveur")).field(QStringLiteral("Mail")), nullptr);
 }
 
+TEST_F(SchemaTest, TypeChangesCarryTheValuesOfATableWithRows) {
+    // The changes the upgrade steps and the table tools make, each on a column holding a value and a
+    // Null: the value read back after the change.
+    struct Case {
+        int from;
+        QVariant value;
+        int to;
+        int size;
+        QVariant expected;
+    } cases[] = {
+        {dbByte, 7, dbText, 3, QStringLiteral("7")},
+        {dbInteger, -5, dbText, 2, QStringLiteral("-5")},
+        {dbLong, 123456, dbText, 10, QStringLiteral("123456")},
+        {dbBoolean, true, dbText, 5, QStringLiteral("Vrai")},
+        {dbCurrency, QVariant::fromValue(Currency::fromDouble(12.5)), dbText, 10, QStringLiteral("12.5")},
+        {dbSingle, 2.5f, dbText, 10, QStringLiteral("2.5")},
+        {dbDouble, 0.1, dbText, 10, QStringLiteral("0.1")},
+        {dbDate, QDateTime(QDate(2026, 3, 15), QTime(14, 25, 30)), dbText, 19,
+         QStringLiteral("2026-03-15 14:25:30")},
+        {dbLong, 42, dbMemo, 0, QStringLiteral("42")},
+        {dbText, QStringLiteral("31"), dbInteger, 0, 31},
+        {dbText, QStringLiteral("9.5"), dbSingle, 0, 9.5f},
+        {dbText, QStringLiteral("12.25"), dbCurrency, 0, QVariant::fromValue(Currency::fromDouble(12.25))},
+        {dbInteger, 32000, dbLong, 0, 32000},
+        {dbLong, 300, dbInteger, 0, 300},
+        {dbInteger, 95, dbSingle, 0, 95.0f},
+        {dbSingle, 96.5f, dbDouble, 0, 96.5},
+        {dbDouble, 2.75, dbInteger, 0, 3},
+        {dbInteger, 1, dbBoolean, 0, true},
+        {dbText, QStringLiteral("FR12"), dbText, 20, QStringLiteral("FR12")},
+        {dbText, QStringLiteral("Long"), dbMemo, 0, QStringLiteral("Long")},
+        {dbMemo, QStringLiteral("Court"), dbText, 10, QStringLiteral("Court")},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString table = QStringLiteral("T%1").arg(++n);
+        TableDef t(table);
+        t.Fields = {Field(QStringLiteral("Id"), dbLong),
+                    Field(QStringLiteral("V"), c.from, c.from == dbText ? 20 : 0)};
+        db.CreateTable(t);
+        db.Execute(QStringLiteral("INSERT INTO %1 (Id, V) VALUES (1, ?), (2, NULL)").arg(table), {c.value},
+                   dbFailOnError);
+        const std::string what = QStringLiteral("%1 -> %2").arg(c.from).arg(c.to).toStdString();
+        ASSERT_EQ(errorOf([&] { db.AlterField(table, QStringLiteral("V"), c.to, c.size); }), 0) << what;
+        EXPECT_EQ(db.GetTableDef(table).field(QStringLiteral("V"))->Type, c.to) << what;
+        Recordset rs = db.OpenRecordset(QStringLiteral("SELECT V FROM %1 ORDER BY Id").arg(table));
+        EXPECT_EQ(rs.Value(0), c.expected) << what << " " << rs.Value(0).toString().toStdString();
+        rs.MoveNext();
+        EXPECT_TRUE(rs.Value(0).isNull()) << what;
+    }
+    // A text that is too long for the new size still fails the change, and leaves the table.
+    TableDef t(QStringLiteral("Trop"));
+    t.Fields = {Field(QStringLiteral("V"), dbLong)};
+    db.CreateTable(t);
+    db.Execute(QStringLiteral("INSERT INTO Trop (V) VALUES (123456)"));
+    EXPECT_EQ(errorOf([&] { db.AlterField(QStringLiteral("Trop"), QStringLiteral("V"), dbText, 3); }), 3163);
+    EXPECT_EQ(db.GetTableDef(QStringLiteral("Trop")).field(QStringLiteral("V"))->Type, dbLong);
+}
+
 TEST_F(SchemaTest, FailedRebuildLeavesTheTableAsItWas) {
     makeBreeders();
     addBreeder(1, QStringLiteral("Dupont"), QStringLiteral("Quimper"));

@@ -4,14 +4,23 @@
 //                                        its input (or its end), then closes it
 //   station counter <db> <busy ms>       takes one number of the counter row Compteur.Nbr and
 //                                        says how many milliseconds that took
+//   station hog <db> <ms>                for <ms> milliseconds, takes the write lock again and
+//                                        again (holds it 10 ms, lets it go for a moment), after
+//                                        saying "pret": a station that never stops writing
+//   station create <db> <rows>           builds a new database of <rows> rows at <db>, over and
+//                                        over under the next free names <db>.1, <db>.2 … until
+//                                        killed
+//   station sql <db> <statement>...      runs the statements in one write transaction
 // A failure prints Jet's number and its text on the error output and ends with 1.
 #include "platform/dao/dao.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <unistd.h>
 
 int main(int argc, char** argv) {
     if (argc < 4) return 2;
@@ -26,6 +35,49 @@ int main(int argc, char** argv) {
             std::getline(std::cin, line);
             db.Close();
             return 0;
+        }
+        if (strcmp(argv[1], "sql") == 0) {
+            dao::Database db = dao::DBEngine::OpenDatabase(path);
+            dao::Transaction txn(db, true);
+            for (int i = 3; i < argc; ++i)
+                db.Execute(QString::fromLocal8Bit(argv[i]), {}, dao::dbFailOnError);
+            txn.Commit();
+            return 0;
+        }
+        if (strcmp(argv[1], "hog") == 0) {
+            dao::Database db = dao::DBEngine::OpenDatabase(path);
+            const int ms = atoi(argv[3]);
+            printf("pret\n");
+            fflush(stdout);
+            QElapsedTimer t;
+            t.start();
+            while (t.elapsed() < ms) {
+                dao::Transaction txn(db, true);
+                db.Execute(QStringLiteral("UPDATE Compteur SET Nbr = Nbr + 1"), {}, dao::dbFailOnError);
+                usleep(10000);
+                txn.Commit();
+                usleep(300);
+            }
+            return 0;
+        }
+        if (strcmp(argv[1], "create") == 0) {
+            const int rows = atoi(argv[3]);
+            for (int n = 1;; ++n) {
+                const QString target = path + QStringLiteral(".%1").arg(n);
+                if (QFileInfo::exists(target)) continue; // made by an earlier run
+                dao::NewDatabase made(target);
+                dao::TableDef t(QStringLiteral("Ligne"));
+                t.Fields = {dao::Field(QStringLiteral("N"), dao::dbLong),
+                            dao::Field(QStringLiteral("Texte"), dao::dbText, 50)};
+                t.Indexes = {dao::Index(QStringLiteral("N"), {QStringLiteral("N")}, true)};
+                made.Db().CreateTable(t);
+                dao::Transaction txn(made.Db());
+                for (int i = 0; i < rows; ++i)
+                    made.Db().Execute(QStringLiteral("INSERT INTO Ligne (N, Texte) VALUES (?, ?)"),
+                                      {i, QStringLiteral("Ligne %1").arg(i)}, dao::dbFailOnError);
+                txn.Commit();
+                made.Place().Close();
+            }
         }
         if (strcmp(argv[1], "counter") == 0) {
             dao::DBEngine::SetBusyTimeout(atoi(argv[3]));

@@ -1,9 +1,16 @@
 // Several stations on one database, each a process of its own.
 #include "platform/dao/tests/fixture.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QThread>
+#include <sqlite3.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 using namespace dao;
 
@@ -174,4 +181,82 @@ TEST_F(StationsTest, TheYieldingReaderLeavesTheCallersTransactionAlone) {
     }
     db.Rollback();
     EXPECT_EQ(db.Scalar(QStringLiteral("SELECT Count(*) FROM Eleveur")).toInt(), 1);
+}
+
+TEST_F(StationsTest, AWaitingStationIsServedWhileAnotherTakesTheLockAgainAndAgain) {
+    db = DBEngine::OpenDatabase(path());
+    TableDef t(QStringLiteral("Compteur"));
+    t.Fields = {Field(QStringLiteral("Nbr"), dbLong)};
+    db.CreateTable(t);
+    db.Execute(QStringLiteral("INSERT INTO Compteur (Nbr) VALUES (0)"), {}, dbFailOnError);
+    db.Close();
+    QProcess hog;
+    hog.start(QStringLiteral(STATION), {QStringLiteral("hog"), path(), QStringLiteral("8000")});
+    ASSERT_TRUE(hog.waitForReadyRead(10000));
+    ASSERT_EQ(hog.readLine().trimmed(), "pret");
+    // The lock is free for a fraction of a millisecond between two of its transactions: a waiter
+    // that only looks every 100 ms misses it for longer than its timeout.
+    for (int i = 0; i < 3; ++i) {
+        QProcess taker;
+        taker.start(QStringLiteral(STATION), {QStringLiteral("counter"), path(), QStringLiteral("1500")});
+        ASSERT_TRUE(taker.waitForFinished(10000));
+        EXPECT_EQ(taker.exitCode(), 0) << taker.readAllStandardError().toStdString();
+    }
+    EXPECT_EQ(hog.state(), QProcess::Running) << "the writing station ended before the takers";
+    hog.kill();
+    hog.waitForFinished();
+}
+
+TEST_F(StationsTest, AKilledCreatorNeverLeavesADamagedFileAtTheTargetName) {
+    const QString base = path(QStringLiteral("neuve.db"));
+    // Every journal made in the folder: one beside a file at its name means that file was written
+    // there, where a kill would leave it damaged.
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, QFile::encodeName(dir.path()).constData(), IN_CREATE), 0);
+    QProcess creator;
+    creator.start(QStringLiteral(STATION), {QStringLiteral("create"), base, QStringLiteral("200")});
+    ASSERT_TRUE(creator.waitForStarted(5000));
+    // Killed at a moment of its own after some files were made, as a station may be.
+    QThread::msleep(400 + QRandomGenerator::global()->bounded(400));
+    creator.kill();
+    ASSERT_TRUE(creator.waitForFinished(5000));
+    QStringList journals;
+    alignas(inotify_event) char events[64 * 1024];
+    for (ssize_t n; (n = ::read(watch, events, sizeof events)) > 0;)
+        for (char* p = events; p < events + n;
+             p += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(p)->len) {
+            const auto* e = reinterpret_cast<inotify_event*>(p);
+            const QString name = e->len ? QString::fromLocal8Bit(e->name) : QString();
+            static const QRegularExpression atName(QStringLiteral("^neuve\\.db\\.\\d+-journal$"));
+            if (atName.match(name).hasMatch()) journals << name;
+        }
+    ::close(watch);
+    EXPECT_TRUE(journals.isEmpty()) << journals.join(' ').toStdString();
+    const QStringList made = QDir(dir.path()).entryList({QStringLiteral("neuve.db.*")}, QDir::Files);
+    int checked = 0;
+    for (const QString& name : made) {
+        static const QRegularExpression target(QStringLiteral("^neuve\\.db\\.\\d+$"));
+        if (!target.match(name).hasMatch()) continue;
+        // A file at its name never needs a journal: it is whole on its own.
+        EXPECT_FALSE(QFile::exists(dir.filePath(name + QStringLiteral("-journal")))) << name.toStdString();
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(dir.filePath(name)).constData(), &raw,
+                                  SQLITE_OPEN_READONLY, nullptr),
+                  SQLITE_OK);
+        sqlite3_stmt* s = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(raw, "PRAGMA user_version", -1, &s, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+        EXPECT_EQ(sqlite3_column_int(s, 0), 1) << "its first opening would write: " << name.toStdString();
+        sqlite3_finalize(s);
+        sqlite3_close(raw);
+        Database check = DBEngine::OpenDatabase(dir.filePath(name), false, true);
+        EXPECT_EQ(check.Scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        EXPECT_EQ(check.Scalar(QStringLiteral("SELECT count(*) FROM Ligne")).toInt(), 200);
+        ++checked;
+    }
+    EXPECT_GT(checked, 0) << made.join(' ').toStdString();
+    // What the killed run left under temporary names goes at the next clean-up.
+    RemoveLeftovers(dir.path());
+    EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("*.volyra-*")}, QDir::Files).isEmpty());
 }

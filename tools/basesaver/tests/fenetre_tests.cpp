@@ -3,6 +3,7 @@
 #include "tools/basesaver/frmcopie.h"
 
 #include "core/common/baseregistre.h"
+#include "platform/dao/tests/restes.h"
 #include "platform/profile/profile.h"
 #include "platform/shell/tests/isolated_home.h"
 #include "platform/ui/scripted_dialogs.h"
@@ -12,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
@@ -101,6 +103,19 @@ TEST_F(Fenetre, TimedCopyIsDueOneIntervalAfterTheChoiceAndRunsOnTheTick) {
     EXPECT_EQ(Registre("Automatique"), "Non");
     EXPECT_FALSE(w.Timer1->isActive());
     EXPECT_EQ(w.Panneau[1]->text(), "Jamais");
+}
+
+TEST_F(Fenetre, TheStartRemovesWhatKilledCopiesLeftInTheBackupFolderButNotALiveOne) {
+    ASSERT_TRUE(restes::TueUnCreateur(QStringLiteral(STATION), expo));
+    restes::Vivant vivant(QStringLiteral(STATION), expo);
+    ASSERT_TRUE(vivant.Ouvert());
+    basesaver::FrmCopie w;
+    Prepare(w);
+    ASSERT_TRUE(w.Charge());
+    ASSERT_EQ(w.LblChemin->text(), expo);
+    // Only the file that a live program holds is left, with its presence file.
+    EXPECT_EQ(restes::Temporaires(expo), QStringList({QFileInfo(vivant.Chemin()).fileName(),
+                                                      QFileInfo(vivant.Chemin()).fileName() + ".lck"}));
 }
 
 TEST_F(Fenetre, ShowsItsCaptionsWholeInBothModes) {

@@ -33,6 +33,18 @@ void Ecrit(const QString& path, const QByteArray& contenu = "x") {
     f.write(contenu);
 }
 
+// Another station that holds `path` open until it is let go.
+void Tient(QProcess& station, const QString& path) {
+    station.start(QStringLiteral(STATION), {"hold", path, "shared"});
+    ASSERT_TRUE(station.waitForReadyRead(10000));
+    ASSERT_EQ(station.readLine().trimmed(), "ouvert");
+}
+void Lache(QProcess& station) {
+    station.write("\n");
+    station.closeWriteChannel();
+    ASSERT_TRUE(station.waitForFinished(10000));
+}
+
 class Dossiers : public ::testing::Test {
 protected:
     IsolatedHome home;
@@ -117,9 +129,7 @@ TEST_F(Dossiers, ADatabaseOpenOnAnotherStationIsNotMoved) {
     Show(pgm + "Expo2026.mdb", 407, "Club");
     Show(pgm + "Libre.mdb", 407, "Club");
     QProcess station;
-    station.start(QStringLiteral(STATION), {"hold", pgm + "Expo2026.mdb", "shared"});
-    ASSERT_TRUE(station.waitForReadyRead(10000));
-    ASSERT_EQ(station.readLine().trimmed(), "ouvert");
+    ASSERT_NO_FATAL_FAILURE(Tient(station, pgm + "Expo2026.mdb"));
 
     const ModBaseScout::Deplacement r =
         ModBaseScout::DeplaceFichiers(pgm, docs, {"Expo2026.mdb", "Libre.mdb"}, ini, {});
@@ -129,11 +139,40 @@ TEST_F(Dossiers, ADatabaseOpenOnAnotherStationIsNotMoved) {
     EXPECT_TRUE(QFile::exists(pgm + "Expo2026.mdb"));
     EXPECT_FALSE(QFile::exists(docs + "Expo2026.mdb"));
 
-    station.write("\n");
-    station.closeWriteChannel();
-    ASSERT_TRUE(station.waitForFinished(10000));
+    ASSERT_NO_FATAL_FAILURE(Lache(station));
     EXPECT_EQ(ModBaseScout::DeplaceFichiers(pgm, docs, {"Expo2026.mdb"}, ini, {}).Deplaces,
               QStringList{"Expo2026.mdb"});
+}
+
+TEST_F(Dossiers, ADestinationOpenOnAnotherStationIsNotReplaced) {
+    Show(pgm + "Expo2026.mdb", 407, "Nouvelle");
+    Show(docs + "Expo2026.mdb", 406, "Ouverte");
+    QProcess station;
+    ASSERT_NO_FATAL_FAILURE(Tient(station, docs + "Expo2026.mdb"));
+
+    int questions = 0;
+    const ModBaseScout::Deplacement r =
+        ModBaseScout::DeplaceFichiers(pgm, docs, {"Expo2026.mdb"}, ini, [&](const QString&) {
+            ++questions;
+            return true;
+        });
+    EXPECT_TRUE(r.Deplaces.isEmpty());
+    ASSERT_EQ(r.Refus.size(), 1);
+    EXPECT_TRUE(r.Refus[0].contains("destination ouverte sur un autre poste")) << r.Refus[0].toStdString();
+    EXPECT_EQ(questions, 0);
+    // Both stay: the station goes on working in the file it has open, under its name.
+    EXPECT_TRUE(QFile::exists(pgm + "Expo2026.mdb"));
+    {
+        dao::Database db = dao::DBEngine::OpenDatabase(docs + "Expo2026.mdb", false, true);
+        EXPECT_EQ(db.Scalar("SELECT Txt FROM Tables WHERE Pos = 'MP' AND Arg = 'VOLYRA'").toString(),
+                  "Ouverte");
+    }
+
+    ASSERT_NO_FATAL_FAILURE(Lache(station));
+    EXPECT_EQ(
+        ModBaseScout::DeplaceFichiers(pgm, docs, {"Expo2026.mdb"}, ini, [](const QString&) { return true; })
+            .Deplaces,
+        QStringList{"Expo2026.mdb"});
 }
 
 TEST_F(Dossiers, SearchWalksTheTreeSkipsTheDocumentsFolderAndSumsIn64Bits) {

@@ -325,7 +325,9 @@ bool ChangeType(Cadre& c, const QString& table, const QString& champ, const dao:
                 const QString& suppression) {
     int type = -1;
     if (!c.Essaie([&] {
-            if (const dao::Field* f = c.Db.GetTableDef(table).field(champ)) type = f->Type;
+            // The definition is held while its field is read: field() points into it.
+            const dao::TableDef def = c.Db.GetTableDef(table);
+            if (const dao::Field* f = def.field(champ)) type = f->Type;
         }))
         return false;
     if (type < 0 || type == nouveau.Type) {

@@ -124,6 +124,13 @@ bool ConvertitRecompenses(Cadre& c, bool gerer, bool demi) {
             const int fin = static_cast<int>(std::nearbyint(maxi * 10));
             for (int i = debut; i <= fin; i += demi ? 5 : 1) notes.push_back(i);
         }
+        // The new text fields refuse an empty text: such an award gets no row, and the others go on.
+        if (sansNote && (code.isEmpty() || nom.isEmpty())) {
+            c.Log(QStringLiteral("Récompense « %1 » sans code ou sans nom : non reprise")
+                      .arg(old.Value(QStringLiteral("CodeRec")).toString()));
+            old.MoveNext();
+            continue;
+        }
         const int passes = sansNote ? 1 : static_cast<int>(notes.size());
         for (int k = 1; k <= passes; ++k) {
             const long numero = std::max(base + k, dernier + 1);
@@ -171,22 +178,25 @@ QVariant NumeroCage(dao::Database& db, const QString& rec, const QVariant& note)
     return db.Scalar(sql, {rec});
 }
 
-// Stage 4: each cage's award number; true when every cage with an award found its number.
+// Stage 4: each cage's award number. A cage whose award matches none (a stale code) keeps
+// NRec Null and is logged, by breeder and CageID since unnumbered cages all have NCage 0: one
+// stale code must not hold back the upgrade of a show. True when the cages could be read.
 bool ConvertitCages(Cadre& c) {
     c.Log(QStringLiteral("Ouverture Table InsDet"));
     c.AjouteChamp(QStringLiteral("InsDet"), Champ(QStringLiteral("NRec"), dao::dbInteger));
     c.Log(QStringLiteral("Debut initialisation InsDet"));
-    bool complet = true;
-    c.Essaie([&] {
+    return c.Essaie([&] {
         dao::Recordset rs = c.Db.OpenRecordset(QStringLiteral("InsDet"), dao::dbOpenTable);
         for (; !rs.Eof(); rs.MoveNext()) {
             const QString rec = rs.Value(QStringLiteral("Rec")).toString();
             if (rec.isEmpty()) continue;
             const QVariant n = NumeroCage(c.Db, rec, rs.Value(QStringLiteral("NoteRec")));
             if (n.isNull()) {
-                complet = false;
-                c.Echec(QStringLiteral("Cage %1 : la récompense %2 n'existe pas, le champ Rec est conservé")
-                            .arg(rs.Value(QStringLiteral("NCage")).toString(), rec));
+                c.Log(QStringLiteral("Cage de l'éleveur %1 (CageID %2, NCage %3) : la récompense %4 n'existe "
+                                     "pas, la cage reste sans récompense")
+                          .arg(rs.Value(QStringLiteral("CodeEle")).toString(),
+                               rs.Value(QStringLiteral("CageID")).toString(),
+                               rs.Value(QStringLiteral("NCage")).toString(), rec));
                 continue;
             }
             rs.Edit();
@@ -194,7 +204,6 @@ bool ConvertitCages(Cadre& c) {
             rs.Update();
         }
     });
-    return complet && c.Reussi();
 }
 
 void ParamPoints(Cadre& c) {

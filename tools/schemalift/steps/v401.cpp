@@ -75,15 +75,21 @@ void Version401(Cadre& c) {
         c.Log(QStringLiteral("Ouverture table RecompenseV3"));
         dao::Recordset neu = c.Db.OpenRecordset(QStringLiteral("RecompenseV3"), dao::dbOpenTable);
         for (; !old.Eof(); old.MoveNext()) {
+            const QString code = old.Value(QStringLiteral("CodeRec")).toString().trimmed();
+            const QString nom = old.Value(QStringLiteral("NomRec")).toString().trimmed();
+            // The new text fields refuse an empty text: such an award is left out, the others go on.
+            if (code.isEmpty() || nom.isEmpty()) {
+                c.Log(QStringLiteral("Récompense « %1 » sans code ou sans nom : non reprise")
+                          .arg(old.Value(QStringLiteral("CodeRec")).toString()));
+                continue;
+            }
             const bool ok = c.Essaie([&] {
-                AjouteLigne(
-                    neu,
-                    {{QStringLiteral("NRec"), old.Value(QStringLiteral("NRec"))},
-                     {QStringLiteral("CodeRec"), old.Value(QStringLiteral("CodeRec")).toString().trimmed()},
-                     {QStringLiteral("NomRec"), old.Value(QStringLiteral("NomRec")).toString().trimmed()},
-                     {QStringLiteral("Montant"), old.Value(QStringLiteral("Montant"))},
-                     {QStringLiteral("Ordre"), old.Value(QStringLiteral("Ordre"))},
-                     {QStringLiteral("ASupprimer"), old.Value(QStringLiteral("ASupprimer"))}});
+                AjouteLigne(neu, {{QStringLiteral("NRec"), old.Value(QStringLiteral("NRec"))},
+                                  {QStringLiteral("CodeRec"), code},
+                                  {QStringLiteral("NomRec"), nom},
+                                  {QStringLiteral("Montant"), old.Value(QStringLiteral("Montant"))},
+                                  {QStringLiteral("Ordre"), old.Value(QStringLiteral("Ordre"))},
+                                  {QStringLiteral("ASupprimer"), old.Value(QStringLiteral("ASupprimer"))}});
             });
             complet = complet && ok;
         }

@@ -133,6 +133,39 @@ TEST_F(LiftTest, Step401PutsEveryBreederInClubOneAndCopiesTheAwards) {
     EXPECT_EQ(valeur(path, "SELECT count(*) FROM Eleveur").toInt(), 0);
 }
 
+TEST_F(LiftTest, Steps400And401GoPastAStaleAwardCodeAndAnAwardWithoutCodeOrName) {
+    const QString path = base(306);
+    execute(path, "INSERT INTO Recompense (CodeRec, NomRec, Montant, Mini, Maxi, Ordre) VALUES "
+                  "('  ', 'Vide', 1, 0, 0, 1), ('EXC', 'Excellent', 5, 0, 0, 2), ('V', '  ', 1, 0, 0, 3)");
+    execute(path, "INSERT INTO InsDet (CodeEle, CodeAni, Type, Seq, NCage, Rec, NoteRec) VALUES "
+                  "(7, 'P', 'A', 1, 0, 'EXC', 0), (7, 'P', 'A', 2, 0, 'ZZZ', 0)");
+    const QString stale = valeur(path, "SELECT CageID FROM InsDet WHERE Rec = 'ZZZ'").toString();
+    ASSERT_TRUE(etape(path, 400)) << textes().join("\n").toStdString();
+    EXPECT_EQ(liste(path, "SELECT NRec, CodeRec FROM RecompenseV2"), "201|EXC");
+    EXPECT_EQ(liste(path, "SELECT Seq, NRec FROM InsDet ORDER BY Seq"), "1|201 2|null");
+    EXPECT_TRUE(
+        textes().contains("Cage de l'éleveur 7 (CageID " + stale +
+                          ", NCage 0) : la récompense ZZZ n'existe pas, la cage reste sans récompense"))
+        << textes().join("\n").toStdString();
+    const auto refus = [](const QString& code) {
+        return "Récompense « " + code + " » sans code ou sans nom : non reprise";
+    };
+    EXPECT_TRUE(textes().contains(refus("  ")));
+    EXPECT_TRUE(textes().contains(refus("V")));
+    for (const QString& l : textes()) EXPECT_FALSE(l.startsWith("Erreur")) << l.toStdString();
+    EXPECT_EQ(ouvre(path).GetTableDef("InsDet").field("Rec"), nullptr);
+
+    // 4.01 on awards numbered by 4.00: a blank code or name is left out, the others are copied.
+    execute(path, "INSERT INTO RecompenseV2 (NRec, CodeRec, NomRec, Montant, Ordre) VALUES "
+                  "(301, ' ', 'Blanc', 1, 3), (401, 'B', ' ', 1, 4), (501, 'C', 'Assez', 1, 5)");
+    journal.Efface();
+    ASSERT_TRUE(etape(path, 401)) << textes().join("\n").toStdString();
+    EXPECT_EQ(liste(path, "SELECT NRec, CodeRec FROM RecompenseV3 ORDER BY NRec"), "201|EXC 501|C");
+    EXPECT_TRUE(textes().contains(refus(" ")));
+    EXPECT_TRUE(textes().contains(refus("B")));
+    EXPECT_FALSE(ouvre(path).HasTable("RecompenseV2"));
+}
+
 TEST_F(LiftTest, Steps402And403AddNamesWidenRingsAndMakeCageTypes) {
     const QString path = base(401);
     execute(path, "INSERT INTO Animaux (CodeAni, Nom, Nom2) VALUES ('P1', 'Poule', '')");
@@ -192,6 +225,11 @@ TEST_F(LiftTest, Step404WidensCageNumbersAndSeedsTheNumberingTables) {
     EXPECT_EQ(valeur(path, "SELECT count(*) FROM Etiq2 WHERE CodeEt = 'L7163'").toInt(), 38);
     EXPECT_EQ(valeur(path, "SELECT count(*) FROM Etiq2 WHERE CodeEt = 'Enve'").toInt(), 38);
     EXPECT_TRUE(textes().contains("Duplication Etiq2 pour le CodeEt=Enve"));
+    // The log names the model, not the statement's placeholder.
+    EXPECT_TRUE(textes().contains("Requete de mise à jour : UPDATE Etiq2 SET CodeEt = 'L7163' WHERE Code "
+                                  "<> '6' AND CodeEt IS NULL"))
+        << textes().join("\n").toStdString();
+    for (const QString& l : textes()) EXPECT_FALSE(l.contains("?")) << l.toStdString();
     EXPECT_EQ(liste(path, "SELECT JouA FROM Eleveur"), "A");
     EXPECT_EQ(liste(path, "SELECT NomCourt FROM TypeCage"), "S");
     EXPECT_EQ(liste(path, "SELECT NumeroPH, ChampionEC, NCollec FROM InsDet"), "0||0");

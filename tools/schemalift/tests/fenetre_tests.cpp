@@ -5,11 +5,13 @@
 #include "core/common/apiini.h"
 #include "core/common/baseregistre.h"
 #include "core/common/globals.h"
+#include "platform/dao/tests/restes.h"
 #include "platform/ui/tests/legendes.h"
 #include "tools/schemalift/detection.h"
 #include "tools/schemalift/fenetres.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -82,6 +84,16 @@ TEST_F(FenetreTest, RappelTestsAtOnceRunsAndHandsTheDatabaseOn) {
     QFile lance(bin + "lance.txt");
     for (int i = 0; i < 200 && !lance.exists(); ++i) QThread::msleep(20);
     EXPECT_TRUE(lance.exists());
+}
+
+TEST_F(FenetreTest, TheStartRemovesWhatKilledRunsLeftBesideTheDatabaseButNotALiveOne) {
+    ASSERT_TRUE(restes::TueUnCreateur(QStringLiteral(STATION), dir));
+    restes::Vivant vivant(QStringLiteral(STATION), dir);
+    ASSERT_TRUE(vivant.Ouvert());
+    SchemaLift w;
+    charge(w, {path});
+    EXPECT_EQ(restes::Temporaires(dir), QStringList({QFileInfo(vivant.Chemin()).fileName(),
+                                                     QFileInfo(vivant.Chemin()).fileName() + ".lck"}));
 }
 
 TEST_F(FenetreTest, ADatabaseUsedByAnotherProgramIsRefusedWithTheWarning) {

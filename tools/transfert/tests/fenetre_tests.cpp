@@ -4,6 +4,7 @@
 #include "core/common/apiini.h"
 #include "core/common/baseregistre.h"
 #include "core/common/globals.h"
+#include "platform/dao/tests/restes.h"
 #include "platform/ui/tests/legendes.h"
 
 #include <QCheckBox>
@@ -67,6 +68,16 @@ TEST_F(TransfertWindow, ProposesTheNamesAndRefusesOneFileTwice) {
     EXPECT_EQ(w->NumEtape, 1);
     EXPECT_TRUE(dialogs.Texts().last().startsWith(
         "Cette base de donnée est à la version 406 le programme est à la version 407"));
+}
+
+TEST_F(TransfertWindow, TheStartRemovesWhatKilledTransfersLeftBesideTheNextDatabaseButNotALiveOne) {
+    ASSERT_TRUE(restes::TueUnCreateur(QStringLiteral(STATION), folder));
+    restes::Vivant vivant(QStringLiteral(STATION), folder);
+    ASSERT_TRUE(vivant.Ouvert());
+    auto w = ouvre();
+    ASSERT_EQ(w->LblNom[1]->text(), folder + "Copie.MDB");
+    EXPECT_EQ(restes::Temporaires(folder), QStringList({QFileInfo(vivant.Chemin()).fileName(),
+                                                        QFileInfo(vivant.Chemin()).fileName() + ".lck"}));
 }
 
 TEST_F(TransfertWindow, RecodesCopiesAndNamesTheNewDatabase) {

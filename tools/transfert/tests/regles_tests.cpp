@@ -4,7 +4,9 @@
 #include "core/common/gestionerr.h"
 #include "tools/baseprobe/probe.h"
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 
 using namespace transfert_test;
 
@@ -66,6 +68,33 @@ TEST(TransfertCodes, TreeRecodingAndCollisions) {
     EXPECT_TRUE(rapport.contains("Existe déja 5")) << rapport.join("|").toStdString();
     EXPECT_TRUE(rapport.contains("Existe déja 51")) << rapport.join("|").toStdString();
     EXPECT_TRUE(rapport.contains("Groupe 70 sans catégorie 7")) << rapport.join("|").toStdString();
+}
+
+TEST(TransfertCodes, CollisionsComeInTheOrderOfTheWalkOfTheNewTree) {
+    using ModRecodage::Noeud;
+    const std::vector<Noeud> depart{{"1", "1", "Grandes", true},
+                                    {"10", "10", "Coqs", false},
+                                    {"11", "11", "Poules", false},
+                                    {"2", "2", "Naines", true},
+                                    {"20", "20", "Pigeons", false}};
+    struct Cas {
+        std::vector<std::pair<int, QString>> recodages;
+        QStringList rapport;
+    } cas[] = {
+        // Category 1 becomes 2: its race group 10 becomes 20, met under the first category 2.
+        {{{0, "2"}}, {"Existe déja 20", "Existe déja 2"}},
+        // Two race groups on 11, then a category given twice.
+        {{{1, "11"}, {3, "1"}}, {"Existe déja 11", "Existe déja 1"}},
+        // A race group under no category holds back the ones after it: they are still tested.
+        {{{1, "05"}, {4, "05"}},
+         {"Groupe 05 sans catégorie 0", "Existe déja 05", "Groupe 05 sans catégorie 0"}},
+    };
+    for (const Cas& c : cas) {
+        std::vector<Noeud> arbre = depart;
+        for (const auto& [pos, code] : c.recodages) ASSERT_TRUE(ModRecodage::Recode(arbre, pos, code));
+        EXPECT_EQ(ModRecodage::Collisions(arbre), c.rapport)
+            << ModRecodage::Collisions(arbre).join("|").toStdString();
+    }
 }
 
 TEST_F(TransfertShow, TreeOfTheShowWithAMissingCategory) {
@@ -236,6 +265,36 @@ TEST_F(TransfertShow, RenumberingByName) {
     EXPECT_EQ(Valeur(codes, "SELECT COUNT(*) FROM Code").toInt(), 5);
 }
 
+TEST_F(TransfertShow, ReadsOneMomentOfTheShowWhileAnotherStationGoesOnWriting) {
+    ModTransfert::CopieBase(source, cible);
+    dao::Database src = dao::DBEngine::OpenDatabase(source, false, true);
+    dao::Database copie = dao::DBEngine::OpenDatabase(cible);
+    QString poste;
+    const auto progression = [&](const QString& statut, float) {
+        // While the breeders are copied, a desk registers a new breeder with his entry form.
+        if (poste.isNull() && statut == "Table Eleveur") {
+            QProcess station;
+            station.start(QStringLiteral(STATION),
+                          {"sql", source,
+                           "INSERT INTO Eleveur (CodeEle, Nom, NSoc) VALUES (77, 'Nouveau', 1)",
+                           "INSERT INTO InsEnt (CodeEle) VALUES (77)"});
+            station.waitForFinished(20000);
+            poste =
+                QString::number(station.exitCode()) + QString::fromLocal8Bit(station.readAllStandardError());
+        }
+        return true;
+    };
+    const QStringList avertissements = ModTransfert::Etape5(src, copie, {}, progression);
+    EXPECT_EQ(poste, "0");
+    EXPECT_EQ(Valeur(src, "SELECT COUNT(*) FROM InsEnt WHERE CodeEle = 77").toInt(), 1);
+    // The copy is the show as it stood when the transfer began, every registration with its breeder.
+    EXPECT_EQ(Valeur(copie, "SELECT COUNT(*) FROM Eleveur").toInt(), 2);
+    EXPECT_EQ(Valeur(copie, "SELECT COUNT(*) FROM InsEnt").toInt(), 1);
+    // No working file is left beside the new database.
+    EXPECT_TRUE(QDir(folder).entryList({"*.volyra-*"}, QDir::Files | QDir::Hidden).isEmpty())
+        << QDir(folder).entryList(QDir::Files | QDir::Hidden).join(" ").toStdString();
+}
+
 TEST_F(TransfertShow, StopsLeaveNothingHalfWritten) {
     ModTransfert::CopieBase(source, cible);
     dao::Database src = dao::DBEngine::OpenDatabase(source, false, true);
@@ -287,6 +346,26 @@ TEST_F(TransfertShow, FieldOrderWarning) {
     EXPECT_EQ(avertissements[1], "Erreur copie table : PrixH");
     // The other tables are copied all the same.
     EXPECT_EQ(Valeur(copie, "SELECT COUNT(*) FROM Animaux").toInt(), 5);
+}
+
+TEST_F(TransfertShow, AFieldMissingInTheTargetIsSaidToBeMissing) {
+    ModTransfert::CopieBase(source, cible);
+    dao::Database src = dao::DBEngine::OpenDatabase(source, false, true);
+    const std::vector<dao::Field> champs = src.GetTableDef("PrixH").Fields;
+    ASSERT_GE(champs.size(), 2u);
+    const QString dernier = champs.back().Name;
+    {
+        dao::Database copie = dao::DBEngine::OpenDatabase(cible);
+        copie.DeleteField("PrixH", dernier);
+    }
+    dao::Database copie = dao::DBEngine::OpenDatabase(cible);
+    const QStringList avertissements = ModTransfert::Etape5(src, copie, {}, {});
+    ASSERT_EQ(avertissements.size(), 2);
+    const QString attendu = "ATTENTION dans la table PrixH\r\nle champ N° " +
+                            QString::number(champs.size() - 1) + "\r\n'" + dernier +
+                            "' n'existe pas dans la base de destination\r\n\r\nCONSEIL :";
+    EXPECT_TRUE(avertissements[0].startsWith(attendu)) << avertissements[0].toStdString();
+    EXPECT_FALSE(avertissements[0].contains("''"));
 }
 
 } // namespace
