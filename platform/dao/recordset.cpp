@@ -160,17 +160,36 @@ struct TableRs : Recordset::Impl {
         return r;
     }
 
-    std::vector<Row> query(const QString& where, const QVariantList& params, const QString& order,
-                           int limit) {
+    QString queryText(const QString& where, const QString& order, int limit) const {
         QString sql = QStringLiteral("SELECT %1 FROM %2").arg(info->selectList, table());
         if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
         if (!order.isEmpty()) sql += QStringLiteral(" ORDER BY ") + order;
         sql += QStringLiteral(" LIMIT %1").arg(limit);
+        return sql;
+    }
+
+    std::vector<Row> run(const QString& sql, const QVariantList& params) {
         Stmt s(*db, sql);
         s.bindAll(params);
         std::vector<Row> out;
         while (s.step()) out.push_back(read(s));
         return out;
+    }
+
+    std::vector<Row> query(const QString& where, const QVariantList& params, const QString& order,
+                           int limit) {
+        return run(queryText(where, order, limit), params);
+    }
+
+    // The text of the frequent queries (seek, walk) by their shape, built once per index: building
+    // it again at each call cost as much as the statement itself.
+    enum Shape : quint64 { SeekEqual = 1, First, NextByRowid, NextSameKey, NextGreater };
+    QHash<quint64, QString> shapes;
+    template <class Make> const QString& shaped(Shape kind, quint64 detail, Make&& make) {
+        const quint64 key = (static_cast<quint64>(kind) << 56) | detail;
+        auto it = shapes.find(key);
+        if (it == shapes.end()) it = shapes.insert(key, make());
+        return *it;
     }
 
     // The key columns of the current order, the rowid last (column -1).
@@ -272,7 +291,7 @@ struct TableRs : Recordset::Impl {
     void moveFirst() override {
         checkDb();
         cancel();
-        auto rows = query({}, {}, orderSql(0, true), kAhead);
+        auto rows = run(shaped(First, 0, [&] { return queryText({}, orderSql(0, true), kAhead); }), {});
         if (rows.empty()) {
             cur.reset();
             atBof = atEof = true;
@@ -319,26 +338,42 @@ struct TableRs : Recordset::Impl {
             std::vector<Row> rows;
             size_t n = keyCols.size();
             if (n == 0) {
-                rows = query(QStringLiteral("rowid > ?"), {cur->rowid}, orderSql(0, true), kAhead);
+                rows = run(
+                    shaped(NextByRowid, 0,
+                           [&] { return queryText(QStringLiteral("rowid > ?"), orderSql(0, true), kAhead); }),
+                    {cur->rowid});
             } else {
-                QStringList eq, lhs, qs;
                 QVariantList keys;
-                for (size_t i = 0; i < n; ++i) {
-                    eq << colName(keyCols[i]) + QStringLiteral(" = ?");
-                    lhs << colName(keyCols[i]);
-                    qs << QStringLiteral("?");
-                    keys << pos[i];
-                }
+                for (size_t i = 0; i < n; ++i) keys << pos[i];
                 if (!keyUnique) {
                     QVariantList p = keys;
                     p << cur->rowid;
-                    rows = query(eq.join(QStringLiteral(" AND ")) + QStringLiteral(" AND rowid > ?"), p,
-                                 QStringLiteral("rowid"), kAhead);
+                    rows = run(shaped(NextSameKey, 0,
+                                      [&] {
+                                          QStringList eq;
+                                          for (size_t i = 0; i < n; ++i)
+                                              eq << colName(keyCols[i]) + QStringLiteral(" = ?");
+                                          return queryText(eq.join(QStringLiteral(" AND ")) +
+                                                               QStringLiteral(" AND rowid > ?"),
+                                                           QStringLiteral("rowid"), kAhead);
+                                      }),
+                               p);
                 }
-                if (static_cast<int>(rows.size()) < kAhead) {
-                    auto more = query(QStringLiteral("(%1) > (%2)")
-                                          .arg(lhs.join(QStringLiteral(", ")), qs.join(QStringLiteral(", "))),
-                                      keys, orderSql(0, true), kAhead - static_cast<int>(rows.size()));
+                const int left = kAhead - static_cast<int>(rows.size());
+                if (left > 0) {
+                    auto more = run(shaped(NextGreater, static_cast<quint64>(left),
+                                           [&] {
+                                               QStringList lhs, qs;
+                                               for (size_t i = 0; i < n; ++i) {
+                                                   lhs << colName(keyCols[i]);
+                                                   qs << QStringLiteral("?");
+                                               }
+                                               return queryText(QStringLiteral("(%1) > (%2)")
+                                                                    .arg(lhs.join(QStringLiteral(", ")),
+                                                                         qs.join(QStringLiteral(", "))),
+                                                                orderSql(0, true), left);
+                                           }),
+                                    keys);
                     for (Row& r : more) rows.push_back(std::move(r));
                 }
             }
@@ -509,6 +544,7 @@ struct TableRs : Recordset::Impl {
             if (f.Descending) allAsc = false;
         }
         keyUnique = idx.Unique || idx.Primary;
+        shapes.clear();
         // Jet leaves the recordset on the first record of the new order.
         moveFirst();
     }
@@ -528,19 +564,24 @@ struct TableRs : Recordset::Impl {
         }
         size_t n = key.size();
         auto equal = [&](bool first) -> std::optional<Row> {
-            QStringList where;
             QVariantList p;
+            quint64 nulls = 0;
             for (size_t j = 0; j < n; ++j) {
                 if (key[j].isNull())
-                    where << colName(keyCols[j]) + QStringLiteral(" IS NULL");
-                else {
-                    where << colName(keyCols[j]) + QStringLiteral(" = ?");
+                    nulls |= quint64(1) << j;
+                else
                     p << key[j];
-                }
             }
-            auto rows = query(where.join(QStringLiteral(" AND ")), p, orderSql(n, first), 1);
+            const QString& sql = shaped(SeekEqual, (nulls << 16) | (n << 1) | (first ? 1 : 0), [&] {
+                QStringList where;
+                for (size_t j = 0; j < n; ++j)
+                    where << colName(keyCols[j]) +
+                                 (key[j].isNull() ? QStringLiteral(" IS NULL") : QStringLiteral(" = ?"));
+                return queryText(where.join(QStringLiteral(" AND ")), orderSql(n, first), 1);
+            });
+            auto rows = run(sql, p);
             if (rows.empty()) return std::nullopt;
-            return rows.front();
+            return std::move(rows.front());
         };
         std::optional<Row> found;
         if (op == QLatin1String("="))
