@@ -111,11 +111,22 @@ QVariantList parametresPurge(const QDate& limite) {
 
 } // namespace
 
-QString ClauseSQL(const Selection& s, int tri) {
+namespace {
+
+// The fields of a LigneEleveur, in its order: a selection read for the tree reads no others.
+const QStringList kChampsLigne = {
+    QStringLiteral("CodeEle"), QStringLiteral("Nom"),  QStringLiteral("Pol"),    QStringLiteral("NEleveur"),
+    QStringLiteral("Ind"),     QStringLiteral("Tel"),  QStringLiteral("Bureau"), QStringLiteral("Portable"),
+    QStringLiteral("Fax"),     QStringLiteral("Adr1"), QStringLiteral("Adr2"),   QStringLiteral("CdP"),
+    QStringLiteral("Ville"),   QStringLiteral("Pays"), QStringLiteral("Mail"),   QStringLiteral("NSoc")};
+
+// The selection's SELECT with `colonnes` of Eleveur.
+QString clause(const Selection& s, int tri, const QString& colonnes) {
     QString sql = tri == TriSociete
-                      ? QStringLiteral("SELECT Societe.NSoc AS NSocClub, Societe.NomSoc, Eleveur.* "
-                                       "FROM Societe LEFT JOIN Eleveur ON Societe.NSoc = Eleveur.NSoc")
-                      : QStringLiteral("SELECT Eleveur.* FROM Eleveur");
+                      ? QStringLiteral("SELECT Societe.NSoc AS NSocClub, Societe.NomSoc, ") + colonnes +
+                            QStringLiteral(" FROM Societe LEFT JOIN Eleveur ON Societe.NSoc = "
+                                           "Eleveur.NSoc")
+                      : QStringLiteral("SELECT ") + colonnes + QStringLiteral(" FROM Eleveur");
     QStringList termes;
     terme(termes, s.Membre, QStringLiteral("Mbr"));
     terme(termes, s.Participant, QStringLiteral("Prt"));
@@ -128,6 +139,12 @@ QString ClauseSQL(const Selection& s, int tri) {
     if (!termes.isEmpty())
         sql += QStringLiteral(" WHERE (") + termes.join(QStringLiteral(" AND ")) + QLatin1Char(')');
     return sql;
+}
+
+} // namespace
+
+QString ClauseSQL(const Selection& s, int tri) {
+    return clause(s, tri, QStringLiteral("Eleveur.*"));
 }
 
 QString OrdreTri(int tri) {
@@ -149,28 +166,25 @@ int TriLu(const QVariant& stocke) {
 
 std::vector<LigneEleveur> LitSelection(dao::Database& db, const Selection& s, int tri, const QString& ordre) {
     std::vector<LigneEleveur> out;
-    dao::Recordset rs = db.OpenRecordset(ClauseSQL(s, tri) + ordre, dao::dbOpenSnapshot);
     const bool club = tri == TriSociete;
+    const QString colonnes = QStringLiteral("Eleveur.") + kChampsLigne.join(QStringLiteral(", Eleveur."));
+    dao::Recordset rs = db.OpenRecordset(clause(s, tri, colonnes) + ordre, dao::dbOpenSnapshot);
+    out.reserve(static_cast<size_t>(rs.RecordCount()));
+    // By position: the club sort puts NSocClub and NomSoc before the breeder's fields.
+    const int premier = club ? 2 : 0;
+    const auto texte = [&rs](int i) {
+        const QVariant v = rs.Value(i);
+        return v.isNull() ? QString() : v.toString();
+    };
     for (; !rs.Eof(); rs.MoveNext()) {
         LigneEleveur l;
-        l.CodeEle = rs.Value(QStringLiteral("CodeEle")).toInt();
-        l.Nom = texte(rs, QStringLiteral("Nom"));
-        l.Pol = texte(rs, QStringLiteral("Pol"));
-        l.NEleveur = texte(rs, QStringLiteral("NEleveur"));
-        l.Ind = texte(rs, QStringLiteral("Ind"));
-        l.Tel = texte(rs, QStringLiteral("Tel"));
-        l.Bureau = texte(rs, QStringLiteral("Bureau"));
-        l.Portable = texte(rs, QStringLiteral("Portable"));
-        l.Fax = texte(rs, QStringLiteral("Fax"));
-        l.Adr1 = texte(rs, QStringLiteral("Adr1"));
-        l.Adr2 = texte(rs, QStringLiteral("Adr2"));
-        l.CdP = texte(rs, QStringLiteral("CdP"));
-        l.Ville = texte(rs, QStringLiteral("Ville"));
-        l.Pays = texte(rs, QStringLiteral("Pays"));
-        l.Mail = texte(rs, QStringLiteral("Mail"));
-        l.NSoc = texte(rs, club ? QStringLiteral("NSocClub") : QStringLiteral("NSoc"));
-        if (club) l.NomSoc = texte(rs, QStringLiteral("NomSoc"));
-        out.push_back(l);
+        l.CodeEle = rs.Value(premier).toInt();
+        QString* champs[] = {&l.Nom, &l.Pol,  &l.NEleveur, &l.Ind, &l.Tel,   &l.Bureau, &l.Portable,
+                             &l.Fax, &l.Adr1, &l.Adr2,     &l.CdP, &l.Ville, &l.Pays,   &l.Mail};
+        for (int i = 0; i < 14; ++i) *champs[i] = texte(premier + 1 + i);
+        l.NSoc = club ? texte(0) : texte(premier + 15);
+        if (club) l.NomSoc = texte(1);
+        out.push_back(std::move(l));
     }
     return out;
 }

@@ -113,7 +113,6 @@ void MnuGenLst_Click(QWidget* principale) {
         for (const LigneCage& ligne : cages) {
             const bool suite = etape([&] {
                 ++compteur;
-                progression->Barre(compteur, nombre);
                 if (p.CurrentY() > p.Height() - 1500) {
                     p.NewPage();
                     p.Print();
@@ -137,7 +136,8 @@ void MnuGenLst_Click(QWidget* principale) {
                 p.Print();
             });
             if (!suite) return false;
-            QCoreApplication::processEvents();
+            // The bar and a click on Annuler every 50 ms, not at each cage.
+            progression->Avance(compteur, nombre);
             if (AnnuleTraitement) return false;
         }
         return etape([&] { p.EndDoc(); });

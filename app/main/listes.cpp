@@ -11,55 +11,53 @@ namespace {
 
 const QString Titre = QStringLiteral("VOLYRA.MnuGenLst_Click");
 
-QString NomType(const QVariant& type) {
-    if (type.isNull()) return QString();
-    RsTypeCage.Seek(QStringLiteral("="), type);
-    return RsTypeCage.NoMatch() ? QString() : RsTypeCage.Value(QStringLiteral("Nom")).toString();
-}
-
-QString NomTaille(const QVariant& taille) {
-    if (taille.isNull()) return QString();
-    RsTables.Seek(QStringLiteral("="), QStringLiteral("TC"), taille);
-    return RsTables.NoMatch() ? QString() : RsTables.Value(QStringLiteral("Txt")).toString();
-}
-
 } // namespace
 
 bool LitListeCages(std::vector<LigneCage>& lignes, const ModGestionErr::Demande& demande) {
     lignes.clear();
-    dao::Recordset cages;
-    if (!ModGestionErr::Etapes(Titre, {[&] {
-                                   cages = Db.OpenRecordset(
-                                       QStringLiteral("SELECT DISTINCT InsDet.*, Animaux.Nom FROM InsDet "
-                                                      "INNER JOIN Animaux ON InsDet.CodeAni = "
-                                                      "Animaux.CodeAni ORDER BY InsDet.NCage;"),
-                                       dao::dbOpenSnapshot);
-                                   RsTables.SetIndex(QStringLiteral("Clef"));
-                               }},
-                               demande))
-        return false;
-    for (; !cages.Eof(); cages.MoveNext()) {
-        LigneCage ligne;
-        const bool suite = ModGestionErr::Etapes(
+    // One statement with its joins: a cage and its rings come as consecutive rows, its type's name
+    // and its size's text beside them, instead of two seeks and a ring query per cage.
+    dao::Recordset rangs;
+    if (!ModGestionErr::Etapes(
             Titre, {[&] {
-                ligne = LigneCage();
-                ligne.NCage = cages.Value(QStringLiteral("NCage")).toLongLong();
-                ligne.Type = NomType(cages.Value(QStringLiteral("Type")));
-                ligne.Animal = cages.Value(QStringLiteral("Nom")).toString();
-                ligne.Taille = NomTaille(cages.Value(QStringLiteral("Taille")));
-                const QVariant cage = cages.Value(QStringLiteral("CageID"));
-                if (!cage.isNull()) {
-                    dao::Recordset bagues =
-                        Db.OpenRecordset(QStringLiteral("SELECT Bague.* FROM Bague WHERE CageID = ?;"),
-                                         dao::dbOpenSnapshot, {cage});
-                    for (; !bagues.Eof(); bagues.MoveNext())
-                        ligne.Bagues << bagues.Value(QStringLiteral("NBague")).toString();
-                }
-                // Only a row read whole joins the list: Ignorer leaves a failed one out.
-                lignes.push_back(std::move(ligne));
+                rangs = Db.OpenRecordset(
+                    QStringLiteral(
+                        "SELECT InsDet.CageID, InsDet.NCage, TypeCage.Nom AS NomType, Animaux.Nom, "
+                        "Tables.Txt AS NomTaille, Bague.BagueID, Bague.NBague FROM InsDet "
+                        "INNER JOIN Animaux ON InsDet.CodeAni = Animaux.CodeAni "
+                        "LEFT JOIN TypeCage ON TypeCage.Type = InsDet.Type "
+                        "LEFT JOIN Tables ON Tables.Pos = 'TC' AND Tables.Arg = InsDet.Taille "
+                        "LEFT JOIN Bague ON Bague.CageID = InsDet.CageID "
+                        "ORDER BY InsDet.NCage, InsDet.CageID, Bague.BagueID;"),
+                    dao::dbOpenSnapshot);
             }},
-            demande);
+            demande))
+        return false;
+    enum { CageID, NCage, NomType, Nom, NomTaille, BagueID, NBague };
+    lignes.reserve(static_cast<size_t>(rangs.RecordCount()));
+    while (!rangs.Eof()) {
+        LigneCage ligne;
+        const QVariant cage = rangs.Value(CageID);
+        bool lue = false;
+        const bool suite =
+            ModGestionErr::Etapes(Titre, {[&] {
+                                      ligne = LigneCage();
+                                      ligne.NCage = rangs.Value(NCage).toLongLong();
+                                      ligne.Type = rangs.Value(NomType).toString();
+                                      ligne.Animal = rangs.Value(Nom).toString();
+                                      ligne.Taille = rangs.Value(NomTaille).toString();
+                                      for (; !rangs.Eof() && rangs.Value(CageID) == cage; rangs.MoveNext())
+                                          if (!rangs.Value(BagueID).isNull())
+                                              ligne.Bagues << rangs.Value(NBague).toString();
+                                      // Only a row read whole joins the list: Ignorer leaves a failed one
+                                      // out.
+                                      lignes.push_back(std::move(ligne));
+                                      lue = true;
+                                  }},
+                                  demande);
         if (!suite) return false;
+        // An ignored cage leaves its rows behind.
+        while (!lue && !rangs.Eof() && rangs.Value(CageID) == cage) rangs.MoveNext();
     }
     return true;
 }

@@ -41,29 +41,11 @@ Race raceDe(const dao::Recordset& rs) {
     return r;
 }
 
-// Lookups made once per value while a tree is built.
-class Cache {
-public:
-    explicit Cache(dao::Database& db) : db_(db) {}
-    std::optional<QString> categorie(const QString& code) {
-        auto it = cats_.find(code);
-        if (it == cats_.end()) it = cats_.insert(code, NomCategorie(db_, code));
-        return *it;
-    }
-    QString taille(const QString& code) {
-        auto it = tailles_.find(code);
-        if (it == tailles_.end()) {
-            const auto l = VolyraTables::LitLigne(db_, QStringLiteral("TC"), code);
-            it = tailles_.insert(code, l ? l->Txt : QStringLiteral("ERREUR Taille non trouvé"));
-        }
-        return *it;
-    }
-
-private:
-    dao::Database& db_;
-    QHash<QString, std::optional<QString>> cats_;
-    QHash<QString, QString> tailles_;
-};
+// The order of the selection.
+QString ordre(const Selection& sel) {
+    return (sel.groupe == Selection::ParTaille ? QStringLiteral("Taille") : QStringLiteral("Champion")) +
+           (sel.tri == Selection::ParNom ? QStringLiteral(", Nom, Nom2;") : QStringLiteral(", CodeAni;"));
+}
 
 void execute(dao::Database& db, const Requete& r) {
     db.Execute(r.sql, r.params, dao::dbFailOnError);
@@ -111,9 +93,7 @@ Requete RequeteAnimaux(const Selection& sel, bool conditionSeule) {
         r.sql = where;
         return r;
     }
-    r.sql = QStringLiteral("SELECT * FROM Animaux") + where + QStringLiteral(" ORDER BY ") +
-            (sel.groupe == Selection::ParTaille ? QStringLiteral("Taille") : QStringLiteral("Champion")) +
-            (sel.tri == Selection::ParNom ? QStringLiteral(", Nom, Nom2;") : QStringLiteral(", CodeAni;"));
+    r.sql = QStringLiteral("SELECT * FROM Animaux") + where + QStringLiteral(" ORDER BY ") + ordre(sel);
     return r;
 }
 
@@ -162,11 +142,26 @@ std::vector<Noeud> ArbreRaces(dao::Database& db, const Selection& sel, int& nomb
     };
     ajoute(QStringLiteral("R"), QString(), QStringLiteral("Animaux"), true);
     nombre = 0;
-    const std::vector<Race> races = ListeRaces(db, sel);
-    Cache cache(db);
+    // One query: each race with the categories of its first one and two characters and the text of
+    // its size, which the groups it opens show.
+    const Requete condition = RequeteAnimaux(sel, true);
+    dao::Recordset rs = db.OpenRecordset(
+        QStringLiteral("SELECT Animaux.*, c1.CodeCat AS Cat1, c1.NomCat AS NomCat1, c2.CodeCat AS Cat2, "
+                       "c2.NomCat AS NomCat2, tc.Arg AS ArgTaille, tc.Txt AS TxtTaille FROM Animaux "
+                       "LEFT JOIN Categorie c1 ON c1.CodeCat = substr(Animaux.CodeAni, 1, 1) "
+                       "LEFT JOIN Categorie c2 ON c2.CodeCat = substr(Animaux.CodeAni, 1, 2) "
+                       "LEFT JOIN Tables tc ON tc.Pos = 'TC' AND tc.Arg = COALESCE(Animaux.Taille, '')") +
+            condition.sql + QStringLiteral(" ORDER BY ") + ordre(sel),
+        dao::dbOpenSnapshot, condition.params);
+    const auto categorie = [&rs](const char* code, const char* nom) -> std::optional<QString> {
+        if (rs.Value(QLatin1String(code)).isNull()) return std::nullopt;
+        return rs.Value(QLatin1String(nom)).toString();
+    };
+    const int total = static_cast<int>(rs.RecordCount());
     const bool parCode = sel.tri == Selection::ParCode;
     std::optional<QString> groupe, p1, p2;
-    for (const Race& r : races) {
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const Race r = raceDe(rs);
         ++nombre;
         const QString valeur = sel.groupe == Selection::ParOrdre ? QString::number(r.Champion) : r.Taille;
         if (!groupe || *groupe != valeur) {
@@ -174,7 +169,10 @@ std::vector<Noeud> ArbreRaces(dao::Database& db, const Selection& sel, int& nomb
             ajoute(QLatin1Char('N') + valeur, QStringLiteral("R"),
                    sel.groupe == Selection::ParOrdre
                        ? QStringLiteral("Ordre : ") + valeur
-                       : QStringLiteral("Taille : ") + valeur + ' ' + cache.taille(valeur),
+                       : QStringLiteral("Taille : ") + valeur + ' ' +
+                             (rs.Value(QStringLiteral("ArgTaille")).isNull()
+                                  ? QStringLiteral("ERREUR Taille non trouvé")
+                                  : rs.Value(QStringLiteral("TxtTaille")).toString()),
                    true);
             p1.reset();
         }
@@ -183,7 +181,7 @@ std::vector<Noeud> ArbreRaces(dao::Database& db, const Selection& sel, int& nomb
             p1 = tri.left(1);
             QString texte = *p1;
             if (parCode)
-                if (const auto nom = cache.categorie(*p1)) texte += QStringLiteral(" - ") + *nom;
+                if (const auto nom = categorie("Cat1", "NomCat1")) texte += QStringLiteral(" - ") + *nom;
             ajoute(QLatin1Char('P') + *groupe + *p1, QLatin1Char('N') + *groupe, texte, false);
             p2.reset();
         }
@@ -191,12 +189,12 @@ std::vector<Noeud> ArbreRaces(dao::Database& db, const Selection& sel, int& nomb
             p2 = tri.left(2);
             QString texte = *p2;
             if (parCode)
-                if (const auto nom = cache.categorie(*p2)) texte += QStringLiteral(" - ") + *nom;
+                if (const auto nom = categorie("Cat2", "NomCat2")) texte += QStringLiteral(" - ") + *nom;
             ajoute(QLatin1Char('P') + *groupe + *p1 + *p2, QLatin1Char('P') + *groupe + *p1, texte, false);
         }
         ajoute(QLatin1Char('K') + r.CodeAni, QLatin1Char('P') + *groupe + *p1 + *p2, TexteRace(r), false,
                r.Tri ? CouleurTri : CouleurSansTri);
-        if (parRace && !parRace(nombre, static_cast<int>(races.size()))) break;
+        if (parRace && !parRace(nombre, total)) break;
     }
     return arbre;
 }

@@ -104,12 +104,20 @@ void EnProgression::Statut(const QString& texte) {
     if (ann_) ann_->SetStatus(texte);
 }
 
+bool EnProgression::aMontrer(long fait, long total) {
+    constexpr qint64 kPeriodeMs = 50;
+    if (montre_.isValid() && fait < total && montre_.elapsed() < kPeriodeMs) return false;
+    montre_.start();
+    return true;
+}
+
 void EnProgression::Barre(long fait, long total) {
-    if (ann_) ann_->Gag->setValue(Pourcentage(fait, total));
+    if (ann_ && aMontrer(fait, total)) ann_->Gag->setValue(Pourcentage(fait, total));
 }
 
 void EnProgression::Avance(long fait, long total) {
-    Barre(fait, total);
+    if (!aMontrer(fait, total)) return;
+    if (ann_) ann_->Gag->setValue(Pourcentage(fait, total));
     QApplication::processEvents();
 }
 

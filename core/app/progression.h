@@ -4,6 +4,7 @@
 // documents (0 to 180 seconds, remembered in the INI key "TemporisationAttente").
 #include <QDateTime>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <functional>
 #include <utility>
@@ -98,17 +99,21 @@ public:
     // The bar to `fait` of `total`, without letting events run (for jobs that choose when).
     void Barre(long fait, long total);
     // The bar to `fait` of `total`, then the pending events run: the bar shows and a click on
-    // Annuler is taken.
+    // Annuler is taken. Both act on the first and the last item and at most every 50 ms between.
     void Avance(long fait, long total);
     // The status line of the progress window.
     void Statut(const QString& texte);
 
 private:
+    // True when the bar is due: the first and the last item, and then at most every 50 ms, since
+    // each change repaints the window at once and a job of thousands of items would mostly paint.
+    bool aMontrer(long fait, long total);
     QPointer<QWidget> fenetre_;
     QPointer<Voly_Ann> ann_;
     std::vector<std::pair<QPointer<QWidget>, bool>> etats_; // each disabled control and its state before
     bool fenetreDesactivee_ = false;
     bool sablier_ = false;
+    QElapsedTimer montre_;
 };
 
 } // namespace ModVOLYRA

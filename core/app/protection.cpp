@@ -10,6 +10,7 @@
 #include "platform/ui/dialogs.h"
 
 #include <QListWidget>
+#include <optional>
 
 namespace ModVOLYRA {
 
@@ -83,11 +84,15 @@ void ChargeListeSecurite() {
         l->clear();
         l->setSortingEnabled(true);
     }
+    // The rows missing (all of them in a new show) written in one transaction: one disk sync, not
+    // one per row.
+    std::optional<dao::Transaction> creation;
     for (const OptionProtegee& option : OptionsProtegees()) {
         const QString arg = QString::number(option.n);
         QString texte;
         bool protegee = false;
         if (!ChercheTables(QStringLiteral("SC"), arg)) {
+            if (!creation) creation.emplace(Db, true);
             texte = QString::fromUtf8(option.legende);
             RsTables.AddNew();
             RsTables.SetValue(QStringLiteral("Pos"), QStringLiteral("SC"));
@@ -101,6 +106,7 @@ void ChargeListeSecurite() {
         }
         ajoute(protegee ? protegees : libres, texte, option.n);
     }
+    if (creation) creation->Commit();
 }
 
 void Securite(const QVariant& appliquer) {

@@ -173,6 +173,10 @@ public:
     // How long a statement waits for another station's lock before failing (milliseconds).
     static void SetBusyTimeout(int ms);
     static int BusyTimeout();
+    // The page cache of every connection opened from now on, in KiB (64 MiB unless set): large
+    // enough to hold a whole large show, so that a long run reads each page from the file once.
+    static void SetCacheSize(int kib);
+    static int CacheSize();
     // The password part of a connect string: "MS Access;pwd=abc" gives "abc".
     static QString PasswordFromConnect(const QString& connect);
 };

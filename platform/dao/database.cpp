@@ -7,6 +7,7 @@
 #include <QUuid>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -18,6 +19,9 @@ namespace dao {
 namespace {
 
 int gBusyTimeout = 10000;
+// SQLite's own default (2 MB) is far below a large show: each pass over the cages would read them
+// from the file again. The cache grows only as pages are read, so a small file costs no more.
+int gCacheKiB = 64 * 1024;
 
 const char* kCatalogue[] = {
     "CREATE TABLE IF NOT EXISTS MSysFields (TableName TEXT COLLATE NOCASE NOT NULL, Name TEXT COLLATE NOCASE "
@@ -80,7 +84,10 @@ sqlite3* openRaw(const QString& path, int flags) {
     }
     sqlite3_extended_result_codes(db, 0);
     detail::registerFunctions(db);
+    detail::settleTimeZone();
     sqlite3_busy_handler(db, busyWait, reinterpret_cast<void*>(static_cast<intptr_t>(gBusyTimeout)));
+    const QByteArray cache = "PRAGMA cache_size = -" + QByteArray::number(gCacheKiB);
+    sqlite3_exec(db, cache.constData(), nullptr, nullptr, nullptr);
     return db;
 }
 
@@ -191,7 +198,7 @@ void Database::Impl::ensureCatalogue() {
 
 namespace detail {
 
-Stmt::Stmt(Database::Impl& db, const QString& sql) : db_(db) {
+Stmt::Stmt(Database::Impl& db, const QString& sql) : db_(db), sql_(sql) {
     db.checkOpen();
     auto it = db.stmts.find(sql);
     if (it != db.stmts.end()) {
@@ -217,12 +224,9 @@ Stmt::~Stmt() {
     if (!s_) return;
     sqlite3_reset(s_);
     sqlite3_clear_bindings(s_);
-    if (db_.db && db_.stmts.size() < 200) {
-        QString key = QString::fromUtf8(sqlite3_sql(s_));
-        if (!db_.stmts.contains(key)) {
-            db_.stmts.insert(key, s_);
-            return;
-        }
+    if (db_.db && db_.stmts.size() < 200 && !db_.stmts.contains(sql_)) {
+        db_.stmts.insert(sql_, s_);
+        return;
     }
     sqlite3_finalize(s_);
 }
@@ -413,6 +417,12 @@ void DBEngine::SetBusyTimeout(int ms) {
 }
 int DBEngine::BusyTimeout() {
     return gBusyTimeout;
+}
+void DBEngine::SetCacheSize(int kib) {
+    gCacheKiB = std::max(kib, 256);
+}
+int DBEngine::CacheSize() {
+    return gCacheKiB;
 }
 
 QString DBEngine::PasswordFromConnect(const QString& connect) {

@@ -33,6 +33,7 @@ public:
 private:
     Database::Impl& db_;
     sqlite3_stmt* s_ = nullptr;
+    QString sql_; // the key it goes back under
 };
 
 // What the layer knows of one table, derived from SQLite and the catalogue.
@@ -62,6 +63,16 @@ void bindValue(sqlite3_stmt* s, int i, const QVariant& v);
 int typeFromDecl(const QString& decl, int* size = nullptr);
 QString declFor(const Field& f);
 QString dateToText(const QDateTime& dt);
+// Gives the process a TZ naming the system's zone when it has none, once: without it the C library
+// looks at the zone file again at every local-time conversion, that is at every date read.
+void settleTimeZone();
+// A stored date text as the QDateTime it names; a text that names none stays text.
+QVariant dateFromText(const char* text, int size);
+// True when the text has the stored shape "YYYY-MM-DD HH:MM:SS" (digits and separators only).
+bool isIsoShape(const char* text, int size);
+// The QDateTime of a text of that shape naming an existing local time; invalid otherwise (also
+// for a time in the hour skipped in spring, which the general reading decides).
+QDateTime isoDateTime(const char* text, int size);
 
 // Registers the collation and the functions that every connection needs.
 void registerFunctions(sqlite3* db);

@@ -4,6 +4,7 @@
 #include "platform/dao/internal.h"
 
 #include <QRegularExpression>
+#include <array>
 #include <deque>
 
 namespace dao {
@@ -23,12 +24,24 @@ struct Row {
 
 constexpr int kAhead = 64;
 
-QVariant parseDefault(const Field& f) {
+// The default expression without its quotes.
+QString defaultExpr(const Field& f) {
     QString d = f.DefaultValue.trimmed();
-    if (d.isEmpty()) return QVariant();
     if (d.size() >= 2 && (d.front() == QLatin1Char('"') || d.front() == QLatin1Char('\'')) &&
         d.back() == d.front())
         d = d.mid(1, d.size() - 2);
+    return d;
+}
+
+// A default that reads the clock, and so is taken again for every new row.
+bool clockDefault(const Field& f) {
+    const QString l = defaultExpr(f).toLower();
+    return l == QLatin1String("now()") || l == QLatin1String("date()");
+}
+
+QVariant parseDefault(const Field& f) {
+    if (f.DefaultValue.trimmed().isEmpty()) return QVariant();
+    const QString d = defaultExpr(f);
     QString l = d.toLower();
     if (l == QLatin1String("now()")) return QDateTime::currentDateTime();
     if (l == QLatin1String("date()")) return QDateTime(QDate::currentDate(), QTime(0, 0));
@@ -79,15 +92,53 @@ struct Recordset::Impl {
     std::vector<char> dirty;
     qint64 lastModified = 0;
 
+    // The last names looked up, by the place of their text: callers name fields by the same
+    // literals again and again, and hashing the name cost more than reading the value.
+    mutable std::array<std::pair<QString, int>, 32> recent;
+    std::vector<QVariant> defaults;  // of a new row, parsed once
+    std::vector<char> clockDefaults; // taken again at each new row
+    QHash<quint64, QString> writes;  // INSERT and UPDATE texts by the columns they write
+
     virtual ~Impl() = default;
     void setFields(std::vector<Field> f) {
         fields = std::move(f);
         byName.clear();
+        recent.fill({QString(), -1});
+        defaults.clear();
+        writes.clear();
         for (int i = 0; i < static_cast<int>(fields.size()); ++i) byName.insert(lower(fields[i].Name), i);
     }
     int col(const QString& n) const {
+        auto& slot = recent[(reinterpret_cast<quintptr>(n.constData()) >> 3) % recent.size()];
+        if (slot.second >= 0 && slot.first == n) return slot.second;
         auto it = byName.find(lower(n));
         if (it == byName.end()) Raise(3265, {n});
+        slot = {n, it.value()};
+        return it.value();
+    }
+    // A new row holding the defaults of the fields `takes` accepts.
+    template <class Takes> std::vector<QVariant> defaultRow(Takes&& takes) {
+        if (defaults.size() != fields.size()) {
+            defaults.assign(fields.size(), QVariant());
+            clockDefaults.assign(fields.size(), 0);
+            for (size_t i = 0; i < fields.size(); ++i) {
+                clockDefaults[i] = clockDefault(fields[i]);
+                if (!clockDefaults[i]) defaults[i] = parseDefault(fields[i]);
+            }
+        }
+        std::vector<QVariant> v(fields.size());
+        for (size_t i = 0; i < fields.size(); ++i)
+            if (takes(i)) v[i] = clockDefaults[i] ? parseDefault(fields[i]) : defaults[i];
+        return v;
+    }
+    // The text of a write of the columns `mask` gives, built once while fields fit in a mask.
+    template <class Make> QString writeText(bool insert, const std::vector<bool>& taken, Make&& make) {
+        if (fields.size() > 62) return make();
+        quint64 key = insert ? quint64(1) << 63 : 0;
+        for (size_t i = 0; i < taken.size(); ++i)
+            if (taken[i]) key |= quint64(1) << i;
+        auto it = writes.constFind(key);
+        if (it == writes.cend()) it = writes.insert(key, make());
         return it.value();
     }
     void checkDb() const {
@@ -160,17 +211,36 @@ struct TableRs : Recordset::Impl {
         return r;
     }
 
-    std::vector<Row> query(const QString& where, const QVariantList& params, const QString& order,
-                           int limit) {
+    QString queryText(const QString& where, const QString& order, int limit) const {
         QString sql = QStringLiteral("SELECT %1 FROM %2").arg(info->selectList, table());
         if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
         if (!order.isEmpty()) sql += QStringLiteral(" ORDER BY ") + order;
         sql += QStringLiteral(" LIMIT %1").arg(limit);
+        return sql;
+    }
+
+    std::vector<Row> run(const QString& sql, const QVariantList& params) {
         Stmt s(*db, sql);
         s.bindAll(params);
         std::vector<Row> out;
         while (s.step()) out.push_back(read(s));
         return out;
+    }
+
+    std::vector<Row> query(const QString& where, const QVariantList& params, const QString& order,
+                           int limit) {
+        return run(queryText(where, order, limit), params);
+    }
+
+    // The text of the frequent queries (seek, walk) by their shape, built once per index: building
+    // it again at each call cost as much as the statement itself.
+    enum Shape : quint64 { SeekEqual = 1, First, NextByRowid, NextSameKey, NextGreater };
+    QHash<quint64, QString> shapes;
+    template <class Make> const QString& shaped(Shape kind, quint64 detail, Make&& make) {
+        const quint64 key = (static_cast<quint64>(kind) << 56) | detail;
+        auto it = shapes.find(key);
+        if (it == shapes.end()) it = shapes.insert(key, make());
+        return *it;
     }
 
     // The key columns of the current order, the rowid last (column -1).
@@ -272,7 +342,7 @@ struct TableRs : Recordset::Impl {
     void moveFirst() override {
         checkDb();
         cancel();
-        auto rows = query({}, {}, orderSql(0, true), kAhead);
+        auto rows = run(shaped(First, 0, [&] { return queryText({}, orderSql(0, true), kAhead); }), {});
         if (rows.empty()) {
             cur.reset();
             atBof = atEof = true;
@@ -319,26 +389,42 @@ struct TableRs : Recordset::Impl {
             std::vector<Row> rows;
             size_t n = keyCols.size();
             if (n == 0) {
-                rows = query(QStringLiteral("rowid > ?"), {cur->rowid}, orderSql(0, true), kAhead);
+                rows = run(
+                    shaped(NextByRowid, 0,
+                           [&] { return queryText(QStringLiteral("rowid > ?"), orderSql(0, true), kAhead); }),
+                    {cur->rowid});
             } else {
-                QStringList eq, lhs, qs;
                 QVariantList keys;
-                for (size_t i = 0; i < n; ++i) {
-                    eq << colName(keyCols[i]) + QStringLiteral(" = ?");
-                    lhs << colName(keyCols[i]);
-                    qs << QStringLiteral("?");
-                    keys << pos[i];
-                }
+                for (size_t i = 0; i < n; ++i) keys << pos[i];
                 if (!keyUnique) {
                     QVariantList p = keys;
                     p << cur->rowid;
-                    rows = query(eq.join(QStringLiteral(" AND ")) + QStringLiteral(" AND rowid > ?"), p,
-                                 QStringLiteral("rowid"), kAhead);
+                    rows = run(shaped(NextSameKey, 0,
+                                      [&] {
+                                          QStringList eq;
+                                          for (size_t i = 0; i < n; ++i)
+                                              eq << colName(keyCols[i]) + QStringLiteral(" = ?");
+                                          return queryText(eq.join(QStringLiteral(" AND ")) +
+                                                               QStringLiteral(" AND rowid > ?"),
+                                                           QStringLiteral("rowid"), kAhead);
+                                      }),
+                               p);
                 }
-                if (static_cast<int>(rows.size()) < kAhead) {
-                    auto more = query(QStringLiteral("(%1) > (%2)")
-                                          .arg(lhs.join(QStringLiteral(", ")), qs.join(QStringLiteral(", "))),
-                                      keys, orderSql(0, true), kAhead - static_cast<int>(rows.size()));
+                const int left = kAhead - static_cast<int>(rows.size());
+                if (left > 0) {
+                    auto more = run(shaped(NextGreater, static_cast<quint64>(left),
+                                           [&] {
+                                               QStringList lhs, qs;
+                                               for (size_t i = 0; i < n; ++i) {
+                                                   lhs << colName(keyCols[i]);
+                                                   qs << QStringLiteral("?");
+                                               }
+                                               return queryText(QStringLiteral("(%1) > (%2)")
+                                                                    .arg(lhs.join(QStringLiteral(", ")),
+                                                                         qs.join(QStringLiteral(", "))),
+                                                                orderSql(0, true), left);
+                                           }),
+                                    keys);
                     for (Row& r : more) rows.push_back(std::move(r));
                 }
             }
@@ -408,10 +494,7 @@ struct TableRs : Recordset::Impl {
     void addNew() override {
         checkDb();
         if (db->readOnly) Raise(3027);
-        std::vector<QVariant> v(fields.size());
-        for (size_t i = 0; i < fields.size(); ++i)
-            if (!fields[i].isAutoIncrement()) v[i] = parseDefault(fields[i]);
-        startEdit(dbEditAdd, std::move(v));
+        startEdit(dbEditAdd, defaultRow([this](size_t i) { return !fields[i].isAutoIncrement(); }));
     }
 
     void edit() override {
@@ -429,31 +512,39 @@ struct TableRs : Recordset::Impl {
     void update() override {
         checkDb();
         if (mode == dbEditNone) Raise(3020);
-        QStringList cols, marks;
+        std::vector<bool> taken(fields.size());
         QVariantList params;
         for (size_t i = 0; i < fields.size(); ++i) {
-            bool take = mode == dbEditAdd ? (dirty[i] || !buf[i].isNull()) : dirty[i] != 0;
-            if (!take) continue;
-            cols << quoteIdent(fields[i].Name);
-            marks << QStringLiteral("?");
-            params << buf[i];
+            taken[i] = mode == dbEditAdd ? (dirty[i] || !buf[i].isNull()) : dirty[i] != 0;
+            if (taken[i]) params << buf[i];
         }
+        const auto columns = [&] {
+            QStringList cols;
+            for (size_t i = 0; i < fields.size(); ++i)
+                if (taken[i]) cols << quoteIdent(fields[i].Name);
+            return cols;
+        };
         if (mode == dbEditAdd) {
-            QString sql = cols.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table())
-                                         : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                               .arg(table(), cols.join(QStringLiteral(", ")),
-                                                    marks.join(QStringLiteral(", ")));
-            Stmt s(*db, sql);
+            Stmt s(*db, writeText(true, taken, [&] {
+                const QStringList cols = columns();
+                return cols.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table())
+                                      : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                            .arg(table(), cols.join(QStringLiteral(", ")),
+                                                 QStringList(cols.size(), QStringLiteral("?"))
+                                                     .join(QStringLiteral(", ")));
+            }));
             s.bindAll(params);
             s.step();
             lastModified = sqlite3_last_insert_rowid(db->db);
         } else {
-            if (!cols.isEmpty()) {
-                QStringList sets;
-                for (const QString& c : cols) sets << c + QStringLiteral(" = ?");
+            if (!params.isEmpty()) {
                 params << cur->rowid;
-                Stmt s(*db, QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
-                                .arg(table(), sets.join(QStringLiteral(", "))));
+                Stmt s(*db, writeText(false, taken, [&] {
+                    QStringList sets;
+                    for (const QString& c : columns()) sets << c + QStringLiteral(" = ?");
+                    return QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+                        .arg(table(), sets.join(QStringLiteral(", ")));
+                }));
                 s.bindAll(params);
                 s.step();
             }
@@ -509,6 +600,7 @@ struct TableRs : Recordset::Impl {
             if (f.Descending) allAsc = false;
         }
         keyUnique = idx.Unique || idx.Primary;
+        shapes.clear();
         // Jet leaves the recordset on the first record of the new order.
         moveFirst();
     }
@@ -528,19 +620,24 @@ struct TableRs : Recordset::Impl {
         }
         size_t n = key.size();
         auto equal = [&](bool first) -> std::optional<Row> {
-            QStringList where;
             QVariantList p;
+            quint64 nulls = 0;
             for (size_t j = 0; j < n; ++j) {
                 if (key[j].isNull())
-                    where << colName(keyCols[j]) + QStringLiteral(" IS NULL");
-                else {
-                    where << colName(keyCols[j]) + QStringLiteral(" = ?");
+                    nulls |= quint64(1) << j;
+                else
                     p << key[j];
-                }
             }
-            auto rows = query(where.join(QStringLiteral(" AND ")), p, orderSql(n, first), 1);
+            const QString& sql = shaped(SeekEqual, (nulls << 16) | (n << 1) | (first ? 1 : 0), [&] {
+                QStringList where;
+                for (size_t j = 0; j < n; ++j)
+                    where << colName(keyCols[j]) +
+                                 (key[j].isNull() ? QStringLiteral(" IS NULL") : QStringLiteral(" = ?"));
+                return queryText(where.join(QStringLiteral(" AND ")), orderSql(n, first), 1);
+            });
+            auto rows = run(sql, p);
             if (rows.empty()) return std::nullopt;
-            return rows.front();
+            return std::move(rows.front());
         };
         std::optional<Row> found;
         if (op == QLatin1String("="))
@@ -723,10 +820,8 @@ struct QueryRs : Recordset::Impl {
     }
     void addNew() override {
         checkUpdatable();
-        std::vector<QVariant> v(fields.size());
-        for (size_t i = 0; i < fields.size(); ++i)
-            if (originCol[i] >= 0 && !fields[i].isAutoIncrement()) v[i] = parseDefault(fields[i]);
-        startEdit(dbEditAdd, std::move(v));
+        startEdit(dbEditAdd,
+                  defaultRow([this](size_t i) { return originCol[i] >= 0 && !fields[i].isAutoIncrement(); }));
     }
     void edit() override {
         checkUpdatable();

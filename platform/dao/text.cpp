@@ -149,10 +149,12 @@ void valueFunc(sqlite3_context* ctx, int, sqlite3_value** argv) {
         if (st != SQLITE_INTEGER && st != SQLITE_FLOAT) return fail(3421);
         break;
     case dbDate: {
-        static const QRegularExpression iso(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$"));
-        const QString t = textArg(v);
-        if (st != SQLITE_TEXT || !iso.match(t).hasMatch() ||
-            !QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm:ss")).isValid())
+        if (st != SQLITE_TEXT) return fail(3421);
+        const char* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        const int n = sqlite3_value_bytes(v);
+        if (!detail::isIsoShape(t, n)) return fail(3421);
+        if (!detail::isoDateTime(t, n).isValid() &&
+            !QDateTime::fromString(QString::fromUtf8(t, n), QStringLiteral("yyyy-MM-dd HH:mm:ss")).isValid())
             return fail(3421);
         break;
     }

@@ -2,9 +2,12 @@
 // Currency at 4 decimals, Single rounded on write, dates as ISO text, Null kept apart.
 #include "platform/dao/internal.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <cmath>
+#include <ctime>
 #include <limits>
+#include <string>
 
 namespace dao {
 namespace {
@@ -182,6 +185,84 @@ QString dateToText(const QDateTime& dt) {
     return dt.toString(kDateFormat);
 }
 
+namespace {
+// The number of `n` digits at `p`, or -1.
+int digits(const char* p, int n) {
+    int v = 0;
+    for (int i = 0; i < n; ++i) {
+        if (p[i] < '0' || p[i] > '9') return -1;
+        v = v * 10 + (p[i] - '0');
+    }
+    return v;
+}
+
+// The slow, general reading: what a stored text that is not exactly ISO gives.
+QVariant dateByFormat(const QString& t) {
+    QDateTime dt = QDateTime::fromString(t, kDateFormat);
+    if (!dt.isValid())
+        dt = QDateTime(QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
+    return dt.isValid() ? QVariant(dt) : QVariant(t);
+}
+} // namespace
+
+void settleTimeZone() {
+    static const bool settled = [] {
+        if (!qEnvironmentVariableIsSet("TZ") && QFileInfo::exists(QStringLiteral("/etc/localtime"))) {
+            qputenv("TZ", ":/etc/localtime");
+            tzset();
+        }
+        return true;
+    }();
+    (void)settled;
+}
+
+namespace {
+// True when the local offset is the same all day long. Days repeat in a show's rows, so each is
+// looked at once; the answers go when the zone changes.
+bool plainDay(const QDate& d) {
+    thread_local QHash<qint64, bool> days;
+    thread_local std::string zone[2];
+    if (zone[0] != tzname[0] || zone[1] != tzname[1]) {
+        days.clear();
+        zone[0] = tzname[0];
+        zone[1] = tzname[1];
+    }
+    auto it = days.constFind(d.toJulianDay());
+    if (it != days.cend()) return *it;
+    const bool plain =
+        QDateTime(d, QTime(0, 0)).offsetFromUtc() == QDateTime(d.addDays(1), QTime(0, 0)).offsetFromUtc();
+    if (days.size() > 20000) days.clear();
+    days.insert(d.toJulianDay(), plain);
+    return plain;
+}
+} // namespace
+
+bool isIsoShape(const char* text, int size) {
+    if (!text || size != 19) return false;
+    for (int i = 0; i < 19; ++i) {
+        const char sep = i == 4 || i == 7 ? '-' : i == 10 ? ' ' : i == 13 || i == 16 ? ':' : 0;
+        if (sep ? text[i] != sep : (text[i] < '0' || text[i] > '9')) return false;
+    }
+    return true;
+}
+
+QDateTime isoDateTime(const char* text, int size) {
+    // Read field by field: the general format parser costs several times the rest of a row.
+    if (!isIsoShape(text, size)) return QDateTime();
+    const QDate d(digits(text, 4), digits(text + 5, 2), digits(text + 8, 2));
+    const QTime t(digits(text + 11, 2), digits(text + 14, 2), digits(text + 17, 2));
+    // A day on which the local offset changes (an hour skipped or met twice) is left to the
+    // general rule, which decides those hours its own way.
+    if (!d.isValid() || !t.isValid() || !plainDay(d)) return QDateTime();
+    const QDateTime dt(d, t);
+    return dt.isValid() && dt.date() == d && dt.time() == t ? dt : QDateTime();
+}
+
+QVariant dateFromText(const char* text, int size) {
+    const QDateTime dt = isoDateTime(text, size);
+    return dt.isValid() ? QVariant(dt) : dateByFormat(QString::fromUtf8(text, size));
+}
+
 void bindValue(sqlite3_stmt* s, int i, const QVariant& v) {
     if (isNull(v)) {
         sqlite3_bind_null(s, i);
@@ -253,14 +334,9 @@ QVariant fromStorage(int type, sqlite3_stmt* s, int col) {
         return static_cast<float>(sqlite3_column_double(s, col));
     case dbDouble:
         return sqlite3_column_double(s, col);
-    case dbDate: {
-        QString t = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, col)),
-                                      sqlite3_column_bytes(s, col));
-        QDateTime dt = QDateTime::fromString(t, kDateFormat);
-        if (!dt.isValid())
-            dt = QDateTime(QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
-        return dt.isValid() ? QVariant(dt) : QVariant(t);
-    }
+    case dbDate:
+        return dateFromText(reinterpret_cast<const char*>(sqlite3_column_text(s, col)),
+                            sqlite3_column_bytes(s, col));
     case dbText:
     case dbMemo:
         return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, col)),
@@ -346,7 +422,8 @@ QString declFor(const Field& f) {
     }
 }
 
-int typeFromDecl(const QString& decl, int* size) {
+namespace {
+int parseDecl(const QString& decl, int* size) {
     QString d = decl.trimmed().toUpper();
     if (size) *size = 0;
     static const QRegularExpression text(QStringLiteral("^(VAR)?CHAR\\((\\d+)\\)$"));
@@ -367,6 +444,21 @@ int typeFromDecl(const QString& decl, int* size) {
     int t = map.value(d, 0);
     if (size && t) *size = TypeSize(t);
     return t;
+}
+} // namespace
+
+int typeFromDecl(const QString& decl, int* size) {
+    // Every query reads its columns' declarations: the few distinct ones are parsed once.
+    thread_local QHash<QString, std::pair<int, int>> known;
+    auto it = known.constFind(decl);
+    if (it == known.cend()) {
+        int sz = 0;
+        const int t = parseDecl(decl, &sz);
+        if (known.size() > 512) known.clear();
+        it = known.insert(decl, {t, sz});
+    }
+    if (size) *size = it->second;
+    return it->first;
 }
 
 } // namespace detail

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -164,6 +165,25 @@ TEST_F(AppTest, AnnulerReachesTheJobThroughTheBarUnlessTheJobCannotStop) {
         EXPECT_TRUE(p.Ann().CmdAnn->isEnabled());
     }
     EXPECT_EQ(ProgressionsVisibles(), 0);
+}
+
+// A job of many items repaints the bar at most every 50 ms, whatever their number, and still
+// shows its first and its last item.
+TEST_F(AppTest, TheBarRepaintsAtMostEveryFiftyMillisecondsAndShowsTheEnd) {
+    QWidget proprietaire;
+    proprietaire.show();
+    ModVOLYRA::EnProgression p(&proprietaire);
+    int changes = 0;
+    QObject::connect(p.Ann().Gag, &QProgressBar::valueChanged, [&] { ++changes; });
+    constexpr long total = 200000;
+    QElapsedTimer horloge;
+    horloge.start();
+    p.Avance(1, total);
+    EXPECT_EQ(changes, 0); // 1 of 200,000 is still 0 %
+    for (long i = 2; i < total; ++i) p.Avance(i, total);
+    EXPECT_LE(changes, horloge.elapsed() / 50 + 1);
+    p.Avance(total, total);
+    EXPECT_EQ(p.Ann().Gag->value(), 100);
 }
 
 TEST_F(AppTest, DocumentsComeFromTheTemplates) {

@@ -1,6 +1,8 @@
 #include "platform/dao/tests/fixture.h"
 
 #include <cmath>
+#include <ctime>
+#include <sqlite3.h>
 
 using namespace dao;
 
@@ -215,4 +217,73 @@ TEST_F(TypesTest, CurrencySumsReadBackAsCurrency) {
     ASSERT_EQ(sum.typeId(), qMetaTypeId<Currency>());
     EXPECT_EQ(sum.value<Currency>().raw(), 12351678);
     EXPECT_TRUE(db.ScalarCurrency(QStringLiteral("SELECT Sum(C) FROM T WHERE C > 1e6")).isNull());
+}
+
+// Stored dates read in a zone with daylight-saving changes, through a table and through a query,
+// give what the general format reading gives (the hour skipped in spring and the hour met twice
+// in autumn included), and Null, a bare day and a text that names no date stay as they were.
+class DatesTest : public TypesTest {
+protected:
+    void SetUp() override {
+        const QByteArray before = qgetenv("TZ");
+        hadZone_ = qEnvironmentVariableIsSet("TZ");
+        zone_ = before;
+        qputenv("TZ", "Europe/Paris");
+        tzset();
+        TypesTest::SetUp();
+    }
+    void TearDown() override {
+        if (hadZone_)
+            qputenv("TZ", zone_);
+        else
+            qunsetenv("TZ");
+        tzset();
+        TypesTest::TearDown();
+    }
+    static QVariant general(const QVariant& stored) {
+        if (stored.isNull()) return QVariant();
+        const QString t = stored.toString();
+        QDateTime dt = QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (!dt.isValid())
+            dt = QDateTime(QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
+        return dt.isValid() ? QVariant(dt) : QVariant(t);
+    }
+
+private:
+    bool hadZone_ = false;
+    QByteArray zone_;
+};
+
+TEST_F(DatesTest, ReadAsTheGeneralFormatReadsThemAroundTheChanges) {
+    QVariantList stored;
+    for (const QDate day : {QDate(2026, 3, 29), QDate(2026, 10, 25), QDate(1999, 12, 31)})
+        for (int minutes = 0; minutes < 24 * 60; minutes += 10)
+            stored << QDateTime(day, QTime(0, 0)).addSecs(minutes * 60).toString("yyyy-MM-dd HH:mm:ss");
+    stored << QStringLiteral("2026-03-29 02:30:00") << QStringLiteral("2026-10-25 02:30:00")
+           << QStringLiteral("2026-02-30 10:00:00") << QStringLiteral("2026-06-01")
+           << QStringLiteral("pas une date") << QVariant();
+    // Texts of older files that the type check now refuses are stored as they were.
+    ASSERT_EQ(sqlite3_exec(db.handle(), "PRAGMA ignore_check_constraints = ON", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    for (const QVariant& s : stored)
+        db.Execute(QStringLiteral("INSERT INTO T (Dt) VALUES (?)"), {s}, dbFailOnError);
+
+    Recordset table = db.OpenRecordset(QStringLiteral("T"));
+    Recordset query = db.OpenRecordset(QStringLiteral("SELECT Dt FROM T ORDER BY rowid"), dbOpenSnapshot);
+    int row = 0;
+    for (; !table.Eof() && !query.Eof(); table.MoveNext(), query.MoveNext(), ++row) {
+        const QVariant expected = general(stored.value(row));
+        for (const QVariant& got : {table.Value(QStringLiteral("Dt")), query.Value(0)}) {
+            EXPECT_EQ(got.isNull(), expected.isNull()) << row;
+            EXPECT_EQ(got.typeId(), expected.typeId()) << stored.value(row).toString().toStdString();
+            EXPECT_EQ(got, expected) << stored.value(row).toString().toStdString();
+            if (got.typeId() == QMetaType::QDateTime) {
+                EXPECT_EQ(got.toDateTime().toMSecsSinceEpoch(), expected.toDateTime().toMSecsSinceEpoch());
+            }
+        }
+    }
+    EXPECT_EQ(row, stored.size());
+    // The zone matters here: winter and summer read an hour apart in UTC.
+    EXPECT_EQ(general(QStringLiteral("2026-03-29 01:00:00")).toDateTime().offsetFromUtc(), 3600);
+    EXPECT_EQ(general(QStringLiteral("2026-03-29 04:00:00")).toDateTime().offsetFromUtc(), 7200);
 }
