@@ -5,7 +5,7 @@
 #include "app/main/sous_systemes.h"
 #include "app/main/volyra.h"
 #include "core/app/demarrage.h"
-#include "platform/ui/forme.h"
+#include "core/common/installation.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -50,7 +50,7 @@ void EndOnSignals(QPointer<VOLYRA>* window) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    ui::PoliceFenetres();
+    ModInstallation::DemarreProgramme();
     // No display name: the system would add it to every window title.
     QApplication::setApplicationName(QStringLiteral("Volyra4"));
     // The program's own message box answers every RepMsg.
