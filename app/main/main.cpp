@@ -6,6 +6,7 @@
 #include "app/main/volyra.h"
 #include "core/app/demarrage.h"
 #include "core/app/fin.h"
+#include "core/common/installation.h"
 #include "platform/ui/forme.h"
 
 #include <QApplication>
@@ -50,7 +51,7 @@ void EndOnSignals() {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    ui::PoliceFenetres();
+    ModInstallation::DemarreProgramme();
     // No display name: the system would add it to every window title.
     QApplication::setApplicationName(QStringLiteral("Volyra4"));
     // The program's own message box answers every RepMsg.

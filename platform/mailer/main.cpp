@@ -7,7 +7,7 @@
 #include "platform/mailer/settings.h"
 #include "platform/mailer/settingswindow.h"
 #include "platform/shell/shell.h"
-#include "platform/ui/forme.h"
+#include "platform/ui/traductions.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -63,22 +63,32 @@ int configure(const QCommandLineParser& args) {
     return 0;
 }
 
+// The first start records where the program is, as the installer did, unless a place is set.
+void recordOnce() {
+    QString error;
+    if (!mailer::RegisterProgramOnce(QCoreApplication::applicationFilePath(), programVersion(), &error))
+        std::cerr << error.toStdString() << '\n';
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
     // The window needs a display; sending and settings from the command line do not.
     if (argc <= 1) {
         QApplication app(argc, argv);
-        ui::PoliceFenetres();
+        ui::PrepareProgramme();
         QCoreApplication::setApplicationName(QStringLiteral("PostRunner3"));
         QCoreApplication::setApplicationVersion(programVersion());
+        recordOnce();
         mailer::SettingsWindow window;
         window.show();
         return app.exec();
     }
     QCoreApplication app(argc, argv);
+    ui::PrepareProgramme();
     QCoreApplication::setApplicationName(QStringLiteral("PostRunner3"));
     QCoreApplication::setApplicationVersion(programVersion());
+    recordOnce();
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Envoi des ordres de mail"));
     parser.addHelpOption();

@@ -249,4 +249,14 @@ bool RegisterProgram(const QString& programPath, const QString& version, QString
     return ok;
 }
 
+bool RegisterProgramOnce(const QString& programPath, const QString& version, QString* error) {
+    registry::Key key;
+    if (registry::RegOpenKeyEx(registry::HKEY_CURRENT_USER, CleRegistre, key) == registry::ERROR_SUCCESS) {
+        const bool recorded = !readText(key, QStringLiteral("Programme")).isEmpty();
+        registry::RegCloseKey(key);
+        if (recorded) return true;
+    }
+    return RegisterProgram(programPath, version, error);
+}
+
 } // namespace mailer

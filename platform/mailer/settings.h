@@ -41,6 +41,9 @@ bool SaveSettings(const Settings& settings, bool savePassword, QString* error = 
 
 // Records where the program is and its version, for the programs that look for it.
 bool RegisterProgram(const QString& programPath, const QString& version, QString* error = nullptr);
+// The same at the program's first start: only when no place is recorded yet (a place the user
+// set is kept). True when nothing was to be done or it was recorded.
+bool RegisterProgramOnce(const QString& programPath, const QString& version, QString* error = nullptr);
 
 // The file that holds the password's key. A key file that another user can read is not used
 // (the password reads as missing) and is replaced when a new password is saved.

@@ -1,5 +1,8 @@
 #include "platform/ui/traductions.h"
 
+#include "platform/ui/forme.h"
+
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
@@ -22,6 +25,11 @@ bool ChargeTraductionsQt(int langue) {
     QCoreApplication::installTranslator(traduction.get());
     chargee = std::move(traduction);
     return true;
+}
+
+void PrepareProgramme() {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) PoliceFenetres();
+    ChargeTraductionsQt(0);
 }
 
 } // namespace ui

@@ -7,4 +7,10 @@ namespace ui {
 // translation of that language is not installed: the dialogs then speak English.
 bool ChargeTraductionsQt(int langue);
 
+// What every program does first, right after creating its application: the designs' fonts (for
+// a program with windows) and Qt's own texts in French, so that the standard buttons and dialogs
+// of every tool speak French ("Annuler", not "Cancel"). The main program changes the language
+// later when its settings ask for another.
+void PrepareProgramme();
+
 } // namespace ui

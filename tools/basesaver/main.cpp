@@ -1,5 +1,5 @@
 // BaseSaver: backup copies of the current show database, by hand or on a timer.
-#include "platform/ui/forme.h"
+#include "core/common/installation.h"
 #include "tools/basesaver/frmcopie.h"
 
 #include "platform/shell/shell.h"
@@ -9,7 +9,7 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    ui::PoliceFenetres();
+    ModInstallation::DemarreProgramme();
     QApplication::setApplicationName(QStringLiteral("BaseSaver"));
     QApplication::setQuitOnLastWindowClosed(false);
     shell::SingleInstance instance(QCoreApplication::applicationFilePath());

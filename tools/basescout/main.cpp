@@ -1,12 +1,12 @@
 // BaseScout: where the system keeps its files, and the show databases of a folder.
-#include "platform/ui/forme.h"
+#include "core/common/installation.h"
 #include "tools/basescout/frmbasescout.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    ui::PoliceFenetres();
+    ModInstallation::DemarreProgramme();
     QApplication::setApplicationName(QStringLiteral("BaseScout"));
     // The whole command tail is one folder.
     QStringList arguments = QCoreApplication::arguments();

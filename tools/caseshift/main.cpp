@@ -1,12 +1,12 @@
 // CaseShift: rewrites the letter case of the names (and addresses) of a show database.
-#include "platform/ui/forme.h"
+#include "core/common/installation.h"
 #include "tools/caseshift/frm_casse.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    ui::PoliceFenetres();
+    ModInstallation::DemarreProgramme();
     app.setApplicationName(QStringLiteral("CaseShift"));
     caseshift::Frm_Casse w;
     w.Form_Load();

@@ -1,6 +1,6 @@
 // Journal: the exhibitors' balance journal of the show database named on the command line,
 // loaded into a new spreadsheet.
-#include "platform/ui/forme.h"
+#include "core/common/installation.h"
 #include "tools/journal/frmjournal.h"
 #include "tools/journal/module1.h"
 
@@ -8,7 +8,7 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    ui::PoliceFenetres();
+    ModInstallation::DemarreProgramme();
     QApplication::setApplicationName(QStringLiteral("Journal"));
     if (!Module1::Demarre(app.arguments().mid(1))) return 1;
     journal::Journal w;

@@ -1,12 +1,12 @@
 // SchemaLift: brings an older show database up to the current schema.
-#include "platform/ui/forme.h"
+#include "core/common/installation.h"
 #include "tools/schemalift/fenetres.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    ui::PoliceFenetres();
+    ModInstallation::DemarreProgramme();
     schemalift::SchemaLift w;
     w.show();
     w.Form_Load(app.arguments().mid(1));

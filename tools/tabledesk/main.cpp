@@ -1,12 +1,12 @@
 // TableDesk: direct editing of the settings table of the current show database.
-#include "platform/ui/forme.h"
+#include "core/common/installation.h"
 #include "tools/tabledesk/frmtables.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    ui::PoliceFenetres();
+    ModInstallation::DemarreProgramme();
     QApplication::setApplicationName(QStringLiteral("TableDesk"));
     tabledesk::frmTables w;
     if (!w.Form_Load(app.arguments().mid(1))) return 1;

@@ -1,5 +1,5 @@
 // TableShuttle: exchange of breeders, judges, races, categories and clubs between shows.
-#include "platform/ui/forme.h"
+#include "core/common/installation.h"
 #include "tools/tableshuttle/fenetres.h"
 
 #include "core/common/gestionerr.h"
@@ -8,7 +8,7 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    ui::PoliceFenetres();
+    ModInstallation::DemarreProgramme();
     QApplication::setApplicationName(QStringLiteral("TableShuttle"));
     tableshuttle::frmTableShuttle w;
     w.Form_Load();

@@ -1,12 +1,12 @@
 // Transfert: builds the next show's database from the current one.
-#include "platform/ui/forme.h"
+#include "core/common/installation.h"
 #include "tools/transfert/transfer.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    ui::PoliceFenetres();
+    ModInstallation::DemarreProgramme();
     QApplication::setApplicationName(QStringLiteral("Transfert"));
     transfert::Transfer w;
     w.Form_Load();

@@ -1,12 +1,12 @@
 // Volyra_IO: the exchange between the show database and the registration web site.
-#include "platform/ui/forme.h"
+#include "core/common/installation.h"
 #include "tools/volyra_io/form1.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    ui::PoliceFenetres();
+    ModInstallation::DemarreProgramme();
     // The title of the message boxes that give none of their own.
     QApplication::setApplicationName(QStringLiteral("Volyra"));
     VolyraIO::Form1 w;

@@ -155,6 +155,15 @@ TEST(QtTranslations, TheStandardDialogsSpeakTheProgramsLanguage) {
     ChargeTraductionsQt(1);
 }
 
+// The routine every program runs first: Qt's own buttons in French, whatever was loaded before.
+TEST(QtTranslations, EveryProgramStartsWithTheStandardDialogsInFrench) {
+    ChargeTraductionsQt(1);
+    PrepareProgramme();
+    QDialogButtonBox boutons(QDialogButtonBox::Cancel);
+    EXPECT_EQ(boutons.button(QDialogButtonBox::Cancel)->text().remove('&'), QStringLiteral("Annuler"));
+    ChargeTraductionsQt(1);
+}
+
 // A caption wider than its button stands on several lines; one that cannot stands cut.
 TEST(BoutonCommande, ACaptionWrapsAtWordsWithinTheButton) {
     QFont police("Liberation Sans", 12);

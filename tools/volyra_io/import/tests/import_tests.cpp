@@ -6,6 +6,7 @@
 #include "tools/volyra_io/import/tests/fixture.h"
 
 #include <QDateTime>
+#include <QStringConverter>
 #include <deque>
 #include <gtest/gtest.h>
 
@@ -377,7 +378,8 @@ TEST_F(ImportTest, MalformedOrHostileFilesImportNothing) {
         // The wrongly encoded byte is told where it stands, not at the declaration.
         {"latin-1 byte in a UTF-8 file",
          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Inscriptions>\n<InsEnt>\n<Eleveur "
-         "Nom=\"F\xe9" "camp\"/>\n"
+         "Nom=\"F\xe9"
+         "camp\"/>\n"
          "</InsEnt>\n</Inscriptions>\n",
          "ligne 4 colonne 16 : caractère mal encodé (octet 0xE9 invalide en UTF-8"},
         {"cut inside a character", Fichier(valide) + "<!-- \xc3", "caractère mal encodé (octet 0xC3"},
@@ -415,12 +417,24 @@ TEST_F(ImportTest, MalformedOrHostileFilesImportNothing) {
     ASSERT_TRUE(Importe(Fichier(Inscription("Nom=\"Apres\"", "", "")) + "<!-- fin -->\n<?fin x?>\n  \n"));
     EXPECT_EQ(refus, QString());
     ASSERT_TRUE(Importe("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><Inscriptions>" +
-                        Inscription("Nom=\"F\xe9" "camp\"", "", "") + "</Inscriptions>"));
+                        Inscription("Nom=\"F\xe9"
+                                    "camp\"",
+                                    "", "") +
+                        "</Inscriptions>"));
     EXPECT_EQ(refus, QString());
     EXPECT_EQ(Compte(QStringLiteral("Eleveur")), 2);
     EXPECT_EQ(Valeur(QStringLiteral("SELECT Count(*) FROM Eleveur WHERE Nom = ?"), {QStringLiteral("Fécamp")})
                   .toInt(),
               1);
+    // UTF-16 with its byte order mark, another encoding the reader takes.
+    auto utf16 = QStringEncoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+    const QByteArray seize = utf16(QString::fromUtf8(Fichier(Inscription("Nom=\"Sélestat\"", "", ""))));
+    ASSERT_TRUE(Importe(seize));
+    EXPECT_EQ(refus, QString());
+    EXPECT_EQ(
+        Valeur(QStringLiteral("SELECT Count(*) FROM Eleveur WHERE Nom = ?"), {QStringLiteral("Sélestat")})
+            .toInt(),
+        1);
     db.Execute(QStringLiteral("DELETE FROM InsEnt"));
     db.Execute(QStringLiteral("DELETE FROM Eleveur"));
     // Predefined entities and character references are plain text.
