@@ -512,4 +512,25 @@ void RemiseAZero(dao::Database& db, int item) {
     db.Execute(QStringLiteral("UPDATE Eleveur SET %1 = 0 WHERE (%1=-1);").arg(c), {}, dao::dbFailOnError);
 }
 
+// ---- Lists of the window -----------------------------------------------------------------------
+
+std::vector<Club> LitClubs(dao::Database& db) {
+    std::vector<Club> v;
+    for (dao::Recordset rs = db.OpenRecordset(
+             QStringLiteral("SELECT NSoc, NomSoc FROM Societe ORDER BY NomSoc"), dao::dbOpenSnapshot);
+         !rs.Eof(); rs.MoveNext())
+        v.push_back({rs.Value(0), rs.Value(1).toString()});
+    return v;
+}
+
+int NombreEleveurs(dao::Database& db) {
+    return db.Scalar(QStringLiteral("SELECT COUNT(*) FROM Eleveur")).toInt();
+}
+
+std::optional<QString> NomEleveurCodeZero(dao::Database& db) {
+    const QVariant nom = db.Scalar(QStringLiteral("SELECT Nom FROM Eleveur WHERE CodeEle = 0"));
+    if (nom.isNull()) return std::nullopt;
+    return nom.toString();
+}
+
 } // namespace VolyraBreeders

@@ -139,4 +139,17 @@ QDate LimiteProposee(const QDate& aujourdhui);
 // Sets Mbr (0), Tag1 (1) or Tag2 (2) to No for every breeder.
 void RemiseAZero(dao::Database& db, int item);
 
+// ---- Lists of the window -----------------------------------------------------------------------
+
+struct Club {
+    QVariant nsoc;
+    QString nom;
+};
+// Every club of table Societe, by name.
+std::vector<Club> LitClubs(dao::Database& db);
+// How many rows table Eleveur holds.
+int NombreEleveurs(dao::Database& db);
+// The name of a breeder stored with code 0 (a faulty record), none when there is none.
+std::optional<QString> NomEleveurCodeZero(dao::Database& db);
+
 } // namespace VolyraBreeders
