@@ -147,6 +147,10 @@ int TriLu(const QVariant& stocke) {
     return ok && t >= 0 && t <= 2 ? t : TriNom;
 }
 
+std::vector<LigneEleveur> LitListe(dao::Database& db, const Selection& s, int tri) {
+    return LitSelection(db, s, tri, QStringLiteral(" ORDER BY Nom"));
+}
+
 std::vector<LigneEleveur> LitSelection(dao::Database& db, const Selection& s, int tri, const QString& ordre) {
     std::vector<LigneEleveur> out;
     dao::Recordset rs = db.OpenRecordset(ClauseSQL(s, tri) + ordre, dao::dbOpenSnapshot);

@@ -48,6 +48,8 @@ struct LigneEleveur {
 };
 // The rows of the selection in the given order (OrdreTri, or " ORDER BY Nom" for the list).
 std::vector<LigneEleveur> LitSelection(dao::Database& db, const Selection& s, int tri, const QString& ordre);
+// The rows of the printed list: the selection by name, whatever the sort.
+std::vector<LigneEleveur> LitListe(dao::Database& db, const Selection& s, int tri);
 
 // A node of the breeder tree: root "R", groups on two levels, leaves "K" + code.
 struct Noeud {

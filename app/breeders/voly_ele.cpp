@@ -989,7 +989,7 @@ void Voly_Ele::CmdQuit_Click() {
 void Voly_Ele::ImprimeListeEleveur() {
     std::vector<LigneEleveur> lignes;
     garde(QStringLiteral("CmdLstOk_Click"), [&] {
-        lignes = LitSelection(ModVOLYRA::Db, SelectionCourante(), TriOption, QStringLiteral(" ORDER BY Nom"));
+        lignes = LitListe(ModVOLYRA::Db, SelectionCourante(), TriOption);
     });
     if (lignes.empty()) return;
     ui::Sablier sablier;
