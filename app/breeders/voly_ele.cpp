@@ -988,9 +988,8 @@ void Voly_Ele::CmdQuit_Click() {
 
 void Voly_Ele::ImprimeListeEleveur() {
     std::vector<LigneEleveur> lignes;
-    garde(QStringLiteral("CmdLstOk_Click"), [&] {
-        lignes = LitListe(ModVOLYRA::Db, SelectionCourante(), TriOption);
-    });
+    garde(QStringLiteral("CmdLstOk_Click"),
+          [&] { lignes = LitListe(ModVOLYRA::Db, SelectionCourante(), TriOption); });
     if (lignes.empty()) return;
     ui::Sablier sablier;
     if (!ModVOLYRA::LancePrint(false)) {
