@@ -4,12 +4,12 @@
 //
 // A window class is a class whose bases lead to QWidget, QDialog or QMainWindow (through classes
 // of the tree too, such as a window kit's base); its source files are the .cpp files that define
-// it or one of its member functions. SQL is recognised in code (OpenRecordset, dao::Transaction,
-// dao::Recordset, BeginTrans, Scalar and ScalarCurrency calls, Execute given a literal, a record
-// added, sought or given up) and in string literals
-// (adjacent literals joined): a statement (SELECT … FROM, INSERT INTO, UPDATE … SET, DELETE FROM,
-// CREATE/DROP/ALTER TABLE) or a clause that only SQL begins with (WHERE, ORDER BY, GROUP BY),
-// written in capitals as every statement of the code is. Comments are passed over.
+// it or one of its member functions. SQL is recognised in code: OpenRecordset, dao::Transaction,
+// dao::Recordset, BeginTrans, Scalar and ScalarCurrency calls, Execute given a literal, a record of
+// a recordset (named Rs… as every one is) added, edited, saved, deleted or sought. And in string
+// literals (adjacent literals joined): a statement (SELECT … FROM, INSERT INTO, UPDATE … SET,
+// DELETE FROM, CREATE/DROP/ALTER TABLE) or a clause that only SQL begins with (WHERE, ORDER BY,
+// GROUP BY), written in capitals as every statement of the code is. Comments are passed over.
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -114,7 +114,7 @@ QStringList SqlDansFenetre(const QString& source) {
     QStringList trouve;
     static const QRegularExpression appels(QStringLiteral(
         R"(\bOpenRecordset\s*\(|\bdao::(Transaction|Recordset)\b|\bBeginTrans\b|\bScalar(Currency)?\s*\(|)"
-        R"(\.(AddNew|Seek|CancelUpdate)\s*\(|)"
+        R"(\b[Rr]s\w*(\.|->)(AddNew|Edit|Update|Delete|Seek|CancelUpdate)\s*\(|)"
         R"(\bExecute\s*\(\s*(QStringLiteral\s*\(\s*|QString\s*\(\s*)?"")"));
     const QStringList lignes = d.code.split('\n');
     for (int l = 0; l < lignes.size(); ++l)
@@ -223,6 +223,7 @@ TEST(FenetresSansSql, TheFinderTellsStatementsFromTextsAndCallsFromOtherCalls) {
         {R"(dao::Recordset rs = Db.OpenRecordset(QStringLiteral("Tables"), dao::dbOpenTable);)", true},
         {R"(dao::Transaction t(db);)", true},
         {R"(RsSociete.AddNew();)", true},
+        {R"(editeur.AddNew(); Grid->Update(); ModVOLYRA::Reponse = 1;)", false},
         {R"(const int n = ModVOLYRA::Db.Scalar(q).toInt();)", true},
         {"const QString q = QStringLiteral(\"SELECT Nom \"\n    \"FROM Eleveur\");", true},
         {R"(const QString w = QStringLiteral(" WHERE CodeEle = ?");)", true},
