@@ -164,6 +164,10 @@ int TriLu(const QVariant& stocke) {
     return ok && t >= 0 && t <= 2 ? t : TriNom;
 }
 
+std::vector<LigneEleveur> LitListe(dao::Database& db, const Selection& s, int tri) {
+    return LitSelection(db, s, tri, QStringLiteral(" ORDER BY Nom"));
+}
+
 std::vector<LigneEleveur> LitSelection(dao::Database& db, const Selection& s, int tri, const QString& ordre) {
     std::vector<LigneEleveur> out;
     const bool club = tri == TriSociete;
@@ -524,6 +528,27 @@ void RemiseAZero(dao::Database& db, int item) {
     static const char* const champs[] = {"Mbr", "Tag1", "Tag2"};
     const QString c = QLatin1String(champs[std::clamp(item, 0, 2)]);
     db.Execute(QStringLiteral("UPDATE Eleveur SET %1 = 0 WHERE (%1=-1);").arg(c), {}, dao::dbFailOnError);
+}
+
+// ---- Lists of the window -----------------------------------------------------------------------
+
+std::vector<Club> LitClubs(dao::Database& db) {
+    std::vector<Club> v;
+    for (dao::Recordset rs = db.OpenRecordset(
+             QStringLiteral("SELECT NSoc, NomSoc FROM Societe ORDER BY NomSoc"), dao::dbOpenSnapshot);
+         !rs.Eof(); rs.MoveNext())
+        v.push_back({rs.Value(0), rs.Value(1).toString()});
+    return v;
+}
+
+int NombreEleveurs(dao::Database& db) {
+    return db.Scalar(QStringLiteral("SELECT COUNT(*) FROM Eleveur")).toInt();
+}
+
+std::optional<QString> NomEleveurCodeZero(dao::Database& db) {
+    const QVariant nom = db.Scalar(QStringLiteral("SELECT Nom FROM Eleveur WHERE CodeEle = 0"));
+    if (nom.isNull()) return std::nullopt;
+    return nom.toString();
 }
 
 } // namespace VolyraBreeders

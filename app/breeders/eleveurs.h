@@ -48,6 +48,8 @@ struct LigneEleveur {
 };
 // The rows of the selection in the given order (OrdreTri, or " ORDER BY Nom" for the list).
 std::vector<LigneEleveur> LitSelection(dao::Database& db, const Selection& s, int tri, const QString& ordre);
+// The rows of the printed list: the selection by name, whatever the sort.
+std::vector<LigneEleveur> LitListe(dao::Database& db, const Selection& s, int tri);
 
 // A node of the breeder tree: root "R", groups on two levels, leaves "K" + code.
 struct Noeud {
@@ -138,5 +140,18 @@ QDate LimiteProposee(const QDate& aujourdhui);
 
 // Sets Mbr (0), Tag1 (1) or Tag2 (2) to No for every breeder.
 void RemiseAZero(dao::Database& db, int item);
+
+// ---- Lists of the window -----------------------------------------------------------------------
+
+struct Club {
+    QVariant nsoc;
+    QString nom;
+};
+// Every club of table Societe, by name.
+std::vector<Club> LitClubs(dao::Database& db);
+// How many rows table Eleveur holds.
+int NombreEleveurs(dao::Database& db);
+// The name of a breeder stored with code 0 (a faulty record), none when there is none.
+std::optional<QString> NomEleveurCodeZero(dao::Database& db);
 
 } // namespace VolyraBreeders

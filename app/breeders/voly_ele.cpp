@@ -437,13 +437,11 @@ void Voly_Ele::Form_Load() {
         },
         [this] {
             CmbSoc->clear();
-            dao::Recordset rs = Db.OpenRecordset(
-                QStringLiteral("SELECT NSoc, NomSoc FROM Societe ORDER BY NomSoc"), dao::dbOpenSnapshot);
-            for (; !rs.Eof(); rs.MoveNext()) CmbSoc->addItem(rs.Value(1).toString(), rs.Value(0));
+            for (const Club& c : LitClubs(Db)) CmbSoc->addItem(c.nom, c.nsoc);
         },
         [this] {
             if (RetourInscription) return;
-            if (Db.Scalar(QStringLiteral("SELECT COUNT(*) FROM Eleveur")).toInt() == 0) return;
+            if (NombreEleveurs(Db) == 0) return;
             if (LitTables(PM, QStringLiteral("EleChrAuto"), 2, true).toBool())
                 AfficheSelection(QStringLiteral("Charge Eleveur"), false);
             else
@@ -460,11 +458,9 @@ void Voly_Ele::Form_Load() {
 
 void Voly_Ele::Form_Activate() {
     garde(QStringLiteral("Form_Activate"), [] {
-        const QVariant nom =
-            ModVOLYRA::Db.Scalar(QStringLiteral("SELECT Nom FROM Eleveur WHERE CodeEle = 0"));
-        if (!nom.isNull())
-            message(QStringLiteral("L eleveur suivant est mal enregistré (son code = 0)\r\n") +
-                    nom.toString() + QStringLiteral("\r\n\r\nOuvrir sa fiche puis validez"));
+        if (const std::optional<QString> nom = NomEleveurCodeZero(ModVOLYRA::Db))
+            message(QStringLiteral("L eleveur suivant est mal enregistré (son code = 0)\r\n") + *nom +
+                    QStringLiteral("\r\n\r\nOuvrir sa fiche puis validez"));
     });
 }
 
@@ -576,8 +572,7 @@ void Voly_Ele::MnuEleImp_Click() {
 void Voly_Ele::MnuEleRecharge_Click() {
     if (!TrV->isEnabled()) return;
     int n = 0;
-    garde(QStringLiteral("MnuEleRecharge_Click"),
-          [&] { n = ModVOLYRA::Db.Scalar(QStringLiteral("SELECT COUNT(*) FROM Eleveur")).toInt(); });
+    garde(QStringLiteral("MnuEleRecharge_Click"), [&] { n = NombreEleveurs(ModVOLYRA::Db); });
     if (n > 0) ChargeListeEleveur();
 }
 
@@ -952,7 +947,7 @@ void Voly_Ele::CmdLancer_Click() {
                                    "relancez l'épuration"));
             return;
         }
-        if (ModVOLYRA::Db.Scalar(QStringLiteral("SELECT COUNT(*) FROM Eleveur")).toInt() > 0) {
+        if (NombreEleveurs(ModVOLYRA::Db) > 0) {
             ChargeListeEleveur();
         } else {
             TrV->clear();
@@ -993,9 +988,8 @@ void Voly_Ele::CmdQuit_Click() {
 
 void Voly_Ele::ImprimeListeEleveur() {
     std::vector<LigneEleveur> lignes;
-    garde(QStringLiteral("CmdLstOk_Click"), [&] {
-        lignes = LitSelection(ModVOLYRA::Db, SelectionCourante(), TriOption, QStringLiteral(" ORDER BY Nom"));
-    });
+    garde(QStringLiteral("CmdLstOk_Click"),
+          [&] { lignes = LitListe(ModVOLYRA::Db, SelectionCourante(), TriOption); });
     if (lignes.empty()) return;
     ui::Sablier sablier;
     if (!ModVOLYRA::LancePrint(false)) {

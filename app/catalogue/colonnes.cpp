@@ -1,5 +1,6 @@
 #include "app/catalogue/colonnes.h"
 
+#include "core/app/etat.h"
 #include "core/app/tables.h"
 
 #include <algorithm>
@@ -278,6 +279,32 @@ void SauveOptions(const OptionsStockees& o) {
     for (int c = 1; c <= NbrColonnes; ++c)
         EcritTables("CA", QString::number(c), o.TitreColonne[c - 1], o.PosColonne[c - 1],
                     c == 3 || o.PosColonne[c - 1] < NonImprimee);
+}
+
+OptionsLues LitOptions() {
+    using ModVOLYRA::LitTables;
+    const auto nombre = [](const char* arg) {
+        return ModVOLYRA::ChercheTables(QStringLiteral("N°"), QString::fromLatin1(arg))
+                   ? ModVOLYRA::RsTables.Value(QStringLiteral("Nbr"))
+                   : QVariant();
+    };
+    OptionsLues o;
+    o.derniereCage = nombre("CAGE");
+    if (ModVOLYRA::ChercheTables(QStringLiteral("N°"), QStringLiteral("COLONNE"))) {
+        o.nbrColonne = ModVOLYRA::RsTables.Value(QStringLiteral("Nbr"));
+        o.trais = ModVOLYRA::RsTables.Value(QStringLiteral("On")).toBool();
+    }
+    o.margeBas = nombre("CatMrgBas");
+    o.margeHaut = nombre("CatMrgHaut");
+    o.margeGauche = nombre("CatMrgGau");
+    o.gpeDiv10 = LitTables("PM", "GPEDIV10", 2, false).toBool();
+    o.chk3 = LitTables("PM", "CatChk3", 2, true).toBool();
+    o.chk4 = LitTables("PM", "CatChk4", 2, false).toBool();
+    o.chk5 = LitTables("PM", "CatChk5", 2, false).toBool();
+    o.chkNom = LitTables("PM", "CatChkNom", 2, false).toBool();
+    for (int k = 0; k < 3; ++k)
+        o.NomRace[k] = LitTables("PM", QStringLiteral("ChkNomRac%1").arg(k + 2), 1, 1).toInt() != 0;
+    return o;
 }
 
 } // namespace VolyraCatalogue

@@ -5,6 +5,7 @@
 #include "platform/dao/dao.h"
 
 #include <QString>
+#include <QVariant>
 #include <array>
 #include <vector>
 
@@ -108,5 +109,20 @@ struct OptionsStockees {
 };
 // Through ModVOLYRA::EcritTables, in the stored order.
 void SauveOptions(const OptionsStockees& o);
+
+// The settings the window shows when it opens, as stored: a row missing leaves an invalid value
+// (the N° rows) or the default.
+struct OptionsLues {
+    QVariant derniereCage;                         // N°/CAGE, Nbr
+    QVariant nbrColonne;                           // N°/COLONNE, Nbr
+    bool trais = false;                            // N°/COLONNE, On
+    QVariant margeBas, margeHaut, margeGauche;     // N°/CatMrgBas, CatMrgHaut, CatMrgGau, Nbr
+    bool gpeDiv10 = false;                         // PM/GPEDIV10
+    bool chk3 = true, chk4 = false, chk5 = false;  // PM/CatChk3 to CatChk5, On
+    bool chkNom = false;                           // PM/CatChkNom, On
+    std::array<bool, 3> NomRace{true, true, true}; // PM/ChkNomRac2 to ChkNomRac4, Nbr not 0
+};
+// Through ModVOLYRA::LitTables and ChercheTables.
+OptionsLues LitOptions();
 
 } // namespace VolyraCatalogue

@@ -351,43 +351,41 @@ void Voly_Cat::appliqueInclure(const EtatInclure& e) {
 void Voly_Cat::charge() {
     using namespace ModVOLYRA;
     chargement_ = true;
+    OptionsLues o;
     const auto etapes = std::vector<ModGestionErr::Etape>{
         [&] {
+            o = LitOptions();
             TxtPrmDeb->setText(QStringLiteral("0"));
-            TxtPrmFin->setText(QStringLiteral("99999"));
-            if (ChercheTables("N°", "CAGE")) TxtPrmFin->setText(ModFonction::CStr(RsTables.Value("Nbr")));
+            TxtPrmFin->setText(o.derniereCage.isValid() ? ModFonction::CStr(o.derniereCage)
+                                                        : QStringLiteral("99999"));
         },
         [&] { Stb->clearMessage(); },
         [&] {
-            if (!ChercheTables("N°", "COLONNE")) return;
-            const int n = RsTables.Value("Nbr").toInt();
-            const bool trais = RsTables.Value("On").toBool();
+            if (!o.nbrColonne.isValid()) return;
+            const int n = o.nbrColonne.toInt();
             if (n < 1 || n > 3)
                 throw ModGestionErr::Erreur(380, QStringLiteral("Valeur de propriété non valide"));
             OptCol[n]->setChecked(true);
             ChkTrais->setEnabled(n > 1);
-            ChkTrais->setChecked(trais);
+            ChkTrais->setChecked(o.trais);
         },
         [&] {
-            for (QLineEdit* z : TxtMrg) z->setText(QStringLiteral("0"));
-            const char* args[] = {"CatMrgBas", "CatMrgHaut", "CatMrgGau"};
+            const QVariant* marges[] = {&o.margeBas, &o.margeHaut, &o.margeGauche};
             for (int i = 0; i < 3; ++i)
-                if (ChercheTables("N°", QString::fromLatin1(args[i])))
-                    TxtMrg[i]->setText(ModFonction::CStr(RsTables.Value("Nbr")));
+                TxtMrg[i]->setText(marges[i]->isValid() ? ModFonction::CStr(*marges[i])
+                                                        : QStringLiteral("0"));
         },
-        [&] { GpeDiv10 = LitTables("PM", "GPEDIV10", 2, false).toBool(); },
+        [&] { GpeDiv10 = o.gpeDiv10; },
         [&] {
             EtatInclure e = etatInclure();
-            CocheCase(e, 3, LitTables("PM", "CatChk3", 2, true).toBool());
-            CocheCase(e, 4, LitTables("PM", "CatChk4", 2, false).toBool());
-            CocheCase(e, 5, LitTables("PM", "CatChk5", 2, false).toBool());
+            CocheCase(e, 3, o.chk3);
+            CocheCase(e, 4, o.chk4);
+            CocheCase(e, 5, o.chk5);
             appliqueInclure(e);
-            ChkNom->setChecked(LitTables("PM", "CatChkNom", 2, false).toBool());
+            ChkNom->setChecked(o.chkNom);
         },
         [&] {
-            for (int k = 2; k <= 4; ++k)
-                ChkNomRace[k]->setChecked(
-                    LitTables("PM", QStringLiteral("ChkNomRac%1").arg(k), 1, 1).toInt() != 0);
+            for (int k = 2; k <= 4; ++k) ChkNomRace[k]->setChecked(o.NomRace[k - 2]);
             ChkNomRace_Click();
         },
         [&] {

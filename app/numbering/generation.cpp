@@ -246,4 +246,19 @@ QString TexteRestes(const Restes& r) {
     return t;
 }
 
+void EcritChoixGeneration(dao::Database& db, const ChoixGeneration& c) {
+    dao::Transaction txn(db);
+    ModVOLYRA::EcritTables(QStringLiteral("PM"), QStringLiteral("ChkByCat"),
+                           QStringLiteral("Tri different par Categorie"), c.parCat ? 1 : 0, false);
+    ModVOLYRA::EcritTables(QStringLiteral("PM"), QStringLiteral("ChkAJ"),
+                           QStringLiteral("Separer Eleveur Adulte/Jeune"), c.adulteJeune ? 1 : 0, false);
+    ModVOLYRA::EcritTables(QStringLiteral("PM"), QStringLiteral("ChkJeune"),
+                           QStringLiteral("Jeune en premier"), c.jeuneEnPremier ? 1 : 0, false);
+    txn.Commit();
+}
+
+long NombreCages(dao::Database& db) {
+    return static_cast<long>(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM InsDet")).toLongLong());
+}
+
 } // namespace VolyraNumbering

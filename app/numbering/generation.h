@@ -85,4 +85,14 @@ Bilan Genere(dao::Database& db, const Generation& g, const std::function<void(lo
 // The message that lists the cages left without a number.
 QString TexteRestes(const Restes& r);
 
+// The choices of a run, read at the next opening (PM/ChkByCat, PM/ChkAJ, PM/ChkJeune), stored in
+// one transaction.
+struct ChoixGeneration {
+    bool parCat = false, adulteJeune = false, jeuneEnPremier = false;
+};
+void EcritChoixGeneration(dao::Database& db, const ChoixGeneration& c);
+
+// How many cages the show holds.
+long NombreCages(dao::Database& db);
+
 } // namespace VolyraNumbering

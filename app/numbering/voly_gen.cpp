@@ -495,15 +495,7 @@ void Voly_Gen::CmdCage_Click() {
     bool margeTrouvee = false;
     float marge = 1;
     if (!ModVOLYRA::Garde(QStringLiteral("Voly_Gen.CmdCage_Click"), [&] {
-            dao::Transaction txn(db);
-            ModVOLYRA::EcritTables(QStringLiteral("PM"), QStringLiteral("ChkByCat"),
-                                   QStringLiteral("Tri different par Categorie"), parCat ? 1 : 0, false);
-            ModVOLYRA::EcritTables(QStringLiteral("PM"), QStringLiteral("ChkAJ"),
-                                   QStringLiteral("Separer Eleveur Adulte/Jeune"), ChkAJ->isChecked() ? 1 : 0,
-                                   false);
-            ModVOLYRA::EcritTables(QStringLiteral("PM"), QStringLiteral("ChkJeune"),
-                                   QStringLiteral("Jeune en premier"), ChkJeune->isChecked() ? 1 : 0, false);
-            txn.Commit();
+            EcritChoixGeneration(db, {parCat, ChkAJ->isChecked(), ChkJeune->isChecked()});
             margeTrouvee = ModVOLYRA::ChercheTables(QStringLiteral("FR"), QStringLiteral("MARGE"));
             if (margeTrouvee) marge = ModVOLYRA::RsTables.Value(QStringLiteral("Nbr")).toFloat();
             return true;
@@ -566,8 +558,7 @@ void Voly_Gen::CmdCage_Click() {
     Gag1->show();
     Bilan b;
     const bool fait = ModVOLYRA::Garde(QStringLiteral("Voly_Gen.CmdCage_Click"), [&] {
-        NbrCageTotal =
-            static_cast<long>(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM InsDet")).toLongLong());
+        NbrCageTotal = NombreCages(db);
         long k = 0;
         b = Genere(db, g, [&](long) { Progression(NbrCageTraite + ++k, NbrCageTotal); });
         return true;

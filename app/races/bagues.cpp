@@ -99,4 +99,27 @@ QStringList EnregistreBagues(dao::Database& db, int32_t cageId, std::vector<Lign
     return nonSupprimees;
 }
 
+std::vector<EleveurInscrit> EleveursInscrits(dao::Database& db) {
+    std::vector<EleveurInscrit> v;
+    for (dao::Recordset rs = db.OpenRecordset(
+             QStringLiteral(
+                 "SELECT DISTINCT Nom, CodeEle FROM Eleveur WHERE Prt <> 0 AND Eleveur <> 0 ORDER BY Nom"),
+             dao::dbOpenSnapshot);
+         !rs.Eof(); rs.MoveNext())
+        v.push_back({rs.Value(0).toString(), rs.Value(1)});
+    return v;
+}
+
+std::vector<CageBaguee> CagesBaguees(dao::Database& db, const std::optional<QVariant>& codeEle) {
+    std::vector<CageBaguee> v;
+    const QString ou = codeEle ? QStringLiteral(" WHERE CodeEle = ?") : QString();
+    for (dao::Recordset rs =
+             db.OpenRecordset(QStringLiteral("SELECT CageID, NCage, Vendu FROM InsDet") + ou +
+                                  QStringLiteral(" ORDER BY NCage, CageID"),
+                              dao::dbOpenSnapshot, codeEle ? QVariantList{*codeEle} : QVariantList{});
+         !rs.Eof(); rs.MoveNext())
+        v.push_back({rs.Value(0).toInt(), static_cast<long>(rs.Value(1).toLongLong()), rs.Value(2).toBool()});
+    return v;
+}
+
 } // namespace VolyraRaces

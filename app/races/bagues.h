@@ -7,6 +7,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+#include <optional>
 #include <vector>
 
 namespace VolyraRaces {
@@ -40,5 +42,22 @@ QStringList EnregistreBagues(dao::Database& db, int32_t cageId, std::vector<Lign
 
 // A weight typed with a comma (or a full stop) as a number; none when it is not one.
 bool LitPoids(const QString& texte, double& poids);
+
+// The breeders of the ring entry's list: participating breeders, by name.
+struct EleveurInscrit {
+    QString nom;
+    QVariant code;
+};
+std::vector<EleveurInscrit> EleveursInscrits(dao::Database& db);
+
+// The cages the ring entry walks through, by number then CageID: breeder `codeEle`'s, or every
+// cage without one.
+struct CageBaguee {
+    int32_t CageID = 0;
+    long NCage = 0;
+    bool Vendu = false;
+};
+std::vector<CageBaguee> CagesBaguees(dao::Database& db,
+                                     const std::optional<QVariant>& codeEle = std::nullopt);
 
 } // namespace VolyraRaces

@@ -97,12 +97,9 @@ void Voly_Bague::ChargeBague() {
         return;
     }
     etape("ChargeBague", [this] {
-        dao::Recordset rs = ModVOLYRA::Db.OpenRecordset(
-            QStringLiteral(
-                "SELECT DISTINCT Nom, CodeEle FROM Eleveur WHERE Prt <> 0 AND Eleveur <> 0 ORDER BY Nom"),
-            dao::dbOpenSnapshot);
         CmbEle->clear();
-        for (; !rs.Eof(); rs.MoveNext()) CmbEle->addItem(rs.Value(0).toString(), rs.Value(1));
+        for (const VolyraRaces::EleveurInscrit& e : VolyraRaces::EleveursInscrits(ModVOLYRA::Db))
+            CmbEle->addItem(e.nom, e.code);
     });
     CmbEle->setEnabled(CmbEle->count() > 0);
     CmbEle->setCurrentIndex(-1);
@@ -114,15 +111,8 @@ void Voly_Bague::ChargeBague() {
     TxtCage->setText(QStringLiteral("0"));
 }
 
-void Voly_Bague::ouvreCages(const QString& where, const QVariantList& params) {
-    cages_.clear();
-    dao::Recordset rs =
-        ModVOLYRA::Db.OpenRecordset(QStringLiteral("SELECT CageID, NCage, Vendu FROM InsDet") + where +
-                                        QStringLiteral(" ORDER BY NCage, CageID"),
-                                    dao::dbOpenSnapshot, params);
-    for (; !rs.Eof(); rs.MoveNext())
-        cages_.push_back(
-            {rs.Value(0).toInt(), static_cast<long>(rs.Value(1).toLongLong()), rs.Value(2).toBool()});
+void Voly_Bague::ouvreCages(const std::optional<QVariant>& codeEle) {
+    cages_ = VolyraRaces::CagesBaguees(ModVOLYRA::Db, codeEle);
 }
 
 void Voly_Bague::TxtCage_DblClick() {
@@ -130,7 +120,7 @@ void Voly_Bague::TxtCage_DblClick() {
     const long n = TxtCage->text().toLong(&nombre);
     if (!etape("TxtCage_DblClick", [&] {
             if (!nombre) throw ModGestionErr::Erreur(13, QStringLiteral("Type incompatible"));
-            ouvreCages(QString(), {});
+            ouvreCages(std::nullopt);
         }))
         return;
     const auto it = std::find_if(cages_.begin(), cages_.end(), [n](const Cage& c) { return c.NCage == n; });
@@ -144,9 +134,7 @@ void Voly_Bague::TxtCage_DblClick() {
 
 void Voly_Bague::CmbEle_Click(int index) {
     if (index < 0) return;
-    if (!etape("CmbEle_Click",
-               [&] { ouvreCages(QStringLiteral(" WHERE CodeEle = ?"), {CmbEle->itemData(index)}); }))
-        return;
+    if (!etape("CmbEle_Click", [&] { ouvreCages(CmbEle->itemData(index)); })) return;
     if (cages_.empty()) {
         message(QStringLiteral("Pas de cage pour cet Eleveur"));
         return;

@@ -52,12 +52,8 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    struct Cage {
-        int32_t CageID = 0;
-        long NCage = 0;
-        bool Vendu = false;
-    };
-    void ouvreCages(const QString& where, const QVariantList& params);
+    using Cage = VolyraRaces::CageBaguee;
+    void ouvreCages(const std::optional<QVariant>& codeEle);
     void OuvreSaisie();
     void Affecte();
     void afficheListe();

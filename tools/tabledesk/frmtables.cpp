@@ -173,10 +173,7 @@ bool frmTables::Form_Load(const QStringList& arguments) {
     QStringList postes;
     ModGestionErr::Etapes(QStringLiteral("Form_Load"),
                           {[&] { e.Db = dao::DBEngine::OpenDatabase(base); },
-                           [&] {
-                               e.RsTables = e.Db.OpenRecordset(QStringLiteral("Tables"), dao::dbOpenTable);
-                               e.RsTables.SetIndex(QStringLiteral("Clef"));
-                           },
+                           [&] { e.RsTables = ModTableDesk::OuvreTables(e.Db); },
                            [&] { postes = ModTableDesk::ListePostes(e.Db); }},
                           boite("Form_Load"));
     CmbPoste->clear();

@@ -39,6 +39,12 @@ bool PosteInterdit(const QString& pos) {
     return pos.compare(QLatin1String("SC"), Qt::CaseInsensitive) == 0;
 }
 
+dao::Recordset OuvreTables(dao::Database& db) {
+    dao::Recordset rs = db.OpenRecordset(QStringLiteral("Tables"), dao::dbOpenTable);
+    rs.SetIndex(QStringLiteral("Clef"));
+    return rs;
+}
+
 QStringList ListePostes(dao::Database& db) {
     QStringList out;
     dao::Recordset rs = db.OpenRecordset(QStringLiteral("SELECT Pos FROM Tables GROUP BY Pos ORDER BY Pos"),

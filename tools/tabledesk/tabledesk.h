@@ -22,6 +22,8 @@ bool PosteCache(const QString& pos);
 bool PosteInterdit(const QString& pos);
 
 QStringList ListePostes(dao::Database& db);
+// The settings table open on its key "Clef", as the editing of a row reads and writes it.
+dao::Recordset OuvreTables(dao::Database& db);
 
 struct Ligne {
     QString Arg;

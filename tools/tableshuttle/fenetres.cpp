@@ -123,17 +123,15 @@ frmExport::frmExport(QWidget* parent) : QDialog(parent) {
 void frmExport::Form_Load() {
     LstVCat->clear();
     const QSignalBlocker bloque(LstVCat);
-    dao::Recordset rs = etat().dbVolyra.OpenRecordset(QStringLiteral("Categorie"), dao::dbOpenTable);
-    for (; !rs.Eof(); rs.MoveNext()) {
-        const QString code = rs.Value(QStringLiteral("CodeCat")).toString();
-        if (code.size() != 1) continue;
-        auto* item = new QTreeWidgetItem(LstVCat, {code, rs.Value(QStringLiteral("NomCat")).toString()});
+    for (const ModTableShuttle::CategorieExport& c : ModTableShuttle::CategoriesExport(etat().dbVolyra)) {
+        auto* item = new QTreeWidgetItem(LstVCat, {c.code, c.nom});
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(0, Qt::Unchecked);
     }
-    TxtSQL[0]->setPlainText(QStringLiteral("SELECT Eleveur.* FROM Eleveur;"));
-    TxtSQL[1]->setPlainText(QStringLiteral("SELECT Juge.* FROM Juge;"));
-    TxtSQL[2]->setPlainText(QStringLiteral("SELECT Animaux.* FROM Animaux;"));
+    // The statements of every row, as the choices would build them.
+    TxtSQL[0]->setPlainText(ModTableShuttle::SQLEleveur({2, 2, 2, 2, 2, 2}).Texte);
+    TxtSQL[1]->setPlainText(ModTableShuttle::SQLJuge(false).Texte);
+    TxtSQL[2]->setPlainText(ModTableShuttle::SQLAnimaux(true, {}).Texte);
 }
 
 void frmExport::ChkTables_Click(int index) {

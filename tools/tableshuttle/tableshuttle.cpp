@@ -193,6 +193,16 @@ Requete SQLAnimaux(bool tous, const QStringList& categories) {
     return r;
 }
 
+std::vector<CategorieExport> CategoriesExport(dao::Database& volyra) {
+    std::vector<CategorieExport> v;
+    for (dao::Recordset rs = volyra.OpenRecordset(QStringLiteral("Categorie"), dao::dbOpenTable); !rs.Eof();
+         rs.MoveNext()) {
+        const QString code = rs.Value(QStringLiteral("CodeCat")).toString();
+        if (code.size() == 1) v.push_back({code, rs.Value(QStringLiteral("NomCat")).toString()});
+    }
+    return v;
+}
+
 QStringList Exporte(dao::Database& volyra, dao::Database& echange, const ChoixExport& choix,
                     const Progression& progression) {
     QStringList messages;

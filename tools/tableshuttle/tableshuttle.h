@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <vector>
 
 namespace ModTableShuttle {
 
@@ -55,6 +56,12 @@ Requete SQLEleveur(const FiltresEleveur& filtres);
 Requete SQLJuge(bool actifs);
 // `categories`: the ticked category codes in list order; `tous` selects every race.
 Requete SQLAnimaux(bool tous, const QStringList& categories);
+
+// The categories the race export offers (one-character codes), in the order of the table.
+struct CategorieExport {
+    QString code, nom;
+};
+std::vector<CategorieExport> CategoriesExport(dao::Database& volyra);
 
 struct ChoixExport {
     bool Eleveurs = false, Juges = false, Animaux = false;

@@ -28,6 +28,42 @@ protected:
     }
 };
 
+// The window's options read back as they were saved; a fresh show gives the defaults.
+TEST_F(Colonnes, TheOptionsReadBackAsSaved) {
+    const OptionsLues vide = LitOptions();
+    EXPECT_FALSE(vide.derniereCage.isValid());
+    EXPECT_FALSE(vide.nbrColonne.isValid());
+    EXPECT_FALSE(vide.margeBas.isValid());
+    EXPECT_TRUE(vide.chk3);
+    EXPECT_FALSE(vide.chk4);
+    EXPECT_EQ(vide.NomRace, (std::array<bool, 3>{true, true, true}));
+    ModVOLYRA::EcritTables("N°", "CAGE", "DERNIER N° CAGE", 120, false);
+    OptionsStockees o;
+    o.NbrColonne = 3;
+    o.Trais = true;
+    o.MargeHaut = 1.5;
+    o.MargeBas = 2;
+    o.MargeGauche = 0.5;
+    o.Chk3 = false;
+    o.Chk4 = true;
+    o.Chk5 = true;
+    o.ChkNom = true;
+    o.NomRace = {1, 0, 1};
+    SauveOptions(o);
+    const OptionsLues l = LitOptions();
+    EXPECT_EQ(l.derniereCage.toInt(), 120);
+    EXPECT_EQ(l.nbrColonne.toInt(), 3);
+    EXPECT_TRUE(l.trais);
+    EXPECT_EQ(l.margeHaut.toDouble(), 1.5);
+    EXPECT_EQ(l.margeBas.toDouble(), 2);
+    EXPECT_EQ(l.margeGauche.toDouble(), 0.5);
+    EXPECT_FALSE(l.chk3);
+    EXPECT_TRUE(l.chk4);
+    EXPECT_TRUE(l.chk5);
+    EXPECT_TRUE(l.chkNom);
+    EXPECT_EQ(l.NomRace, (std::array<bool, 3>{true, false, true}));
+}
+
 TEST_F(Colonnes, AnEmptyTableIsSeededWithElevenRowsAndSixPrinted) {
     PrepareTableColonnes(db);
     EXPECT_EQ(lignesCA(), 11);

@@ -84,37 +84,55 @@ protected:
         }
         t.Close();
     }
-    // Runs station(1) here and station(2) in a child process at once, each on its own connection
-    // to the show, then opens the show again here. The child's failure fails the test.
-    void deuxPostes(const std::function<void(int)>& station) {
+    // `f` run on the show opened as a station opens it (Db and its settings recordset).
+    void enPoste(const std::function<void()>& f) {
+        ModVOLYRA::Db = dao::DBEngine::OpenDatabase(path);
+        ModVOLYRA::RsTables = ModVOLYRA::Db.OpenRecordset("Tables", dao::dbOpenTable);
+        ModVOLYRA::RsTables.SetIndex("Clef");
+        f();
         ModVOLYRA::RsTables.Close();
-        db.Close();
-        dao::DBEngine::SetBusyTimeout(20000);
-        const auto poste = [&](int n) {
-            ModVOLYRA::Db = dao::DBEngine::OpenDatabase(path);
-            ModVOLYRA::RsTables = ModVOLYRA::Db.OpenRecordset("Tables", dao::dbOpenTable);
-            ModVOLYRA::RsTables.SetIndex("Clef");
-            station(n);
-            ModVOLYRA::RsTables.Close();
-            ModVOLYRA::Db.Close();
-        };
+        ModVOLYRA::Db.Close();
+    }
+    // `f` as another station in a child process with its own connection; its pid. A failure or an
+    // exception shows in its exit status.
+    pid_t enfant(const std::function<void()>& f) {
         const pid_t fils = ::fork();
-        ASSERT_GE(fils, 0);
         if (fils == 0) {
-            int rc = 0;
+            int rc = 1;
             try {
-                poste(2);
+                enPoste(f);
                 rc = HasFailure() ? 1 : 0;
-            } catch (...) {
-                rc = 1;
-            }
+            } catch (...) {}
             ::_exit(rc);
         }
-        EXPECT_NO_THROW(poste(1));
+        return fils;
+    }
+    static void attends(pid_t fils) {
+        ASSERT_GT(fils, 0);
         int etat = 0;
         ASSERT_EQ(::waitpid(fils, &etat, 0), fils);
         ASSERT_TRUE(WIFEXITED(etat));
         EXPECT_EQ(WEXITSTATUS(etat), 0);
+    }
+    void quitteShow() {
+        ModVOLYRA::RsTables.Close();
+        db.Close();
+        dao::DBEngine::SetBusyTimeout(20000);
+    }
+    // Runs station(1) here and station(2) in a child process at once, each on its own connection
+    // to the show, then opens the show again here. The child's failure fails the test.
+    void deuxPostes(const std::function<void(int)>& station) {
+        quitteShow();
+        const pid_t fils = enfant([&] { station(2); });
+        EXPECT_NO_THROW(enPoste([&] { station(1); }));
+        attends(fils);
+        ouvre(path);
+    }
+    // `f` done by another station, in a child process, while this one waits; then the show is
+    // opened again here. This station's work tables stay as they are.
+    void autrePoste(const std::function<void()>& f) {
+        quitteShow();
+        attends(enfant(f));
         ouvre(path);
     }
     // Seq and CageID of the breeder's stored cages, in the order of Seq.
@@ -408,7 +426,8 @@ TEST_F(Sauve, TwoStationsSavingNewCagesAfterTheNumberingNeverGetTheSameNumber) {
               100 + 2 * parStation);
 }
 
-// Two stations edit one breeder's registration, each loaded before the other saved: the second
+// Two stations (the other one a child process) edit one breeder's registration, each loaded before
+// the other saved: the second
 // save deletes only the cage its user removed, keeps the cages the first one stored, stores again
 // the cage the first one deleted, and says so; the amount due covers every cage kept.
 TEST_F(Sauve, TwoStationsEditingOneRegistrationKeepEachOthersCagesAndAreTold) {
@@ -416,17 +435,22 @@ TEST_F(Sauve, TwoStationsEditingOneRegistrationKeepEachOthersCagesAndAreTold) {
     const int c1 = cage(1, 1, "110101");
     const int c2 = cage(1, 2, "110102");
     bague(c2, "R2");
-    dao::Database autre = dao::DBEngine::OpenDatabase(autreTravail("st2"));
-    charge(1);
+    const QString travailAutre = autreTravail("st2");
+    dao::Database autre = dao::DBEngine::OpenDatabase(travailAutre);
     ChargeInscription(db, autre, 1, p.tarif);
-    // The other station removes the first cage and adds two.
-    SupprimeLigne(autre, 1, LitLignes(autre, 1)[0].detailId);
-    ajouteSur(autre, 1, "210101", 0, "3");
-    ajouteSur(autre, 1, "210101", 0, "3");
-    const BilanSauvegarde b2 = sauveSur(db, autre, 1);
-    EXPECT_EQ(b2.supprimees, 1);
-    EXPECT_TRUE(AvisAutrePoste(b2).isEmpty());
     autre.Close();
+    charge(1);
+    // The other station, loaded before this one, removes the first cage and adds two.
+    autrePoste([&] {
+        dao::Database t = dao::DBEngine::OpenDatabase(travailAutre);
+        SupprimeLigne(t, 1, LitLignes(t, 1)[0].detailId);
+        ajouteSur(t, 1, "210101", 0, "3");
+        ajouteSur(t, 1, "210101", 0, "3");
+        const BilanSauvegarde b2 = sauveSur(ModVOLYRA::Db, t, 1);
+        EXPECT_EQ(b2.supprimees, 1);
+        EXPECT_TRUE(AvisAutrePoste(b2).isEmpty());
+        t.Close();
+    });
     // This one removes the second cage and adds one.
     SupprimeLigne(DbTravail, 1, ids(1)[1]);
     ajoute(1, "110102");
@@ -475,21 +499,24 @@ TEST_F(Sauve, TwoStationsAddingCagesToOneRegistrationAtOnceLoseNone) {
               dao::Currency::fromInt(245));
 }
 
-// The numbering done at another station after the load: the save sees it in its transaction and
-// numbers the new cage; a counter lowered below the numbers held gives no number twice.
+// The numbering done at another station (a child process) after the load: the save sees it in its
+// transaction and numbers the new cage; a counter lowered elsewhere below the numbers held gives no
+// number twice.
 TEST_F(Sauve, TheSaveNumbersANewCageAsTheShowIsNowAndAboveEveryNumberHeld) {
     inscription(1);
     const int ancienne = cage(1, 1, "110101");
     charge(1);
     ajoute(1, "110102", 12.5);
-    numerote(30);
-    sql("UPDATE InsDet SET NCage = 30 WHERE CageID = ?", {ancienne});
+    autrePoste([&] {
+        numerote(30);
+        sql("UPDATE InsDet SET NCage = 30 WHERE CageID = ?", {ancienne});
+    });
     EXPECT_EQ(sauve(1).numeros, (std::vector<int32_t>{31}));
     EXPECT_EQ(prix("SELECT Pve FROM InsDet WHERE NCage = 31"), 15);
     EXPECT_EQ(compte("InsDet", "NCage = 0"), 0);
     charge(1);
     ajoute(1, "110101");
-    sql("UPDATE Tables SET Nbr = 5 WHERE Pos = 'N°' AND Arg = 'CAGE'");
+    autrePoste([&] { sql("UPDATE Tables SET Nbr = 5 WHERE Pos = 'N°' AND Arg = 'CAGE'"); });
     EXPECT_EQ(sauve(1).numeros, (std::vector<int32_t>{32}));
     EXPECT_EQ(valeur("SELECT Nbr FROM Tables WHERE Pos = 'N°' AND Arg = 'CAGE'").toInt(), 32);
     EXPECT_EQ(compte("InsDet", "NCage = 31"), 1);
