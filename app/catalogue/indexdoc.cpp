@@ -1,5 +1,7 @@
 #include "app/catalogue/indexdoc.h"
 
+#include "platform/word/office.h"
+
 #include <QHash>
 
 namespace VolyraCatalogue {
@@ -75,6 +77,14 @@ void GenereIndex(word::Document& catalogue, const QStringList& noms, const QStri
     options.rightAlignPageNumbers = false;
     catalogue.InsertIndex(options);
     catalogue.HomeKey();
+}
+
+bool RemplitIndex(const QString& cheminCatalogue, QString* erreur) {
+    if (word::OfficeProgram().isEmpty()) {
+        if (erreur) *erreur = QStringLiteral("Aucune suite bureautique n'est installée");
+        return false;
+    }
+    return word::UpdateFields(cheminCatalogue, cheminCatalogue, erreur);
 }
 
 } // namespace VolyraCatalogue

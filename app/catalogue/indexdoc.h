@@ -19,4 +19,9 @@ QStringList Concordance(dao::Database& db, long premiere, long derniere, const S
 void GenereIndex(word::Document& catalogue, const QStringList& noms, const QString& normal,
                  const QString& cheminIndexDoc);
 
+// The saved catalogue with its index filled in, page numbers included, by the office suite when
+// it is installed, so that the document the user opens needs no update of its fields. False (the
+// reason in `erreur`) when it could not be done; the document then keeps its index field.
+bool RemplitIndex(const QString& cheminCatalogue, QString* erreur);
+
 } // namespace VolyraCatalogue

@@ -840,8 +840,12 @@ void Voly_Cat::CmdWord_Click(int index) {
                                 ModGestionErr::EcritLog(
                                     QStringLiteral("Voly_Cat.Genere_Index Insere un Index 1"));
                                 GenereIndex(doc, noms, normal, chemin);
-                                // The index stays in the saved catalogue: the office suite fills it in.
                                 doc.SaveAs(NomDoc);
+                                ann_->SetStatus(QStringLiteral("Mise à jour de l'index"));
+                                QString erreur;
+                                if (!RemplitIndex(doc.FullName(), &erreur))
+                                    ModGestionErr::EcritLog(
+                                        QStringLiteral("Index du catalogue non rempli : ") + erreur);
                             } catch (...) {
                                 const ModGestionErr::InfoErreur err = ModGestionErr::ErreurCourante();
                                 ann_->Affichage(false);

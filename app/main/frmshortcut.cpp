@@ -10,12 +10,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-
-#include <unistd.h>
 
 using namespace ModVOLYRA;
 
@@ -54,38 +51,38 @@ frmShortCut::frmShortCut(QWidget* parent) : QDialog(parent) {
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(Lst1, &QListWidget::itemClicked, this, [this] { Lst1_Click(); });
     connect(ChkTous, &QCheckBox::clicked, this, [this] { ChkTous_Click(); });
-    // Entries for all users are written only by root.
-    ChkTous->setChecked(::geteuid() == 0);
+    // Entries go to the user's own menu unless all users are asked for (and permitted).
+    ChkTous->setChecked(false);
     ChkTous_Click();
 }
 
 void frmShortCut::ChkTous_Click() {
+    if (ChkTous->isChecked() && VolyraMain::MenuProgrammes(true) == kAucun) {
+        ui::dialogs().MsgBox(QStringLiteral("Le menu de tous les utilisateurs du PC demande les droits "
+                                            "d'administrateur : les raccourcis iront dans votre menu."),
+                             ui::vbOKOnly | ui::vbExclamation, TitreApplication());
+        ChkTous->setChecked(false);
+    }
     const bool tous = ChkTous->isChecked();
     const QString menu = VolyraMain::MenuProgrammes(tous);
     BureauCourant = VolyraMain::Bureau(tous);
-    if (menu == kAucun || !(ModFonction::DossierExiste(menu) || VolyraMain::CreationDir(menu))) {
+    if (menu.isEmpty() || !(ModFonction::DossierExiste(menu) || VolyraMain::CreationDir(menu))) {
         ui::dialogs().MsgBox(QStringLiteral("Erreur Impossible de trouver le chemin des menus"), ui::vbOKOnly,
                              TitreApplication());
         return;
     }
     MenuCourant = menu;
-    DossierMenu = ModFonction::AjouteBackslash(MenuCourant) + kMenuVolyra;
+    DossierMenu = MenuCourant;
     ListeMenu(ModFonction::AjouteBackslash(MenuCourant));
-    if (!ModFonction::DossierExiste(DossierMenu)) CmdMenu->setVisible(true);
 }
 
-void frmShortCut::ListeMenu(const QString& dossier) {
+// The desktops build their menus from the entries' categories: the group "Volyra Version 4" is
+// the one offered, and no folder is made for it.
+void frmShortCut::ListeMenu(const QString&) {
     CmbMenu->clear();
-    CmdMenu->setVisible(true);
-    int trouve = -1;
-    for (const QString& nom : QDir(dossier).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
-        CmbMenu->addItem(nom);
-        if (nom == kMenuVolyra) {
-            trouve = CmbMenu->count() - 1;
-            CmdMenu->setVisible(false);
-        }
-    }
-    CmbMenu->setCurrentIndex(trouve);
+    CmbMenu->addItem(kMenuVolyra);
+    CmbMenu->setCurrentIndex(0);
+    CmdMenu->setVisible(false);
 }
 
 void frmShortCut::Lst1_Click() {
@@ -97,15 +94,7 @@ void frmShortCut::Lst1_Click() {
 }
 
 void frmShortCut::CmdMenu_Click() {
-    QString erreur;
-    if (!VolyraMain::CreationDir(DossierMenu, &erreur)) {
-        ModGestionErr::GestionErreur(ModGestionErr::InfoErreur{75, erreur, {}},
-                                     QStringLiteral("frmShortCut.CmdMenu_Click"), QString(), false);
-        return;
-    }
-    if (CmbMenu->findText(kMenuVolyra) < 0) CmbMenu->addItem(kMenuVolyra);
-    CmbMenu->setCurrentIndex(CmbMenu->findText(kMenuVolyra));
-    CmdMenu->setVisible(false);
+    ListeMenu(DossierMenu);
 }
 
 void frmShortCut::CmdCrt_Click(int index) {
@@ -136,8 +125,13 @@ void frmShortCut::CmdCrt_Click(int index) {
                                  TitreApplication());
             return;
         }
-        dossier = ModFonction::AjouteBackslash(MenuCourant) + CmbMenu->currentText();
+        dossier = MenuCourant;
     }
-    Garde(QStringLiteral("frmShortCut.CreateShortcut"),
-          [&] { VolyraMain::CreateShortcut(dossier, module, programme); });
+    QString fichier;
+    if (Garde(QStringLiteral("frmShortCut.CreateShortcut"),
+              [&] { fichier = VolyraMain::CreateShortcut(dossier, module, programme); }) &&
+        !fichier.isEmpty()) {
+        ModGestionErr::EcritLog(QStringLiteral("Raccourci créé : ") + fichier);
+        LblDes[1]->setText(QStringLiteral("Raccourci créé : ") + fichier);
+    }
 }

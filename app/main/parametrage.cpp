@@ -251,7 +251,7 @@ QByteArray EntreeBureau(const Raccourci& r, const QString& programme) {
     return texte.toUtf8();
 }
 
-void CreateShortcut(const QString& dossier, const Raccourci& r, const QString& programme) {
+QString CreateShortcut(const QString& dossier, const Raccourci& r, const QString& programme) {
     const QString fichier = ModFonction::AjouteBackslash(dossier) + r.nom + QStringLiteral(".desktop");
     QSaveFile f(fichier);
     const QByteArray contenu = EntreeBureau(r, programme);
@@ -260,6 +260,10 @@ void CreateShortcut(const QString& dossier, const Raccourci& r, const QString& p
                                             QStringLiteral(" : ") + f.errorString());
     QFile::setPermissions(fichier, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
                                        QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    QFile relu(fichier);
+    if (!relu.open(QIODevice::ReadOnly) || relu.readAll() != contenu)
+        throw ModGestionErr::Erreur(75, QStringLiteral("Le raccourci n'a pas été créé : ") + fichier);
+    return fichier;
 }
 
 QString MenuProgrammes(bool tous) {

@@ -62,10 +62,11 @@ QString CheminModule(const Raccourci& r, const QString& dossierModules);
 // The .desktop entry of a program.
 QByteArray EntreeBureau(const Raccourci& r, const QString& programme);
 // Writes `dossier`/<name>.desktop in one step (a second writing replaces the first); executable
-// so that desktops launch it.
-void CreateShortcut(const QString& dossier, const Raccourci& r, const QString& programme);
+// so that desktops launch it. Returns the entry's path, read back: a failure throws.
+QString CreateShortcut(const QString& dossier, const Raccourci& r, const QString& programme);
 // The menu folder of the current user (~/.local/share/applications) or of all users (only for
-// root; "AUCUN" otherwise); the desktop folder of the user, or "AUCUN" for all users.
+// root; "AUCUN" otherwise); the desktop folder of the user, or "AUCUN" for all users. Menu
+// entries go straight into it: desktops group them by their category, not by folders.
 QString MenuProgrammes(bool tous);
 QString Bureau(bool tous);
 

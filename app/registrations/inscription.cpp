@@ -490,6 +490,18 @@ std::optional<Eleveur> EleveurParCode(dao::Database& db, int32_t code) {
     return UnEleveur(db, "CodeEle", code);
 }
 
+ChoixEleveur ChoisitEleveur(dao::Database& db, const QString& texte) {
+    ChoixEleveur c;
+    c.eleveur = EleveurParNom(db, texte);
+    if (c.eleveur || texte.trimmed().isEmpty()) return c;
+    c.candidats = ChercheEleveurs(db, texte.trimmed(), true);
+    if (c.candidats.size() == 1) {
+        c.eleveur = EleveurParNom(db, c.candidats.front());
+        c.candidats.clear();
+    }
+    return c;
+}
+
 // ---- Texts -----------------------------------------------------------------------------------
 
 QString NomComplet(const QString& nom, const QString& nom2) {

@@ -171,6 +171,14 @@ struct Eleveur {
 };
 std::optional<Eleveur> EleveurParNom(dao::Database& db, const QString& nom);
 std::optional<Eleveur> EleveurParCode(dao::Database& db, int32_t code);
+// The breeder that the text typed in the breeder choice names: the breeder of that exact name,
+// else the one breeder (flag Eleveur) whose name begins with it, whatever the list holds. When
+// several begin with it, none is chosen and their names are given to choose from.
+struct ChoixEleveur {
+    std::optional<Eleveur> eleveur;
+    QStringList candidats;
+};
+ChoixEleveur ChoisitEleveur(dao::Database& db, const QString& texte);
 
 // ---- Texts -----------------------------------------------------------------------------------
 

@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -180,17 +181,23 @@ void Voly_Ins::nonDisponible(const QString& fenetre) {
 // ---- Layout ------------------------------------------------------------------------------------
 
 void Voly_Ins::Dessine() {
-    ui::Forme f(this);
-    f.Fenetre(kNom, QStringLiteral("Gestion Inscription"), 13605, 14565);
+    ui::Forme(this).Fenetre(kNom, QStringLiteral("Gestion Inscription"), 13605, 14565);
     setStyleSheet(QStringLiteral("Voly_Ins { background-color: #008000; }"));
     setAttribute(Qt::WA_StyledBackground);
     setFont(ui::PoliceQt({QStringLiteral("MS Sans Serif"), 8.25, true}, font()));
-    Label1 = Etiquette(this, QStringLiteral("Eleveur"), 120, 120, 975, 255, u"Label1");
-    CmbEle = new ListeDeroulante(this);
+    // As the window toolkit draws a form's menu, the bar stands above the designed client area.
+    Barre = new QMenuBar(this);
+    ui::Forme::Nomme(Barre, "Barre");
+    Client = new QWidget(this);
+    ui::Forme::Nomme(Client, "Client");
+    Client->setGeometry(0, Barre->sizeHint().height(), width(), height() - Barre->sizeHint().height());
+    ui::Forme f(Client);
+    Label1 = Etiquette(Client, QStringLiteral("Eleveur"), 120, 120, 975, 255, u"Label1");
+    CmbEle = new ListeDeroulante(Client);
     CmbEle->setEditable(true);
     CmbEle->setInsertPolicy(QComboBox::NoInsert);
     f.Place(CmbEle, u"CmbEle", 1200, 120, 3615, 315);
-    LblEleveur = Etiquette(this, {}, 0, 0, 5775, 495, u"LblEleveur");
+    LblEleveur = Etiquette(Client, {}, 0, 0, 5775, 495, u"LblEleveur");
     LblEleveur->setStyleSheet(QStringLiteral("color: white;"));
     LblEleveur->hide();
     CmdAnimaux =
@@ -333,6 +340,7 @@ void Voly_Ins::Dessine() {
         a->setShortcutContext(Qt::WindowShortcut);
         addAction(a);
     }
+    Barre->addMenu(MnuGrille);
     Grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(Grid, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { MnuGrille->popup(Grid->viewport()->mapToGlobal(p)); });
@@ -572,8 +580,11 @@ void Voly_Ins::closeEvent(QCloseEvent* event) {
 void Voly_Ins::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (isMinimized()) return;
-    const int H = std::max(ui::Twips(height()), 7245);
-    const int W = std::max(ui::Twips(width()), 9780);
+    const int barre = Barre->sizeHint().height();
+    Barre->setGeometry(0, 0, width(), barre);
+    Client->setGeometry(0, barre, width(), std::max(height() - barre, 1));
+    const int H = std::max(ui::Twips(Client->height()), 7245);
+    const int W = std::max(ui::Twips(Client->width()), 9780);
     const auto t = [](QWidget* w) { return ui::Twips(w->y()); };
     const int hautBouton = ui::Twips(CmdFermer->height());
     const int haut = H - hautBouton - 100;
@@ -600,8 +611,8 @@ bool Voly_Ins::eventFilter(QObject* objet, QEvent* event) {
                 const QPoint p = souris();
                 int g = Frame3->x() - (depart_.x() - p.x());
                 int h = Frame3->y() - (depart_.y() - p.y());
-                if (Frame3->width() + g > width()) g = width() - Frame3->width();
-                if (Frame3->height() + h > height()) h = height() - Frame3->height();
+                if (Frame3->width() + g > Client->width()) g = Client->width() - Frame3->width();
+                if (Frame3->height() + h > Client->height()) h = Client->height() - Frame3->height();
                 Frame3->move(std::max(g, 1), std::max(h, 1));
             }
             return true;
@@ -781,7 +792,19 @@ void Voly_Ins::TxtCode_DblClick() {
 
 void Voly_Ins::CmbEle_Click() {
     ModVOLYRA::SansErreur(kNom + QStringLiteral(".CmbEle_Click"), [this] {
-        const std::optional<Eleveur> e = EleveurParNom(Db, CmbEle->currentText());
+        // The start of a name is enough when one breeder's name begins with it.
+        const ChoixEleveur choix = ChoisitEleveur(Db, CmbEle->currentText());
+        if (choix.candidats.size() > 1) {
+            const QString texte = CmbEle->currentText();
+            CmbEle->clear();
+            CmbEle->addItems(choix.candidats);
+            CmbEle->setCurrentIndex(-1);
+            CmbEle->setCurrentText(texte);
+            CmbEle->QComboBox::showPopup();
+            return;
+        }
+        const std::optional<Eleveur>& e = choix.eleveur;
+        if (e) CmbEle->setCurrentText(e->nom);
         if (!e) {
             message(QStringLiteral("Eleveur n'existe pas"));
             return;

@@ -18,6 +18,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QMenuBar;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
@@ -124,6 +125,9 @@ public:
     QPushButton *CmdFermer = nullptr, *CmdQuit = nullptr;
     QAction *MnuGriAdd = nullptr, *MnuGriDel = nullptr;
     QMenu* MnuGrille = nullptr;
+    // The design's menu bar ("Grille") above the client area that holds every control.
+    QMenuBar* Barre = nullptr;
+    QWidget* Client = nullptr;
 
     // Handlers and operations, under the names the other windows and the tests use.
     void OptCharge_Click(int index);

@@ -1,6 +1,7 @@
 #include "core/app/menus.h"
 
 #include "core/app/etat.h"
+#include "core/app/sanserreur.h"
 #include "core/app/tables.h"
 #include "core/common/apiini.h"
 
@@ -105,9 +106,8 @@ void ActiveMenus(bool actif) {
           "CmdEtiCage",     "CmdRecompense",   "CmdBague",  "MnuGenBague",   "CmdGPE"})
         ChangeActif(QString::fromLatin1(nom), NumerotationFaite);
     bool numerotation = NumerotationOfferte();
-    try {
-        numerotation = numerotation || CollectionsSeules();
-    } catch (...) {}
+    if (!numerotation)
+        SansErreur(QStringLiteral("ActiveMenus"), [&numerotation] { numerotation = CollectionsSeules(); });
     ChangeActif(QStringLiteral("MnuGenNum"), numerotation);
     ChangeActif(QStringLiteral("CmdNum"), numerotation);
 }

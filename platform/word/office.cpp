@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -163,8 +164,12 @@ bool UpdateFields(const QString& path, const QString& output, QString* error) {
                                : QStringLiteral("La mise à jour des champs du document a échoué");
         return false;
     }
-    QFile::remove(output);
-    if (!QFile::rename(temp, output) && !QFile::copy(temp, output)) {
+    // Put in place whole, the output being the source itself at times: the old file stays until
+    // the new one is complete beside it.
+    QFile resultat(temp);
+    QSaveFile cible(output);
+    if (!resultat.open(QIODevice::ReadOnly) || !cible.open(QIODevice::WriteOnly) ||
+        cible.write(resultat.readAll()) < 0 || !cible.commit()) {
         if (error) *error = QStringLiteral("Impossible d'écrire ") + output;
         return false;
     }

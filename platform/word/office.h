@@ -30,6 +30,7 @@ bool ConvertToPdf(const QString& path, const QString& outputFolder, QString* pdf
 // `output` as a document (.docx) or, when `output` ends in ".pdf", as a PDF file. False (and a
 // French text) when the office suite or its bridge is not installed or the update failed. The
 // print and PDF routes above call it first, so that what comes out holds the filled index.
+// `output` may be `path` itself: it is replaced only once the updated document is complete.
 bool UpdateFields(const QString& path, const QString& output, QString* error = nullptr);
 
 // A new, unnamed document based on the template in the office suite (the shell's "new" verb);

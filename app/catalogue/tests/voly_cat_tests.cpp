@@ -10,14 +10,19 @@
 #include "platform/crypto/ansi.h"
 #include "platform/ui/tests/legendes.h"
 #include "platform/word/document.h"
+#include "platform/word/office.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QStatusBar>
+#include <QTemporaryDir>
+#include <QUrl>
 
 namespace {
 
@@ -156,6 +161,40 @@ TEST_F(FenetreCat, TheWordRouteSavesTheCatalogueAndItsIndexOnRequest) {
         EXPECT_EQ(ini("ModeleCatalogue"), job + "CATALOG.dotx");
         w.close();
     }
+}
+
+// The catalogue the user opens holds its index already filled, with page numbers: converted as it
+// is (no update of its fields), its last page lists the entries with their pages.
+TEST_F(FenetreCat, TheSavedCatalogueOpensWithItsIndexFilledIn) {
+    const QString office = word::OfficeProgram();
+    if (office.isEmpty()) GTEST_SKIP() << "no office suite installed";
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "pdftotext not installed";
+    Voly_Cat& w = ouvre();
+    dialogs.Answer(ui::vbYes);
+    w.CmdWord[0]->click();
+    ASSERT_TRUE(QFile::exists(shows + "Catalog.docx"));
+    QTemporaryDir sortie;
+    QProcess conversion;
+    conversion.start(office,
+                     {"-env:UserInstallation=" + QUrl::fromLocalFile(sortie.filePath("profil")).toString(),
+                      "--headless", "--norestore", "--convert-to", "pdf", "--outdir", sortie.path(),
+                      shows + "Catalog.docx"});
+    ASSERT_TRUE(conversion.waitForFinished(120000));
+    QProcess texte;
+    texte.start("pdftotext", {sortie.filePath("Catalog.pdf"), "-"});
+    ASSERT_TRUE(texte.waitForFinished(60000));
+    const QStringList pages =
+        QString::fromUtf8(texte.readAllStandardOutput()).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    ASSERT_GE(pages.size(), 2);
+    // The index page: the entries with their pages, in two columns, and no request for an update.
+    QString index;
+    for (const QString& page : pages) {
+        EXPECT_FALSE(page.contains("mettre à jour")) << page.toStdString();
+        if (page.contains("Brahma, ")) index = page;
+    }
+    EXPECT_TRUE(index.contains("Brahma, 1")) << pages.join("\n----\n").toStdString();
+    EXPECT_TRUE(index.contains("DUPONT Jean, 1")) << index.toStdString();
+    EXPECT_TRUE(index.contains("Grandes races, 1")) << index.toStdString();
 }
 
 TEST_F(FenetreCat, TheRaceIndexGoesToItsTextFile) {

@@ -23,19 +23,24 @@
 #include "platform/dao/dao.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 using namespace ModVOLYRA;
 
@@ -654,6 +659,46 @@ TEST_F(Parametrage, TheWizardTellsAMissingProgramAndTheMissingCommonDesktop) {
     w.BureauCourant = home.folder("Bureau");
     w.CmdCrt_Click(0);
     EXPECT_TRUE(QFile::exists(home.folder("Bureau") + "Changement Casse (Majuscule-Minuscule).desktop"));
+}
+
+// The menu entry goes to the user's own applications folder, read back; no folder is made for
+// the menu group; a place that cannot take it is reported, never passed over.
+TEST_F(Parametrage, TheMenuEntryIsTheUsersOwnAndAFailureIsReported) {
+    DossierPgm = bin;
+    ecrit(bin + "Volyra4", "#!/bin/sh\n", QDateTime::currentDateTime());
+    QFile(bin + "Volyra4")
+        .setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString applications = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
+    frmShortCut w;
+    EXPECT_FALSE(w.ChkTous->isChecked());
+    EXPECT_EQ(w.MenuCourant, applications);
+    EXPECT_EQ(w.CmbMenu->currentText(), "Volyra Version 4");
+    EXPECT_FALSE(w.CmdMenu->isVisibleTo(&w));
+    w.Lst1->setCurrentRow(0);
+    w.Lst1_Click();
+    w.CmdCrt_Click(1);
+    const QString entree = applications + "/Volyra.desktop";
+    EXPECT_TRUE(QFileInfo(entree).isFile());
+    EXPECT_EQ(w.LblDes[1]->text(), "Raccourci créé : " + entree);
+    EXPECT_EQ(QDir(applications).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
+    EXPECT_TRUE(dialogs.Asked().empty()) << dialogs.Texts().join('|').toStdString();
+    if (::geteuid() != 0) {
+        // All users only when permitted: said, and the user's menu stays.
+        w.ChkTous->setChecked(true);
+        w.ChkTous_Click();
+        EXPECT_FALSE(w.ChkTous->isChecked());
+        EXPECT_EQ(w.MenuCourant, applications);
+        ASSERT_EQ(dialogs.Texts().size(), 1);
+        dialogs.Clear();
+    }
+    const QString fichier = home.folder("x") + "pas un dossier";
+    ecrit(fichier, "x", QDateTime::currentDateTime());
+    w.MenuCourant = fichier;
+    dialogs.Answer(ui::vbIgnore);
+    w.CmdCrt_Click(1);
+    ASSERT_EQ(dialogs.Asked().size(), 1u);
+    EXPECT_EQ(dialogs.Asked()[0].kind, ui::Question::ErrorBox);
+    EXPECT_EQ(w.LblDes[1]->text(), "Raccourci créé : " + entree); // nothing new was written
 }
 
 } // namespace

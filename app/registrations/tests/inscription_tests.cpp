@@ -178,6 +178,30 @@ TEST_F(Regles, SearchesBindTheTypedTextAndListsKeepTheirFlags) {
     EXPECT_FALSE(trouvee);
 }
 
+TEST_F(Regles, TheStartOfANameChoosesTheOneBreederItBegins) {
+    eleveur(3, "MARTINEZ Luc", false);
+    eleveur(4, "MARCEAU Léa", false);
+    sql("UPDATE Eleveur SET Eleveur = 0 WHERE CodeEle = 4"); // a buyer only
+    struct {
+        const char* tape;
+        int code; // 0: none chosen
+        QStringList candidats;
+    } cas[] = {
+        {"Dup", 1, {}},
+        {"martin paul", 2, {}},
+        {"MARTIN", 0, {"MARTIN Paul", "MARTINEZ Luc"}},
+        {"Mart", 0, {"MARTIN Paul", "MARTINEZ Luc"}},
+        {"MARTINE", 3, {}},
+        {"Marc", 0, {}},
+        {"", 0, {}},
+    };
+    for (const auto& c : cas) {
+        const ChoixEleveur choix = ChoisitEleveur(db, QString::fromUtf8(c.tape));
+        EXPECT_EQ(choix.eleveur ? choix.eleveur->code : 0, c.code) << c.tape;
+        EXPECT_EQ(choix.candidats, c.candidats) << c.tape;
+    }
+}
+
 TEST_F(Regles, TextsOfRacesAndAmounts) {
     EXPECT_EQ(NomComplet(" Coq ", ""), " Coq ");
     EXPECT_EQ(NomComplet(" Coq ", " Nain "), "Coq -/- Nain");

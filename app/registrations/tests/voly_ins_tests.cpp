@@ -11,8 +11,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -52,6 +55,46 @@ protected:
     }
     int lignesTravail() { return travail("SELECT COUNT(*) FROM Detail").toInt(); }
 };
+
+// The design's menu "Grille" stands in a menu bar above the controls; the breeder choice takes
+// the start of a name and Enter, whether the list holds the breeder or not.
+TEST_F(Fenetre, TheGridMenuAndTheStartOfANameWithEnter) {
+    eleveur(3, "MARTINEZ Luc", false);
+    ouvreFenetre();
+    ASSERT_NE(f->Barre, nullptr);
+    const QList<QAction*> menus = f->Barre->actions();
+    ASSERT_EQ(menus.size(), 1);
+    EXPECT_EQ(menus[0]->text(), "Grille");
+    EXPECT_EQ(f->MnuGriAdd->text(), "Ajout Ligne");
+    EXPECT_EQ(f->MnuGriAdd->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_A));
+    EXPECT_EQ(f->MnuGriDel->text(), "Suppression Ligne");
+    EXPECT_EQ(f->MnuGriDel->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+    EXPECT_FALSE(f->MnuGrille->isEnabled()); // no registration shown yet
+    EXPECT_GE(f->Label1->mapTo(f.get(), QPoint(0, 0)).y(), f->Barre->geometry().bottom());
+
+    const auto tape = [&](const QString& texte) {
+        QLineEdit* z = f->CmbEle->lineEdit();
+        z->setFocus();
+        z->clear();
+        for (const QChar c : texte) {
+            QKeyEvent e(QEvent::KeyPress, c.toUpper().unicode(), Qt::NoModifier, QString(c));
+            QApplication::sendEvent(z, &e);
+        }
+        QKeyEvent entree(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(z, &entree);
+    };
+    // Two names begin with "Mart": the list offers them, nothing opens and nothing is refused.
+    const qsizetype avant = boites().size();
+    tape("Mart");
+    EXPECT_FALSE(f->Frame1->isVisible());
+    EXPECT_EQ(f->CmbEle->count(), 2);
+    EXPECT_EQ(boites().size(), avant);
+    f->CmbEle->hidePopup();
+    tape("MARTIN P");
+    EXPECT_TRUE(f->Frame1->isVisible());
+    EXPECT_EQ(f->CodeEleCourant, 2);
+    EXPECT_TRUE(f->MnuGrille->isEnabled());
+}
 
 TEST_F(Fenetre, OpensInTheRegisteredModeAndShowsARegistrationBeforeAndAfterTheNumbering) {
     ouvreFenetre();
