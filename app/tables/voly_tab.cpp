@@ -5,6 +5,7 @@
 #include "app/tables/nombres.h"
 #include "app/tables/textes.h"
 #include "core/app/etat.h"
+#include "core/app/fenetre.h"
 #include "core/app/fin.h"
 #include "core/app/formats.h"
 #include "core/app/saisie.h"
@@ -54,7 +55,7 @@ Voly_Tab::Voly_Tab(QWidget* parent) : QWidget(parent) {
         z->setText(QStringLiteral("0"));
     enChargement_ = false;
     OngletCourant = Frais;
-    garde(QStringLiteral("Form_Load"), [this] {
+    ModVOLYRA::Garde(QStringLiteral("Voly_Tab.Form_Load"), [this] {
         chargeOnglet(Frais);
         return true;
     });
@@ -92,22 +93,6 @@ void Voly_Tab::Dessine() {
 
 // ---- the frame
 
-int Voly_Tab::message(const QString& texte, int style) {
-    return ui::dialogs().MsgBox(texte, style, ModVOLYRA::TitreApplication());
-}
-
-bool Voly_Tab::garde(const QString& procedure, const std::function<bool()>& f) {
-    for (;;) {
-        try {
-            return f();
-        } catch (...) {
-            Reponse = ModGestionErr::GestionErreur(QStringLiteral("Voly_Tab.") + procedure, QString(), true);
-            ui::PointeurNormal();
-            if (Reponse != ui::vbRetry) return false;
-        }
-    }
-}
-
 void Voly_Tab::marque() {
     if (!enChargement_) ModifEnCours = -1;
 }
@@ -140,7 +125,7 @@ void Voly_Tab::SSTab1_Click(int nouveau) {
     }
     fermeDetail(precedent);
     OngletCourant = nouveau;
-    garde(QStringLiteral("SSTab1_Click"), [&] {
+    ModVOLYRA::Garde(QStringLiteral("Voly_Tab.SSTab1_Click"), [&] {
         chargeOnglet(nouveau);
         return true;
     });
@@ -417,7 +402,7 @@ void Voly_Tab::TabFrais_ON() {
 }
 
 bool Voly_Tab::CmdFraisOK_Click() {
-    return garde(QStringLiteral("CmdFraisOK_Click"), [this] {
+    return ModVOLYRA::Garde(QStringLiteral("Voly_Tab.CmdFraisOK_Click"), [this] {
         VolyraTables::Frais f;
         std::pair<QLineEdit*, double*> zones[] = {{TxtFraisFixe, &f.Fixe},
                                                   {TxtFraisMarge[0], &f.Marge},
@@ -429,7 +414,7 @@ bool Voly_Tab::CmdFraisOK_Click() {
             if (z->text().isEmpty()) z->setText(QStringLiteral("0"));
             const std::optional<double> n = LitNombre(z->text());
             if (!n) {
-                message(QStringLiteral("Le champs n'est pas numérique"));
+                ModVOLYRA::Message(QStringLiteral("Le champs n'est pas numérique"));
                 z->setFocus();
                 return false;
             }
@@ -502,10 +487,10 @@ void Voly_Tab::TabTexte_ON(int i) {
 }
 
 bool Voly_Tab::CmdTexteOK_Click(int i) {
-    return garde(QStringLiteral("CmdTexteOK_Click"), [&] {
+    return ModVOLYRA::Garde(QStringLiteral("Voly_Tab.CmdTexteOK_Click"), [&] {
         const QString m = EcritTextes(i, TxtTexte1[i]->toPlainText(), TxtTexte2[i]->toPlainText());
         if (!m.isEmpty()) {
-            message(m);
+            ModVOLYRA::Message(m);
             return false;
         }
         ModifEnCours = 0;
@@ -811,7 +796,7 @@ bool Voly_Tab::CmdDiversOk_Click() {
     o.MultiUtilisateur = ChkMulti_User->isChecked();
     o.NbrLWord = SltWord->value();
     if (const QString m = ControlePartiesNEleveur(o.Parties); !m.isEmpty()) {
-        message(m);
+        ModVOLYRA::Message(m);
         return false;
     }
     if (!EcritOptions(o)) {

@@ -3,6 +3,7 @@
 // rules and every statement live in the rules files of this folder; the window reads its
 // controls, calls them and fills its grids.
 #include "core/app/enregistrement.h"
+#include "platform/ui/controles.h"
 #include "platform/ui/grilleflex.h"
 
 #include <QWidget>
@@ -38,7 +39,8 @@ public:
         PrixH,
         CatType
     };
-    // The columns of each grid; row 0 of a grid holds its captions.
+    // The columns of each grid, each enum with its column table beside it (same order); row 0
+    // of a grid holds the captions.
     enum ColonneRace {
         RaceCode,
         RaceNom,
@@ -51,14 +53,42 @@ public:
         RaceNbrMini,
         RacePointMini
     };
+    static constexpr std::array<ui::Colonne, 10> ColonnesRace{{{"Code", 700},
+                                                               {"Nom1", 3500},
+                                                               {"Nb T.", 600},
+                                                               {"Nb J.", 600},
+                                                               {"Reduc.", 800},
+                                                               {"Nom2 Service Vet.", 3500},
+                                                               {"N Col", 600},
+                                                               {"Nbr Col", 600},
+                                                               {"Nbr Min", 600},
+                                                               {"Point M", 600}}};
     enum ColonneTA { TACode, TANom, TAPrix, TAVenteMultiple, TANbrAnimaux, TANomCourt };
+    static constexpr std::array<ui::Colonne, 6> ColonnesTA{{{"Code", 500},
+                                                            {"Nom", 1500},
+                                                            {"Prix", 800},
+                                                            {"Vente\nMultiple", 1000},
+                                                            {"Nbr\nAnimaux", 800},
+                                                            {"Nom Court", 800}}};
     enum ColonneTaille { TaiCode, TaiNom, TaiNbr };
+    // The number column is hidden (width 1) unless the INI key "MasquerTailleNbr" says otherwise.
+    static constexpr std::array<ui::Colonne, 3> ColonnesTaille{{{"Code", 600}, {"Nom", 3500}, {"Nbr", 600}}};
     enum ColonneRC { RCNumero, RCCode, RCNom, RCPrix, RCOrdre };
+    static constexpr std::array<ui::Colonne, 5> ColonnesRC{
+        {{"N°", 800}, {"Code", 1200}, {"Nom", 3500}, {"Prix", 800}, {"Ordre", 800}}};
     enum ColonneMD { MdCode, MdNom };
+    static constexpr std::array<ui::Colonne, 2> ColonnesMD{{{"Code", 800}, {"Nom", 3500}}};
     enum ColonneDevise { DeviseCode, DeviseNom, DeviseTaux };
+    static constexpr std::array<ui::Colonne, 3> ColonnesDevise{
+        {{"Code", 800}, {"Nom", 2000}, {"Taux", 1000}}};
     enum ColonneEmb { EmbCode, EmbNom, EmbPrix };
+    static constexpr std::array<ui::Colonne, 3> ColonnesEmb{{{"Code", 800}, {"Nom", 3500}, {"Prix", 1000}}};
     enum ColonnePH { PHNumero, PHCode, PHNom, PHFait };
+    static constexpr std::array<ui::Colonne, 4> ColonnesPH{
+        {{"N°", 800}, {"Code", 800}, {"Nom", 3000}, {"Fait", 600}}};
     enum ColonneTypeCat { TypeCatCat, TypeCatType, TypeCatMini, TypeCatMaxi };
+    static constexpr std::array<ui::Colonne, 4> ColonnesTypeCat{
+        {{"Catégorie", 3500}, {"Type Cage", 2500}, {"Mini", 600}, {"Maxi", 600}}};
     explicit Voly_Tab(QWidget* parent = nullptr);
     ~Voly_Tab() override;
 
@@ -266,8 +296,6 @@ private:
     void marque();
     void marqueSur(QLineEdit* zone);
     void marqueSur(QCheckBox* boite);
-    int message(const QString& texte, int style = 0);
-    bool garde(const QString& procedure, const std::function<bool()>& f);
     bool enChargement_ = false;
     int sousOngletCourant_ = 0;
     bool creationRace_ = true, creationTaille_ = true, creationRC_ = true, creationMode_ = true,

@@ -5,17 +5,18 @@
 #include "app/tables/limites.h"
 #include "app/tables/modes.h"
 #include "app/tables/nombres.h"
-#include "platform/ui/controles.h"
 #include "app/tables/prixhonneur.h"
 #include "app/tables/recompenses.h"
 #include "app/tables/tailles.h"
 #include "app/tables/typescage.h"
 #include "app/tables/voly_tab.h"
 #include "core/app/etat.h"
+#include "core/app/fenetre.h"
 #include "core/app/formats.h"
 #include "core/app/saisie.h"
 #include "core/common/apiini.h"
 #include "core/common/globals.h"
+#include "platform/ui/controles.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/forme.h"
 
@@ -132,10 +133,7 @@ void Voly_Tab::dessineRace(QWidget* o) {
 
 void Voly_Tab::TabRace_ON() {
     ui::Sablier s;
-    EnteteGrille(GridRace,
-                 {"Code", "Nom1", "Nb T.", "Nb J.", "Reduc.", "Nom2 Service Vet.", "N Col", "Nbr Col",
-                  "Nbr Min", "Point M"},
-                 {700, 3500, 600, 600, 800, 3500, 600, 600, 600, 600});
+    EnteteGrille(GridRace, ColonnesRace);
     for (const Categorie& c : ListeCategories(db())) {
         QStringList cellules{c.CodeCat, c.NomCat};
         if (c.estCategorie())
@@ -154,10 +152,10 @@ void Voly_Tab::TabRace_ON() {
 void Voly_Tab::GridRace_DblClick() {
     const int r = LigneCourante(GridRace);
     if (r < 0) return;
-    garde(QStringLiteral("GridRace_DblClick"), [&] {
+    ModVOLYRA::Garde(QStringLiteral("Voly_Tab.GridRace_DblClick"), [&] {
         const std::optional<Categorie> c = LitCategorie(db(), GridRace->TextMatrix(r, RaceCode));
         if (!c) {
-            message(QStringLiteral("Erreur Inderteminé"));
+            ModVOLYRA::Message(QStringLiteral("Erreur Inderteminé"));
             return false;
         }
         creationRace_ = false;
@@ -185,7 +183,7 @@ void Voly_Tab::GridRace_DblClick() {
 }
 
 bool Voly_Tab::CmdRaceOK_Click() {
-    return garde(QStringLiteral("CmdRaceOK_Click"), [this] {
+    return ModVOLYRA::Garde(QStringLiteral("Voly_Tab.CmdRaceOK_Click"), [this] {
         Categorie c;
         c.CodeCat = TxtCRCode->text();
         c.NomCat = TxtCrNom->text();
@@ -193,13 +191,13 @@ bool Voly_Tab::CmdRaceOK_Click() {
         int* comptes[] = {nullptr, &c.Nbr1, &c.Nbr2, &c.NbrMini, &c.PointMini, &c.NbrByCol};
         for (int i = 1; i <= 5; ++i)
             if (!litCompte(TxtCrNum[i], *comptes[i])) {
-                message(QStringLiteral("Le champs n'est pas numérique"));
+                ModVOLYRA::Message(QStringLiteral("Le champs n'est pas numérique"));
                 return false;
             }
         c.ReducMbr = ChkReducMbr->isChecked();
         c.NumeroteNCol = ChkCrNCol->isChecked();
         if (const QString m = EnregistreCategorie(db(), c, creationRace_); !m.isEmpty()) {
-            message(m);
+            ModVOLYRA::Message(m);
             return false;
         }
         int r = LigneCourante(GridRace);
@@ -222,23 +220,24 @@ bool Voly_Tab::CmdRaceOK_Click() {
 }
 
 void Voly_Tab::CmdRaceDel_Click() {
-    garde(QStringLiteral("CmdRaceDel_Click"), [this] {
+    ModVOLYRA::Garde(QStringLiteral("Voly_Tab.CmdRaceDel_Click"), [this] {
         const QString code = TxtCRCode->text();
-        if (message(QStringLiteral("Confirmation suppresion Race : ") + TxtCrNom->text(), ui::vbYesNo) !=
-            ui::vbYes)
+        if (ModVOLYRA::Message(QStringLiteral("Confirmation suppresion Race : ") + TxtCrNom->text(),
+                               ui::vbYesNo) != ui::vbYes)
             return false;
         if (RacesDeCategorie(db(), code) > 0) {
-            message(QStringLiteral("Cette race est utilisé\nSuppression impossible"));
+            ModVOLYRA::Message(QStringLiteral("Cette race est utilisé\nSuppression impossible"));
             return false;
         }
         bool limites = false;
         if (LimitesDeCategorie(db(), code) > 0)
             limites =
-                message(QStringLiteral("Cette race est utilisé dans la gestion des collections\nVoulez vous "
-                                       "supprimer ces informations"),
-                        ui::vbYesNo + ui::vbQuestion) == ui::vbYes;
+                ModVOLYRA::Message(
+                    QStringLiteral("Cette race est utilisé dans la gestion des collections\nVoulez vous "
+                                   "supprimer ces informations"),
+                    ui::vbYesNo + ui::vbQuestion) == ui::vbYes;
         if (const QString m = SupprimeCategorie(db(), code, limites); !m.isEmpty()) {
-            message(m);
+            ModVOLYRA::Message(m);
             return false;
         }
         if (const int r = LigneCourante(GridRace); r >= 0) GridRace->RemoveItem(r);
@@ -274,7 +273,7 @@ void Voly_Tab::dessineTypeCage(QWidget* o) {
     marqueSur(ChkTA);
     connect(GridTA, &ui::GrilleFlex::DblClick, this, [this] { GridTA_DblClick(); });
     connect(CmdTAAdd, &QPushButton::clicked, this, [this] {
-        garde(QStringLiteral("CmdTAAdd_Click"), [this] {
+        ModVOLYRA::Garde(QStringLiteral("Voly_Tab.CmdTAAdd_Click"), [this] {
             const QString code = ProchainCodeTypeCage(db());
             if (code.isEmpty()) return false;
             TxtTACode->setText(code);
@@ -294,8 +293,7 @@ void Voly_Tab::dessineTypeCage(QWidget* o) {
 }
 
 void Voly_Tab::TabTypeCage_ON() {
-    EnteteGrille(GridTA, {"Code", "Nom", "Prix", "Vente\nMultiple", "Nbr\nAnimaux", "Nom Court"},
-                 {500, 1500, 800, 1000, 800, 800});
+    EnteteGrille(GridTA, ColonnesTA);
     const std::vector<VolyraTables::TypeCage> types = ListeTypesCage(db());
     for (const VolyraTables::TypeCage& t : types)
         AjouteLigne(GridTA,
@@ -321,7 +319,7 @@ void Voly_Tab::GridTA_DblClick() {
 }
 
 bool Voly_Tab::CmdTAOk2_Click() {
-    return garde(QStringLiteral("CmdTAOk2_Click"), [this] {
+    return ModVOLYRA::Garde(QStringLiteral("Voly_Tab.CmdTAOk2_Click"), [this] {
         VolyraTables::TypeCage t;
         t.Type = TxtTACode->text();
         t.Nom = TxtTANom->text();
@@ -342,7 +340,7 @@ bool Voly_Tab::CmdTAOk2_Click() {
             m = EnregistreTypeCage(db(), t);
         }
         if (!m.isEmpty()) {
-            message(m);
+            ModVOLYRA::Message(m);
             return false;
         }
         fermeDetail(FrameTA, FrameTA2);
@@ -354,34 +352,36 @@ bool Voly_Tab::CmdTAOk2_Click() {
 void Voly_Tab::CmdTADel_Click() {
     const int r = LigneCourante(GridTA);
     if (r < 0) return;
-    garde(QStringLiteral("CmdTADel_Click"), [&] {
+    ModVOLYRA::Garde(QStringLiteral("Voly_Tab.CmdTADel_Click"), [&] {
         const QString code = GridTA->TextMatrix(r, TACode);
         // Every check and the confirmation first; the type, its limits and its points go together.
         const UsageTypeCage u = UsageDuTypeCage(db(), code);
         if (u.Cages > 0) {
-            message(
+            ModVOLYRA::Message(
                 QStringLiteral("Ce type de cage est utilisé dans les inscriptions\nSuppression impossible"));
             return false;
         }
         if (u.Limites > 0 &&
-            message(QStringLiteral(
-                        "Ce type de cage est utilisé dans la gestion des collections\nVoulez vous supprimer "
-                        "ces informations"),
-                    ui::vbYesNo + ui::vbQuestion) != ui::vbYes) {
-            message(QStringLiteral("Abandon procédure suite à la réponse negative"));
+            ModVOLYRA::Message(
+                QStringLiteral(
+                    "Ce type de cage est utilisé dans la gestion des collections\nVoulez vous supprimer "
+                    "ces informations"),
+                ui::vbYesNo + ui::vbQuestion) != ui::vbYes) {
+            ModVOLYRA::Message(QStringLiteral("Abandon procédure suite à la réponse negative"));
             return false;
         }
         if (u.Points > 0)
-            message(
+            ModVOLYRA::Message(
                 QStringLiteral("Il existe des points GPE pour ce type de cage, ils seront aussi supprimés"),
                 ui::vbExclamation);
         const std::optional<VolyraTables::TypeCage> t = LitTypeCage(db(), code);
         if (!t) return false;
-        if (message(QStringLiteral("Confirmation suppresion type : ") + code + QStringLiteral(" : ") + t->Nom,
-                    ui::vbYesNo) != ui::vbYes)
+        if (ModVOLYRA::Message(QStringLiteral("Confirmation suppresion type : ") + code +
+                                   QStringLiteral(" : ") + t->Nom,
+                               ui::vbYesNo) != ui::vbYes)
             return false;
         if (const QString m = SupprimeTypeCage(db(), code); !m.isEmpty()) {
-            message(m);
+            ModVOLYRA::Message(m);
             return false;
         }
         TabTypeCage_ON();
@@ -433,7 +433,8 @@ void Voly_Tab::TabTaille_ON() {
     FrameTai->setTitle(QStringLiteral("Taille Cage"));
     const bool masque =
         APIINI::GetINIString(QStringLiteral("MasquerTailleNbr"), QStringLiteral("Oui")) == "Oui";
-    EnteteGrille(GridTaille, {"Code", "Nom", "Nbr"}, {600, 3500, masque ? 1 : 600});
+    EnteteGrille(GridTaille, ColonnesTaille);
+    if (masque) GridTaille->SetColWidth(TaiNbr, 1);
     for (const LigneTables& l : ListeTailles(db())) {
         const int r = AjouteLigne(GridTaille,
                                   {l.Arg, l.Txt, l.Nbr.isNull() ? QString() : TexteNombre(l.Nbr.toDouble())});
@@ -447,11 +448,11 @@ void Voly_Tab::TabTaille_ON() {
 void Voly_Tab::GridTaille_DblClick() {
     const int r = LigneCourante(GridTaille);
     if (r < 0) return;
-    garde(QStringLiteral("GridTaille_DblClick"), [&] {
+    ModVOLYRA::Garde(QStringLiteral("Voly_Tab.GridTaille_DblClick"), [&] {
         const QString code = GridTaille->TextMatrix(r, TaiCode);
         const std::optional<LigneTables> l = LitLigne(db(), QStringLiteral("TC"), code);
         if (!l) {
-            message(QStringLiteral("Erreur Inderteminé"));
+            ModVOLYRA::Message(QStringLiteral("Erreur Inderteminé"));
             return false;
         }
         const UsageTaille u = UsageDeTaille(db(), code);
@@ -471,15 +472,15 @@ void Voly_Tab::GridTaille_DblClick() {
 }
 
 bool Voly_Tab::CmdTaiOK_Click() {
-    return garde(QStringLiteral("CmdTaiOK_Click"), [this] {
+    return ModVOLYRA::Garde(QStringLiteral("Voly_Tab.CmdTaiOK_Click"), [this] {
         const std::optional<double> n = TxtTaiNum->text().isEmpty() ? 0.0 : LitNombre(TxtTaiNum->text());
         if (!n) {
-            message(QStringLiteral("Le nombre n'est pas numérique"));
+            ModVOLYRA::Message(QStringLiteral("Le nombre n'est pas numérique"));
             return false;
         }
         const LigneTables l{TxtTaiCode->text(), TxtTaiNom->text(), *n, ChkTaille->isChecked()};
         if (const QString m = EnregistreTaille(db(), l, creationTaille_); !m.isEmpty()) {
-            message(m);
+            ModVOLYRA::Message(m);
             return false;
         }
         const int r = creationTaille_ ? AjouteLigne(GridTaille, {l.Arg, l.Txt, TxtTaiNum->text()})
@@ -495,12 +496,12 @@ bool Voly_Tab::CmdTaiOK_Click() {
 }
 
 void Voly_Tab::CmdTaiDel_Click() {
-    Reponse = message(QStringLiteral("Etes vous sûr de vouloir supprimer cette taille"),
-                      ui::vbYesNo + ui::vbQuestion);
+    Reponse = ModVOLYRA::Message(QStringLiteral("Etes vous sûr de vouloir supprimer cette taille"),
+                                 ui::vbYesNo + ui::vbQuestion);
     if (Reponse != ui::vbYes) return;
-    garde(QStringLiteral("CmdTaiDel_Click"), [this] {
+    ModVOLYRA::Garde(QStringLiteral("Voly_Tab.CmdTaiDel_Click"), [this] {
         if (const QString m = SupprimeTaille(db(), TxtTaiCode->text()); !m.isEmpty()) {
-            message(m);
+            ModVOLYRA::Message(m);
             return false;
         }
         if (const int r = LigneCourante(GridTaille); r >= 0) GridTaille->RemoveItem(r);
@@ -566,7 +567,7 @@ void Voly_Tab::dessineRecompense(QWidget* o) {
 
 void Voly_Tab::TabRecompense_ON() {
     ui::Sablier s;
-    EnteteGrille(GridRC, {"N°", "Code", "Nom", "Prix", "Ordre"}, {800, 1200, 3500, 800, 800});
+    EnteteGrille(GridRC, ColonnesRC);
     for (const VolyraTables::Recompense& r : ListeRecompenses(db())) {
         const int l = AjouteLigne(GridRC, {QString::number(r.NRec), r.CodeRec, r.NomRec,
                                            TexteMonnaie(r.Montant), QString::number(r.Ordre)});
@@ -579,11 +580,11 @@ void Voly_Tab::TabRecompense_ON() {
 void Voly_Tab::GridRC_DblClick() {
     const int l = LigneCourante(GridRC);
     if (l < 0) return;
-    garde(QStringLiteral("GridRC_DblClick"), [&] {
+    ModVOLYRA::Garde(QStringLiteral("Voly_Tab.GridRC_DblClick"), [&] {
         const std::optional<VolyraTables::Recompense> r =
             LitRecompense(db(), GridRC->TextMatrix(l, RCNumero).toInt());
         if (!r) {
-            message(QStringLiteral("Erreur Inderteminé"));
+            ModVOLYRA::Message(QStringLiteral("Erreur Inderteminé"));
             return false;
         }
         const int cages = CagesDeRecompense(db(), r->NRec);
@@ -613,7 +614,7 @@ void Voly_Tab::CmdRCNumero_Click() {
 }
 
 bool Voly_Tab::CmdRCOK_Click() {
-    return garde(QStringLiteral("CmdRCOK_Click"), [this] {
+    return ModVOLYRA::Garde(QStringLiteral("Voly_Tab.CmdRCOK_Click"), [this] {
         VolyraTables::Recompense r;
         const std::optional<double> n = LitNombre(TxtRcNRec->text());
         if (!n) TxtRcNRec->setText(QStringLiteral("0"));
@@ -624,7 +625,7 @@ bool Voly_Tab::CmdRCOK_Click() {
         r.Ordre = entier(TxtRCOrdre);
         r.ASupprimer = ChkRec->isChecked();
         if (const QString m = ControleRecompense(db(), r, ouvertureRC_, creationRC_); !m.isEmpty()) {
-            message(m);
+            ModVOLYRA::Message(m);
             return false;
         }
         std::optional<dao::Currency> prix = LitMonnaie(TxtRCPrix->text());
@@ -634,12 +635,12 @@ bool Voly_Tab::CmdRCOK_Click() {
         }
         r.Montant = *prix;
         if (r.Montant > dao::Currency() &&
-            message(QStringLiteral("Voulez vous vraiment affecter ") + TexteMonnaie(r.Montant) +
-                        QStringLiteral(" pour cette récompense"),
-                    ui::vbYesNo + ui::vbQuestion) != ui::vbYes)
+            ModVOLYRA::Message(QStringLiteral("Voulez vous vraiment affecter ") + TexteMonnaie(r.Montant) +
+                                   QStringLiteral(" pour cette récompense"),
+                               ui::vbYesNo + ui::vbQuestion) != ui::vbYes)
             return false;
         if (const QString m = EnregistreRecompense(db(), r, ouvertureRC_, creationRC_); !m.isEmpty()) {
-            message(m);
+            ModVOLYRA::Message(m);
             return false;
         }
         const QStringList cellules{QString::number(r.NRec), r.CodeRec, r.NomRec, TexteMonnaie(r.Montant),
@@ -656,17 +657,17 @@ bool Voly_Tab::CmdRCOK_Click() {
 }
 
 void Voly_Tab::CmdRCDel_Click() {
-    garde(QStringLiteral("CmdRCDel_Click"), [this] {
+    ModVOLYRA::Garde(QStringLiteral("Voly_Tab.CmdRCDel_Click"), [this] {
         const int n = ouvertureRC_;
         if (PointsDeRecompense(db(), n) > 0)
-            message(
+            ModVOLYRA::Message(
                 QStringLiteral("Il existe des points GPE pour cette récompense, ils seront aussi supprimés"),
                 ui::vbExclamation);
-        Reponse = message(QStringLiteral("Etes vous sûr de vouloir supprimer cette récompense"),
-                          ui::vbYesNo + ui::vbQuestion);
+        Reponse = ModVOLYRA::Message(QStringLiteral("Etes vous sûr de vouloir supprimer cette récompense"),
+                                     ui::vbYesNo + ui::vbQuestion);
         if (Reponse != ui::vbYes) return false;
         if (const QString m = SupprimeRecompense(db(), n); !m.isEmpty()) {
-            message(m);
+            ModVOLYRA::Message(m);
             return false;
         }
         if (const int l = LigneCourante(GridRC); l >= 0) GridRC->RemoveItem(l);
@@ -710,7 +711,7 @@ void Voly_Tab::dessineMode(QWidget* o) {
 
 void Voly_Tab::TabMode_ON() {
     ui::Sablier s;
-    EnteteGrille(GridMD, {"Code", "Nom"}, {800, 3500});
+    EnteteGrille(GridMD, ColonnesMD);
     for (const LigneTables& l : ListeModes(db())) {
         const int r = AjouteLigne(GridMD, {l.Arg, l.Txt});
         if (l.On) ColoreSuppression(GridMD, r, true);
@@ -724,7 +725,7 @@ void Voly_Tab::GridMD_DblClick() {
     if (r < 0) return;
     const std::optional<LigneTables> l = LitLigne(db(), QStringLiteral("ME"), GridMD->TextMatrix(r, MdCode));
     if (!l) {
-        message(QStringLiteral("Erreur Inderteminé"));
+        ModVOLYRA::Message(QStringLiteral("Erreur Inderteminé"));
         return;
     }
     creationMode_ = false;
@@ -738,10 +739,10 @@ void Voly_Tab::GridMD_DblClick() {
 }
 
 bool Voly_Tab::CmdMdOk_Click() {
-    return garde(QStringLiteral("CmdMdOk_Click"), [this] {
+    return ModVOLYRA::Garde(QStringLiteral("Voly_Tab.CmdMdOk_Click"), [this] {
         const LigneTables l{TxtMdCode->text(), TxtMdNom->text(), 0, ChkMod->isChecked()};
         if (const QString m = EnregistreMode(db(), l, creationMode_); !m.isEmpty()) {
-            message(m);
+            ModVOLYRA::Message(m);
             return false;
         }
         if (creationMode_) {
@@ -796,7 +797,7 @@ void Voly_Tab::dessineDevise(QWidget* o) {
 
 void Voly_Tab::TabDevise_ON() {
     ui::Sablier s;
-    EnteteGrille(GridDevise, {"Code", "Nom", "Taux"}, {800, 2000, 1000});
+    EnteteGrille(GridDevise, ColonnesDevise);
     GridDevise->SetColAlignment(DeviseTaux, ui::flexAlignRightCenter);
     for (const LigneTables& l : ListeDevises(db())) {
         const int r = AjouteLigne(GridDevise, {l.Arg, l.Txt, TexteNombre(l.Nbr.toDouble())});
@@ -812,7 +813,7 @@ void Voly_Tab::GridDevise_Click() {
     const std::optional<LigneTables> l =
         LitLigne(db(), QStringLiteral("DV"), GridDevise->TextMatrix(r, DeviseCode));
     if (!l) {
-        message(QStringLiteral("Erreur Inderteminé"));
+        ModVOLYRA::Message(QStringLiteral("Erreur Inderteminé"));
         return;
     }
     creationDevise_ = false;
@@ -827,11 +828,11 @@ void Voly_Tab::GridDevise_Click() {
 }
 
 bool Voly_Tab::CmdDeviseOk_Click() {
-    return garde(QStringLiteral("CmdDeviseOk_Click"), [this] {
+    return ModVOLYRA::Garde(QStringLiteral("Voly_Tab.CmdDeviseOk_Click"), [this] {
         const QString m = EnregistreDevise(db(), TxtDeviseCode->text(), TxtDeviseNom->text(),
                                            TxtDeviseTaux->text(), ChkDevise->isChecked(), creationDevise_);
         if (!m.isEmpty()) {
-            message(m);
+            ModVOLYRA::Message(m);
             if (m.startsWith(QStringLiteral("Le taux"))) TxtDeviseTaux->setFocus();
             return false;
         }
@@ -900,7 +901,7 @@ void Voly_Tab::Signe_PrixAnnexe() {
 
 void Voly_Tab::TabEmballage_ON() {
     ui::Sablier s;
-    EnteteGrille(GridEmb, {"Code", "Nom", "Prix"}, {800, 3500, 1000});
+    EnteteGrille(GridEmb, ColonnesEmb);
     GridEmb->SetColAlignment(EmbPrix, ui::flexAlignRightCenter);
     for (const VolyraTables::Annexe& a : ListeAnnexes(db())) {
         const int r = AjouteLigne(GridEmb, {QString::number(a.CodeEmb), a.NomEmb, TexteMontant(a.Prix)});
@@ -913,11 +914,11 @@ void Voly_Tab::TabEmballage_ON() {
 void Voly_Tab::GridEmb_DblClick() {
     const int r = LigneCourante(GridEmb);
     if (r < 0) return;
-    garde(QStringLiteral("GridEmb_DblClick"), [&] {
+    ModVOLYRA::Garde(QStringLiteral("Voly_Tab.GridEmb_DblClick"), [&] {
         const std::optional<VolyraTables::Annexe> a =
             LitAnnexe(db(), GridEmb->TextMatrix(r, EmbCode).toInt());
         if (!a) {
-            message(QStringLiteral("Erreur Inderteminé"));
+            ModVOLYRA::Message(QStringLiteral("Erreur Inderteminé"));
             return false;
         }
         creationEmb_ = false;
@@ -938,12 +939,12 @@ void Voly_Tab::GridEmb_DblClick() {
 }
 
 bool Voly_Tab::CmdEmbOk_Click() {
-    return garde(QStringLiteral("CmdEmbOk_Click"), [this] {
+    return ModVOLYRA::Garde(QStringLiteral("Voly_Tab.CmdEmbOk_Click"), [this] {
         Signe_PrixAnnexe();
         const QString m = EnregistreAnnexe(db(), TxtEmbCode->text(), TxtEmbNom->text(), TxtEmbPrix->text(),
                                            ChkEmbNegatif->isChecked(), ChkEmb->isChecked(), creationEmb_);
         if (!m.isEmpty()) {
-            message(m);
+            ModVOLYRA::Message(m);
             return false;
         }
         if (creationEmb_) {
@@ -959,12 +960,12 @@ bool Voly_Tab::CmdEmbOk_Click() {
 }
 
 void Voly_Tab::CmdEmbDel_Click() {
-    Reponse = message(QStringLiteral("Etes vous sûr de vouloir supprimer cette vente annexe"),
-                      ui::vbYesNo + ui::vbQuestion);
+    Reponse = ModVOLYRA::Message(QStringLiteral("Etes vous sûr de vouloir supprimer cette vente annexe"),
+                                 ui::vbYesNo + ui::vbQuestion);
     if (Reponse != ui::vbYes) return;
-    garde(QStringLiteral("CmdEmbDel_Click"), [this] {
+    ModVOLYRA::Garde(QStringLiteral("Voly_Tab.CmdEmbDel_Click"), [this] {
         if (const QString m = SupprimeAnnexe(db(), TxtEmbCode->text().toInt()); !m.isEmpty()) {
-            message(m);
+            ModVOLYRA::Message(m);
             return false;
         }
         if (const int r = LigneCourante(GridEmb); r >= 0) GridEmb->RemoveItem(r);
@@ -1057,7 +1058,7 @@ void Voly_Tab::dessinePrixH(QWidget* o) {
 void Voly_Tab::Charge_PrixHonneur() {
     ui::Sablier s;
     GridPH->hide();
-    EnteteGrille(GridPH, {"N°", "Code", "Nom", "Fait"}, {800, 800, 3000, 600});
+    EnteteGrille(GridPH, ColonnesPH);
     for (const PrixHonneur& p : ListePrixHonneur(db()))
         AjouteLigne(GridPH, {QString::number(p.NumeroPH), p.CodePH, p.NomPH, oui(p.Fait)});
     GridPH->SetRow(0); // no row chosen until a click
@@ -1068,7 +1069,7 @@ void Voly_Tab::Charge_PrixHonneur() {
 void Voly_Tab::GridPH_Click() {
     const int r = LigneCourante(GridPH);
     if (r < 0) return;
-    garde(QStringLiteral("GridPH_Click"), [&] {
+    ModVOLYRA::Garde(QStringLiteral("Voly_Tab.GridPH_Click"), [&] {
         creationPH_ = false;
         CmdPHOK->setDefault(true);
         FramePH2->setTitle(Modification);
@@ -1090,12 +1091,12 @@ void Voly_Tab::GridPH_Click() {
 }
 
 bool Voly_Tab::CmdPHOK_Click() {
-    return garde(QStringLiteral("CmdPHOK_Click"), [this] {
+    return ModVOLYRA::Garde(QStringLiteral("Voly_Tab.CmdPHOK_Click"), [this] {
         if (!LitNombre(TxtPHNumero->text())) TxtPHNumero->setText(QStringLiteral("0"));
         const QString m = EnregistrePrixHonneur(db(), TxtPHNumero->text(), TxtPHCode->text(),
                                                 TxtPHNom->text(), creationPH_);
         if (!m.isEmpty()) {
-            message(m);
+            ModVOLYRA::Message(m);
             return false;
         }
         if (creationPH_) {
@@ -1112,18 +1113,18 @@ bool Voly_Tab::CmdPHOK_Click() {
 }
 
 void Voly_Tab::CmdPHDel_Click() {
-    garde(QStringLiteral("CmdPHDel_Click"), [this] {
+    ModVOLYRA::Garde(QStringLiteral("Voly_Tab.CmdPHDel_Click"), [this] {
         const int n = TxtPHNumero->text().toInt();
         // What the grid showed may be old: the prize is read again now.
         if (const QString m = RefusSuppressionPrix(db(), n); !m.isEmpty()) {
-            message(m);
+            ModVOLYRA::Message(m);
             return false;
         }
-        if (message(QStringLiteral("Etes vous sûr de vouloir supprimer ce prix d'honneur"),
-                    ui::vbYesNo + ui::vbQuestion) != ui::vbYes)
+        if (ModVOLYRA::Message(QStringLiteral("Etes vous sûr de vouloir supprimer ce prix d'honneur"),
+                               ui::vbYesNo + ui::vbQuestion) != ui::vbYes)
             return false;
         if (const QString m = SupprimePrixHonneur(db(), n); !m.isEmpty()) {
-            message(m);
+            ModVOLYRA::Message(m);
             return false;
         }
         Charge_PrixHonneur();
@@ -1134,12 +1135,12 @@ void Voly_Tab::CmdPHDel_Click() {
 }
 
 bool Voly_Tab::CmdPH3OK_Click() {
-    return garde(QStringLiteral("CmdPH3OK_Click"), [this] {
+    return ModVOLYRA::Garde(QStringLiteral("Voly_Tab.CmdPH3OK_Click"), [this] {
         std::vector<PrixHonneur> crees;
         const SeriePrix s{TxtPHNSerie[0]->text(), TxtPHNSerie[1]->text(),    TxtPH3Code->text(),
                           TxtPH3NCode->text(),    ChkPH3Unique->isChecked(), TxtPH3Nom->text()};
         if (const QString m = GenereSeriePrix(db(), s, &crees); !m.isEmpty()) {
-            message(m);
+            ModVOLYRA::Message(m);
             return false;
         }
         for (const PrixHonneur& p : crees)
@@ -1214,7 +1215,7 @@ void Voly_Tab::Charge_TypeCageCat() {
     CmbTypeCat_Type->clear();
     CmbTypeCat_Type->addItems(ChoixTypesLimites(db()));
     ui::Sablier s;
-    EnteteGrille(GridTypeCat, {"Catégorie", "Type Cage", "Mini", "Maxi"}, {3500, 2500, 600, 600});
+    EnteteGrille(GridTypeCat, ColonnesTypeCat);
     for (const Limite& l : ListeLimites(db()))
         AjouteLigne(GridTypeCat,
                     {l.LibelleCat, l.LibelleType, QString::number(l.Mini), QString::number(l.Maxi)});
@@ -1250,11 +1251,11 @@ void Voly_Tab::GridTypeCat_DblClick() {
 }
 
 bool Voly_Tab::CmdTypeCatOk_Click() {
-    return garde(QStringLiteral("CmdTypeCatOk_Click"), [this] {
+    return ModVOLYRA::Garde(QStringLiteral("Voly_Tab.CmdTypeCatOk_Click"), [this] {
         const std::optional<int> mini = LitEntier(TxtTypeCatMini->text(), 0, 999),
                                  maxi = LitEntier(TxtTypeCatMaxi->text(), 0, 999);
         if (!mini || !maxi) {
-            message(QStringLiteral("Mini et Maxi doivent être des nombres entiers"));
+            ModVOLYRA::Message(QStringLiteral("Mini et Maxi doivent être des nombres entiers"));
             return false;
         }
         Limite l;
@@ -1266,7 +1267,7 @@ bool Voly_Tab::CmdTypeCatOk_Click() {
         l.Mini = *mini;
         l.Maxi = *maxi;
         if (const QString m = EnregistreLimite(db(), l, creationTypeCat_); !m.isEmpty()) {
-            message(m);
+            ModVOLYRA::Message(m);
             return false;
         }
         if (creationTypeCat_) {
@@ -1286,10 +1287,11 @@ void Voly_Tab::CmdTypeCatDel_Click() {
     const int r = LigneCourante(GridTypeCat);
     if (r < 0) return;
     const QString c0 = GridTypeCat->TextMatrix(r, TypeCatCat), c1 = GridTypeCat->TextMatrix(r, TypeCatType);
-    Reponse = message(QStringLiteral("Voulez vous supprimer la ligne\n") + c0 + QStringLiteral("\n") + c1,
-                      ui::vbYesNo + ui::vbQuestion);
+    Reponse = ModVOLYRA::Message(QStringLiteral("Voulez vous supprimer la ligne\n") + c0 +
+                                     QStringLiteral("\n") + c1,
+                                 ui::vbYesNo + ui::vbQuestion);
     if (Reponse != ui::vbYes) return;
-    garde(QStringLiteral("CmdTypeCatDel_Click"), [&] {
+    ModVOLYRA::Garde(QStringLiteral("Voly_Tab.CmdTypeCatDel_Click"), [&] {
         SupprimeLimite(db(), c0.left(1), c1.left(1));
         GridTypeCat->RemoveItem(r);
         return true;

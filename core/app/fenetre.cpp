@@ -191,6 +191,7 @@ void EditeurDetail::Ferme() {
     mode_ = Mode::Ferme;
     ligne_ = -1;
     modifie_ = false;
+    if (SurFermeture) SurFermeture();
 }
 
 } // namespace ModVOLYRA

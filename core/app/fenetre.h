@@ -118,8 +118,10 @@ public:
     std::function<QString(Mode mode)> Enregistre;
     std::function<void(Mode mode, int ligne)> Apres;
     std::function<bool(int ligne)> Supprime;
-    // Runs when the user changes a tracked control (the window's own "modified" mark).
+    // Runs when the user changes a tracked control (the window's own "modified" mark), and when
+    // the frame closes (saved, cancelled or left).
     std::function<void()> SurModification;
+    std::function<void()> SurFermeture;
 
     Mode ModeCourant() const { return mode_; }
     bool Ouvert() const { return mode_ != Mode::Ferme; }
