@@ -65,6 +65,19 @@ Voly_Tab::Voly_Tab(QWidget* parent) : QWidget(parent) {
 
 Voly_Tab::~Voly_Tab() = default;
 
+void Voly_Tab::Charge() {
+    // Opened again from the menu: the tab shows what other windows and stations wrote since,
+    // unless the user is in the middle of a change (it stays as typed).
+    const ModVOLYRA::EditeurDetail* d = detailDe(OngletCourant);
+    if (ModifEnCours == -1 || (d && d->Ouvert())) return;
+    ModVOLYRA::Garde(QStringLiteral("Voly_Tab.Form_Load"), [this] {
+        fermeDetail(OngletCourant);
+        chargeOnglet(OngletCourant);
+    });
+    Affiche_Collection();
+    ModifEnCours = 0;
+}
+
 void Voly_Tab::Dessine() {
     resize(ui::Pixels(12690), ui::Pixels(9840));
     // The design's size of text, so that the captions fit the places given in twips.
@@ -113,8 +126,8 @@ void Voly_Tab::SSTab1_Click(int nouveau) {
         if (ModifEnCours == -1) reste = !Verif_ModifTexte(sousOngletCourant_);
     } else if (ModifEnCours == -1) {
         reste = !Verif_Modif(precedent);
-    } else if (precedent == CatType && !FrameTypeCat2->isHidden()) {
-        fermeDetail(FrameTypeCat1, FrameTypeCat2);
+    } else if (precedent == CatType) {
+        detailTypeCat_->Ferme();
     }
     if (reste) {
         // A refused save keeps the user on the tab with what was typed.
@@ -179,18 +192,42 @@ void Voly_Tab::chargeOnglet(int onglet) {
     }
 }
 
-void Voly_Tab::fermeDetail(int onglet) {
-    const std::pair<QGroupBox*, QGroupBox*> cadres[] = {
-        {nullptr, nullptr},    {FrameCR, FrameCR2}, {FrameTA, FrameTA2},  {FrameTai, FrameTai2},
-        {FrameRC, FrameRC2},   {FrameMd, FrameMd2}, {nullptr, nullptr},   {FrameDevise, FrameDevise2},
-        {FrameEmb, FrameEmb2}, {nullptr, nullptr},  {FramePH1, FramePH2}, {FrameTypeCat1, FrameTypeCat2}};
-    const auto [liste, detail] = cadres[onglet];
-    if (detail && !detail->isHidden()) fermeDetail(liste, detail);
-    if (onglet == PrixH) {
-        CmdPHNew->setEnabled(true);
-        CmdPhSerie->setEnabled(true);
-        FramePH1->setEnabled(FramePH3->isHidden());
+ModVOLYRA::EditeurDetail* Voly_Tab::detailDe(int onglet) const {
+    switch (onglet) {
+    case Race:
+        return detailRace_;
+    case TypeCage:
+        return detailTA_;
+    case Taille:
+        return detailTaille_;
+    case Recompense:
+        return detailRC_;
+    case Mode:
+        return detailMode_;
+    case Devise:
+        return detailDevise_;
+    case Annexe:
+        return detailEmb_;
+    case PrixH:
+        return detailPH_;
+    case CatType:
+        return detailTypeCat_;
+    default:
+        return nullptr;
     }
+}
+
+void Voly_Tab::fermeDetail(int onglet) {
+    if (ModVOLYRA::EditeurDetail* d = detailDe(onglet)) d->Ferme();
+    if (onglet == PrixH) detailSeriePH_->Ferme();
+}
+
+ModVOLYRA::EditeurDetail* Voly_Tab::editeur(const ModVOLYRA::EditeurDetail::Controles& c) {
+    auto* d = new ModVOLYRA::EditeurDetail(this, objectName(), c);
+    d->SuitTout();
+    d->SurModification = [this] { marque(); };
+    d->SurFermeture = [this] { ModifEnCours = 0; };
+    return d;
 }
 
 bool Voly_Tab::Verif_Modif(int onglet) {
@@ -207,34 +244,9 @@ bool Voly_Tab::Verif_Modif(int onglet) {
         case Divers:
             ok = CmdDiversOk_Click();
             break;
-        case PrixH:
-            ok = FramePH2->isHidden() || CmdPHOK_Click();
-            break;
-        case Race:
-            ok = FrameCR2->isHidden() || CmdRaceOK_Click();
-            break;
-        case TypeCage:
-            ok = FrameTA2->isHidden() || CmdTAOk2_Click();
-            break;
-        case Taille:
-            ok = FrameTai2->isHidden() || CmdTaiOK_Click();
-            break;
-        case Recompense:
-            ok = FrameRC2->isHidden() || CmdRCOK_Click();
-            break;
-        case Mode:
-            ok = FrameMd2->isHidden() || CmdMdOk_Click();
-            break;
-        case Devise:
-            ok = FrameDevise2->isHidden() || CmdDeviseOk_Click();
-            break;
-        case Annexe:
-            ok = FrameEmb2->isHidden() || CmdEmbOk_Click();
-            break;
-        case CatType:
-            ok = FrameTypeCat2->isHidden() || CmdTypeCatOk_Click();
-            break;
         default:
+            // A list tab: the record open in its frame, if any.
+            if (ModVOLYRA::EditeurDetail* d = detailDe(onglet)) ok = d->Ok();
             break;
         }
     } else {
@@ -320,21 +332,6 @@ void Voly_Tab::Affiche_Collection() {
         for (int col = RaceNCol; col <= RacePointMini; ++col) GridRace->SetColWidth(col, c ? 600 : 1);
     FrameTypeCat1->setVisible(c);
     FrameTypeCat3->setVisible(!c);
-}
-
-void Voly_Tab::ouvreDetail(QGroupBox* liste, QGroupBox* detail, QPushButton* annuler) {
-    detail->show();
-    detail->raise();
-    liste->setEnabled(false);
-    annuler->setShortcut(QKeySequence(Qt::Key_Escape));
-}
-
-void Voly_Tab::fermeDetail(QGroupBox* liste, QGroupBox* detail) {
-    liste->setEnabled(true);
-    detail->hide();
-    for (QPushButton* b : detail->findChildren<QPushButton*>())
-        if (b->shortcut() == QKeySequence(Qt::Key_Escape)) b->setShortcut(QKeySequence());
-    ModifEnCours = 0;
 }
 
 // ---- fees

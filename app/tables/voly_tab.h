@@ -3,6 +3,7 @@
 // rules and every statement live in the rules files of this folder; the window reads its
 // controls, calls them and fills its grids.
 #include "core/app/enregistrement.h"
+#include "core/app/fenetre.h"
 #include "platform/ui/controles.h"
 #include "platform/ui/grilleflex.h"
 
@@ -22,7 +23,7 @@ class QRadioButton;
 class QSlider;
 class QTabWidget;
 
-class Voly_Tab : public QWidget {
+class Voly_Tab : public QWidget, public ModVOLYRA::ChargeAChaqueOuverture {
     Q_OBJECT
 public:
     enum Onglet {
@@ -91,6 +92,8 @@ public:
         {{"Catégorie", 3500}, {"Type Cage", 2500}, {"Mini", 600}, {"Maxi", 600}}};
     explicit Voly_Tab(QWidget* parent = nullptr);
     ~Voly_Tab() override;
+    // The load at each opening from the menu: the current tab read again.
+    void Charge() override;
 
     int ModifEnCours = 0;
     int OngletCourant = 0;
@@ -289,17 +292,28 @@ private:
     void SSTab1_Click(int nouveau);
     void SSTab2_Click(int nouveau);
     void chargeOnglet(int onglet);
+    // The record frame of a list tab (none for the others), closed without saving.
+    ModVOLYRA::EditeurDetail* detailDe(int onglet) const;
     void fermeDetail(int onglet);
-    // A detail frame shown over its list, or the list back.
-    void ouvreDetail(QGroupBox* liste, QGroupBox* detail, QPushButton* annuler);
-    void fermeDetail(QGroupBox* liste, QGroupBox* detail);
+    // A record frame of the window: its controls' changes mark the tab modified.
+    ModVOLYRA::EditeurDetail* editeur(const ModVOLYRA::EditeurDetail::Controles& c);
+    bool chargeRace(int ligne);
+    QString enregistreRace(bool creation);
+    bool supprimeRace();
+    QString enregistreTypeCage();
+    bool chargeRecompense(int ligne);
+    QString enregistreRecompense(bool creation);
+    bool supprimeRecompense();
+    QString enregistreLimite(bool creation);
     void marque();
     void marqueSur(QLineEdit* zone);
     void marqueSur(QCheckBox* boite);
     bool enChargement_ = false;
     int sousOngletCourant_ = 0;
-    bool creationRace_ = true, creationTaille_ = true, creationRC_ = true, creationMode_ = true,
-         creationDevise_ = true, creationEmb_ = true, creationPH_ = true, creationTypeCat_ = true;
+    ModVOLYRA::EditeurDetail *detailRace_ = nullptr, *detailTA_ = nullptr, *detailTaille_ = nullptr,
+                             *detailRC_ = nullptr, *detailMode_ = nullptr, *detailDevise_ = nullptr,
+                             *detailEmb_ = nullptr, *detailPH_ = nullptr, *detailSeriePH_ = nullptr,
+                             *detailTypeCat_ = nullptr;
     int ouvertureRC_ = 0;
     QString masqueAvant_;
 };
