@@ -2,10 +2,13 @@
 // Voly_Tab "Maintenance Tables": the reference lists and show parameters in twelve tabs. The
 // rules and every statement live in the rules files of this folder; the window reads its
 // controls, calls them and fills its grids.
+#include "app/tables/categories.h"
+#include "app/tables/lignes.h"
 #include "core/app/enregistrement.h"
 #include "core/app/fenetre.h"
 #include "platform/ui/controles.h"
 #include "platform/ui/grilleflex.h"
+#include "platform/ui/liaison.h"
 
 #include <QWidget>
 #include <array>
@@ -310,6 +313,8 @@ private:
     void marqueSur(QCheckBox* boite);
     bool enChargement_ = false;
     int sousOngletCourant_ = 0;
+    ui::Liaison<VolyraTables::Categorie> liaisonRace_;
+    ui::Liaison<VolyraTables::LigneTables> liaisonMode_;
     ModVOLYRA::EditeurDetail *detailRace_ = nullptr, *detailTA_ = nullptr, *detailTaille_ = nullptr,
                              *detailRC_ = nullptr, *detailMode_ = nullptr, *detailDevise_ = nullptr,
                              *detailEmb_ = nullptr, *detailPH_ = nullptr, *detailSeriePH_ = nullptr,

@@ -47,15 +47,9 @@ int entier(const QLineEdit* z) {
     return LitEntier(z->text(), -32768, 32767).value_or(0);
 }
 // A count box of a 16-bit field: empty reads 0, anything else must be a whole number.
-bool litCompte(const QLineEdit* z, int& out) {
-    if (z->text().isEmpty()) {
-        out = 0;
-        return true;
-    }
-    const std::optional<int> n = LitEntier(z->text(), 0, 32767);
-    if (!n) return false;
-    out = *n;
-    return true;
+std::optional<int> lisCompte(const QString& texte) {
+    if (texte.isEmpty()) return 0;
+    return LitEntier(texte, 0, 32767);
 }
 } // namespace
 
@@ -107,14 +101,27 @@ void Voly_Tab::dessineRace(QWidget* o) {
             [this] { ChkReducMbr->setEnabled(TxtCRCode->text().size() == 1); });
     detailRace_ = editeur({FrameCR, FrameCR2, GridRace, CmdRaceNew, CmdRaceOK, CmdRaceAnn2, CmdRaceDel,
                            nullptr, Ouverture::DoubleClic, true, Creation, Modification});
+    // The frame shows a Categorie: each box bound to its member.
+    liaisonRace_.Texte(TxtCRCode, &Categorie::CodeCat)
+        .Texte(TxtCrNom, &Categorie::NomCat)
+        .Texte(TxtCrSerVet, &Categorie::NomSerVet)
+        .Case(ChkReducMbr, &Categorie::ReducMbr)
+        .Case(ChkCrNCol, &Categorie::NumeroteNCol);
+    int Categorie::*const comptes[] = {nullptr,
+                                       &Categorie::Nbr1,
+                                       &Categorie::Nbr2,
+                                       &Categorie::NbrMini,
+                                       &Categorie::PointMini,
+                                       &Categorie::NbrByCol};
+    for (int i = 1; i <= 5; ++i)
+        liaisonRace_.Champ<int>(
+            TxtCrNum[i], comptes[i], [](const int& n) { return QString::number(n); }, lisCompte,
+            QStringLiteral("Le champs n'est pas numérique"));
     detailRace_->Vide = [this] {
-        TxtCRCode->clear();
-        TxtCrNom->clear();
-        TxtCrSerVet->clear();
-        for (int i = 1; i <= 5; ++i) TxtCrNum[i]->setText(QStringLiteral("0"));
+        Categorie nouvelle;
+        nouvelle.ReducMbr = true;
+        liaisonRace_.Ecrit(nouvelle);
         TxtCRCode->setEnabled(true);
-        ChkCrNCol->setChecked(false);
-        ChkReducMbr->setChecked(true);
         TxtCRCode->setFocus();
     };
     detailRace_->Charge = [this](int r) { return chargeRace(r); };
@@ -152,16 +159,7 @@ bool Voly_Tab::chargeRace(int r) {
     }
     ChkReducMbr->setEnabled(c->estCategorie());
     TxtCRCode->setEnabled(false);
-    TxtCRCode->setText(c->CodeCat);
-    TxtCrNom->setText(c->NomCat);
-    TxtCrSerVet->setText(c->NomSerVet);
-    TxtCrNum[1]->setText(QString::number(c->Nbr1));
-    TxtCrNum[2]->setText(QString::number(c->Nbr2));
-    TxtCrNum[5]->setText(QString::number(c->NbrByCol));
-    TxtCrNum[3]->setText(QString::number(c->NbrMini));
-    TxtCrNum[4]->setText(QString::number(c->PointMini));
-    ChkReducMbr->setChecked(c->ReducMbr);
-    ChkCrNCol->setChecked(c->NumeroteNCol);
+    liaisonRace_.Ecrit(*c);
     TxtCrNom->setFocus();
     return true;
 }
@@ -172,14 +170,7 @@ bool Voly_Tab::CmdRaceOK_Click() {
 
 QString Voly_Tab::enregistreRace(bool creation) {
     Categorie c;
-    c.CodeCat = TxtCRCode->text();
-    c.NomCat = TxtCrNom->text();
-    c.NomSerVet = TxtCrSerVet->text();
-    int* comptes[] = {nullptr, &c.Nbr1, &c.Nbr2, &c.NbrMini, &c.PointMini, &c.NbrByCol};
-    for (int i = 1; i <= 5; ++i)
-        if (!litCompte(TxtCrNum[i], *comptes[i])) return QStringLiteral("Le champs n'est pas numérique");
-    c.ReducMbr = ChkReducMbr->isChecked();
-    c.NumeroteNCol = ChkCrNCol->isChecked();
+    if (const QString refus = liaisonRace_.Lit(c); !refus.isEmpty()) return refus;
     if (const QString m = EnregistreCategorie(db(), c, creation); !m.isEmpty()) return m;
     int r = LigneCourante(GridRace);
     if (creation) {
@@ -620,11 +611,12 @@ void Voly_Tab::dessineMode(QWidget* o) {
     FiltreTouches(TxtMdCode, ModVOLYRA::FiltreChiffre);
     detailMode_ = editeur({FrameMd, FrameMd2, GridMD, CmdMdNew, CmdMdOk, CmdMdAnn2, nullptr, nullptr,
                            Ouverture::DoubleClic, false, Creation, Modification});
+    liaisonMode_.Texte(TxtMdCode, &LigneTables::Arg)
+        .Texte(TxtMdNom, &LigneTables::Txt)
+        .Case(ChkMod, &LigneTables::On);
     detailMode_->Vide = [this] {
-        TxtMdCode->setText(ProchainCodeMode(db()));
-        TxtMdNom->clear();
+        liaisonMode_.Ecrit({ProchainCodeMode(db()), QString(), 0, false});
         TxtMdCode->setEnabled(true);
-        ChkMod->setChecked(false);
         TxtMdCode->setFocus();
     };
     detailMode_->Charge = [this](int r) {
@@ -634,16 +626,15 @@ void Voly_Tab::dessineMode(QWidget* o) {
             ModVOLYRA::Message(QStringLiteral("Erreur Inderteminé"));
             return false;
         }
-        TxtMdCode->setText(l->Arg);
+        liaisonMode_.Ecrit(*l);
         TxtMdCode->setEnabled(false);
-        TxtMdNom->setText(l->Txt);
-        ChkMod->setChecked(l->On);
         TxtMdNom->setFocus();
         return true;
     };
     detailMode_->Enregistre = [this](ModeDetail m) {
         const bool creation = m == ModeDetail::Creation;
-        const LigneTables l{TxtMdCode->text(), TxtMdNom->text(), 0, ChkMod->isChecked()};
+        LigneTables l{QString(), QString(), 0, false};
+        liaisonMode_.Lit(l);
         if (const QString refus = EnregistreMode(db(), l, creation); !refus.isEmpty()) return refus;
         if (creation) {
             AjouteLigne(GridMD, {QString::number(l.Arg.toInt()), l.Txt});
