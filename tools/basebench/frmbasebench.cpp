@@ -3,6 +3,7 @@
 #include "core/common/boiteoutil.h"
 #include "libs/keywarden/clskeywarden.h"
 #include "platform/shell/shell.h"
+#include "platform/ui/barreetat.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/forme.h"
 
@@ -15,7 +16,6 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStatusBar>
 
 namespace basebench {
 
@@ -64,11 +64,8 @@ BaseBench::BaseBench(QWidget* parent)
     CmdAnn = fv.Ajoute<QPushButton>("CmdAnn", 240, 2100, 2535, 435, QStringLiteral("Annuler Compacter"));
     FrameVersion->hide();
 
-    Stb1 = new QStatusBar(this);
-    ui::Forme::Nomme(Stb1, "Stb1");
-    Stb1->setSizeGripEnabled(false);
-    Stb1Panel = new QLabel(Stb1);
-    Stb1->addWidget(Stb1Panel, 1);
+    Stb1 = ui::Forme(this).Ajoute<ui::BarreEtat>("Stb1", 0, 4380 - 300, 3690, 300);
+    Stb1Panel = Stb1->AjoutePanneau("Stb1Panel");
     Etroit();
 
     connect(CmdCompacter, &QPushButton::clicked, this, &BaseBench::CmdCompacter_Click);
@@ -85,7 +82,7 @@ BaseBench::BaseBench(QWidget* parent)
 
 void BaseBench::Etroit() {
     setFixedSize(ui::Pixels(3690), ui::Pixels(4380));
-    Stb1->setGeometry(0, height() - ui::Pixels(300), width(), ui::Pixels(300));
+    Stb1->EnBas(); // at once, also while the window is hidden
 }
 
 void BaseBench::Boutons(bool enabled) {
@@ -215,7 +212,7 @@ void BaseBench::keyPressEvent(QKeyEvent* event) {
 void BaseBench::CmdClear_Click() {
     if (!Ouvre()) return;
     setFixedSize(ui::Pixels(6750), height());
-    Stb1->setGeometry(0, height() - ui::Pixels(300), width(), ui::Pixels(300));
+    Stb1->EnBas();
     Boutons(false);
     if (!OuvreBase(Chemin)) {
         CmdFermer_Click(); // back to idle rather than a window where only "Quitter" works
