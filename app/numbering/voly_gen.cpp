@@ -322,8 +322,8 @@ void Voly_Gen::ChkAJ_Click() {
 
 void Voly_Gen::OptCat_Click(int index) {
     if (TriModifie) {
-        ::Reponse = ui::dialogs().MsgBox(QStringLiteral("Voulez vous sauvegarder les changements"),
-                                         ui::vbYesNo | ui::vbQuestion, ModVOLYRA::TitreApplication());
+        ::Reponse = ModVOLYRA::Message(QStringLiteral("Voulez vous sauvegarder les changements"),
+                                       ui::vbYesNo | ui::vbQuestion);
         if (::Reponse == ui::vbYes) SauveTriCat(QString::number(CategorieCourante));
     }
     CategorieCourante = index;
@@ -339,9 +339,9 @@ void Voly_Gen::List1_Click(QListWidgetItem* item) {
     if (!item) return;
     const int numero = item->data(Qt::UserRole).toInt();
     if (!AjoutPermis(OrdreChoisi(), numero)) {
-        ui::dialogs().MsgBox(
+        ModVOLYRA::Message(
             QStringLiteral("Pour Ajouter une ligne A/J ou J/A, il ne faut pas que l'inverse existe déjà"),
-            ui::vbOKOnly | ui::vbInformation, ModVOLYRA::TitreApplication());
+            ui::vbOKOnly | ui::vbInformation);
         return;
     }
     List2->addItem(List1->takeItem(List1->row(item)));
@@ -500,20 +500,18 @@ void Voly_Gen::CmdCage_Click() {
         }))
         return;
     if (!margeTrouvee) {
-        ui::dialogs().MsgBox(QStringLiteral("Marge non Trouvé"), ui::vbOKOnly, ModVOLYRA::TitreApplication());
+        ModVOLYRA::Message(QStringLiteral("Marge non Trouvé"));
         return;
     }
     // 5. and 6. The order.
     const std::vector<int> ordre = OrdreChoisi();
     if (ordre.empty()) {
-        ui::dialogs().MsgBox(QStringLiteral("Au moins 1 champs de Trie Obligatoire"), ui::vbOKOnly,
-                             ModVOLYRA::TitreApplication());
+        ModVOLYRA::Message(QStringLiteral("Au moins 1 champs de Trie Obligatoire"));
         return;
     }
     if (std::find(ordre.begin(), ordre.end(), 3) != ordre.end() &&
         std::find(ordre.begin(), ordre.end(), 4) != ordre.end()) {
-        ui::dialogs().MsgBox(QStringLiteral("Le champ Adulte/Jeune ne peut être utilisé qu'une seule fois"),
-                             ui::vbOKOnly, ModVOLYRA::TitreApplication());
+        ModVOLYRA::Message(QStringLiteral("Le champ Adulte/Jeune ne peut être utilisé qu'une seule fois"));
         return;
     }
 
@@ -540,8 +538,7 @@ void Voly_Gen::CmdCage_Click() {
             }
         if (lignes.empty()) {
             ui::PointeurNormal();
-            ui::dialogs().MsgBox(QStringLiteral("Choisir au moins 1 type de cage"), ui::vbOKOnly,
-                                 ModVOLYRA::TitreApplication());
+            ModVOLYRA::Message(QStringLiteral("Choisir au moins 1 type de cage"));
             return;
         }
         g.TousTypes = static_cast<int>(lignes.size()) == NbrTypeCage;
@@ -579,8 +576,7 @@ void Voly_Gen::CmdCage_Click() {
     typesNumerotes_ = g.TypesNumerotes;
     if (b.AucuneCage && !parCat) {
         ui::PointeurNormal();
-        ui::dialogs().MsgBox(QStringLiteral("Pas de cage pour ce ou ces types de cages"), ui::vbOKOnly,
-                             ModVOLYRA::TitreApplication());
+        ModVOLYRA::Message(QStringLiteral("Pas de cage pour ce ou ces types de cages"));
         ModGestionErr::EcritLog(QStringLiteral("Pas de cage pour ce ou ces types de cages"));
     }
     TxtNumero->setText(QString::number(DernierNumero + 1));
@@ -592,10 +588,10 @@ void Voly_Gen::CmdCage_Click() {
     }
     if (!b.ErreursPrix.isEmpty()) {
         ui::PointeurNormal();
-        ::Reponse = ui::dialogs().MsgBox(
-            QStringLiteral("Il y a des erreurs de calcul du prix de vente (voir LOG ") + ::NomFichierLog +
-                QStringLiteral(")\r\n\r\nVoulez vous ouvrir ce fichier"),
-            ui::vbYesNo | ui::vbQuestion, ModVOLYRA::TitreApplication());
+        ::Reponse =
+            ModVOLYRA::Message(QStringLiteral("Il y a des erreurs de calcul du prix de vente (voir LOG ") +
+                                   ::NomFichierLog + QStringLiteral(")\r\n\r\nVoulez vous ouvrir ce fichier"),
+                               ui::vbYesNo | ui::vbQuestion);
         if (::Reponse == ui::vbYes) ModShellDoc::OuvreDocument(::NomFichierLog);
     }
     aleatoireDisponible_ = false;
@@ -647,8 +643,7 @@ void Voly_Gen::CmdAle_Click() {
     Statut(1, QString());
     if (fait && !b.RacesTirees) {
         ui::PointeurNormal();
-        ui::dialogs().MsgBox(QStringLiteral("Pas d'animaux avec Trie Aléatoire"), ui::vbOKOnly,
-                             ModVOLYRA::TitreApplication());
+        ModVOLYRA::Message(QStringLiteral("Pas d'animaux avec Trie Aléatoire"));
     } else if (fait) {
         Statut(2, QStringLiteral("N° aléatoire générées"));
         if (b.Cages > 0) aleatoireDisponible_ = false;

@@ -1,6 +1,7 @@
 #include "tools/basebench/frmbasebench.h"
 
 #include "core/common/boiteoutil.h"
+#include "core/common/gestionerr.h"
 #include "libs/keywarden/clskeywarden.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/barreetat.h"
@@ -112,38 +113,39 @@ bool BaseBench::Ouvre() {
 }
 
 bool BaseBench::OuvreBase(const QString& path) {
-    for (;;) {
-        try {
-            try {
-                Db = dao::DBEngine::OpenDatabase(path);
-                return true;
-            } catch (const dao::Error& e) {
-                if (e.Number() != 3031) throw;
-            }
-            PrjKeyWarden::clsKeyWarden kw;
-            kw.ForcePW = true;
-            kw.SaveDay = false;
-            kw.AfficheSaveKeyWarden = false;
-            kw.ChangeKeyWarden = false;
-            kw.frmCaption = QStringLiteral("Outils Base de donnée");
-            kw.Clef = QStringLiteral("WBKFDL");
-            MotPasseBase = kw.KeyWarden(path);
-            if (MotPasseBase == PrjKeyWarden::AucunMotPasse()) {
-                MotPasseBase.clear();
-                return false;
-            }
-            Db = dao::DBEngine::OpenDatabase(path, false, false,
-                                             QStringLiteral("MS Access; pwd=") + MotPasseBase);
-            return true;
-        } catch (...) {
-            const auto e = ModGestionErr::ErreurCourante();
-            // No operation goes on without an open database: Ignore gives up as Abort does.
-            if (ui::dialogs().MsgBox(QStringLiteral("Erreur ") + e.Description,
-                                     ui::vbAbortRetryIgnore + ui::vbQuestion,
-                                     QStringLiteral("OuvreBase")) != ui::vbRetry)
-                return false;
-        }
-    }
+    bool ouverte = false;
+    ModGestionErr::Etapes(QStringLiteral("OuvreBase"), {[&] {
+                              try {
+                                  Db = dao::DBEngine::OpenDatabase(path);
+                                  ouverte = true;
+                                  return;
+                              } catch (const dao::Error& e) {
+                                  if (e.Number() != 3031) throw;
+                              }
+                              PrjKeyWarden::clsKeyWarden kw;
+                              kw.ForcePW = true;
+                              kw.SaveDay = false;
+                              kw.AfficheSaveKeyWarden = false;
+                              kw.ChangeKeyWarden = false;
+                              kw.frmCaption = QStringLiteral("Outils Base de donnée");
+                              kw.Clef = QStringLiteral("WBKFDL");
+                              MotPasseBase = kw.KeyWarden(path);
+                              if (MotPasseBase == PrjKeyWarden::AucunMotPasse()) {
+                                  MotPasseBase.clear();
+                                  return;
+                              }
+                              Db = dao::DBEngine::OpenDatabase(
+                                  path, false, false, QStringLiteral("MS Access; pwd=") + MotPasseBase);
+                              ouverte = true;
+                          }},
+                          [](const ModGestionErr::InfoErreur& e) {
+                              // No operation goes on without an open database: Ignore gives up as Abort does.
+                              const int r = ui::dialogs().MsgBox(QStringLiteral("Erreur ") + e.Description,
+                                                                 ui::vbAbortRetryIgnore + ui::vbQuestion,
+                                                                 QStringLiteral("OuvreBase"));
+                              return r == ui::vbRetry ? r : ui::vbAbort;
+                          });
+    return ouverte;
 }
 
 void BaseBench::CmdCompacter_Click() {
