@@ -229,25 +229,9 @@ void Voly_Gen::Form_Load() {
 void Voly_Gen::RemplitGrille() {
     const std::vector<VolyraNumbering::TypeCage> types = TypesCage(ModVOLYRA::Db);
     GridType->SetRedraw(false);
-    GridType->SetFixedRows(0);
-    GridType->SetFixedCols(0);
-    GridType->SetCols(3);
-    GridType->SetRows(static_cast<int>(types.size()) + 1);
-    GridType->SetTextMatrix(0, TypeNom, QStringLiteral("Type"));
-    GridType->SetTextMatrix(0, TypeOuiNon, QStringLiteral("Oui/Non"));
-    int r = 1;
-    for (const auto& t : types) {
-        GridType->SetTextMatrix(r, TypeNom, t.Nom);
-        oui(GridType, r);
-        GridType->SetTextMatrix(r, TypeCode, t.Type);
-        ++r;
-    }
+    ui::EnteteGrille(GridType, ColonnesType);
+    for (const auto& t : types) oui(GridType, ui::AjouteLigne(GridType, {t.Nom, QString(), t.Type}));
     NbrTypeCage = static_cast<int>(types.size());
-    GridType->SetColWidth(TypeNom, 2000);
-    GridType->SetColWidth(TypeOuiNon, 900);
-    GridType->SetColWidth(TypeCode, 1);
-    for (int c = 0; c < 3; ++c) GridType->SetColAlignment(c, ui::flexAlignLeftCenter);
-    if (GridType->Rows() > 1) GridType->SetFixedRows(1);
     GridType->SetRedraw(true);
 }
 

@@ -6,6 +6,7 @@
 #include "core/app/enregistrement.h"
 #include "core/app/progression.h"
 #include "platform/ui/barreetat.h"
+#include "platform/ui/controles.h"
 #include "platform/ui/grilleflex.h"
 
 #include <QStringList>
@@ -29,6 +30,8 @@ class Voly_Gen : public QWidget {
     Q_OBJECT
 public:
     enum ColonneType { TypeNom, TypeOuiNon, TypeCode };
+    // Beside the enum, its column table: the code column is hidden.
+    static constexpr std::array<ui::Colonne, 3> ColonnesType{{{"Type", 2000}, {"Oui/Non", 900}, {"", 1}}};
 
     explicit Voly_Gen(QWidget* parent = nullptr);
     ~Voly_Gen() override;
