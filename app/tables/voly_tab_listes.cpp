@@ -684,11 +684,7 @@ void Voly_Tab::dessineDevise(QWidget* o) {
     CmdDeviseOk = Bouton(FrameDevise2, "CmdDeviseOk", QStringLiteral("&OK"), 4200, 360, 1200, 495);
     CmdDeviseAnn2 = Bouton(FrameDevise2, "CmdDeviseAnn2", QStringLiteral("&Annuler"), 4200, 960, 1200, 495);
     detailDevise_ = editeur({FrameDevise, FrameDevise2, GridDevise, CmdDeviseNew, CmdDeviseOk, CmdDeviseAnn2,
-                             nullptr, nullptr, Ouverture::Aucune, false, Creation, Modification});
-    // A click on a caption opens nothing.
-    connect(GridDevise, &ui::GrilleFlex::Click, this, [this] {
-        if (GridDevise->MouseRow() != 0) GridDevise_Click();
-    });
+                             nullptr, nullptr, Ouverture::Clic, false, Creation, Modification});
     detailDevise_->Vide = [this] {
         TxtDeviseCode->clear();
         TxtDeviseNom->clear();
@@ -900,12 +896,8 @@ void Voly_Tab::dessinePrixH(QWidget* o) {
     CmdPH3OK = Bouton(FramePH3, "CmdPH3OK", QStringLiteral("&OK"), 3480, 2200, 1200, 495);
     for (QLineEdit* z : {TxtPHNSerie[0], TxtPHNSerie[1], TxtPH3NCode}) FiltreTouches(z, chiffres);
 
-    // A click on a caption opens nothing.
-    connect(GridPH, &ui::GrilleFlex::Click, this, [this] {
-        if (GridPH->MouseRow() != 0) GridPH_Click();
-    });
     detailPH_ = editeur({FramePH1, FramePH2, GridPH, CmdPHNew, CmdPHOK, CmdPHAnn, CmdPHDel, nullptr,
-                         Ouverture::Aucune, false, Creation, Modification});
+                         Ouverture::Clic, false, Creation, Modification});
     // While a prize is open, no other is begun.
     auto commandes = [this](bool actives) {
         CmdPHNew->setEnabled(actives);

@@ -77,7 +77,11 @@ EditeurDetail::EditeurDetail(QWidget* fenetre, const QString& titre, const Contr
         if (c_.ouverture == Ouverture::DoubleClic)
             connect(c_.grille, &ui::GrilleFlex::DblClick, this, [this] { OuvreCourante(); });
         if (c_.ouverture == Ouverture::Clic)
-            connect(c_.grille, &ui::GrilleFlex::Click, this, [this] { OuvreCourante(); });
+            connect(c_.grille, &ui::GrilleFlex::Click, this, [this] {
+                // A click on a caption opens nothing.
+                const int souris = c_.grille->MouseRow();
+                if (souris < 0 || souris >= c_.grille->FixedRows()) OuvreCourante();
+            });
         if (c_.entree)
             connect(c_.grille, &ui::GrilleFlex::KeyDown, this, [this](int touche) {
                 if (touche == 13) OuvreCourante();

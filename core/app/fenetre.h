@@ -84,9 +84,9 @@ bool Recharge(QWidget* fenetre);
 // double-click or Enter on a row, or a click where the window says so, opens it on that row
 // (modification); OK reads it and calls the save, which returns the refusal text (shown, the
 // frame stays open with what was typed) or nothing (the frame closes); Annuler (also Escape)
-// closes it. While it is open the list frame is disabled. Changes the user makes in the tracked
-// controls mark it modified. The "A Supprimer" box, where the window has one, is unchecked and
-// greyed for a new record and colours the row red once saved.
+// closes it; a click on a caption opens nothing. While it is open the list frame is disabled. Changes the
+// user makes in the tracked controls mark it modified. The "A Supprimer" box, where the window has one, is
+// unchecked and greyed for a new record and colours the row red once saved.
 class EditeurDetail : public QObject {
     Q_OBJECT
 public:
