@@ -287,4 +287,36 @@ TEST_F(AppTest, TheDetailEditorsSaveRunsUnderTheGuard) {
     EXPECT_EQ(dialogs.Asked(ui::Question::ErrorBox)[0].title, QStringLiteral("Voly_Test.CmdXOK_Click"));
 }
 
+// A refusal the window told itself shows nothing more; every box and check box of the frame is
+// tracked; each way the frame closes is told to the window.
+TEST_F(AppTest, TheDetailEditorTellsItsClosingAndTracksTheWholeFrame) {
+    Detail d;
+    auto* note = ui::Zone(d.detail, "TxtXNote", 120, 1200, 3000, 315);
+    int fermetures = 0;
+    d.editeur.SuitTout();
+    d.editeur.SurFermeture = [&] { ++fermetures; };
+    d.editeur.Enregistre = [&](EditeurDetail::Mode) {
+        ModVOLYRA::Message(QStringLiteral("Déjà dit"));
+        return EditeurDetail::RefusMontre();
+    };
+    d.nouveau->click();
+    note->setText(QStringLiteral("x"));
+    EXPECT_TRUE(d.editeur.Modifie());
+    EXPECT_FALSE(d.editeur.Ok());
+    EXPECT_EQ(dialogs.Texts(), QStringList{QStringLiteral("Déjà dit")});
+    EXPECT_TRUE(d.editeur.Ouvert());
+    EXPECT_EQ(fermetures, 0);
+    d.annuler->click();
+    EXPECT_EQ(fermetures, 1);
+    // The frame was shown before Vide ran: Vide may close it when nothing can be created.
+    d.editeur.Vide = [&] {
+        EXPECT_TRUE(d.detail->isVisible());
+        d.editeur.Ferme();
+    };
+    d.nouveau->click();
+    EXPECT_FALSE(d.editeur.Ouvert());
+    EXPECT_TRUE(d.liste->isEnabled());
+    EXPECT_EQ(fermetures, 2);
+}
+
 } // namespace
