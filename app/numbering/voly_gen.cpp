@@ -381,20 +381,18 @@ void Voly_Gen::Progression(long fait, long total) {
     }
 }
 
-Voly_Gen::Occupe::Occupe(Voly_Gen& w, bool sablier) : w_(w) {
-    w.enCours_ = true;
+ModVOLYRA::Occupation Voly_Gen::occupation(bool sablier) {
+    enCours_ = true;
     ModVOLYRA::Occupation o;
     o.progression = false; // the window shows its own bar
     o.sablier = sablier;
-    o.controles = {w.CmdCage, w.CmdAle, w.CmdCollec, w.CmdQuit, w.CmdFermer, w.CmdSaveTriCat, w.GridType,
-                   w.List1,   w.List2,  w.ChkByCat,  w.ChkAJ,   w.ChkJeune,  w.ChkPaire,      w.FrameCat};
-    p_.emplace(&w, o);
-}
-
-Voly_Gen::Occupe::~Occupe() {
-    p_.reset();
-    w_.enCours_ = false;
-    w_.ActiveCommandes();
+    o.controles = {CmdCage, CmdAle, CmdCollec, CmdQuit, CmdFermer, CmdSaveTriCat, GridType,
+                   List1,   List2,  ChkByCat,  ChkAJ,   ChkJeune,  ChkPaire,      FrameCat};
+    o.ensuite = [this] {
+        enCours_ = false;
+        ActiveCommandes();
+    };
+    return o;
 }
 
 void Voly_Gen::ActiveCommandes() {
@@ -500,7 +498,7 @@ void Voly_Gen::CmdCage_Click() {
     }
 
     // The run.
-    const Occupe occupe(*this, true);
+    const ModVOLYRA::EnProgression occupe(this, occupation(true));
     ModGestionErr::EcritLog(QStringLiteral("Début génération N° de cage"));
     if (!ChampionCorrige) Statut(2, QStringLiteral("Corrige InsDet.Champion si necessaire"));
     Generation g;
@@ -609,7 +607,7 @@ void Voly_Gen::CmdAle_Click() {
     if (enCours_) return;
     dao::Database& db = ModVOLYRA::Db;
     const bool paire = ChkPaire->isChecked();
-    const Occupe occupe(*this, true);
+    const ModVOLYRA::EnProgression occupe(this, occupation(true));
     AleatoireFait = true;
     Gag1->setValue(0);
     Gag1->show();
@@ -636,7 +634,7 @@ void Voly_Gen::CmdAle_Click() {
 
 void Voly_Gen::CmdCollec_Click() {
     if (enCours_) return;
-    const Occupe occupe(*this, false);
+    const ModVOLYRA::EnProgression occupe(this, occupation(false));
     ModVOLYRA::Garde(QStringLiteral("Voly_Gen.CmdCollec_Click"), [] { NumeroteCollections(ModVOLYRA::Db); });
 }
 

@@ -108,17 +108,7 @@ private:
     void Progression(long fait, long total);
     // The busy state of a run: its commands disabled (and the wait pointer if asked) for the
     // length of the run; once it ends, by any way out, the commands get the states that follow it.
-    class Occupe {
-    public:
-        Occupe(Voly_Gen& w, bool sablier);
-        ~Occupe();
-        Occupe(const Occupe&) = delete;
-        Occupe& operator=(const Occupe&) = delete;
-
-    private:
-        Voly_Gen& w_;
-        std::optional<ModVOLYRA::EnProgression> p_;
-    };
+    ModVOLYRA::Occupation occupation(bool sablier);
     void ActiveCommandes();
     QString CodeAffiche() const;
 

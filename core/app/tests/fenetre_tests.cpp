@@ -29,6 +29,7 @@ TEST_F(AppTest, TheBusyStatePutsControlsPointerAndProgressBackOnEveryWayOut) {
     auto* deja = new QPushButton(&fenetre);
     deja->setEnabled(false);
     fenetre.show();
+    int ensuites = 0;
     for (const bool avecProgression : {true, false})
         for (const bool echoue : {false, true}) {
             SCOPED_TRACE(testing::Message() << avecProgression << echoue);
@@ -39,6 +40,13 @@ TEST_F(AppTest, TheBusyStatePutsControlsPointerAndProgressBackOnEveryWayOut) {
                 o.progression = avecProgression;
                 o.annulation = ModVOLYRA::Annulation::Aucune;
                 o.titre = QStringLiteral("Génération");
+                // Runs last, everything put back already.
+                o.ensuite = [&] {
+                    EXPECT_TRUE(a->isEnabled());
+                    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+                    EXPECT_EQ(ProgressionsVisibles(), 0);
+                    ++ensuites;
+                };
                 ModVOLYRA::EnProgression p(&fenetre, o);
                 EXPECT_TRUE(fenetre.isEnabled()); // only the controls listed
                 EXPECT_FALSE(a->isEnabled());
@@ -66,6 +74,7 @@ TEST_F(AppTest, TheBusyStatePutsControlsPointerAndProgressBackOnEveryWayOut) {
             EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
             EXPECT_EQ(ProgressionsVisibles(), 0);
         }
+    EXPECT_EQ(ensuites, 4);
     // A job inside another on the same window: the inner one leaves the window as the outer set it.
     {
         ModVOLYRA::EnProgression dehors(&fenetre, ModVOLYRA::Occupation{.progression = false});
