@@ -682,19 +682,16 @@ Options Voly_Cat::OptionsCourantes() const {
     return o;
 }
 
-Voly_Cat::Occupe::Occupe(Voly_Cat& w, const QString& titre) : w_(w) {
+ModVOLYRA::Occupation Voly_Cat::occupation(const QString& titre) {
     ModVOLYRA::Occupation o;
     o.titre = titre;
     o.sablier = true;
-    p_.emplace(&w, o);
-    w.ann_ = p_->Progression();
-}
-
-Voly_Cat::Occupe::~Occupe() {
-    w_.ann_ = nullptr;
-    p_.reset();
-    w_.show();
-    ui::PointeurNormal();
+    o.ensuite = [this] {
+        ann_ = nullptr;
+        show();
+        ui::PointeurNormal();
+    };
+    return o;
 }
 
 void Voly_Cat::CmdWord_Click(int index) {
@@ -762,7 +759,8 @@ void Voly_Cat::CmdWord_Click(int index) {
     }
 
     {
-        const Occupe occupe(*this, titre);
+        const ModVOLYRA::EnProgression occupe(this, occupation(titre));
+        ann_ = occupe.Progression();
         try {
             Resultat r;
             Suivi suivi;
@@ -897,7 +895,8 @@ void Voly_Cat::CmdLstNCage_Click(int index) {
         return;
     }
     {
-        const Occupe occupe(*this, titre);
+        const ModVOLYRA::EnProgression occupe(this, occupation(titre));
+        ann_ = occupe.Progression();
         try {
             Suivi suivi;
             suivi.Progression = [this](int p) { ann_->Gag->setValue(std::min(p, 100)); };

@@ -134,17 +134,7 @@ private:
     VolyraCatalogue::EtatInclure etatInclure() const;
     // The busy state of a run: the window disabled under the progress window and the wait
     // pointer; by any way out the window comes back, shown and enabled.
-    class Occupe {
-    public:
-        Occupe(Voly_Cat& w, const QString& titre);
-        ~Occupe();
-        Occupe(const Occupe&) = delete;
-        Occupe& operator=(const Occupe&) = delete;
-
-    private:
-        Voly_Cat& w_;
-        std::optional<ModVOLYRA::EnProgression> p_;
-    };
+    ModVOLYRA::Occupation occupation(const QString& titre);
     void aide(QWidget* w, const QString& texte);
     QString modeleCatalogue() const;
 

@@ -1,6 +1,7 @@
 #include "app/main/choixbase.h"
 
 #include "core/app/etat.h"
+#include "core/app/fenetre.h"
 #include "core/common/apiini.h"
 #include "core/common/baseregistre.h"
 #include "core/common/fonction.h"
@@ -65,11 +66,11 @@ bool PlaceBaseDefaut(const QString& nom) {
 // told that the documents folder cannot take it and chooses a database in the open dialog.
 void DossierNonInscriptible(const QString& nom) {
     ModGestionErr::EcritLog(QStringLiteral("Base de donnée par défaut non copiée vers ") + MonDossierVoly);
-    ui::dialogs().MsgBox(
+    ModVOLYRA::Message(
         QStringLiteral("Le dossier %1 ne peut pas être écrit : la base de donnée %2 n'a pas pu "
                        "y être copiée.\nChoisissez la base de donnée à ouvrir.")
             .arg(MonDossierVoly, nom),
-        ui::vbOKOnly + ui::vbExclamation, TitreApplication());
+        ui::vbOKOnly + ui::vbExclamation);
 }
 
 QString PremierPassage() {

@@ -3,6 +3,7 @@
 #include "app/main/basefichier.h"
 #include "app/main/volyra.h"
 #include "core/app/etat.h"
+#include "core/app/fenetre.h"
 #include "core/common/apiini.h"
 #include "core/common/fonction.h"
 #include "core/common/globals.h"
@@ -257,8 +258,7 @@ void FrmAsstCopie::CmdOk6_Click() {
     const QString source = dossier + item->text();
     const QString cible = ModFonction::AjouteBackslash(MonDossierVoly) + item->text();
     if (!ModFonction::FichierExiste(source)) {
-        ui::dialogs().MsgBox(QStringLiteral("Fichier ") + source + QStringLiteral(" n'existe pas"),
-                             ui::vbOKOnly, TitreApplication());
+        ModVOLYRA::Message(QStringLiteral("Fichier ") + source + QStringLiteral(" n'existe pas"));
         return;
     }
     if (!Remplace(cible)) return;

@@ -67,8 +67,7 @@ void frmShortCut::ChkTous_Click() {
     const QString menu = VolyraMain::MenuProgrammes(tous);
     BureauCourant = VolyraMain::Bureau(tous);
     if (menu.isEmpty() || !(ModFonction::DossierExiste(menu) || VolyraMain::CreationDir(menu))) {
-        ui::dialogs().MsgBox(QStringLiteral("Erreur Impossible de trouver le chemin des menus"), ui::vbOKOnly,
-                             TitreApplication());
+        ModVOLYRA::Message(QStringLiteral("Erreur Impossible de trouver le chemin des menus"));
         return;
     }
     MenuCourant = menu;
@@ -103,26 +102,24 @@ void frmShortCut::CmdCrt_Click(int index) {
     const VolyraMain::Raccourci& module = Modules[r];
     const QString programme = VolyraMain::CheminModule(module, DossierModules);
     if (programme.isEmpty()) {
-        ui::dialogs().MsgBox(QStringLiteral("Module n'existe pas\r\n") +
-                                 ModFonction::AjouteBackslash(DossierModules) + module.programme +
-                                 QStringLiteral(".Exe"),
-                             ui::vbOKOnly, TitreApplication());
+        ModVOLYRA::Message(QStringLiteral("Module n'existe pas\r\n") +
+                           ModFonction::AjouteBackslash(DossierModules) + module.programme +
+                           QStringLiteral(".Exe"));
         return;
     }
     QString dossier;
     if (index == 0) {
         if (BureauCourant == kAucun) {
-            ui::dialogs().MsgBox(
+            ModVOLYRA::Message(
                 QStringLiteral("Aucun bureau commun à tous les utilisateurs : décochez « Menu tous les "
                                "utilisateurs du PC » pour créer le raccourci sur votre bureau."),
-                ui::vbOKOnly | ui::vbExclamation, TitreApplication());
+                ui::vbOKOnly | ui::vbExclamation);
             return;
         }
         dossier = BureauCourant;
     } else {
         if (CmbMenu->currentIndex() < 0) {
-            ui::dialogs().MsgBox(QStringLiteral("Choisir un menu dans la liste"), ui::vbOKOnly,
-                                 TitreApplication());
+            ModVOLYRA::Message(QStringLiteral("Choisir un menu dans la liste"));
             return;
         }
         dossier = MenuCourant;

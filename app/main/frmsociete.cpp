@@ -1,6 +1,7 @@
 #include "app/main/frmsociete.h"
 
 #include "core/app/etat.h"
+#include "core/app/fenetre.h"
 #include "core/app/message.h"
 #include "core/common/gestionerr.h"
 #include "core/common/globals.h"
@@ -41,25 +42,22 @@ SocieteEnregistree frmSociete::Montre(bool creation, long nsoc, const QString& n
 void frmSociete::CmdOK_Click() {
     const QString refus = VolyraMain::RefusNomSociete(TxtNom->text());
     if (!refus.isEmpty()) {
-        ui::dialogs().MsgBox(refus, ui::vbOKOnly, TitreApplication());
+        ModVOLYRA::Message(refus);
         return;
     }
-    for (;;) {
-        try {
+    const QString titre = QStringLiteral("frmSociete.CmdOk_Click");
+    const bool fait = Garde(
+        titre,
+        [&] {
             Resultat = Creation ? VolyraMain::CreeSociete(TxtNom->text())
                                 : VolyraMain::RenommeSociete(NSoc, TxtNom->text());
-            break;
-        } catch (...) {
-            const ModGestionErr::InfoErreur e = ModGestionErr::ErreurCourante();
-            ui::PointeurNormal();
-            Reponse =
-                RepMsg(QStringLiteral("Erreur N° %1\r\n%2\r\n%3").arg(e.Number).arg(e.Description, e.Source),
-                       QStringLiteral("frmSociete.CmdOk_Click"), ui::vbAbortRetryIgnore);
-            Resultat = {};
-            if (Reponse != ui::vbRetry) return; // the dialog stays open, nothing saved
-        }
+            return true;
+        },
+        Reprise::Permise, DemandeMessage(titre));
+    if (!fait) {
+        Resultat = {};
+        return; // the dialog stays open, nothing saved
     }
-    if (Resultat.existait)
-        ui::dialogs().MsgBox(QStringLiteral("Société existe déja"), ui::vbOKOnly, TitreApplication());
+    if (Resultat.existait) ModVOLYRA::Message(QStringLiteral("Société existe déja"));
     accept();
 }

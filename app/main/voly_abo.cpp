@@ -1,6 +1,7 @@
 #include "app/main/voly_abo.h"
 
 #include "core/app/etat.h"
+#include "core/app/fenetre.h"
 #include "core/app/systeme.h"
 #include "core/app/tables.h"
 #include "core/common/globals.h"
@@ -142,6 +143,5 @@ void Voly_Abo::cmdSysInfo_Click() {
         const QString p = shell::FindOnPath(QString::fromLatin1(nom));
         if (!p.isEmpty() && shell::StartProgram(p, {})) return;
     }
-    ui::dialogs().MsgBox(QStringLiteral("Les informations système ne sont pas disponibles actuellement"),
-                         ui::vbOKOnly, TitreApplication());
+    ModVOLYRA::Message(QStringLiteral("Les informations système ne sont pas disponibles actuellement"));
 }

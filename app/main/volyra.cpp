@@ -6,6 +6,7 @@
 #include "app/main/frmsociete.h"
 #include "app/main/listecage.h"
 #include "app/main/navigation.h"
+#include "core/app/fenetre.h"
 #include "core/app/fin.h"
 #include "core/app/geometrie.h"
 #include "core/app/impression.h"
@@ -157,8 +158,7 @@ QAction* VOLYRA::entree(QMenu* menu, const char* nom, const QString& legende,
 }
 
 void VOLYRA::nonDisponible(const QString& legende) {
-    ui::dialogs().MsgBox(VolyraMain::TexteNonDisponible(legende), ui::vbOKOnly | ui::vbInformation,
-                         TitreApplication());
+    ModVOLYRA::Message(VolyraMain::TexteNonDisponible(legende), ui::vbOKOnly | ui::vbInformation);
 }
 
 void VOLYRA::construitMenus() {
@@ -498,8 +498,7 @@ void VOLYRA::Form_Load(const QStringList& arguments) {
         [] {
             const QString zero = QLocale::system().toCurrencyString(0.0);
             if (!zero.endsWith(QLatin1Char('F'))) return;
-            ui::dialogs().MsgBox(QStringLiteral("ATTENTION votre systeme Windows est encore en Francs"),
-                                 ui::vbOKOnly, TitreApplication());
+            ModVOLYRA::Message(QStringLiteral("ATTENTION votre systeme Windows est encore en Francs"));
             ModGestionErr::EcritLog(QStringLiteral("Systeme encore en Francs ") + zero);
         },
         [this] {
@@ -522,8 +521,8 @@ void VOLYRA::ImportAnimauxProposee() {
     date.setTime(QTime(date.time().hour(), date.time().minute(), date.time().second()));
     if (date <= derniere) return;
     const QString texte = date.toString(format);
-    Reponse = ui::dialogs().MsgBox(QStringLiteral("Voulez-vous importer la table des animaux du \n") + texte,
-                                   ui::vbYesNo | ui::vbQuestion, TitreApplication());
+    Reponse = ModVOLYRA::Message(QStringLiteral("Voulez-vous importer la table des animaux du \n") + texte,
+                                 ui::vbYesNo | ui::vbQuestion);
     if (Reponse == ui::vbYes)
         nonDisponible(QStringLiteral("Exportation-Importation de donnée"));
     else
@@ -800,9 +799,8 @@ void VOLYRA::MnuFicPolice_Click() {
                                FichierIni);
     } catch (...) {
         const ModGestionErr::InfoErreur e = ModGestionErr::ErreurCourante();
-        ui::dialogs().MsgBox(QStringLiteral("MnuFicPolice Erreur N° ") + QString::number(e.Number) +
-                                 QLatin1Char('\n') + e.Description,
-                             ui::vbOKOnly, TitreApplication());
+        ModVOLYRA::Message(QStringLiteral("MnuFicPolice Erreur N° ") + QString::number(e.Number) +
+                           QLatin1Char('\n') + e.Description);
     }
 }
 
@@ -819,9 +817,9 @@ void VOLYRA::MnuFicMarge_Click() {
         return;
     // The margin is a setting of the show database: without one it has nowhere to be kept.
     if (!BaseOuverte) {
-        ui::dialogs().MsgBox(
+        ModVOLYRA::Message(
             QStringLiteral("Ouvrez d'abord une base de donnée : la marge est enregistrée avec elle."),
-            ui::vbOKOnly | ui::vbExclamation, TitreApplication());
+            ui::vbOKOnly | ui::vbExclamation);
         return;
     }
     SaisieMarge(saisie);
@@ -847,7 +845,7 @@ void VOLYRA::MnuHelpIndex_Click() {
     if (qEnvironmentVariable("WinDir").isEmpty() || !ModFonction::FichierExiste(chemin))
         chemin = ModFonction::AjouteBackslash(DossierPgm) + QStringLiteral("VOLYRA.Chm");
     if (!ModShellDoc::OuvreDocument(chemin, QStringLiteral("open")))
-        ui::dialogs().MsgBox(QStringLiteral("Erreur"), ui::vbOKOnly, TitreApplication());
+        ModVOLYRA::Message(QStringLiteral("Erreur"));
 }
 
 // --- end ----------------------------------------------------------------------------------------

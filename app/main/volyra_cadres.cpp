@@ -66,9 +66,9 @@ void VOLYRA::MnuFicCompact_Click() {
     FermeBase();
     if (dao::ExclusiveUse::InUseElsewhere(source)) {
         ui::PointeurNormal();
-        ui::dialogs().MsgBox(QStringLiteral("Compactage impossible : la base de donnée ") + source +
-                                 QStringLiteral(" est ouverte sur un autre poste ou par un autre programme."),
-                             ui::vbOKOnly | ui::vbExclamation, TitreApplication());
+        ModVOLYRA::Message(QStringLiteral("Compactage impossible : la base de donnée ") + source +
+                               QStringLiteral(" est ouverte sur un autre poste ou par un autre programme."),
+                           ui::vbOKOnly | ui::vbExclamation);
     } else {
         AfficheStatut(QStringLiteral("Compactage en Cours"));
         // A refused or failed compaction leaves the database as it was: it is opened again.

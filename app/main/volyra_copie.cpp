@@ -42,9 +42,8 @@ void VOLYRA::CopieFichier(const QString& source, const QString& cible, bool ecra
     ModGestionErr::EcritLog(QStringLiteral("CopieFichier Replace=") +
                             (ecrase ? QStringLiteral("True") : QStringLiteral("False")));
     if (VolyraMain::MemeFichier(source, cible)) {
-        ui::dialogs().MsgBox(QStringLiteral("Copie impossible source et cible sont identique\r\n") + source +
-                                 QStringLiteral("\r\n") + cible,
-                             ui::vbOKOnly, TitreApplication());
+        ModVOLYRA::Message(QStringLiteral("Copie impossible source et cible sont identique\r\n") + source +
+                           QStringLiteral("\r\n") + cible);
         return;
     }
     ui::Sablier sablier;
@@ -68,9 +67,8 @@ void VOLYRA::CopieFichier(const QString& source, const QString& cible, bool ecra
         VolyraMain::CopieEntiere(source, cible);
     });
     if (copie)
-        ui::dialogs().MsgBox(QStringLiteral("Copie terminée de\r\n\r\n") + source +
-                                 QStringLiteral("\r\nvers\r\n") + cible,
-                             ui::vbOKOnly, TitreApplication());
+        ModVOLYRA::Message(QStringLiteral("Copie terminée de\r\n\r\n") + source +
+                           QStringLiteral("\r\nvers\r\n") + cible);
 reouvre:
     if (ouvreCopie && copie) NomBase = cible;
     Init_Files();
@@ -136,8 +134,7 @@ void VOLYRA::OptCopie_Click(int index) {
 void VOLYRA::Drive1_Change() {
     const QString racine = Drive1->currentText();
     if (!ModFonction::DossierExiste(racine)) {
-        ui::dialogs().MsgBox(QStringLiteral("Probleme avec ce péripherique\r\n") + racine, ui::vbOKOnly,
-                             TitreApplication());
+        ModVOLYRA::Message(QStringLiteral("Probleme avec ce péripherique\r\n") + racine);
         return;
     }
     Dir1->setText(ModFonction::AjouteBackslash(racine));
@@ -166,9 +163,8 @@ QString VOLYRA::CibleCopie() const {
 void VOLYRA::CmdCopie_Click() {
     const QString cible = CibleCopie();
     if (VolyraMain::MemeFichier(cible, NomBase)) {
-        ui::dialogs().MsgBox(QStringLiteral("Copie impossible source et cible sont identique\r\n") + NomBase +
-                                 QStringLiteral("\r\n") + cible,
-                             ui::vbOKOnly, TitreApplication());
+        ModVOLYRA::Message(QStringLiteral("Copie impossible source et cible sont identique\r\n") + NomBase +
+                           QStringLiteral("\r\n") + cible);
         return;
     }
     CopieFichier(NomBase, cible, false, false);

@@ -28,7 +28,7 @@ namespace {
 const QString kAucun = QStringLiteral("AUCUN");
 
 void introuvable(const QString& chemin) {
-    ui::dialogs().MsgBox(QStringLiteral("Module non trouvé\n") + chemin, ui::vbOKOnly, TitreApplication());
+    ModVOLYRA::Message(QStringLiteral("Module non trouvé\n") + chemin);
 }
 
 QString ligneDeCommande(const QString& chemin, const QStringList& arguments) {
@@ -47,15 +47,13 @@ void VOLYRA::MnuModule_Click(int index) {
     for (const QString& ligne : l.journal) ModGestionErr::EcritLog(ligne);
     if (l.chemin.isEmpty() || !ModFonction::FichierExiste(l.chemin)) {
         ModGestionErr::EcritLog(QStringLiteral("Module n'existe pas ") + l.attendu);
-        ui::dialogs().MsgBox(QStringLiteral("Module n'existe pas\n") + l.attendu, ui::vbOKOnly,
-                             TitreApplication());
+        ModVOLYRA::Message(QStringLiteral("Module n'existe pas\n") + l.attendu);
         return;
     }
     const QString commande = ligneDeCommande(l.chemin, l.arguments);
     if (l.secondeGeneration && BasVersionOS::TestVersionOS() && !ModSecurite::EstAdministrateur()) {
-        ui::dialogs().MsgBox(
-            QStringLiteral("Impossible de lancer ce module si vous n'etes pas en mode Administrateur"),
-            ui::vbOKOnly, TitreApplication());
+        ModVOLYRA::Message(
+            QStringLiteral("Impossible de lancer ce module si vous n'etes pas en mode Administrateur"));
         return;
     }
     const bool lance = ModGestionErr::Etapes(
@@ -150,15 +148,15 @@ void VOLYRA::MnuSndBase_Click() {
     const QString expediteur = ModVOLYRA::MailExpediteur(QString());
     const QString support = VolyraMain::AdresseSupport();
     if (support.isEmpty()) {
-        ui::dialogs().MsgBox(
+        ModVOLYRA::Message(
             QStringLiteral("Adresse du support non renseignée (clé MailSupport de Volyra.INI)"),
-            ui::vbOKOnly | ui::vbExclamation, TitreApplication());
+            ui::vbOKOnly | ui::vbExclamation);
         return;
     }
     // The whole show database leaves the station: only once the user has seen where it goes.
-    if (ui::dialogs().MsgBox(QStringLiteral("Envoyer la base de donnée\r\n") + NomBase +
-                                 QStringLiteral("\r\nà ") + support + QStringLiteral(" ?"),
-                             ui::vbYesNo | ui::vbQuestion, TitreApplication()) != ui::vbYes)
+    if (ModVOLYRA::Message(QStringLiteral("Envoyer la base de donnée\r\n") + NomBase +
+                               QStringLiteral("\r\nà ") + support + QStringLiteral(" ?"),
+                           ui::vbYesNo | ui::vbQuestion) != ui::vbYes)
         return;
     if (!fermeFenetres(QStringLiteral("l'envoi de la base"))) return;
     ui::Sablier sablier;
@@ -170,14 +168,12 @@ void VOLYRA::MnuSndBase_Click() {
         AfficheStatut(QStringLiteral("Envoi fichier par Mail"));
         ModGestionErr::EcritLog(QStringLiteral("Envoi base de donnée par Mail à ") + support);
         if (!ControleMail(expediteur)) {
-            ui::dialogs().MsgBox(QStringLiteral("Le mail de l'expediteur n'est pas valide\n") + expediteur,
-                                 ui::vbOKOnly, TitreApplication());
+            ModVOLYRA::Message(QStringLiteral("Le mail de l'expediteur n'est pas valide\n") + expediteur);
         } else if (!VolyraMain::CommandeEnvoi(expediteur, support)) {
-            ui::dialogs().MsgBox(QStringLiteral("Erreur Appel PostRunner3"), ui::vbOKOnly,
-                                 TitreApplication());
+            ModVOLYRA::Message(QStringLiteral("Erreur Appel PostRunner3"));
         }
     } else {
-        ui::dialogs().MsgBox(erreur, ui::vbOKOnly, TitreApplication());
+        ModVOLYRA::Message(erreur);
     }
     AfficheStatut(QStringLiteral("Fin envoi fichier par Mail"));
     ModGestionErr::EcritLog(QStringLiteral("Fin envoi fichier par Mail"));

@@ -234,25 +234,9 @@ void Voly_Gen::Form_Load() {
 void Voly_Gen::RemplitGrille() {
     const std::vector<VolyraNumbering::TypeCage> types = TypesCage(ModVOLYRA::Db);
     GridType->SetRedraw(false);
-    GridType->SetFixedRows(0);
-    GridType->SetFixedCols(0);
-    GridType->SetCols(3);
-    GridType->SetRows(static_cast<int>(types.size()) + 1);
-    GridType->SetTextMatrix(0, TypeNom, QStringLiteral("Type"));
-    GridType->SetTextMatrix(0, TypeOuiNon, QStringLiteral("Oui/Non"));
-    int r = 1;
-    for (const auto& t : types) {
-        GridType->SetTextMatrix(r, TypeNom, t.Nom);
-        oui(GridType, r);
-        GridType->SetTextMatrix(r, TypeCode, t.Type);
-        ++r;
-    }
+    ui::EnteteGrille(GridType, ColonnesType);
+    for (const auto& t : types) oui(GridType, ui::AjouteLigne(GridType, {t.Nom, QString(), t.Type}));
     NbrTypeCage = static_cast<int>(types.size());
-    GridType->SetColWidth(TypeNom, 2000);
-    GridType->SetColWidth(TypeOuiNon, 900);
-    GridType->SetColWidth(TypeCode, 1);
-    for (int c = 0; c < 3; ++c) GridType->SetColAlignment(c, ui::flexAlignLeftCenter);
-    if (GridType->Rows() > 1) GridType->SetFixedRows(1);
     GridType->SetRedraw(true);
 }
 
@@ -327,8 +311,8 @@ void Voly_Gen::ChkAJ_Click() {
 
 void Voly_Gen::OptCat_Click(int index) {
     if (TriModifie) {
-        ::Reponse = ui::dialogs().MsgBox(QStringLiteral("Voulez vous sauvegarder les changements"),
-                                         ui::vbYesNo | ui::vbQuestion, ModVOLYRA::TitreApplication());
+        ::Reponse = ModVOLYRA::Message(QStringLiteral("Voulez vous sauvegarder les changements"),
+                                       ui::vbYesNo | ui::vbQuestion);
         if (::Reponse == ui::vbYes) SauveTriCat(QString::number(CategorieCourante));
     }
     CategorieCourante = index;
@@ -344,9 +328,9 @@ void Voly_Gen::List1_Click(QListWidgetItem* item) {
     if (!item) return;
     const int numero = item->data(Qt::UserRole).toInt();
     if (!AjoutPermis(OrdreChoisi(), numero)) {
-        ui::dialogs().MsgBox(
+        ModVOLYRA::Message(
             QStringLiteral("Pour Ajouter une ligne A/J ou J/A, il ne faut pas que l'inverse existe déjà"),
-            ui::vbOKOnly | ui::vbInformation, ModVOLYRA::TitreApplication());
+            ui::vbOKOnly | ui::vbInformation);
         return;
     }
     List2->addItem(List1->takeItem(List1->row(item)));
@@ -402,20 +386,18 @@ void Voly_Gen::Progression(long fait, long total) {
     }
 }
 
-Voly_Gen::Occupe::Occupe(Voly_Gen& w, bool sablier) : w_(w) {
-    w.enCours_ = true;
+ModVOLYRA::Occupation Voly_Gen::occupation(bool sablier) {
+    enCours_ = true;
     ModVOLYRA::Occupation o;
     o.progression = false; // the window shows its own bar
     o.sablier = sablier;
-    o.controles = {w.CmdCage, w.CmdAle, w.CmdCollec, w.CmdQuit, w.CmdFermer, w.CmdSaveTriCat, w.GridType,
-                   w.List1,   w.List2,  w.ChkByCat,  w.ChkAJ,   w.ChkJeune,  w.ChkPaire,      w.FrameCat};
-    p_.emplace(&w, o);
-}
-
-Voly_Gen::Occupe::~Occupe() {
-    p_.reset();
-    w_.enCours_ = false;
-    w_.ActiveCommandes();
+    o.controles = {CmdCage, CmdAle, CmdCollec, CmdQuit, CmdFermer, CmdSaveTriCat, GridType,
+                   List1,   List2,  ChkByCat,  ChkAJ,   ChkJeune,  ChkPaire,      FrameCat};
+    o.ensuite = [this] {
+        enCours_ = false;
+        ActiveCommandes();
+    };
+    return o;
 }
 
 void Voly_Gen::ActiveCommandes() {
@@ -502,25 +484,23 @@ void Voly_Gen::CmdCage_Click() {
         }))
         return;
     if (!margeTrouvee) {
-        ui::dialogs().MsgBox(QStringLiteral("Marge non Trouvé"), ui::vbOKOnly, ModVOLYRA::TitreApplication());
+        ModVOLYRA::Message(QStringLiteral("Marge non Trouvé"));
         return;
     }
     // 5. and 6. The order.
     const std::vector<int> ordre = OrdreChoisi();
     if (ordre.empty()) {
-        ui::dialogs().MsgBox(QStringLiteral("Au moins 1 champs de Trie Obligatoire"), ui::vbOKOnly,
-                             ModVOLYRA::TitreApplication());
+        ModVOLYRA::Message(QStringLiteral("Au moins 1 champs de Trie Obligatoire"));
         return;
     }
     if (std::find(ordre.begin(), ordre.end(), 3) != ordre.end() &&
         std::find(ordre.begin(), ordre.end(), 4) != ordre.end()) {
-        ui::dialogs().MsgBox(QStringLiteral("Le champ Adulte/Jeune ne peut être utilisé qu'une seule fois"),
-                             ui::vbOKOnly, ModVOLYRA::TitreApplication());
+        ModVOLYRA::Message(QStringLiteral("Le champ Adulte/Jeune ne peut être utilisé qu'une seule fois"));
         return;
     }
 
     // The run.
-    const Occupe occupe(*this, true);
+    const ModVOLYRA::EnProgression occupe(this, occupation(true));
     ModGestionErr::EcritLog(QStringLiteral("Début génération N° de cage"));
     if (!ChampionCorrige) Statut(2, QStringLiteral("Corrige InsDet.Champion si necessaire"));
     Generation g;
@@ -542,8 +522,7 @@ void Voly_Gen::CmdCage_Click() {
             }
         if (lignes.empty()) {
             ui::PointeurNormal();
-            ui::dialogs().MsgBox(QStringLiteral("Choisir au moins 1 type de cage"), ui::vbOKOnly,
-                                 ModVOLYRA::TitreApplication());
+            ModVOLYRA::Message(QStringLiteral("Choisir au moins 1 type de cage"));
             return;
         }
         g.TousTypes = static_cast<int>(lignes.size()) == NbrTypeCage;
@@ -580,8 +559,7 @@ void Voly_Gen::CmdCage_Click() {
     typesNumerotes_ = g.TypesNumerotes;
     if (b.AucuneCage && !parCat) {
         ui::PointeurNormal();
-        ui::dialogs().MsgBox(QStringLiteral("Pas de cage pour ce ou ces types de cages"), ui::vbOKOnly,
-                             ModVOLYRA::TitreApplication());
+        ModVOLYRA::Message(QStringLiteral("Pas de cage pour ce ou ces types de cages"));
         ModGestionErr::EcritLog(QStringLiteral("Pas de cage pour ce ou ces types de cages"));
     }
     TxtNumero->setText(QString::number(DernierNumero + 1));
@@ -593,10 +571,10 @@ void Voly_Gen::CmdCage_Click() {
     }
     if (!b.ErreursPrix.isEmpty()) {
         ui::PointeurNormal();
-        ::Reponse = ui::dialogs().MsgBox(
-            QStringLiteral("Il y a des erreurs de calcul du prix de vente (voir LOG ") + ::NomFichierLog +
-                QStringLiteral(")\r\n\r\nVoulez vous ouvrir ce fichier"),
-            ui::vbYesNo | ui::vbQuestion, ModVOLYRA::TitreApplication());
+        ::Reponse =
+            ModVOLYRA::Message(QStringLiteral("Il y a des erreurs de calcul du prix de vente (voir LOG ") +
+                                   ::NomFichierLog + QStringLiteral(")\r\n\r\nVoulez vous ouvrir ce fichier"),
+                               ui::vbYesNo | ui::vbQuestion);
         if (::Reponse == ui::vbYes) ModShellDoc::OuvreDocument(::NomFichierLog);
     }
     aleatoireDisponible_ = false;
@@ -630,7 +608,7 @@ void Voly_Gen::CmdAle_Click() {
     if (enCours_ || collectionsSeules_) return;
     dao::Database& db = ModVOLYRA::Db;
     const bool paire = ChkPaire->isChecked();
-    const Occupe occupe(*this, true);
+    const ModVOLYRA::EnProgression occupe(this, occupation(true));
     AleatoireFait = true;
     Gag1->setValue(0);
     Gag1->show();
@@ -648,8 +626,7 @@ void Voly_Gen::CmdAle_Click() {
     Statut(1, QString());
     if (fait && !b.RacesTirees) {
         ui::PointeurNormal();
-        ui::dialogs().MsgBox(QStringLiteral("Pas d'animaux avec Trie Aléatoire"), ui::vbOKOnly,
-                             ModVOLYRA::TitreApplication());
+        ModVOLYRA::Message(QStringLiteral("Pas d'animaux avec Trie Aléatoire"));
     } else if (fait) {
         Statut(2, QStringLiteral("N° aléatoire générées"));
         if (b.Cages > 0) aleatoireDisponible_ = false;
@@ -658,7 +635,7 @@ void Voly_Gen::CmdAle_Click() {
 
 void Voly_Gen::CmdCollec_Click() {
     if (enCours_) return;
-    const Occupe occupe(*this, false);
+    const ModVOLYRA::EnProgression occupe(this, occupation(false));
     // Once the collections are numbered, the menus that waited for them come back.
     if (ModVOLYRA::Garde(QStringLiteral("Voly_Gen.CmdCollec_Click"), [] { NumeroteCollections(ModVOLYRA::Db); }))
         ModVOLYRA::SansErreur(QStringLiteral("Voly_Gen.CmdCollec_Click"), [] { ModVOLYRA::ActiveMenus(true); });

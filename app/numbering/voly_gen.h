@@ -6,6 +6,7 @@
 #include "core/app/enregistrement.h"
 #include "core/app/progression.h"
 #include "platform/ui/barreetat.h"
+#include "platform/ui/controles.h"
 #include "platform/ui/grilleflex.h"
 
 #include <QStringList>
@@ -29,6 +30,8 @@ class Voly_Gen : public QWidget {
     Q_OBJECT
 public:
     enum ColonneType { TypeNom, TypeOuiNon, TypeCode };
+    // Beside the enum, its column table: the code column is hidden.
+    static constexpr std::array<ui::Colonne, 3> ColonnesType{{{"Type", 2000}, {"Oui/Non", 900}, {"", 1}}};
 
     explicit Voly_Gen(QWidget* parent = nullptr);
     ~Voly_Gen() override;
@@ -105,17 +108,7 @@ private:
     void Progression(long fait, long total);
     // The busy state of a run: its commands disabled (and the wait pointer if asked) for the
     // length of the run; once it ends, by any way out, the commands get the states that follow it.
-    class Occupe {
-    public:
-        Occupe(Voly_Gen& w, bool sablier);
-        ~Occupe();
-        Occupe(const Occupe&) = delete;
-        Occupe& operator=(const Occupe&) = delete;
-
-    private:
-        Voly_Gen& w_;
-        std::optional<ModVOLYRA::EnProgression> p_;
-    };
+    ModVOLYRA::Occupation occupation(bool sablier);
     void ActiveCommandes();
     QString CodeAffiche() const;
 

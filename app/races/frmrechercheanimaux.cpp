@@ -1,9 +1,9 @@
 #include "app/races/frmrechercheanimaux.h"
 
 #include "app/races/recherche.h"
-#include "platform/ui/controles.h"
 #include "core/app/etat.h"
 #include "core/common/gestionerr.h"
+#include "platform/ui/controles.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/forme.h"
 

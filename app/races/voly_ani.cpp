@@ -2,7 +2,6 @@
 
 #include "app/races/liste.h"
 #include "app/tables/lignes.h"
-#include "platform/ui/controles.h"
 #include "core/app/etat.h"
 #include "core/app/fin.h"
 #include "core/app/impression.h"
@@ -13,6 +12,7 @@
 #include "core/common/fonction.h"
 #include "core/common/gestionerr.h"
 #include "core/common/globals.h"
+#include "platform/ui/controles.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/forme.h"
 

@@ -1,13 +1,13 @@
 #include "app/races/voly_bague.h"
 
 #include "app/races/voly_cage.h"
-#include "platform/ui/controles.h"
 #include "core/app/etat.h"
 #include "core/app/message.h"
 #include "core/app/recherches.h"
 #include "core/app/saisie.h"
 #include "core/app/tables.h"
 #include "core/common/gestionerr.h"
+#include "platform/ui/controles.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/forme.h"
 

@@ -5,6 +5,7 @@
 #include "app/tables/nombres.h"
 #include "app/tables/textes.h"
 #include "core/app/etat.h"
+#include "core/app/fenetre.h"
 #include "core/app/fin.h"
 #include "core/app/formats.h"
 #include "core/app/saisie.h"
@@ -54,7 +55,7 @@ Voly_Tab::Voly_Tab(QWidget* parent) : QWidget(parent) {
         z->setText(QStringLiteral("0"));
     enChargement_ = false;
     OngletCourant = Frais;
-    garde(QStringLiteral("Form_Load"), [this] {
+    ModVOLYRA::Garde(QStringLiteral("Voly_Tab.Form_Load"), [this] {
         chargeOnglet(Frais);
         return true;
     });
@@ -63,6 +64,19 @@ Voly_Tab::Voly_Tab(QWidget* parent) : QWidget(parent) {
 }
 
 Voly_Tab::~Voly_Tab() = default;
+
+void Voly_Tab::Charge() {
+    // Opened again from the menu: the tab shows what other windows and stations wrote since,
+    // unless the user is in the middle of a change (it stays as typed).
+    const ModVOLYRA::EditeurDetail* d = detailDe(OngletCourant);
+    if (ModifEnCours == -1 || (d && d->Ouvert())) return;
+    ModVOLYRA::Garde(QStringLiteral("Voly_Tab.Form_Load"), [this] {
+        fermeDetail(OngletCourant);
+        chargeOnglet(OngletCourant);
+    });
+    Affiche_Collection();
+    ModifEnCours = 0;
+}
 
 void Voly_Tab::Dessine() {
     resize(ui::Pixels(12690), ui::Pixels(9840));
@@ -92,22 +106,6 @@ void Voly_Tab::Dessine() {
 
 // ---- the frame
 
-int Voly_Tab::message(const QString& texte, int style) {
-    return ui::dialogs().MsgBox(texte, style, ModVOLYRA::TitreApplication());
-}
-
-bool Voly_Tab::garde(const QString& procedure, const std::function<bool()>& f) {
-    for (;;) {
-        try {
-            return f();
-        } catch (...) {
-            Reponse = ModGestionErr::GestionErreur(QStringLiteral("Voly_Tab.") + procedure, QString(), true);
-            ui::PointeurNormal();
-            if (Reponse != ui::vbRetry) return false;
-        }
-    }
-}
-
 void Voly_Tab::marque() {
     if (!enChargement_) ModifEnCours = -1;
 }
@@ -128,8 +126,8 @@ void Voly_Tab::SSTab1_Click(int nouveau) {
         if (ModifEnCours == -1) reste = !Verif_ModifTexte(sousOngletCourant_);
     } else if (ModifEnCours == -1) {
         reste = !Verif_Modif(precedent);
-    } else if (precedent == CatType && !FrameTypeCat2->isHidden()) {
-        fermeDetail(FrameTypeCat1, FrameTypeCat2);
+    } else if (precedent == CatType) {
+        detailTypeCat_->Ferme();
     }
     if (reste) {
         // A refused save keeps the user on the tab with what was typed.
@@ -140,7 +138,7 @@ void Voly_Tab::SSTab1_Click(int nouveau) {
     }
     fermeDetail(precedent);
     OngletCourant = nouveau;
-    garde(QStringLiteral("SSTab1_Click"), [&] {
+    ModVOLYRA::Garde(QStringLiteral("Voly_Tab.SSTab1_Click"), [&] {
         chargeOnglet(nouveau);
         return true;
     });
@@ -194,18 +192,42 @@ void Voly_Tab::chargeOnglet(int onglet) {
     }
 }
 
-void Voly_Tab::fermeDetail(int onglet) {
-    const std::pair<QGroupBox*, QGroupBox*> cadres[] = {
-        {nullptr, nullptr},    {FrameCR, FrameCR2}, {FrameTA, FrameTA2},  {FrameTai, FrameTai2},
-        {FrameRC, FrameRC2},   {FrameMd, FrameMd2}, {nullptr, nullptr},   {FrameDevise, FrameDevise2},
-        {FrameEmb, FrameEmb2}, {nullptr, nullptr},  {FramePH1, FramePH2}, {FrameTypeCat1, FrameTypeCat2}};
-    const auto [liste, detail] = cadres[onglet];
-    if (detail && !detail->isHidden()) fermeDetail(liste, detail);
-    if (onglet == PrixH) {
-        CmdPHNew->setEnabled(true);
-        CmdPhSerie->setEnabled(true);
-        FramePH1->setEnabled(FramePH3->isHidden());
+ModVOLYRA::EditeurDetail* Voly_Tab::detailDe(int onglet) const {
+    switch (onglet) {
+    case Race:
+        return detailRace_;
+    case TypeCage:
+        return detailTA_;
+    case Taille:
+        return detailTaille_;
+    case Recompense:
+        return detailRC_;
+    case Mode:
+        return detailMode_;
+    case Devise:
+        return detailDevise_;
+    case Annexe:
+        return detailEmb_;
+    case PrixH:
+        return detailPH_;
+    case CatType:
+        return detailTypeCat_;
+    default:
+        return nullptr;
     }
+}
+
+void Voly_Tab::fermeDetail(int onglet) {
+    if (ModVOLYRA::EditeurDetail* d = detailDe(onglet)) d->Ferme();
+    if (onglet == PrixH) detailSeriePH_->Ferme();
+}
+
+ModVOLYRA::EditeurDetail* Voly_Tab::editeur(const ModVOLYRA::EditeurDetail::Controles& c) {
+    auto* d = new ModVOLYRA::EditeurDetail(this, objectName(), c);
+    d->SuitTout();
+    d->SurModification = [this] { marque(); };
+    d->SurFermeture = [this] { ModifEnCours = 0; };
+    return d;
 }
 
 bool Voly_Tab::Verif_Modif(int onglet) {
@@ -222,34 +244,9 @@ bool Voly_Tab::Verif_Modif(int onglet) {
         case Divers:
             ok = CmdDiversOk_Click();
             break;
-        case PrixH:
-            ok = FramePH2->isHidden() || CmdPHOK_Click();
-            break;
-        case Race:
-            ok = FrameCR2->isHidden() || CmdRaceOK_Click();
-            break;
-        case TypeCage:
-            ok = FrameTA2->isHidden() || CmdTAOk2_Click();
-            break;
-        case Taille:
-            ok = FrameTai2->isHidden() || CmdTaiOK_Click();
-            break;
-        case Recompense:
-            ok = FrameRC2->isHidden() || CmdRCOK_Click();
-            break;
-        case Mode:
-            ok = FrameMd2->isHidden() || CmdMdOk_Click();
-            break;
-        case Devise:
-            ok = FrameDevise2->isHidden() || CmdDeviseOk_Click();
-            break;
-        case Annexe:
-            ok = FrameEmb2->isHidden() || CmdEmbOk_Click();
-            break;
-        case CatType:
-            ok = FrameTypeCat2->isHidden() || CmdTypeCatOk_Click();
-            break;
         default:
+            // A list tab: the record open in its frame, if any.
+            if (ModVOLYRA::EditeurDetail* d = detailDe(onglet)) ok = d->Ok();
             break;
         }
     } else {
@@ -337,21 +334,6 @@ void Voly_Tab::Affiche_Collection() {
     FrameTypeCat3->setVisible(!c);
 }
 
-void Voly_Tab::ouvreDetail(QGroupBox* liste, QGroupBox* detail, QPushButton* annuler) {
-    detail->show();
-    detail->raise();
-    liste->setEnabled(false);
-    annuler->setShortcut(QKeySequence(Qt::Key_Escape));
-}
-
-void Voly_Tab::fermeDetail(QGroupBox* liste, QGroupBox* detail) {
-    liste->setEnabled(true);
-    detail->hide();
-    for (QPushButton* b : detail->findChildren<QPushButton*>())
-        if (b->shortcut() == QKeySequence(Qt::Key_Escape)) b->setShortcut(QKeySequence());
-    ModifEnCours = 0;
-}
-
 // ---- fees
 
 void Voly_Tab::dessineFrais(QWidget* o) {
@@ -417,7 +399,7 @@ void Voly_Tab::TabFrais_ON() {
 }
 
 bool Voly_Tab::CmdFraisOK_Click() {
-    return garde(QStringLiteral("CmdFraisOK_Click"), [this] {
+    return ModVOLYRA::Garde(QStringLiteral("Voly_Tab.CmdFraisOK_Click"), [this] {
         VolyraTables::Frais f;
         std::pair<QLineEdit*, double*> zones[] = {{TxtFraisFixe, &f.Fixe},
                                                   {TxtFraisMarge[0], &f.Marge},
@@ -429,7 +411,7 @@ bool Voly_Tab::CmdFraisOK_Click() {
             if (z->text().isEmpty()) z->setText(QStringLiteral("0"));
             const std::optional<double> n = LitNombre(z->text());
             if (!n) {
-                message(QStringLiteral("Le champs n'est pas numérique"));
+                ModVOLYRA::Message(QStringLiteral("Le champs n'est pas numérique"));
                 z->setFocus();
                 return false;
             }
@@ -502,10 +484,10 @@ void Voly_Tab::TabTexte_ON(int i) {
 }
 
 bool Voly_Tab::CmdTexteOK_Click(int i) {
-    return garde(QStringLiteral("CmdTexteOK_Click"), [&] {
+    return ModVOLYRA::Garde(QStringLiteral("Voly_Tab.CmdTexteOK_Click"), [&] {
         const QString m = EcritTextes(i, TxtTexte1[i]->toPlainText(), TxtTexte2[i]->toPlainText());
         if (!m.isEmpty()) {
-            message(m);
+            ModVOLYRA::Message(m);
             return false;
         }
         ModifEnCours = 0;
@@ -811,7 +793,7 @@ bool Voly_Tab::CmdDiversOk_Click() {
     o.MultiUtilisateur = ChkMulti_User->isChecked();
     o.NbrLWord = SltWord->value();
     if (const QString m = ControlePartiesNEleveur(o.Parties); !m.isEmpty()) {
-        message(m);
+        ModVOLYRA::Message(m);
         return false;
     }
     if (!EcritOptions(o)) {

@@ -2,8 +2,13 @@
 // Voly_Tab "Maintenance Tables": the reference lists and show parameters in twelve tabs. The
 // rules and every statement live in the rules files of this folder; the window reads its
 // controls, calls them and fills its grids.
+#include "app/tables/categories.h"
+#include "app/tables/lignes.h"
 #include "core/app/enregistrement.h"
+#include "core/app/fenetre.h"
+#include "platform/ui/controles.h"
 #include "platform/ui/grilleflex.h"
+#include "platform/ui/liaison.h"
 
 #include <QWidget>
 #include <array>
@@ -21,7 +26,7 @@ class QRadioButton;
 class QSlider;
 class QTabWidget;
 
-class Voly_Tab : public QWidget {
+class Voly_Tab : public QWidget, public ModVOLYRA::ChargeAChaqueOuverture {
     Q_OBJECT
 public:
     enum Onglet {
@@ -38,7 +43,8 @@ public:
         PrixH,
         CatType
     };
-    // The columns of each grid; row 0 of a grid holds its captions.
+    // The columns of each grid, each enum with its column table beside it (same order); row 0
+    // of a grid holds the captions.
     enum ColonneRace {
         RaceCode,
         RaceNom,
@@ -51,16 +57,46 @@ public:
         RaceNbrMini,
         RacePointMini
     };
+    static constexpr std::array<ui::Colonne, 10> ColonnesRace{{{"Code", 700},
+                                                               {"Nom1", 3500},
+                                                               {"Nb T.", 600},
+                                                               {"Nb J.", 600},
+                                                               {"Reduc.", 800},
+                                                               {"Nom2 Service Vet.", 3500},
+                                                               {"N Col", 600},
+                                                               {"Nbr Col", 600},
+                                                               {"Nbr Min", 600},
+                                                               {"Point M", 600}}};
     enum ColonneTA { TACode, TANom, TAPrix, TAVenteMultiple, TANbrAnimaux, TANomCourt };
+    static constexpr std::array<ui::Colonne, 6> ColonnesTA{{{"Code", 500},
+                                                            {"Nom", 1500},
+                                                            {"Prix", 800},
+                                                            {"Vente\nMultiple", 1000},
+                                                            {"Nbr\nAnimaux", 800},
+                                                            {"Nom Court", 800}}};
     enum ColonneTaille { TaiCode, TaiNom, TaiNbr };
+    // The number column is hidden (width 1) unless the INI key "MasquerTailleNbr" says otherwise.
+    static constexpr std::array<ui::Colonne, 3> ColonnesTaille{{{"Code", 600}, {"Nom", 3500}, {"Nbr", 600}}};
     enum ColonneRC { RCNumero, RCCode, RCNom, RCPrix, RCOrdre };
+    static constexpr std::array<ui::Colonne, 5> ColonnesRC{
+        {{"N°", 800}, {"Code", 1200}, {"Nom", 3500}, {"Prix", 800}, {"Ordre", 800}}};
     enum ColonneMD { MdCode, MdNom };
+    static constexpr std::array<ui::Colonne, 2> ColonnesMD{{{"Code", 800}, {"Nom", 3500}}};
     enum ColonneDevise { DeviseCode, DeviseNom, DeviseTaux };
+    static constexpr std::array<ui::Colonne, 3> ColonnesDevise{
+        {{"Code", 800}, {"Nom", 2000}, {"Taux", 1000}}};
     enum ColonneEmb { EmbCode, EmbNom, EmbPrix };
+    static constexpr std::array<ui::Colonne, 3> ColonnesEmb{{{"Code", 800}, {"Nom", 3500}, {"Prix", 1000}}};
     enum ColonnePH { PHNumero, PHCode, PHNom, PHFait };
+    static constexpr std::array<ui::Colonne, 4> ColonnesPH{
+        {{"N°", 800}, {"Code", 800}, {"Nom", 3000}, {"Fait", 600}}};
     enum ColonneTypeCat { TypeCatCat, TypeCatType, TypeCatMini, TypeCatMaxi };
+    static constexpr std::array<ui::Colonne, 4> ColonnesTypeCat{
+        {{"Catégorie", 3500}, {"Type Cage", 2500}, {"Mini", 600}, {"Maxi", 600}}};
     explicit Voly_Tab(QWidget* parent = nullptr);
     ~Voly_Tab() override;
+    // The load at each opening from the menu: the current tab read again.
+    void Charge() override;
 
     int ModifEnCours = 0;
     int OngletCourant = 0;
@@ -259,19 +295,30 @@ private:
     void SSTab1_Click(int nouveau);
     void SSTab2_Click(int nouveau);
     void chargeOnglet(int onglet);
+    // The record frame of a list tab (none for the others), closed without saving.
+    ModVOLYRA::EditeurDetail* detailDe(int onglet) const;
     void fermeDetail(int onglet);
-    // A detail frame shown over its list, or the list back.
-    void ouvreDetail(QGroupBox* liste, QGroupBox* detail, QPushButton* annuler);
-    void fermeDetail(QGroupBox* liste, QGroupBox* detail);
+    // A record frame of the window: its controls' changes mark the tab modified.
+    ModVOLYRA::EditeurDetail* editeur(const ModVOLYRA::EditeurDetail::Controles& c);
+    bool chargeRace(int ligne);
+    QString enregistreRace(bool creation);
+    bool supprimeRace();
+    QString enregistreTypeCage();
+    bool chargeRecompense(int ligne);
+    QString enregistreRecompense(bool creation);
+    bool supprimeRecompense();
+    QString enregistreLimite(bool creation);
     void marque();
     void marqueSur(QLineEdit* zone);
     void marqueSur(QCheckBox* boite);
-    int message(const QString& texte, int style = 0);
-    bool garde(const QString& procedure, const std::function<bool()>& f);
     bool enChargement_ = false;
     int sousOngletCourant_ = 0;
-    bool creationRace_ = true, creationTaille_ = true, creationRC_ = true, creationMode_ = true,
-         creationDevise_ = true, creationEmb_ = true, creationPH_ = true, creationTypeCat_ = true;
+    ui::Liaison<VolyraTables::Categorie> liaisonRace_;
+    ui::Liaison<VolyraTables::LigneTables> liaisonMode_;
+    ModVOLYRA::EditeurDetail *detailRace_ = nullptr, *detailTA_ = nullptr, *detailTaille_ = nullptr,
+                             *detailRC_ = nullptr, *detailMode_ = nullptr, *detailDevise_ = nullptr,
+                             *detailEmb_ = nullptr, *detailPH_ = nullptr, *detailSeriePH_ = nullptr,
+                             *detailTypeCat_ = nullptr;
     int ouvertureRC_ = 0;
     QString masqueAvant_;
 };

@@ -5,17 +5,18 @@
 #include "app/tables/limites.h"
 #include "app/tables/modes.h"
 #include "app/tables/nombres.h"
-#include "platform/ui/controles.h"
 #include "app/tables/prixhonneur.h"
 #include "app/tables/recompenses.h"
 #include "app/tables/tailles.h"
 #include "app/tables/typescage.h"
 #include "app/tables/voly_tab.h"
 #include "core/app/etat.h"
+#include "core/app/fenetre.h"
 #include "core/app/formats.h"
 #include "core/app/saisie.h"
 #include "core/common/apiini.h"
 #include "core/common/globals.h"
+#include "platform/ui/controles.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/forme.h"
 
@@ -28,7 +29,9 @@
 #include <QPushButton>
 
 using namespace VolyraTables;
-using namespace VolyraTables::Fenetre;
+using namespace ui;
+using ModeDetail = ModVOLYRA::EditeurDetail::Mode;
+using Ouverture = ModVOLYRA::EditeurDetail::Ouverture;
 
 namespace {
 dao::Database& db() {
@@ -44,15 +47,9 @@ int entier(const QLineEdit* z) {
     return LitEntier(z->text(), -32768, 32767).value_or(0);
 }
 // A count box of a 16-bit field: empty reads 0, anything else must be a whole number.
-bool litCompte(const QLineEdit* z, int& out) {
-    if (z->text().isEmpty()) {
-        out = 0;
-        return true;
-    }
-    const std::optional<int> n = LitEntier(z->text(), 0, 32767);
-    if (!n) return false;
-    out = *n;
-    return true;
+std::optional<int> lisCompte(const QString& texte) {
+    if (texte.isEmpty()) return 0;
+    return LitEntier(texte, 0, 32767);
 }
 } // namespace
 
@@ -88,7 +85,6 @@ void Voly_Tab::dessineRace(QWidget* o) {
         TxtCrNum[n.i] =
             Zone(FrameCR2, QStringLiteral("TxtCrNum_%1").arg(n.i), n.gauche, n.haut, 975, 315, n.longueur);
         FiltreTouches(TxtCrNum[n.i], ModVOLYRA::FiltreChiffre);
-        marqueSur(TxtCrNum[n.i]);
     }
     ChkReducMbr =
         Case(FrameCR2, "ChkReducMbr", QStringLiteral("Applique réduction membre"), 120, 2520, 2655, 300);
@@ -100,46 +96,46 @@ void Voly_Tab::dessineRace(QWidget* o) {
     FiltreTouches(TxtCRCode, ModVOLYRA::FiltreChiffre,
                   QStringLiteral("Le code ne prend que des chiffres : un chiffre pour une catégorie, "
                                  "deux pour un groupe de races"));
-    for (QLineEdit* z : {TxtCRCode, TxtCrNom, TxtCrSerVet}) marqueSur(z);
     connect(TxtCRCode, &QLineEdit::textChanged, this, [this](const QString& t) {
         for (int i = 1; i <= 5; ++i) TxtCrNum[i]->setEnabled(t.size() == 1);
     });
     connect(TxtCRCode, &QLineEdit::editingFinished, this,
             [this] { ChkReducMbr->setEnabled(TxtCRCode->text().size() == 1); });
-    connect(GridRace, &ui::GrilleFlex::DblClick, this, [this] { GridRace_DblClick(); });
-    connect(GridRace, &ui::GrilleFlex::KeyDown, this, [this](int touche) {
-        if (touche == 13) GridRace_DblClick();
-    });
-    connect(CmdRaceNew, &QPushButton::clicked, this, [this] {
-        creationRace_ = true;
-        enChargement_ = true;
-        FrameCR2->setTitle(Creation);
-        TxtCRCode->clear();
+    detailRace_ = editeur({FrameCR, FrameCR2, GridRace, CmdRaceNew, CmdRaceOK, CmdRaceAnn2, CmdRaceDel,
+                           nullptr, Ouverture::DoubleClic, true, Creation, Modification});
+    // The frame shows a Categorie: each box bound to its member.
+    liaisonRace_.Texte(TxtCRCode, &Categorie::CodeCat)
+        .Texte(TxtCrNom, &Categorie::NomCat)
+        .Texte(TxtCrSerVet, &Categorie::NomSerVet)
+        .Case(ChkReducMbr, &Categorie::ReducMbr)
+        .Case(ChkCrNCol, &Categorie::NumeroteNCol);
+    int Categorie::*const comptes[] = {nullptr,
+                                       &Categorie::Nbr1,
+                                       &Categorie::Nbr2,
+                                       &Categorie::NbrMini,
+                                       &Categorie::PointMini,
+                                       &Categorie::NbrByCol};
+    for (int i = 1; i <= 5; ++i)
+        liaisonRace_.Champ<int>(
+            TxtCrNum[i], comptes[i], [](const int& n) { return QString::number(n); }, lisCompte,
+            QStringLiteral("Le champs n'est pas numérique"));
+    detailRace_->Vide = [this] {
+        Categorie nouvelle;
+        nouvelle.ReducMbr = true;
+        liaisonRace_.Ecrit(nouvelle);
         // No code yet: the counts wait for a category's one-character code.
         for (int i = 1; i <= 5; ++i) TxtCrNum[i]->setEnabled(false);
-        TxtCrNom->clear();
-        TxtCrSerVet->clear();
-        for (int i = 1; i <= 5; ++i) TxtCrNum[i]->setText(QStringLiteral("0"));
         TxtCRCode->setEnabled(true);
-        ChkCrNCol->setChecked(false);
-        ChkReducMbr->setChecked(true);
-        CmdRaceDel->setEnabled(false);
-        enChargement_ = false;
-        ouvreDetail(FrameCR, FrameCR2, CmdRaceAnn2);
         TxtCRCode->setFocus();
-        ModifEnCours = 0;
-    });
-    connect(CmdRaceOK, &QPushButton::clicked, this, [this] { CmdRaceOK_Click(); });
-    connect(CmdRaceAnn2, &QPushButton::clicked, this, [this] { fermeDetail(FrameCR, FrameCR2); });
-    connect(CmdRaceDel, &QPushButton::clicked, this, [this] { CmdRaceDel_Click(); });
+    };
+    detailRace_->Charge = [this](int r) { return chargeRace(r); };
+    detailRace_->Enregistre = [this](ModeDetail m) { return enregistreRace(m == ModeDetail::Creation); };
+    detailRace_->Supprime = [this](int) { return supprimeRace(); };
 }
 
 void Voly_Tab::TabRace_ON() {
     ui::Sablier s;
-    EnteteGrille(GridRace,
-                 {"Code", "Nom1", "Nb T.", "Nb J.", "Reduc.", "Nom2 Service Vet.", "N Col", "Nbr Col",
-                  "Nbr Min", "Point M"},
-                 {700, 3500, 600, 600, 800, 3500, 600, 600, 600, 600});
+    EnteteGrille(GridRace, ColonnesRace);
     for (const Categorie& c : ListeCategories(db())) {
         QStringList cellules{c.CodeCat, c.NomCat};
         if (c.estCategorie())
@@ -156,99 +152,72 @@ void Voly_Tab::TabRace_ON() {
 }
 
 void Voly_Tab::GridRace_DblClick() {
-    const int r = LigneCourante(GridRace);
-    if (r < 0) return;
-    garde(QStringLiteral("GridRace_DblClick"), [&] {
-        const std::optional<Categorie> c = LitCategorie(db(), GridRace->TextMatrix(r, RaceCode));
-        if (!c) {
-            message(QStringLiteral("Erreur Inderteminé"));
-            return false;
-        }
-        creationRace_ = false;
-        enChargement_ = true;
-        ChkReducMbr->setEnabled(c->estCategorie());
-        FrameCR2->setTitle(Modification);
-        TxtCRCode->setEnabled(false);
-        TxtCRCode->setText(c->CodeCat);
-        TxtCrNom->setText(c->NomCat);
-        TxtCrSerVet->setText(c->NomSerVet);
-        TxtCrNum[1]->setText(QString::number(c->Nbr1));
-        TxtCrNum[2]->setText(QString::number(c->Nbr2));
-        TxtCrNum[5]->setText(QString::number(c->NbrByCol));
-        TxtCrNum[3]->setText(QString::number(c->NbrMini));
-        TxtCrNum[4]->setText(QString::number(c->PointMini));
-        ChkReducMbr->setChecked(c->ReducMbr);
-        ChkCrNCol->setChecked(c->NumeroteNCol);
-        enChargement_ = false;
-        ouvreDetail(FrameCR, FrameCR2, CmdRaceAnn2);
-        CmdRaceDel->setEnabled(true);
-        TxtCrNom->setFocus();
-        ModifEnCours = 0;
-        return true;
-    });
+    detailRace_->OuvreCourante();
+}
+
+bool Voly_Tab::chargeRace(int r) {
+    const std::optional<Categorie> c = LitCategorie(db(), GridRace->TextMatrix(r, RaceCode));
+    if (!c) {
+        ModVOLYRA::Message(QStringLiteral("Erreur Inderteminé"));
+        return false;
+    }
+    ChkReducMbr->setEnabled(c->estCategorie());
+    TxtCRCode->setEnabled(false);
+    liaisonRace_.Ecrit(*c);
+    TxtCrNom->setFocus();
+    return true;
 }
 
 bool Voly_Tab::CmdRaceOK_Click() {
-    return garde(QStringLiteral("CmdRaceOK_Click"), [this] {
-        Categorie c;
-        c.CodeCat = TxtCRCode->text();
-        c.NomCat = TxtCrNom->text();
-        c.NomSerVet = TxtCrSerVet->text();
-        int* comptes[] = {nullptr, &c.Nbr1, &c.Nbr2, &c.NbrMini, &c.PointMini, &c.NbrByCol};
-        for (int i = 1; i <= 5; ++i)
-            if (!litCompte(TxtCrNum[i], *comptes[i])) {
-                message(QStringLiteral("Le champs n'est pas numérique"));
-                return false;
-            }
-        c.ReducMbr = ChkReducMbr->isChecked();
-        c.NumeroteNCol = ChkCrNCol->isChecked();
-        if (const QString m = EnregistreCategorie(db(), c, creationRace_); !m.isEmpty()) {
-            message(m);
-            return false;
-        }
-        int r = LigneCourante(GridRace);
-        if (creationRace_) {
-            r = AjouteLigne(GridRace, {c.CodeCat, c.NomCat});
-            GridRace->SetRow(r);
-        } else if (r >= 0) {
-            GridRace->SetTextMatrix(r, RaceNom, c.NomCat);
-        }
-        if (r >= 0 && c.estCategorie()) {
-            const QString cellules[] = {TxtCrNum[1]->text(), TxtCrNum[2]->text(), oui(c.ReducMbr),
-                                        c.NomSerVet,         oui(c.NumeroteNCol), TxtCrNum[5]->text(),
-                                        TxtCrNum[3]->text(), TxtCrNum[4]->text()};
-            for (int col = RaceNbrT; col <= RacePointMini; ++col)
-                GridRace->SetTextMatrix(r, col, cellules[col - RaceNbrT]);
-        }
-        fermeDetail(FrameCR, FrameCR2);
-        return true;
-    });
+    return detailRace_->Ok();
+}
+
+QString Voly_Tab::enregistreRace(bool creation) {
+    Categorie c;
+    if (const QString refus = liaisonRace_.Lit(c); !refus.isEmpty()) return refus;
+    if (const QString m = EnregistreCategorie(db(), c, creation); !m.isEmpty()) return m;
+    int r = LigneCourante(GridRace);
+    if (creation) {
+        r = AjouteLigne(GridRace, {c.CodeCat, c.NomCat});
+        GridRace->SetRow(r);
+    } else if (r >= 0) {
+        GridRace->SetTextMatrix(r, RaceNom, c.NomCat);
+    }
+    if (r >= 0 && c.estCategorie()) {
+        const QString cellules[] = {TxtCrNum[1]->text(), TxtCrNum[2]->text(), oui(c.ReducMbr),
+                                    c.NomSerVet,         oui(c.NumeroteNCol), TxtCrNum[5]->text(),
+                                    TxtCrNum[3]->text(), TxtCrNum[4]->text()};
+        for (int col = RaceNbrT; col <= RacePointMini; ++col)
+            GridRace->SetTextMatrix(r, col, cellules[col - RaceNbrT]);
+    }
+    return QString();
 }
 
 void Voly_Tab::CmdRaceDel_Click() {
-    garde(QStringLiteral("CmdRaceDel_Click"), [this] {
-        const QString code = TxtCRCode->text();
-        if (message(QStringLiteral("Confirmation suppresion Race : ") + TxtCrNom->text(), ui::vbYesNo) !=
-            ui::vbYes)
-            return false;
-        if (RacesDeCategorie(db(), code) > 0) {
-            message(QStringLiteral("Cette race est utilisé\nSuppression impossible"));
-            return false;
-        }
-        bool limites = false;
-        if (LimitesDeCategorie(db(), code) > 0)
-            limites =
-                message(QStringLiteral("Cette race est utilisé dans la gestion des collections\nVoulez vous "
-                                       "supprimer ces informations"),
-                        ui::vbYesNo + ui::vbQuestion) == ui::vbYes;
-        if (const QString m = SupprimeCategorie(db(), code, limites); !m.isEmpty()) {
-            message(m);
-            return false;
-        }
-        if (const int r = LigneCourante(GridRace); r >= 0) GridRace->RemoveItem(r);
-        fermeDetail(FrameCR, FrameCR2);
-        return true;
-    });
+    detailRace_->SupprimeCourant();
+}
+
+bool Voly_Tab::supprimeRace() {
+    const QString code = TxtCRCode->text();
+    if (ModVOLYRA::Message(QStringLiteral("Confirmation suppresion Race : ") + TxtCrNom->text(),
+                           ui::vbYesNo) != ui::vbYes)
+        return false;
+    if (RacesDeCategorie(db(), code) > 0) {
+        ModVOLYRA::Message(QStringLiteral("Cette race est utilisé\nSuppression impossible"));
+        return false;
+    }
+    bool limites = false;
+    if (LimitesDeCategorie(db(), code) > 0)
+        limites = ModVOLYRA::Message(
+                      QStringLiteral("Cette race est utilisé dans la gestion des collections\nVoulez "
+                                     "vous supprimer ces informations"),
+                      ui::vbYesNo + ui::vbQuestion) == ui::vbYes;
+    if (const QString m = SupprimeCategorie(db(), code, limites); !m.isEmpty()) {
+        ModVOLYRA::Message(m);
+        return false;
+    }
+    if (const int r = LigneCourante(GridRace); r >= 0) GridRace->RemoveItem(r);
+    return true;
 }
 
 // ---- cage types
@@ -274,32 +243,38 @@ void Voly_Tab::dessineTypeCage(QWidget* o) {
     ChkTA = Case(FrameTA2, "ChkTA", QStringLiteral("Vente Multiple"), 120, 2400, 2000, 300);
     CmdTAOk2 = Bouton(FrameTA2, "CmdTAOk2", QStringLiteral("&OK"), 3600, 360, 1200, 495);
     CmdTAAnn2 = Bouton(FrameTA2, "CmdTAAnn2", QStringLiteral("&Annuler"), 3600, 960, 1200, 495);
-    for (QLineEdit* z : {TxtTACode, TxtTANom, TxtTAPrix, TxtTANbrA, TxtTANomCourt}) marqueSur(z);
-    marqueSur(ChkTA);
-    connect(GridTA, &ui::GrilleFlex::DblClick, this, [this] { GridTA_DblClick(); });
-    connect(CmdTAAdd, &QPushButton::clicked, this, [this] {
-        garde(QStringLiteral("CmdTAAdd_Click"), [this] {
-            const QString code = ProchainCodeTypeCage(db());
-            if (code.isEmpty()) return false;
-            TxtTACode->setText(code);
-            TxtTANom->clear();
-            TxtTANomCourt->clear();
-            TxtTAPrix->setText(QStringLiteral("0"));
-            TxtTANbrA->setText(QStringLiteral("0"));
-            ChkTA->setChecked(false);
-            ouvreDetail(FrameTA, FrameTA2, CmdTAAnn2);
-            TxtTANom->setFocus();
-            return true;
-        });
-    });
-    connect(CmdTAOk2, &QPushButton::clicked, this, [this] { CmdTAOk2_Click(); });
-    connect(CmdTAAnn2, &QPushButton::clicked, this, [this] { fermeDetail(FrameTA, FrameTA2); });
+    detailTA_ = editeur({FrameTA, FrameTA2, GridTA, CmdTAAdd, CmdTAOk2, CmdTAAnn2});
+    detailTA_->Vide = [this] {
+        const QString code = ProchainCodeTypeCage(db());
+        if (code.isEmpty()) return detailTA_->Ferme(); // the 35 codes are taken
+        TxtTACode->setText(code);
+        TxtTANom->clear();
+        TxtTANomCourt->clear();
+        TxtTAPrix->setText(QStringLiteral("0"));
+        TxtTANbrA->setText(QStringLiteral("0"));
+        ChkTA->setChecked(false);
+        TxtTANom->setFocus();
+    };
+    detailTA_->Charge = [this](int r) {
+        const std::optional<VolyraTables::TypeCage> t = LitTypeCage(db(), GridTA->TextMatrix(r, TACode));
+        if (!t) return false;
+        TxtTACode->setText(t->Type);
+        TxtTANom->setText(t->Nom);
+        TxtTAPrix->setText(TexteMontant(t->Prix));
+        TxtTANbrA->setText(QString::number(t->NbrA));
+        TxtTANomCourt->setText(t->NomCourt);
+        ChkTA->setChecked(t->VteM);
+        TxtTANom->setFocus();
+        return true;
+    };
+    detailTA_->Enregistre = [this](ModeDetail) { return enregistreTypeCage(); };
+    // The list is read again: a new type takes its place by its code.
+    detailTA_->Apres = [this](ModeDetail, int) { TabTypeCage_ON(); };
     connect(CmdTADel, &QPushButton::clicked, this, [this] { CmdTADel_Click(); });
 }
 
 void Voly_Tab::TabTypeCage_ON() {
-    EnteteGrille(GridTA, {"Code", "Nom", "Prix", "Vente\nMultiple", "Nbr\nAnimaux", "Nom Court"},
-                 {500, 1500, 800, 1000, 800, 800});
+    EnteteGrille(GridTA, ColonnesTA);
     const std::vector<VolyraTables::TypeCage> types = ListeTypesCage(db());
     for (const VolyraTables::TypeCage& t : types)
         AjouteLigne(GridTA,
@@ -310,82 +285,62 @@ void Voly_Tab::TabTypeCage_ON() {
 }
 
 void Voly_Tab::GridTA_DblClick() {
-    const int r = LigneCourante(GridTA);
-    if (r < 0) return;
-    const std::optional<VolyraTables::TypeCage> t = LitTypeCage(db(), GridTA->TextMatrix(r, TACode));
-    if (!t) return;
-    TxtTACode->setText(t->Type);
-    TxtTANom->setText(t->Nom);
-    TxtTAPrix->setText(TexteMontant(t->Prix));
-    TxtTANbrA->setText(QString::number(t->NbrA));
-    TxtTANomCourt->setText(t->NomCourt);
-    ChkTA->setChecked(t->VteM);
-    ouvreDetail(FrameTA, FrameTA2, CmdTAAnn2);
-    TxtTANom->setFocus();
+    detailTA_->OuvreCourante();
 }
 
 bool Voly_Tab::CmdTAOk2_Click() {
-    return garde(QStringLiteral("CmdTAOk2_Click"), [this] {
-        VolyraTables::TypeCage t;
-        t.Type = TxtTACode->text();
-        t.Nom = TxtTANom->text();
-        t.NomCourt = TxtTANomCourt->text();
-        t.VteM = ChkTA->isChecked();
-        const std::optional<dao::Currency> prix = LitMonnaie(TxtTAPrix->text());
-        const std::optional<int> nbr = LitEntier(TxtTANbrA->text(), 0, 32767);
-        QString m;
-        if (t.Nom.isEmpty() || t.NomCourt.isEmpty())
-            m = EnregistreTypeCage(db(), t);
-        else if (!prix)
-            m = QStringLiteral("Le prix n'est pas un nombre");
-        else if (!nbr)
-            m = QStringLiteral("Le nombre d'animaux doit être un nombre entier");
-        else {
-            t.Prix = *prix;
-            t.NbrA = *nbr;
-            m = EnregistreTypeCage(db(), t);
-        }
-        if (!m.isEmpty()) {
-            message(m);
-            return false;
-        }
-        fermeDetail(FrameTA, FrameTA2);
-        TabTypeCage_ON();
-        return true;
-    });
+    return detailTA_->Ok();
+}
+
+QString Voly_Tab::enregistreTypeCage() {
+    VolyraTables::TypeCage t;
+    t.Type = TxtTACode->text();
+    t.Nom = TxtTANom->text();
+    t.NomCourt = TxtTANomCourt->text();
+    t.VteM = ChkTA->isChecked();
+    const std::optional<dao::Currency> prix = LitMonnaie(TxtTAPrix->text());
+    const std::optional<int> nbr = LitEntier(TxtTANbrA->text(), 0, 32767);
+    if (t.Nom.isEmpty() || t.NomCourt.isEmpty()) return EnregistreTypeCage(db(), t);
+    if (!prix) return QStringLiteral("Le prix n'est pas un nombre");
+    if (!nbr) return QStringLiteral("Le nombre d'animaux doit être un nombre entier");
+    t.Prix = *prix;
+    t.NbrA = *nbr;
+    return EnregistreTypeCage(db(), t);
 }
 
 void Voly_Tab::CmdTADel_Click() {
     const int r = LigneCourante(GridTA);
     if (r < 0) return;
-    garde(QStringLiteral("CmdTADel_Click"), [&] {
+    ModVOLYRA::Garde(QStringLiteral("Voly_Tab.CmdTADel_Click"), [&] {
         const QString code = GridTA->TextMatrix(r, TACode);
         // Every check and the confirmation first; the type, its limits and its points go together.
         const UsageTypeCage u = UsageDuTypeCage(db(), code);
         if (u.Cages > 0) {
-            message(
+            ModVOLYRA::Message(
                 QStringLiteral("Ce type de cage est utilisé dans les inscriptions\nSuppression impossible"));
             return false;
         }
         if (u.Limites > 0 &&
-            message(QStringLiteral(
-                        "Ce type de cage est utilisé dans la gestion des collections\nVoulez vous supprimer "
-                        "ces informations"),
-                    ui::vbYesNo + ui::vbQuestion) != ui::vbYes) {
-            message(QStringLiteral("Abandon procédure suite à la réponse negative"));
+            ModVOLYRA::Message(
+                QStringLiteral(
+                    "Ce type de cage est utilisé dans la gestion des collections\nVoulez vous supprimer "
+                    "ces informations"),
+                ui::vbYesNo + ui::vbQuestion) != ui::vbYes) {
+            ModVOLYRA::Message(QStringLiteral("Abandon procédure suite à la réponse negative"));
             return false;
         }
         if (u.Points > 0)
-            message(
+            ModVOLYRA::Message(
                 QStringLiteral("Il existe des points GPE pour ce type de cage, ils seront aussi supprimés"),
                 ui::vbExclamation);
         const std::optional<VolyraTables::TypeCage> t = LitTypeCage(db(), code);
         if (!t) return false;
-        if (message(QStringLiteral("Confirmation suppresion type : ") + code + QStringLiteral(" : ") + t->Nom,
-                    ui::vbYesNo) != ui::vbYes)
+        if (ModVOLYRA::Message(QStringLiteral("Confirmation suppresion type : ") + code +
+                                   QStringLiteral(" : ") + t->Nom,
+                               ui::vbYesNo) != ui::vbYes)
             return false;
         if (const QString m = SupprimeTypeCage(db(), code); !m.isEmpty()) {
-            message(m);
+            ModVOLYRA::Message(m);
             return false;
         }
         TabTypeCage_ON();
@@ -411,25 +366,58 @@ void Voly_Tab::dessineTaille(QWidget* o) {
     CmdTaiOK = Bouton(FrameTai2, "CmdTaiOK", QStringLiteral("&OK"), 4200, 360, 1200, 495);
     CmdTaiAnn2 = Bouton(FrameTai2, "CmdTaiAnn2", QStringLiteral("&Annuler"), 4200, 960, 1200, 495);
     CmdTaiDel = Bouton(FrameTai2, "CmdTaiDel", QStringLiteral("Supprimer"), 4200, 1560, 1200, 495);
-    for (QLineEdit* z : {TxtTaiCode, TxtTaiNom, TxtTaiNum}) marqueSur(z);
-    marqueSur(ChkTaille);
-    connect(GridTaille, &ui::GrilleFlex::DblClick, this, [this] { GridTaille_DblClick(); });
-    connect(CmdTaiNew, &QPushButton::clicked, this, [this] {
-        creationTaille_ = true;
-        FrameTai2->setTitle(Creation);
+    detailTaille_ = editeur({FrameTai, FrameTai2, GridTaille, CmdTaiNew, CmdTaiOK, CmdTaiAnn2, CmdTaiDel,
+                             ChkTaille, Ouverture::DoubleClic, false, Creation, Modification});
+    detailTaille_->Vide = [this] {
         TxtTaiCode->clear();
         TxtTaiNom->clear();
         TxtTaiNum->setText(QStringLiteral("0"));
         TxtTaiCode->setEnabled(true);
-        CmdTaiDel->setEnabled(false);
-        ChkTaille->setChecked(false);
-        ChkTaille->setEnabled(false); // a new size is used by nothing
-        ouvreDetail(FrameTai, FrameTai2, CmdTaiAnn2);
         TxtTaiCode->setFocus();
-    });
-    connect(CmdTaiOK, &QPushButton::clicked, this, [this] { CmdTaiOK_Click(); });
-    connect(CmdTaiAnn2, &QPushButton::clicked, this, [this] { fermeDetail(FrameTai, FrameTai2); });
-    connect(CmdTaiDel, &QPushButton::clicked, this, [this] { CmdTaiDel_Click(); });
+    };
+    detailTaille_->Charge = [this](int r) {
+        const QString code = GridTaille->TextMatrix(r, TaiCode);
+        const std::optional<LigneTables> l = LitLigne(db(), QStringLiteral("TC"), code);
+        if (!l) {
+            ModVOLYRA::Message(QStringLiteral("Erreur Inderteminé"));
+            return false;
+        }
+        const UsageTaille u = UsageDeTaille(db(), code);
+        ChkTaille->setEnabled(u.peutMarquer());
+        CmdTaiDel->setEnabled(u.peutSupprimer());
+        TxtTaiCode->setText(l->Arg);
+        TxtTaiCode->setEnabled(false);
+        TxtTaiNom->setText(l->Txt);
+        TxtTaiNum->setText(l->Nbr.isNull() ? QStringLiteral("0") : TexteNombre(l->Nbr.toDouble()));
+        ChkTaille->setChecked(l->On);
+        TxtTaiNom->setFocus();
+        return true;
+    };
+    detailTaille_->Enregistre = [this](ModeDetail m) {
+        const std::optional<double> n = TxtTaiNum->text().isEmpty() ? 0.0 : LitNombre(TxtTaiNum->text());
+        if (!n) return QStringLiteral("Le nombre n'est pas numérique");
+        const LigneTables l{TxtTaiCode->text(), TxtTaiNom->text(), *n, ChkTaille->isChecked()};
+        const bool creation = m == ModeDetail::Creation;
+        if (const QString refus = EnregistreTaille(db(), l, creation); !refus.isEmpty()) return refus;
+        if (creation) {
+            AjouteLigne(GridTaille, {l.Arg, l.Txt, TxtTaiNum->text()});
+        } else if (const int r = LigneCourante(GridTaille); r >= 0) {
+            GridTaille->SetTextMatrix(r, TaiNom, l.Txt);
+            GridTaille->SetTextMatrix(r, TaiNbr, TxtTaiNum->text());
+        }
+        return QString();
+    };
+    detailTaille_->Supprime = [this](int) {
+        Reponse = ModVOLYRA::Message(QStringLiteral("Etes vous sûr de vouloir supprimer cette taille"),
+                                     ui::vbYesNo + ui::vbQuestion);
+        if (Reponse != ui::vbYes) return false;
+        if (const QString m = SupprimeTaille(db(), TxtTaiCode->text()); !m.isEmpty()) {
+            ModVOLYRA::Message(m);
+            return false;
+        }
+        if (const int r = LigneCourante(GridTaille); r >= 0) GridTaille->RemoveItem(r);
+        return true;
+    };
 }
 
 void Voly_Tab::TabTaille_ON() {
@@ -437,7 +425,8 @@ void Voly_Tab::TabTaille_ON() {
     FrameTai->setTitle(QStringLiteral("Taille Cage"));
     const bool masque =
         APIINI::GetINIString(QStringLiteral("MasquerTailleNbr"), QStringLiteral("Oui")) == "Oui";
-    EnteteGrille(GridTaille, {"Code", "Nom", "Nbr"}, {600, 3500, masque ? 1 : 600});
+    EnteteGrille(GridTaille, ColonnesTaille);
+    if (masque) GridTaille->SetColWidth(TaiNbr, 1);
     for (const LigneTables& l : ListeTailles(db())) {
         const int r = AjouteLigne(GridTaille,
                                   {l.Arg, l.Txt, l.Nbr.isNull() ? QString() : TexteNombre(l.Nbr.toDouble())});
@@ -449,68 +438,15 @@ void Voly_Tab::TabTaille_ON() {
 }
 
 void Voly_Tab::GridTaille_DblClick() {
-    const int r = LigneCourante(GridTaille);
-    if (r < 0) return;
-    garde(QStringLiteral("GridTaille_DblClick"), [&] {
-        const QString code = GridTaille->TextMatrix(r, TaiCode);
-        const std::optional<LigneTables> l = LitLigne(db(), QStringLiteral("TC"), code);
-        if (!l) {
-            message(QStringLiteral("Erreur Inderteminé"));
-            return false;
-        }
-        const UsageTaille u = UsageDeTaille(db(), code);
-        creationTaille_ = false;
-        ChkTaille->setEnabled(u.peutMarquer());
-        CmdTaiDel->setEnabled(u.peutSupprimer());
-        FrameTai2->setTitle(Modification);
-        TxtTaiCode->setText(l->Arg);
-        TxtTaiCode->setEnabled(false);
-        TxtTaiNom->setText(l->Txt);
-        TxtTaiNum->setText(l->Nbr.isNull() ? QStringLiteral("0") : TexteNombre(l->Nbr.toDouble()));
-        ChkTaille->setChecked(l->On);
-        ouvreDetail(FrameTai, FrameTai2, CmdTaiAnn2);
-        TxtTaiNom->setFocus();
-        return true;
-    });
+    detailTaille_->OuvreCourante();
 }
 
 bool Voly_Tab::CmdTaiOK_Click() {
-    return garde(QStringLiteral("CmdTaiOK_Click"), [this] {
-        const std::optional<double> n = TxtTaiNum->text().isEmpty() ? 0.0 : LitNombre(TxtTaiNum->text());
-        if (!n) {
-            message(QStringLiteral("Le nombre n'est pas numérique"));
-            return false;
-        }
-        const LigneTables l{TxtTaiCode->text(), TxtTaiNom->text(), *n, ChkTaille->isChecked()};
-        if (const QString m = EnregistreTaille(db(), l, creationTaille_); !m.isEmpty()) {
-            message(m);
-            return false;
-        }
-        const int r = creationTaille_ ? AjouteLigne(GridTaille, {l.Arg, l.Txt, TxtTaiNum->text()})
-                                      : LigneCourante(GridTaille);
-        if (!creationTaille_ && r >= 0) {
-            GridTaille->SetTextMatrix(r, TaiNom, l.Txt);
-            GridTaille->SetTextMatrix(r, TaiNbr, TxtTaiNum->text());
-            ColoreSuppression(GridTaille, r, l.On);
-        }
-        fermeDetail(FrameTai, FrameTai2);
-        return true;
-    });
+    return detailTaille_->Ok();
 }
 
 void Voly_Tab::CmdTaiDel_Click() {
-    Reponse = message(QStringLiteral("Etes vous sûr de vouloir supprimer cette taille"),
-                      ui::vbYesNo + ui::vbQuestion);
-    if (Reponse != ui::vbYes) return;
-    garde(QStringLiteral("CmdTaiDel_Click"), [this] {
-        if (const QString m = SupprimeTaille(db(), TxtTaiCode->text()); !m.isEmpty()) {
-            message(m);
-            return false;
-        }
-        if (const int r = LigneCourante(GridTaille); r >= 0) GridTaille->RemoveItem(r);
-        fermeDetail(FrameTai, FrameTai2);
-        return true;
-    });
+    detailTaille_->SupprimeCourant();
 }
 
 // ---- awards
@@ -539,38 +475,28 @@ void Voly_Tab::dessineRecompense(QWidget* o) {
     FiltreTouches(TxtRcNRec, [](int& k) { return ModFonction::FiltreDecimal(k, false, false); });
     FiltreTouches(TxtRCOrdre, [](int& k) { return ModFonction::FiltreDecimal(k, false, false); });
     FiltreTouches(TxtRCPrix, [](int& k) { return ModFonction::FiltreDecimal(k, true, true); });
-    for (QLineEdit* z : {TxtRcNRec, TxtRCCode, TxtRCNom, TxtRCPrix}) marqueSur(z);
-    marqueSur(ChkRec);
-    connect(GridRC, &ui::GrilleFlex::DblClick, this, [this] { GridRC_DblClick(); });
-    connect(GridRC, &ui::GrilleFlex::KeyDown, this, [this](int touche) {
-        if (touche == 13) GridRC_DblClick();
-    });
-    connect(CmdRCNew, &QPushButton::clicked, this, [this] {
-        creationRC_ = true;
+    detailRC_ = editeur({FrameRC, FrameRC2, GridRC, CmdRCNew, CmdRCOK, CmdRCAnn2, CmdRCDel, ChkRec,
+                         Ouverture::DoubleClic, true, Creation, Modification});
+    detailRC_->Vide = [this] {
         ouvertureRC_ = 0;
-        FrameRC2->setTitle(Creation);
         TxtRcNRec->setText(QStringLiteral("0"));
         TxtRCCode->clear();
         TxtRCNom->clear();
         TxtRCPrix->setText(QStringLiteral("0"));
         TxtRCOrdre->setText(QStringLiteral("0"));
-        ChkRec->setChecked(false);
-        ChkRec->setEnabled(false); // no cage carries a new award
-        CmdRCDel->setEnabled(false);
         CmdRCNumero->setEnabled(false);
         TxtRcNRec->setEnabled(true);
-        ouvreDetail(FrameRC, FrameRC2, CmdRCAnn2);
         TxtRcNRec->setFocus();
-    });
+    };
+    detailRC_->Charge = [this](int l) { return chargeRecompense(l); };
+    detailRC_->Enregistre = [this](ModeDetail m) { return enregistreRecompense(m == ModeDetail::Creation); };
+    detailRC_->Supprime = [this](int) { return supprimeRecompense(); };
     connect(CmdRCNumero, &QPushButton::clicked, this, [this] { CmdRCNumero_Click(); });
-    connect(CmdRCOK, &QPushButton::clicked, this, [this] { CmdRCOK_Click(); });
-    connect(CmdRCAnn2, &QPushButton::clicked, this, [this] { fermeDetail(FrameRC, FrameRC2); });
-    connect(CmdRCDel, &QPushButton::clicked, this, [this] { CmdRCDel_Click(); });
 }
 
 void Voly_Tab::TabRecompense_ON() {
     ui::Sablier s;
-    EnteteGrille(GridRC, {"N°", "Code", "Nom", "Prix", "Ordre"}, {800, 1200, 3500, 800, 800});
+    EnteteGrille(GridRC, ColonnesRC);
     for (const VolyraTables::Recompense& r : ListeRecompenses(db())) {
         const int l = AjouteLigne(GridRC, {QString::number(r.NRec), r.CodeRec, r.NomRec,
                                            TexteMonnaie(r.Montant), QString::number(r.Ordre)});
@@ -581,33 +507,30 @@ void Voly_Tab::TabRecompense_ON() {
 }
 
 void Voly_Tab::GridRC_DblClick() {
-    const int l = LigneCourante(GridRC);
-    if (l < 0) return;
-    garde(QStringLiteral("GridRC_DblClick"), [&] {
-        const std::optional<VolyraTables::Recompense> r =
-            LitRecompense(db(), GridRC->TextMatrix(l, RCNumero).toInt());
-        if (!r) {
-            message(QStringLiteral("Erreur Inderteminé"));
-            return false;
-        }
-        const int cages = CagesDeRecompense(db(), r->NRec);
-        creationRC_ = false;
-        ouvertureRC_ = r->NRec;
-        CmdRCDel->setEnabled(cages == 0);
-        ChkRec->setEnabled(cages > 0);
-        CmdRCNumero->setEnabled(true);
-        FrameRC2->setTitle(Modification);
-        TxtRcNRec->setEnabled(false);
-        TxtRcNRec->setText(QString::number(r->NRec));
-        TxtRCCode->setText(r->CodeRec);
-        TxtRCNom->setText(r->NomRec);
-        TxtRCPrix->setText(TexteMonnaie(r->Montant));
-        TxtRCOrdre->setText(QString::number(r->Ordre));
-        ChkRec->setChecked(r->ASupprimer);
-        ouvreDetail(FrameRC, FrameRC2, CmdRCAnn2);
-        TxtRCCode->setFocus();
-        return true;
-    });
+    detailRC_->OuvreCourante();
+}
+
+bool Voly_Tab::chargeRecompense(int l) {
+    const std::optional<VolyraTables::Recompense> r =
+        LitRecompense(db(), GridRC->TextMatrix(l, RCNumero).toInt());
+    if (!r) {
+        ModVOLYRA::Message(QStringLiteral("Erreur Inderteminé"));
+        return false;
+    }
+    const int cages = CagesDeRecompense(db(), r->NRec);
+    ouvertureRC_ = r->NRec;
+    CmdRCDel->setEnabled(cages == 0);
+    ChkRec->setEnabled(cages > 0);
+    CmdRCNumero->setEnabled(true);
+    TxtRcNRec->setEnabled(false);
+    TxtRcNRec->setText(QString::number(r->NRec));
+    TxtRCCode->setText(r->CodeRec);
+    TxtRCNom->setText(r->NomRec);
+    TxtRCPrix->setText(TexteMonnaie(r->Montant));
+    TxtRCOrdre->setText(QString::number(r->Ordre));
+    ChkRec->setChecked(r->ASupprimer);
+    TxtRCCode->setFocus();
+    return true;
 }
 
 void Voly_Tab::CmdRCNumero_Click() {
@@ -617,66 +540,61 @@ void Voly_Tab::CmdRCNumero_Click() {
 }
 
 bool Voly_Tab::CmdRCOK_Click() {
-    return garde(QStringLiteral("CmdRCOK_Click"), [this] {
-        VolyraTables::Recompense r;
-        const std::optional<double> n = LitNombre(TxtRcNRec->text());
-        if (!n) TxtRcNRec->setText(QStringLiteral("0"));
-        r.NRec = n && *n <= 32767 && *n >= -32768 ? static_cast<int>(*n) : (n ? 32767 : 0);
-        r.CodeRec = TxtRCCode->text();
-        r.NomRec = TxtRCNom->text();
-        if (!LitNombre(TxtRCOrdre->text())) TxtRCOrdre->setText(QStringLiteral("0"));
-        r.Ordre = entier(TxtRCOrdre);
-        r.ASupprimer = ChkRec->isChecked();
-        if (const QString m = ControleRecompense(db(), r, ouvertureRC_, creationRC_); !m.isEmpty()) {
-            message(m);
-            return false;
-        }
-        std::optional<dao::Currency> prix = LitMonnaie(TxtRCPrix->text());
-        if (!prix) {
-            TxtRCPrix->setText(QStringLiteral("0"));
-            prix = dao::Currency();
-        }
-        r.Montant = *prix;
-        if (r.Montant > dao::Currency() &&
-            message(QStringLiteral("Voulez vous vraiment affecter ") + TexteMonnaie(r.Montant) +
-                        QStringLiteral(" pour cette récompense"),
-                    ui::vbYesNo + ui::vbQuestion) != ui::vbYes)
-            return false;
-        if (const QString m = EnregistreRecompense(db(), r, ouvertureRC_, creationRC_); !m.isEmpty()) {
-            message(m);
-            return false;
-        }
-        const QStringList cellules{QString::number(r.NRec), r.CodeRec, r.NomRec, TexteMonnaie(r.Montant),
-                                   QString::number(r.Ordre)};
-        if (creationRC_) {
-            AjouteLigne(GridRC, cellules);
-        } else if (const int l = LigneCourante(GridRC); l >= 0) {
-            for (int c = RCNumero; c <= RCOrdre; ++c) GridRC->SetTextMatrix(l, c, cellules[c]);
-            ColoreSuppression(GridRC, l, r.ASupprimer);
-        }
-        fermeDetail(FrameRC, FrameRC2);
-        return true;
-    });
+    return detailRC_->Ok();
+}
+
+QString Voly_Tab::enregistreRecompense(bool creation) {
+    VolyraTables::Recompense r;
+    const std::optional<double> n = LitNombre(TxtRcNRec->text());
+    if (!n) TxtRcNRec->setText(QStringLiteral("0"));
+    r.NRec = n && *n <= 32767 && *n >= -32768 ? static_cast<int>(*n) : (n ? 32767 : 0);
+    r.CodeRec = TxtRCCode->text();
+    r.NomRec = TxtRCNom->text();
+    if (!LitNombre(TxtRCOrdre->text())) TxtRCOrdre->setText(QStringLiteral("0"));
+    r.Ordre = entier(TxtRCOrdre);
+    r.ASupprimer = ChkRec->isChecked();
+    if (const QString m = ControleRecompense(db(), r, ouvertureRC_, creation); !m.isEmpty()) return m;
+    std::optional<dao::Currency> prix = LitMonnaie(TxtRCPrix->text());
+    if (!prix) {
+        TxtRCPrix->setText(QStringLiteral("0"));
+        prix = dao::Currency();
+    }
+    r.Montant = *prix;
+    if (r.Montant > dao::Currency() &&
+        ModVOLYRA::Message(QStringLiteral("Voulez vous vraiment affecter ") + TexteMonnaie(r.Montant) +
+                               QStringLiteral(" pour cette récompense"),
+                           ui::vbYesNo + ui::vbQuestion) != ui::vbYes)
+        return ModVOLYRA::EditeurDetail::RefusMontre();
+    if (const QString m = EnregistreRecompense(db(), r, ouvertureRC_, creation); !m.isEmpty()) return m;
+    const QStringList cellules{QString::number(r.NRec), r.CodeRec, r.NomRec, TexteMonnaie(r.Montant),
+                               QString::number(r.Ordre)};
+    if (creation) {
+        AjouteLigne(GridRC, cellules);
+    } else if (const int l = LigneCourante(GridRC); l >= 0) {
+        for (int c = RCNumero; c <= RCOrdre; ++c) GridRC->SetTextMatrix(l, c, cellules[c]);
+    }
+    return QString();
 }
 
 void Voly_Tab::CmdRCDel_Click() {
-    garde(QStringLiteral("CmdRCDel_Click"), [this] {
-        const int n = ouvertureRC_;
-        if (PointsDeRecompense(db(), n) > 0)
-            message(
-                QStringLiteral("Il existe des points GPE pour cette récompense, ils seront aussi supprimés"),
-                ui::vbExclamation);
-        Reponse = message(QStringLiteral("Etes vous sûr de vouloir supprimer cette récompense"),
-                          ui::vbYesNo + ui::vbQuestion);
-        if (Reponse != ui::vbYes) return false;
-        if (const QString m = SupprimeRecompense(db(), n); !m.isEmpty()) {
-            message(m);
-            return false;
-        }
-        if (const int l = LigneCourante(GridRC); l >= 0) GridRC->RemoveItem(l);
-        fermeDetail(FrameRC, FrameRC2);
-        return true;
-    });
+    detailRC_->SupprimeCourant();
+}
+
+bool Voly_Tab::supprimeRecompense() {
+    const int n = ouvertureRC_;
+    if (PointsDeRecompense(db(), n) > 0)
+        ModVOLYRA::Message(
+            QStringLiteral("Il existe des points GPE pour cette récompense, ils seront aussi supprimés"),
+            ui::vbExclamation);
+    Reponse = ModVOLYRA::Message(QStringLiteral("Etes vous sûr de vouloir supprimer cette récompense"),
+                                 ui::vbYesNo + ui::vbQuestion);
+    if (Reponse != ui::vbYes) return false;
+    if (const QString m = SupprimeRecompense(db(), n); !m.isEmpty()) {
+        ModVOLYRA::Message(m);
+        return false;
+    }
+    if (const int l = LigneCourante(GridRC); l >= 0) GridRC->RemoveItem(l);
+    return true;
 }
 
 // ---- shipping modes
@@ -695,26 +613,46 @@ void Voly_Tab::dessineMode(QWidget* o) {
     CmdMdOk = Bouton(FrameMd2, "CmdMdOk", QStringLiteral("&OK"), 4200, 360, 1200, 495);
     CmdMdAnn2 = Bouton(FrameMd2, "CmdMdAnn2", QStringLiteral("&Annuler"), 4200, 960, 1200, 495);
     FiltreTouches(TxtMdCode, ModVOLYRA::FiltreChiffre);
-    for (QLineEdit* z : {TxtMdCode, TxtMdNom}) marqueSur(z);
-    marqueSur(ChkMod);
-    connect(GridMD, &ui::GrilleFlex::DblClick, this, [this] { GridMD_DblClick(); });
-    connect(CmdMdNew, &QPushButton::clicked, this, [this] {
-        creationMode_ = true;
-        FrameMd2->setTitle(Creation);
-        TxtMdCode->setText(ProchainCodeMode(db()));
-        TxtMdNom->clear();
+    detailMode_ = editeur({FrameMd, FrameMd2, GridMD, CmdMdNew, CmdMdOk, CmdMdAnn2, nullptr, nullptr,
+                           Ouverture::DoubleClic, false, Creation, Modification});
+    liaisonMode_.Texte(TxtMdCode, &LigneTables::Arg)
+        .Texte(TxtMdNom, &LigneTables::Txt)
+        .Case(ChkMod, &LigneTables::On);
+    detailMode_->Vide = [this] {
+        liaisonMode_.Ecrit({ProchainCodeMode(db()), QString(), 0, false});
         TxtMdCode->setEnabled(true);
-        ChkMod->setChecked(false);
-        ouvreDetail(FrameMd, FrameMd2, CmdMdAnn2);
         TxtMdCode->setFocus();
-    });
-    connect(CmdMdOk, &QPushButton::clicked, this, [this] { CmdMdOk_Click(); });
-    connect(CmdMdAnn2, &QPushButton::clicked, this, [this] { fermeDetail(FrameMd, FrameMd2); });
+    };
+    detailMode_->Charge = [this](int r) {
+        const std::optional<LigneTables> l =
+            LitLigne(db(), QStringLiteral("ME"), GridMD->TextMatrix(r, MdCode));
+        if (!l) {
+            ModVOLYRA::Message(QStringLiteral("Erreur Inderteminé"));
+            return false;
+        }
+        liaisonMode_.Ecrit(*l);
+        TxtMdCode->setEnabled(false);
+        TxtMdNom->setFocus();
+        return true;
+    };
+    detailMode_->Enregistre = [this](ModeDetail m) {
+        const bool creation = m == ModeDetail::Creation;
+        LigneTables l{QString(), QString(), 0, false};
+        liaisonMode_.Lit(l);
+        if (const QString refus = EnregistreMode(db(), l, creation); !refus.isEmpty()) return refus;
+        if (creation) {
+            AjouteLigne(GridMD, {QString::number(l.Arg.toInt()), l.Txt});
+        } else if (const int r = LigneCourante(GridMD); r >= 0) {
+            GridMD->SetTextMatrix(r, MdNom, l.Txt);
+            ColoreSuppression(GridMD, r, l.On);
+        }
+        return QString();
+    };
 }
 
 void Voly_Tab::TabMode_ON() {
     ui::Sablier s;
-    EnteteGrille(GridMD, {"Code", "Nom"}, {800, 3500});
+    EnteteGrille(GridMD, ColonnesMD);
     for (const LigneTables& l : ListeModes(db())) {
         const int r = AjouteLigne(GridMD, {l.Arg, l.Txt});
         if (l.On) ColoreSuppression(GridMD, r, true);
@@ -724,39 +662,11 @@ void Voly_Tab::TabMode_ON() {
 }
 
 void Voly_Tab::GridMD_DblClick() {
-    const int r = LigneCourante(GridMD);
-    if (r < 0) return;
-    const std::optional<LigneTables> l = LitLigne(db(), QStringLiteral("ME"), GridMD->TextMatrix(r, MdCode));
-    if (!l) {
-        message(QStringLiteral("Erreur Inderteminé"));
-        return;
-    }
-    creationMode_ = false;
-    FrameMd2->setTitle(Modification);
-    TxtMdCode->setText(l->Arg);
-    TxtMdCode->setEnabled(false);
-    TxtMdNom->setText(l->Txt);
-    ChkMod->setChecked(l->On);
-    ouvreDetail(FrameMd, FrameMd2, CmdMdAnn2);
-    TxtMdNom->setFocus();
+    detailMode_->OuvreCourante();
 }
 
 bool Voly_Tab::CmdMdOk_Click() {
-    return garde(QStringLiteral("CmdMdOk_Click"), [this] {
-        const LigneTables l{TxtMdCode->text(), TxtMdNom->text(), 0, ChkMod->isChecked()};
-        if (const QString m = EnregistreMode(db(), l, creationMode_); !m.isEmpty()) {
-            message(m);
-            return false;
-        }
-        if (creationMode_) {
-            AjouteLigne(GridMD, {QString::number(l.Arg.toInt()), l.Txt});
-        } else if (const int r = LigneCourante(GridMD); r >= 0) {
-            GridMD->SetTextMatrix(r, MdNom, l.Txt);
-            ColoreSuppression(GridMD, r, l.On);
-        }
-        fermeDetail(FrameMd, FrameMd2);
-        return true;
-    });
+    return detailMode_->Ok();
 }
 
 // ---- currencies
@@ -777,30 +687,54 @@ void Voly_Tab::dessineDevise(QWidget* o) {
     ChkDevise = Case(FrameDevise2, "ChkDevise", QStringLiteral("A Supprimer"), 120, 1600, 2000, 300);
     CmdDeviseOk = Bouton(FrameDevise2, "CmdDeviseOk", QStringLiteral("&OK"), 4200, 360, 1200, 495);
     CmdDeviseAnn2 = Bouton(FrameDevise2, "CmdDeviseAnn2", QStringLiteral("&Annuler"), 4200, 960, 1200, 495);
-    for (QLineEdit* z : {TxtDeviseCode, TxtDeviseNom, TxtDeviseTaux}) marqueSur(z);
-    marqueSur(ChkDevise);
-    // A click on a caption opens nothing.
-    connect(GridDevise, &ui::GrilleFlex::Click, this, [this] {
-        if (GridDevise->MouseRow() != 0) GridDevise_Click();
-    });
-    connect(CmdDeviseNew, &QPushButton::clicked, this, [this] {
-        creationDevise_ = true;
-        FrameDevise2->setTitle(Creation);
+    detailDevise_ = editeur({FrameDevise, FrameDevise2, GridDevise, CmdDeviseNew, CmdDeviseOk, CmdDeviseAnn2,
+                             nullptr, nullptr, Ouverture::Clic, false, Creation, Modification});
+    detailDevise_->Vide = [this] {
         TxtDeviseCode->clear();
         TxtDeviseNom->clear();
         TxtDeviseTaux->setText(QStringLiteral("0"));
         ChkDevise->setChecked(false);
         TxtDeviseCode->setEnabled(true);
-        ouvreDetail(FrameDevise, FrameDevise2, CmdDeviseAnn2);
         TxtDeviseCode->setFocus();
-    });
-    connect(CmdDeviseOk, &QPushButton::clicked, this, [this] { CmdDeviseOk_Click(); });
-    connect(CmdDeviseAnn2, &QPushButton::clicked, this, [this] { fermeDetail(FrameDevise, FrameDevise2); });
+    };
+    detailDevise_->Charge = [this](int r) {
+        const std::optional<LigneTables> l =
+            LitLigne(db(), QStringLiteral("DV"), GridDevise->TextMatrix(r, DeviseCode));
+        if (!l) {
+            ModVOLYRA::Message(QStringLiteral("Erreur Inderteminé"));
+            return false;
+        }
+        TxtDeviseCode->setEnabled(false);
+        TxtDeviseCode->setText(l->Arg);
+        TxtDeviseNom->setText(l->Txt);
+        TxtDeviseTaux->setText(TexteNombre(l->Nbr.toDouble()));
+        ChkDevise->setChecked(l->On);
+        TxtDeviseNom->setFocus();
+        return true;
+    };
+    detailDevise_->Enregistre = [this](ModeDetail m) {
+        const bool creation = m == ModeDetail::Creation;
+        const QString refus = EnregistreDevise(db(), TxtDeviseCode->text(), TxtDeviseNom->text(),
+                                               TxtDeviseTaux->text(), ChkDevise->isChecked(), creation);
+        if (!refus.isEmpty()) {
+            ModVOLYRA::Message(refus);
+            if (refus.startsWith(QStringLiteral("Le taux"))) TxtDeviseTaux->setFocus();
+            return ModVOLYRA::EditeurDetail::RefusMontre();
+        }
+        if (creation) {
+            AjouteLigne(GridDevise, {TxtDeviseCode->text(), TxtDeviseNom->text(), TxtDeviseTaux->text()});
+        } else if (const int r = LigneCourante(GridDevise); r >= 0) {
+            GridDevise->SetTextMatrix(r, DeviseNom, TxtDeviseNom->text());
+            GridDevise->SetTextMatrix(r, DeviseTaux, TxtDeviseTaux->text());
+            ColoreSuppression(GridDevise, r, ChkDevise->isChecked());
+        }
+        return QString();
+    };
 }
 
 void Voly_Tab::TabDevise_ON() {
     ui::Sablier s;
-    EnteteGrille(GridDevise, {"Code", "Nom", "Taux"}, {800, 2000, 1000});
+    EnteteGrille(GridDevise, ColonnesDevise);
     GridDevise->SetColAlignment(DeviseTaux, ui::flexAlignRightCenter);
     for (const LigneTables& l : ListeDevises(db())) {
         const int r = AjouteLigne(GridDevise, {l.Arg, l.Txt, TexteNombre(l.Nbr.toDouble())});
@@ -811,44 +745,11 @@ void Voly_Tab::TabDevise_ON() {
 }
 
 void Voly_Tab::GridDevise_Click() {
-    const int r = LigneCourante(GridDevise);
-    if (r < 0) return;
-    const std::optional<LigneTables> l =
-        LitLigne(db(), QStringLiteral("DV"), GridDevise->TextMatrix(r, DeviseCode));
-    if (!l) {
-        message(QStringLiteral("Erreur Inderteminé"));
-        return;
-    }
-    creationDevise_ = false;
-    FrameDevise2->setTitle(Modification);
-    TxtDeviseCode->setEnabled(false);
-    TxtDeviseCode->setText(l->Arg);
-    TxtDeviseNom->setText(l->Txt);
-    TxtDeviseTaux->setText(TexteNombre(l->Nbr.toDouble()));
-    ChkDevise->setChecked(l->On);
-    ouvreDetail(FrameDevise, FrameDevise2, CmdDeviseAnn2);
-    TxtDeviseNom->setFocus();
+    detailDevise_->OuvreCourante();
 }
 
 bool Voly_Tab::CmdDeviseOk_Click() {
-    return garde(QStringLiteral("CmdDeviseOk_Click"), [this] {
-        const QString m = EnregistreDevise(db(), TxtDeviseCode->text(), TxtDeviseNom->text(),
-                                           TxtDeviseTaux->text(), ChkDevise->isChecked(), creationDevise_);
-        if (!m.isEmpty()) {
-            message(m);
-            if (m.startsWith(QStringLiteral("Le taux"))) TxtDeviseTaux->setFocus();
-            return false;
-        }
-        if (creationDevise_) {
-            AjouteLigne(GridDevise, {TxtDeviseCode->text(), TxtDeviseNom->text(), TxtDeviseTaux->text()});
-        } else if (const int r = LigneCourante(GridDevise); r >= 0) {
-            GridDevise->SetTextMatrix(r, DeviseNom, TxtDeviseNom->text());
-            GridDevise->SetTextMatrix(r, DeviseTaux, TxtDeviseTaux->text());
-            ColoreSuppression(GridDevise, r, ChkDevise->isChecked());
-        }
-        fermeDetail(FrameDevise, FrameDevise2);
-        return true;
-    });
+    return detailDevise_->Ok();
 }
 
 // ---- annex sale items
@@ -872,30 +773,62 @@ void Voly_Tab::dessineAnnexe(QWidget* o) {
     CmdEmbOk = Bouton(FrameEmb2, "CmdEmbOk", QStringLiteral("&OK"), 4200, 360, 1200, 495);
     CmdEmbAnn2 = Bouton(FrameEmb2, "CmdEmbAnn2", QStringLiteral("&Annuler"), 4200, 960, 1200, 495);
     CmdEmbDel = Bouton(FrameEmb2, "CmdEmbDel", QStringLiteral("Supprimer"), 4200, 1560, 1200, 495);
-    for (QLineEdit* z : {TxtEmbCode, TxtEmbNom, TxtEmbPrix}) marqueSur(z);
-    marqueSur(ChkEmb);
-    connect(ChkEmbNegatif, &QCheckBox::clicked, this, [this] {
-        Signe_PrixAnnexe();
-        marque();
-    });
-    connect(GridEmb, &ui::GrilleFlex::DblClick, this, [this] { GridEmb_DblClick(); });
-    connect(CmdEmbNew, &QPushButton::clicked, this, [this] {
-        creationEmb_ = true;
-        FrameEmb2->setTitle(Creation);
+    connect(ChkEmbNegatif, &QCheckBox::clicked, this, [this] { Signe_PrixAnnexe(); });
+    detailEmb_ = editeur({FrameEmb, FrameEmb2, GridEmb, CmdEmbNew, CmdEmbOk, CmdEmbAnn2, CmdEmbDel, ChkEmb,
+                          Ouverture::DoubleClic, false, Creation, Modification});
+    detailEmb_->Vide = [this] {
         TxtEmbCode->clear();
         TxtEmbNom->clear();
         TxtEmbPrix->setText(QStringLiteral("0"));
-        CmdEmbDel->setEnabled(false);
         TxtEmbCode->setEnabled(true);
-        ChkEmb->setEnabled(false);
-        ChkEmb->setChecked(false);
         ChkEmbNegatif->setChecked(false);
-        ouvreDetail(FrameEmb, FrameEmb2, CmdEmbAnn2);
         TxtEmbCode->setFocus();
-    });
-    connect(CmdEmbOk, &QPushButton::clicked, this, [this] { CmdEmbOk_Click(); });
-    connect(CmdEmbAnn2, &QPushButton::clicked, this, [this] { fermeDetail(FrameEmb, FrameEmb2); });
-    connect(CmdEmbDel, &QPushButton::clicked, this, [this] { CmdEmbDel_Click(); });
+    };
+    detailEmb_->Charge = [this](int r) {
+        const std::optional<VolyraTables::Annexe> a =
+            LitAnnexe(db(), GridEmb->TextMatrix(r, EmbCode).toInt());
+        if (!a) {
+            ModVOLYRA::Message(QStringLiteral("Erreur Inderteminé"));
+            return false;
+        }
+        const int ventes = VentesDeAnnexe(db(), a->CodeEmb);
+        CmdEmbDel->setEnabled(ventes == 0);
+        ChkEmb->setEnabled(ventes > 0);
+        TxtEmbCode->setEnabled(false);
+        TxtEmbCode->setText(QString::number(a->CodeEmb));
+        TxtEmbNom->setText(a->NomEmb);
+        TxtEmbPrix->setText(TexteMontant(a->Prix));
+        ChkEmb->setChecked(a->ASupprimer);
+        ChkEmbNegatif->setChecked(a->Prix < dao::Currency());
+        TxtEmbNom->setFocus();
+        return true;
+    };
+    detailEmb_->Enregistre = [this](ModeDetail m) {
+        const bool creation = m == ModeDetail::Creation;
+        Signe_PrixAnnexe();
+        const QString refus =
+            EnregistreAnnexe(db(), TxtEmbCode->text(), TxtEmbNom->text(), TxtEmbPrix->text(),
+                             ChkEmbNegatif->isChecked(), ChkEmb->isChecked(), creation);
+        if (!refus.isEmpty()) return refus;
+        if (creation) {
+            AjouteLigne(GridEmb, {TxtEmbCode->text(), TxtEmbNom->text(), TxtEmbPrix->text()});
+        } else if (const int r = LigneCourante(GridEmb); r >= 0) {
+            GridEmb->SetTextMatrix(r, EmbNom, TxtEmbNom->text());
+            GridEmb->SetTextMatrix(r, EmbPrix, TxtEmbPrix->text());
+        }
+        return QString();
+    };
+    detailEmb_->Supprime = [this](int) {
+        Reponse = ModVOLYRA::Message(QStringLiteral("Etes vous sûr de vouloir supprimer cette vente annexe"),
+                                     ui::vbYesNo + ui::vbQuestion);
+        if (Reponse != ui::vbYes) return false;
+        if (const QString m = SupprimeAnnexe(db(), TxtEmbCode->text().toInt()); !m.isEmpty()) {
+            ModVOLYRA::Message(m);
+            return false;
+        }
+        if (const int r = LigneCourante(GridEmb); r >= 0) GridEmb->RemoveItem(r);
+        return true;
+    };
 }
 
 void Voly_Tab::Signe_PrixAnnexe() {
@@ -904,7 +837,7 @@ void Voly_Tab::Signe_PrixAnnexe() {
 
 void Voly_Tab::TabEmballage_ON() {
     ui::Sablier s;
-    EnteteGrille(GridEmb, {"Code", "Nom", "Prix"}, {800, 3500, 1000});
+    EnteteGrille(GridEmb, ColonnesEmb);
     GridEmb->SetColAlignment(EmbPrix, ui::flexAlignRightCenter);
     for (const VolyraTables::Annexe& a : ListeAnnexes(db())) {
         const int r = AjouteLigne(GridEmb, {QString::number(a.CodeEmb), a.NomEmb, TexteMontant(a.Prix)});
@@ -915,66 +848,15 @@ void Voly_Tab::TabEmballage_ON() {
 }
 
 void Voly_Tab::GridEmb_DblClick() {
-    const int r = LigneCourante(GridEmb);
-    if (r < 0) return;
-    garde(QStringLiteral("GridEmb_DblClick"), [&] {
-        const std::optional<VolyraTables::Annexe> a =
-            LitAnnexe(db(), GridEmb->TextMatrix(r, EmbCode).toInt());
-        if (!a) {
-            message(QStringLiteral("Erreur Inderteminé"));
-            return false;
-        }
-        creationEmb_ = false;
-        FrameEmb2->setTitle(Modification);
-        const int ventes = VentesDeAnnexe(db(), a->CodeEmb);
-        CmdEmbDel->setEnabled(ventes == 0);
-        ChkEmb->setEnabled(ventes > 0);
-        TxtEmbCode->setEnabled(false);
-        TxtEmbCode->setText(QString::number(a->CodeEmb));
-        TxtEmbNom->setText(a->NomEmb);
-        TxtEmbPrix->setText(TexteMontant(a->Prix));
-        ChkEmb->setChecked(a->ASupprimer);
-        ChkEmbNegatif->setChecked(a->Prix < dao::Currency());
-        ouvreDetail(FrameEmb, FrameEmb2, CmdEmbAnn2);
-        TxtEmbNom->setFocus();
-        return true;
-    });
+    detailEmb_->OuvreCourante();
 }
 
 bool Voly_Tab::CmdEmbOk_Click() {
-    return garde(QStringLiteral("CmdEmbOk_Click"), [this] {
-        Signe_PrixAnnexe();
-        const QString m = EnregistreAnnexe(db(), TxtEmbCode->text(), TxtEmbNom->text(), TxtEmbPrix->text(),
-                                           ChkEmbNegatif->isChecked(), ChkEmb->isChecked(), creationEmb_);
-        if (!m.isEmpty()) {
-            message(m);
-            return false;
-        }
-        if (creationEmb_) {
-            AjouteLigne(GridEmb, {TxtEmbCode->text(), TxtEmbNom->text(), TxtEmbPrix->text()});
-        } else if (const int r = LigneCourante(GridEmb); r >= 0) {
-            GridEmb->SetTextMatrix(r, EmbNom, TxtEmbNom->text());
-            GridEmb->SetTextMatrix(r, EmbPrix, TxtEmbPrix->text());
-            ColoreSuppression(GridEmb, r, ChkEmb->isChecked());
-        }
-        fermeDetail(FrameEmb, FrameEmb2);
-        return true;
-    });
+    return detailEmb_->Ok();
 }
 
 void Voly_Tab::CmdEmbDel_Click() {
-    Reponse = message(QStringLiteral("Etes vous sûr de vouloir supprimer cette vente annexe"),
-                      ui::vbYesNo + ui::vbQuestion);
-    if (Reponse != ui::vbYes) return;
-    garde(QStringLiteral("CmdEmbDel_Click"), [this] {
-        if (const QString m = SupprimeAnnexe(db(), TxtEmbCode->text().toInt()); !m.isEmpty()) {
-            message(m);
-            return false;
-        }
-        if (const int r = LigneCourante(GridEmb); r >= 0) GridEmb->RemoveItem(r);
-        fermeDetail(FrameEmb, FrameEmb2);
-        return true;
-    });
+    detailEmb_->SupprimeCourant();
 }
 
 // ---- honour prizes
@@ -1000,7 +882,6 @@ void Voly_Tab::dessinePrixH(QWidget* o) {
     CmdPHDel = Bouton(FramePH2, "CmdPHDel", QStringLiteral("Supprimer"), 1800, 2200, 1200, 495);
     CmdPHDel->hide();
     CmdPHOK = Bouton(FramePH2, "CmdPHOK", QStringLiteral("&OK"), 3480, 2200, 1200, 495);
-    for (QLineEdit* z : {TxtPHNumero, TxtPHCode, TxtPHNom}) marqueSur(z);
 
     FramePH3 = Cadre(o, "FramePH3", QStringLiteral("Serie prix honneur"), 7000, 840, 5000, 3000);
     FramePH3->hide();
@@ -1019,13 +900,15 @@ void Voly_Tab::dessinePrixH(QWidget* o) {
     CmdPH3OK = Bouton(FramePH3, "CmdPH3OK", QStringLiteral("&OK"), 3480, 2200, 1200, 495);
     for (QLineEdit* z : {TxtPHNSerie[0], TxtPHNSerie[1], TxtPH3NCode}) FiltreTouches(z, chiffres);
 
-    // A click on a caption opens nothing.
-    connect(GridPH, &ui::GrilleFlex::Click, this, [this] {
-        if (GridPH->MouseRow() != 0) GridPH_Click();
-    });
-    connect(CmdPHNew, &QPushButton::clicked, this, [this] {
-        creationPH_ = true;
-        FramePH2->setTitle(Creation);
+    detailPH_ = editeur({FramePH1, FramePH2, GridPH, CmdPHNew, CmdPHOK, CmdPHAnn, CmdPHDel, nullptr,
+                         Ouverture::Clic, false, Creation, Modification});
+    // While a prize is open, no other is begun.
+    auto commandes = [this](bool actives) {
+        CmdPHNew->setEnabled(actives);
+        CmdPhSerie->setEnabled(actives);
+    };
+    detailPH_->Vide = [this, commandes] {
+        commandes(false);
         CmdPHOK->setDefault(true);
         TxtPHNumero->setEnabled(true);
         CmdPHDel->hide();
@@ -1034,48 +917,10 @@ void Voly_Tab::dessinePrixH(QWidget* o) {
         TxtPHNom->clear();
         ChkPHFait->setChecked(false);
         LblPHCage->hide();
-        ouvreDetail(FramePH1, FramePH2, CmdPHAnn);
-        CmdPHNew->setEnabled(false);
-        CmdPhSerie->setEnabled(false);
-    });
-    connect(CmdPHOK, &QPushButton::clicked, this, [this] { CmdPHOK_Click(); });
-    connect(CmdPHAnn, &QPushButton::clicked, this, [this] { fermeDetail(PrixH); });
-    connect(CmdPHDel, &QPushButton::clicked, this, [this] { CmdPHDel_Click(); });
-    connect(CmdPhSerie, &QPushButton::clicked, this, [this] {
-        FramePH3->move(FramePH3->x(), FramePH2->y());
-        TxtPHNSerie[0]->setText(QStringLiteral("1"));
-        TxtPHNSerie[1]->setText(QStringLiteral("2"));
-        TxtPH3Code->clear();
-        TxtPH3NCode->setText(QStringLiteral("1"));
-        TxtPH3Nom->clear();
-        FramePH3->show();
-        FramePH1->setEnabled(false);
-    });
-    connect(CmdPH3OK, &QPushButton::clicked, this, [this] { CmdPH3OK_Click(); });
-    connect(CmdPH3Ann, &QPushButton::clicked, this, [this] {
-        FramePH3->hide();
-        FramePH1->setEnabled(true);
-    });
-}
-
-void Voly_Tab::Charge_PrixHonneur() {
-    ui::Sablier s;
-    GridPH->hide();
-    EnteteGrille(GridPH, {"N°", "Code", "Nom", "Fait"}, {800, 800, 3000, 600});
-    for (const PrixHonneur& p : ListePrixHonneur(db()))
-        AjouteLigne(GridPH, {QString::number(p.NumeroPH), p.CodePH, p.NomPH, oui(p.Fait)});
-    GridPH->SetRow(0); // no row chosen until a click
-    GridPH->show();
-    ModifEnCours = 0;
-}
-
-void Voly_Tab::GridPH_Click() {
-    const int r = LigneCourante(GridPH);
-    if (r < 0) return;
-    garde(QStringLiteral("GridPH_Click"), [&] {
-        creationPH_ = false;
+    };
+    detailPH_->Charge = [this, commandes](int r) {
+        commandes(false);
         CmdPHOK->setDefault(true);
-        FramePH2->setTitle(Modification);
         TxtPHNumero->setEnabled(false);
         CmdPHDel->show();
         TxtPHNumero->setText(GridPH->TextMatrix(r, PHNumero));
@@ -1086,72 +931,92 @@ void Voly_Tab::GridPH_Click() {
         LblPHCage->setText(cage ? QStringLiteral("N° Cage : %1").arg(*cage) : QString());
         LblPHCage->setVisible(cage.has_value());
         CmdPHDel->setEnabled(!ChkPHFait->isChecked() && !cage);
-        ouvreDetail(FramePH1, FramePH2, CmdPHAnn);
-        CmdPHNew->setEnabled(false);
-        CmdPhSerie->setEnabled(false);
         return true;
-    });
-}
-
-bool Voly_Tab::CmdPHOK_Click() {
-    return garde(QStringLiteral("CmdPHOK_Click"), [this] {
+    };
+    detailPH_->Enregistre = [this](ModeDetail m) {
+        const bool creation = m == ModeDetail::Creation;
         if (!LitNombre(TxtPHNumero->text())) TxtPHNumero->setText(QStringLiteral("0"));
-        const QString m = EnregistrePrixHonneur(db(), TxtPHNumero->text(), TxtPHCode->text(),
-                                                TxtPHNom->text(), creationPH_);
-        if (!m.isEmpty()) {
-            message(m);
-            return false;
-        }
-        if (creationPH_) {
+        const QString refus =
+            EnregistrePrixHonneur(db(), TxtPHNumero->text(), TxtPHCode->text(), TxtPHNom->text(), creation);
+        if (!refus.isEmpty()) return refus;
+        if (creation) {
             AjouteLigne(GridPH, {QString::number(TxtPHNumero->text().toInt()), TxtPHCode->text(),
                                  TxtPHNom->text(), oui(false)});
         } else if (const int r = LigneCourante(GridPH); r >= 0) {
             GridPH->SetTextMatrix(r, PHCode, TxtPHCode->text());
             GridPH->SetTextMatrix(r, PHNom, TxtPHNom->text());
         }
-        fermeDetail(PrixH);
-        fermeDetail(FramePH1, FramePH2);
-        return true;
-    });
-}
-
-void Voly_Tab::CmdPHDel_Click() {
-    garde(QStringLiteral("CmdPHDel_Click"), [this] {
+        return QString();
+    };
+    detailPH_->Supprime = [this](int) {
         const int n = TxtPHNumero->text().toInt();
         // What the grid showed may be old: the prize is read again now.
         if (const QString m = RefusSuppressionPrix(db(), n); !m.isEmpty()) {
-            message(m);
+            ModVOLYRA::Message(m);
             return false;
         }
-        if (message(QStringLiteral("Etes vous sûr de vouloir supprimer ce prix d'honneur"),
-                    ui::vbYesNo + ui::vbQuestion) != ui::vbYes)
+        if (ModVOLYRA::Message(QStringLiteral("Etes vous sûr de vouloir supprimer ce prix d'honneur"),
+                               ui::vbYesNo + ui::vbQuestion) != ui::vbYes)
             return false;
         if (const QString m = SupprimePrixHonneur(db(), n); !m.isEmpty()) {
-            message(m);
+            ModVOLYRA::Message(m);
             return false;
         }
         Charge_PrixHonneur();
-        fermeDetail(FramePH1, FramePH2);
-        fermeDetail(PrixH);
         return true;
-    });
-}
+    };
+    const auto fermeture = detailPH_->SurFermeture;
+    detailPH_->SurFermeture = [fermeture, commandes] {
+        fermeture();
+        commandes(true);
+    };
 
-bool Voly_Tab::CmdPH3OK_Click() {
-    return garde(QStringLiteral("CmdPH3OK_Click"), [this] {
+    // A series of prizes: a frame of its own over the list, for creation only.
+    detailSeriePH_ = editeur({FramePH1, FramePH3, nullptr, CmdPhSerie, CmdPH3OK, CmdPH3Ann});
+    detailSeriePH_->Vide = [this] {
+        FramePH3->move(FramePH3->x(), FramePH2->y());
+        TxtPHNSerie[0]->setText(QStringLiteral("1"));
+        TxtPHNSerie[1]->setText(QStringLiteral("2"));
+        TxtPH3Code->clear();
+        TxtPH3NCode->setText(QStringLiteral("1"));
+        TxtPH3Nom->clear();
+    };
+    detailSeriePH_->Enregistre = [this](ModeDetail) {
         std::vector<PrixHonneur> crees;
         const SeriePrix s{TxtPHNSerie[0]->text(), TxtPHNSerie[1]->text(),    TxtPH3Code->text(),
                           TxtPH3NCode->text(),    ChkPH3Unique->isChecked(), TxtPH3Nom->text()};
-        if (const QString m = GenereSeriePrix(db(), s, &crees); !m.isEmpty()) {
-            message(m);
-            return false;
-        }
+        if (const QString m = GenereSeriePrix(db(), s, &crees); !m.isEmpty()) return m;
         for (const PrixHonneur& p : crees)
             AjouteLigne(GridPH, {QString::number(p.NumeroPH), p.CodePH, p.NomPH, oui(false)});
-        FramePH3->hide();
-        FramePH1->setEnabled(true);
-        return true;
-    });
+        return QString();
+    };
+}
+
+void Voly_Tab::Charge_PrixHonneur() {
+    ui::Sablier s;
+    GridPH->hide();
+    EnteteGrille(GridPH, ColonnesPH);
+    for (const PrixHonneur& p : ListePrixHonneur(db()))
+        AjouteLigne(GridPH, {QString::number(p.NumeroPH), p.CodePH, p.NomPH, oui(p.Fait)});
+    GridPH->SetRow(0); // no row chosen until a click
+    GridPH->show();
+    ModifEnCours = 0;
+}
+
+void Voly_Tab::GridPH_Click() {
+    detailPH_->OuvreCourante();
+}
+
+bool Voly_Tab::CmdPHOK_Click() {
+    return detailPH_->Ok();
+}
+
+void Voly_Tab::CmdPHDel_Click() {
+    detailPH_->SupprimeCourant();
+}
+
+bool Voly_Tab::CmdPH3OK_Click() {
+    return detailSeriePH_->Ok();
 }
 
 // ---- category and cage-type limits
@@ -1186,14 +1051,13 @@ void Voly_Tab::dessineCatType(QWidget* o) {
         z->setAlignment(Qt::AlignRight);
         // Whole numbers: the limits are counts of cages.
         FiltreTouches(z, ModVOLYRA::FiltreChiffre);
-        marqueSur(z);
     }
     CmdTypeCatOk = Bouton(FrameTypeCat2, "CmdTypeCatOk", QStringLiteral("&OK"), 4600, 360, 1200, 495);
     CmdTypeCatAnn = Bouton(FrameTypeCat2, "CmdTypeCatAnn", QStringLiteral("&Annuler"), 4600, 960, 1200, 495);
-    connect(GridTypeCat, &ui::GrilleFlex::DblClick, this, [this] { GridTypeCat_DblClick(); });
-    connect(CmdTypeCatAdd, &QPushButton::clicked, this, [this] {
-        creationTypeCat_ = true;
-        FrameTypeCat2->setTitle(Creation);
+    detailTypeCat_ =
+        editeur({FrameTypeCat1, FrameTypeCat2, GridTypeCat, CmdTypeCatAdd, CmdTypeCatOk, CmdTypeCatAnn,
+                 nullptr, nullptr, Ouverture::DoubleClic, false, Creation, Modification});
+    detailTypeCat_->Vide = [this] {
         CmdTypeCatOk->setDefault(true);
         CmdTypeCatDel->setEnabled(false);
         CmbTypeCat_Cat->setCurrentIndex(-1);
@@ -1202,13 +1066,35 @@ void Voly_Tab::dessineCatType(QWidget* o) {
         CmbTypeCat_Type->setEnabled(true);
         TxtTypeCatMini->setText(QStringLiteral("0"));
         TxtTypeCatMaxi->setText(QStringLiteral("0"));
-        ouvreDetail(FrameTypeCat1, FrameTypeCat2, CmdTypeCatAnn);
-    });
-    connect(CmdTypeCatOk, &QPushButton::clicked, this, [this] { CmdTypeCatOk_Click(); });
-    connect(CmdTypeCatAnn, &QPushButton::clicked, this, [this] {
-        fermeDetail(FrameTypeCat1, FrameTypeCat2);
+    };
+    detailTypeCat_->Charge = [this](int r) {
+        const QString cat = GridTypeCat->TextMatrix(r, TypeCatCat).left(1),
+                      type = GridTypeCat->TextMatrix(r, TypeCatType).left(1);
+        auto choisit = [](QComboBox* c, const QString& code) {
+            c->setCurrentIndex(-1);
+            for (int i = 0; i < c->count(); ++i)
+                if (c->itemText(i).left(1) == code) {
+                    c->setCurrentIndex(i);
+                    break;
+                }
+            c->setEnabled(false);
+        };
+        choisit(CmbTypeCat_Cat, cat);
+        choisit(CmbTypeCat_Type, type);
+        CmbTypeCat_Cat->setProperty("Code", cat);
+        CmbTypeCat_Type->setProperty("Code", type);
+        CmdTypeCatOk->setDefault(true);
+        CmdTypeCatDel->setEnabled(false);
+        TxtTypeCatMini->setText(GridTypeCat->TextMatrix(r, TypeCatMini));
+        TxtTypeCatMaxi->setText(GridTypeCat->TextMatrix(r, TypeCatMaxi));
+        return true;
+    };
+    detailTypeCat_->Enregistre = [this](ModeDetail m) { return enregistreLimite(m == ModeDetail::Creation); };
+    const auto fermeture = detailTypeCat_->SurFermeture;
+    detailTypeCat_->SurFermeture = [this, fermeture] {
+        fermeture();
         CmdTypeCatDel->setEnabled(true);
-    });
+    };
     connect(CmdTypeCatDel, &QPushButton::clicked, this, [this] { CmdTypeCatDel_Click(); });
 }
 
@@ -1218,7 +1104,7 @@ void Voly_Tab::Charge_TypeCageCat() {
     CmbTypeCat_Type->clear();
     CmbTypeCat_Type->addItems(ChoixTypesLimites(db()));
     ui::Sablier s;
-    EnteteGrille(GridTypeCat, {"Catégorie", "Type Cage", "Mini", "Maxi"}, {3500, 2500, 600, 600});
+    EnteteGrille(GridTypeCat, ColonnesTypeCat);
     for (const Limite& l : ListeLimites(db()))
         AjouteLigne(GridTypeCat,
                     {l.LibelleCat, l.LibelleType, QString::number(l.Mini), QString::number(l.Maxi)});
@@ -1227,73 +1113,44 @@ void Voly_Tab::Charge_TypeCageCat() {
 }
 
 void Voly_Tab::GridTypeCat_DblClick() {
-    const int r = LigneCourante(GridTypeCat);
-    if (r < 0) return;
-    const QString cat = GridTypeCat->TextMatrix(r, TypeCatCat).left(1),
-                  type = GridTypeCat->TextMatrix(r, TypeCatType).left(1);
-    creationTypeCat_ = false;
-    auto choisit = [](QComboBox* c, const QString& code) {
-        c->setCurrentIndex(-1);
-        for (int i = 0; i < c->count(); ++i)
-            if (c->itemText(i).left(1) == code) {
-                c->setCurrentIndex(i);
-                break;
-            }
-        c->setEnabled(false);
-    };
-    choisit(CmbTypeCat_Cat, cat);
-    choisit(CmbTypeCat_Type, type);
-    CmbTypeCat_Cat->setProperty("Code", cat);
-    CmbTypeCat_Type->setProperty("Code", type);
-    FrameTypeCat2->setTitle(Modification);
-    CmdTypeCatOk->setDefault(true);
-    CmdTypeCatDel->setEnabled(false);
-    TxtTypeCatMini->setText(GridTypeCat->TextMatrix(r, TypeCatMini));
-    TxtTypeCatMaxi->setText(GridTypeCat->TextMatrix(r, TypeCatMaxi));
-    ouvreDetail(FrameTypeCat1, FrameTypeCat2, CmdTypeCatAnn);
+    detailTypeCat_->OuvreCourante();
 }
 
 bool Voly_Tab::CmdTypeCatOk_Click() {
-    return garde(QStringLiteral("CmdTypeCatOk_Click"), [this] {
-        const std::optional<int> mini = LitEntier(TxtTypeCatMini->text(), 0, 999),
-                                 maxi = LitEntier(TxtTypeCatMaxi->text(), 0, 999);
-        if (!mini || !maxi) {
-            message(QStringLiteral("Mini et Maxi doivent être des nombres entiers"));
-            return false;
-        }
-        Limite l;
-        // A change keeps the pair it was opened on, found again by its key.
-        l.Cat = creationTypeCat_ ? CmbTypeCat_Cat->currentText().left(1)
-                                 : CmbTypeCat_Cat->property("Code").toString();
-        l.TypeCage = creationTypeCat_ ? CmbTypeCat_Type->currentText().left(1)
-                                      : CmbTypeCat_Type->property("Code").toString();
-        l.Mini = *mini;
-        l.Maxi = *maxi;
-        if (const QString m = EnregistreLimite(db(), l, creationTypeCat_); !m.isEmpty()) {
-            message(m);
-            return false;
-        }
-        if (creationTypeCat_) {
-            AjouteLigne(GridTypeCat, {CmbTypeCat_Cat->currentText(), CmbTypeCat_Type->currentText(),
-                                      TxtTypeCatMini->text(), TxtTypeCatMaxi->text()});
-        } else if (const int r = LigneCourante(GridTypeCat); r >= 0) {
-            GridTypeCat->SetTextMatrix(r, TypeCatMini, TxtTypeCatMini->text());
-            GridTypeCat->SetTextMatrix(r, TypeCatMaxi, TxtTypeCatMaxi->text());
-        }
-        fermeDetail(FrameTypeCat1, FrameTypeCat2);
-        CmdTypeCatDel->setEnabled(true);
-        return true;
-    });
+    return detailTypeCat_->Ok();
+}
+
+QString Voly_Tab::enregistreLimite(bool creation) {
+    const std::optional<int> mini = LitEntier(TxtTypeCatMini->text(), 0, 999),
+                             maxi = LitEntier(TxtTypeCatMaxi->text(), 0, 999);
+    if (!mini || !maxi) return QStringLiteral("Mini et Maxi doivent être des nombres entiers");
+    Limite l;
+    // A change keeps the pair it was opened on, found again by its key.
+    l.Cat = creation ? CmbTypeCat_Cat->currentText().left(1) : CmbTypeCat_Cat->property("Code").toString();
+    l.TypeCage =
+        creation ? CmbTypeCat_Type->currentText().left(1) : CmbTypeCat_Type->property("Code").toString();
+    l.Mini = *mini;
+    l.Maxi = *maxi;
+    if (const QString m = EnregistreLimite(db(), l, creation); !m.isEmpty()) return m;
+    if (creation) {
+        AjouteLigne(GridTypeCat, {CmbTypeCat_Cat->currentText(), CmbTypeCat_Type->currentText(),
+                                  TxtTypeCatMini->text(), TxtTypeCatMaxi->text()});
+    } else if (const int r = LigneCourante(GridTypeCat); r >= 0) {
+        GridTypeCat->SetTextMatrix(r, TypeCatMini, TxtTypeCatMini->text());
+        GridTypeCat->SetTextMatrix(r, TypeCatMaxi, TxtTypeCatMaxi->text());
+    }
+    return QString();
 }
 
 void Voly_Tab::CmdTypeCatDel_Click() {
     const int r = LigneCourante(GridTypeCat);
     if (r < 0) return;
     const QString c0 = GridTypeCat->TextMatrix(r, TypeCatCat), c1 = GridTypeCat->TextMatrix(r, TypeCatType);
-    Reponse = message(QStringLiteral("Voulez vous supprimer la ligne\n") + c0 + QStringLiteral("\n") + c1,
-                      ui::vbYesNo + ui::vbQuestion);
+    Reponse = ModVOLYRA::Message(QStringLiteral("Voulez vous supprimer la ligne\n") + c0 +
+                                     QStringLiteral("\n") + c1,
+                                 ui::vbYesNo + ui::vbQuestion);
     if (Reponse != ui::vbYes) return;
-    garde(QStringLiteral("CmdTypeCatDel_Click"), [&] {
+    ModVOLYRA::Garde(QStringLiteral("Voly_Tab.CmdTypeCatDel_Click"), [&] {
         SupprimeLimite(db(), c0.left(1), c1.left(1));
         GridTypeCat->RemoveItem(r);
         return true;

@@ -59,7 +59,7 @@ EnProgression::EnProgression(QWidget* fenetre, const QString& titre, const QStri
           return o;
       }()) {}
 
-EnProgression::EnProgression(QWidget* fenetre, const Occupation& o) : fenetre_(fenetre) {
+EnProgression::EnProgression(QWidget* fenetre, const Occupation& o) : fenetre_(fenetre), ensuite_(o.ensuite) {
     if (o.controles.empty()) {
         if (fenetre && fenetre->isEnabled()) {
             fenetre->setEnabled(false);
@@ -98,6 +98,7 @@ EnProgression::~EnProgression() {
         if (it->first) it->first->setEnabled(it->second);
     if (fenetreDesactivee_ && fenetre_) fenetre_->setEnabled(true);
     if (sablier_) QGuiApplication::restoreOverrideCursor();
+    if (ensuite_) ensuite_();
 }
 
 void EnProgression::Statut(const QString& texte) {

@@ -78,6 +78,9 @@ struct Occupation {
     // Disabled for the length of the job, instead of the whole window when given. Each gets back
     // the state it had.
     std::vector<QWidget*> controles{};
+    // Runs once all of it is put back, however the job ended (the window gives its commands the
+    // states that follow the job).
+    std::function<void()> ensuite{};
 };
 
 // The busy state of a window, for the length of a job (a scope): the window, or the controls
@@ -114,6 +117,7 @@ private:
     bool fenetreDesactivee_ = false;
     bool sablier_ = false;
     QElapsedTimer montre_;
+    std::function<void()> ensuite_;
 };
 
 } // namespace ModVOLYRA

@@ -1,8 +1,10 @@
 #include "tools/basebench/frmbasebench.h"
 
 #include "core/common/boiteoutil.h"
+#include "core/common/gestionerr.h"
 #include "libs/keywarden/clskeywarden.h"
 #include "platform/shell/shell.h"
+#include "platform/ui/barreetat.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/forme.h"
 
@@ -15,7 +17,6 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStatusBar>
 
 namespace basebench {
 
@@ -64,11 +65,8 @@ BaseBench::BaseBench(QWidget* parent)
     CmdAnn = fv.Ajoute<QPushButton>("CmdAnn", 240, 2100, 2535, 435, QStringLiteral("Annuler Compacter"));
     FrameVersion->hide();
 
-    Stb1 = new QStatusBar(this);
-    ui::Forme::Nomme(Stb1, "Stb1");
-    Stb1->setSizeGripEnabled(false);
-    Stb1Panel = new QLabel(Stb1);
-    Stb1->addWidget(Stb1Panel, 1);
+    Stb1 = ui::Forme(this).Ajoute<ui::BarreEtat>("Stb1", 0, 4380 - 300, 3690, 300);
+    Stb1Panel = Stb1->AjoutePanneau("Stb1Panel");
     Etroit();
 
     connect(CmdCompacter, &QPushButton::clicked, this, &BaseBench::CmdCompacter_Click);
@@ -85,7 +83,7 @@ BaseBench::BaseBench(QWidget* parent)
 
 void BaseBench::Etroit() {
     setFixedSize(ui::Pixels(3690), ui::Pixels(4380));
-    Stb1->setGeometry(0, height() - ui::Pixels(300), width(), ui::Pixels(300));
+    Stb1->EnBas(); // at once, also while the window is hidden
 }
 
 void BaseBench::Boutons(bool enabled) {
@@ -115,38 +113,39 @@ bool BaseBench::Ouvre() {
 }
 
 bool BaseBench::OuvreBase(const QString& path) {
-    for (;;) {
-        try {
-            try {
-                Db = dao::DBEngine::OpenDatabase(path);
-                return true;
-            } catch (const dao::Error& e) {
-                if (e.Number() != 3031) throw;
-            }
-            PrjKeyWarden::clsKeyWarden kw;
-            kw.ForcePW = true;
-            kw.SaveDay = false;
-            kw.AfficheSaveKeyWarden = false;
-            kw.ChangeKeyWarden = false;
-            kw.frmCaption = QStringLiteral("Outils Base de donnée");
-            kw.Clef = QStringLiteral("WBKFDL");
-            MotPasseBase = kw.KeyWarden(path);
-            if (MotPasseBase == PrjKeyWarden::AucunMotPasse()) {
-                MotPasseBase.clear();
-                return false;
-            }
-            Db = dao::DBEngine::OpenDatabase(path, false, false,
-                                             QStringLiteral("MS Access; pwd=") + MotPasseBase);
-            return true;
-        } catch (...) {
-            const auto e = ModGestionErr::ErreurCourante();
-            // No operation goes on without an open database: Ignore gives up as Abort does.
-            if (ui::dialogs().MsgBox(QStringLiteral("Erreur ") + e.Description,
-                                     ui::vbAbortRetryIgnore + ui::vbQuestion,
-                                     QStringLiteral("OuvreBase")) != ui::vbRetry)
-                return false;
-        }
-    }
+    bool ouverte = false;
+    ModGestionErr::Etapes(QStringLiteral("OuvreBase"), {[&] {
+                              try {
+                                  Db = dao::DBEngine::OpenDatabase(path);
+                                  ouverte = true;
+                                  return;
+                              } catch (const dao::Error& e) {
+                                  if (e.Number() != 3031) throw;
+                              }
+                              PrjKeyWarden::clsKeyWarden kw;
+                              kw.ForcePW = true;
+                              kw.SaveDay = false;
+                              kw.AfficheSaveKeyWarden = false;
+                              kw.ChangeKeyWarden = false;
+                              kw.frmCaption = QStringLiteral("Outils Base de donnée");
+                              kw.Clef = QStringLiteral("WBKFDL");
+                              MotPasseBase = kw.KeyWarden(path);
+                              if (MotPasseBase == PrjKeyWarden::AucunMotPasse()) {
+                                  MotPasseBase.clear();
+                                  return;
+                              }
+                              Db = dao::DBEngine::OpenDatabase(
+                                  path, false, false, QStringLiteral("MS Access; pwd=") + MotPasseBase);
+                              ouverte = true;
+                          }},
+                          [](const ModGestionErr::InfoErreur& e) {
+                              // No operation goes on without an open database: Ignore gives up as Abort does.
+                              const int r = ui::dialogs().MsgBox(QStringLiteral("Erreur ") + e.Description,
+                                                                 ui::vbAbortRetryIgnore + ui::vbQuestion,
+                                                                 QStringLiteral("OuvreBase"));
+                              return r == ui::vbRetry ? r : ui::vbAbort;
+                          });
+    return ouverte;
 }
 
 void BaseBench::CmdCompacter_Click() {
@@ -215,7 +214,7 @@ void BaseBench::keyPressEvent(QKeyEvent* event) {
 void BaseBench::CmdClear_Click() {
     if (!Ouvre()) return;
     setFixedSize(ui::Pixels(6750), height());
-    Stb1->setGeometry(0, height() - ui::Pixels(300), width(), ui::Pixels(300));
+    Stb1->EnBas();
     Boutons(false);
     if (!OuvreBase(Chemin)) {
         CmdFermer_Click(); // back to idle rather than a window where only "Quitter" works

@@ -2,6 +2,7 @@
 // The window `BaseBench` ("Outils Base de Donnée"): compaction of a database file and emptying
 // of its tables, each after the choice of the file.
 #include "platform/dao/dao.h"
+#include "platform/ui/barreetat.h"
 #include "tools/basebench/basebench1.h"
 
 #include <QWidget>
@@ -12,7 +13,6 @@ class QListWidget;
 class QListWidgetItem;
 class QPushButton;
 class QRadioButton;
-class QStatusBar;
 
 namespace basebench {
 
@@ -46,7 +46,7 @@ public:
     QLabel* LblFormat;
     QPushButton* CmdOk;
     QPushButton* CmdAnn;
-    QStatusBar* Stb1;
+    ui::BarreEtat* Stb1;
     QLabel* Stb1Panel;
 
     dao::Database Db;

@@ -10,6 +10,7 @@
 #include "libs/keywarden/clskeywarden.h"
 #include "platform/dao/dao.h"
 #include "platform/shell/shell.h"
+#include "platform/ui/barreetat.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/forme.h"
 
@@ -22,7 +23,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStatusBar>
 #include <QStyle>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -87,14 +87,10 @@ void FrmCopie::Dessine() {
     Gag1->setRange(0, 100);
     Gag2->setRange(0, 18);
     for (QProgressBar* g : {Gag1, Gag2}) g->hide();
-    StB = f.Ajoute<QStatusBar>("StB", 0, 4400, 8595, 400);
-    StB->setSizeGripEnabled(false);
+    StB = f.Ajoute<ui::BarreEtat>("StB", 0, 4400, 8595, 400);
     const int largeurs[3] = {1000, 1000, 6000};
-    for (int i = 0; i < 3; ++i) {
-        Panneau[i] = new QLabel(StB);
-        Panneau[i]->setMinimumWidth(largeurs[i] / 15);
-        StB->addWidget(Panneau[i], i == 2 ? 1 : 0);
-    }
+    for (int i = 0; i < 3; ++i)
+        Panneau[i] = StB->AjoutePanneau(QStringLiteral("StBPanel%1").arg(i + 1), largeurs[i], i == 2 ? 1 : 0);
     Timer1 = new QTimer(this);
     Timer1->setInterval(5000);
 

@@ -1,6 +1,7 @@
 #pragma once
 // The backup window frmCopie: the source and the backup folder, the manual copy, the automatic
 // copies on a timer, and the tray icon while minimised. The copy itself is copie.h's.
+#include "platform/ui/barreetat.h"
 #include "platform/ui/labelcliquable.h"
 
 #include <QDateTime>
@@ -14,7 +15,6 @@ class QMenu;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
-class QStatusBar;
 class QSystemTrayIcon;
 class QTimer;
 
@@ -43,7 +43,7 @@ public:
     QPushButton* CmdQuit = nullptr;
     QProgressBar* Gag1 = nullptr;
     QProgressBar* Gag2 = nullptr;
-    QStatusBar* StB = nullptr;
+    ui::BarreEtat* StB = nullptr;
     QLabel* Panneau[3] = {};
     QTimer* Timer1 = nullptr;
     QSystemTrayIcon* Icone = nullptr;

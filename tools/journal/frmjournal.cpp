@@ -1,6 +1,7 @@
 #include "tools/journal/frmjournal.h"
 
 #include "core/common/boiteoutil.h"
+#include "platform/ui/barreetat.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/forme.h"
 #include "tools/journal/module1.h"
@@ -10,7 +11,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QStatusBar>
 
 #include <memory>
 
@@ -32,14 +32,9 @@ Journal::Journal(QWidget* parent)
     Gag = f.Ajoute<QProgressBar>("Gag", 120, 720, 4575, 255);
     Gag->setRange(0, 100);
     Gag->hide();
-    Stb = new QStatusBar(this);
-    ui::Forme::Nomme(Stb, "Stb");
-    Stb->setSizeGripEnabled(false);
-    StbPanel1 = new QLabel(Stb);
-    StbPanel2 = new QLabel(Stb);
-    Stb->addWidget(StbPanel1, 1);
-    Stb->addWidget(StbPanel2, 3);
-    ui::Forme::Deplace(Stb, 0, 1500 - 300, 4815, 300);
+    Stb = ui::Forme(this).Ajoute<ui::BarreEtat>("Stb", 0, 1500 - 300, 4815, 300);
+    StbPanel1 = Stb->AjoutePanneau("StbPanel1", 0, 1);
+    StbPanel2 = Stb->AjoutePanneau("StbPanel2", 0, 3);
 
     connect(CmdExel, &QPushButton::clicked, this, &Journal::CmdExel_Click);
     connect(CmdFermer, &QPushButton::clicked, this, &Journal::CmdFermer_Click);

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/ui/barreetat.h"
 // The window `Journal` ("Gestion EXCEL"): one button loads the balance journal into a new
 // spreadsheet, the other closes the program.
 #include <QWidget>
@@ -6,7 +7,6 @@
 class QLabel;
 class QProgressBar;
 class QPushButton;
-class QStatusBar;
 
 namespace journal {
 
@@ -22,7 +22,7 @@ public:
     QPushButton* CmdExel;
     QPushButton* CmdFermer;
     QProgressBar* Gag;
-    QStatusBar* Stb;
+    ui::BarreEtat* Stb;
     QLabel* StbPanel1;
     QLabel* StbPanel2;
 };

@@ -3,6 +3,7 @@
 #include "core/common/globals.h"
 #include "platform/dao/dao.h"
 #include "platform/shell/shell.h"
+#include "platform/ui/barreetat.h"
 #include "platform/ui/bouton.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/forme.h"
@@ -24,7 +25,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStatusBar>
 
 namespace schemalift {
 
@@ -46,7 +46,7 @@ FrmListe::FrmListe(QWidget* parent) : QWidget(parent, Qt::Window) {
     CmdLog = f.Ajoute<QPushButton>("CmdLog", 0, 615, 8265, 615, QStringLiteral("Ouvrir fichier Log"));
     CmdLog->hide();
     List1 = f.Ajoute<QListWidget>("List1", 0, 1230, 8265, 5500);
-    Stb = f.Ajoute<QStatusBar>("Stb", 0, 6730, 8265, 380);
+    Stb = f.Ajoute<ui::BarreEtat>("Stb", 0, 6730, 8265, 380);
     connect(CmdClose, &QPushButton::clicked, this, &QWidget::close);
     connect(CmdLog, &QPushButton::clicked, this, &FrmListe::CmdLog_Click);
 }
@@ -68,7 +68,8 @@ void FrmListe::resizeEvent(QResizeEvent* event) {
     CmdClose->setGeometry(0, 0, width(), h);
     CmdLog->setGeometry(0, h, width(), h);
     const int stb = Stb->sizeHint().height();
-    Stb->setGeometry(0, height() - stb, width(), stb);
+    Stb->resize(width(), stb);
+    Stb->EnBas();
     List1->setGeometry(0, 2 * h, width(), std::max(0, height() - stb - 2 * h));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The windows of the upgrade program: the main window SchemaLift, the list of actions FrmListe
 // and the backup window Modif_Copie. They hold controls and call the rules; nothing else.
+#include "platform/ui/barreetat.h"
 #include "tools/schemalift/detection.h"
 #include "tools/schemalift/journal.h"
 
@@ -17,7 +18,6 @@ class QListWidget;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
-class QStatusBar;
 
 namespace schemalift {
 
@@ -32,7 +32,7 @@ public:
     QPushButton* CmdClose;
     QPushButton* CmdLog;
     QListWidget* List1;
-    QStatusBar* Stb;
+    ui::BarreEtat* Stb;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -5,6 +5,7 @@
 #include "core/common/fonction.h"
 #include "core/common/gestionerr.h"
 #include "core/common/globals.h"
+#include "platform/ui/controles.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/forme.h"
 #include "platform/ui/grilleflex.h"
@@ -18,7 +19,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QTimer>
 
 namespace soldmend {
 
@@ -77,6 +77,7 @@ Main::Main(QWidget* parent) : QWidget(parent) {
     Label1 = f.Ajoute<QLabel>("Label1", 240, 240, 1200, 300, QStringLiteral("N° de cage"));
     TxtCage = f.Ajoute<QLineEdit>("TxtCage", 1500, 200, 1200, 345);
     TxtCage->installEventFilter(this);
+    ui::SelectionAuFocus(TxtCage);
     CmdErreur = f.Ajoute<QPushButton>("CmdErreur", 3120, 120, 1500, 450, QStringLiteral("Liste Erreurs"));
     CmdAcheteur =
         f.Ajoute<QPushButton>("CmdAcheteur", 3120, 660, 1500, 450, QStringLiteral("Notion Acheteur"));
@@ -104,7 +105,6 @@ bool Main::eventFilter(QObject* watched, QEvent* event) {
             TxtCage_DblClick();
             return true;
         }
-        if (event->type() == QEvent::FocusIn) QTimer::singleShot(0, TxtCage, &QLineEdit::selectAll);
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -3,6 +3,7 @@
 #include "core/common/apiini.h"
 #include "core/common/gestionerr.h"
 #include "core/common/globals.h"
+#include "platform/ui/controles.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/forme.h"
 #include "platform/ui/grilleflex.h"
@@ -50,7 +51,14 @@ frmDetail::frmDetail(QWidget* parent) : QDialog(parent) {
     Text1_1->setMaxLength(10);
     Text1_2 = f.Ajoute<QPlainTextEdit>("Text1_2", 1200, 960, 4000, 1335);
     Text1_3 = f.Ajoute<QLineEdit>("Text1_3", 1200, 2400, 1500, 315);
-    for (QLineEdit* e : {Text1_0, Text1_1, Text1_3}) e->installEventFilter(this);
+    for (QLineEdit* e : {Text1_0, Text1_1, Text1_3}) ui::SelectionAuFocus(e);
+    // The number: digits and one decimal comma ("." is typed as ",").
+    ui::FiltreTouches(Text1_3, [](int& k) {
+        if (k == '.') return static_cast<int>(',');
+        if ((k >= '0' && k <= '9') || k == ',' || k == 8) return k;
+        ui::Beep();
+        return 0;
+    });
     auto* frame = f.Ajoute<QGroupBox>("Frame1", 1200, 2820, 2000, 435);
     ui::Forme fr(frame);
     Opt0 = fr.Ajoute<QRadioButton>("Opt0", 60, 60, 900, 315, QStringLiteral("Non"));
@@ -63,25 +71,6 @@ frmDetail::frmDetail(QWidget* parent) : QDialog(parent) {
     connect(OKButton, &QPushButton::clicked, this, &frmDetail::OKButton_Click);
     connect(CmdDelete, &QPushButton::clicked, this, &frmDetail::CmdDelete_Click);
     connect(CancelButton, &QPushButton::clicked, this, &frmDetail::CancelButton_Click);
-}
-
-bool frmDetail::eventFilter(QObject* watched, QEvent* event) {
-    auto* box = qobject_cast<QLineEdit*>(watched);
-    if (box && event->type() == QEvent::FocusIn)
-        QMetaObject::invokeMethod(box, &QLineEdit::selectAll, Qt::QueuedConnection);
-    if (watched == Text1_3 && event->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(event);
-        const QString t = k->text();
-        if (k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Tab || t.isEmpty()) return false;
-        if (t == QLatin1String(".")) {
-            Text1_3->insert(QStringLiteral(","));
-            return true;
-        }
-        if (t.size() == 1 && (t[0].isDigit() || t[0] == QLatin1Char(','))) return false;
-        ui::Beep();
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 bool frmDetail::Form_Load() {

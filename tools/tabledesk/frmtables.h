@@ -48,9 +48,6 @@ public:
     QPushButton* OKButton;
     QPushButton* CmdDelete;
     QPushButton* CancelButton;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 class frmTables : public QWidget {

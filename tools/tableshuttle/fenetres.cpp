@@ -7,6 +7,7 @@
 #include "core/common/gestionerr.h"
 #include "core/common/globals.h"
 #include "platform/shell/shell.h"
+#include "platform/ui/barreetat.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/forme.h"
 
@@ -19,7 +20,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStatusBar>
 #include <QTreeWidget>
 
 namespace tableshuttle {
@@ -108,8 +108,7 @@ frmExport::frmExport(QWidget* parent) : QDialog(parent) {
     LstVCat->setColumnWidth(1, ui::Pixels(3000));
     LstVCat->setRootIsDecorated(false);
     TxtSQL[2] = BoiteSQL(f, "TxtSQL_2", 2100, 8940, 7035, 1215);
-    Stb1 = new QStatusBar(this);
-    f.Place(Stb1, "Stb1", 0, 10260, 9195, 300);
+    Stb1 = f.Ajoute<ui::BarreEtat>("Stb1", 0, 10260, 9195, 300);
     for (QWidget* w :
          {static_cast<QWidget*>(Frame[0]), static_cast<QWidget*>(Frame[1]), static_cast<QWidget*>(Frame[2]),
           static_cast<QWidget*>(CmdLancer), static_cast<QWidget*>(Gag)})

@@ -2,6 +2,7 @@
 // The windows of TableShuttle: the main window frmTableShuttle (the show database, the import
 // and export buttons), the export window frmExport and the import window frmImport. The rules
 // are in tableshuttle.h.
+#include "platform/ui/barreetat.h"
 #include "tools/tableshuttle/tableshuttle.h"
 
 #include "platform/ui/labelcliquable.h"
@@ -16,7 +17,6 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
-class QStatusBar;
 class QTreeWidget;
 
 namespace tableshuttle {
@@ -48,7 +48,7 @@ public:
     QCheckBox* ChkJuge = nullptr;
     QCheckBox* ChkAnimaux = nullptr;
     QTreeWidget* LstVCat = nullptr;
-    QStatusBar* Stb1 = nullptr;
+    ui::BarreEtat* Stb1 = nullptr;
 
     ModTableShuttle::FiltresEleveur FiltreEleveur{2, 2, 2, 2, 2, 2};
 

@@ -8,6 +8,7 @@
 #include "core/common/fonction.h"
 #include "core/common/globals.h"
 #include "platform/shell/shell.h"
+#include "platform/ui/barreetat.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/forme.h"
 
@@ -21,7 +22,6 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QStatusBar>
 #include <QTreeWidget>
 
 namespace transfert {
@@ -89,9 +89,7 @@ void Transfer::Dessine() {
     Gag1->setRange(0, 100);
     Gag1->hide();
     CmdQuit = f.Ajoute<QPushButton>("CmdQuit", 9240, 7320, 1215, 375, QStringLiteral("Quitter"));
-    Stb = new QStatusBar(this);
-    f.Place(Stb, "Stb", 0, 7830, 10440, 375);
-    Stb->setSizeGripEnabled(false);
+    Stb = f.Ajoute<ui::BarreEtat>("Stb", 0, 7830, 10440, 375);
 
     connect(LblNom[0], &ui::LabelCliquable::clicked, this, [this] { LblNom_Click(0); });
     connect(LblNom[1], &ui::LabelCliquable::clicked, this, [this] { LblNom_Click(1); });

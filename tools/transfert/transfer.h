@@ -2,6 +2,7 @@
 // The transfer wizard Transfer: four pages (the two databases, the category re-coding, the new
 // tree, the copy), "&Précédent" and "&Suivant" / "Terminer". The rules are in transfert.h and
 // recodage.h; this window holds the controls and the page logic.
+#include "platform/ui/barreetat.h"
 #include "tools/transfert/recodage.h"
 
 #include "platform/dao/dao.h"
@@ -18,7 +19,6 @@ class QLineEdit;
 class QListWidget;
 class QProgressBar;
 class QPushButton;
-class QStatusBar;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -48,7 +48,7 @@ public:
     QPushButton* CmdOk = nullptr;
     QProgressBar* Gag1 = nullptr;
     QPushButton* CmdQuit = nullptr;
-    QStatusBar* Stb = nullptr;
+    ui::BarreEtat* Stb = nullptr;
 
     int NumEtape = 1;
     int NoeudChoisi = -1;

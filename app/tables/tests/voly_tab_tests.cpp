@@ -3,6 +3,7 @@
 #include "app/main/navigation.h"
 #include "app/main/sous_systemes.h"
 #include "app/tables/nombres.h"
+#include "app/tables/tailles.h"
 #include "app/tables/tests/fixture.h"
 #include "app/tables/voly_tab.h"
 #include "core/app/tables.h"
@@ -225,6 +226,46 @@ TEST_F(FenetreTab, TheMainWindowsTablesEntryOpensTheWindowMaximised) {
     EXPECT_TRUE(dialogs.Asked().empty()); // no "not available yet" notice
     delete w;
     VolyraMain::EnregistreFenetre("Voly_Tab", {});
+}
+
+// Opened again from the menu while it stays open, the window reads its tab again: what another
+// window or station wrote since shows; a change under way is left as typed.
+TEST_F(FenetreTab, ASecondOpeningReadsTheTabAgain) {
+    VolyraMain::EnregistreSousSystemes();
+    VolyraMain::Ouvre("MnuMainTab", nullptr);
+    auto* w = qobject_cast<Voly_Tab*>(VolyraMain::Instance("Voly_Tab"));
+    ASSERT_NE(w, nullptr);
+    w->SSTab1->setCurrentIndex(Voly_Tab::Taille);
+    const QStringList avant = colonne(w->GridTaille, Voly_Tab::TaiCode);
+    ASSERT_EQ(VolyraTables::EnregistreTaille(ModVOLYRA::Db, {"Z", "Zèbre", 0.0, false}, true), "");
+    VolyraMain::Ouvre("MnuMainTab", nullptr);
+    EXPECT_EQ(VolyraMain::Instance("Voly_Tab"), w);
+    EXPECT_EQ(colonne(w->GridTaille, Voly_Tab::TaiCode), avant + QStringList{"Z"});
+    // A record frame open with a change: the next opening leaves it as it is.
+    w->GridTaille->SetRow(1);
+    w->GridTaille_DblClick();
+    ASSERT_FALSE(w->FrameTai2->isHidden());
+    tape(w->TxtTaiNom, "Grande");
+    ASSERT_EQ(VolyraTables::EnregistreTaille(ModVOLYRA::Db, {"Y", "Yak", 0.0, false}, true), "");
+    VolyraMain::Ouvre("MnuMainTab", nullptr);
+    EXPECT_FALSE(w->FrameTai2->isHidden());
+    EXPECT_TRUE(w->TxtTaiNom->text().endsWith("Grande"));
+    EXPECT_EQ(w->ModifEnCours, -1);
+    EXPECT_TRUE(dialogs.Asked().empty());
+    w->ModifEnCours = 0;
+    delete w;
+    VolyraMain::EnregistreFenetre("Voly_Tab", {});
+}
+
+// The grids' headers are their column tables.
+TEST_F(FenetreTab, EachGridsHeaderIsItsColumnTable) {
+    Voly_Tab& w = ouvreFenetre();
+    w.SSTab1->setCurrentIndex(Voly_Tab::Recompense);
+    ASSERT_EQ(w.GridRC->Cols(), static_cast<int>(Voly_Tab::ColonnesRC.size()));
+    for (int c = 0; c < w.GridRC->Cols(); ++c) {
+        EXPECT_EQ(w.GridRC->TextMatrix(0, c), Voly_Tab::ColonnesRC[static_cast<size_t>(c)].Legende());
+        EXPECT_EQ(w.GridRC->ColWidth(c), Voly_Tab::ColonnesRC[static_cast<size_t>(c)].largeur);
+    }
 }
 
 TEST_F(FenetreTab, ACageTypeUsedByACageIsRefusedBeforeAnyQuestion) {

@@ -29,6 +29,7 @@ TEST_F(AppTest, TheBusyStatePutsControlsPointerAndProgressBackOnEveryWayOut) {
     auto* deja = new QPushButton(&fenetre);
     deja->setEnabled(false);
     fenetre.show();
+    int ensuites = 0;
     for (const bool avecProgression : {true, false})
         for (const bool echoue : {false, true}) {
             SCOPED_TRACE(testing::Message() << avecProgression << echoue);
@@ -39,6 +40,13 @@ TEST_F(AppTest, TheBusyStatePutsControlsPointerAndProgressBackOnEveryWayOut) {
                 o.progression = avecProgression;
                 o.annulation = ModVOLYRA::Annulation::Aucune;
                 o.titre = QStringLiteral("Génération");
+                // Runs last, everything put back already.
+                o.ensuite = [&] {
+                    EXPECT_TRUE(a->isEnabled());
+                    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+                    EXPECT_EQ(ProgressionsVisibles(), 0);
+                    ++ensuites;
+                };
                 ModVOLYRA::EnProgression p(&fenetre, o);
                 EXPECT_TRUE(fenetre.isEnabled()); // only the controls listed
                 EXPECT_FALSE(a->isEnabled());
@@ -66,6 +74,7 @@ TEST_F(AppTest, TheBusyStatePutsControlsPointerAndProgressBackOnEveryWayOut) {
             EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
             EXPECT_EQ(ProgressionsVisibles(), 0);
         }
+    EXPECT_EQ(ensuites, 4);
     // A job inside another on the same window: the inner one leaves the window as the outer set it.
     {
         ModVOLYRA::EnProgression dehors(&fenetre, ModVOLYRA::Occupation{.progression = false});
@@ -285,6 +294,38 @@ TEST_F(AppTest, TheDetailEditorsSaveRunsUnderTheGuard) {
     EXPECT_TRUE(d.editeur.Ouvert());
     ASSERT_EQ(dialogs.Asked(ui::Question::ErrorBox).size(), 1u);
     EXPECT_EQ(dialogs.Asked(ui::Question::ErrorBox)[0].title, QStringLiteral("Voly_Test.CmdXOK_Click"));
+}
+
+// A refusal the window told itself shows nothing more; every box and check box of the frame is
+// tracked; each way the frame closes is told to the window.
+TEST_F(AppTest, TheDetailEditorTellsItsClosingAndTracksTheWholeFrame) {
+    Detail d;
+    auto* note = ui::Zone(d.detail, "TxtXNote", 120, 1200, 3000, 315);
+    int fermetures = 0;
+    d.editeur.SuitTout();
+    d.editeur.SurFermeture = [&] { ++fermetures; };
+    d.editeur.Enregistre = [&](EditeurDetail::Mode) {
+        ModVOLYRA::Message(QStringLiteral("Déjà dit"));
+        return EditeurDetail::RefusMontre();
+    };
+    d.nouveau->click();
+    note->setText(QStringLiteral("x"));
+    EXPECT_TRUE(d.editeur.Modifie());
+    EXPECT_FALSE(d.editeur.Ok());
+    EXPECT_EQ(dialogs.Texts(), QStringList{QStringLiteral("Déjà dit")});
+    EXPECT_TRUE(d.editeur.Ouvert());
+    EXPECT_EQ(fermetures, 0);
+    d.annuler->click();
+    EXPECT_EQ(fermetures, 1);
+    // The frame was shown before Vide ran: Vide may close it when nothing can be created.
+    d.editeur.Vide = [&] {
+        EXPECT_TRUE(d.detail->isVisible());
+        d.editeur.Ferme();
+    };
+    d.nouveau->click();
+    EXPECT_FALSE(d.editeur.Ouvert());
+    EXPECT_TRUE(d.liste->isEnabled());
+    EXPECT_EQ(fermetures, 2);
 }
 
 } // namespace
