@@ -236,11 +236,11 @@ TEST_F(FenetreTab, ASecondOpeningReadsTheTabAgain) {
     auto* w = qobject_cast<Voly_Tab*>(VolyraMain::Instance("Voly_Tab"));
     ASSERT_NE(w, nullptr);
     w->SSTab1->setCurrentIndex(Voly_Tab::Taille);
-    const QStringList avant = colonne(w->GridTaille, Voly_Tab::TaiCode);
+    const QStringList avant = testkit::Colonne(*w->GridTaille, Voly_Tab::TaiCode);
     ASSERT_EQ(VolyraTables::EnregistreTaille(ModVOLYRA::Db, {"Z", "Zèbre", 0.0, false}, true), "");
     VolyraMain::Ouvre("MnuMainTab", nullptr);
     EXPECT_EQ(VolyraMain::Instance("Voly_Tab"), w);
-    EXPECT_EQ(colonne(w->GridTaille, Voly_Tab::TaiCode), avant + QStringList{"Z"});
+    EXPECT_EQ(testkit::Colonne(*w->GridTaille, Voly_Tab::TaiCode), avant + QStringList{"Z"});
     // A record frame open with a change: the next opening leaves it as it is.
     w->GridTaille->SetRow(1);
     w->GridTaille_DblClick();
