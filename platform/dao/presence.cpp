@@ -77,7 +77,7 @@ std::unique_ptr<PresenceLock> PresenceLock::take(const QString& databasePath, bo
     const QByteArray file = QFile::encodeName(fileOf(databasePath));
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(DBEngine::BusyTimeout());
-    for (;;) {
+    for (int essais = 0;; ++essais) {
         int fd = ::open(file.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
         if (fd < 0) fd = ::open(file.constData(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) return nullptr; // a folder where nothing can be written: no station can change the file
@@ -93,11 +93,12 @@ std::unique_ptr<PresenceLock> PresenceLock::take(const QString& databasePath, bo
             QThread::msleep(10);
         }
         // The lock file of a temporary file may be removed by a clean-up between its opening and
-        // its lock: a lock on a file that no longer has the name guards nothing, so take it anew.
+        // its lock: a lock on a file that no longer has the name guards nothing, so take it anew
+        // (a few times at most: a file system whose inode numbers cannot be trusted keeps the first).
         struct stat held {
         }, named{};
-        if (::fstat(fd, &held) != 0 || ::stat(file.constData(), &named) != 0 || held.st_ino != named.st_ino ||
-            held.st_dev != named.st_dev) {
+        if (essais < 5 && (::fstat(fd, &held) != 0 || ::stat(file.constData(), &named) != 0 ||
+                           held.st_ino != named.st_ino || held.st_dev != named.st_dev)) {
             ::close(fd);
             lock->fd_ = -1;
             continue;
