@@ -85,6 +85,26 @@ EditeurDetail::EditeurDetail(QWidget* fenetre, const QString& titre, const Contr
     }
 }
 
+namespace {
+// What the window writes while it fills the frame is no change of the user's.
+struct Remplissage {
+    bool& r;
+    explicit Remplissage(bool& b) : r(b) { r = true; }
+    ~Remplissage() { r = false; }
+    Remplissage(const Remplissage&) = delete;
+    Remplissage& operator=(const Remplissage&) = delete;
+};
+} // namespace
+
+QString EditeurDetail::RefusMontre() {
+    return QStringLiteral("\x01");
+}
+
+void EditeurDetail::SuitTout() {
+    for (QLineEdit* z : c_.detail->findChildren<QLineEdit*>()) Suit(z);
+    for (QCheckBox* b : c_.detail->findChildren<QCheckBox*>()) Suit(b);
+}
+
 void EditeurDetail::Suit(QLineEdit* z) {
     connect(z, &QLineEdit::textChanged, this, &EditeurDetail::Marque);
 }
@@ -118,40 +138,39 @@ void EditeurDetail::montre(Mode mode, int ligne) {
 }
 
 void EditeurDetail::Nouveau() {
-    Garde(procedure(titre_, c_.nouveau, "_Click", "Nouveau"), [this] {
-        remplissage_ = true;
-        struct Fin {
-            bool& r;
-            ~Fin() { r = false; }
-        } fin{remplissage_};
-        if (c_.aSupprimer) {
-            // A new record is used by nothing.
-            c_.aSupprimer->setChecked(false);
-            c_.aSupprimer->setEnabled(false);
-        }
+    // The frame shows first, so that Vide can put the focus in it; what Vide writes marks nothing.
+    if (c_.aSupprimer) {
+        // A new record is used by nothing.
+        c_.aSupprimer->setChecked(false);
+        c_.aSupprimer->setEnabled(false);
+    }
+    montre(Mode::Creation, -1);
+    const bool ouvert = Garde(procedure(titre_, c_.nouveau, "_Click", "Nouveau"), [this] {
+        const Remplissage r(remplissage_);
         if (Vide) Vide();
-        montre(Mode::Creation, -1);
     });
+    if (!ouvert && Ouvert()) Ferme();
+    modifie_ = false;
 }
-
 bool EditeurDetail::OuvreCourante() {
     const int r = c_.grille ? ui::LigneCourante(c_.grille) : -1;
     return r >= 0 && Ouvre(r);
 }
 
 bool EditeurDetail::Ouvre(int ligne) {
-    return Garde(
+    if (c_.aSupprimer) c_.aSupprimer->setEnabled(true);
+    montre(Mode::Modification, ligne);
+    const bool ouvert = Garde(
         procedure(titre_, c_.grille, c_.ouverture == Ouverture::Clic ? "_Click" : "_DblClick", "Ouvre"), [&] {
-            remplissage_ = true;
-            struct Fin {
-                bool& r;
-                ~Fin() { r = false; }
-            } fin{remplissage_};
-            if (c_.aSupprimer) c_.aSupprimer->setEnabled(true);
-            if (Charge && !Charge(ligne)) return false;
-            montre(Mode::Modification, ligne);
-            return true;
+            const Remplissage r(remplissage_);
+            return !Charge || Charge(ligne);
         });
+    if (!ouvert) {
+        if (Ouvert()) Ferme();
+        return false;
+    }
+    modifie_ = false;
+    return Ouvert();
 }
 
 bool EditeurDetail::Ok() {
@@ -160,7 +179,7 @@ bool EditeurDetail::Ok() {
     return Garde(procedure(titre_, c_.ok, "_Click", "Ok"), [&] {
         const QString refus = Enregistre ? Enregistre(mode) : QString();
         if (!refus.isEmpty()) {
-            Message(refus);
+            if (refus != RefusMontre()) Message(refus);
             return false;
         }
         int ligne = ligne_;
@@ -191,6 +210,7 @@ void EditeurDetail::Ferme() {
     mode_ = Mode::Ferme;
     ligne_ = -1;
     modifie_ = false;
+    if (SurFermeture) SurFermeture();
 }
 
 } // namespace ModVOLYRA

@@ -104,22 +104,26 @@ public:
         Ouverture ouverture = Ouverture::DoubleClic;
         bool entree = false; // Enter on the grid opens the row too
         // Titles of the record frame in each mode; empty keeps its title.
-        QString legendeCreation, legendeModification;
+        QString legendeCreation{}, legendeModification{};
     };
 
     EditeurDetail(QWidget* fenetre, const QString& titre, const Controles& c);
 
-    // What the window does at each step. Vide fills the frame for a new record; Charge fills it
-    // from the row (false: not opened); Enregistre reads the frame and calls the rule (the
-    // refusal text, or "" once saved); Apres runs once saved (the window updates its grid),
-    // before the frame closes; Supprime asks and deletes (true once deleted: the frame closes).
+    // What the window does at each step, the frame shown already (the focus may go into it):
+    // Vide fills it for a new record (it may close it with Ferme when nothing can be created);
+    // Charge fills it from the row (false: not opened); Enregistre reads the frame and calls the
+    // rule (the refusal text, RefusMontre() when the window told the user itself, or "" once
+    // saved); Apres runs once saved (the window updates its grid), before the frame closes;
+    // Supprime asks and deletes (true once deleted: the frame closes).
     std::function<void()> Vide;
     std::function<bool(int ligne)> Charge;
     std::function<QString(Mode mode)> Enregistre;
     std::function<void(Mode mode, int ligne)> Apres;
     std::function<bool(int ligne)> Supprime;
-    // Runs when the user changes a tracked control (the window's own "modified" mark).
+    // Runs when the user changes a tracked control (the window's own "modified" mark), and when
+    // the frame closes (saved, cancelled or left).
     std::function<void()> SurModification;
+    std::function<void()> SurFermeture;
 
     Mode ModeCourant() const { return mode_; }
     bool Ouvert() const { return mode_ != Mode::Ferme; }
@@ -133,6 +137,10 @@ public:
     void Suit(QCheckBox* b);
     void Suit(QComboBox* c);
     void Suit(QPlainTextEdit* t);
+    // Every box and check box of the record frame.
+    void SuitTout();
+    // The refusal the window has shown itself (a question answered No, a message of its own).
+    static QString RefusMontre();
     void Marque();
     void EffaceMarque() { modifie_ = false; }
 
