@@ -39,6 +39,9 @@ using namespace VolyraRegistrations;
 using ModGestionErr::EcritLog;
 using ModVOLYRA::Db;
 using ModVOLYRA::DbTravail;
+using ui::Etiquette;
+using ui::FiltreTouches;
+using ui::Zone;
 
 namespace VolyraRegistrations {
 void ListeDeroulante::showPopup() {
@@ -141,12 +144,12 @@ void Voly_Ins::Dessine() {
     setStyleSheet(QStringLiteral("Voly_Ins { background-color: #008000; }"));
     setAttribute(Qt::WA_StyledBackground);
     setFont(ui::PoliceQt({QStringLiteral("MS Sans Serif"), 8.25, true}, font()));
-    Label1 = ui::Etiquette(this, QStringLiteral("Eleveur"), 120, 120, 975, 255, u"Label1");
+    Label1 = Etiquette(this, QStringLiteral("Eleveur"), 120, 120, 975, 255, u"Label1");
     CmbEle = new ListeDeroulante(this);
     CmbEle->setEditable(true);
     CmbEle->setInsertPolicy(QComboBox::NoInsert);
     f.Place(CmbEle, u"CmbEle", 1200, 120, 3615, 315);
-    LblEleveur = ui::Etiquette(this, {}, 0, 0, 5775, 495, u"LblEleveur");
+    LblEleveur = Etiquette(this, {}, 0, 0, 5775, 495, u"LblEleveur");
     LblEleveur->setStyleSheet(QStringLiteral("color: white;"));
     LblEleveur->hide();
     CmdAnimaux =
@@ -196,34 +199,34 @@ void Voly_Ins::Dessine() {
     Tab1->addTab(p0, QStringLiteral("Prix/Paiement"));
     Tab1->addTab(p1, QStringLiteral("Texte/Expedition"));
     Tab1->addTab(p2, QStringLiteral("Nbr de Caisse"));
-    ui::Etiquette(p0, QStringLiteral("Prix Perçu"), 120, 120, 1400, 255);
-    TxtPrP = ui::Zone(p0, u"TxtPrP", 1600, 120, 1200, 315);
-    ui::Etiquette(p0, QStringLiteral("Don/Inscr."), 120, 480, 1400, 255);
-    TxtDon = ui::Zone(p0, u"TxtDon", 1600, 480, 1200, 315);
-    LblValeur = ui::Etiquette(p0, QStringLiteral("Valeur"), 120, 840, 1400, 255, u"LblValeur");
-    TxtValeur = ui::Zone(p0, u"TxtValeur", 1600, 840, 1200, 315);
-    ui::Etiquette(p0, QStringLiteral("Code Devise"), 120, 1200, 1400, 255);
+    Etiquette(p0, QStringLiteral("Prix Perçu"), 120, 120, 1400, 255);
+    TxtPrP = Zone(p0, u"TxtPrP", 1600, 120, 1200, 315);
+    Etiquette(p0, QStringLiteral("Don/Inscr."), 120, 480, 1400, 255);
+    TxtDon = Zone(p0, u"TxtDon", 1600, 480, 1200, 315);
+    LblValeur = Etiquette(p0, QStringLiteral("Valeur"), 120, 840, 1400, 255, u"LblValeur");
+    TxtValeur = Zone(p0, u"TxtValeur", 1600, 840, 1200, 315);
+    Etiquette(p0, QStringLiteral("Code Devise"), 120, 1200, 1400, 255);
     CmbDevise[0] = ui::Forme(p0).Ajoute<QComboBox>(u"CmbDevise0", 1600, 1200, 2500, 315);
-    ui::Etiquette(p0, QStringLiteral("Prix Du :"), 3000, 120, 1100, 255);
-    LblPrD = ui::Etiquette(p0, QStringLiteral("0"), 4100, 120, 1300, 255, u"LblPrD");
-    ui::Etiquette(p0, QStringLiteral("Prix Total :"), 3000, 480, 1100, 255);
-    LblPrT = ui::Etiquette(p0, QStringLiteral("0"), 4100, 480, 1300, 255, u"LblPrT");
-    ui::Etiquette(p1, QStringLiteral("Texte Libre"), 120, 120, 1400, 255);
-    TxtTxt = ui::Zone(p1, u"TxtTxt", 1600, 120, 3000, 315, 30);
-    ui::Etiquette(p1, QStringLiteral("Groupage"), 120, 480, 1400, 255);
+    Etiquette(p0, QStringLiteral("Prix Du :"), 3000, 120, 1100, 255);
+    LblPrD = Etiquette(p0, QStringLiteral("0"), 4100, 120, 1300, 255, u"LblPrD");
+    Etiquette(p0, QStringLiteral("Prix Total :"), 3000, 480, 1100, 255);
+    LblPrT = Etiquette(p0, QStringLiteral("0"), 4100, 480, 1300, 255, u"LblPrT");
+    Etiquette(p1, QStringLiteral("Texte Libre"), 120, 120, 1400, 255);
+    TxtTxt = Zone(p1, u"TxtTxt", 1600, 120, 3000, 315, 30);
+    Etiquette(p1, QStringLiteral("Groupage"), 120, 480, 1400, 255);
     CmbGrp = new ListeDeroulante(p1);
     CmbGrp->setEditable(true);
     CmbGrp->setInsertPolicy(QComboBox::NoInsert);
     ui::Forme(p1).Place(CmbGrp, u"CmbGrp", 1600, 480, 3000, 315);
-    ui::Etiquette(p1, QStringLiteral("Mode Envoi"), 120, 840, 1400, 255);
+    Etiquette(p1, QStringLiteral("Mode Envoi"), 120, 840, 1400, 255);
     CmbMode[0] = ui::Forme(p1).Ajoute<QComboBox>(u"CmbMode0", 1600, 840, 3000, 315);
-    ui::Etiquette(p1, QStringLiteral("Mode Retour"), 120, 1200, 1400, 255);
+    Etiquette(p1, QStringLiteral("Mode Retour"), 120, 1200, 1400, 255);
     CmbMode[1] = ui::Forme(p1).Ajoute<QComboBox>(u"CmbMode1", 1600, 1200, 3000, 315);
-    ui::Etiquette(p2, QStringLiteral("Nbr Caisse"), 120, 120, 1400, 255);
-    TxtNbCaisse = ui::Zone(p2, u"TxtNbCaisse", 1600, 120, 1200, 315);
-    ui::Etiquette(p2, QStringLiteral("Nbr Cage"), 120, 480, 1400, 255);
-    LblNbCage = ui::Etiquette(p2, QStringLiteral("0"), 1600, 480, 1200, 255, u"LblNbCage");
-    LblIns = ui::Etiquette(p2, {}, 120, 840, 5000, 255, u"LblIns");
+    Etiquette(p2, QStringLiteral("Nbr Caisse"), 120, 120, 1400, 255);
+    TxtNbCaisse = Zone(p2, u"TxtNbCaisse", 1600, 120, 1200, 315);
+    Etiquette(p2, QStringLiteral("Nbr Cage"), 120, 480, 1400, 255);
+    LblNbCage = Etiquette(p2, QStringLiteral("0"), 1600, 480, 1200, 255, u"LblNbCage");
+    LblIns = Etiquette(p2, {}, 120, 840, 5000, 255, u"LblIns");
 
     Frame3 = f.Ajoute<QGroupBox>(u"Frame3", 3700, 350, 7095, 7095, QStringLiteral("Gratuit"));
     Frame3->setAutoFillBackground(true);
@@ -231,36 +234,35 @@ void Voly_Ins::Dessine() {
     {
         QWidget* p = Frame3;
         ui::Forme c(p);
-        ui::Etiquette(p, QStringLiteral("Animal"), 120, 360, 1000, 255);
+        Etiquette(p, QStringLiteral("Animal"), 120, 360, 1000, 255);
         CmbAni = new ListeDeroulante(p);
         CmbAni->setEditable(true);
         CmbAni->setInsertPolicy(QComboBox::NoInsert);
         c.Place(CmbAni, u"CmbAni", 1200, 300, 5700, 315);
-        ui::Etiquette(p, QStringLiteral("ou Code"), 120, 760, 1000, 255);
-        TxtCode = ui::Zone(p, u"TxtCode", 1200, 720, 1000, 315, 6);
+        Etiquette(p, QStringLiteral("ou Code"), 120, 760, 1000, 255);
+        TxtCode = Zone(p, u"TxtCode", 1200, 720, 1000, 315, 6);
         CmdRecherche =
             c.Ajoute<QPushButton>(u"CmdRecherche", 2300, 690, 1200, 375, QStringLiteral("Recherche"));
-        LblRace = ui::Etiquette(p, {}, 3600, 760, 3300, 255, u"LblRace");
-        LblNom = ui::Etiquette(p, {}, 1200, 1100, 5700, 495, u"LblNom");
-        ui::Etiquette(p, QStringLiteral("Taille Cage"), 120, 1720, 1000, 255);
+        LblRace = Etiquette(p, {}, 3600, 760, 3300, 255, u"LblRace");
+        LblNom = Etiquette(p, {}, 1200, 1100, 5700, 495, u"LblNom");
+        Etiquette(p, QStringLiteral("Taille Cage"), 120, 1720, 1000, 255);
         CmbTaille = c.Ajoute<QComboBox>(u"CmbTaille", 1200, 1680, 2500, 315);
         CmbTaille->setEditable(true);
         CmbTaille->setInsertPolicy(QComboBox::NoInsert);
-        ui::Etiquette(p, QStringLiteral("Prix Vente"), 3800, 1720, 1100, 255);
-        TxtPrv = ui::Zone(p, u"TxtPrv", 5000, 1680, 1200, 315);
-        LblNCage[0] =
-            ui::Etiquette(p, QStringLiteral("Numero de Cage = "), 120, 2120, 1700, 255, u"LblNCage0");
-        LblNCage[1] = ui::Etiquette(p, {}, 1850, 2120, 1000, 255, u"LblNCage1");
+        Etiquette(p, QStringLiteral("Prix Vente"), 3800, 1720, 1100, 255);
+        TxtPrv = Zone(p, u"TxtPrv", 5000, 1680, 1200, 315);
+        LblNCage[0] = Etiquette(p, QStringLiteral("Numero de Cage = "), 120, 2120, 1700, 255, u"LblNCage0");
+        LblNCage[1] = Etiquette(p, {}, 1850, 2120, 1000, 255, u"LblNCage1");
         LblNCage[0]->hide();
         LblNCage[1]->hide();
-        ui::Etiquette(p, QStringLiteral("Type Cage"), 120, 2520, 1000, 255);
+        Etiquette(p, QStringLiteral("Type Cage"), 120, 2520, 1000, 255);
         CmbType = c.Ajoute<QComboBox>(u"CmbType", 1200, 2480, 2500, 315);
-        ui::Etiquette(p, QStringLiteral("Code Devise"), 3800, 2520, 1100, 255)->hide();
+        Etiquette(p, QStringLiteral("Code Devise"), 3800, 2520, 1100, 255)->hide();
         CmbDevise[1] = c.Ajoute<QComboBox>(u"CmbDevise1", 5000, 2480, 1900, 315);
         CmbDevise[1]->hide();
         CmbDevise[1]->setEnabled(false);
-        LblCollec = ui::Etiquette(p, QStringLiteral("N° Collection :"), 120, 2920, 1500, 255, u"LblCollec");
-        TxtNCollec = ui::Zone(p, u"TxtNCollec", 1700, 2880, 800, 315);
+        LblCollec = Etiquette(p, QStringLiteral("N° Collection :"), 120, 2920, 1500, 255, u"LblCollec");
+        TxtNCollec = Zone(p, u"TxtNCollec", 1700, 2880, 800, 315);
         CmdDefaut = c.Ajoute<QPushButton>(u"CmdDefaut", 3800, 2880, 1500, 375, QStringLiteral("par Defaut"));
         OuiNon(p, u"FrameGrt", QStringLiteral("Gratuit"), OptGrt, 120, 3400, "OptGrt");
         OuiNon(p, u"FrameJeune", QStringLiteral("Jeune"), OptJeune, 2400, 3400, "OptJeune");
@@ -315,7 +317,7 @@ void Voly_Ins::Dessine() {
     connect(TxtCode, &QLineEdit::textChanged, this, [this](const QString& t) {
         if (t.size() == 6) TxtCode_DblClick();
     });
-    ui::FiltreTouches(TxtCode, [](int& k) { return ModVOLYRA::FiltreChiffre(k); });
+    FiltreTouches(TxtCode, [](int& k) { return ModVOLYRA::FiltreChiffre(k); });
     // The kit's boxes select their text on focus; leaving the code box looks the race up.
     AuFocus(TxtCode, {}, [this] {
         if (TxtCode->text().size() == 6) TxtCode_DblClick();
@@ -329,7 +331,7 @@ void Voly_Ins::Dessine() {
         };
     };
     for (QLineEdit* z : {TxtDon, TxtValeur, TxtPrP, TxtNbCaisse, TxtPrv, TxtNCollec}) {
-        ui::FiltreTouches(z, [](int& k) { return ModVOLYRA::FiltreNumDecimal(k); });
+        FiltreTouches(z, [](int& k) { return ModVOLYRA::FiltreNumDecimal(k); });
         const bool affiche = z == TxtDon || z == TxtValeur;
         if (z != TxtNCollec) AuFocus(z, {}, montantQuitte(z, affiche));
     }
