@@ -1233,52 +1233,47 @@ void Voly_Ins::CmdAnn2_Click() {
 bool Voly_Ins::CmdValide_Click() {
     const QString titre = kNom + QStringLiteral(".CmdValide_Click");
     bool fait = false;
-    const bool fini = ModGestionErr::Etapes(
-        titre, {[&] {
-            ControleInscription c;
-            c.codeEle = CodeEleCourant;
-            if (CmbDevise[0]->currentIndex() > -1) c.devise = CmbDevise[0]->currentText();
-            c.groupe = CmbGrp->currentText();
-            c.ctrlGPE = Param.ctrlGPE;
-            c.ctrlCollec = ModVOLYRA::CtrlCollec;
-            if (const std::optional<Refus> r = VerifieInscription(Db, DbTravail, c)) {
-                Message(r->texte, ui::vbOKOnly,
-                        r->aide ? QStringLiteral("Validation inscription") : QString());
-                return;
-            }
-            // The money boxes are read before anything is written: a text that is no number stops the save.
-            for (QLineEdit* z : {TxtPrP, TxtDon, TxtValeur, TxtNbCaisse})
-                if (z->text().isEmpty()) z->setText(QStringLiteral("0"));
-            SaisieInscription si;
-            const std::array<std::pair<QLineEdit*, dao::Currency*>, 3> montants = {
-                {{TxtPrP, &si.prp}, {TxtDon, &si.don}, {TxtValeur, &si.valeur}}};
-            for (const auto& [zone, cible] : montants) {
-                const std::optional<dao::Currency> m = Montant(zone->text());
-                if (!m)
-                    throw ModGestionErr::Erreur(13, QStringLiteral("Type incompatible"), zone->objectName());
-                *cible = *m;
-            }
-            bool ok = false;
-            si.nbc = TxtNbCaisse->text().trimmed().toInt(&ok);
-            if (!ok || si.nbc < -32768 || si.nbc > 32767)
-                throw ModGestionErr::Erreur(13, QStringLiteral("Type incompatible"),
-                                            TxtNbCaisse->objectName());
-            si.codeEle = CodeEleCourant;
-            si.tarif = Param.tarif;
-            si.devise = CmbDevise[0]->currentIndex() > -1 ? CmbDevise[0]->currentText().left(2) : QString();
-            si.txt = TxtTxt->text();
-            si.groupe = CmbGrp->currentText();
-            si.modeExp = CmbMode[0]->currentText().isEmpty() ? 0 : CmbMode[0]->currentData().toInt();
-            si.modeRet = CmbMode[1]->currentText().isEmpty() ? 0 : CmbMode[1]->currentData().toInt();
-            for (int r = 1; r < Grid->Rows(); ++r)
-                si.lignes.push_back(Grid->TextMatrix(r, ColonneCageID()).toInt());
-            ui::Sablier sablier;
-            const BilanSauvegarde b = SauveInscription(Db, DbTravail, si);
-            if (b.nouvelle && OptCharge[2]->isChecked()) CmbEle->addItem(b.nom);
-            fait = true;
-            if (const QString avis = AvisAutrePoste(b); !avis.isEmpty()) Message(avis);
-        }});
-    if (!fini) ui::PointeurNormal();
+    ModVOLYRA::Garde(titre, [&] {
+        ControleInscription c;
+        c.codeEle = CodeEleCourant;
+        if (CmbDevise[0]->currentIndex() > -1) c.devise = CmbDevise[0]->currentText();
+        c.groupe = CmbGrp->currentText();
+        c.ctrlGPE = Param.ctrlGPE;
+        c.ctrlCollec = ModVOLYRA::CtrlCollec;
+        if (const std::optional<Refus> r = VerifieInscription(Db, DbTravail, c)) {
+            Message(r->texte, ui::vbOKOnly, r->aide ? QStringLiteral("Validation inscription") : QString());
+            return;
+        }
+        // The money boxes are read before anything is written: a text that is no number stops the save.
+        for (QLineEdit* z : {TxtPrP, TxtDon, TxtValeur, TxtNbCaisse})
+            if (z->text().isEmpty()) z->setText(QStringLiteral("0"));
+        SaisieInscription si;
+        const std::array<std::pair<QLineEdit*, dao::Currency*>, 3> montants = {
+            {{TxtPrP, &si.prp}, {TxtDon, &si.don}, {TxtValeur, &si.valeur}}};
+        for (const auto& [zone, cible] : montants) {
+            const std::optional<dao::Currency> m = Montant(zone->text());
+            if (!m) throw ModGestionErr::Erreur(13, QStringLiteral("Type incompatible"), zone->objectName());
+            *cible = *m;
+        }
+        bool ok = false;
+        si.nbc = TxtNbCaisse->text().trimmed().toInt(&ok);
+        if (!ok || si.nbc < -32768 || si.nbc > 32767)
+            throw ModGestionErr::Erreur(13, QStringLiteral("Type incompatible"), TxtNbCaisse->objectName());
+        si.codeEle = CodeEleCourant;
+        si.tarif = Param.tarif;
+        si.devise = CmbDevise[0]->currentIndex() > -1 ? CmbDevise[0]->currentText().left(2) : QString();
+        si.txt = TxtTxt->text();
+        si.groupe = CmbGrp->currentText();
+        si.modeExp = CmbMode[0]->currentText().isEmpty() ? 0 : CmbMode[0]->currentData().toInt();
+        si.modeRet = CmbMode[1]->currentText().isEmpty() ? 0 : CmbMode[1]->currentData().toInt();
+        for (int r = 1; r < Grid->Rows(); ++r)
+            si.lignes.push_back(Grid->TextMatrix(r, ColonneCageID()).toInt());
+        ui::Sablier sablier;
+        const BilanSauvegarde b = SauveInscription(Db, DbTravail, si);
+        if (b.nouvelle && OptCharge[2]->isChecked()) CmbEle->addItem(b.nom);
+        fait = true;
+        if (const QString avis = AvisAutrePoste(b); !avis.isEmpty()) Message(avis);
+    });
     if (!fait) return false;
     FicheModifiee = false;
     CmdAnn_Click();
@@ -1480,14 +1475,8 @@ void EnImpression(QWidget* fenetre, const std::function<void(ModVOLYRA::EnProgre
 
 void Voly_Ins::CmdPrint_Click() {
     const QString titre = kNom + QStringLiteral(".CmdPrint_Click");
-    const auto demande = [&titre](const ModGestionErr::InfoErreur& e) {
-        ui::PointeurNormal();
-        return ModVOLYRA::RepMsg(
-            QStringLiteral("Erreur N° %1\n%2\n%3").arg(e.Number).arg(e.Description, e.Source), titre,
-            ui::MessageAbandonnerReessayer);
-    };
     const EtapeImpression etape = [&](const std::function<void()>& f) {
-        return ModGestionErr::Etapes(titre, {f}, demande);
+        return ModVOLYRA::Garde(titre, f, ModVOLYRA::Reprise::Permise, ModVOLYRA::DemandeMessage(titre));
     };
     // The lines as they stand on screen, saved or not.
     TextesGrille grille;

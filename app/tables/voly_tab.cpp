@@ -30,7 +30,7 @@
 #include <QTabWidget>
 
 using namespace VolyraTables;
-using namespace VolyraTables::Fenetre;
+using namespace ui;
 
 namespace {
 const QStringList LegendesOnglets{

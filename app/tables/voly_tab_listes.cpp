@@ -28,7 +28,7 @@
 #include <QPushButton>
 
 using namespace VolyraTables;
-using namespace VolyraTables::Fenetre;
+using namespace ui;
 
 namespace {
 dao::Database& db() {

@@ -68,8 +68,3 @@ void FiltreTouches(QLineEdit* zone, std::function<int(int&)> filtre, const QStri
 void SelectionAuFocus(QLineEdit* zone);
 
 } // namespace ui
-
-// The old name of these helpers, for the windows that have not moved to the kit yet.
-namespace VolyraTables {
-namespace Fenetre = ::ui;
-}
