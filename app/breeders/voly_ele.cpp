@@ -381,9 +381,12 @@ void Voly_Ele::Charge() {
         garde(QStringLiteral("Form_Load"), [this] { chargeSocietes(); });
         return;
     }
+    // The places of the first load; later the window keeps those its resizing gave.
+    const bool premiere = !charge_;
+    charge_ = true;
     std::vector<ModGestionErr::Etape> etapes = {
-        [this] {
-            ui::Forme::Deplace(TrV, 0, 330, 5415, 6465);
+        [this, premiere] {
+            if (premiere) ui::Forme::Deplace(TrV, 0, 330, 5415, 6465);
             TrV->hide();
             TxtMrg->setText(LitTables(PM, QStringLiteral("ElePrtMrg"), 1, 0).toString());
             TxtEspace->setText(LitTables(PM, QStringLiteral("ElePrtEspa"), 1, 0).toString());
@@ -403,15 +406,17 @@ void Voly_Ele::Charge() {
             choisis(OptLstTag1, LitTables(PM, QStringLiteral("Tag1"), 1, 2));
             choisis(OptLstTag2, LitTables(PM, QStringLiteral("Tag2"), 1, 2));
         },
-        [this] {
+        [this, premiere] {
             const bool mail = ModFonction::FichierExiste(ModPostRunner2::PgmPostRunner);
             ChkPJ->setVisible(mail);
             MnuEleMail->setVisible(mail);
             ChkPJ->setChecked(false);
             ChkPJ->setEnabled(false);
             LblCode->setText(QStringLiteral("0"));
-            ui::Forme::Deplace(Frame1, 120, 240, 9495, 8775);
-            ui::Forme::Deplace(FrameSelect, 120, 960, 9495, 5415);
+            if (premiere) {
+                ui::Forme::Deplace(Frame1, 120, 240, 9495, 8775);
+                ui::Forme::Deplace(FrameSelect, 120, 960, 9495, 5415);
+            }
             TriOption = TriLu(LitTables(PM, QStringLiteral("EleChkSoc"), 1, 1));
             OptTri[TriOption]->setChecked(true);
         },
@@ -439,8 +444,6 @@ void Voly_Ele::Charge() {
         },
     };
     ModGestionErr::Etapes(Nom + QStringLiteral(".Form_Load"), etapes);
-    ui::Forme::Deplace(Frame1, 5535, 330, 9495, 8775);
-    ui::Forme::Deplace(FrameSelect, 5535, 960, 9495, 5415);
     ui::PointeurNormal();
 }
 
@@ -716,7 +719,6 @@ void Voly_Ele::lie() {
                            .ouverture = Editeur::Ouverture::Aucune,
                            .legendeCreation = QStringLiteral("Création"),
                            .legendeModification = QStringLiteral("Modification")});
-    detail_->SuitTout();
     detail_->Vide = [this] {
         DatesModifiees = false;
         LblCode->hide();

@@ -157,6 +157,7 @@ private:
     // The record just saved, for the tree.
     std::pair<VolyraBreeders::Fiche, VolyraBreeders::Enregistrement> enregistree_;
     bool chargeEchouee_ = false;
+    bool charge_ = false; // the first load has run
     int codeCourant_ = 0;
     bool achatFiche_ = false;
 };
