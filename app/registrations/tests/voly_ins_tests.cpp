@@ -175,6 +175,35 @@ TEST_F(Fenetre, TheLineEditorChecksWritesAndMovesTheCounters) {
     EXPECT_EQ(w.LblPrD->text(), "6,12"); // 4 + 2,125 for a member: 612,5 cents go to the even 612
 }
 
+// With "Retour aprés Validation" at Non a saved line leaves the editor open on the next line's
+// work row, which Annuler takes away; Enter on the grid opens a line as a double-click does.
+TEST_F(Fenetre, AddingWithoutReturnKeepsTheEditorOpenForTheNextLine) {
+    Voly_Ins& w = ouvreFenetre();
+    choisit("DUPONT Jean");
+    w.MnuGriAdd_Click();
+    EXPECT_EQ(w.Frame3->title(), "Ajout");
+    w.OptLier[0]->setChecked(true);
+    w.TxtCode->setText("110101");
+    w.CmbTaille->setCurrentIndex(0);
+    w.CmbType->setCurrentIndex(0);
+    w.CmdValide2_Click();
+    EXPECT_TRUE(w.Frame3->isVisible());
+    EXPECT_FALSE(w.Frame1->isEnabled());
+    EXPECT_EQ(w.NbrLigne, 1);
+    EXPECT_EQ(lignesTravail(), 2);
+    w.CmdAnn2_Click();
+    EXPECT_FALSE(w.Frame3->isVisible());
+    EXPECT_TRUE(w.Frame1->isEnabled());
+    EXPECT_EQ(lignesTravail(), 1);
+    w.Grid->SetRow(1);
+    emit w.Grid->KeyDown(13, 0);
+    EXPECT_TRUE(w.Frame3->isVisible());
+    EXPECT_EQ(w.Frame3->title(), "Modification");
+    EXPECT_EQ(w.TxtCode->text(), "110101");
+    w.CmdAnn2_Click();
+    EXPECT_EQ(lignesTravail(), 1);
+}
+
 // The amount due stored is the rules' own from the lines written: counters and amount of the window
 // gone wrong change nothing of it.
 TEST_F(Fenetre, TheStoredFeeComesFromTheLinesSavedNotFromTheWindowsCounters) {
