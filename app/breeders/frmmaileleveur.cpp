@@ -1,10 +1,12 @@
 #include "app/breeders/frmmaileleveur.h"
 
 #include "core/app/etat.h"
+#include "core/app/fenetre.h"
 #include "core/common/fonction.h"
 #include "core/common/gestionerr.h"
 #include "core/common/globals.h"
 #include "core/common/postrunner.h"
+#include "platform/ui/barreetat.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/forme.h"
 
@@ -14,14 +16,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QStatusBar>
 
 using namespace VolyraBreeders;
 
 namespace {
 bool question(const QString& texte) {
-    return ui::dialogs().MsgBox(texte, ui::vbYesNo + ui::vbQuestion, ModVOLYRA::TitreApplication()) ==
-           ui::vbYes;
+    return ModVOLYRA::Message(texte, ui::vbYesNo + ui::vbQuestion) == ui::vbYes;
 }
 } // namespace
 
@@ -45,18 +45,18 @@ frmMailEleveur::frmMailEleveur(const QString& racine, Destinataires liste, QWidg
     HsTempo->setPageStep(30);
     CmdOk = f.Ajoute<QPushButton>("CmdOk", 4800, 5300, 1700, 450, QStringLiteral("OK"));
     CmdAnn = f.Ajoute<QPushButton>("CmdAnn", 6800, 5300, 1700, 450, QStringLiteral("Annuler"));
-    Stb1 = f.Ajoute<QStatusBar>("Stb1", 0, 6000, 9000, 330);
+    Stb1 = f.Ajoute<ui::BarreEtat>("Stb1", 0, 6000, 9000, 330);
     connect(CmdAdd, &QPushButton::clicked, this, [this] { CmdAdd_Click(); });
     connect(CmdOk, &QPushButton::clicked, this, [this] { CmdOk_Click(); });
     connect(CmdAnn, &QPushButton::clicked, this, &QDialog::reject);
 
-    ModGestionErr::Etapes(QStringLiteral("frmMailEleveur.Form_Load"), {[this] {
-                              const ParametresMail p = LitParametresMail(RacinePrm);
-                              TxtExped->setText(p.Expediteur);
-                              TxtSujet->setText(p.Sujet);
-                              TxtMail->setPlainText(p.Texte);
-                              HsTempo->setValue(p.Attente);
-                          }});
+    ModVOLYRA::Garde(QStringLiteral("frmMailEleveur.Form_Load"), [this] {
+        const ParametresMail p = LitParametresMail(RacinePrm);
+        TxtExped->setText(p.Expediteur);
+        TxtSujet->setText(p.Sujet);
+        TxtMail->setPlainText(p.Texte);
+        HsTempo->setValue(p.Attente);
+    });
     NbrMail = 0;
     if (liste_.empty()) {
         CmdOk->setEnabled(false);
@@ -112,9 +112,8 @@ void frmMailEleveur::CmdOk_Click() {
             QStringList adresses;
             for (const Destinataire& d : liste_)
                 if (d.Valide()) adresses << d.Mail;
-            ui::dialogs().MsgBox(QStringLiteral("Erreur Appel PostRunner3\r\n\r\nMails non envoyés :\r\n") +
-                                     adresses.join(QStringLiteral("\r\n")),
-                                 ui::vbOKOnly, ModVOLYRA::TitreApplication());
+            ModVOLYRA::Message(QStringLiteral("Erreur Appel PostRunner3\r\n\r\nMails non envoyés :\r\n") +
+                               adresses.join(QStringLiteral("\r\n")));
         }
     }
     ui::PointeurNormal();

@@ -2,6 +2,7 @@
 // frmMailEleveur "Parametrage mail éleveur": one e-mail with an optional attachment to every
 // recipient of a list that the caller hands over, as one mail order for the mail program.
 #include "app/breeders/mailmasse.h"
+#include "platform/ui/barreetat.h"
 
 #include <QDialog>
 
@@ -9,7 +10,6 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QScrollBar;
-class QStatusBar;
 
 class frmMailEleveur : public QDialog {
     Q_OBJECT
@@ -27,7 +27,7 @@ public:
     QPlainTextEdit* TxtMail = nullptr;
     QPushButton *CmdAdd = nullptr, *CmdOk = nullptr, *CmdAnn = nullptr;
     QScrollBar* HsTempo = nullptr;
-    QStatusBar* Stb1 = nullptr;
+    ui::BarreEtat* Stb1 = nullptr;
 
     void CmdAdd_Click();
     void CmdOk_Click();

@@ -6,6 +6,7 @@
 #include "app/breeders/voly_mem.h"
 #include "core/app/documents.h"
 #include "core/app/etat.h"
+#include "core/app/fenetre.h"
 #include "core/app/fin.h"
 #include "core/app/formats.h"
 #include "core/app/impression.h"
@@ -19,6 +20,7 @@
 #include "core/common/globals.h"
 #include "core/common/postrunner.h"
 #include "platform/print/printer.h"
+#include "platform/ui/controles.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/forme.h"
 
@@ -44,36 +46,29 @@
 using namespace VolyraBreeders;
 using ModVOLYRA::EcritTables;
 using ModVOLYRA::LitTables;
+using ModVOLYRA::Message;
 
 namespace {
 
 const QString Nom = QStringLiteral("Voly_Ele");
 const QString PM = QStringLiteral("PM");
 
-void message(const QString& texte) {
-    ui::dialogs().MsgBox(texte, ui::vbOKOnly, ModVOLYRA::TitreApplication());
+// A handler under the window's guard: an error goes to the central dialog, Retry runs it again.
+bool garde(const QString& procedure, const std::function<void()>& f) {
+    return ModVOLYRA::Garde(Nom + QLatin1Char('.') + procedure, f);
 }
 
-// Runs a handler; an error goes to the central dialog under the window's title, Retry runs it
-// again.
-void garde(const QString& procedure, const std::function<void()>& f) {
-    ModGestionErr::Etapes(Nom + QLatin1Char('.') + procedure, {f});
-    ui::PointeurNormal();
+std::array<QRadioButton*, 2> ouiNon(QWidget* cadre, const QString& nom, int haut) {
+    return {ui::Option(cadre, QString(nom + QStringLiteral("0")), QStringLiteral("Non"), 840, haut, 700),
+            ui::Option(cadre, QString(nom + QStringLiteral("1")), QStringLiteral("Oui"), 120, haut, 700)};
 }
 
-std::array<QRadioButton*, 2> ouiNon(ui::Forme& f, const QString& nom, int haut) {
-    return {f.Ajoute<QRadioButton>(QString(nom + QStringLiteral("0")), 840, haut, 700, 255,
-                                   QStringLiteral("Non")),
-            f.Ajoute<QRadioButton>(QString(nom + QStringLiteral("1")), 120, haut, 700, 255,
-                                   QStringLiteral("Oui"))};
-}
-
-std::array<QRadioButton*, 3> nonOuiTous(ui::Forme& f, const QString& nom) {
-    return {
-        f.Ajoute<QRadioButton>(QString(nom + QStringLiteral("0")), 120, 240, 700, 255, QStringLiteral("Non")),
-        f.Ajoute<QRadioButton>(QString(nom + QStringLiteral("1")), 820, 240, 700, 255, QStringLiteral("Oui")),
-        f.Ajoute<QRadioButton>(QString(nom + QStringLiteral("2")), 1520, 240, 700, 255,
-                               QStringLiteral("Tous"))};
+std::array<QRadioButton*, 3> nonOuiTous(QWidget* cadre, const QString& nom) {
+    const QString legendes[] = {QStringLiteral("Non"), QStringLiteral("Oui"), QStringLiteral("Tous")};
+    std::array<QRadioButton*, 3> g{};
+    for (int i = 0; i < 3; ++i)
+        g[i] = ui::Option(cadre, QString(nom + QString::number(i)), legendes[i], 120 + 700 * i, 240, 700);
+    return g;
 }
 
 int choisi(const std::array<QRadioButton*, 3>& g) {
@@ -87,10 +82,6 @@ void choisis(const std::array<QRadioButton*, 3>& g, const QVariant& v) {
     g[i >= 0 && i <= 2 ? i : Tous]->setChecked(true);
 }
 
-void ouiNonCoche(const std::array<QRadioButton*, 2>& g, bool oui) {
-    g[oui ? 1 : 0]->setChecked(true);
-}
-
 // Enter moves to the next box, as the record frame's boxes do.
 void suivant(QLineEdit* de, QWidget* vers) {
     QObject::connect(de, &QLineEdit::returnPressed, vers, [vers] { vers->setFocus(); });
@@ -101,7 +92,12 @@ void suivant(QLineEdit* de, QWidget* vers) {
 Voly_Ele::Voly_Ele(QWidget* parent, bool retourInscription)
     : QWidget(parent), RetourInscription(retourInscription) {
     Dessine();
-    Form_Load();
+    lie();
+    Charge();
+    // Placed as the window opens: the frames stand to the right of the tree.
+    ui::Forme::Deplace(Frame1, 5535, 330, 9495, 8775);
+    ui::Forme::Deplace(FrameSelect, 5535, 960, 9495, 5415);
+    if (!RetourInscription) setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 Voly_Ele::~Voly_Ele() = default;
@@ -136,7 +132,6 @@ void Voly_Ele::Dessine() {
     CmdListe = f.Ajoute<QPushButton>("CmdListe", 7200, 9000, 1500, 495, QStringLiteral("&Liste"));
     CmdFermer = f.Ajoute<QPushButton>("CmdFermer", 12000, 9000, 1500, 495, QStringLiteral("&Fermer"));
     CmdQuit = f.Ajoute<QPushButton>("CmdQuit", 13600, 9000, 1500, 495, QStringLiteral("&Quitter"));
-    connect(CmdNew, &QPushButton::clicked, this, [this] { CmdNew_Click(); });
     connect(CmdListe, &QPushButton::clicked, this, [this] { MnuEleImp_Click(); });
     connect(CmdFermer, &QPushButton::clicked, this, [this] { CmdFermer_Click(); });
     connect(CmdQuit, &QPushButton::clicked, this, [this] { CmdQuit_Click(); });
@@ -198,18 +193,15 @@ void Voly_Ele::dessineFiche() {
     FrmEle = f.Ajoute<QGroupBox>("Frm6", 120, 4800, 2800, 900, QStringLiteral("Eleveur"));
     FrmAch = f.Ajoute<QGroupBox>("Frm7", 3000, 4800, 2800, 900, QStringLiteral("Acheteur"));
     FrmPrt->setEnabled(false); // participation comes from the registrations
-    {
-        ui::Forme m(FrmMbr), p(FrmPrt), t1(FrmTag1), t2(FrmTag2), e(FrmEle), a(FrmAch);
-        OptMbr = ouiNon(m, QStringLiteral("OptMbr"), 260);
-        OptPrt = ouiNon(p, QStringLiteral("OptPrt"), 260);
-        OptTag1 = ouiNon(t1, QStringLiteral("OptTag1"), 260);
-        OptTag2 = ouiNon(t2, QStringLiteral("OptTag2"), 260);
-        OptEle = ouiNon(e, QStringLiteral("OptEle"), 240);
-        OptAch = ouiNon(a, QStringLiteral("OptAch"), 240);
-        LblPrt[0] = e.Ajoute<QLabel>("LblPrt0", 120, 540, 1500, 255);
-        LblPrt[1] = a.Ajoute<QLabel>("LblPrt1", 120, 540, 1500, 255);
-        for (QLabel* l : LblPrt) l->installEventFilter(this);
-    }
+    OptMbr = ouiNon(FrmMbr, QStringLiteral("OptMbr"), 260);
+    OptPrt = ouiNon(FrmPrt, QStringLiteral("OptPrt"), 260);
+    OptTag1 = ouiNon(FrmTag1, QStringLiteral("OptTag1"), 260);
+    OptTag2 = ouiNon(FrmTag2, QStringLiteral("OptTag2"), 260);
+    OptEle = ouiNon(FrmEle, QStringLiteral("OptEle"), 240);
+    OptAch = ouiNon(FrmAch, QStringLiteral("OptAch"), 240);
+    LblPrt[0] = ui::Forme(FrmEle).Ajoute<QLabel>("LblPrt0", 120, 540, 1500, 255);
+    LblPrt[1] = ui::Forme(FrmAch).Ajoute<QLabel>("LblPrt1", 120, 540, 1500, 255);
+    for (QLabel* l : LblPrt) l->installEventFilter(this);
     ChkJeune = f.Ajoute<QCheckBox>("ChkJeune", 6000, 4900, 1800, 285, QStringLiteral("Jeune Eleveur"));
     LblNumero = f.Ajoute<QLabel>("LblNumero", 120, 5800, 2000, 255, QStringLiteral("Numéro d'éleveur"));
     for (int i = 0; i < 5; ++i) {
@@ -242,9 +234,6 @@ void Voly_Ele::dessineFiche() {
         connect(t, &QLineEdit::editingFinished, this, [t] { ModVOLYRA::ControleLongueur(t, 10); });
     connect(TxtMail, &QLineEdit::textChanged, this,
             [this](const QString& t) { CmdMail->setEnabled(t.size() > 5); });
-    connect(CmdValide, &QPushButton::clicked, this, [this] { CmdValide_Click(); });
-    connect(CmdAnn, &QPushButton::clicked, this, [this] { CmdAnn_Click(); });
-    connect(CmdDel, &QPushButton::clicked, this, [this] { CmdDel_Click(); });
     connect(CmdMail, &QPushButton::clicked, this, [this] { CmdMail_Click(); });
     connect(CmdSocAdd, &QPushButton::clicked, this, [this] { CmdSocAdd_Click(); });
     connect(CmdSocModif, &QPushButton::clicked, this, [this] { CmdSocModif_Click(); });
@@ -274,8 +263,7 @@ void Voly_Ele::dessineSelection() {
     for (const G& g : groupes) {
         *g.cadre = f.Ajoute<QGroupBox>(QString(QLatin1String(g.nom) + QStringLiteral("Frm")), g.g, g.h, 2300,
                                        620, g.legende);
-        ui::Forme c(*g.cadre);
-        *g.boutons = nonOuiTous(c, QLatin1String(g.nom));
+        *g.boutons = nonOuiTous(*g.cadre, QLatin1String(g.nom));
         (*g.boutons)[Tous]->setChecked(true);
     }
     // The stored groups write their row at each click.
@@ -386,11 +374,19 @@ void Voly_Ele::dessineEpuration() {
     connect(CmdEpAnn, &QPushButton::clicked, this, [this] { CmdEpAnn_Click(); });
 }
 
-void Voly_Ele::Form_Load() {
+void Voly_Ele::Charge() {
     using ModVOLYRA::Db;
+    // A frame left open keeps what it shows; only the club list is read again, on its choice.
+    if (!Frame1->isHidden() || SelectionOuverte || !FrameEpur->isHidden()) {
+        garde(QStringLiteral("Form_Load"), [this] { chargeSocietes(); });
+        return;
+    }
+    // The places of the first load; later the window keeps those its resizing gave.
+    const bool premiere = !charge_;
+    charge_ = true;
     std::vector<ModGestionErr::Etape> etapes = {
-        [this] {
-            ui::Forme::Deplace(TrV, 0, 330, 5415, 6465);
+        [this, premiere] {
+            if (premiere) ui::Forme::Deplace(TrV, 0, 330, 5415, 6465);
             TrV->hide();
             TxtMrg->setText(LitTables(PM, QStringLiteral("ElePrtMrg"), 1, 0).toString());
             TxtEspace->setText(LitTables(PM, QStringLiteral("ElePrtEspa"), 1, 0).toString());
@@ -410,15 +406,17 @@ void Voly_Ele::Form_Load() {
             choisis(OptLstTag1, LitTables(PM, QStringLiteral("Tag1"), 1, 2));
             choisis(OptLstTag2, LitTables(PM, QStringLiteral("Tag2"), 1, 2));
         },
-        [this] {
+        [this, premiere] {
             const bool mail = ModFonction::FichierExiste(ModPostRunner2::PgmPostRunner);
             ChkPJ->setVisible(mail);
             MnuEleMail->setVisible(mail);
             ChkPJ->setChecked(false);
             ChkPJ->setEnabled(false);
             LblCode->setText(QStringLiteral("0"));
-            ui::Forme::Deplace(Frame1, 120, 240, 9495, 8775);
-            ui::Forme::Deplace(FrameSelect, 120, 960, 9495, 5415);
+            if (premiere) {
+                ui::Forme::Deplace(Frame1, 120, 240, 9495, 8775);
+                ui::Forme::Deplace(FrameSelect, 120, 960, 9495, 5415);
+            }
             TriOption = TriLu(LitTables(PM, QStringLiteral("EleChkSoc"), 1, 1));
             OptTri[TriOption]->setChecked(true);
         },
@@ -435,10 +433,7 @@ void Voly_Ele::Form_Load() {
                 TxtNEleveur[i]->clear();
             }
         },
-        [this] {
-            CmbSoc->clear();
-            for (const Club& c : LitClubs(Db)) CmbSoc->addItem(c.nom, c.nsoc);
-        },
+        [this] { chargeSocietes(); },
         [this] {
             if (RetourInscription) return;
             if (NombreEleveurs(Db) == 0) return;
@@ -448,18 +443,21 @@ void Voly_Ele::Form_Load() {
                 ChargeListeEleveur();
         },
     };
-    // Placed as the window opens: the frames stand to the right of the tree.
     ModGestionErr::Etapes(Nom + QStringLiteral(".Form_Load"), etapes);
-    ui::Forme::Deplace(Frame1, 5535, 330, 9495, 8775);
-    ui::Forme::Deplace(FrameSelect, 5535, 960, 9495, 5415);
-    if (!RetourInscription) setWindowState(windowState() | Qt::WindowMaximized);
     ui::PointeurNormal();
+}
+
+void Voly_Ele::chargeSocietes() {
+    const QVariant choisie = CmbSoc->currentData();
+    CmbSoc->clear();
+    for (const Club& c : LitClubs(ModVOLYRA::Db)) CmbSoc->addItem(c.nom, c.nsoc);
+    if (choisie.isValid()) CmbSoc->setCurrentIndex(std::max(CmbSoc->findData(choisie), 0));
 }
 
 void Voly_Ele::Form_Activate() {
     garde(QStringLiteral("Form_Activate"), [] {
         if (const std::optional<QString> nom = NomEleveurCodeZero(ModVOLYRA::Db))
-            message(QStringLiteral("L eleveur suivant est mal enregistré (son code = 0)\r\n") + *nom +
+            Message(QStringLiteral("L eleveur suivant est mal enregistré (son code = 0)\r\n") + *nom +
                     QStringLiteral("\r\n\r\nOuvrir sa fiche puis validez"));
     });
 }
@@ -615,14 +613,13 @@ void Voly_Ele::ChargeListeEleveur() {
     const bool mailTous = ChkMailTous->isChecked();
     const bool avecPJ = mailTous && ChkPJ->isChecked() && !ChkPJ->isHidden();
     if (avecPJ) garde(QStringLiteral("ChargeListeEleveur"), [this] { ouvreMailMasse(); });
-    ui::Sablier sablier;
     std::vector<LigneEleveur> lignes;
     QStringList adresses;
     long lus = 0;
     bool ok = false;
     {
         const QString legende = QStringLiteral("Charge Liste Eleveur");
-        ModVOLYRA::EnProgression progression(this, legende, legende);
+        ModVOLYRA::EnProgression progression(this, {.titre = legende, .statut = legende, .sablier = true});
         ok = ModGestionErr::Etapes(
             Nom + QStringLiteral(".ChargeListeEleveur"),
             {[&] { lignes = LitSelection(Db, SelectionCourante(), TriOption, OrdreTri(TriOption)); },
@@ -686,95 +683,144 @@ void Voly_Ele::TrV_Click(QTreeWidgetItem* n) {
     if (!Frame1->isHidden()) NoeudCourant = n;
 }
 
+void Voly_Ele::lie() {
+    liaison_.Texte(TxtPol, &Fiche::Pol)
+        .Texte(TxtNom, &Fiche::Nom)
+        .Texte(TxtAdr1, &Fiche::Adr1)
+        .Texte(TxtAdr2, &Fiche::Adr2)
+        .Texte(TxtCdP, &Fiche::CdP)
+        .Texte(TxtVille, &Fiche::Ville)
+        .Texte(TxtPays, &Fiche::Pays)
+        .Texte(TxtInd, &Fiche::Ind)
+        .Texte(TxtMail, &Fiche::Mail)
+        .Texte(TxtMemo, &Fiche::Memo)
+        .OuiNon(OptTag1[0], OptTag1[1], &Fiche::Tag1)
+        .OuiNon(OptTag2[0], OptTag2[1], &Fiche::Tag2)
+        .OuiNon(OptEle[0], OptEle[1], &Fiche::Eleveur)
+        .OuiNon(OptAch[0], OptAch[1], &Fiche::Acheteur)
+        .OuiNon(OptMbr[0], OptMbr[1], &Fiche::Mbr)
+        .OuiNon(OptPrt[0], OptPrt[1], &Fiche::Prt)
+        .Case(ChkJeune, &Fiche::Jeune)
+        .Texte(CmbGrp, &Fiche::Groupe);
+
+    using Editeur = ModVOLYRA::EditeurDetail;
+    detail_ = new Editeur(this, Nom,
+                          {.liste = nullptr,
+                           .detail = Frame1,
+                           .nouveau = CmdNew,
+                           .ok = CmdValide,
+                           .annuler = CmdAnn,
+                           .supprimer = CmdDel,
+                           .ouverture = Editeur::Ouverture::Aucune,
+                           .legendeCreation = QStringLiteral("Création"),
+                           .legendeModification = QStringLiteral("Modification")});
+    detail_->Vide = [this] {
+        DatesModifiees = false;
+        LblCode->hide();
+        codeCourant_ = 0;
+        Fiche vide;
+        vide.NSoc = CmbSoc->count() > 0 ? CmbSoc->itemData(0) : QVariant(1);
+        ecritFiche(vide);
+        LblCode->setText(QStringLiteral("0"));
+        CmbSoc->setCurrentIndex(0);
+        FrmEle->setEnabled(true);
+        FrmAch->setEnabled(true);
+        CmdDel->setEnabled(false);
+        NouvelleFiche = true;
+        active(false);
+        TxtPol->setFocus();
+    };
+    detail_->Charge = [this](int code) {
+        std::optional<Fiche> f;
+        const QString titre = Nom + QStringLiteral(".ChargeFiche");
+        if (!ModVOLYRA::Garde(
+                titre, [&] { f = LitFiche(ModVOLYRA::Db, code, PartiesNum); }, ModVOLYRA::Reprise::Permise,
+                ModVOLYRA::DemandeMessage(titre))) {
+            chargeEchouee_ = true;
+            CmdLstAnn_Click();
+            return false;
+        }
+        if (!f) {
+            chargeEchouee_ = true;
+            Message(QStringLiteral("Erreur Indeterminé"));
+            return false;
+        }
+        DatesModifiees = false;
+        codeCourant_ = code;
+        ecritFiche(*f);
+        NouvelleFiche = false;
+        active(false);
+        TxtPol->setFocus();
+        return true;
+    };
+    detail_->Enregistre = [this](Editeur::Mode) {
+        const Fiche f = lireFiche();
+        const Enregistrement r = EnregistreFiche(ModVOLYRA::Db, f, PartiesNum);
+        if (r.Refus.isEmpty()) enregistree_ = {f, r};
+        return r.Refus;
+    };
+    detail_->Apres = [this](Editeur::Mode, int) { placeEnregistree(); };
+    detail_->Supprime = [this](int) {
+        if (Message(QStringLiteral("Etes vous sûr"), ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2,
+                    QStringLiteral("   Suppression Eleveur")) != ui::vbYes)
+            return false;
+        const QString refus = SupprimeEleveur(ModVOLYRA::Db, codeCourant_);
+        if (!refus.isEmpty()) {
+            Message(refus);
+            return false;
+        }
+        if (NoeudCourant) {
+            noeuds_.remove(NoeudCourant->data(0, Qt::UserRole).toString());
+            delete NoeudCourant;
+            NoeudCourant = nullptr;
+        }
+        return true;
+    };
+    // The end of the edit: back to the tree, or, as the registration's record editor, the window
+    // closes (not when the record could not be read: the window stays as it is).
+    detail_->SurFermeture = [this] {
+        active(true);
+        LblCode->show();
+        const bool echec = std::exchange(chargeEchouee_, false);
+        if (RetourInscription) {
+            if (!echec) close();
+            return;
+        }
+        TrV->setFocus();
+    };
+}
+
 void Voly_Ele::ecritFiche(const Fiche& f) {
+    liaison_.Ecrit(f);
     LblCode->setText(QString::number(f.Code));
     LblPrt[0]->setText(f.DerPrt);
     LblPrt[1]->setText(f.DerAchat);
-    TxtPol->setText(f.Pol);
-    TxtNom->setText(f.Nom);
-    TxtAdr1->setText(f.Adr1);
-    TxtAdr2->setText(f.Adr2);
-    TxtCdP->setText(f.CdP);
-    TxtVille->setText(f.Ville);
-    TxtPays->setText(f.Pays);
-    TxtInd->setText(f.Ind);
     for (int i = 0; i < 4; ++i) TxtNum[i]->setText(f.Num[i]);
-    ouiNonCoche(OptTag1, f.Tag1);
-    ouiNonCoche(OptTag2, f.Tag2);
-    ouiNonCoche(OptEle, f.Eleveur);
-    ouiNonCoche(OptAch, f.Acheteur);
-    ouiNonCoche(OptMbr, f.Mbr);
-    ouiNonCoche(OptPrt, f.Prt);
+    for (int i = 0; i < 5; ++i) TxtNEleveur[i]->setText(f.Parties[i]);
     FrmEle->setEnabled(!f.VerrouEleveur);
     FrmAch->setEnabled(!f.VerrouAcheteur);
-    ChkJeune->setChecked(f.Jeune);
-    TxtMail->setText(f.Mail);
-    TxtMemo->setPlainText(f.Memo);
-    for (int i = 0; i < 5; ++i) TxtNEleveur[i]->setText(f.Parties[i]);
     int soc = CmbSoc->findData(f.NSoc);
     CmbSoc->setCurrentIndex(soc >= 0 ? soc : 0);
-    CmbGrp->setEditText(f.Groupe);
     CmdDel->setEnabled(f.Supprimable);
 }
 
 Fiche Voly_Ele::lireFiche() const {
     Fiche f;
+    liaison_.Lit(f); // text boxes and options: nothing is refused here, the rules check the record
     f.Code = codeCourant_;
     f.Nouveau = NouvelleFiche;
-    f.Pol = TxtPol->text();
-    f.Nom = TxtNom->text();
-    f.Adr1 = TxtAdr1->text();
-    f.Adr2 = TxtAdr2->text();
-    f.CdP = TxtCdP->text();
-    f.Ville = TxtVille->text();
-    f.Pays = TxtPays->text();
-    f.Ind = TxtInd->text();
     for (int i = 0; i < 4; ++i) f.Num[i] = TxtNum[i]->text();
-    f.Mail = TxtMail->text();
-    f.Memo = TxtMemo->toPlainText();
-    f.Mbr = OptMbr[1]->isChecked();
-    f.Tag1 = OptTag1[1]->isChecked();
-    f.Tag2 = OptTag2[1]->isChecked();
-    f.Eleveur = OptEle[1]->isChecked();
-    f.Acheteur = OptAch[1]->isChecked();
-    f.Jeune = ChkJeune->isChecked();
     f.DerPrt = LblPrt[0]->text();
     f.DerAchat = LblPrt[1]->text();
     f.DatesModifiees = DatesModifiees;
     f.NSoc = CmbSoc->currentData();
-    f.Groupe = CmbGrp->currentText();
     for (int i = 0; i < 5; ++i)
         f.Parties[i] = TxtNEleveur[i]->isVisibleTo(Frame1) ? TxtNEleveur[i]->text() : QString();
     return f;
 }
 
 void Voly_Ele::ChargeFiche(int code) {
-    std::optional<Fiche> f;
-    const bool ok = ModGestionErr::Etapes(
-        Nom + QStringLiteral(".ChargeFiche"), {[&] { f = LitFiche(ModVOLYRA::Db, code, PartiesNum); }},
-        [](const auto& e) {
-            ui::PointeurNormal();
-            return ModVOLYRA::RepMsg(
-                QStringLiteral("Erreur N° %1\n%2\n%3").arg(e.Number).arg(e.Description, e.Source),
-                Nom + QStringLiteral(".ChargeFiche"), ui::MessageAbandonnerReessayer);
-        });
-    if (!ok) {
-        CmdLstAnn_Click();
-        return;
-    }
-    if (!f) {
-        message(QStringLiteral("Erreur Indeterminé"));
-        return;
-    }
-    DatesModifiees = false;
-    codeCourant_ = code;
-    ecritFiche(*f);
-    NouvelleFiche = false;
-    Frame1->setTitle(QStringLiteral("Modification"));
-    Frame1->show();
-    Frame1->raise();
-    active(false);
-    TxtPol->setFocus();
+    detail_->Ouvre(code);
 }
 
 void Voly_Ele::LblPrt_DblClick(int index) {
@@ -784,110 +830,66 @@ void Voly_Ele::LblPrt_DblClick(int index) {
 }
 
 void Voly_Ele::CmdNew_Click() {
-    DatesModifiees = false;
-    LblCode->hide();
-    codeCourant_ = 0;
-    Fiche vide;
-    vide.NSoc = CmbSoc->count() > 0 ? CmbSoc->itemData(0) : QVariant(1);
-    ecritFiche(vide);
-    LblCode->setText(QStringLiteral("0"));
-    CmbSoc->setCurrentIndex(0);
-    FrmEle->setEnabled(true);
-    FrmAch->setEnabled(true);
-    NouvelleFiche = true;
-    Frame1->setTitle(QStringLiteral("Création"));
-    Frame1->show();
-    Frame1->raise();
-    CmdDel->setEnabled(false);
-    active(false);
-    TxtPol->setFocus();
+    detail_->Nouveau();
 }
 
 void Voly_Ele::CmdAnn_Click() {
-    if (RetourInscription) {
+    if (detail_->Ouvert())
+        detail_->Annule();
+    else if (RetourInscription)
         close();
-        return;
-    }
-    Frame1->hide();
-    active(true);
-    LblCode->show();
-    TrV->setFocus();
 }
 
 bool Voly_Ele::CmdValide_Click() {
-    Enregistrement r;
-    const Fiche f = lireFiche();
-    if (!ModGestionErr::Etapes(Nom + QStringLiteral(".CmdValide_Click"),
-                               {[&] { r = EnregistreFiche(ModVOLYRA::Db, f, PartiesNum); }})) {
-        ui::PointeurNormal();
-        return false;
-    }
-    if (!r.Refus.isEmpty()) {
-        message(r.Refus);
-        return false;
-    }
+    return detail_->Ok();
+}
+
+// The saved breeder in the tree and the group list.
+void Voly_Ele::placeEnregistree() {
+    const auto& [f, r] = enregistree_;
     LblCode->setText(QString::number(r.Code));
     codeCourant_ = r.Code;
     const QString nom = f.Nom.trimmed();
     if (f.Nouveau && CmbGrp->findText(nom) < 0) CmbGrp->addItem(nom);
-    if (!RetourInscription) {
-        if (f.Nouveau) {
-            QTreeWidgetItem* nouveau = noeud(QStringLiteral("New"));
-            if (!nouveau) {
-                NouveauNoeud = false;
-                const bool racine = noeud(QStringLiteral("R")) != nullptr;
-                nouveau = ajouteNoeud({QStringLiteral("New"), racine ? QStringLiteral("R") : QString(),
-                                       QStringLiteral("Nouveau"), 1, 0});
-                TrV->show();
-            }
-            ajouteNoeud(
-                {QStringLiteral("K") + QString::number(r.Code), QStringLiteral("New"), nom, 3, r.Code});
-            nouveau->setExpanded(true);
-        } else if (NoeudCourant) {
-            NoeudCourant->setText(0, nom);
-            if (r.Recode) {
-                const QString cle = QStringLiteral("K") + QString::number(r.Code);
-                noeuds_.remove(NoeudCourant->data(0, Qt::UserRole).toString());
-                NoeudCourant->setData(0, Qt::UserRole, cle);
-                noeuds_.insert(cle, NoeudCourant);
-            }
+    if (RetourInscription) return;
+    if (f.Nouveau) {
+        QTreeWidgetItem* nouveau = noeud(QStringLiteral("New"));
+        if (!nouveau) {
+            NouveauNoeud = false;
+            const bool racine = noeud(QStringLiteral("R")) != nullptr;
+            nouveau = ajouteNoeud({QStringLiteral("New"), racine ? QStringLiteral("R") : QString(),
+                                   QStringLiteral("Nouveau"), 1, 0});
+            TrV->show();
+        }
+        ajouteNoeud({QStringLiteral("K") + QString::number(r.Code), QStringLiteral("New"), nom, 3, r.Code});
+        nouveau->setExpanded(true);
+    } else if (NoeudCourant) {
+        NoeudCourant->setText(0, nom);
+        if (r.Recode) {
+            const QString cle = QStringLiteral("K") + QString::number(r.Code);
+            noeuds_.remove(NoeudCourant->data(0, Qt::UserRole).toString());
+            NoeudCourant->setData(0, Qt::UserRole, cle);
+            noeuds_.insert(cle, NoeudCourant);
         }
     }
-    CmdAnn_Click();
-    return true;
 }
 
 void Voly_Ele::CmdDel_Click() {
-    if (ui::dialogs().MsgBox(QStringLiteral("Etes vous sûr"),
-                             ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2,
-                             QStringLiteral("   Suppression Eleveur")) != ui::vbYes)
-        return;
-    QString refus;
-    garde(QStringLiteral("CmdDel_Click"), [&] { refus = SupprimeEleveur(ModVOLYRA::Db, codeCourant_); });
-    if (!refus.isEmpty()) {
-        message(refus);
-        return;
-    }
-    if (NoeudCourant) {
-        noeuds_.remove(NoeudCourant->data(0, Qt::UserRole).toString());
-        delete NoeudCourant;
-        NoeudCourant = nullptr;
-    }
-    CmdAnn_Click();
+    detail_->SupprimeCourant();
 }
 
 void Voly_Ele::CmdMail_Click() {
     if (ModVOLYRA::ControleMail(TxtMail->text()))
         ModVOLYRA::EnvoiMailto(TxtMail->text(), QStringLiteral("Exposition ") + ModVOLYRA::NomAssociation);
     else
-        message(QStringLiteral("Adresse mail non valide"));
+        Message(QStringLiteral("Adresse mail non valide"));
 }
 
 // The club dialog belongs to the main window; the club list here follows what it saved.
 static void ChangeSociete(QComboBox* liste, QWidget* parent, bool creation) {
     const auto& dialogue = ModVOLYRA::MaintenanceSociete();
     if (!dialogue) {
-        message(QStringLiteral("La fenêtre « Maintenance Société » n'est pas disponible"));
+        Message(QStringLiteral("La fenêtre « Maintenance Société » n'est pas disponible"));
         return;
     }
     const long nsoc = creation ? 0 : liste->currentData().toInt();
@@ -924,26 +926,25 @@ void Voly_Ele::CmdLancer_Click() {
     QDate limite = QDate::fromString(TxtDate->text().trimmed(), QStringLiteral("dd/MM/yyyy"));
     if (!limite.isValid()) limite = QLocale().toDate(TxtDate->text().trimmed(), QLocale::ShortFormat);
     if (!limite.isValid()) {
-        message(QStringLiteral("Date Invalide"));
+        Message(QStringLiteral("Date Invalide"));
         return;
     }
     if (limite > QDate::currentDate()) {
-        message(QStringLiteral("la date ne peut être futur"));
+        Message(QStringLiteral("la date ne peut être futur"));
         return;
     }
     garde(QStringLiteral("CmdLancer_Click"), [&] {
         const std::vector<int> liste = EleveursAPurger(ModVOLYRA::Db, limite);
         if (liste.empty()) {
-            message(QStringLiteral("Aucun Eleveur ne correspond"));
+            Message(QStringLiteral("Aucun Eleveur ne correspond"));
             return;
         }
-        Reponse = ui::dialogs().MsgBox(
-            QStringLiteral("Etes vous sûr de vouloir supprimer %1 Eleveur").arg(liste.size()),
-            ui::vbYesNo + ui::vbQuestion, QStringLiteral("Epuration Eleveur"));
-        if (Reponse != ui::vbYes) return;
+        if (Message(QStringLiteral("Etes vous sûr de vouloir supprimer %1 Eleveur").arg(liste.size()),
+                    ui::vbYesNo + ui::vbQuestion, QStringLiteral("Epuration Eleveur")) != ui::vbYes)
+            return;
         ui::Sablier sablier;
         if (Purge(ModVOLYRA::Db, limite, liste) < 0) {
-            message(QStringLiteral("Le fichier éleveur a changé depuis la question : rien n'a été supprimé, "
+            Message(QStringLiteral("Le fichier éleveur a changé depuis la question : rien n'a été supprimé, "
                                    "relancez l'épuration"));
             return;
         }
@@ -965,16 +966,15 @@ void Voly_Ele::CmdEpAnn_Click() {
 
 void Voly_Ele::MnuRaz_Click(int index) {
     const QString c = MnuRaz[index]->text();
-    if (ui::dialogs().MsgBox(
-            QStringLiteral("Cette option va remettre à NON la notion de ") + c +
-                QStringLiteral("\r\n\r\npour tout les éleveurs de cette base de donnée\r\n\r\n"
-                               "Voulez vous vraiment continuer ?"),
-            ui::vbYesNo + ui::vbQuestion, QStringLiteral("Remise à zéros ") + c) != ui::vbYes)
+    if (Message(QStringLiteral("Cette option va remettre à NON la notion de ") + c +
+                    QStringLiteral("\r\n\r\npour tout les éleveurs de cette base de donnée\r\n\r\n"
+                                   "Voulez vous vraiment continuer ?"),
+                ui::vbYesNo + ui::vbQuestion, QStringLiteral("Remise à zéros ") + c) != ui::vbYes)
         return;
     ui::Sablier sablier;
     if (ModGestionErr::Etapes(Nom + QStringLiteral(".MnuEleRaz_Click"),
                               {[index] { RemiseAZero(ModVOLYRA::Db, index); },
-                               [] { message(QStringLiteral("Fin remise à Non")); }}))
+                               [] { Message(QStringLiteral("Fin remise à Non")); }}))
         return;
 }
 
@@ -1005,10 +1005,10 @@ void Voly_Ele::ImprimeListeEleveur() {
         ImprimeListe(lignes, o, [] {
             QApplication::processEvents();
             if (!AnnuleTraitement) return true;
-            Reponse = ui::dialogs().MsgBox(QStringLiteral("Voulez vous vraiment Annuler"),
-                                           ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2,
-                                           QStringLiteral("Impression Liste"));
-            if (Reponse == ui::vbYes) return false;
+            if (Message(QStringLiteral("Voulez vous vraiment Annuler"),
+                        ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2,
+                        QStringLiteral("Impression Liste")) == ui::vbYes)
+                return false;
             AnnuleTraitement = false;
             return true;
         });

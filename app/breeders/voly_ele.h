@@ -5,6 +5,8 @@
 // every statement are in eleveurs.h; the window reads its controls and calls them.
 #include "app/breeders/eleveurs.h"
 #include "core/app/enregistrement.h"
+#include "core/app/fenetre.h"
+#include "platform/ui/liaison.h"
 
 #include <QHash>
 #include <QWidget>
@@ -24,11 +26,14 @@ class QRadioButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-class Voly_Ele : public QWidget {
+class Voly_Ele : public QWidget, public ModVOLYRA::ChargeAChaqueOuverture {
     Q_OBJECT
 public:
     explicit Voly_Ele(QWidget* parent = nullptr, bool retourInscription = false);
     ~Voly_Ele() override;
+    // The load, at each opening: the settings, the clubs and the tree (or the selection frame).
+    // A frame left open keeps what it shows; only the club list is read again.
+    void Charge() override;
 
     // True only while the window serves as the registration window's record editor.
     bool RetourInscription = false;
@@ -135,7 +140,10 @@ private:
     void dessineFiche();
     void dessineSelection();
     void dessineEpuration();
-    void Form_Load();
+    // The record frame on the detail editor, its boxes bound to the record.
+    void lie();
+    void chargeSocietes();
+    void placeEnregistree();
     void AfficheSelection(const QString& legende, bool impression);
     void active(bool oui);
     VolyraBreeders::Fiche lireFiche() const;
@@ -144,6 +152,12 @@ private:
     QTreeWidgetItem* noeud(const QString& cle) const;
     QTreeWidgetItem* ajouteNoeud(const VolyraBreeders::Noeud& n);
     QHash<QString, QTreeWidgetItem*> noeuds_;
+    ui::Liaison<VolyraBreeders::Fiche> liaison_;
+    ModVOLYRA::EditeurDetail* detail_ = nullptr;
+    // The record just saved, for the tree.
+    std::pair<VolyraBreeders::Fiche, VolyraBreeders::Enregistrement> enregistree_;
+    bool chargeEchouee_ = false;
+    bool charge_ = false; // the first load has run
     int codeCourant_ = 0;
     bool achatFiche_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include "app/breeders/memo.h"
 #include "core/app/etat.h"
+#include "core/app/fenetre.h"
 #include "core/app/fin.h"
 #include "core/app/geometrie.h"
 #include "core/common/gestionerr.h"
@@ -17,10 +18,6 @@ using namespace VolyraBreeders;
 
 namespace {
 const QString Nom = QStringLiteral("Voly_Mem");
-
-void message(const QString& texte) {
-    ui::dialogs().MsgBox(texte, ui::vbOKOnly, ModVOLYRA::TitreApplication());
-}
 
 const QString SchemaLift =
     QStringLiteral("\nLancer le programme SchemaLift, pour modifier la base de donnée");
@@ -45,15 +42,20 @@ Voly_Mem::Voly_Mem(QWidget* parent) : QWidget(parent, Qt::Tool) {
     connect(CmdFermer, &QPushButton::clicked, this, &QWidget::close);
     connect(CmdQuit, &QPushButton::clicked, this, [] { ModVOLYRA::FinProgramme(); });
 
-    ModGestionErr::Etapes(Nom + QStringLiteral("Form_Load"),
-                          {[this] { ModSizeFrm::RestaureTaille(this, false); },
-                           [this] {
-                               CmbEle->clear();
-                               const QStringList noms = NomsInscrits(ModVOLYRA::Db);
-                               if (noms.isEmpty()) message(QStringLiteral("Aucune Inscription"));
-                               CmbEle->addItems(noms);
-                               CmbEle->setCurrentIndex(-1);
-                           }});
+    ModVOLYRA::Garde(Nom + QStringLiteral(".Form_Load"), [this] { ModSizeFrm::RestaureTaille(this, false); });
+    Charge();
+}
+
+void Voly_Mem::Charge() {
+    // A memo being edited keeps its breeder.
+    if (!FrameMemo->isHidden()) return;
+    ModVOLYRA::Garde(Nom + QStringLiteral(".Form_Load"), [this] {
+        CmbEle->clear();
+        const QStringList noms = NomsInscrits(ModVOLYRA::Db);
+        if (noms.isEmpty()) ModVOLYRA::Message(QStringLiteral("Aucune Inscription"));
+        CmbEle->addItems(noms);
+        CmbEle->setCurrentIndex(-1);
+    });
     ui::PointeurNormal();
 }
 
@@ -62,23 +64,23 @@ Voly_Mem::~Voly_Mem() = default;
 void Voly_Mem::CmbEle_Click() {
     MemoInscrit m;
     bool lu = false;
-    ModGestionErr::Etapes(Nom + QStringLiteral("CmdEle_Click"), {[&] {
-                              try {
-                                  m = LitMemo(ModVOLYRA::Db, CmbEle->currentText());
-                                  lu = true;
-                              } catch (const dao::Error& e) {
-                                  if (e.Number() != 3265) throw;
-                                  message(QStringLiteral("Le Champ mémo n'existe pas") + SchemaLift);
-                              }
-                          }});
+    ModVOLYRA::Garde(Nom + QStringLiteral(".CmdEle_Click"), [&] {
+        try {
+            m = LitMemo(ModVOLYRA::Db, CmbEle->currentText());
+            lu = true;
+        } catch (const dao::Error& e) {
+            if (e.Number() != 3265) throw;
+            ModVOLYRA::Message(QStringLiteral("Le Champ mémo n'existe pas") + SchemaLift);
+        }
+    });
     ui::PointeurNormal();
     if (!lu) return;
     if (m.Etat == ChoixMemo::EleveurInconnu) {
-        message(QStringLiteral("Eleveur non trouvé dans les inscriptions"));
+        ModVOLYRA::Message(QStringLiteral("Eleveur non trouvé dans les inscriptions"));
         return;
     }
     if (m.Etat == ChoixMemo::InscriptionInconnue) {
-        message(QStringLiteral("Inscription non Trouvé"));
+        ModVOLYRA::Message(QStringLiteral("Inscription non Trouvé"));
         return;
     }
     code_ = m.Code;
@@ -90,18 +92,16 @@ void Voly_Mem::CmbEle_Click() {
 
 void Voly_Mem::CmdOK_Click() {
     bool ecrit = false;
-    ModGestionErr::Etapes(Nom + QStringLiteral("CmdOk_Click"), {[&] {
-                              try {
-                                  EcritMemo(ModVOLYRA::Db, code_, TxtMemo->toPlainText());
-                                  ecrit = true;
-                              } catch (const dao::Error& e) {
-                                  if (e.Number() != 3315) throw;
-                                  // The frame stays open with what was typed; the stored memo
-                                  // is unchanged.
-                                  message(QStringLiteral("Le Champ mémo n'accepte pas de valeur Null") +
-                                          SchemaLift);
-                              }
-                          }});
+    ModVOLYRA::Garde(Nom + QStringLiteral(".CmdOk_Click"), [&] {
+        try {
+            EcritMemo(ModVOLYRA::Db, code_, TxtMemo->toPlainText());
+            ecrit = true;
+        } catch (const dao::Error& e) {
+            if (e.Number() != 3315) throw;
+            // The frame stays open with what was typed; the stored memo is unchanged.
+            ModVOLYRA::Message(QStringLiteral("Le Champ mémo n'accepte pas de valeur Null") + SchemaLift);
+        }
+    });
     ui::PointeurNormal();
     if (!ecrit) return;
     CmdAnn_Click();

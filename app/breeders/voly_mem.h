@@ -1,5 +1,7 @@
 #pragma once
 // Voly_Mem "Mémo Eleveur Inscrit": the memo of a registered breeder's registration.
+#include "core/app/fenetre.h"
+
 #include <QWidget>
 
 class QComboBox;
@@ -7,11 +9,13 @@ class QGroupBox;
 class QPlainTextEdit;
 class QPushButton;
 
-class Voly_Mem : public QWidget {
+class Voly_Mem : public QWidget, public ModVOLYRA::ChargeAChaqueOuverture {
     Q_OBJECT
 public:
     explicit Voly_Mem(QWidget* parent = nullptr);
     ~Voly_Mem() override;
+    // The registered breeders, read again at each opening (not while a memo is open).
+    void Charge() override;
 
     // Opened from the registration window: a saved memo closes the window.
     bool LoadViaInscription = false;

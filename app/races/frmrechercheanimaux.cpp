@@ -2,6 +2,7 @@
 
 #include "app/races/recherche.h"
 #include "core/app/etat.h"
+#include "core/app/fenetre.h"
 #include "core/common/gestionerr.h"
 #include "platform/ui/controles.h"
 #include "platform/ui/dialogs.h"
@@ -14,7 +15,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-using namespace VolyraTables::Fenetre;
+using namespace ui;
 
 frmRechercheAnimaux::frmRechercheAnimaux(QWidget* parent) : QDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
@@ -36,7 +37,12 @@ frmRechercheAnimaux::frmRechercheAnimaux(QWidget* parent) : QDialog(parent) {
     LstV->setRootIsDecorated(false);
     connect(CmdOk, &QPushButton::clicked, this, &frmRechercheAnimaux::ChargeListe);
     connect(LstV, &QTreeWidget::itemDoubleClicked, this, &frmRechercheAnimaux::LstV_DblClick);
+    Charge();
+}
+
+void frmRechercheAnimaux::Charge() {
     // A failure here reaches the caller's handler, as the opening has no handler of its own.
+    CmbCat->clear();
     CmbCat->addItems(VolyraRaces::ChoixCategories(ModVOLYRA::Db));
     CmbCat->setCurrentIndex(0);
 }
@@ -51,22 +57,17 @@ void frmRechercheAnimaux::ChargeListe() {
     LstV->clear();
     const QString categorie = CmbCat->currentIndex() > 0 ? CmbCat->currentText().left(1) : QString();
     if (TxtFiltre[0]->text().isEmpty()) {
-        ui::dialogs().MsgBox(QStringLiteral("Nom obligatoire pour la recherche"), ui::vbOKOnly,
-                             ModVOLYRA::TitreApplication());
+        ModVOLYRA::Message(QStringLiteral("Nom obligatoire pour la recherche"));
         return;
     }
     std::vector<VolyraRaces::RaceTrouvee> races;
-    if (!ModGestionErr::Etapes(QStringLiteral("frmRechercheAnimaux.ChargeListe"), {[&] {
-                                   races = VolyraRaces::RechercheRaces(
-                                       ModVOLYRA::Db, categorie,
-                                       {TxtFiltre[0]->text(), TxtFiltre[1]->text(), TxtFiltre[2]->text()});
-                               }})) {
-        ui::PointeurNormal();
+    if (!ModVOLYRA::Garde(QStringLiteral("frmRechercheAnimaux.ChargeListe"), [&] {
+            races = VolyraRaces::RechercheRaces(
+                ModVOLYRA::Db, categorie, {TxtFiltre[0]->text(), TxtFiltre[1]->text(), TxtFiltre[2]->text()});
+        }))
         return;
-    }
     if (races.empty()) {
-        ui::dialogs().MsgBox(QStringLiteral("Aucune race trouvée"), ui::vbOKOnly,
-                             ModVOLYRA::TitreApplication());
+        ModVOLYRA::Message(QStringLiteral("Aucune race trouvée"));
         return;
     }
     for (const auto& r : races) new QTreeWidgetItem(LstV, {r.CodeAni, r.Noms});

@@ -1,6 +1,8 @@
 #pragma once
 // frmRechercheAnimaux "Recherche Animaux": a race found by parts of its names within a category;
 // the chosen code is the dialog's result (CodeChoisi), never the clipboard.
+#include "core/app/fenetre.h"
+
 #include <QDialog>
 #include <array>
 
@@ -10,10 +12,12 @@ class QLineEdit;
 class QPushButton;
 class QTreeWidget;
 
-class frmRechercheAnimaux : public QDialog {
+class frmRechercheAnimaux : public QDialog, public ModVOLYRA::ChargeAChaqueOuverture {
     Q_OBJECT
 public:
     explicit frmRechercheAnimaux(QWidget* parent = nullptr);
+    // The categories of the choice, read at each opening.
+    void Charge() override;
 
     QComboBox* CmbCat = nullptr;
     QGroupBox* FrameFiltre = nullptr;

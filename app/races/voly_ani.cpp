@@ -3,6 +3,7 @@
 #include "app/races/liste.h"
 #include "app/tables/lignes.h"
 #include "core/app/etat.h"
+#include "core/app/fenetre.h"
 #include "core/app/fin.h"
 #include "core/app/impression.h"
 #include "core/app/progression.h"
@@ -27,26 +28,12 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStatusBar>
 #include <QTreeWidget>
 
 using namespace VolyraRaces;
-using namespace VolyraTables::Fenetre;
+using namespace ui;
 using ModVOLYRA::Db;
-
-namespace {
-const QString Titre = QStringLiteral("Voly_Ani");
-
-bool etape(const QString& procedure, const std::function<void()>& f) {
-    const bool fini = ModGestionErr::Etapes(Titre + procedure, {f});
-    if (!fini) ui::PointeurNormal();
-    return fini;
-}
-
-QRadioButton* option(QWidget* parent, QAnyStringView nom, const QString& legende, int g, int h, int l) {
-    return ui::Forme(parent).Ajoute<QRadioButton>(nom, g, h, l, 255, legende);
-}
-} // namespace
+using ModVOLYRA::Message;
 
 Voly_Ani::Voly_Ani(QWidget* parent) : QDialog(parent) {
     setWindowFlags(Qt::Window);
@@ -54,36 +41,46 @@ Voly_Ani::Voly_Ani(QWidget* parent) : QDialog(parent) {
     Charge_Langue();
     FrameAnimaux->hide();
     FrameAle->hide();
+    TxtCode->clear();
+    DossierImage = ModFonction::AjouteBackslash(MonDossierJob);
+    Charge();
+}
+
+void Voly_Ani::Charge() {
+    // The sizes as the tables window left them: a size created there is offered here at once.
+    ModVOLYRA::Garde(QStringLiteral("Voly_Ani.Form_Load"), [this] {
+        const QString tape = CmbTaille->currentText();
+        CmbTaille->clear();
+        for (const auto& l : VolyraTables::ListeLignes(Db, QStringLiteral("TC")))
+            CmbTaille->addItem(l.Arg + QStringLiteral(" - ") + l.Txt);
+        CmbTaille->setEditText(tape);
+    });
+    // A record or order frame left open keeps its tree and what was typed.
+    if (!FrameAnimaux->isHidden() || !FrameAle->isHidden()) return;
     // The stored sort option; a missing row is created with "C".
     const bool parNom =
         ModVOLYRA::LitTables(QStringLiteral("PM"), QStringLiteral("TriAnimaux"), 0, QStringLiteral("C"))
             .toString() != QLatin1String("C");
     OptTri[parNom ? 1 : 0]->setChecked(true);
-    etape(QStringLiteral(".Form_Load"), [this] {
-        for (const auto& l : VolyraTables::ListeLignes(Db, QStringLiteral("TC")))
-            CmbTaille->addItem(l.Arg + QStringLiteral(" - ") + l.Txt);
-    });
-    TxtCode->clear();
-    DossierImage = ModFonction::AjouteBackslash(MonDossierJob);
     OptTri[parNom ? 1 : 0]->click();
 }
 
 void Voly_Ani::Dessine() {
     ui::Forme(this).Fenetre("Voly_Ani", QString(), 12000, 8500);
     Frame2 = Cadre(this, "Frame2", QStringLiteral("Trie Liste Animaux"), 120, 60, 2100, 615);
-    OptTri[0] = option(Frame2, "OptTri_0", QStringLiteral("Par Code"), 60, 300, 990);
-    OptTri[1] = option(Frame2, "OptTri_1", QStringLiteral("Par Nom"), 1080, 300, 960);
+    OptTri[0] = Option(Frame2, "OptTri_0", QStringLiteral("Par Code"), 60, 300, 990);
+    OptTri[1] = Option(Frame2, "OptTri_1", QStringLiteral("Par Nom"), 1080, 300, 960);
     Frame3 = Cadre(this, "Frame3", QStringLiteral("Tri Aléatoire"), 2300, 60, 2200, 615);
     const char* ale[] = {"Non", "Oui", "Tous"};
     for (int i = 0; i < 3; ++i)
-        OptSelAle[static_cast<size_t>(i)] = option(Frame3, QStringLiteral("OptSelAle_%1").arg(i),
+        OptSelAle[static_cast<size_t>(i)] = Option(Frame3, QStringLiteral("OptSelAle_%1").arg(i),
                                                    QString::fromLatin1(ale[i]), 60 + 700 * i, 300, 680);
     OptSelAle[0]->setStyleSheet(QStringLiteral("color: rgb(0, 128, 0)"));
     OptSelAle[1]->setStyleSheet(QStringLiteral("color: rgb(0, 0, 192)"));
     OptSelAle[2]->setChecked(true);
     FrameGroupe = Cadre(this, "FrameGroupe", QStringLiteral("Regroupement"), 4600, 60, 2000, 615);
-    OptGroupe[0] = option(FrameGroupe, "OptGroupe_0", QStringLiteral("N° Ordre"), 60, 300, 950);
-    OptGroupe[1] = option(FrameGroupe, "OptGroupe_1", QStringLiteral("Taille"), 1020, 300, 900);
+    OptGroupe[0] = Option(FrameGroupe, "OptGroupe_0", QStringLiteral("N° Ordre"), 60, 300, 950);
+    OptGroupe[1] = Option(FrameGroupe, "OptGroupe_1", QStringLiteral("Taille"), 1020, 300, 900);
     OptGroupe[0]->setChecked(true);
     FrameFiltre = Cadre(this, "FrameFiltre", QStringLiteral("Filtre nom"), 6700, 60, 4300, 615);
     for (int i = 0; i < 3; ++i) {
@@ -108,7 +105,7 @@ void Voly_Ani::Dessine() {
     for (QRadioButton* o : {OptTri[0], OptTri[1]})
         connect(o, &QRadioButton::clicked, this, [this] {
             Charge_Liste();
-            etape(QStringLiteral(".OptTri_Click"), [this] {
+            ModVOLYRA::Garde(QStringLiteral("Voly_Ani.OptTri_Click"), [this] {
                 ModVOLYRA::EcritTables(QStringLiteral("PM"), QStringLiteral("TriAnimaux"),
                                        OptTri[1]->isChecked() ? QStringLiteral("N") : QStringLiteral("C"), 0,
                                        false);
@@ -162,8 +159,8 @@ void Voly_Ani::dessineFiche() {
     CmbTaille = ui::Forme(f).Ajoute<QComboBox>("CmbTaille", 1200, 2780, 3000, 315);
     CmbTaille->setEditable(true);
     auto* trie = Cadre(f, "Frame1", QStringLiteral("Trie Aléatoire"), 120, 3200, 2400, 615);
-    OptTrie[0] = option(trie, "OptTrie_0", QStringLiteral("Non"), 100, 300, 900);
-    OptTrie[1] = option(trie, "OptTrie_1", QStringLiteral("Oui"), 1100, 300, 900);
+    OptTrie[0] = Option(trie, "OptTrie_0", QStringLiteral("Non"), 100, 300, 900);
+    OptTrie[1] = Option(trie, "OptTrie_1", QStringLiteral("Oui"), 1100, 300, 900);
     Etiquette(f, QStringLiteral("N° Ordre"), 2700, 3400, 1000, 255);
     TxtChampion = Zone(f, "TxtChampion", 3700, 3380, 700, 285, 4);
     TxtChampion->setText(QStringLiteral("0"));
@@ -214,10 +211,6 @@ void Voly_Ani::dessineAle() {
     });
     connect(CmdChampion, &QPushButton::clicked, this, &Voly_Ani::CmdChampion_Click);
     connect(CmdAleAnn, &QPushButton::clicked, this, &Voly_Ani::CmdAleAnn_Click);
-}
-
-int Voly_Ani::message(const QString& texte, int style, const QString& titre) {
-    return ui::dialogs().MsgBox(texte, style, titre.isEmpty() ? ModVOLYRA::TitreApplication() : titre);
 }
 
 void Voly_Ani::Charge_Langue() {
@@ -305,7 +298,7 @@ void Voly_Ani::Charge_Liste() {
         noeuds_.clear();
         cleCourante_.clear();
         std::vector<VolyraRaces::Noeud> arbre;
-        fini = etape(QStringLiteral(".Charge_Liste"), [&] {
+        fini = ModVOLYRA::Garde(QStringLiteral("Voly_Ani.Charge_Liste"), [&] {
             arbre = ArbreRaces(Db, SelectionCourante(), nombre, [&](int lues, int total) {
                 progression.Avance(lues, total);
                 return !AnnuleTraitement;
@@ -313,7 +306,7 @@ void Voly_Ani::Charge_Liste() {
         });
         if (fini && nombre == 0) {
             ajouteNoeud(QStringLiteral("R"), QString(), QStringLiteral("Animaux"), true);
-            message(QStringLiteral("Aucune race trouvé pour cette sélection"));
+            Message(QStringLiteral("Aucune race trouvé pour cette sélection"));
         }
         for (const VolyraRaces::Noeud& n : arbre) ajouteNoeud(n.cle, n.parent, n.texte, n.deplie, n.couleur);
     }
@@ -348,7 +341,7 @@ void Voly_Ani::TxtCode_Change() {
             ModVOLYRA::Bip();
         }
     };
-    etape(QStringLiteral(".TxtCode_Change"), [&] {
+    ModVOLYRA::Garde(QStringLiteral("Voly_Ani.TxtCode_Change"), [&] {
         if (code.isEmpty()) {
             LblCat[1]->clear();
             LblCat[2]->clear();
@@ -365,13 +358,14 @@ void Voly_Ani::ChargeFiche(const QString& code) {
     TxtNom[2]->clear();
     for (int n : {1, 2, 6}) TxtCode->setText(code.left(n));
     std::optional<Race> r;
-    if (!etape(QStringLiteral(".ChargeFiche"), [&] { r = LitRace(Db, TxtCode->text()); })) return;
+    if (!ModVOLYRA::Garde(QStringLiteral("Voly_Ani.ChargeFiche"), [&] { r = LitRace(Db, TxtCode->text()); }))
+        return;
     if (!r) {
-        message(QStringLiteral("Animal n'existe plus"));
+        Message(QStringLiteral("Animal n'existe plus"));
         return;
     }
     for (int i = 0; i < static_cast<int>(r->ChampsNuls.size()); ++i)
-        message(QStringLiteral("Au moins 1 champs est vide, validez cette race pour corriger l'erreur"));
+        Message(QStringLiteral("Au moins 1 champs est vide, validez cette race pour corriger l'erreur"));
     const QString noms[] = {r->Nom, r->Nom2, r->Nom3, r->Nom4};
     for (size_t i = 0; i < 4; ++i) TxtNom[i + 1]->setText(noms[i]);
     TxtChampion->setText(r->ChampsNuls.contains(QStringLiteral("Champion")) ? QString()
@@ -486,10 +480,11 @@ bool Voly_Ani::CmdValide_Click() {
     f.Tri = OptTrie[1]->isChecked();
     f.Image = CheminImage;
     ResultatSauve res;
-    if (!etape(QStringLiteral("CmdValide_Click"), [&] { res = EnregistreRace(Db, f, ModeCreation); }))
+    if (!ModVOLYRA::Garde(QStringLiteral("Voly_Ani.CmdValide_Click"),
+                          [&] { res = EnregistreRace(Db, f, ModeCreation); }))
         return false;
     if (!res.message.isEmpty()) {
-        message(res.message);
+        Message(res.message);
         return false;
     }
     QString texte = f.CodeAni + QStringLiteral(" - ") + f.Noms[0].trimmed();
@@ -513,13 +508,15 @@ bool Voly_Ani::CmdValide_Click() {
 }
 
 void Voly_Ani::CmdDel_Click() {
-    if (message(QStringLiteral("Etes vous sûr"), ui::vbYesNo | ui::vbQuestion | ui::vbDefaultButton2,
+    if (Message(QStringLiteral("Etes vous sûr"), ui::vbYesNo | ui::vbQuestion | ui::vbDefaultButton2,
                 QStringLiteral("   Suppression Animal")) != ui::vbYes)
         return;
     QString refus;
-    if (!etape(QStringLiteral(".CmdDel_Click"), [&] { refus = SupprimeRace(Db, TxtCode->text()); })) return;
+    if (!ModVOLYRA::Garde(QStringLiteral("Voly_Ani.CmdDel_Click"),
+                          [&] { refus = SupprimeRace(Db, TxtCode->text()); }))
+        return;
     if (!refus.isEmpty()) {
-        message(refus);
+        Message(refus);
         if (refus.startsWith(QLatin1String("Des cages"))) {
             supprimable_ = false;
             CmdDel->setEnabled(false);
@@ -546,10 +543,11 @@ void Voly_Ani::CmdCode_Click() {
     if (nouveau.compare(CodeInitial, Qt::CaseInsensitive) != 0) {
         TxtNewCode->hide();
         QString refus;
-        if (!etape(QStringLiteral(".CmdCode_Click"), [&] { refus = ChangeCode(Db, CodeInitial, nouveau); }))
+        if (!ModVOLYRA::Garde(QStringLiteral("Voly_Ani.CmdCode_Click"),
+                              [&] { refus = ChangeCode(Db, CodeInitial, nouveau); }))
             return;
         if (!refus.isEmpty()) {
-            message(refus);
+            Message(refus);
             TxtCode->setFocus();
             return;
         }
@@ -594,28 +592,29 @@ void Voly_Ani::CmdAleAnn_Click() {
 
 void Voly_Ani::Trie_Aleatoire(bool tri) {
     ui::Sablier sablier;
-    etape(QStringLiteral("Trie_Aleatoire"), [&] { TrieAleatoire(Db, SelectionCourante(), tri); });
+    ModVOLYRA::Garde(QStringLiteral("Voly_Ani.Trie_Aleatoire"),
+                     [&] { TrieAleatoire(Db, SelectionCourante(), tri); });
 }
 
 void Voly_Ani::CmdChampion_Click() {
     bool numerique = false;
     const int n = TxtChampion2->text().toInt(&numerique);
     if (!numerique) {
-        message(QStringLiteral("Le Nouveau N° ordre n'est pas numerique"));
+        Message(QStringLiteral("Le Nouveau N° ordre n'est pas numerique"));
         return;
     }
     Gag1->show();
     QString refus;
     {
         ui::Sablier sablier;
-        if (!etape(QStringLiteral("CmdChampion_Click"), [&] {
+        if (!ModVOLYRA::Garde(QStringLiteral("Voly_Ani.CmdChampion_Click"), [&] {
                 refus = DonneChampion(Db, SelectionCourante(), n, [this](int p) {
                     if (p <= 100) Gag1->setValue(p);
                 });
             }))
             return;
     }
-    if (!refus.isEmpty()) message(refus);
+    if (!refus.isEmpty()) Message(refus);
     Gag1->hide();
     Charge_Liste();
     CmdAleAnn_Click();
@@ -626,13 +625,13 @@ void Voly_Ani::CmdChampion_Click() {
 void Voly_Ani::CmdListe_Click() {
     if (!ModVOLYRA::LancePrint(false)) return;
     std::vector<Race> races;
-    if (!etape(QStringLiteral(".CmbListe_Click"), [&] { races = ListeRaces(Db, SelectionCourante()); }))
+    if (!ModVOLYRA::Garde(QStringLiteral("Voly_Ani.CmbListe_Click"),
+                          [&] { races = ListeRaces(Db, SelectionCourante()); }))
         return;
     if (races.empty()) return;
-    ui::Sablier sablier;
-    ModVOLYRA::EnProgression progression(this, ModChaines::Chaine(201));
+    ModVOLYRA::EnProgression progression(this, {.titre = ModChaines::Chaine(201), .sablier = true});
     const int total = static_cast<int>(races.size());
-    etape(QStringLiteral(".CmbListe_Click"), [&] {
+    ModVOLYRA::Garde(QStringLiteral("Voly_Ani.CmbListe_Click"), [&] {
         ImprimeListe(races, [&](int i) {
             progression.Avance(i, total);
             return !AnnuleTraitement;

@@ -4,6 +4,7 @@
 // rules and every statement are in animaux.h and liste.h.
 #include "app/races/animaux.h"
 #include "core/app/enregistrement.h"
+#include "core/app/fenetre.h"
 
 #include <QDialog>
 #include <QHash>
@@ -19,10 +20,12 @@ class QRadioButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-class Voly_Ani : public QDialog {
+class Voly_Ani : public QDialog, public ModVOLYRA::ChargeAChaqueOuverture {
     Q_OBJECT
 public:
     explicit Voly_Ani(QWidget* parent = nullptr);
+    // The load, at each opening: the size list and, when no frame is open, the tree.
+    void Charge() override;
 
     std::array<QRadioButton*, 2> OptTri{}, OptGroupe{}, OptTrie{};
     std::array<QRadioButton*, 3> OptSelAle{};
@@ -90,7 +93,6 @@ private:
     void verrouListe(bool actif);
     void ajouteNoeud(const QString& cle, const QString& parent, const QString& texte, bool deplie,
                      const QColor& couleur = QColor());
-    int message(const QString& texte, int style = 0, const QString& titre = QString());
     QHash<QString, QTreeWidgetItem*> noeuds_;
     QString cleCourante_;      // IndexNoeud: the key of the node of the race last chosen
     bool supprimable_ = false; // the tag of CmdDel

@@ -2,6 +2,7 @@
 
 #include "app/races/voly_cage.h"
 #include "core/app/etat.h"
+#include "core/app/fenetre.h"
 #include "core/app/message.h"
 #include "core/app/recherches.h"
 #include "core/app/saisie.h"
@@ -20,21 +21,11 @@
 #include <QTreeWidget>
 
 using namespace VolyraRaces;
-using namespace VolyraTables::Fenetre;
+using namespace ui;
+using ModVOLYRA::Message;
 
 namespace {
 const QColor RougeClair(255, 0, 0); // colour 12 of the classic palette
-
-bool etape(const char* procedure, const std::function<void()>& f) {
-    const bool fini =
-        ModGestionErr::Etapes(QStringLiteral("Voly_Bague.") + QString::fromLatin1(procedure), {f});
-    if (!fini) ui::PointeurNormal();
-    return fini;
-}
-
-void message(const QString& texte) {
-    ui::dialogs().MsgBox(texte, ui::vbOKOnly, ModVOLYRA::TitreApplication());
-}
 } // namespace
 
 Voly_Bague::Voly_Bague(QWidget* parent) : QDialog(parent) {
@@ -96,7 +87,13 @@ void Voly_Bague::ChargeBague() {
         CmdOk[1]->setText(QStringLiteral("Sauve et Retour"));
         return;
     }
-    etape("ChargeBague", [this] {
+    Charge();
+}
+
+// The registered breeders, read again at each opening (a registration saved since is in the list).
+void Voly_Bague::Charge() {
+    if (SaisieInscription) return;
+    ModVOLYRA::Garde(QStringLiteral("Voly_Bague.ChargeBague"), [this] {
         CmbEle->clear();
         for (const VolyraRaces::EleveurInscrit& e : VolyraRaces::EleveursInscrits(ModVOLYRA::Db))
             CmbEle->addItem(e.nom, e.code);
@@ -105,10 +102,10 @@ void Voly_Bague::ChargeBague() {
     CmbEle->setCurrentIndex(-1);
     if (CmbEle->count() == 0) {
         ui::PointeurNormal();
-        message(QStringLiteral("Aucun Eleveur inscrit"));
+        Message(QStringLiteral("Aucun Eleveur inscrit"));
         return;
     }
-    TxtCage->setText(QStringLiteral("0"));
+    if (Frame2->isHidden()) TxtCage->setText(QStringLiteral("0"));
 }
 
 void Voly_Bague::ouvreCages(const std::optional<QVariant>& codeEle) {
@@ -118,14 +115,14 @@ void Voly_Bague::ouvreCages(const std::optional<QVariant>& codeEle) {
 void Voly_Bague::TxtCage_DblClick() {
     bool nombre = false;
     const long n = TxtCage->text().toLong(&nombre);
-    if (!etape("TxtCage_DblClick", [&] {
+    if (!ModVOLYRA::Garde(QStringLiteral("Voly_Bague.TxtCage_DblClick"), [&] {
             if (!nombre) throw ModGestionErr::Erreur(13, QStringLiteral("Type incompatible"));
             ouvreCages(std::nullopt);
         }))
         return;
     const auto it = std::find_if(cages_.begin(), cages_.end(), [n](const Cage& c) { return c.NCage == n; });
     if (it == cages_.end()) {
-        message(QStringLiteral("N° de cage ") + TxtCage->text() + QStringLiteral(" non trouvé"));
+        Message(QStringLiteral("N° de cage ") + TxtCage->text() + QStringLiteral(" non trouvé"));
         return;
     }
     position_ = static_cast<size_t>(it - cages_.begin());
@@ -134,9 +131,10 @@ void Voly_Bague::TxtCage_DblClick() {
 
 void Voly_Bague::CmbEle_Click(int index) {
     if (index < 0) return;
-    if (!etape("CmbEle_Click", [&] { ouvreCages(CmbEle->itemData(index)); })) return;
+    if (!ModVOLYRA::Garde(QStringLiteral("Voly_Bague.CmbEle_Click"), [&] { ouvreCages(CmbEle->itemData(index)); }))
+        return;
     if (cages_.empty()) {
-        message(QStringLiteral("Pas de cage pour cet Eleveur"));
+        Message(QStringLiteral("Pas de cage pour cet Eleveur"));
         return;
     }
     position_ = 0;
@@ -174,7 +172,8 @@ void Voly_Bague::Affecte() {
     TxtBague->clear();
     TxtPoids->setText(QStringLiteral("0"));
     LigneCourante = 0;
-    etape("Affecte", [this] { ChargeSaisie(lignes, CageID, SaisieInscription); });
+    ModVOLYRA::Garde(QStringLiteral("Voly_Bague.Affecte"),
+                     [this] { ChargeSaisie(lignes, CageID, SaisieInscription); });
     afficheListe();
     if (!lignes.empty()) LstV_Click(1);
     activeSaisie(!lignes.empty());
@@ -221,13 +220,13 @@ void Voly_Bague::CmdOk_Click(int index) {
     QStringList gardees;
     const bool travail = SaisieInscription;
     // All or nothing: after a failure the list still matches the table.
-    if (!etape("CmdOk_Click", [&] {
+    if (!ModVOLYRA::Garde(QStringLiteral("Voly_Bague.CmdOk_Click"), [&] {
             gardees =
                 EnregistreBagues(travail ? ModVOLYRA::DbTravail : ModVOLYRA::Db, CageID, lignes, travail);
         }))
         return;
     for (const QString& n : gardees)
-        message(QStringLiteral("Impossible de supprimer cette ligne, qui est déja vendue") +
+        Message(QStringLiteral("Impossible de supprimer cette ligne, qui est déja vendue") +
                 QStringLiteral("\n") + n);
     Modifie = false;
     if (SaisieInscription) {
@@ -242,12 +241,12 @@ void Voly_Bague::CmdOk_Click(int index) {
 }
 
 void Voly_Bague::CmdAdd_Click() {
-    etape("CmdAdd_Click", [this] {
+    ModVOLYRA::Garde(QStringLiteral("Voly_Bague.CmdAdd_Click"), [this] {
         double poids = 0;
         if (!LitPoids(TxtPoids->text(), poids))
             throw ModGestionErr::Erreur(13, QStringLiteral("Type incompatible"));
         if (poids == 0 && TxtBague->text().isEmpty()) {
-            message(QStringLiteral("Saisir un N° de bague ou Un poids"));
+            Message(QStringLiteral("Saisir un N° de bague ou Un poids"));
             return;
         }
         LigneSaisie l;
@@ -269,7 +268,7 @@ void Voly_Bague::CmdDel_Click() {
     LigneSaisie& l = lignes[static_cast<size_t>(LigneCourante - 1)];
     // A ring held by a buyer or an invoice stays, whatever name the list shows.
     if (l.Vendue) {
-        message(QStringLiteral("Impossible de supprimer cette ligne, qui est déja vendue"));
+        Message(QStringLiteral("Impossible de supprimer cette ligne, qui est déja vendue"));
         return;
     }
     if (!l.nouvelle()) {
@@ -293,8 +292,8 @@ void Voly_Bague::CmdDel_Click() {
 
 bool Voly_Bague::demandeSauve() {
     if (!Modifie) return true;
-    if (ui::dialogs().MsgBox(QStringLiteral("Voulez vous sauver avant de quitter"),
-                             ui::vbYesNo | ui::vbQuestion, windowTitle()) == ui::vbYes)
+    if (Message(QStringLiteral("Voulez vous sauver avant de quitter"), ui::vbYesNo | ui::vbQuestion,
+                windowTitle()) == ui::vbYes)
         return false;
     Modifie = false;
     return true;

@@ -3,6 +3,7 @@
 // database (cage after cage, chosen by number or by breeder, the cage information beside it) or
 // for the one cage of a registration in the work tables. The save is in bagues.h.
 #include "app/races/bagues.h"
+#include "core/app/fenetre.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -15,7 +16,7 @@ class QPushButton;
 class QTreeWidget;
 class Voly_Cage;
 
-class Voly_Bague : public QDialog {
+class Voly_Bague : public QDialog, public ModVOLYRA::ChargeAChaqueOuverture {
     Q_OBJECT
 public:
     explicit Voly_Bague(QWidget* parent = nullptr);
@@ -36,7 +37,10 @@ public:
     // The rings of the list as edited, row i of LstV being lignes[i].
     std::vector<VolyraRaces::LigneSaisie> lignes;
 
+    // The first load, once the opener has set the mode (and, for a registration, the cage).
     void ChargeBague();
+    // The breeders of the choice panel, read again at each opening (nothing for a registration).
+    void Charge() override;
     void TxtCage_DblClick();
     void CmbEle_Click(int index);
     void LstV_Click(int ligne); // 1-based

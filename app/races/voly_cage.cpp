@@ -1,6 +1,7 @@
 #include "app/races/voly_cage.h"
 
 #include "core/app/etat.h"
+#include "core/app/fenetre.h"
 #include "core/app/recherches.h"
 #include "core/app/saisie.h"
 #include "core/app/tables.h"
@@ -22,7 +23,7 @@
 #include <QTreeWidget>
 
 using namespace VolyraRaces;
-using namespace VolyraTables::Fenetre;
+using namespace ui;
 
 namespace {
 constexpr int Hauteur = 6480, HauteurHistorique = 8355, Largeur = 9600;
@@ -66,11 +67,16 @@ Voly_Cage::Voly_Cage(QWidget* parent) : QDialog(parent) {
     connect(CmdAch, &QPushButton::clicked, this, &Voly_Cage::CmdAch_Click);
     connect(CmdFermer, &QPushButton::clicked, this, &QDialog::close);
 
-    pointsDiv10_ = ModVOLYRA::LitTables(QStringLiteral("PM"), QStringLiteral("GPEDIV10"), 2, false).toBool();
     TxtCage->setText(QStringLiteral("0"));
     for (size_t i = 0; i < ChkOpt.size(); ++i)
         ChkOpt[i]->setChecked(
             ModVOLYRA::LitTables(QStringLiteral("PM"), QStringLiteral("InCage%1").arg(i), 1, 1).toInt() != 0);
+    Charge();
+}
+
+// The items ticked stay as the user left them in the open window (they are stored when it closes).
+void Voly_Cage::Charge() {
+    pointsDiv10_ = ModVOLYRA::LitTables(QStringLiteral("PM"), QStringLiteral("GPEDIV10"), 2, false).toBool();
 }
 
 void Voly_Cage::TxtCage_Change() {
@@ -92,8 +98,8 @@ void Voly_Cage::TxtCage_DblClick() {
     const long n = TxtCage->text().toLong(&nombre);
     info_.reset();
     if (nombre)
-        ModGestionErr::Etapes(QStringLiteral("Voly_Cage.TxtCage_DblClick"),
-                              {[&] { info_ = LitInfoCage(ModVOLYRA::Db, n, pointsDiv10_); }});
+        ModVOLYRA::Garde(QStringLiteral("Voly_Cage.TxtCage_DblClick"),
+                         [&] { info_ = LitInfoCage(ModVOLYRA::Db, n, pointsDiv10_); });
     if (!info_) {
         ModVOLYRA::Bip();
         Frame0->hide();
@@ -125,15 +131,14 @@ void Voly_Cage::TxtCage_DblClick() {
 
 void Voly_Cage::TxtBague_DblClick() {
     std::vector<long> cages;
-    ModGestionErr::Etapes(QStringLiteral("Voly_Cage.TxtBague_DblClick"),
-                          {[&] { cages = CagesDeBague(ModVOLYRA::Db, TxtBague->text()); }});
+    ModVOLYRA::Garde(QStringLiteral("Voly_Cage.TxtBague_DblClick"),
+                     [&] { cages = CagesDeBague(ModVOLYRA::Db, TxtBague->text()); });
     if (cages.empty()) {
         Frame0->hide();
         return;
     }
     if (cages.size() > 1)
-        ui::dialogs().MsgBox(QStringLiteral("ATTENTION %1 cages ont ce N° de Bague").arg(cages.size()),
-                             ui::vbOKOnly, ModVOLYRA::TitreApplication());
+        ModVOLYRA::Message(QStringLiteral("ATTENTION %1 cages ont ce N° de Bague").arg(cages.size()));
     AfficheCage(QString::number(cages.front()));
     TxtBague->setFocus();
 }
@@ -145,8 +150,8 @@ void Voly_Cage::CmdAch_Click() {
     bool nombre = false;
     const long n = TxtCage->text().toLong(&nombre);
     if (!nombre) return;
-    ModGestionErr::Etapes(QStringLiteral("Voly_Cage.CmdAch_Click"),
-                          {[&] { List1->addItems(HistoriqueVentes(ModVOLYRA::Db, n)); }});
+    ModVOLYRA::Garde(QStringLiteral("Voly_Cage.CmdAch_Click"),
+                     [&] { List1->addItems(HistoriqueVentes(ModVOLYRA::Db, n)); });
 }
 
 void Voly_Cage::ChkCopie_Click() {
@@ -166,12 +171,11 @@ bool Voly_Cage::eventFilter(QObject* o, QEvent* e) {
 }
 
 void Voly_Cage::closeEvent(QCloseEvent* e) {
-    ModGestionErr::Etapes(QStringLiteral("Voly_Cage.Form_Unload"), {[&] {
-                              for (size_t i = 0; i < ChkOpt.size(); ++i)
-                                  ModVOLYRA::EcritTables(QStringLiteral("PM"),
-                                                         QStringLiteral("InCage%1").arg(i),
-                                                         QStringLiteral("Info Cage ") + LegendesInfoCage[i],
-                                                         ChkOpt[i]->isChecked() ? 1 : 0, false);
-                          }});
+    ModVOLYRA::Garde(QStringLiteral("Voly_Cage.Form_Unload"), [&] {
+        for (size_t i = 0; i < ChkOpt.size(); ++i)
+            ModVOLYRA::EcritTables(QStringLiteral("PM"), QStringLiteral("InCage%1").arg(i),
+                                   QStringLiteral("Info Cage ") + LegendesInfoCage[i],
+                                   ChkOpt[i]->isChecked() ? 1 : 0, false);
+    });
     QDialog::closeEvent(e);
 }

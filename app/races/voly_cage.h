@@ -3,6 +3,7 @@
 // its rings, its sale history, and a copy mode that puts one tab-separated line per cage looked up
 // on the clipboard. The reads are in cages.h.
 #include "app/races/cages.h"
+#include "core/app/fenetre.h"
 
 #include <QDialog>
 #include <array>
@@ -15,10 +16,12 @@ class QListWidget;
 class QPushButton;
 class QTreeWidget;
 
-class Voly_Cage : public QDialog {
+class Voly_Cage : public QDialog, public ModVOLYRA::ChargeAChaqueOuverture {
     Q_OBJECT
 public:
     explicit Voly_Cage(QWidget* parent = nullptr);
+    // Reads the show's settings again (at each opening).
+    void Charge() override;
 
     QLineEdit *TxtCage = nullptr, *TxtBague = nullptr;
     QCheckBox* ChkCopie = nullptr;

@@ -40,6 +40,9 @@ using namespace VolyraRegistrations;
 using ModGestionErr::EcritLog;
 using ModVOLYRA::Db;
 using ModVOLYRA::DbTravail;
+using ui::Etiquette;
+using ui::FiltreTouches;
+using ui::Zone;
 
 namespace VolyraRegistrations {
 void ListeDeroulante::showPopup() {
@@ -51,30 +54,23 @@ void ListeDeroulante::showPopup() {
 namespace {
 
 const QString kNom = QStringLiteral("Voly_Ins");
+using ModVOLYRA::Message;
+
+// The steps of these handlers are not safe to run twice: any answer of the error dialog stops the
+// handler.
+bool garde(const QString& titre, const std::function<void()>& f) {
+    return ModVOLYRA::Garde(titre, f, ModVOLYRA::Reprise::Aucune);
+}
 const QColor kRouge(255, 0, 0), kBlanc(255, 255, 255);
-
-QLabel* Etiquette(QWidget* parent, const QString& texte, int g, int h, int l, int ht,
-                  QAnyStringView nom = {}) {
-    ui::Forme f(parent);
-    QLabel* e = f.Ajoute<QLabel>(nom.isEmpty() ? QAnyStringView(u"Label") : nom, g, h, l, ht, texte);
-    return e;
-}
-
-QLineEdit* Zone(QWidget* parent, QAnyStringView nom, int g, int h, int l, int ht, int max = 0) {
-    QLineEdit* z = ui::Forme(parent).Ajoute<QLineEdit>(nom, g, h, l, ht);
-    if (max > 0) z->setMaxLength(max);
-    return z;
-}
 
 // A pair of options "Oui" (index 1) and "Non" (index 0) in their own frame.
 QGroupBox* OuiNon(QWidget* parent, QAnyStringView nom, const QString& legende,
                   std::array<QRadioButton*, 2>& opt, int g, int h, const char* prefixe) {
-    QGroupBox* cadre = ui::Forme(parent).Ajoute<QGroupBox>(nom, g, h, 2100, 700, legende);
-    ui::Forme f(cadre);
-    opt[1] = f.Ajoute<QRadioButton>(QString::fromLatin1(prefixe) + QStringLiteral("1"), 120, 300, 800, 255,
-                                    QStringLiteral("Oui"));
-    opt[0] = f.Ajoute<QRadioButton>(QString::fromLatin1(prefixe) + QStringLiteral("0"), 1000, 300, 800, 255,
-                                    QStringLiteral("Non"));
+    QGroupBox* cadre = ui::Cadre(parent, nom, legende, g, h, 2100, 700);
+    opt[1] = ui::Option(cadre, QString::fromLatin1(prefixe) + QStringLiteral("1"), QStringLiteral("Oui"), 120,
+                        300, 800);
+    opt[0] = ui::Option(cadre, QString::fromLatin1(prefixe) + QStringLiteral("0"), QStringLiteral("Non"),
+                        1000, 300, 800);
     return cadre;
 }
 
@@ -100,37 +96,7 @@ QString TexteMonnaie(const dao::Currency& c) {
     return c.toString().replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
-void FiltreTouches(QLineEdit* zone, std::function<int(int&)> filtre);
-
-class Filtre : public QObject {
-public:
-    Filtre(QLineEdit* z, std::function<int(int&)> f) : QObject(z), filtre_(std::move(f)) {}
-    bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() != QEvent::KeyPress) return false;
-        auto* k = static_cast<QKeyEvent*>(e);
-        if (k->text().isEmpty() || k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter ||
-            k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Tab || k->key() == Qt::Key_Escape ||
-            (k->modifiers() & Qt::ControlModifier))
-            return false;
-        int code = k->text().at(0).unicode();
-        const int garde = filtre_(code);
-        if (garde == 0) return true;
-        if (garde != k->text().at(0).unicode()) {
-            static_cast<QLineEdit*>(o)->insert(QString(QChar(garde)));
-            return true;
-        }
-        return false;
-    }
-
-private:
-    std::function<int(int&)> filtre_;
-};
-
-void FiltreTouches(QLineEdit* zone, std::function<int(int&)> filtre) {
-    zone->installEventFilter(new Filtre(zone, std::move(filtre)));
-}
-
-// Selects the whole text at each focus entry, and runs `sortie` when the focus leaves.
+// Runs `entree` at each focus entry and `sortie` when the focus leaves.
 class Focus : public QObject {
 public:
     Focus(QWidget* w, std::function<void()> entree, std::function<void()> sortie)
@@ -153,28 +119,21 @@ void AuFocus(QWidget* w, std::function<void()> entree, std::function<void()> sor
 
 Voly_Ins::Voly_Ins(QWidget* parent) : QWidget(parent) {
     Dessine();
-    Form_Load();
+    lieEditeur();
+    Form_Load(true);
+    charge_ = true;
+}
+
+void Voly_Ins::Charge() {
+    // The constructor made the first load; a registration being edited keeps what it shows.
+    if (!charge_ || Frame1->isVisibleTo(this) || !FrameCharge->isEnabled()) return;
+    Form_Load(false);
 }
 
 Voly_Ins::~Voly_Ins() = default;
 
-int Voly_Ins::message(const QString& texte, int style, const QString& titre) {
-    return Reponse =
-               ui::dialogs().MsgBox(texte, style, titre.isEmpty() ? ModVOLYRA::TitreApplication() : titre);
-}
-
-void Voly_Ins::garde(const QString& titre, const std::function<void()>& f) {
-    try {
-        f();
-    } catch (...) {
-        // The steps of these handlers are not safe to run twice: any answer stops the handler.
-        Reponse = ModGestionErr::GestionErreur(titre, QString(), true);
-        ui::PointeurNormal();
-    }
-}
-
 void Voly_Ins::nonDisponible(const QString& fenetre) {
-    message(QStringLiteral("La fenêtre ") + fenetre + QStringLiteral(" n'est pas disponible"),
+    Message(QStringLiteral("La fenêtre ") + fenetre + QStringLiteral(" n'est pas disponible"),
             ui::vbExclamation);
 }
 
@@ -367,11 +326,10 @@ void Voly_Ins::Dessine() {
         if (t.size() == 6) TxtCode_DblClick();
     });
     FiltreTouches(TxtCode, [](int& k) { return ModVOLYRA::FiltreChiffre(k); });
-    AuFocus(
-        TxtCode, [this] { ModFonction::SelectionneTexte(TxtCode); },
-        [this] {
-            if (TxtCode->text().size() == 6) TxtCode_DblClick();
-        });
+    // The kit's boxes select their text on focus; leaving the code box looks the race up.
+    AuFocus(TxtCode, {}, [this] {
+        if (TxtCode->text().size() == 6) TxtCode_DblClick();
+    });
     const auto montantQuitte = [this](QLineEdit* z, bool affiche) {
         return [this, z, affiche] {
             if (fermeture_ || !z->isVisible()) return;
@@ -383,23 +341,13 @@ void Voly_Ins::Dessine() {
     for (QLineEdit* z : {TxtDon, TxtValeur, TxtPrP, TxtNbCaisse, TxtPrv, TxtNCollec}) {
         FiltreTouches(z, [](int& k) { return ModVOLYRA::FiltreNumDecimal(k); });
         const bool affiche = z == TxtDon || z == TxtValeur;
-        AuFocus(
-            z, [z] { ModFonction::SelectionneTexte(z); },
-            z == TxtNCollec ? std::function<void()>() : std::function<void()>(montantQuitte(z, affiche)));
+        if (z != TxtNCollec) AuFocus(z, {}, montantQuitte(z, affiche));
     }
-    AuFocus(TxtTxt, [this] { ModFonction::SelectionneTexte(TxtTxt); });
     for (int i = 0; i < 2; ++i)
         connect(CmbDevise[i], &QComboBox::activated, this, [this, i] { CmbDevise_Click(i); });
     Tab1->tabBar()->installEventFilter(this);
     connect(MnuGriAdd, &QAction::triggered, this, [this] { MnuGriAdd_Click(); });
-    connect(CmdNew, &QPushButton::clicked, this, [this] { MnuGriAdd_Click(); });
     connect(MnuGriDel, &QAction::triggered, this, [this] { MnuGriDel_Click(); });
-    connect(Grid, &ui::GrilleFlex::DblClick, this, [this] { Grid_DblClick(); });
-    connect(Grid, &ui::GrilleFlex::KeyPress, this, [this](int k) {
-        if (k == 13) Grid_DblClick();
-    });
-    connect(CmdValide2, &QPushButton::clicked, this, [this] { CmdValide2_Click(); });
-    connect(CmdAnn2, &QPushButton::clicked, this, [this] { CmdAnn2_Click(); });
     connect(CmdCopie, &QPushButton::clicked, this, [this] { CmdCopie_Click(); });
     connect(CmdDefaut, &QPushButton::clicked, this, [this] { CmdDefaut_Click(); });
     connect(CmdBague, &QPushButton::clicked, this, [this] { CmdBague_Click(); });
@@ -419,14 +367,15 @@ void Voly_Ins::Dessine() {
 
 // ---- Set-up ------------------------------------------------------------------------------------
 
-void Voly_Ins::Form_Load() {
+void Voly_Ins::Form_Load(bool premiere) {
     bool arret = false;
     const std::vector<ModGestionErr::Etape> etapes = {
         [this] {
             TxtCode->clear();
             CmbEle->setEnabled(false);
         },
-        [this] {
+        [this, premiere] {
+            if (!premiere) return; // the editor stays where the user put it
             bool okG = false, okH = false;
             const int g =
                 APIINI::GetINIString(QStringLiteral("InscriptionFrame3Left"), QStringLiteral("3700"))
@@ -439,7 +388,7 @@ void Voly_Ins::Form_Load() {
         [this, &arret] {
             const QString m = LitParametres(Db, Param);
             if (!m.isEmpty()) {
-                message(m, ui::vbOKOnly);
+                Message(m, ui::vbOKOnly);
                 arret = true;
             }
         },
@@ -451,12 +400,15 @@ void Voly_Ins::Form_Load() {
             LblCollec->setVisible(ModVOLYRA::CtrlCollec);
             TxtNCollec->setVisible(ModVOLYRA::CtrlCollec);
         },
-        [this] {
-            bool ok = false;
-            ModeChargement =
-                APIINI::GetINIString(QStringLiteral("ChargeEleveur"), QStringLiteral("2")).toInt(&ok);
-            if (!ok) throw ModGestionErr::Erreur(13, QStringLiteral("Type incompatible"));
-            if (ModeChargement < 0 || ModeChargement > 2) ModeChargement = 0;
+        [this, premiere] {
+            // The load mode chosen in the open window is written to the INI file when it closes.
+            if (premiere) {
+                bool ok = false;
+                ModeChargement =
+                    APIINI::GetINIString(QStringLiteral("ChargeEleveur"), QStringLiteral("2")).toInt(&ok);
+                if (!ok) throw ModGestionErr::Erreur(13, QStringLiteral("Type incompatible"));
+                if (ModeChargement < 0 || ModeChargement > 2) ModeChargement = 0;
+            }
             OptCharge[ModeChargement]->setChecked(true);
             OptCharge_Click(ModeChargement);
         },
@@ -477,22 +429,12 @@ void Voly_Ins::Form_Load() {
         },
         [this] {
             const int n = static_cast<int>(Param.tarif.types.size());
-            GridType->SetFixedRows(0);
-            GridType->SetFixedCols(0);
-            GridType->SetCols(5);
+            ui::EnteteGrille(GridType, ColonnesType);
             GridType->SetRows(n + 2);
             CmbType->clear();
             for (int k = 1; k <= n; ++k) {
                 GridType->SetTextMatrix(k, TypeNom, Param.tarif.types[static_cast<size_t>(k - 1)].nom);
                 CmbType->addItem(GridType->TextMatrix(k, TypeNom));
-            }
-            const QStringList entetes = {QStringLiteral("Type"), QStringLiteral("NbrP"),
-                                         QStringLiteral("NbrG"), QStringLiteral("NbrR"),
-                                         QStringLiteral("Prix")};
-            const int largeurs[] = {1500, 500, 500, 500, 900};
-            for (int c = 0; c < 5; ++c) {
-                GridType->SetTextMatrix(0, c, entetes[c]);
-                GridType->SetColWidth(c, largeurs[c]);
             }
             GridType->SetTextMatrix(n + 1, TypeNom, QStringLiteral("Total"));
             for (int c = 0; c < 3; ++c) {
@@ -500,7 +442,6 @@ void Voly_Ins::Form_Load() {
                 cel.fond = QColor(0xFF, 0xFF, 0xC0);
             }
             GridType->Modele()->Change(n + 1, 0, n + 1, 2);
-            GridType->SetFixedRows(1);
             GridType->SetFixedCols(1);
             Comptes.assign(static_cast<size_t>(n), {});
             TotalType.assign(static_cast<size_t>(n), {});
@@ -513,11 +454,12 @@ void Voly_Ins::Form_Load() {
             LblValeur->setVisible(ModVOLYRA::ValeurActive);
             TxtValeur->setVisible(ModVOLYRA::ValeurActive);
         },
-        [] {
-            if (!PrepareTravail())
+        [premiere] {
+            if (premiere && !PrepareTravail())
                 throw ModGestionErr::Erreur(3024, QStringLiteral("Base de travail non ouverte"));
         },
-        [this] {
+        [this, premiere] {
+            if (!premiere) return;
             // A registration left in the work tables by an edit that never ended comes back as it was.
             const std::optional<int32_t> code = InscriptionEnCours(DbTravail);
             if (!code) return;
@@ -535,7 +477,7 @@ void Voly_Ins::Form_Load() {
             if (!arret) e();
         });
     if (!ModGestionErr::Etapes(kNom + QStringLiteral(".Form_Load"), avecArret)) ui::PointeurNormal();
-    setWindowState(windowState() | Qt::WindowMaximized);
+    if (premiere) setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 void Voly_Ins::showEvent(QShowEvent* event) {
@@ -551,11 +493,11 @@ void Voly_Ins::closeEvent(QCloseEvent* event) {
     ModVOLYRA::SansErreur(kNom + QStringLiteral(".Form_Unload"), [this, &garder] {
         if (FicheModifiee) {
             const int r =
-                message(QStringLiteral("Cette fiche n'est pas sauvegardée\r\nVoulez-vous le Faire ?"),
+                Message(QStringLiteral("Cette fiche n'est pas sauvegardée\r\nVoulez-vous le Faire ?"),
                         ui::vbQuestion | ui::vbYesNo);
             if (r == ui::vbYes && !CmdValide_Click()) {
                 garder = true;
-                message(QStringLiteral("L'inscription n'est pas sauvegardée : elle sera reprise à la "
+                Message(QStringLiteral("L'inscription n'est pas sauvegardée : elle sera reprise à la "
                                        "prochaine ouverture de la Gestion Inscription sur ce poste"),
                         ui::vbExclamation);
             }
@@ -670,7 +612,7 @@ void Voly_Ins::OptCharge_Click(int index) {
             const QStringList noms = ListeInscrits(Db);
             if (noms.isEmpty()) {
                 ui::PointeurNormal();
-                message(QStringLiteral("Aucun Eleveur inscrit"));
+                Message(QStringLiteral("Aucun Eleveur inscrit"));
                 return;
             }
             CmbEle->clear();
@@ -708,7 +650,7 @@ void Voly_Ins::CmbGrp_DropDown() {
 
 void Voly_Ins::chercheNoms(QComboBox* liste, bool eleveursSeulement, const QString& procedure) {
     if (liste->currentText().isEmpty()) {
-        message(QStringLiteral("Donnez le début du nom"));
+        Message(QStringLiteral("Donnez le début du nom"));
         return;
     }
     ModVOLYRA::SansErreur(kNom + procedure, [this, liste, eleveursSeulement] {
@@ -726,10 +668,10 @@ void Voly_Ins::CmbAni_DropDown() {
     if (ModeChargement == 0) return;
     const QString texte = CmbAni->currentText();
     if (texte.isEmpty()) {
-        message(QStringLiteral("Donnez le début du nom"));
+        Message(QStringLiteral("Donnez le début du nom"));
         return;
     }
-    garde(kNom + QStringLiteral("CmbAni_DropDown"), [this, texte] {
+    garde(kNom + QStringLiteral(".CmbAni_DropDown"), [this, texte] {
         const int coupe = texte.indexOf(QStringLiteral(" -/-"));
         const QString nom = (coupe >= 0 ? texte.left(coupe) : texte).trimmed();
         if (!DebutNomAni.isEmpty() && nom.startsWith(DebutNomAni, Qt::CaseSensitive)) return;
@@ -738,7 +680,7 @@ void Voly_Ins::CmbAni_DropDown() {
         const std::vector<ItemRace> races = ChercheRaces(Db, nom);
         if (races.empty()) {
             ui::PointeurNormal();
-            message(QStringLiteral("Aucun nom ne correspond"));
+            Message(QStringLiteral("Aucun nom ne correspond"));
             return;
         }
         CmbAni->clear();
@@ -775,7 +717,7 @@ void Voly_Ins::TxtCode_DblClick() {
         if (code.size() != 6) return;
         const std::optional<Race> r = ChercheRace(Db, code);
         if (!r) {
-            message(QStringLiteral("Animaux Invalide"));
+            Message(QStringLiteral("Animaux Invalide"));
             LblNom->clear();
         } else {
             if (AjoutLigne) SelectTaille(r->taille);
@@ -806,11 +748,11 @@ void Voly_Ins::CmbEle_Click() {
         const std::optional<Eleveur>& e = choix.eleveur;
         if (e) CmbEle->setCurrentText(e->nom);
         if (!e) {
-            message(QStringLiteral("Eleveur n'existe pas"));
+            Message(QStringLiteral("Eleveur n'existe pas"));
             return;
         }
         if (e->code == 0)
-            message(QStringLiteral(
+            Message(QStringLiteral(
                 "ATTENTION cet éleveur est mal enregistré (Code = 0)\r\n"
                 "si sa fiche d'inscription n'existe pas encore, ouvrez sa fiche (Maintenance "
                 "Eleveur)\r\npuis validez\r\n\r\nsinon supprimez son inscription, puis ouvrez sa "
@@ -829,7 +771,7 @@ void Voly_Ins::Charge_Inscription1() {
         const Chargement c = ChargeInscription(Db, DbTravail, CodeEleCourant, Param.tarif);
         RaceInconnue = c.raceInconnue;
         for (int i = 0; i < c.typesInconnus; ++i)
-            message(QStringLiteral("Attention pas assez de type de cage"));
+            Message(QStringLiteral("Attention pas assez de type de cage"));
     });
 }
 
@@ -906,42 +848,16 @@ void Voly_Ins::Charge_Inscription2() {
             AfficheEtat(true);
         },
         [this] {
-            Grid->SetFixedRows(0);
-            Grid->SetFixedCols(0);
-            Grid->SetRows(1);
-            Grid->SetRow(0);
-            Grid->SetCols(CagesNumerotees ? 19 : 11);
-            DerniereColonne = CagesNumerotees ? ColCollecNumerote : ColCollec;
-            const QString crlf = QStringLiteral("\r\n");
-            QStringList legendes = {QStringLiteral("Type") + crlf + QStringLiteral("Cage"),
-                                    QStringLiteral("Gratuit"),
-                                    QStringLiteral("Jeune"),
-                                    QStringLiteral("Animal"),
-                                    QStringLiteral("Prix") + crlf + QStringLiteral("Vente"),
-                                    QStringLiteral("Code") + crlf + QStringLiteral("Devise"),
-                                    QStringLiteral("GPE"),
-                                    QStringLiteral("Type") + crlf + QStringLiteral("Cage"),
-                                    QStringLiteral("Taille") + crlf + QStringLiteral("Cage")};
-            std::vector<int> largeurs = {1000, 600, 600, 6000, 1000, 800, 600, 1, 600};
-            const int collec = ModVOLYRA::CtrlCollec ? 600 : 1;
-            if (CagesNumerotees) {
-                legendes << QStringLiteral("N° Cage") << QStringLiteral("Ale") << QStringLiteral("REC")
-                         << QStringLiteral("Pve") << QStringLiteral("Vendu") << QStringLiteral("NbrPoint")
-                         << QStringLiteral("Libre") << QStringLiteral("CodeJuge");
-                largeurs.insert(largeurs.end(), {700, 1, 1, 1, 1, 1, 1, 1});
-            }
-            legendes << QStringLiteral("CageID") << QStringLiteral("Collec");
-            largeurs.insert(largeurs.end(), {1, collec});
-            for (int c = 0; c < legendes.size(); ++c) {
-                Grid->SetTextMatrix(0, c, legendes[c]);
-                Grid->SetColWidth(c, largeurs[static_cast<size_t>(c)]);
-            }
-            const int gauche = Qt::AlignLeft | Qt::AlignVCenter, droite = Qt::AlignRight | Qt::AlignVCenter;
-            Grid->SetColAlignment(ColAnimal, gauche);
-            Grid->SetColAlignment(ColPrix, droite);
-            Grid->SetColAlignment(ColTaille, gauche);
             if (CagesNumerotees)
-                for (int c : {int(ColNCage), int(ColRec), int(ColPve)}) Grid->SetColAlignment(c, droite);
+                ui::EnteteGrille(Grid, ColonnesNumerotees);
+            else
+                ui::EnteteGrille(Grid, Colonnes);
+            // The caption row stays a plain row until the first line (the deletion of the last
+            // line makes it so again).
+            Grid->SetFixedRows(0);
+            Grid->SetRow(0);
+            DerniereColonne = CagesNumerotees ? int(ColCollecNumerote) : int(ColCollec);
+            if (!ModVOLYRA::CtrlCollec) Grid->SetColWidth(DerniereColonne, 1);
             Grid->SetRowHeight(0, 500);
         },
         [this] {
@@ -983,7 +899,7 @@ void Voly_Ins::Charge_Inscription2() {
                     CmbDevise[0]->setCurrentIndex(trouve);
                     CmbDevise[1]->setCurrentIndex(trouve);
                 } else if (!cdv.isEmpty()) {
-                    message(QStringLiteral("Attention cette devise est en cours de suppression : ") + cdv);
+                    Message(QStringLiteral("Attention cette devise est en cours de suppression : ") + cdv);
                 }
             }
             if (!entete->grp.isNull()) CmbGrp->setCurrentText(Texte(entete->grp));
@@ -1039,7 +955,7 @@ void Voly_Ins::Charge_Inscription2() {
             ActiveCommandes(!RaceInconnue);
             if (entete && entete->creation) CmdDelete->setEnabled(false);
             if (RaceInconnue)
-                message(QStringLiteral("ANOMALIE, il existe des races inconnu dans cette inscription"));
+                Message(QStringLiteral("ANOMALIE, il existe des races inconnu dans cette inscription"));
             ui::PointeurNormal();
         },
     };
@@ -1099,16 +1015,49 @@ void Voly_Ins::CmbDevise_Click(int index) {
 
 // ---- Line editor -------------------------------------------------------------------------------
 
-void Voly_Ins::OptionOuiNon(std::array<QRadioButton*, 2>& options, bool oui) {
-    options[oui ? 1 : 0]->setChecked(true);
+void Voly_Ins::lieEditeur() {
+    liaisonLigne_.OuiNon(OptGrt[0], OptGrt[1], &LigneEditee::gratuit)
+        .OuiNon(OptJeune[0], OptJeune[1], &LigneEditee::jeune)
+        .Texte(TxtCode, &LigneEditee::code)
+        .Texte(TxtPrv, &LigneEditee::prix)
+        .OuiNon(OptGPE[0], OptGPE[1], &LigneEditee::gpe)
+        .Texte(TxtNCollec, &LigneEditee::collec);
+    using Editeur = ModVOLYRA::EditeurDetail;
+    editeur_ = new Editeur(this, kNom,
+                           {.liste = Frame1,
+                            .detail = Frame3,
+                            .grille = Grid,
+                            .nouveau = CmdNew,
+                            .ok = CmdValide2,
+                            .annuler = CmdAnn2,
+                            .ouverture = Editeur::Ouverture::DoubleClic,
+                            .entree = true,
+                            .legendeCreation = QStringLiteral("Ajout"),
+                            .legendeModification = QStringLiteral("Modification")});
+    editeur_->Vide = [this] {
+        if (!videEditeur()) editeur_->Ferme();
+    };
+    editeur_->Charge = [this](int ligne) { return chargeEditeur(ligne); };
+    editeur_->Enregistre = [this](Editeur::Mode) { return enregistreLigne(); };
+    // Cancelled, or closed once the line is written: a new line never written leaves its work row.
+    editeur_->SurFermeture = [this] {
+        ModVOLYRA::SansErreur(kNom + QStringLiteral(".CmdAnn2_Click"), [this] {
+            if (AjoutLigne && NouvelleLigne) SupprimeLigne(DbTravail, CodeEleCourant, DetailCourant);
+            NouvelleLigne = false;
+        });
+        Grid->setFocus();
+    };
 }
 
-void Voly_Ins::OuvreEditeur(const QString& legende) {
-    Frame3->setTitle(legende);
-    Frame3->show();
-    Frame3->raise();
-    Frame1->setEnabled(false);
-    CmbAni->setFocus();
+Voly_Ins::LigneEditee Voly_Ins::ligneDeGrille(int r) const {
+    LigneEditee l;
+    l.gratuit = Grid->TextMatrix(r, ColGratuit) == QLatin1String("Oui");
+    l.jeune = Grid->TextMatrix(r, ColJeune) == QLatin1String("Oui");
+    l.gpe = Grid->TextMatrix(r, ColGPE) == QLatin1String("Oui");
+    l.code = Grid->TextMatrix(r, ColAnimal).left(6);
+    l.prix = Grid->TextMatrix(r, ColPrix);
+    l.collec = Grid->TextMatrix(r, DerniereColonne);
+    return l;
 }
 
 bool Voly_Ins::AjoutwDetail() {
@@ -1122,57 +1071,72 @@ bool Voly_Ins::AjoutwDetail() {
     return fait;
 }
 
+// A new line, or a copy of the grid line copie_: the editor opens only with its work row.
+bool Voly_Ins::videEditeur() {
+    const int r = copie_;
+    bool ouvert = false;
+    garde(kNom + (r > 0 ? QStringLiteral(".CmdCopie_Click") : QStringLiteral(".MnuGriAdd_Click")), [&] {
+        AjoutLigne = true;
+        FrameLier->show();
+        if (r > 0) {
+            Frame3->setTitle(QStringLiteral("Copie"));
+            const QString animal = Grid->TextMatrix(r, ColAnimal);
+            SelectAnimal(animal);
+            LigneEditee l = ligneDeGrille(r);
+            if (CagesNumerotees) l.collec = QStringLiteral("0");
+            liaisonLigne_.Ecrit(l);
+            CmbType->setCurrentIndex(Grid->TextMatrix(r, ColTypeSlot).toInt() - 1);
+            SelectTailleListe(Grid->TextMatrix(r, ColTaille));
+        } else {
+            CmbAni->setCurrentIndex(-1);
+            CmbAni->setCurrentText(QString());
+            LblRace->clear();
+            LblNom->clear();
+            const Defauts d = LitDefauts();
+            LigneEditee l;
+            l.gratuit = d.gratuit;
+            l.jeune = d.jeune;
+            l.gpe = d.gpe;
+            liaisonLigne_.Ecrit(l);
+            CmbTaille->setCurrentIndex(-1);
+            CmbTaille->setCurrentText(QString());
+        }
+        // The copy gets a work row of its own (a new cage identity, so no rings), or nothing opens.
+        if (!AjoutwDetail()) return;
+        LblNCage[1]->setText(QString::number(DerniereCage + 1));
+        TxtPrv->setEnabled(true);
+        EcritLog((r > 0 ? QStringLiteral("CmdCopie_Click") : QStringLiteral("MnuGriAdd_Click")) +
+                 QStringLiteral(" Use DerniereCage+1=%1").arg(DerniereCage));
+        CmbAni->setFocus();
+        ouvert = true;
+    });
+    return ouvert;
+}
+
 void Voly_Ins::MnuGriAdd_Click() {
     // One pending new line at a time: its row would otherwise stay in the work table unseen.
     if (Frame3->isVisible() || !Frame1->isVisible()) return;
-    garde(kNom + QStringLiteral("MunGridAdd_Click"), [this] {
-        AjoutLigne = true;
-        FrameLier->show();
-        CmbAni->setCurrentIndex(-1);
-        CmbAni->setCurrentText(QString());
-        LblRace->clear();
-        LblNom->clear();
-        TxtCode->clear();
-        TxtPrv->setText(QStringLiteral("0"));
-        TxtNCollec->setText(QStringLiteral("0"));
-        CmbTaille->setCurrentIndex(-1);
-        CmbTaille->setCurrentText(QString());
-        // Without its work row the line could not be written: the editor does not open.
-        if (!AjoutwDetail()) return;
-        OuvreEditeur(QStringLiteral("Ajout"));
-        LblNCage[1]->setText(QString::number(DerniereCage + 1));
-        TxtPrv->setEnabled(true);
-        EcritLog(QStringLiteral("MnuGriAdd_Click Use DerniereCage+1=%1").arg(DerniereCage));
-        const Defauts d = LitDefauts();
-        OptionOuiNon(OptGrt, d.gratuit);
-        OptionOuiNon(OptJeune, d.jeune);
-        OptionOuiNon(OptGPE, d.gpe);
-    });
+    editeur_->Nouveau();
 }
 
-void Voly_Ins::Grid_DblClick() {
-    if (Frame3->isVisible()) return;
-    ModVOLYRA::SansErreur(kNom + QStringLiteral(".Grid_DblClick"), [this] {
+bool Voly_Ins::chargeEditeur(int r) {
+    bool ouvert = false;
+    ModVOLYRA::SansErreur(kNom + QStringLiteral(".Grid_DblClick"), [&] {
         AjoutLigne = false;
         FrameLier->hide();
-        const int r = Grid->Row();
         if (r <= 0) return;
         const int32_t id = Grid->TextMatrix(r, ColonneCageID()).toInt();
         if (!LitLigne(DbTravail, CodeEleCourant, id)) {
-            message(QStringLiteral("Erreur, detail introuvable dans Detail fichier de travail"));
+            Message(QStringLiteral("Erreur, detail introuvable dans Detail fichier de travail"));
             return;
         }
         DetailCourant = id;
         Grid->SetCol(1);
-        OptionOuiNon(OptGrt, Grid->TextMatrix(r, ColGratuit) == QLatin1String("Oui"));
-        LigneGratuite = OptGrt[1]->isChecked();
-        OptionOuiNon(OptJeune, Grid->TextMatrix(r, ColJeune) == QLatin1String("Oui"));
-        const QString animal = Grid->TextMatrix(r, ColAnimal);
-        SelectAnimal(animal);
-        TxtCode->setText(animal.left(6));
-        TxtPrv->setText(Grid->TextMatrix(r, ColPrix));
+        SelectAnimal(Grid->TextMatrix(r, ColAnimal));
+        const LigneEditee l = ligneDeGrille(r);
+        liaisonLigne_.Ecrit(l);
+        LigneGratuite = l.gratuit;
         SelectTailleListe(Grid->TextMatrix(r, ColTaille));
-        OptionOuiNon(OptGPE, Grid->TextMatrix(r, ColGPE) == QLatin1String("Oui"));
         LigneGrille = Grid->TextMatrix(r, ColTypeSlot).toInt();
         // The type by its slot: two types may bear the same name.
         CmbType->setCurrentIndex(LigneGrille - 1);
@@ -1184,13 +1148,22 @@ void Voly_Ins::Grid_DblClick() {
         } else {
             TxtPrv->setEnabled(true);
         }
-        TxtNCollec->setText(Grid->TextMatrix(r, DerniereColonne));
-        OuvreEditeur(QStringLiteral("Modification"));
+        CmbAni->setFocus();
+        ouvert = true;
     });
+    return ouvert;
 }
 
-void Voly_Ins::CmdValide2_Click() {
-    garde(kNom + QStringLiteral("CmdValide2_Click"), [this] {
+void Voly_Ins::Grid_DblClick() {
+    if (Frame3->isVisible()) return;
+    editeur_->Ouvre(Grid->Row());
+}
+
+// The checks, then the line written and shown; the refusal, or "" to close the editor. With
+// "Retour aprés Validation" at Non a new line stays open on the next work row.
+QString Voly_Ins::enregistreLigne() {
+    QString refus;
+    const bool fait = garde(kNom + QStringLiteral(".CmdValide2_Click"), [&] {
         SaisieLigne s;
         if (CmbAni->currentIndex() >= 0) s.raceChoisie = CmbAni->currentData().toLongLong();
         s.code = TxtCode->text();
@@ -1198,7 +1171,7 @@ void Voly_Ins::CmdValide2_Click() {
         s.type = CmbType->currentIndex() >= 0 ? CmbType->currentText() : QString();
         const Verification v = VerifieLigne(Db, s);
         if (!v.message.isEmpty()) {
-            message(v.message);
+            refus = v.message;
             return;
         }
         // The amounts are checked before anything moves, so a refused value changes nothing.
@@ -1262,74 +1235,68 @@ void Voly_Ins::CmdValide2_Click() {
         FicheModifiee = true;
         if (AjoutLigne && Grid->Rows() - NbrLignesVisibles() > 1)
             Grid->SetTopRow(Grid->Rows() - NbrLignesVisibles());
-        if (OptLier[1]->isChecked() || !AjoutLigne)
-            CmdAnn2_Click();
-        else
-            AjoutwDetail();
     });
+    if (!fait) return ModVOLYRA::EditeurDetail::RefusMontre(); // the error dialog has spoken
+    if (!refus.isEmpty()) return refus;
+    if (OptLier[1]->isChecked() || !AjoutLigne) return QString();
+    AjoutwDetail();
+    return ModVOLYRA::EditeurDetail::RefusMontre(); // not refused: the editor stays for the next line
+}
+
+void Voly_Ins::CmdValide2_Click() {
+    editeur_->Ok();
 }
 
 void Voly_Ins::CmdAnn2_Click() {
-    ModVOLYRA::SansErreur(kNom + QStringLiteral(".CmdAnn2_Click"), [this] {
-        if (AjoutLigne && NouvelleLigne) SupprimeLigne(DbTravail, CodeEleCourant, DetailCourant);
-        NouvelleLigne = false;
-    });
-    Frame3->hide();
-    Frame1->setEnabled(true);
-    Grid->setFocus();
+    editeur_->Annule();
 }
 
 // ---- Save, cancel and deletion -------------------------------------------------------------------
 
 bool Voly_Ins::CmdValide_Click() {
-    const QString titre = kNom + QStringLiteral("CmdValide_Click");
+    const QString titre = kNom + QStringLiteral(".CmdValide_Click");
     bool fait = false;
-    const bool fini = ModGestionErr::Etapes(
-        titre, {[&] {
-            ControleInscription c;
-            c.codeEle = CodeEleCourant;
-            if (CmbDevise[0]->currentIndex() > -1) c.devise = CmbDevise[0]->currentText();
-            c.groupe = CmbGrp->currentText();
-            c.ctrlGPE = Param.ctrlGPE;
-            c.ctrlCollec = ModVOLYRA::CtrlCollec;
-            if (const std::optional<Refus> r = VerifieInscription(Db, DbTravail, c)) {
-                message(r->texte, ui::vbOKOnly,
-                        r->aide ? QStringLiteral("Validation inscription") : QString());
-                return;
-            }
-            // The money boxes are read before anything is written: a text that is no number stops the save.
-            for (QLineEdit* z : {TxtPrP, TxtDon, TxtValeur, TxtNbCaisse})
-                if (z->text().isEmpty()) z->setText(QStringLiteral("0"));
-            SaisieInscription si;
-            const std::array<std::pair<QLineEdit*, dao::Currency*>, 3> montants = {
-                {{TxtPrP, &si.prp}, {TxtDon, &si.don}, {TxtValeur, &si.valeur}}};
-            for (const auto& [zone, cible] : montants) {
-                const std::optional<dao::Currency> m = Montant(zone->text());
-                if (!m)
-                    throw ModGestionErr::Erreur(13, QStringLiteral("Type incompatible"), zone->objectName());
-                *cible = *m;
-            }
-            bool ok = false;
-            si.nbc = TxtNbCaisse->text().trimmed().toInt(&ok);
-            if (!ok || si.nbc < -32768 || si.nbc > 32767)
-                throw ModGestionErr::Erreur(13, QStringLiteral("Type incompatible"),
-                                            TxtNbCaisse->objectName());
-            si.codeEle = CodeEleCourant;
-            si.tarif = Param.tarif;
-            si.devise = CmbDevise[0]->currentIndex() > -1 ? CmbDevise[0]->currentText().left(2) : QString();
-            si.txt = TxtTxt->text();
-            si.groupe = CmbGrp->currentText();
-            si.modeExp = CmbMode[0]->currentText().isEmpty() ? 0 : CmbMode[0]->currentData().toInt();
-            si.modeRet = CmbMode[1]->currentText().isEmpty() ? 0 : CmbMode[1]->currentData().toInt();
-            for (int r = 1; r < Grid->Rows(); ++r)
-                si.lignes.push_back(Grid->TextMatrix(r, ColonneCageID()).toInt());
-            ui::Sablier sablier;
-            const BilanSauvegarde b = SauveInscription(Db, DbTravail, si);
-            if (b.nouvelle && OptCharge[2]->isChecked()) CmbEle->addItem(b.nom);
-            fait = true;
-            if (const QString avis = AvisAutrePoste(b); !avis.isEmpty()) message(avis);
-        }});
-    if (!fini) ui::PointeurNormal();
+    ModVOLYRA::Garde(titre, [&] {
+        ControleInscription c;
+        c.codeEle = CodeEleCourant;
+        if (CmbDevise[0]->currentIndex() > -1) c.devise = CmbDevise[0]->currentText();
+        c.groupe = CmbGrp->currentText();
+        c.ctrlGPE = Param.ctrlGPE;
+        c.ctrlCollec = ModVOLYRA::CtrlCollec;
+        if (const std::optional<Refus> r = VerifieInscription(Db, DbTravail, c)) {
+            Message(r->texte, ui::vbOKOnly, r->aide ? QStringLiteral("Validation inscription") : QString());
+            return;
+        }
+        // The money boxes are read before anything is written: a text that is no number stops the save.
+        for (QLineEdit* z : {TxtPrP, TxtDon, TxtValeur, TxtNbCaisse})
+            if (z->text().isEmpty()) z->setText(QStringLiteral("0"));
+        SaisieInscription si;
+        const std::array<std::pair<QLineEdit*, dao::Currency*>, 3> montants = {
+            {{TxtPrP, &si.prp}, {TxtDon, &si.don}, {TxtValeur, &si.valeur}}};
+        for (const auto& [zone, cible] : montants) {
+            const std::optional<dao::Currency> m = Montant(zone->text());
+            if (!m) throw ModGestionErr::Erreur(13, QStringLiteral("Type incompatible"), zone->objectName());
+            *cible = *m;
+        }
+        bool ok = false;
+        si.nbc = TxtNbCaisse->text().trimmed().toInt(&ok);
+        if (!ok || si.nbc < -32768 || si.nbc > 32767)
+            throw ModGestionErr::Erreur(13, QStringLiteral("Type incompatible"), TxtNbCaisse->objectName());
+        si.codeEle = CodeEleCourant;
+        si.tarif = Param.tarif;
+        si.devise = CmbDevise[0]->currentIndex() > -1 ? CmbDevise[0]->currentText().left(2) : QString();
+        si.txt = TxtTxt->text();
+        si.groupe = CmbGrp->currentText();
+        si.modeExp = CmbMode[0]->currentText().isEmpty() ? 0 : CmbMode[0]->currentData().toInt();
+        si.modeRet = CmbMode[1]->currentText().isEmpty() ? 0 : CmbMode[1]->currentData().toInt();
+        for (int r = 1; r < Grid->Rows(); ++r)
+            si.lignes.push_back(Grid->TextMatrix(r, ColonneCageID()).toInt());
+        ui::Sablier sablier;
+        const BilanSauvegarde b = SauveInscription(Db, DbTravail, si);
+        if (b.nouvelle && OptCharge[2]->isChecked()) CmbEle->addItem(b.nom);
+        fait = true;
+        if (const QString avis = AvisAutrePoste(b); !avis.isEmpty()) Message(avis);
+    });
     if (!fait) return false;
     FicheModifiee = false;
     CmdAnn_Click();
@@ -1338,7 +1305,7 @@ bool Voly_Ins::CmdValide_Click() {
 
 void Voly_Ins::CmdAnn_Click() {
     if (FicheModifiee) {
-        if (message(QStringLiteral("Cette fiche n'est pas sauvegardée\r\nVoulez-vous le Faire ?"),
+        if (Message(QStringLiteral("Cette fiche n'est pas sauvegardée\r\nVoulez-vous le Faire ?"),
                     ui::vbQuestion | ui::vbYesNo) == ui::vbYes)
             return;
         FicheModifiee = false;
@@ -1357,14 +1324,14 @@ void Voly_Ins::CmdDelete_Click() {
     const QString texte = QStringLiteral("Attention si vous répondez OUI, toute cette FICHE D'INSCRIPTION "
                                          "sera supprimée\r\n\r\nEtes vous sûr");
     const int style = ui::vbYesNo | ui::vbQuestion | ui::vbDefaultButton2;
-    if (message(texte, style, titre) != ui::vbYes) return;
+    if (Message(texte, style, titre) != ui::vbYes) return;
     if (CagesNumerotees &&
-        message(QStringLiteral("ATTENTION la numérotation des cages a eu lieu, supprimer cette "
+        Message(QStringLiteral("ATTENTION la numérotation des cages a eu lieu, supprimer cette "
                                "fiche entrainera des problèmes dans le catalogue\r\n\r\n") +
                     texte,
                 style, titre) != ui::vbYes)
         return;
-    const QString procedure = kNom + QStringLiteral("CmdDelete_Click");
+    const QString procedure = kNom + QStringLiteral(".CmdDelete_Click");
     // The date is asked before the deletion, which then runs as one transaction without waiting on the user.
     QDate date(1901, 1, 1);
     bool fait = false;
@@ -1394,40 +1361,23 @@ void Voly_Ins::CmdCopie_Click() {
     if (Frame3->isVisible()) return;
     const int r = Grid->Row();
     if (r <= 0) {
-        message(QStringLiteral("Pas de Ligne Selectionnée"));
+        Message(QStringLiteral("Pas de Ligne Selectionnée"));
         return;
     }
-    ModVOLYRA::SansErreur(kNom + QStringLiteral(".CmdCopie_Click"), [this, r] {
-        OptionOuiNon(OptGrt, Grid->TextMatrix(r, ColGratuit) == QLatin1String("Oui"));
-        OptionOuiNon(OptJeune, Grid->TextMatrix(r, ColJeune) == QLatin1String("Oui"));
-        AjoutLigne = true;
-        const QString animal = Grid->TextMatrix(r, ColAnimal);
-        SelectAnimal(animal);
-        TxtCode->setText(animal.left(6));
-        TxtPrv->setText(Grid->TextMatrix(r, ColPrix));
-        OptionOuiNon(OptGPE, Grid->TextMatrix(r, ColGPE) == QLatin1String("Oui"));
-        CmbType->setCurrentIndex(Grid->TextMatrix(r, ColTypeSlot).toInt() - 1);
-        SelectTailleListe(Grid->TextMatrix(r, ColTaille));
-        TxtNCollec->setText(CagesNumerotees ? QStringLiteral("0") : Grid->TextMatrix(r, DerniereColonne));
-        TxtPrv->setEnabled(true);
-    });
-    // The copy gets a work row of its own (a new cage identity, so no rings), or nothing opens.
-    if (!AjoutwDetail()) return;
-    FrameLier->show();
-    OuvreEditeur(QStringLiteral("Copie"));
-    LblNCage[1]->setText(QString::number(DerniereCage + 1));
-    EcritLog(QStringLiteral("CmdCopie_Click Use DerniereCage+1=%1").arg(DerniereCage));
+    copie_ = r;
+    editeur_->Nouveau();
+    copie_ = -1;
 }
 
 void Voly_Ins::MnuGriDel_Click() {
     // The line being edited stays: its row is the editor's.
     if (Frame3->isVisible()) return;
-    garde(kNom + QStringLiteral("MnuGriDel_Click"), [this] {
+    garde(kNom + QStringLiteral(".MnuGriDel_Click"), [this] {
         const int haut = Grid->TopRow();
         int r = Grid->Row();
         if (r <= 0) return;
         if (CagesNumerotees && Grid->TextMatrix(r, ColVendu) == QLatin1String("Oui") &&
-            message(QStringLiteral("ATTENTION cette cage est vendue, êtes vous sur de vouloir la supprimer"),
+            Message(QStringLiteral("ATTENTION cette cage est vendue, êtes vous sur de vouloir la supprimer"),
                     ui::vbQuestion | ui::vbYesNo) != ui::vbYes)
             return;
         if (CagesNumerotees)
@@ -1462,8 +1412,8 @@ void Voly_Ins::MnuGriDel_Click() {
 }
 
 void Voly_Ins::CmdDefaut_Click() {
-    garde(kNom + QStringLiteral("CmdDefaut_Click"), [this] {
-        if (message(QStringLiteral("Voulez vous garder les informations Gratuit/Jeune et GPE par Defaut"),
+    garde(kNom + QStringLiteral(".CmdDefaut_Click"), [this] {
+        if (Message(QStringLiteral("Voulez vous garder les informations Gratuit/Jeune et GPE par Defaut"),
                     ui::vbYesNo, QStringLiteral("Inscription")) != ui::vbYes)
             return;
         EcritDefauts({OptGrt[1]->isChecked(), OptJeune[1]->isChecked(), OptGPE[1]->isChecked()});
@@ -1472,7 +1422,7 @@ void Voly_Ins::CmdDefaut_Click() {
 
 void Voly_Ins::CmdBague_Click() {
     if (CagesNumerotees) {
-        message(QStringLiteral("Acces au bague Interdit ICI aprés la génération des N° de cage\r\n"
+        Message(QStringLiteral("Acces au bague Interdit ICI aprés la génération des N° de cage\r\n"
                                "Utilisez la Saisie des bagues par N° de cage (Onglet Génération)"));
         return;
     }
@@ -1534,10 +1484,10 @@ namespace {
 // The progress window over the disabled registration window while a printout runs (a printout
 // runs to its end: Annuler is greyed); the registration window comes back to the front afterwards.
 void EnImpression(QWidget* fenetre, const std::function<void(ModVOLYRA::EnProgression&)>& tache) {
-    ui::Sablier sablier;
     {
-        ModVOLYRA::EnProgression progression(fenetre, QString(), QStringLiteral("Edition Inscription "),
-                                             ModVOLYRA::Annulation::Aucune);
+        ModVOLYRA::EnProgression progression(fenetre, {.statut = QStringLiteral("Edition Inscription "),
+                                                       .annulation = ModVOLYRA::Annulation::Aucune,
+                                                       .sablier = true});
         tache(progression);
     }
     fenetre->raise();
@@ -1548,14 +1498,8 @@ void EnImpression(QWidget* fenetre, const std::function<void(ModVOLYRA::EnProgre
 
 void Voly_Ins::CmdPrint_Click() {
     const QString titre = kNom + QStringLiteral(".CmdPrint_Click");
-    const auto demande = [&titre](const ModGestionErr::InfoErreur& e) {
-        ui::PointeurNormal();
-        return ModVOLYRA::RepMsg(
-            QStringLiteral("Erreur N° %1\n%2\n%3").arg(e.Number).arg(e.Description, e.Source), titre,
-            ui::MessageAbandonnerReessayer);
-    };
     const EtapeImpression etape = [&](const std::function<void()>& f) {
-        return ModGestionErr::Etapes(titre, {f}, demande);
+        return ModVOLYRA::Garde(titre, f, ModVOLYRA::Reprise::Permise, ModVOLYRA::DemandeMessage(titre));
     };
     // The lines as they stand on screen, saved or not.
     TextesGrille grille;

@@ -5,7 +5,10 @@
 #include "app/registrations/fees.h"
 #include "app/registrations/inscription.h"
 #include "core/app/enregistrement.h"
+#include "core/app/fenetre.h"
+#include "platform/ui/controles.h"
 #include "platform/ui/grilleflex.h"
+#include "platform/ui/liaison.h"
 
 #include <QComboBox>
 #include <QWidget>
@@ -33,11 +36,12 @@ public:
 };
 } // namespace VolyraRegistrations
 
-class Voly_Ins : public QWidget {
+class Voly_Ins : public QWidget, public ModVOLYRA::ChargeAChaqueOuverture {
     Q_OBJECT
 public:
-    // The columns of the cage grid; from 9 on they depend on the numbering.
-    enum Colonne {
+    // The cage grid has two layouts: 11 columns before the numbering, 19 once the cages are
+    // numbered. Both begin with the same nine columns.
+    enum ColonneCommune {
         ColTypeNom,
         ColGratuit,
         ColJeune,
@@ -46,8 +50,13 @@ public:
         ColDevise,
         ColGPE,
         ColTypeSlot,
-        ColTaille,
-        ColNCage = 9, // numbered
+        ColTaille
+    };
+    // Before the numbering.
+    enum Colonne { ColCageID = ColTaille + 1, ColCollec };
+    // Once the cages are numbered.
+    enum ColonneNumerotee {
+        ColNCage = ColTaille + 1,
         ColAle,
         ColRec,
         ColPve,
@@ -56,14 +65,58 @@ public:
         ColLibre,
         ColCodeJuge,
         ColCageIDNumerote,
-        ColCollecNumerote,
-        ColCageID = 9, // before the numbering
-        ColCollec = 10
+        ColCollecNumerote
     };
+    // The collection column is hidden (width 1) when the show does not check collections.
+    static constexpr std::array<ui::Colonne, ColCollec + 1> Colonnes{{
+        {"Type\r\nCage", 1000, ui::flexAlignGeneral},
+        {"Gratuit", 600, ui::flexAlignGeneral},
+        {"Jeune", 600, ui::flexAlignGeneral},
+        {"Animal", 6000, ui::flexAlignLeftCenter},
+        {"Prix\r\nVente", 1000, ui::flexAlignRightCenter},
+        {"Code\r\nDevise", 800, ui::flexAlignGeneral},
+        {"GPE", 600, ui::flexAlignGeneral},
+        {"Type\r\nCage", 1, ui::flexAlignGeneral},
+        {"Taille\r\nCage", 600, ui::flexAlignLeftCenter},
+        {"CageID", 1, ui::flexAlignGeneral},
+        {"Collec", 600, ui::flexAlignGeneral},
+    }};
+    static constexpr std::array<ui::Colonne, ColCollecNumerote + 1> ColonnesNumerotees{{
+        Colonnes[ColTypeNom],
+        Colonnes[ColGratuit],
+        Colonnes[ColJeune],
+        Colonnes[ColAnimal],
+        Colonnes[ColPrix],
+        Colonnes[ColDevise],
+        Colonnes[ColGPE],
+        Colonnes[ColTypeSlot],
+        Colonnes[ColTaille],
+        {"N° Cage", 700, ui::flexAlignRightCenter},
+        {"Ale", 1, ui::flexAlignGeneral},
+        {"REC", 1, ui::flexAlignRightCenter},
+        {"Pve", 1, ui::flexAlignRightCenter},
+        {"Vendu", 1, ui::flexAlignGeneral},
+        {"NbrPoint", 1, ui::flexAlignGeneral},
+        {"Libre", 1, ui::flexAlignGeneral},
+        {"CodeJuge", 1, ui::flexAlignGeneral},
+        Colonnes[ColCageID],
+        Colonnes[ColCollec],
+    }};
+    // The grid of the cage types: one row per type and a total row.
     enum ColonneType { TypeNom, TypeNbrP, TypeNbrG, TypeNbrR, TypePrix };
+    static constexpr std::array<ui::Colonne, TypePrix + 1> ColonnesType{{
+        {"Type", 1500, ui::flexAlignGeneral},
+        {"NbrP", 500, ui::flexAlignGeneral},
+        {"NbrG", 500, ui::flexAlignGeneral},
+        {"NbrR", 500, ui::flexAlignGeneral},
+        {"Prix", 900, ui::flexAlignGeneral},
+    }};
 
     explicit Voly_Ins(QWidget* parent = nullptr);
     ~Voly_Ins() override;
+    // The load. At a later opening, at the breeder choice, the settings, the combos, the cage types
+    // and the breeder list are read again; a registration being edited keeps what it shows.
+    void Charge() override;
 
     // State of the window.
     int32_t CodeEleCourant = 0;
@@ -173,7 +226,7 @@ public:
     void SelectTaille(const QString& code);
     void SelectTailleListe(const QString& code);
     int NbrLignesVisibles() const;
-    int ColonneCageID() const { return CagesNumerotees ? ColCageIDNumerote : ColCageID; }
+    int ColonneCageID() const { return CagesNumerotees ? int(ColCageIDNumerote) : int(ColCageID); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -183,19 +236,29 @@ protected:
 
 private:
     void Dessine();
-    void Form_Load();
+    void Form_Load(bool premiere);
     void AfficheEtat(bool inscription);
     void ActiveCommandes(bool actif);
-    void OuvreEditeur(const QString& legende);
-    void OptionOuiNon(std::array<QRadioButton*, 2>& options, bool oui);
+    // The line editor (Frame3) over the grid: new, copy, modification.
+    void lieEditeur();
+    bool videEditeur();
+    bool chargeEditeur(int ligne);
+    QString enregistreLigne();
+    // What the editor shows of a grid line, and how it is shown.
+    struct LigneEditee {
+        bool gratuit = false, jeune = false, gpe = false;
+        QString code, prix = QStringLiteral("0"), collec = QStringLiteral("0");
+    };
+    LigneEditee ligneDeGrille(int r) const;
+    ui::Liaison<LigneEditee> liaisonLigne_;
+    ModVOLYRA::EditeurDetail* editeur_ = nullptr;
+    int copie_ = -1; // the grid line a copy starts from
+    bool charge_ = false;
     QString LigneGrilleTexte(const VolyraRegistrations::LigneTravail& l) const;
     void ChangeCompte(int slot, bool gratuit, const QString& codeAni, int n);
-    // A handler's unexpected error goes to the error dialog under its title.
-    void garde(const QString& titre, const std::function<void()>& f);
     void nonDisponible(const QString& fenetre);
     // The breeder or group-leader list filled with the names beginning with its text.
     void chercheNoms(QComboBox* liste, bool eleveursSeulement, const QString& procedure);
-    int message(const QString& texte, int style = 0, const QString& titre = {});
     bool deplaceCadre_ = false;
     QPoint depart_;
     bool fermeture_ = false;

@@ -31,7 +31,7 @@
 #include <QTabWidget>
 
 using namespace VolyraTables;
-using namespace VolyraTables::Fenetre;
+using namespace ui;
 
 namespace {
 const QStringList LegendesOnglets{

@@ -2,6 +2,7 @@
 
 #include "platform/ui/grilleflex.h"
 
+#include <QComboBox>
 #include <QListWidget>
 #include <QTreeWidgetItem>
 
@@ -155,6 +156,12 @@ QStringList Textes(const QListWidget& l) {
     QStringList out;
     for (int i = 0; i < l.count(); ++i) out << l.item(i)->text();
     return out;
+}
+
+QStringList Textes(const QComboBox& c) {
+    QStringList t;
+    for (int i = 0; i < c.count(); ++i) t << c.itemText(i);
+    return t;
 }
 
 QStringList Textes(const QTreeWidgetItem& n) {

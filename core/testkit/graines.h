@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+class QComboBox;
 class QListWidget;
 class QTreeWidgetItem;
 namespace ui {
@@ -105,5 +106,7 @@ std::vector<QStringList> Lignes(const ui::GrilleFlex& g);
 QStringList Textes(const QListWidget& l);
 // The texts (first column) of a tree node's children, in order.
 QStringList Textes(const QTreeWidgetItem& n);
+// The texts of a combo box's items, in order.
+QStringList Textes(const QComboBox& c);
 
 } // namespace testkit

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 #include <QToolTip>
 
@@ -86,6 +87,11 @@ QLabel* Etiquette(QWidget* parent, const QString& texte, int g, int h, int l, in
 
 QCheckBox* Case(QWidget* parent, QAnyStringView nom, const QString& legende, int g, int h, int l, int ht) {
     return Forme(parent).Ajoute<QCheckBox>(nom, g, h, l, ht, legende);
+}
+
+QRadioButton* Option(QWidget* parent, QAnyStringView nom, const QString& legende, int g, int h, int l,
+                     int ht) {
+    return Forme(parent).Ajoute<QRadioButton>(nom, g, h, l, ht, legende);
 }
 
 QGroupBox* Cadre(QWidget* parent, QAnyStringView nom, const QString& legende, int g, int h, int l, int ht) {

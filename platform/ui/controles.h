@@ -14,6 +14,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QRadioButton;
 class QWidget;
 
 namespace ui {
@@ -28,6 +29,8 @@ QLineEdit* Zone(QWidget* parent, QAnyStringView nom, int g, int h, int l, int ht
 QLabel* Etiquette(QWidget* parent, const QString& texte, int g, int h, int l, int ht,
                   QAnyStringView nom = {});
 QCheckBox* Case(QWidget* parent, QAnyStringView nom, const QString& legende, int g, int h, int l, int ht);
+QRadioButton* Option(QWidget* parent, QAnyStringView nom, const QString& legende, int g, int h, int l,
+                     int ht = 255);
 QGroupBox* Cadre(QWidget* parent, QAnyStringView nom, const QString& legende, int g, int h, int l, int ht);
 // A grid of rows: row 0 the captions, a click selects the whole row.
 GrilleFlex* Grille(QWidget* parent, QAnyStringView nom, int g, int h, int l, int ht);
@@ -65,8 +68,3 @@ void FiltreTouches(QLineEdit* zone, std::function<int(int&)> filtre, const QStri
 void SelectionAuFocus(QLineEdit* zone);
 
 } // namespace ui
-
-// The old name of these helpers, for the windows that have not moved to the kit yet.
-namespace VolyraTables {
-namespace Fenetre = ::ui;
-}

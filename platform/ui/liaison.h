@@ -2,11 +2,13 @@
 // The controls of a record frame bound to the members of the record they show, written once and
 // used both ways: Ecrit fills the controls from a record, Lit fills a record from the controls
 // (the refusal text of the first box that does not read), Differe tells whether the controls
-// show something else than a record, and Suit calls back on each change the user makes.
+// show something else than a record, and Suit calls back on each change the user makes (of a
+// pair of options, on each change of the pair).
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -34,6 +36,12 @@ public:
     Liaison& Case(QCheckBox* b, bool R::*m) {
         return Membre(
             b, m, &QCheckBox::clicked, [b] { return b->isChecked(); }, [b](bool v) { b->setChecked(v); });
+    }
+    // A yes/no member in a pair of options, "Non" and "Oui".
+    Liaison& OuiNon(QRadioButton* non, QRadioButton* oui, bool R::*m) {
+        return Membre(
+            oui, m, &QRadioButton::toggled, [oui] { return oui->isChecked(); },
+            [non, oui](bool v) { (v ? oui : non)->setChecked(true); });
     }
     // A whole number within bornes; an empty box reads `vide` when given, else is refused as any
     // other text that is no such number, with `refus`.

@@ -4,6 +4,7 @@
 #include "app/breeders/tests/fixture.h"
 #include "app/breeders/voly_ele.h"
 #include "app/breeders/voly_mem.h"
+#include "app/main/navigation.h"
 #include "core/app/liens.h"
 #include "core/app/progression.h"
 #include "core/app/tables.h"
@@ -118,6 +119,40 @@ TEST_F(Fenetres, ARecordIsLoadedSavedAndANewBreederGoesUnderNouveau) {
     EXPECT_EQ(nouveau->parent()->text(0), "Nouveau");
     EXPECT_EQ(nouveau->parent()->parent()->text(0), "Eleveurs");
     EXPECT_GE(w.CmbGrp->findText("Zoé"), 0);
+}
+
+// The window stays open between two openings from the menu: the second reads the clubs and the
+// tree again; a record frame left open with a change keeps it, and only its club list follows.
+TEST_F(Fenetres, ASecondOpeningReadsTheClubsAndTheBreedersAgain) {
+    eleveur({1, "Dupont"});
+    ModVOLYRA::EcritTables("PM", "EleChrAuto", "", 0, false); // the tree loads at once
+    EnregistreFenetres(VolyraMain::EnregistreFenetre);
+    VolyraMain::Ouvre("MnuMaiEle", nullptr);
+    auto* w = qobject_cast<Voly_Ele*>(VolyraMain::Instance("Voly_Ele"));
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(feuille(*w, 1), nullptr);
+    club(9, "Club du Sud");
+    eleveur({2, "Martin"});
+    VolyraMain::Ouvre("MnuMaiEle", nullptr);
+    EXPECT_EQ(VolyraMain::Instance("Voly_Ele"), w);
+    EXPECT_NE(feuille(*w, 2), nullptr);
+    EXPECT_GE(w->CmbSoc->findData(9), 0);
+
+    w->TrV_Click(feuille(*w, 1));
+    w->TxtNom->setText("Dupont Jean");
+    w->CmbSoc->setCurrentIndex(w->CmbSoc->findData(9));
+    club(10, "Club de l'Est");
+    eleveur({3, "Durand"});
+    VolyraMain::Ouvre("MnuMaiEle", nullptr);
+    EXPECT_TRUE(w->Frame1->isVisibleTo(w));
+    EXPECT_EQ(w->TxtNom->text(), "Dupont Jean");
+    EXPECT_EQ(w->CmbSoc->currentData().toInt(), 9);
+    EXPECT_GE(w->CmbSoc->findData(10), 0);
+    EXPECT_EQ(feuille(*w, 3), nullptr);
+    EXPECT_TRUE(dialogs.Asked().empty());
+    delete w;
+    VolyraMain::EnregistreFenetre("Voly_Ele", {});
+    VolyraMain::EnregistreFenetre("Voly_Mem", {});
 }
 
 // The club buttons open the main window's club dialog; the list follows what it saved.

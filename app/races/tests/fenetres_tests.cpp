@@ -264,6 +264,44 @@ TEST_F(Fenetres, RingEntryInRegistrationModeWritesTheWorkTables) {
     EXPECT_EQ(compte("Bague"), 0); // nothing in the show database
 }
 
+// The windows stay open between two openings from the menu: the second reads what the other
+// windows changed since (a cage size, a registered breeder), and the race saves with the new size.
+TEST_F(Fenetres, ASecondOpeningReadsTheSizesAndTheRegisteredBreedersAgain) {
+    VolyraRaces::EnregistreFenetres(VolyraMain::EnregistreFenetre);
+    VolyraMain::Ouvre("MnuMainAni", nullptr);
+    auto* races = qobject_cast<Voly_Ani*>(VolyraMain::Instance("Voly_Ani"));
+    ASSERT_NE(races, nullptr);
+    EXPECT_LT(races->CmbTaille->findText("B - Grande"), 0);
+    races->CmdFermer_Click();
+    taille("B", "Grande");
+    VolyraMain::Ouvre("MnuMainAni", nullptr);
+    EXPECT_EQ(VolyraMain::Instance("Voly_Ani"), races);
+    const int grande = races->CmbTaille->findText("B - Grande");
+    ASSERT_GE(grande, 0);
+    races->CmdNew_Click();
+    races->TxtCode->setText("110103");
+    races->TxtNom[1]->setText("Brahma");
+    races->CmbTaille->setCurrentIndex(grande);
+    races->TxtChampion->setText("0");
+    EXPECT_TRUE(races->CmdValide_Click());
+    EXPECT_EQ(valeur("SELECT Taille FROM Animaux WHERE CodeAni = '110103'").toString(), "B");
+
+    eleveur(1, "DUPONT Jean");
+    VolyraMain::Ouvre("MnuGenBague", nullptr);
+    auto* bagues = qobject_cast<Voly_Bague*>(VolyraMain::Instance("Voly_Bague"));
+    ASSERT_NE(bagues, nullptr);
+    EXPECT_EQ(testkit::Textes(*bagues->CmbEle), QStringList{"DUPONT Jean"});
+    eleveur(2, "MARTIN Paul");
+    VolyraMain::Ouvre("MnuGenBague", nullptr);
+    EXPECT_EQ(VolyraMain::Instance("Voly_Bague"), bagues);
+    EXPECT_EQ(testkit::Textes(*bagues->CmbEle), (QStringList{"DUPONT Jean", "MARTIN Paul"}));
+    EXPECT_EQ(bagues->TxtCage->text(), "0");
+    delete races;
+    delete bagues;
+    for (const char* f : {"Voly_Ani", "Voly_Cage", "Voly_Bague", "frmRechercheAnimaux"})
+        VolyraMain::EnregistreFenetre(f, {});
+}
+
 // Each window, in each state that shows other controls, shows its captions whole on screen; the
 // cage and ring frames' titles and the cage's values are filled from the record.
 TEST_F(Fenetres, EveryWindowShowsItsCaptionsWhole) {

@@ -1,6 +1,7 @@
 // The window Voly_Ins offscreen on a fresh show: the breeder choice, the display, the line
 // editor with its counters and fees, the line operations, the links, and a registration left by
 // a program that was killed.
+#include "app/main/navigation.h"
 #include "app/registrations/inscription.h"
 #include "app/registrations/tests/fixture.h"
 #include "app/registrations/voly_ins.h"
@@ -215,6 +216,35 @@ TEST_F(Fenetre, TheLineEditorChecksWritesAndMovesTheCounters) {
     EXPECT_EQ(w.Grid->TextMatrix(1, Voly_Ins::ColGratuit), "Non");
     EXPECT_FALSE(LitLignes(ModVOLYRA::DbTravail, 1)[0].gratuit);
     EXPECT_EQ(w.LblPrD->text(), "6,12"); // 4 + 2,125 for a member: 612,5 cents go to the even 612
+}
+
+// With "Retour aprés Validation" at Non a saved line leaves the editor open on the next line's
+// work row, which Annuler takes away; Enter on the grid opens a line as a double-click does.
+TEST_F(Fenetre, AddingWithoutReturnKeepsTheEditorOpenForTheNextLine) {
+    Voly_Ins& w = ouvreFenetre();
+    choisit("DUPONT Jean");
+    w.MnuGriAdd_Click();
+    EXPECT_EQ(w.Frame3->title(), "Ajout");
+    w.OptLier[0]->setChecked(true);
+    w.TxtCode->setText("110101");
+    w.CmbTaille->setCurrentIndex(0);
+    w.CmbType->setCurrentIndex(0);
+    w.CmdValide2_Click();
+    EXPECT_TRUE(w.Frame3->isVisible());
+    EXPECT_FALSE(w.Frame1->isEnabled());
+    EXPECT_EQ(w.NbrLigne, 1);
+    EXPECT_EQ(lignesTravail(), 2);
+    w.CmdAnn2_Click();
+    EXPECT_FALSE(w.Frame3->isVisible());
+    EXPECT_TRUE(w.Frame1->isEnabled());
+    EXPECT_EQ(lignesTravail(), 1);
+    w.Grid->SetRow(1);
+    emit w.Grid->KeyDown(13, 0);
+    EXPECT_TRUE(w.Frame3->isVisible());
+    EXPECT_EQ(w.Frame3->title(), "Modification");
+    EXPECT_EQ(w.TxtCode->text(), "110101");
+    w.CmdAnn2_Click();
+    EXPECT_EQ(lignesTravail(), 1);
 }
 
 // The amount due stored is the rules' own from the lines written: counters and amount of the window
@@ -480,6 +510,56 @@ TEST_F(Fenetre, SupprimerAsksTwiceOnceNumberedThenTheDateOfTheLastParticipation)
 
 // The window shows its captions whole on screen at each step: the breeder choice, the
 // registration on each page of its tabs, and the line editor. The breeder's name is data.
+// The window stays open between two openings from the menu: at the breeder choice the second
+// reads the sizes and the registered breeders again; a registration being edited keeps its lists.
+TEST_F(Fenetre, ASecondOpeningReadsTheSizesAndTheRegisteredBreedersAgain) {
+    VolyraRegistrations::EnregistreFenetres(VolyraMain::EnregistreFenetre);
+    VolyraMain::Ouvre("MnuMaiIns", nullptr);
+    auto* w = qobject_cast<Voly_Ins*>(VolyraMain::Instance("Voly_Ins"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(testkit::Textes(*w->CmbTaille), (QStringList{"A - Petite", "B - Grande"}));
+    EXPECT_EQ(w->CmbEle->count(), 0);
+    sql("INSERT INTO Tables (Pos, Arg, Txt, \"ON\") VALUES ('TC', 'C', 'Moyenne', 0)");
+    sql("UPDATE Eleveur SET Prt = -1 WHERE CodeEle = 2");
+    inscription(2);
+    VolyraMain::Ouvre("MnuMaiIns", nullptr);
+    EXPECT_EQ(VolyraMain::Instance("Voly_Ins"), w);
+    EXPECT_EQ(testkit::Textes(*w->CmbTaille), (QStringList{"A - Petite", "B - Grande", "C - Moyenne"}));
+    EXPECT_EQ(testkit::Textes(*w->CmbEle), QStringList{"MARTIN Paul"});
+
+    w->CmbEle->setCurrentText("MARTIN Paul");
+    w->CmbEle_Click();
+    ASSERT_TRUE(w->Frame1->isVisibleTo(w));
+    sql("INSERT INTO Tables (Pos, Arg, Txt, \"ON\") VALUES ('TC', 'D', 'Volière', 0)");
+    VolyraMain::Ouvre("MnuMaiIns", nullptr);
+    EXPECT_TRUE(w->Frame1->isVisibleTo(w));
+    EXPECT_EQ(w->CmbTaille->count(), 3);
+    EXPECT_EQ(w->CodeEleCourant, 2);
+    delete w;
+    VolyraMain::EnregistreFenetre("Voly_Ins", {});
+}
+
+// The grids' headers are their column tables, in each layout of the cage grid.
+TEST_F(Fenetre, EachGridsHeaderIsItsColumnTable) {
+    inscription(1);
+    cage(1, 1, "110101");
+    const auto enTete = [](const ui::GrilleFlex& g, std::span<const ui::Colonne> t) {
+        ASSERT_EQ(g.Cols(), static_cast<int>(t.size()));
+        for (int c = 0; c < g.Cols(); ++c) EXPECT_EQ(g.TextMatrix(0, c), t[static_cast<size_t>(c)].Legende());
+    };
+    Voly_Ins& w = ouvreFenetre();
+    enTete(*w.GridType, Voly_Ins::ColonnesType);
+    choisit("DUPONT Jean");
+    enTete(*w.Grid, Voly_Ins::Colonnes);
+    EXPECT_EQ(w.Grid->ColAlignment(Voly_Ins::ColAnimal), ui::flexAlignLeftCenter);
+    w.CmdAnn_Click();
+    sql("INSERT INTO Tables (Pos, Arg, Txt, Nbr) VALUES ('N°', 'CAGE', 'Cage', 250)");
+    choisit("DUPONT Jean");
+    enTete(*w.Grid, Voly_Ins::ColonnesNumerotees);
+    EXPECT_EQ(w.Grid->TextMatrix(0, Voly_Ins::ColNCage), QString::fromUtf8("N° Cage"));
+    EXPECT_EQ(w.Grid->ColAlignment(Voly_Ins::ColNCage), ui::flexAlignRightCenter);
+}
+
 TEST_F(Fenetre, ShowsItsCaptionsWholeAtEachStep) {
     inscription(1);
     cage(1, 1, "110101");
