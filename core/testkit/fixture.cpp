@@ -9,6 +9,9 @@
 
 #include <QFile>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace testkit {
 
 void AjouteGraines(dao::Database& db) {
@@ -117,6 +120,38 @@ QStringList VolyraTest::boites() const {
     QStringList out;
     for (const ui::Question& q : dialogs.Asked()) out << q.text;
     return out;
+}
+
+void ShowOuverte::deuxPostes(const std::function<void(int)>& station) {
+    ModVOLYRA::RsTables.Close();
+    db.Close();
+    dao::DBEngine::SetBusyTimeout(20000);
+    const auto poste = [&](int n) {
+        ModVOLYRA::Db = dao::DBEngine::OpenDatabase(path);
+        ModVOLYRA::RsTables = ModVOLYRA::Db.OpenRecordset("Tables", dao::dbOpenTable);
+        ModVOLYRA::RsTables.SetIndex("Clef");
+        station(n);
+        ModVOLYRA::RsTables.Close();
+        ModVOLYRA::Db.Close();
+    };
+    const pid_t fils = ::fork();
+    ASSERT_GE(fils, 0);
+    if (fils == 0) {
+        int rc = 0;
+        try {
+            poste(2);
+            rc = HasFailure() ? 1 : 0;
+        } catch (...) {
+            rc = 1;
+        }
+        ::_exit(rc);
+    }
+    EXPECT_NO_THROW(poste(1));
+    int etat = 0;
+    ASSERT_EQ(::waitpid(fils, &etat, 0), fils);
+    ASSERT_TRUE(WIFEXITED(etat));
+    EXPECT_EQ(WEXITSTATUS(etat), 0);
+    ouvre(path);
 }
 
 } // namespace testkit

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace testkit {
@@ -108,6 +109,10 @@ protected:
     int compte(const QString& table, const QString& where = "1 = 1", const QVariantList& p = {}) {
         return db.Scalar("SELECT COUNT(*) FROM " + table + " WHERE " + where, p).toInt();
     }
+    // Runs station(1) here and station(2) in a child process at once, each on its own connection
+    // to the show (ModVOLYRA::Db and RsTables), then opens the show again here. The child's
+    // failure fails the test.
+    void deuxPostes(const std::function<void(int)>& station);
 };
 
 } // namespace testkit

@@ -12,8 +12,6 @@
 #include <QFile>
 #include <functional>
 #include <set>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -83,39 +81,6 @@ protected:
             sauveSur(ModVOLYRA::Db, t, code);
         }
         t.Close();
-    }
-    // Runs station(1) here and station(2) in a child process at once, each on its own connection
-    // to the show, then opens the show again here. The child's failure fails the test.
-    void deuxPostes(const std::function<void(int)>& station) {
-        ModVOLYRA::RsTables.Close();
-        db.Close();
-        dao::DBEngine::SetBusyTimeout(20000);
-        const auto poste = [&](int n) {
-            ModVOLYRA::Db = dao::DBEngine::OpenDatabase(path);
-            ModVOLYRA::RsTables = ModVOLYRA::Db.OpenRecordset("Tables", dao::dbOpenTable);
-            ModVOLYRA::RsTables.SetIndex("Clef");
-            station(n);
-            ModVOLYRA::RsTables.Close();
-            ModVOLYRA::Db.Close();
-        };
-        const pid_t fils = ::fork();
-        ASSERT_GE(fils, 0);
-        if (fils == 0) {
-            int rc = 0;
-            try {
-                poste(2);
-                rc = HasFailure() ? 1 : 0;
-            } catch (...) {
-                rc = 1;
-            }
-            ::_exit(rc);
-        }
-        EXPECT_NO_THROW(poste(1));
-        int etat = 0;
-        ASSERT_EQ(::waitpid(fils, &etat, 0), fils);
-        ASSERT_TRUE(WIFEXITED(etat));
-        EXPECT_EQ(WEXITSTATUS(etat), 0);
-        ouvre(path);
     }
     // Seq and CageID of the breeder's stored cages, in the order of Seq.
     std::vector<std::pair<int, int>> rangees(int code) {
