@@ -58,10 +58,14 @@ QString ModeleJuge() {
 void RempliLettre(word::Document& doc, const std::vector<ChampLettre>& champs,
                   const std::function<bool(const ChampLettre&, const word::Error&)>& echec) {
     for (const ChampLettre& c : champs) {
-        try {
-            doc.SetFormResult(c.Nom, c.Valeur);
-        } catch (const word::Error& e) {
-            if (!echec || !echec(c, e)) return;
+        for (;;) {
+            try {
+                doc.SetFormResult(c.Nom, c.Valeur);
+                break;
+            } catch (const word::Error& e) {
+                if (!echec) throw;
+                if (!echec(c, e)) break;
+            }
         }
     }
 }

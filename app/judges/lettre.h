@@ -25,8 +25,8 @@ std::optional<std::vector<ChampLettre>> ChampsLettre(dao::Database& db, int code
 // field the letter fills.
 QString ModeleJuge();
 
-// Sets each field's result; a field that fails goes to `echec` (its error), and the letter goes
-// on with the next one when `echec` returns true.
+// Sets each field's result; a field that fails goes to `echec` (with its error), which returns
+// true to set it again, false to go on with the next one, or throws to stop the letter.
 void RempliLettre(word::Document& doc, const std::vector<ChampLettre>& champs,
                   const std::function<bool(const ChampLettre&, const word::Error&)>& echec);
 
