@@ -458,7 +458,12 @@ void Affectation::Cmd23_Click() {
 void Affectation::RudazaVode() {
     ModVOLYRA::Garde(titre("RudazaVode"), [this] {
         ui::EnteteGrille(Grid, ColonnesControle);
-        for (int c = CtlTotal; c < Grid->Cols(); ++c) Grid->SetColAlignment(c, ui::flexAlignLeftCenter);
+        // Captions of the counts left and at the bottom of their cells, the counts left and centred.
+        for (int c = CtlTotal; c < Grid->Cols(); ++c) {
+            Grid->Modele()->CelluleModifiable(0, c).alignement = ui::flexAlignLeftBottom;
+            Grid->Modele()->Change(0, c, 0, c);
+            Grid->SetColAlignment(c, ui::flexAlignLeftCenter);
+        }
         const auto lignes = Controle(ModVOLYRA::Db);
         if (lignes.empty()) {
             ModVOLYRA::Message(QStringLiteral("Attention pas de juge pour cette catérorie"));

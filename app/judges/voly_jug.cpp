@@ -99,7 +99,7 @@ void Voly_Jug::dessine() {
     FrameSpe = ui::Cadre(Frame1, "FrameSpe", QStringLiteral("Spécialité"), 4800, 240, 3840, 3000);
     for (int i = 0; i < NbrCategories; ++i) {
         ChkSpe[static_cast<size_t>(i)] =
-            ui::Case(FrameSpe, QStringLiteral("ChkSpe%1").arg(i), QString(), 120, 240 + i * 270, 3600, 255);
+            ui::Case(FrameSpe, QStringLiteral("ChkSpe%1").arg(i), QString(), 120, 300 + i * 255, 3600, 255);
         connect(ChkSpe[static_cast<size_t>(i)], &QCheckBox::clicked, this, [this, i] { ChkSpe_Click(i); });
     }
     CmdValide = ui::Bouton(Frame1, "CmdValide", QStringLiteral("&Valider"), 4800, 3960, 1215, 495);

@@ -311,6 +311,8 @@ TEST_F(Fenetres, ControlViewShowsCountsBlanksAndDashesForActiveJudges) {
     EXPECT_NE(fond(1, 1), w.Grid->Modele()->FondFixe);
     EXPECT_EQ(fond(1, 1), fond(2, 5));
     EXPECT_EQ(w.Grid->ColAlignment(Affectation::CtlCategorie0 + 3), ui::flexAlignLeftCenter);
+    EXPECT_EQ(w.Grid->Modele()->CelluleEn(0, Affectation::CtlTotal).alignement, ui::flexAlignLeftBottom);
+    EXPECT_NE(w.Grid->Modele()->CelluleEn(0, Affectation::CtlJuge).alignement, ui::flexAlignLeftBottom);
     // No active judge: the message and the header alone.
     sql("UPDATE Juge SET Actif = 0");
     dialogs.Clear();
@@ -467,6 +469,61 @@ TEST_F(Fenetres, EveryStateShowsItsCaptionsWhole) {
         w.CmdList->click();
         EXPECT_EQ(ui::test::LegendesCoupees(&w, donnees), QStringList()) << "liste";
     }
+}
+
+} // namespace
+
+#include "app/main/navigation.h"
+
+namespace {
+
+// The main window's entries open these windows; a second opening of the judges file reads the
+// judges again, and the assignment window comes in the mode of the entry chosen.
+TEST_F(Fenetres, TheMainWindowsEntriesOpenTheWindowsReadAgainEachTime) {
+    VolyraJudges::EnregistreFenetres(VolyraMain::EnregistreFenetre);
+    QWidget principale;
+    juge(1, "Albert");
+    VolyraMain::Ouvre(QStringLiteral("MnuMaiJuge"), &principale);
+    auto* j = qobject_cast<Voly_Jug*>(VolyraMain::Instance(QStringLiteral("Voly_Jug")));
+    ASSERT_NE(j, nullptr);
+    EXPECT_EQ(j->List->Rows(), 2);
+    juge(2, "Bruno");
+    VolyraMain::Ouvre(QStringLiteral("MnuMaiJuge"), &principale);
+    EXPECT_EQ(VolyraMain::Instance(QStringLiteral("Voly_Jug")), j);
+    EXPECT_EQ(j->List->Rows(), 3);
+    VolyraMain::Ouvre(QStringLiteral("MnuGenControle"), &principale);
+    auto* a = qobject_cast<Affectation*>(VolyraMain::Instance(QStringLiteral("Affectation")));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->windowTitle(), "Controle Affectation");
+    VolyraMain::Ouvre(QStringLiteral("MnuGenAfe"), &principale);
+    a = qobject_cast<Affectation*>(VolyraMain::Instance(QStringLiteral("Affectation")));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->windowTitle(), "Affectation Juge");
+    EXPECT_TRUE(a->CmbAni->isVisibleTo(a));
+    delete a;
+    delete j;
+    VolyraMain::EnregistreFenetre(QStringLiteral("Voly_Jug"), {});
+    VolyraMain::EnregistreFenetre(QStringLiteral("Affectation"), {});
+}
+
+TEST_F(Fenetres, ADoubleClickSortsTheSelectedRowsOfTheListByJudge) {
+    juge(1, "Zoe");
+    juge(2, "Albert");
+    cage(10, "110101", 1);
+    cage(11, "110102", 2);
+    cage(12, "110101", 1);
+    ModVOLYRA::ControleAffectation = false;
+    Affectation w;
+    w.show();
+    w.CmdList->click();
+    ASSERT_EQ(w.GridJuge->Rows(), 4);
+    w.GridJuge->SetRow(1);
+    w.GridJuge->SetCol(0);
+    w.GridJuge->SetRowSel(3);
+    w.GridJuge->SetColSel(3);
+    w.GridJuge_DblClick();
+    EXPECT_EQ(testkit::Colonne(*w.GridJuge, Affectation::PjJuge), (QStringList{"Albert", "Zoe", "Zoe"}));
+    EXPECT_EQ(testkit::Colonne(*w.GridJuge, Affectation::PjCages), (QStringList{"11-11", "10-10", "12-12"}));
 }
 
 } // namespace
