@@ -349,14 +349,19 @@ void Affectation::deplace(QListWidget* source, QListWidget* cible, bool donner) 
     }
     List3_Click();
     List1_Click();
-    if (m.Cages < attendues) {
-        ModVOLYRA::Message(
-            QStringLiteral("%1 cage(s) de ces plages ont changé de juge à un autre poste entre-temps : "
-                           "les listes sont relues.")
-                .arg(attendues - m.Cages));
-        ChargeList1();
-        ChargeList3();
-    }
+    conflit(attendues - m.Cages);
+}
+
+// Cages of a move that another station had given or taken back meanwhile: said, and the lists
+// read again from the database.
+void Affectation::conflit(int manquantes) {
+    if (manquantes <= 0) return;
+    ModVOLYRA::Message(
+        QStringLiteral("%1 cage(s) de ces plages ont changé de juge à un autre poste entre-temps : "
+                       "les listes sont relues.")
+            .arg(manquantes));
+    ChargeList1();
+    ChargeList3();
 }
 
 void Affectation::Cmd13_Click() {
@@ -438,7 +443,7 @@ void Affectation::Cmd23_Click() {
                     cages.push_back(List2->item(i)->data(RoleRace).toInt());
                 }
             if (cages.empty()) return;
-            DonneCages(ModVOLYRA::Db, NumCategorie, CodeJugeCourant, cages);
+            const Mouvement m = DonneCages(ModVOLYRA::Db, NumCategorie, CodeJugeCourant, cages);
             {
                 const QSignalBlocker b(List3);
                 for (size_t i = 0; i < cages.size(); ++i) {
@@ -449,6 +454,7 @@ void Affectation::Cmd23_Click() {
             if (List2->count() == 0)
                 for (QWidget* w : std::initializer_list<QWidget*>{List2, Cmd23, LblNom}) w->hide();
             List3_Click();
+            conflit(static_cast<int>(cages.size()) - m.Cages);
         },
         ModVOLYRA::Reprise::Aucune);
 }

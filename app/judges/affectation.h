@@ -103,5 +103,6 @@ private:
     void montreJuge(bool visible);
     void recompte(QListWidget* l, int& select, int& total, QLabel* label);
     void deplace(QListWidget* source, QListWidget* cible, bool donner);
+    void conflit(int manquantes);
     void optionsVerrouillees(bool verrou);
 };

@@ -8,10 +8,12 @@
 #include "core/app/liens.h"
 #include "core/app/saisie.h"
 #include "core/app/tables.h"
+#include "core/common/apiini.h"
 #include "core/common/globals.h"
 #include "platform/ui/forme.h"
 #include "platform/ui/tests/legendes.h"
 #include "platform/word/document.h"
+#include "platform/word/templates.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -172,6 +174,30 @@ TEST_F(Fenetres, TheLetterFillsTheTemplatesFieldsByNameAndIsPrinted) {
     // A category without row leaves its fields as the template has them.
     EXPECT_EQ(d.FormResult("Cat1"), word::Document::FromTemplate(modele).FormResult("Cat1"));
     EXPECT_EQ(dialogs.Asked(ui::Question::ErrorBox).size(), 0u);
+}
+
+// A template without the letter's fields: one report per fixed field, the letter going on; a
+// category field missing stops it under the command's error box.
+TEST_F(Fenetres, ATemplateWithoutTheFieldsIsReportedFieldByField) {
+    juge(1, "Albert");
+    const QString modele = MonDossierJob + "Vide.dotx";
+    word::WriteTemplate(word::TemplateKind::Normal, modele);
+    APIINI::WriteINIString(SectionIni, "ModeleJuge", modele, FichierIni);
+    Voly_Jug w;
+    int imprimees = 0;
+    w.Imprime = [&](const QString&) { return ++imprimees > 0; };
+    w.show();
+    w.List->SetRow(1);
+    dialogs.Answer(ui::vbRetry).Answer(ui::vbIgnore); // the first field tried twice
+    w.CmdLettre->click();
+    QStringList titres;
+    for (const auto& q : dialogs.Asked(ui::Question::ErrorBox)) titres << q.title;
+    ASSERT_EQ(titres.size(), 10);
+    EXPECT_EQ(titres.count("Maintenance Juges.ZoneWord"), 9);
+    EXPECT_TRUE(dialogs.Asked(ui::Question::ErrorBox)[0].text.contains("Nom du Champs=NomAssociation"));
+    EXPECT_TRUE(dialogs.Asked(ui::Question::ErrorBox)[2].text.contains("Nom du Champs=AdresseAssociation"));
+    EXPECT_EQ(titres.last(), "Voly_Jug.CmdLettre_Click");
+    EXPECT_EQ(imprimees, 0);
 }
 
 TEST_F(Fenetres, TheMailGoesThroughTheBreedersWindow) {
