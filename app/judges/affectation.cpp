@@ -369,14 +369,13 @@ void Affectation::Cmd13_Click() {
         ModVOLYRA::Bip();
         return;
     }
-    ModVOLYRA::Garde(
-        titre("Cmd13_Click"), [this] { deplace(List1, List3, true); }, ModVOLYRA::Reprise::Aucune);
+    // A move is one transaction: run again after a failure, it starts from what is stored.
+    ModVOLYRA::Garde(titre("Cmd13_Click"), [this] { deplace(List1, List3, true); });
 }
 
 void Affectation::Cmd31_Click() {
     if (CodeJugeCourant == 0) return;
-    ModVOLYRA::Garde(
-        titre("Cmd31_Click"), [this] { deplace(List3, List1, false); }, ModVOLYRA::Reprise::Aucune);
+    ModVOLYRA::Garde(titre("Cmd31_Click"), [this] { deplace(List3, List1, false); });
 }
 
 void Affectation::List1_DblClick() {
@@ -427,36 +426,33 @@ void Affectation::Cmd23_Click() {
         ModVOLYRA::Bip();
         return;
     }
-    ModVOLYRA::Garde(
-        titre("Cmd23_Click"),
-        [this] {
-            const QString nom = NomRace(ModVOLYRA::Db, CodeAniPlage);
-            if (nom.isNull()) {
-                ModVOLYRA::Message(QStringLiteral("23 Animal Non trouvé : ") + CodeAniPlage);
-                return;
+    ModVOLYRA::Garde(titre("Cmd23_Click"), [this] {
+        const QString nom = NomRace(ModVOLYRA::Db, CodeAniPlage);
+        if (nom.isNull()) {
+            ModVOLYRA::Message(QStringLiteral("23 Animal Non trouvé : ") + CodeAniPlage);
+            return;
+        }
+        std::vector<qint32> cages;
+        std::vector<QListWidgetItem*> items;
+        for (int i = 0; i < List2->count(); ++i)
+            if (List2->item(i)->isSelected()) {
+                items.push_back(List2->item(i));
+                cages.push_back(List2->item(i)->data(RoleRace).toInt());
             }
-            std::vector<qint32> cages;
-            std::vector<QListWidgetItem*> items;
-            for (int i = 0; i < List2->count(); ++i)
-                if (List2->item(i)->isSelected()) {
-                    items.push_back(List2->item(i));
-                    cages.push_back(List2->item(i)->data(RoleRace).toInt());
-                }
-            if (cages.empty()) return;
-            const Mouvement m = DonneCages(ModVOLYRA::Db, NumCategorie, CodeJugeCourant, cages);
-            {
-                const QSignalBlocker b(List3);
-                for (size_t i = 0; i < cages.size(); ++i) {
-                    ajoute(List3, {cages[i], cages[i], CodeAniPlage, nom});
-                    delete items[i];
-                }
+        if (cages.empty()) return;
+        const Mouvement m = DonneCages(ModVOLYRA::Db, NumCategorie, CodeJugeCourant, cages);
+        {
+            const QSignalBlocker b(List3);
+            for (size_t i = 0; i < cages.size(); ++i) {
+                ajoute(List3, {cages[i], cages[i], CodeAniPlage, nom});
+                delete items[i];
             }
-            if (List2->count() == 0)
-                for (QWidget* w : std::initializer_list<QWidget*>{List2, Cmd23, LblNom}) w->hide();
-            List3_Click();
-            conflit(static_cast<int>(cages.size()) - m.Cages);
-        },
-        ModVOLYRA::Reprise::Aucune);
+        }
+        if (List2->count() == 0)
+            for (QWidget* w : std::initializer_list<QWidget*>{List2, Cmd23, LblNom}) w->hide();
+        List3_Click();
+        conflit(static_cast<int>(cages.size()) - m.Cages);
+    });
 }
 
 // ---- control view and list by judge
