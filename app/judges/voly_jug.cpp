@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
+#include <algorithm>
 
 using namespace VolyraJudges;
 using ModVOLYRA::EditeurDetail;
@@ -166,9 +167,9 @@ void Voly_Jug::dessine() {
 }
 
 void Voly_Jug::Charge() {
+    // Shown again while a judge is being typed in: what was typed stays, the list with it.
+    if (detail_->Ouvert() || FrameActif->isVisible()) return;
     ModVOLYRA::Garde(Titre + QStringLiteral(".Form_Load"), [this] {
-        if (detail_->Ouvert()) detail_->Ferme();
-        FrameActif->hide();
         verrouille(false);
         LblCode->clear();
         ui::EnteteGrille(List, ColonnesJuge);
@@ -210,6 +211,8 @@ int Voly_Jug::codeSelectionne() const {
 }
 
 void Voly_Jug::vide() {
+    // A code stored meanwhile by another station is not proposed again.
+    DernierCode = std::max(DernierCode, VolyraJudges::DernierCode(ModVOLYRA::Db));
     LblCode->setText(QString::number(DernierCode + 1));
     for (QLineEdit* z : {TxtPol, TxtNom, TxtInd, TxtTel}) z->clear();
     for (QLineEdit* z : TxtZon) z->clear();

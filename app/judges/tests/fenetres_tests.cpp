@@ -94,6 +94,14 @@ TEST_F(Fenetres, JudgesFileListsByNameProposesTheNextCodeAndCreates) {
     w.CmdNew->click();
     EXPECT_EQ(w.LblCode->text(), "9");
     w.TxtNom->setText("albert");
+    w.Charge(); // opened again from the menu meanwhile: what was typed stays
+    EXPECT_TRUE(w.Frame1->isVisibleTo(&w));
+    EXPECT_EQ(w.TxtNom->text(), "albert");
+    juge(9, "Autre poste"); // another station took code 9 meanwhile
+    w.CmdAnn->click();
+    w.CmdNew->click();
+    EXPECT_EQ(w.LblCode->text(), "10");
+    w.TxtNom->setText("albert");
     w.CmdValide->click();
     EXPECT_EQ(messages().last(), "Ce Nom Existe Déja");
     EXPECT_TRUE(w.Frame1->isVisibleTo(&w));
