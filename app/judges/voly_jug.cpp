@@ -326,7 +326,8 @@ QString Voly_Jug::ChoixModele(const QString& chemin) {
     r.initDir = MonDossierJob;
     r.filter = QStringLiteral("Modele Word (*.Dot)|*.Dot*|Tous les fichiers (*.*)|*.*");
     QString choisi;
-    if (!ui::dialogs().OpenFile(r, choisi)) return {};
+    // An empty text, not a null one: written to the key, it stays there (a null value removes it).
+    if (!ui::dialogs().OpenFile(r, choisi)) return QStringLiteral("");
     return choisi;
 }
 
@@ -352,6 +353,8 @@ void Voly_Jug::CmdLettre_Click() {
         }
         const QString modele = ChoixModele(ModeleJuge());
         APIINI::WriteINIString(SectionIni, QStringLiteral("ModeleJuge"), modele, FichierIni);
+        // No template chosen: nothing to fill, and the next letter asks again.
+        if (modele.isEmpty()) return;
         if (!ModWord::OuvreWord(modele, true)) return;
         word::Document& doc = *ModWord::AppWord;
         RempliLettre(doc, *champs, [](const ChampLettre& c, const word::Error& e) {

@@ -208,6 +208,30 @@ TEST_F(Fenetres, ATemplateWithoutTheFieldsIsReportedFieldByField) {
     EXPECT_EQ(imprimees, 0);
 }
 
+TEST_F(Fenetres, AMissingTemplateIsChosenAndACancelledChoiceStopsTheLetter) {
+    juge(1, "Albert");
+    APIINI::WriteINIString(SectionIni, "ModeleJuge", MonDossierJob + "Absent.dotx", FichierIni);
+    Voly_Jug w;
+    int imprimees = 0;
+    w.Imprime = [&](const QString&) { return ++imprimees > 0; };
+    w.show();
+    w.List->SetRow(1);
+    dialogs.Cancel();
+    w.CmdLettre->click();
+    ASSERT_EQ(dialogs.Asked(ui::Question::OpenFile).size(), 1u);
+    EXPECT_EQ(dialogs.Asked(ui::Question::OpenFile)[0].file.title, "Modèle Word pour Juge");
+    EXPECT_EQ(ini("ModeleJuge"), "");
+    EXPECT_EQ(imprimees, 0);
+    EXPECT_TRUE(dialogs.Asked(ui::Question::ErrorBox).empty());
+    // Chosen in the dialog: used and kept.
+    const QString modele = MonDossierJob + "Autre.dotx";
+    word::WriteTemplate(word::TemplateKind::JudgeLetter, modele);
+    dialogs.AnswerText(modele);
+    w.CmdLettre->click();
+    EXPECT_EQ(ini("ModeleJuge"), modele);
+    EXPECT_EQ(imprimees, 1);
+}
+
 TEST_F(Fenetres, TheMailGoesThroughTheBreedersWindow) {
     juge(1, "A");
     Voly_Jug w;
