@@ -307,14 +307,14 @@ void Affectation::ChargeList3() {
     });
 }
 
-void Affectation::recompte(QListWidget* l, int& select, int& total, QLabel* label) {
-    select = total = 0;
+void Affectation::recompte(QListWidget* l, int& choisies, int& total, QLabel* label) {
+    choisies = total = 0;
     for (int i = 0; i < l->count(); ++i) {
         const int n = DecoupePlage(l->item(i)->text()).Cages();
         total += n;
-        if (l->item(i)->isSelected()) select += n;
+        if (l->item(i)->isSelected()) choisies += n;
     }
-    label->setText(QStringLiteral("%1/%2").arg(select).arg(total));
+    label->setText(QStringLiteral("%1/%2").arg(choisies).arg(total));
 }
 
 void Affectation::List1_Click() {
@@ -369,7 +369,7 @@ void Affectation::Cmd13_Click() {
         ModVOLYRA::Bip();
         return;
     }
-    // A move is one transaction: run again after a failure, it starts from what is stored.
+    // A move is stored all or nothing: run again after a failure, it starts from what is stored.
     ModVOLYRA::Garde(titre("Cmd13_Click"), [this] { deplace(List1, List3, true); });
 }
 

@@ -101,7 +101,7 @@ protected:
 private:
     void dessine();
     void montreJuge(bool visible);
-    void recompte(QListWidget* l, int& select, int& total, QLabel* label);
+    void recompte(QListWidget* l, int& choisies, int& total, QLabel* label);
     void deplace(QListWidget* source, QListWidget* cible, bool donner);
     void conflit(int manquantes);
     void optionsVerrouillees(bool verrou);
