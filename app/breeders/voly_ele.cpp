@@ -1045,6 +1045,10 @@ void EnregistreFenetres(const ModVOLYRA::Enregistreur& enregistre) {
         w->resize(ui::Pixels(10560), ui::Pixels(9105));
         modal(w);
     };
+    ModVOLYRA::LiensJuge().MailJuges = [](QWidget* parent) {
+        frmMailEleveur::Ouvre(parent, QStringLiteral("JMAI"), DestinatairesJuges(ModVOLYRA::Db),
+                              QStringLiteral("Parametrage mail Juges"));
+    };
     ModVOLYRA::Liens().MemoInscription = [](QWidget* parent) {
         auto* w = new Voly_Mem(parent);
         w->setWindowFlag(Qt::Window);

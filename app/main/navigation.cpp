@@ -54,8 +54,8 @@ Entree lettre(const char* nom, int type) {
 
 Entree affectation(const char* nom, bool controle) {
     return entree(
-        nom, "Affectation", "Affectation Juge", E::Tel, false, [controle] { ControleAffectation = controle; },
-        [] { return QString::number(ControleAffectation); });
+        nom, "Affectation", "Affectation Juge", E::Maximise, false,
+        [controle] { ControleAffectation = controle; }, [] { return QString::number(ControleAffectation); });
 }
 
 Entree recompense(const char* nom, bool nonSaisie, E etat) {
@@ -75,7 +75,7 @@ std::vector<Entree> construit() {
         // The race window reads the flag when it is activated, after its state is set.
         entree("MnuMainAni", "Voly_Ani", "Maintenance Animaux", E::Maximise, false,
                [] { AnimauxDepuisMenu = true; }),
-        entree("MnuMaiJuge", "Voly_Jug", "Maintenance Juges"),
+        entree("MnuMaiJuge", "Voly_Jug", "Maintenance Juges", E::Maximise),
         entree("MnuMaiEle", "Voly_Ele", "Maintenance Eleveurs"),
         entree("MnuMaiIns", "Voly_Ins", "Gestion Inscription"),
         entree("MnuMaiCom", "Voly_Com", "Comptage", E::Maximise),

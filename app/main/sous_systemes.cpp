@@ -2,6 +2,7 @@
 
 #include "app/breeders/voly_ele.h"
 #include "app/catalogue/voly_cat.h"
+#include "app/judges/voly_jug.h"
 #include "app/main/navigation.h"
 #include "app/numbering/voly_gen.h"
 #include "app/races/voly_ani.h"
@@ -19,6 +20,7 @@ void EnregistreSousSystemes() {
     VolyraRaces::EnregistreFenetres(enregistre);
     VolyraBreeders::EnregistreFenetres(enregistre);
     VolyraRegistrations::EnregistreFenetres(enregistre);
+    VolyraJudges::EnregistreFenetres(enregistre);
 }
 
 } // namespace VolyraMain

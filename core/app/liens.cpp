@@ -7,6 +7,11 @@ LiensInscription& Liens() {
     return liens;
 }
 
+LiensJuges& LiensJuge() {
+    static LiensJuges liens;
+    return liens;
+}
+
 std::function<SocieteEnregistree(QWidget*, bool, long, const QString&)>& MaintenanceSociete() {
     static std::function<SocieteEnregistree(QWidget*, bool, long, const QString&)> f;
     return f;

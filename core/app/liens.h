@@ -27,6 +27,14 @@ struct LiensInscription {
 
 LiensInscription& Liens();
 
+// The breeders' window that the judges window opens modal: frmMailEleveur "Parametrage mail
+// Juges" on the judges that have an address, with the judges' own settings. Set by the breeders
+// subsystem; empty means it is not available.
+struct LiensJuges {
+    std::function<void(QWidget* parent)> MailJuges;
+};
+LiensJuges& LiensJuge();
+
 // The club dialog frmSociete of the main window, as the breeders window opens it: a creation
 // (`creation` true) or the name change of club `nsoc` whose name is `nom`. Returns the club
 // saved (its number and name), or nsoc 0 when nothing was saved; the caller then updates its

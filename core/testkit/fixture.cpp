@@ -9,6 +9,9 @@
 
 #include <QFile>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace testkit {
 
 void AjouteGraines(dao::Database& db) {
@@ -117,6 +120,56 @@ QStringList VolyraTest::boites() const {
     QStringList out;
     for (const ui::Question& q : dialogs.Asked()) out << q.text;
     return out;
+}
+
+void ShowOuverte::enPoste(const std::function<void()>& f) {
+    ModVOLYRA::Db = dao::DBEngine::OpenDatabase(path);
+    ModVOLYRA::RsTables = ModVOLYRA::Db.OpenRecordset("Tables", dao::dbOpenTable);
+    ModVOLYRA::RsTables.SetIndex("Clef");
+    f();
+    ModVOLYRA::RsTables.Close();
+    ModVOLYRA::Db.Close();
+}
+
+pid_t ShowOuverte::enfant(const std::function<void()>& f) {
+    const pid_t fils = ::fork();
+    if (fils == 0) {
+        int rc = 1;
+        try {
+            enPoste(f);
+            rc = HasFailure() ? 1 : 0;
+        } catch (...) {}
+        ::_exit(rc);
+    }
+    return fils;
+}
+
+void ShowOuverte::attends(pid_t fils) {
+    ASSERT_GT(fils, 0);
+    int etat = 0;
+    ASSERT_EQ(::waitpid(fils, &etat, 0), fils);
+    ASSERT_TRUE(WIFEXITED(etat));
+    EXPECT_EQ(WEXITSTATUS(etat), 0);
+}
+
+void ShowOuverte::quitteShow() {
+    ModVOLYRA::RsTables.Close();
+    db.Close();
+    dao::DBEngine::SetBusyTimeout(20000);
+}
+
+void ShowOuverte::deuxPostes(const std::function<void(int)>& station) {
+    quitteShow();
+    const pid_t fils = enfant([&] { station(2); });
+    EXPECT_NO_THROW(enPoste([&] { station(1); }));
+    attends(fils);
+    ouvre(path);
+}
+
+void ShowOuverte::autrePoste(const std::function<void()>& f) {
+    quitteShow();
+    attends(enfant(f));
+    ouvre(path);
 }
 
 } // namespace testkit

@@ -13,7 +13,9 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/types.h>
 
 namespace testkit {
 
@@ -108,6 +110,21 @@ protected:
     int compte(const QString& table, const QString& where = "1 = 1", const QVariantList& p = {}) {
         return db.Scalar("SELECT COUNT(*) FROM " + table + " WHERE " + where, p).toInt();
     }
+    // Runs station(1) here and station(2) in a child process at once, each on its own connection
+    // to the show (ModVOLYRA::Db and RsTables), then opens the show again here. The child's
+    // failure fails the test.
+    void deuxPostes(const std::function<void(int)>& station);
+    // `f` done by another station, in a child process, while this one waits; then the show is
+    // opened again here. This station's work tables stay as they are.
+    void autrePoste(const std::function<void()>& f);
+    // `f` run on the show opened as a station opens it (Db and its settings recordset).
+    void enPoste(const std::function<void()>& f);
+    // `f` as another station in a child process with its own connection; its pid. A failure or an
+    // exception shows in its exit status.
+    pid_t enfant(const std::function<void()>& f);
+    static void attends(pid_t fils);
+    // Closes this station's connection to the show (and waits longer for the others' locks).
+    void quitteShow();
 };
 
 } // namespace testkit

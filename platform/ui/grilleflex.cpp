@@ -120,7 +120,11 @@ QVariant ModeleGrille::headerData(int section, Qt::Orientation orientation, int 
     if (orientation != Qt::Horizontal || lignesFixes_ < 1 || section < 0 || section >= colonnes_ ||
         lignes_.empty())
         return {};
-    if (role == Qt::DisplayRole) return lignes_[0].cellules[static_cast<size_t>(section)].texte;
+    const Cellule& cell = lignes_[0].cellules[static_cast<size_t>(section)];
+    if (role == Qt::DisplayRole) return cell.texte;
+    // A caption given an alignment of its own (CellAlignment on row 0) is drawn so.
+    if (role == Qt::TextAlignmentRole && cell.alignement >= 0)
+        return QVariant::fromValue(alignementQt(cell.alignement, cell.texte));
     return {};
 }
 

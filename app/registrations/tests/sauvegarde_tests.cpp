@@ -12,8 +12,6 @@
 #include <QFile>
 #include <functional>
 #include <set>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -83,57 +81,6 @@ protected:
             sauveSur(ModVOLYRA::Db, t, code);
         }
         t.Close();
-    }
-    // `f` run on the show opened as a station opens it (Db and its settings recordset).
-    void enPoste(const std::function<void()>& f) {
-        ModVOLYRA::Db = dao::DBEngine::OpenDatabase(path);
-        ModVOLYRA::RsTables = ModVOLYRA::Db.OpenRecordset("Tables", dao::dbOpenTable);
-        ModVOLYRA::RsTables.SetIndex("Clef");
-        f();
-        ModVOLYRA::RsTables.Close();
-        ModVOLYRA::Db.Close();
-    }
-    // `f` as another station in a child process with its own connection; its pid. A failure or an
-    // exception shows in its exit status.
-    pid_t enfant(const std::function<void()>& f) {
-        const pid_t fils = ::fork();
-        if (fils == 0) {
-            int rc = 1;
-            try {
-                enPoste(f);
-                rc = HasFailure() ? 1 : 0;
-            } catch (...) {}
-            ::_exit(rc);
-        }
-        return fils;
-    }
-    static void attends(pid_t fils) {
-        ASSERT_GT(fils, 0);
-        int etat = 0;
-        ASSERT_EQ(::waitpid(fils, &etat, 0), fils);
-        ASSERT_TRUE(WIFEXITED(etat));
-        EXPECT_EQ(WEXITSTATUS(etat), 0);
-    }
-    void quitteShow() {
-        ModVOLYRA::RsTables.Close();
-        db.Close();
-        dao::DBEngine::SetBusyTimeout(20000);
-    }
-    // Runs station(1) here and station(2) in a child process at once, each on its own connection
-    // to the show, then opens the show again here. The child's failure fails the test.
-    void deuxPostes(const std::function<void(int)>& station) {
-        quitteShow();
-        const pid_t fils = enfant([&] { station(2); });
-        EXPECT_NO_THROW(enPoste([&] { station(1); }));
-        attends(fils);
-        ouvre(path);
-    }
-    // `f` done by another station, in a child process, while this one waits; then the show is
-    // opened again here. This station's work tables stay as they are.
-    void autrePoste(const std::function<void()>& f) {
-        quitteShow();
-        attends(enfant(f));
-        ouvre(path);
     }
     // Seq and CageID of the breeder's stored cages, in the order of Seq.
     std::vector<std::pair<int, int>> rangees(int code) {

@@ -1,0 +1,161 @@
+#include "app/judges/juges.h"
+
+#include "core/app/saisie.h"
+
+#include <algorithm>
+
+namespace VolyraJudges {
+
+namespace {
+const QString SelectJuge = QStringLiteral("SELECT * FROM Juge");
+
+QString texte(const dao::Recordset& rs, const char* champ) {
+    return rs.Value(QLatin1String(champ)).toString();
+}
+} // namespace
+
+QString CompteursVides() {
+    return QString(NbrCategories * LongueurCompteur, QLatin1Char('0'));
+}
+
+bool ASpecialite(const QString& spe, int c) {
+    return c >= 0 && c < spe.size() && spe[c] == QLatin1Char('O');
+}
+
+QString Specialites(const std::array<bool, NbrCategories>& cochees) {
+    QString s(NbrCategories, QLatin1Char('N'));
+    for (int i = 0; i < NbrCategories; ++i)
+        if (cochees[static_cast<size_t>(i)]) s[i] = QLatin1Char('O');
+    return s;
+}
+
+int Compteur(const QString& nbr, int c) {
+    return ModVOLYRA::ValeurEnTete(nbr.mid(c * LongueurCompteur, LongueurCompteur)).toInt();
+}
+
+QString AvecCompteur(QString nbr, int c, int valeur) {
+    const int longueur = NbrCategories * LongueurCompteur;
+    nbr = nbr.leftJustified(longueur, QLatin1Char(' '), true);
+    // A counter has five places; a count beyond them keeps the largest it can hold.
+    const QString v =
+        QString::number(std::clamp(valeur, 0, 99999)).leftJustified(LongueurCompteur, QLatin1Char(' '));
+    nbr.replace(c * LongueurCompteur, LongueurCompteur, v);
+    return nbr;
+}
+
+std::vector<LigneJuge> ListeJuges(dao::Database& db) {
+    std::vector<LigneJuge> out;
+    for (dao::Recordset rs = db.OpenRecordset(QStringLiteral("SELECT CodeJuge, Nom FROM Juge ORDER BY Nom"),
+                                              dao::dbOpenSnapshot);
+         !rs.Eof(); rs.MoveNext())
+        out.push_back({rs.Value(0).toInt(), rs.Value(1).toString()});
+    return out;
+}
+
+int DernierCode(dao::Database& db) {
+    return db.Scalar(QStringLiteral("SELECT MAX(CodeJuge) FROM Juge")).toInt();
+}
+
+std::optional<FicheJuge> LitJuge(dao::Database& db, int code) {
+    dao::Recordset rs =
+        db.OpenRecordset(SelectJuge + QStringLiteral(" WHERE CodeJuge = ?"), dao::dbOpenSnapshot, {code});
+    if (rs.Eof()) return std::nullopt;
+    FicheJuge f;
+    f.CodeJuge = code;
+    f.Pol = texte(rs, "Pol");
+    f.Nom = texte(rs, "Nom");
+    f.Adr1 = texte(rs, "Adr1");
+    f.Adr2 = texte(rs, "Adr2");
+    f.CdP = texte(rs, "CdP");
+    f.Ville = texte(rs, "Ville");
+    f.Pays = texte(rs, "Pays");
+    f.Mail = texte(rs, "Mail");
+    f.Ind = texte(rs, "Ind");
+    f.Tel = texte(rs, "Tel");
+    f.Actif = rs.Value(QStringLiteral("Actif")).toBool();
+    const QString spe = texte(rs, "Spe");
+    for (int i = 0; i < NbrCategories; ++i) f.Spe[static_cast<size_t>(i)] = ASpecialite(spe, i);
+    f.Nbr = texte(rs, "Nbr");
+    return f;
+}
+
+QString LegendeSpecialite(dao::Database& db, int c) {
+    dao::Recordset rs = db.OpenRecordset(QStringLiteral("SELECT NomCat FROM Categorie WHERE CodeCat = ?"),
+                                         dao::dbOpenSnapshot, {QString::number(c)});
+    if (rs.Eof()) return QStringLiteral("Spécialité %1").arg(c);
+    return QStringLiteral("%1 %2").arg(c).arg(rs.Value(0).toString());
+}
+
+QString TelephoneStocke(const QString& saisie, bool masque, int longueur) {
+    if (masque) return ModVOLYRA::ValeurEnTete(saisie);
+    return saisie.left(longueur);
+}
+
+QString EnregistreJuge(dao::Database& db, const FicheJuge& f, bool creation) {
+    if (f.Mail.size() > 1 && !ModVOLYRA::ControleMail(f.Mail)) return QStringLiteral("Adresse mail invalide");
+    if (f.CodeJuge < 1 || f.CodeJuge > 32767) return QStringLiteral("Code juge invalide");
+    if (f.Nom.isEmpty()) return QStringLiteral("Nom Obligatoire");
+    dao::Transaction t(db, true);
+    const bool existe =
+        db.Scalar(QStringLiteral("SELECT COUNT(*) FROM Juge WHERE CodeJuge = ?"), {f.CodeJuge}).toInt() > 0;
+    if (creation && existe) return QStringLiteral("Ce Code Existe Déja");
+    if (!creation && !existe) return QStringLiteral("Erreur Indeterminé");
+    if (db.Scalar(QStringLiteral("SELECT COUNT(*) FROM Juge WHERE Nom = ? AND CodeJuge <> ?"),
+                  {f.Nom, f.CodeJuge})
+            .toInt() > 0)
+        return QStringLiteral("Ce Nom Existe Déja");
+    const QVariantList valeurs{
+        f.Pol, f.Nom,  Specialites(f.Spe), f.Adr1, f.Adr2, f.CdP, f.Ville, f.Pays, f.Mail, f.Ind,
+        f.Tel, f.Actif};
+    if (creation) {
+        QVariantList v = valeurs;
+        v << CompteursVides() << f.CodeJuge;
+        db.Execute(
+            QStringLiteral("INSERT INTO Juge (Pol, Nom, Spe, Adr1, Adr2, CdP, Ville, Pays, Mail, Ind, Tel, "
+                           "Actif, Nbr, CodeJuge) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            v, dao::dbFailOnError);
+    } else {
+        QVariantList v = valeurs;
+        v << f.CodeJuge;
+        db.Execute(QStringLiteral(
+                       "UPDATE Juge SET Pol = ?, Nom = ?, Spe = ?, Adr1 = ?, Adr2 = ?, CdP = ?, Ville = ?, "
+                       "Pays = ?, Mail = ?, Ind = ?, Tel = ?, Actif = ? WHERE CodeJuge = ?"),
+                   v, dao::dbFailOnError);
+    }
+    t.Commit();
+    return {};
+}
+
+int CagesDuJuge(dao::Database& db, int code) {
+    return db.Scalar(QStringLiteral("SELECT COUNT(*) FROM InsDet WHERE CodeJuge = ?"), {code}).toInt();
+}
+
+QString SupprimeJuge(dao::Database& db, int code) {
+    dao::Transaction t(db, true);
+    if (db.Scalar(QStringLiteral("SELECT COUNT(*) FROM Juge WHERE CodeJuge = ?"), {code}).toInt() == 0)
+        return QStringLiteral("Juge introuvable");
+    if (const int n = CagesDuJuge(db, code); n > 0)
+        return QStringLiteral("Ce juge a %1 cage(s) affectée(s) : reprenez-les avant de le supprimer").arg(n);
+    db.Execute(QStringLiteral("DELETE FROM Juge WHERE CodeJuge = ?"), {code}, dao::dbFailOnError);
+    t.Commit();
+    return {};
+}
+
+void ChangeActif(dao::Database& db, bool valeur, const std::function<void(int, int)>& avance) {
+    dao::Transaction t(db, true);
+    std::vector<std::pair<int, bool>> juges;
+    for (dao::Recordset rs = db.OpenRecordset(
+             QStringLiteral("SELECT CodeJuge, Actif FROM Juge ORDER BY CodeJuge"), dao::dbOpenSnapshot);
+         !rs.Eof(); rs.MoveNext())
+        juges.emplace_back(rs.Value(0).toInt(), rs.Value(1).toBool());
+    const int n = static_cast<int>(juges.size());
+    for (int i = 0; i < n; ++i) {
+        if (juges[static_cast<size_t>(i)].second != valeur)
+            db.Execute(QStringLiteral("UPDATE Juge SET Actif = ? WHERE CodeJuge = ?"),
+                       {valeur, juges[static_cast<size_t>(i)].first}, dao::dbFailOnError);
+        if (avance) avance(i + 1, n);
+    }
+    t.Commit();
+}
+
+} // namespace VolyraJudges
