@@ -123,11 +123,6 @@ QString CopyOfShow(int cages, const QString& name) {
     return target;
 }
 
-benchmark::internal::Benchmark* AtEverySize(benchmark::internal::Benchmark* b) {
-    for (int cages : Sizes) b->Arg(cages);
-    return b;
-}
-
 int Main(int argc, char** argv, const std::function<void()>& registre, bool widgets) {
     if (widgets) qputenv("QT_QPA_PLATFORM", "offscreen");
     std::unique_ptr<QCoreApplication> app;

@@ -24,9 +24,6 @@ QString ShowFile(int cages);
 // A fresh copy of that show under `name` in the run's folder.
 QString CopyOfShow(int cages, const QString& name);
 
-// Registers every size of Sizes as the argument of `b`.
-benchmark::internal::Benchmark* AtEverySize(benchmark::internal::Benchmark* b);
-
 // Runs the benchmarks that `registre` registers and prints the report. `widgets` makes a
 // QApplication on the offscreen platform first, for measures that open windows.
 int Main(int argc, char** argv, const std::function<void()>& registre, bool widgets = false);
