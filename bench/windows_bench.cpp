@@ -1,14 +1,17 @@
 // The actions a secretary waits for on a large show, each at every size and, where one exists,
 // beside the raw SQL it needs on the same connection: the breeder window opened with its tree,
-// the race window with its tree, the printed cage list to a PDF file and the first opening of a
-// new show file. The program's state is set as the program sets it (folders, INI file, the show
-// opened by Init_Files); every question is answered by the scripted dialogs.
+// the race window with its tree, the registration window with a registration, the printed cage
+// list to a PDF file and the first opening of a new show file. The program's state is set as the
+// program sets it (folders, INI file, the show opened by Init_Files); every question is answered
+// by the scripted dialogs.
 #include "app/breeders/voly_ele.h"
 #include "app/main/listecage.h"
 #include "app/races/voly_ani.h"
+#include "app/registrations/voly_ins.h"
 #include "bench/showmain.h"
 #include "core/app/etat.h"
 #include "core/app/ouverture.h"
+#include "core/app/travail.h"
 #include "core/common/gestionerr.h"
 #include "core/common/globals.h"
 #include "platform/print/printer.h"
@@ -129,6 +132,22 @@ void RaceWindowRaw(benchmark::State& state) {
                 "ORDER BY Champion, CodeAni");
 }
 
+// The registration window opened and a participant's registration loaded into its grid.
+void RegistrationWindow(benchmark::State& state) {
+    OuvreShow(static_cast<int>(state.range(0)));
+    if (!ModVOLYRA::DbTravail.isOpen() && !ModVOLYRA::OuvreFichierTravail())
+        state.SkipWithError("no work database");
+    int lignes = 0;
+    for (auto _ : state) {
+        Voly_Ins w;
+        w.show();
+        w.CmbEle->setCurrentText(QStringLiteral("ELEVEUR 0001"));
+        w.CmbEle_Click();
+        lignes = w.Grid->Rows();
+    }
+    state.counters["lignes"] = lignes;
+}
+
 void CageListLayer(benchmark::State& state) {
     OuvreShow(static_cast<int>(state.range(0)));
     ui::PrinterChoice pdf;
@@ -187,6 +206,7 @@ int main(int argc, char** argv) {
                 benchmark::RegisterBenchmark("BreederWindow/Raw", BreederWindowRaw)->Arg(cages)->Unit(ms);
                 benchmark::RegisterBenchmark("RaceWindow/Layer", RaceWindowLayer)->Arg(cages)->Unit(ms);
                 benchmark::RegisterBenchmark("RaceWindow/Raw", RaceWindowRaw)->Arg(cages)->Unit(ms);
+                benchmark::RegisterBenchmark("RegistrationWindow", RegistrationWindow)->Arg(cages)->Unit(ms);
                 benchmark::RegisterBenchmark("CageList/Layer", CageListLayer)
                     ->Arg(cages)
                     ->Unit(ms)
