@@ -17,6 +17,16 @@ namespace bench {
 
 namespace {
 
+// A time in the unit that keeps three figures.
+std::string Temps(double seconds) {
+    char text[32];
+    if (seconds >= 1e-3)
+        std::snprintf(text, sizeof text, "%.2f ms", seconds * 1e3);
+    else
+        std::snprintf(text, sizeof text, "%.2f us", seconds * 1e6);
+    return text;
+}
+
 QTemporaryDir& Dossier() {
     static QTemporaryDir d;
     return d;
@@ -58,8 +68,8 @@ public:
                 const Sample& sample = sizes.at(size);
                 const auto w = raw->second.find(size);
                 if (w == raw->second.end()) continue;
-                std::printf("%-28s %8s %9.2f ms %9.2f ms %8.2f\n", name.substr(0, slash).c_str(),
-                            size.c_str(), sample.seconds * 1e3, w->second.seconds * 1e3,
+                std::printf("%-28s %8s %12s %12s %8.2f\n", name.substr(0, slash).c_str(), size.c_str(),
+                            Temps(sample.seconds).c_str(), Temps(w->second.seconds).c_str(),
                             sample.seconds / w->second.seconds);
             }
         }
