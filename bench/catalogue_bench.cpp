@@ -5,14 +5,13 @@
 #include "app/catalogue/indexdoc.h"
 #include "app/catalogue/production.h"
 #include "app/catalogue/word.h"
-#include "bench/bigshow.h"
+#include "bench/showmain.h"
 #include "platform/word/templates.h"
 #include "schema/create.h"
 #include "schema/showdb.h"
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -22,20 +21,13 @@ using namespace VolyraCatalogue;
 
 namespace {
 
-QTemporaryDir& Dossier() {
-    static QTemporaryDir d; // TMPDIR chooses the disk
-    return d;
+QString Dossier(const char* name) {
+    return bench::Folder() + QString::fromUtf8(name);
 }
 
-QString Show() {
-    static const QString path = [] {
-        const QString p = Dossier().filePath("catalogue.mdb");
-        dao::Database db = schema::CreateDatabase(p, schema::ShowDatabase());
-        bench::FillWithLayer(db, bench::ShowRows());
-        db.Close();
-        return p;
-    }();
-    return path;
+// The show of the measure's size, its first argument.
+QString Show(const benchmark::State& state) {
+    return bench::ShowFile(static_cast<int>(state.range(0)));
 }
 
 Options Catalogue() {
@@ -47,9 +39,9 @@ Options Catalogue() {
 }
 
 void RawOrderedRead(benchmark::State& state) {
-    dao::Database db = dao::DBEngine::OpenDatabase(Show());
+    dao::Database db = dao::DBEngine::OpenDatabase(Show(state));
     for (auto _ : state) {
-        QFile f(Dossier().filePath("raw.txt"));
+        QFile f(Dossier("raw.txt"));
         f.open(QIODevice::WriteOnly);
         sqlite3_stmt* s = bench::Prepare(db.handle(), "SELECT * FROM InsDet WHERE NCage BETWEEN 0 AND 99999 "
                                                       "ORDER BY NCage, CodeAni, Type");
@@ -67,24 +59,55 @@ void RawOrderedRead(benchmark::State& state) {
     }
 }
 
+// The catalogue's own statement (every cage with its breeder and first ring) read raw, each
+// column as text into a line written to a file: the floor under CatalogueTexte.
+void RawJoinedRead(benchmark::State& state) {
+    dao::Database db = dao::DBEngine::OpenDatabase(Show(state));
+    for (auto _ : state) {
+        QFile f(Dossier("rawjoined.txt"));
+        f.open(QIODevice::WriteOnly);
+        sqlite3_stmt* s = bench::Prepare(
+            db.handle(),
+            "SELECT d.CodeEle, d.CodeAni, d.Type, d.NCage, d.Jeune, d.PVe, d.CodeJuge, d.NRec, d.NumeroPH, "
+            "d.ChampionEC, d.NbrPoint, d.NCollec, e.CodeEle AS EleTrouve, e.Nom AS NomEle, "
+            "b.BagueID AS BagueTrouvee, b.NBague, b.Poids "
+            "FROM InsDet d LEFT JOIN Eleveur e ON e.CodeEle = d.CodeEle "
+            "LEFT JOIN Bague b ON b.BagueID = (SELECT MIN(x.BagueID) FROM Bague x WHERE x.CageID = d.CageID) "
+            "WHERE d.NCage BETWEEN 0 AND 99999 ORDER BY d.NCage, d.CodeAni, d.Type");
+        bench::Exec(db.handle(), "BEGIN");
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            QString l;
+            for (int c = 0; c < sqlite3_column_count(s); ++c) {
+                l += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, c)),
+                                       sqlite3_column_bytes(s, c));
+                l += QLatin1Char('\t');
+            }
+            l += QLatin1String("\r\n");
+            f.write(l.toLatin1());
+        }
+        bench::Exec(db.handle(), "COMMIT");
+        sqlite3_finalize(s);
+    }
+}
+
 void CatalogueTexte(benchmark::State& state) {
-    dao::Database db = dao::DBEngine::OpenDatabase(Show());
+    dao::Database db = dao::DBEngine::OpenDatabase(Show(state));
     const Options o = Catalogue();
     for (auto _ : state) {
-        SortieTexte s(Dossier().filePath("Catalog.TXT"), true, o);
+        SortieTexte s(Dossier("Catalog.TXT"), true, o);
         benchmark::DoNotOptimize(Parcours(db, o, s, {}));
         s.Fin();
     }
 }
 
 void CatalogueDocx(benchmark::State& state) {
-    dao::Database db = dao::DBEngine::OpenDatabase(Show());
+    dao::Database db = dao::DBEngine::OpenDatabase(Show(state));
     const Options o = Catalogue();
-    const QString modele = Dossier().filePath("CATALOG.dotx");
+    const QString modele = Dossier("CATALOG.dotx");
     word::WriteTemplate(word::TemplateKind::Catalogue, modele);
     for (auto _ : state) {
         word::Document doc = word::Document::FromTemplate(modele);
-        SortieWord s(doc, o, Dossier().filePath("Catalog"), static_cast<int>(state.range(0)), {});
+        SortieWord s(doc, o, Dossier("Catalog"), static_cast<int>(state.range(1)), {});
         Parcours(db, o, s, {});
         s.Fin();
         state.counters["sauvegardes"] = s.Sauvegardes();
@@ -94,20 +117,20 @@ void CatalogueDocx(benchmark::State& state) {
 // The same document given its index as the catalogue window does on "Oui": the concordance of
 // the categories, races and breeders, the entries marked from it, the index on a last page.
 void CatalogueDocxIndex(benchmark::State& state) {
-    dao::Database db = dao::DBEngine::OpenDatabase(Show());
+    dao::Database db = dao::DBEngine::OpenDatabase(Show(state));
     const Options o = Catalogue();
-    const QString modele = Dossier().filePath("CATALOG.dotx");
-    const QString normal = Dossier().filePath("Normal.dotx");
+    const QString modele = Dossier("CATALOG.dotx");
+    const QString normal = Dossier("Normal.dotx");
     word::WriteTemplate(word::TemplateKind::Catalogue, modele);
     word::WriteTemplate(word::TemplateKind::Normal, normal);
     for (auto _ : state) {
         word::Document doc = word::Document::FromTemplate(modele);
-        SortieWord s(doc, o, Dossier().filePath("Catalog"), 50, {});
+        SortieWord s(doc, o, Dossier("Catalog"), 50, {});
         Parcours(db, o, s, {});
         s.Fin();
         const QStringList noms = Concordance(db, o.Premiere, o.Derniere, {});
-        GenereIndex(doc, noms, normal, Dossier().filePath("Index.Doc"));
-        doc.SaveAs(Dossier().filePath("Catalog"));
+        GenereIndex(doc, noms, normal, Dossier("Index.Doc"));
+        doc.SaveAs(Dossier("Catalog"));
         state.counters["noms"] = noms.size();
     }
 }
@@ -115,7 +138,7 @@ void CatalogueDocxIndex(benchmark::State& state) {
 // Another station takes the counter N°/FACTURE (read, increment, write in one immediate
 // transaction) every 5 ms while the text catalogue runs; the longest wait is reported.
 void AttenteCompteur(benchmark::State& state) {
-    const QString path = Show();
+    const QString path = Show(state);
     for (auto _ : state) {
         std::atomic<bool> fini{false};
         std::atomic<qint64> pire{0};
@@ -133,7 +156,7 @@ void AttenteCompteur(benchmark::State& state) {
         });
         dao::Database db = dao::DBEngine::OpenDatabase(path);
         const Options o = Catalogue();
-        SortieTexte s(Dossier().filePath("Catalog2.TXT"), true, o);
+        SortieTexte s(Dossier("Catalog2.TXT"), true, o);
         Parcours(db, o, s, {});
         s.Fin();
         fini = true;
@@ -144,9 +167,23 @@ void AttenteCompteur(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(RawOrderedRead)->Unit(benchmark::kMillisecond);
-BENCHMARK(CatalogueTexte)->Unit(benchmark::kMillisecond);
-BENCHMARK(CatalogueDocx)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(CatalogueDocxIndex)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(AttenteCompteur)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return bench::Main(argc, argv, [] {
+        const auto ms = benchmark::kMillisecond;
+        // Interleaved by size: the raw reads and the catalogue of one size, then the next size.
+        for (int cages : bench::Sizes) {
+            benchmark::RegisterBenchmark("RawOrderedRead", RawOrderedRead)->Arg(cages)->Unit(ms);
+            benchmark::RegisterBenchmark("CatalogueText/Raw", RawJoinedRead)->Arg(cages)->Unit(ms);
+            benchmark::RegisterBenchmark("CatalogueText/Layer", CatalogueTexte)->Arg(cages)->Unit(ms);
+            benchmark::RegisterBenchmark("CatalogueDocx", CatalogueDocx)
+                ->Args({cages, 50})
+                ->Unit(ms)
+                ->Iterations(1);
+        }
+        benchmark::RegisterBenchmark("CatalogueDocxIndex", CatalogueDocxIndex)
+            ->Arg(20000)
+            ->Unit(ms)
+            ->Iterations(1);
+        benchmark::RegisterBenchmark("AttenteCompteur", AttenteCompteur)->Arg(20000)->Unit(ms)->Iterations(3);
+    });
+}

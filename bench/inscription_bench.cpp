@@ -4,7 +4,7 @@
 #include "app/registrations/inscription.h"
 #include "app/registrations/sauvegarde.h"
 #include "bench/programshow.h"
-#include "bench/ratio.h"
+#include "bench/showmain.h"
 #include "core/app/etat.h"
 #include "schema/create.h"
 #include "schema/work_lock.h"
@@ -186,35 +186,24 @@ void DeleteRaw(benchmark::State& state) {
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    QTemporaryDir folder; // TMPDIR chooses the disk the show lives on
-    const QString path = folder.filePath(QStringLiteral("show.mdb"));
-    try {
+    const int status = bench::Main(argc, argv, [] {
         bench::OpenProgramShow(
-            path, Size,
+            bench::CopyOfShow(Size.cages, QStringLiteral("inscription.mdb")),
             {{QStringLiteral("FR"), QStringLiteral("MARGE"), QStringLiteral("Marge vente"), 1.15},
              {QStringLiteral("N°"), QStringLiteral("CAGE"), QStringLiteral("Dernier N° de Cage"),
               double(Size.cages)}});
-        Work = schema::CreateDatabase(folder.filePath(QStringLiteral("WorkInscription.MDB")),
+        Work = schema::CreateDatabase(bench::Folder() + QStringLiteral("WorkInscription.MDB"),
                                       schema::WorkDatabase());
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "inscription_bench: the show could not be made: %s\n", e.what());
-        return 1;
-    }
-    const auto ms = benchmark::kMillisecond;
-    using Mesure = void (*)(benchmark::State&);
-    const std::pair<const char*, Mesure> mesures[] = {{"RegistrationSave/Layer", SaveLayer},
-                                                      {"RegistrationSave/Raw", SaveRaw},
-                                                      {"RegistrationDelete/Layer", DeleteLayer},
-                                                      {"RegistrationDelete/Raw", DeleteRaw}};
-    for (const auto& [name, f] : mesures)
-        benchmark::RegisterBenchmark(name, f)->Unit(ms)->Iterations(50)->UseRealTime();
-    bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios("Registration", {"Save", "Delete"});
-    benchmark::Shutdown();
+        const auto ms = benchmark::kMillisecond;
+        using Mesure = void (*)(benchmark::State&);
+        const std::pair<const char*, Mesure> mesures[] = {{"RegistrationSave/Layer", SaveLayer},
+                                                          {"RegistrationSave/Raw", SaveRaw},
+                                                          {"RegistrationDelete/Layer", DeleteLayer},
+                                                          {"RegistrationDelete/Raw", DeleteRaw}};
+        for (const auto& [name, f] : mesures)
+            benchmark::RegisterBenchmark(name, f)->Unit(ms)->Iterations(50)->UseRealTime();
+    });
     Work.Close();
     bench::CloseProgramShow();
-    return 0;
+    return status;
 }

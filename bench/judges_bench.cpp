@@ -4,10 +4,9 @@
 #include "app/judges/juges.h"
 #include "app/judges/plages.h"
 #include "bench/programshow.h"
-#include "bench/ratio.h"
+#include "bench/showmain.h"
 #include "core/app/etat.h"
 
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <sqlite3.h>
@@ -109,12 +108,8 @@ void GiveRaw(benchmark::State& state) {
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    QTemporaryDir folder; // TMPDIR chooses the disk the show lives on
-    const QString path = folder.filePath(QStringLiteral("show.mdb"));
-    try {
-        bench::OpenProgramShow(path, Size, {});
+    const int status = bench::Main(argc, argv, [] {
+        bench::OpenProgramShow(bench::CopyOfShow(Size.cages, QStringLiteral("judges.mdb")), {});
         // As the numbering leaves the show: no cage has a judge.
         ModVOLYRA::Db.Execute(QStringLiteral("UPDATE InsDet SET CodeJuge = 0"));
         const auto runs = ChargePlages(ModVOLYRA::Db, Categorie, 0);
@@ -123,22 +118,15 @@ int main(int argc, char** argv) {
                                 [](const Plage& a, const Plage& b) { return a.Cages() < b.Cages(); });
         std::printf("%zu runs in category %d, the longest %s\n", runs.size(), Categorie,
                     qPrintable(Run.Texte()));
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "judges_bench: the show could not be made: %s\n", e.what());
-        return 1;
-    }
-    const auto ms = benchmark::kMillisecond;
-    using Mesure = void (*)(benchmark::State&);
-    const std::pair<const char*, Mesure> mesures[] = {{"RunsLoad/Layer", LoadLayer},
-                                                      {"RunsLoad/Raw", LoadRaw},
-                                                      {"RunsGive/Layer", GiveLayer},
-                                                      {"RunsGive/Raw", GiveRaw}};
-    for (const auto& [name, f] : mesures)
-        benchmark::RegisterBenchmark(name, f)->Unit(ms)->Iterations(50)->UseRealTime();
-    bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios("Runs", {"Load", "Give"});
-    benchmark::Shutdown();
+        const auto ms = benchmark::kMillisecond;
+        using Mesure = void (*)(benchmark::State&);
+        const std::pair<const char*, Mesure> mesures[] = {{"RunsLoad/Layer", LoadLayer},
+                                                          {"RunsLoad/Raw", LoadRaw},
+                                                          {"RunsGive/Layer", GiveLayer},
+                                                          {"RunsGive/Raw", GiveRaw}};
+        for (const auto& [name, f] : mesures)
+            benchmark::RegisterBenchmark(name, f)->Unit(ms)->Iterations(50)->UseRealTime();
+    });
     bench::CloseProgramShow();
-    return 0;
+    return status;
 }

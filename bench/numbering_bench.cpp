@@ -3,10 +3,9 @@
 // 20,000 keyed updates in one transaction on the layer's own connection. The ratio at the end.
 #include "app/numbering/generation.h"
 #include "bench/programshow.h"
-#include "bench/ratio.h"
+#include "bench/showmain.h"
 #include "core/app/etat.h"
 
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdio>
@@ -15,7 +14,9 @@
 
 namespace {
 
-const bench::ShowSize Size;
+const std::vector<bench::SettingRow> Settings = {
+    {QStringLiteral("FR"), QStringLiteral("MARGE"), QStringLiteral("Marge vente"), 1.15},
+    {QStringLiteral("DV"), QStringLiteral("EU"), QStringLiteral("Euros"), 0.95}};
 
 VolyraNumbering::Generation Demande() {
     VolyraNumbering::Generation g;
@@ -29,15 +30,19 @@ VolyraNumbering::Generation Demande() {
 }
 
 void NumberingLayer(benchmark::State& state) {
+    const int cages = static_cast<int>(state.range(0));
+    bench::OpenProgramShowOf(cages, Settings);
     const VolyraNumbering::Generation g = Demande();
     for (auto _ : state) {
         const VolyraNumbering::Bilan b = VolyraNumbering::Genere(ModVOLYRA::Db, g);
-        if (b.Numerotees != Size.cages) state.SkipWithError("not every cage numbered");
+        if (b.Numerotees != cages) state.SkipWithError("not every cage numbered");
     }
-    state.SetItemsProcessed(state.iterations() * Size.cages);
+    state.SetItemsProcessed(state.iterations() * cages);
 }
 
 void NumberingRaw(benchmark::State& state) {
+    const int cages = static_cast<int>(state.range(0));
+    bench::OpenProgramShowOf(cages, Settings);
     sqlite3* db = ModVOLYRA::Db.handle();
     const QString order = QStringLiteral(
         "SELECT InsDet.CageID, InsDet.Prv, InsDet.CDV FROM InsDet LEFT JOIN Eleveur ON InsDet.CodeEle = "
@@ -64,32 +69,28 @@ void NumberingRaw(benchmark::State& state) {
     }
     sqlite3_finalize(read);
     sqlite3_finalize(write);
-    state.SetItemsProcessed(state.iterations() * Size.cages);
+    state.SetItemsProcessed(state.iterations() * cages);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    QTemporaryDir folder; // TMPDIR chooses the disk the show lives on
-    const QString path = folder.filePath(QStringLiteral("show.mdb"));
-    try {
-        bench::OpenProgramShow(
-            path, Size,
-            {{QStringLiteral("FR"), QStringLiteral("MARGE"), QStringLiteral("Marge vente"), 1.15},
-             {QStringLiteral("DV"), QStringLiteral("EU"), QStringLiteral("Euros"), 0.95}});
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "numbering_bench: the show could not be made: %s\n", e.what());
-        return 1;
-    }
-    const auto ms = benchmark::kMillisecond;
-    benchmark::RegisterBenchmark("Numbering/Layer", NumberingLayer)->Unit(ms)->Iterations(5)->UseRealTime();
-    benchmark::RegisterBenchmark("Numbering/Raw", NumberingRaw)->Unit(ms)->Iterations(5)->UseRealTime();
-    bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios("", {"Numbering"}, "numbering");
-    benchmark::Shutdown();
+    const int status = bench::Main(argc, argv, [] {
+        const auto ms = benchmark::kMillisecond;
+        // Interleaved: each size runs the layer, then the raw work, before the next size.
+        for (int cages : bench::Sizes) {
+            benchmark::RegisterBenchmark("Numbering/Layer", NumberingLayer)
+                ->Arg(cages)
+                ->Unit(ms)
+                ->Iterations(5)
+                ->UseRealTime();
+            benchmark::RegisterBenchmark("Numbering/Raw", NumberingRaw)
+                ->Arg(cages)
+                ->Unit(ms)
+                ->Iterations(5)
+                ->UseRealTime();
+        }
+    });
     bench::CloseProgramShow();
-    return 0;
+    return status;
 }

@@ -1,16 +1,24 @@
 #include "bench/programshow.h"
 
+#include "bench/showmain.h"
 #include "core/app/etat.h"
 #include "core/app/tables.h"
-#include "schema/create.h"
-#include "schema/showdb.h"
 
 namespace bench {
 
-void OpenProgramShow(const QString& path, const ShowSize& size, const std::vector<SettingRow>& settings) {
-    dao::Database made = schema::CreateDatabase(path, schema::ShowDatabase());
-    FillWithLayer(made, ShowRows(size));
-    made.Close();
+namespace {
+int OpenSize = 0;
+}
+
+void OpenProgramShowOf(int cages, const std::vector<SettingRow>& settings) {
+    if (OpenSize == cages) return;
+    CloseProgramShow();
+    OpenProgramShow(CopyOfShow(cages, QStringLiteral("program%1.mdb").arg(cages)), settings);
+    OpenSize = cages;
+}
+
+void OpenProgramShow(const QString& path, const std::vector<SettingRow>& settings) {
+    OpenSize = 0;
     ModVOLYRA::Db = dao::DBEngine::OpenDatabase(path);
     ModVOLYRA::RsTables = ModVOLYRA::Db.OpenRecordset(QStringLiteral("Tables"), dao::dbOpenTable);
     ModVOLYRA::RsTables.SetIndex(QStringLiteral("Clef"));
@@ -19,6 +27,7 @@ void OpenProgramShow(const QString& path, const ShowSize& size, const std::vecto
 }
 
 void CloseProgramShow() {
+    OpenSize = 0;
     ModVOLYRA::RsTables.Close();
     ModVOLYRA::Db.Close();
 }

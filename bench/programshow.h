@@ -16,10 +16,12 @@ struct SettingRow {
     double number = 0;
 };
 
-// Makes the generated show of `size` at `path` and opens it as ModVOLYRA::Db, with
-// ModVOLYRA::RsTables on index "Clef", the `settings` rows written and amounts of two decimals.
-// Throws when the show cannot be made.
-void OpenProgramShow(const QString& path, const ShowSize& size, const std::vector<SettingRow>& settings);
+// Opens the show at `path` as ModVOLYRA::Db, with ModVOLYRA::RsTables on index "Clef", the
+// `settings` rows written and amounts of two decimals.
+void OpenProgramShow(const QString& path, const std::vector<SettingRow>& settings);
+// Opens a copy of the generated show of `cages` cages in that way, unless it is open already:
+// measures at several sizes call it at each run.
+void OpenProgramShowOf(int cages, const std::vector<SettingRow>& settings);
 // Closes RsTables and Db.
 void CloseProgramShow();
 

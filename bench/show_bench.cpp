@@ -1,16 +1,14 @@
 // The database layer on a large show, each measure beside the same work done with raw prepared
 // SQLite statements on the layer's own connection, and the ratio layer/raw at the end.
-#include "bench/bigshow.h"
+#include "bench/showmain.h"
 #include "schema/create.h"
 #include "schema/showdb.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <map>
+#include <memory>
 #include <sqlite3.h>
-#include <thread>
 
 namespace {
 
@@ -18,13 +16,12 @@ const bench::ShowSize Size;
 // Line numbers of the cages added by the AddNew measure, past those of the show.
 constexpr int AddedSeqOffset = 100;
 
-QTemporaryDir* Folder = nullptr;
 QString ShowPath;              // the generated show, made once
 dao::Database* Show = nullptr; // opened on it for the reading and writing measures
 
 QString FreshPath() {
     static int n = 0;
-    return Folder->filePath(QStringLiteral("create%1.mdb").arg(n++));
+    return bench::Folder() + QStringLiteral("create%1.mdb").arg(n++);
 }
 
 // A scattered cage number for lookup i.
@@ -221,65 +218,6 @@ void AddNewRaw(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * Size.cages);
 }
 
-// ---- the ratios -------------------------------------------------------------------------------
-
-// Keeps the mean real time of every "Measure/Side" and prints layer/raw once all have run.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    RatioReporter() : ConsoleReporter(OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            const bool mean = r.run_type == Run::RT_Aggregate && r.aggregate_name == "mean";
-            if ((r.run_type != Run::RT_Iteration && !mean) || r.error_occurred || r.iterations == 0) continue;
-            const std::string name = r.benchmark_name();
-            const size_t slash = name.find('/');
-            if (slash == std::string::npos) continue;
-            const size_t end = name.find('/', slash + 1);
-            Sample& sample = samples_[name.substr(0, slash)][name.substr(slash + 1, end - slash - 1)];
-            // Aggregates carry the total of one repetition over its iteration count, as runs do.
-            const double seconds = r.real_accumulated_time / static_cast<double>(r.iterations);
-            if (mean) {
-                sample.aggregate = seconds;
-            } else {
-                sample.seconds += seconds;
-                ++sample.runs;
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void PrintRatios() const {
-        std::printf("\nlayer / raw SQLite (goal: at most 3), %u cores\n",
-                    std::thread::hardware_concurrency());
-        std::printf("%-16s %14s %14s %8s\n", "measure", "layer", "raw", "ratio");
-        for (const auto& [measure, sides] : samples_) {
-            auto layer = sides.find("Layer"), raw = sides.find("Raw");
-            if (layer == sides.end() || raw == sides.end()) continue;
-            const double l = layer->second.mean(), w = raw->second.mean();
-            std::printf("%-16s %14s %14s %8.2f%s\n", measure.c_str(), Format(l).c_str(), Format(w).c_str(),
-                        l / w, l / w > 3 ? "  above 3" : "");
-        }
-    }
-
-private:
-    struct Sample {
-        double seconds = 0;
-        int runs = 0;
-        double aggregate = -1; // the mean over repetitions, when reported
-        double mean() const { return aggregate >= 0 ? aggregate : seconds / runs; }
-    };
-    static std::string Format(double seconds) {
-        char text[32];
-        if (seconds >= 1e-3)
-            std::snprintf(text, sizeof text, "%.2f ms", seconds * 1e3);
-        else
-            std::snprintf(text, sizeof text, "%.2f us", seconds * 1e6);
-        return text;
-    }
-    std::map<std::string, std::map<std::string, Sample>> samples_;
-};
-
 void Register() {
     using benchmark::RegisterBenchmark;
     const auto ms = benchmark::kMillisecond, us = benchmark::kMicrosecond;
@@ -302,31 +240,11 @@ void Register() {
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-
-    // TMPDIR chooses the disk the show lives on.
-    QTemporaryDir folder;
-    if (!folder.isValid()) {
-        std::fprintf(stderr, "show_bench: no temporary folder\n");
-        return 1;
-    }
-    Folder = &folder;
-    ShowPath = folder.filePath(QStringLiteral("show.mdb"));
-    try {
-        dao::Database made = schema::CreateDatabase(ShowPath, schema::ShowDatabase());
-        bench::FillWithLayer(made, bench::ShowRows(Size));
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "show_bench: the show could not be made: %s\n", e.what());
-        return 1;
-    }
-    dao::Database show = dao::DBEngine::OpenDatabase(ShowPath);
-    Show = &show;
-
-    Register();
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
-    benchmark::Shutdown();
-    return 0;
+    std::unique_ptr<dao::Database> show;
+    return bench::Main(argc, argv, [&] {
+        ShowPath = bench::ShowFile(Size.cages);
+        show = std::make_unique<dao::Database>(dao::DBEngine::OpenDatabase(ShowPath));
+        Show = show.get();
+        Register();
+    });
 }

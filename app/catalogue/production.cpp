@@ -367,7 +367,14 @@ void EcritTableTravail(dao::Database& travail, const ComptesCollections& comptes
 
 struct FichierAnsi::Impl {
     QSaveFile fichier;
+    QByteArray enAttente; // lines written by blocks, not one device call per line
     bool ferme = false;
+    void vide() {
+        if (enAttente.isEmpty()) return;
+        if (fichier.write(enAttente) != enAttente.size())
+            throw ModGestionErr::Erreur(61, QStringLiteral("Disque plein : ") + fichier.fileName());
+        enAttente.clear();
+    }
 };
 
 FichierAnsi::FichierAnsi(const QString& chemin) : d(std::make_unique<Impl>()) {
@@ -386,14 +393,16 @@ FichierAnsi::~FichierAnsi() {
 }
 
 void FichierAnsi::Ligne(const QString& texte) {
-    const QByteArray b = ansi::FromUnicode(texte) + QByteArrayLiteral("\r\n");
-    if (d->fichier.write(b) != b.size())
-        throw ModGestionErr::Erreur(61, QStringLiteral("Disque plein : ") + d->fichier.fileName());
+    constexpr qsizetype Bloc = 1 << 16;
+    d->enAttente += ansi::FromUnicode(texte);
+    d->enAttente += "\r\n";
+    if (d->enAttente.size() >= Bloc) d->vide();
 }
 
 void FichierAnsi::Ferme() {
     if (d->ferme) return;
     d->ferme = true;
+    d->vide();
     if (!d->fichier.commit())
         throw ModGestionErr::Erreur(75, QStringLiteral("Erreur d'accès au chemin/fichier : ") +
                                             d->fichier.fileName());
@@ -407,7 +416,9 @@ SortieTexte::~SortieTexte() = default;
 void SortieTexte::Titre(const Entete& e) {
     static const QString blancs[4] = {QString(15, QLatin1Char(' ')), QString(5, QLatin1Char(' ')),
                                       QString(5, QLatin1Char(' ')), QString()};
-    const QString prefixe = identifier_ ? QStringLiteral("T%1").arg(e.Niveau + 1) : blancs[e.Niveau];
+    static const QString marques[4] = {QStringLiteral("T1"), QStringLiteral("T2"), QStringLiteral("T3"),
+                                       QStringLiteral("T4")};
+    const QString& prefixe = (identifier_ ? marques : blancs)[e.Niveau];
     if (e.Niveau == 1 && o_.ChkNom) {
         if (!e.Race.Trouvee) {
             fichier_.Ligne(prefixe + QStringLiteral("Race non trouvé ") + e.Race.Code);

@@ -12,6 +12,7 @@
 #include <QSaveFile>
 
 #include <functional>
+#include <optional>
 
 namespace print {
 
@@ -41,7 +42,11 @@ class PainterBackend : public Backend {
 public:
     void DrawText(const QPointF& pos, const QString& text, const PrintFont& font,
                   const QColor& color) override {
-        painter_.setFont(detail::QtFont(font));
+        // A list draws thousands of texts in one font: the painter changes font only when it does.
+        if (!font_ || !(*font_ == font)) {
+            painter_.setFont(detail::QtFont(font));
+            font_ = font;
+        }
         painter_.setPen(color);
         painter_.drawText(device(QPointF(pos.x(), pos.y() + MeasureFont(font).ascent)), text);
     }
@@ -63,6 +68,7 @@ protected:
         device_ = device;
         device_->setPageOrientation(qtOrientation(orientation));
         if (!painter_.begin(device_)) throw printerError(QStringLiteral("le travail ne peut pas commencer"));
+        font_.reset();
         scale_ = device_->logicalDpiX() / TwipsPerInch;
     }
 
@@ -88,6 +94,7 @@ private:
     QPagedPaintDevice* device_ = nullptr;
     QPainter painter_;
     double scale_ = 1.0;
+    std::optional<PrintFont> font_; // the painter's font
 };
 
 class SystemBackend : public PainterBackend {

@@ -4,6 +4,7 @@
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QHash>
 #include <QImage>
 #include <QRegularExpression>
 
@@ -86,7 +87,20 @@ FontMetrics MeasureFont(const PrintFont& font) {
 }
 
 double MeasureLine(const PrintFont& font, const QString& line) {
-    return metricsOf(font).horizontalAdvance(line);
+    // Lists print the same texts line after line (a cage type, a race, a size): each is shaped
+    // once per font rather than at every line.
+    static std::optional<PrintFont> widthsFont;
+    static QHash<QString, double> widths;
+    if (!widthsFont || !(*widthsFont == font)) {
+        widths.clear();
+        widthsFont = font;
+    }
+    auto it = widths.constFind(line);
+    if (it != widths.cend()) return it.value();
+    const double w = metricsOf(font).horizontalAdvance(line);
+    if (widths.size() >= 4096) widths.clear();
+    widths.insert(line, w);
+    return w;
 }
 
 QString ResolvedFamily(const PrintFont& font) {
@@ -95,6 +109,8 @@ QString ResolvedFamily(const PrintFont& font) {
 }
 
 QStringList SplitLines(const QString& text) {
+    // Nearly every text is one line: no expression to run over it.
+    if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'))) return {text};
     static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
     return text.split(breaks);
 }
@@ -161,22 +177,32 @@ void Printer::openPage() {
     while (openedPages_ < page_) backend_->BeginPage(++openedPages_, orientation_);
 }
 
+void Printer::settle() const {
+    if (!pending_) return;
+    x_ += MeasureLine(pending_->font, pending_->text);
+    pending_.reset();
+}
+
+void Printer::moveTo(double x, double y) {
+    pending_.reset();
+    x_ = x;
+    y_ = y;
+}
+
 void Printer::Print(const QString& text, bool newLine) {
     openPage();
+    settle();
     const double lineHeight = MeasureFont(font_).lineHeight;
     const QStringList lines = SplitLines(text);
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (i > 0) {
-            x_ = 0;
-            y_ += lineHeight;
-        }
+        if (i > 0) moveTo(0, y_ + lineHeight);
         if (!lines[i].isEmpty()) backend_->DrawText({x_, y_}, lines[i], font_, color_);
-        x_ += MeasureLine(font_, lines[i]);
     }
-    if (newLine) {
-        x_ = 0;
-        y_ += lineHeight;
-    }
+    // Only the last line's end matters: the lines before it end where the next one begins.
+    if (newLine)
+        moveTo(0, y_ + lineHeight);
+    else if (!lines.last().isEmpty())
+        pending_ = Pending{lines.last(), font_};
 }
 
 double Printer::TextWidth(const QString& text) const {
@@ -192,29 +218,25 @@ double Printer::TextHeight(const QString& text) const {
 void Printer::Line(double x1, double y1, double x2, double y2) {
     openPage();
     backend_->DrawLine({x1, y1}, {x2, y2}, drawWidth_, color_);
-    x_ = x2;
-    y_ = y2;
+    moveTo(x2, y2);
 }
 
 void Printer::Box(double x1, double y1, double x2, double y2, bool filled) {
     openPage();
     backend_->DrawBox(QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized(), drawWidth_, color_, filled);
-    x_ = x2;
-    y_ = y2;
+    moveTo(x2, y2);
 }
 
 void Printer::NewPage() {
     ++page_;
-    x_ = 0;
-    y_ = 0;
+    moveTo(0, 0);
 }
 
 void Printer::resetJob() {
     jobOpen_ = false;
     openedPages_ = 0;
     page_ = 1;
-    x_ = 0;
-    y_ = 0;
+    moveTo(0, 0);
 }
 
 void Printer::EndDoc() {

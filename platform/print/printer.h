@@ -16,6 +16,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace print {
@@ -110,9 +111,15 @@ public:
     Backend& backend() { return *backend_; }
     QString DeviceName() const { return backend_->DeviceName(); }
 
-    double CurrentX() const { return x_; }
+    double CurrentX() const {
+        settle();
+        return x_;
+    }
     double CurrentY() const { return y_; }
-    void SetCurrentX(double x) { x_ = x; }
+    void SetCurrentX(double x) {
+        pending_.reset();
+        x_ = x;
+    }
     void SetCurrentY(double y) { y_ = y; }
 
     const PrintFont& Font() const { return font_; }
@@ -175,9 +182,19 @@ public:
 private:
     void openPage();
     void resetJob();
+    // Adds the width of the last text printed without a new line to x_. It is measured only when
+    // something needs x_: a list sets CurrentX before most cells, and measuring shapes the text
+    // as much again as drawing it.
+    void settle() const;
+    void moveTo(double x, double y);
 
     std::unique_ptr<Backend> backend_;
-    double x_ = 0;
+    struct Pending {
+        QString text;
+        PrintFont font;
+    };
+    mutable std::optional<Pending> pending_;
+    mutable double x_ = 0;
     double y_ = 0;
     PrintFont font_;
     QColor color_ = Qt::black;

@@ -93,6 +93,27 @@ TEST_F(PrinterTest, PrintKeepsTheLineOpenOrMovesToTheNextLine) {
     EXPECT_DOUBLE_EQ(ops[1].from.y(), 500);
 }
 
+// A text's end is where the next one begins, measured in the font it was printed in, also when
+// the font changes before the next text or CurrentX is read; a CurrentX set meanwhile wins.
+TEST_F(PrinterTest, TheNextTextBeginsWhereThePreviousOneEndedInItsOwnFont) {
+    printer.SetFontName("Arial");
+    printer.SetFontSize(20);
+    const double large = printer.TextWidth("Grand ");
+    printer.SetCurrentX(300);
+    printer.Print("Grand ", false);
+    printer.SetFontSize(8);
+    printer.Print("petit", false);
+    EXPECT_DOUBLE_EQ(printer.CurrentX(), 300 + large + printer.TextWidth("petit"));
+    printer.Print("x", false);
+    printer.SetCurrentX(4000);
+    printer.Print("y", false);
+    const auto& ops = rec.Last().ops;
+    ASSERT_EQ(ops.size(), 4u);
+    EXPECT_DOUBLE_EQ(ops[1].from.x(), 300 + large);
+    EXPECT_DOUBLE_EQ(ops[2].from.x(), 300 + large + printer.TextWidth("petit"));
+    EXPECT_DOUBLE_EQ(ops[3].from.x(), 4000);
+}
+
 TEST_F(PrinterTest, LineBreaksInsideATextStartAtTheLeftEdge) {
     printer.SetCurrentX(2000);
     printer.Print("un\r\ndeux\nplus long encore");

@@ -1,0 +1,222 @@
+// The actions a secretary waits for on a large show, each at every size and, where one exists,
+// beside the raw SQL it needs on the same connection: the breeder window opened with its tree,
+// the race window with its tree, the registration window with a registration, the printed cage
+// list to a PDF file and the first opening of a new show file. The program's state is set as the
+// program sets it (folders, INI file, the show opened by Init_Files); every question is answered
+// by the scripted dialogs.
+#include "app/breeders/voly_ele.h"
+#include "app/main/listecage.h"
+#include "app/races/voly_ani.h"
+#include "app/registrations/voly_ins.h"
+#include "bench/showmain.h"
+#include "core/app/etat.h"
+#include "core/app/ouverture.h"
+#include "core/app/travail.h"
+#include "core/common/gestionerr.h"
+#include "core/common/globals.h"
+#include "platform/print/printer.h"
+#include "platform/shell/tests/isolated_home.h"
+#include "platform/ui/scripted_dialogs.h"
+#include "schema/create.h"
+#include "schema/showdb.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <sqlite3.h>
+
+namespace {
+
+class Fenetre : public ModVOLYRA::FenetrePrincipale {
+public:
+    void AfficheTitreBloc(const QString&) override {}
+    void AfficheStatut(const QString&) override {}
+    void AfficheSeparateurFichiers() override {}
+    void AjouteMenuFichier(const QString&) override {}
+    void CocheSecurite(bool) override {}
+    bool SecuriteCochee() const override { return false; }
+    int PageBoutons() const override { return 0; }
+};
+
+Fenetre Principale;
+ui::ScriptedDialogs* Questions = nullptr;
+int Ouverte = 0; // the size of the show opened as the program's
+
+void Programme() {
+    using namespace ModVOLYRA;
+    EtatInitial();
+    const QString dossier = bench::Folder();
+    DossierPgm = MonDossierJob = MonDossierVoly = MesDocumentsPerso = dossier;
+    SectionIni = QStringLiteral("VOLYRA");
+    FichierIni = dossier + QStringLiteral("Volyra.INI");
+    CleRegistre = QStringLiteral("SOFTWARE\\Volyra4");
+    NomFichierLog = dossier + QStringLiteral("Log_Bench.TXT");
+    ModVOLYRA::Principale = &Principale;
+    FinProcessus = [] {};
+}
+
+// The show of `cages` cages opened as the program opens it, unless it is open already.
+void OuvreShow(int cages) {
+    if (Ouverte == cages) return;
+    ModVOLYRA::FermeBase();
+    Programme();
+    ModVOLYRA::NomBase = bench::CopyOfShow(cages, QStringLiteral("fenetres%1.mdb").arg(cages));
+    ModVOLYRA::Init_Files();
+    if (!ModVOLYRA::BaseOuverte) throw std::runtime_error("the show could not be opened");
+    // The opening stores "Oui" for the two tags, which no generated breeder has: select all.
+    ModVOLYRA::Db.Execute(
+        QStringLiteral("UPDATE Tables SET Nbr = 2 WHERE Pos = 'PM' AND Arg IN ('Tag1', 'Tag2')"));
+    Ouverte = cages;
+}
+
+// Reads every row of `sql` as a tree reads it: each column as the value it holds.
+int LitBrut(sqlite3* db, const char* sql) {
+    sqlite3_stmt* s = bench::Prepare(db, QString::fromUtf8(sql));
+    int n = 0;
+    bench::Exec(db, "BEGIN");
+    for (; sqlite3_step(s) == SQLITE_ROW; ++n) bench::ReadRow(s);
+    bench::Exec(db, "COMMIT");
+    sqlite3_finalize(s);
+    return n;
+}
+
+int Noeuds(QTreeWidget* arbre) {
+    int n = 0;
+    for (QTreeWidgetItemIterator it(arbre); *it; ++it) ++n;
+    return n;
+}
+
+// The raw measure of a window: its rows read by `sql` on the program's connection.
+void Brut(benchmark::State& state, const char* sql) {
+    OuvreShow(static_cast<int>(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(LitBrut(ModVOLYRA::Db.handle(), sql));
+}
+
+void BreederWindowLayer(benchmark::State& state) {
+    OuvreShow(static_cast<int>(state.range(0)));
+    int noeuds = 0;
+    for (auto _ : state) {
+        Voly_Ele w;
+        w.show();
+        w.CmdLstOK_Click(); // the selection frame's OK: every breeder, the tree by name
+        noeuds = Noeuds(w.TrV);
+    }
+    state.counters["noeuds"] = noeuds;
+}
+
+void BreederWindowRaw(benchmark::State& state) {
+    Brut(state,
+         "SELECT CodeEle, Nom, Pol, NEleveur, Ind, Tel, Bureau, Portable, Fax, Adr1, Adr2, CdP, Ville, "
+         "Pays, Mail, NSoc FROM Eleveur ORDER BY Nom");
+}
+
+void RaceWindowLayer(benchmark::State& state) {
+    OuvreShow(static_cast<int>(state.range(0)));
+    int noeuds = 0;
+    for (auto _ : state) {
+        Voly_Ani w; // loads its tree
+        w.show();
+        noeuds = Noeuds(w.Trv);
+    }
+    state.counters["noeuds"] = noeuds;
+}
+
+void RaceWindowRaw(benchmark::State& state) {
+    Brut(state, "SELECT Animaux.*, c1.CodeCat, c1.NomCat, c2.CodeCat, c2.NomCat, tc.Arg, tc.Txt FROM Animaux "
+                "LEFT JOIN Categorie c1 ON c1.CodeCat = substr(Animaux.CodeAni, 1, 1) "
+                "LEFT JOIN Categorie c2 ON c2.CodeCat = substr(Animaux.CodeAni, 1, 2) "
+                "LEFT JOIN Tables tc ON tc.Pos = 'TC' AND tc.Arg = COALESCE(Animaux.Taille, '') "
+                "ORDER BY Champion, CodeAni");
+}
+
+// The registration window opened and a participant's registration loaded into its grid.
+void RegistrationWindow(benchmark::State& state) {
+    OuvreShow(static_cast<int>(state.range(0)));
+    if (!ModVOLYRA::DbTravail.isOpen() && !ModVOLYRA::OuvreFichierTravail())
+        state.SkipWithError("no work database");
+    int lignes = 0;
+    for (auto _ : state) {
+        Voly_Ins w;
+        w.show();
+        w.CmbEle->setCurrentText(QStringLiteral("ELEVEUR 0001"));
+        w.CmbEle_Click();
+        lignes = w.Grid->Rows();
+    }
+    state.counters["lignes"] = lignes;
+}
+
+void CageListLayer(benchmark::State& state) {
+    OuvreShow(static_cast<int>(state.range(0)));
+    ui::PrinterChoice pdf;
+    pdf.outputFile = bench::Folder() + QStringLiteral("ListeCage.pdf");
+    for (auto _ : state) {
+        Questions->AnswerPrinter(pdf);
+        VolyraMain::MnuGenLst_Click(nullptr);
+    }
+    if (!QFile::exists(pdf.outputFile)) state.SkipWithError("no PDF written");
+}
+
+void CageListRaw(benchmark::State& state) {
+    Brut(state, "SELECT InsDet.CageID, InsDet.NCage, TypeCage.Nom, Animaux.Nom, Tables.Txt, Bague.BagueID, "
+                "Bague.NBague FROM InsDet INNER JOIN Animaux ON InsDet.CodeAni = Animaux.CodeAni "
+                "LEFT JOIN TypeCage ON TypeCage.Type = InsDet.Type "
+                "LEFT JOIN Tables ON Tables.Pos = 'TC' AND Tables.Arg = InsDet.Taille "
+                "LEFT JOIN Bague ON Bague.CageID = InsDet.CageID ORDER BY InsDet.NCage, InsDet.CageID, "
+                "Bague.BagueID");
+}
+
+// A show file just made from the catalogue, opened for the first time: the settings rows it
+// lacks are written then.
+void NewShow(benchmark::State& state) {
+    ModVOLYRA::FermeBase();
+    Ouverte = 0;
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Programme();
+        const QString path = bench::Folder() + QStringLiteral("nouvelle%1.mdb").arg(n++);
+        schema::CreateDatabase(path, schema::ShowDatabase()).Close();
+        ModVOLYRA::NomBase = path;
+        state.ResumeTiming();
+        ModVOLYRA::Init_Files();
+        if (!ModVOLYRA::BaseOuverte) state.SkipWithError("the new show could not be opened");
+        state.PauseTiming();
+        ModVOLYRA::FermeBase();
+        state.ResumeTiming();
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    IsolatedHome home; // the registry, INI file and logs of the runs stay in a temporary folder
+    ui::ScriptedDialogs questions;
+    Questions = &questions;
+    const int status = bench::Main(
+        argc, argv,
+        [] {
+            Programme();
+            ModGestionErr::OuvreLog(true);
+            const auto ms = benchmark::kMillisecond;
+            for (int cages : bench::Sizes) {
+                benchmark::RegisterBenchmark("BreederWindow/Layer", BreederWindowLayer)->Arg(cages)->Unit(ms);
+                benchmark::RegisterBenchmark("BreederWindow/Raw", BreederWindowRaw)->Arg(cages)->Unit(ms);
+                benchmark::RegisterBenchmark("RaceWindow/Layer", RaceWindowLayer)->Arg(cages)->Unit(ms);
+                benchmark::RegisterBenchmark("RaceWindow/Raw", RaceWindowRaw)->Arg(cages)->Unit(ms);
+                benchmark::RegisterBenchmark("RegistrationWindow", RegistrationWindow)->Arg(cages)->Unit(ms);
+                benchmark::RegisterBenchmark("CageList/Layer", CageListLayer)
+                    ->Arg(cages)
+                    ->Unit(ms)
+                    ->Iterations(2);
+                benchmark::RegisterBenchmark("CageList/Raw", CageListRaw)->Arg(cages)->Unit(ms);
+            }
+            benchmark::RegisterBenchmark("NewShow", NewShow)->Unit(ms)->Iterations(10);
+        },
+        true);
+    ModVOLYRA::FermeBase();
+    ModGestionErr::FermeLog();
+    return status;
+}
