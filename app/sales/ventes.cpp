@@ -8,6 +8,7 @@
 #include "core/common/gestionerr.h"
 
 #include <QDateTime>
+#include <QLocale>
 
 namespace VolyraSales {
 
@@ -19,11 +20,6 @@ namespace {
 
 dao::Recordset Lecture(dao::Database& db, const QString& sql, const QVariantList& p = {}) {
     return db.OpenRecordset(sql, dao::dbOpenSnapshot, p);
-}
-
-dao::Currency Monnaie(const QVariant& v) {
-    if (v.typeId() == qMetaTypeId<dao::Currency>()) return v.value<dao::Currency>();
-    return dao::Currency::fromDouble(v.toDouble());
 }
 
 QString Montant(const dao::Currency& c) {
@@ -44,6 +40,31 @@ QDateTime DateLibre(dao::Database& db, const QString& sql, QVariantList p) {
 }
 
 } // namespace
+
+dao::Currency MontantDe(const QVariant& v) {
+    if (v.typeId() == qMetaTypeId<dao::Currency>()) return v.value<dao::Currency>();
+    return dao::Currency::fromDouble(v.toDouble());
+}
+
+QString TexteMonnaie(const dao::Currency& c) {
+    const QLocale l;
+    return l.toCurrencyString(c.toDouble(), l.currencySymbol(),
+                              ModVOLYRA::NbrDecimal == 1   ? 1
+                              : ModVOLYRA::NbrDecimal == 2 ? 2
+                                                           : 0);
+}
+
+QString TextePrix(const dao::Currency& c) {
+    return QLocale().toString(c.toDouble(), 'f', 2);
+}
+
+std::optional<dao::Currency> LitMontant(const QString& texte) {
+    QString t = texte.trimmed();
+    t.remove(QLatin1Char(' ')).remove(QChar(0x00A0)).remove(QChar(0x202F));
+    dao::Currency c;
+    if (t.isEmpty() || !dao::Currency::parse(t, c)) return std::nullopt;
+    return c;
+}
 
 Parametres LitParametres(dao::Database& db) {
     using ModVOLYRA::ChercheTables;
@@ -93,8 +114,8 @@ LectureCage ChercheCage(dao::Database& db, int32_t ncage) {
     c.codeAni = rs.Value(2).toString();
     c.type = rs.Value(3).toString();
     c.cdv = rs.Value(4).toString();
-    c.prv = Monnaie(rs.Value(5));
-    c.pve = Monnaie(rs.Value(6));
+    c.prv = MontantDe(rs.Value(5));
+    c.pve = MontantDe(rs.Value(6));
     c.vendu = rs.Value(7).toBool();
     c.nbrVente = rs.Value(8).toInt(); // Null before a first sale
     c.nrec = rs.Value(9);
@@ -207,7 +228,7 @@ BilanVente EnregistreVente(dao::Database& db, const SaisieVente& s) {
         return b;
     }
     const QString cdvInscription = ins.Value(0).toString();
-    const dao::Currency cuvAvant = Monnaie(ins.Value(1));
+    const dao::Currency cuvAvant = MontantDe(ins.Value(1));
     const double cuvDevAvant = ins.Value(2).toDouble();
     ins.Close();
     b.nfacture = s.nfacture > 0 ? s.nfacture : ModVOLYRA::NouveauNumFacture(db);
@@ -256,7 +277,7 @@ std::vector<Annexe> ListeAnnexes(dao::Database& db) {
                                                         "ASupprimer = 0 ORDER BY CodeEmb"));
          !rs.Eof(); rs.MoveNext())
         v.push_back(
-            {static_cast<int16_t>(rs.Value(0).toInt()), rs.Value(1).toString(), Monnaie(rs.Value(2))});
+            {static_cast<int16_t>(rs.Value(0).toInt()), rs.Value(1).toString(), MontantDe(rs.Value(2))});
     return v;
 }
 
@@ -264,7 +285,7 @@ std::optional<Annexe> LitAnnexe(dao::Database& db, int16_t code) {
     dao::Recordset rs =
         Lecture(db, QStringLiteral("SELECT CodeEmb, NomEmb, Prix FROM Emballage WHERE CodeEmb = ?"), {code});
     if (rs.Eof()) return std::nullopt;
-    return Annexe{code, rs.Value(1).toString(), Monnaie(rs.Value(2))};
+    return Annexe{code, rs.Value(1).toString(), MontantDe(rs.Value(2))};
 }
 
 bool AnnexeVendue(dao::Database& db, int16_t nfacture, int16_t code) {
@@ -314,8 +335,8 @@ void MAJAchatEleveur(dao::Database& db, int16_t codeAch) {
         db.ScalarCurrency(QStringLiteral("SELECT Sum(Valeur) FROM VenteEmballage WHERE "
                                          "CodeAch = ? AND TypeVente = 'Ve' AND Paiment = 'R'"),
                           {codeAch});
-    const dao::Currency total = (cages.isNull() ? dao::Currency() : Monnaie(cages)) +
-                                (annexes.isNull() ? dao::Currency() : Monnaie(annexes));
+    const dao::Currency total = (cages.isNull() ? dao::Currency() : MontantDe(cages)) +
+                                (annexes.isNull() ? dao::Currency() : MontantDe(annexes));
     dao::Recordset ins = Lecture(db, QStringLiteral("SELECT Achat FROM InsEnt WHERE CodeEle = ?"), {codeAch});
     if (ins.Eof()) return;
     const QString avant = ins.Value(0).toString();
@@ -369,7 +390,7 @@ Facture LitFacture(dao::Database& db, int16_t nfacture) {
         LigneFacture l{true,
                        rs.Value(0).toString(),
                        rs.Value(1).toString(),
-                       Monnaie(rs.Value(2)),
+                       MontantDe(rs.Value(2)),
                        rs.Value(3).toString(),
                        rs.Value(4).toString()};
         f.total += l.montant;
@@ -385,7 +406,7 @@ Facture LitFacture(dao::Database& db, int16_t nfacture) {
                                     "VenteEmballage.TypeVente = 'Ve' ORDER BY VenteEmballage.Date"),
                      {nfacture});
          !rs.Eof(); rs.MoveNext()) {
-        LigneFacture l{false,     rs.Value(0).toString(), rs.Value(1).toString(), Monnaie(rs.Value(2)),
+        LigneFacture l{false,     rs.Value(0).toString(), rs.Value(1).toString(), MontantDe(rs.Value(2)),
                        QString(), rs.Value(3).toString()};
         f.total += l.montant;
         f.paiement = l.paiement;

@@ -17,6 +17,17 @@
 
 namespace VolyraSales {
 
+// ---- amounts as the desk shows them
+
+// The regional currency format with the show's decimals (NbrDecimal).
+QString TexteMonnaie(const dao::Currency& c);
+// "###,##0.00" in the regional format.
+QString TextePrix(const dao::Currency& c);
+// A Currency field as read (Null gives 0).
+dao::Currency MontantDe(const QVariant& v);
+// A typed amount in the regional format ("12,5", "12.5", "1 234,50"); nothing when not a number.
+std::optional<dao::Currency> LitMontant(const QString& texte);
+
 // ---- settings read when the window opens
 
 struct Parametres {
