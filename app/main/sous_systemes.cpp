@@ -6,6 +6,7 @@
 #include "app/numbering/voly_gen.h"
 #include "app/races/voly_ani.h"
 #include "app/registrations/voly_ins.h"
+#include "app/sales/voly_ven.h"
 #include "app/tables/voly_tab.h"
 
 namespace VolyraMain {
@@ -19,6 +20,7 @@ void EnregistreSousSystemes() {
     VolyraRaces::EnregistreFenetres(enregistre);
     VolyraBreeders::EnregistreFenetres(enregistre);
     VolyraRegistrations::EnregistreFenetres(enregistre);
+    VolyraSales::EnregistreFenetres(enregistre);
 }
 
 } // namespace VolyraMain

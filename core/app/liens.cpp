@@ -7,6 +7,11 @@ LiensInscription& Liens() {
     return liens;
 }
 
+LiensVente& LiensVentes() {
+    static LiensVente liens;
+    return liens;
+}
+
 std::function<SocieteEnregistree(QWidget*, bool, long, const QString&)>& MaintenanceSociete() {
     static std::function<SocieteEnregistree(QWidget*, bool, long, const QString&)> f;
     return f;

@@ -30,8 +30,9 @@ protected:
         testkit::AjouteEleveur(db, {.code = 1, .nom = "DUPONT Jean", .prt = true, .eleveur = true});
         testkit::AjouteEleveur(db, {.code = 2, .nom = "MÜLLER Hans", .prt = true, .eleveur = true});
         testkit::AjouteEleveur(db, {.code = 3, .nom = "SANS INSCRIPTION", .prt = true, .eleveur = true});
-        testkit::AjouteEleveur(db, {.code = 10, .nom = "ACHETEUR Marc", .prt = true, .eleveur = true});
-        testkit::AjouteEleveur(db, {.code = 11, .nom = "MEMBRE Luc", .mbr = true});
+        testkit::AjouteEleveur(
+            db, {.code = 10, .nom = "ACHETEUR Marc", .pol = "M.", .prt = true, .eleveur = true});
+        testkit::AjouteEleveur(db, {.code = 11, .nom = "MEMBRE Luc", .pol = "M.", .mbr = true});
         sql("UPDATE Eleveur SET Acheteur = -1 WHERE CodeEle IN (10, 11)");
         testkit::AjouteInscription(db, {.code = 1});
         testkit::AjouteInscription(db, {.code = 2, .cdv = "CH"});
