@@ -418,6 +418,13 @@ void Voly_Ven::Tab2_Click(int onglet) {
     }
 }
 
+void Voly_Ven::keyPressEvent(QKeyEvent* e) {
+    // Escape is the cancel button of the frame open at the cage step.
+    if (e->key() == Qt::Key_Escape && FrameVenteCage2->isVisible()) return CmdAnn3_Click();
+    if (e->key() == Qt::Key_Escape && FrameEmballage->isVisible()) return CmdEmbAnn_Click();
+    QWidget::keyPressEvent(e);
+}
+
 bool Voly_Ven::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::KeyPress) {
         const int touche = static_cast<QKeyEvent*>(e)->key();
@@ -442,7 +449,10 @@ void Voly_Ven::Charge_NumFacture(int index) {
     CmbFact[index]->show();
     CmbFact[index]->clear();
     ModVOLYRA::Garde("Voly_Ven.Charge_NumFacture", [&] {
-        ui::Sablier sablier;
+        ModVOLYRA::EnProgression occupe(this, {.annulation = ModVOLYRA::Annulation::Aucune,
+                                               .progression = false,
+                                               .sablier = true,
+                                               .controles = {CmbFact[index]}});
         for (const ItemFacture& f : ListeFactures(Db))
             CmbFact[index]->addItem(QString::number(f.nfacture) + QStringLiteral(" - ") + f.nom, f.nfacture);
     });

@@ -9,8 +9,10 @@
 #include "platform/ui/barreetat.h"
 #include "platform/ui/tests/legendes.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -152,7 +154,9 @@ TEST_F(Fenetre, TheCageLockSeenFromTheDesk) {
     ASSERT_TRUE(w->FrameVenteCage2->isVisible());
     EXPECT_EQ(w->CageVerrouillee, 1);
     EXPECT_FALSE(PrendVerrou(ModVOLYRA::DbLook, 1, "POSTE-LA").pris);
-    w->CmdAnn3_Click();
+    QKeyEvent echap(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(w->TxtPrV, &echap);
+    EXPECT_FALSE(w->FrameVenteCage2->isVisible());
     EXPECT_EQ(w->CageVerrouillee, 0);
     EXPECT_TRUE(PrendVerrou(ModVOLYRA::DbLook, 1, "POSTE-LA").pris);
     // A lock this station left behind: taken over once the seller confirms, after seeing its time.
