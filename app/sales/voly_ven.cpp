@@ -261,6 +261,8 @@ void Voly_Ven::dessineVente(QWidget* p) {
     TxtPrV = ui::Zone(k, "TxtPrV", 2300, 1920, 1300, 315);
     ui::FiltreTouches(TxtPrV, ModVOLYRA::FiltreNumDecimal);
     connect(TxtPrV, &QLineEdit::editingFinished, this, &Voly_Ven::TxtPrV_LostFocus);
+    // Enter prices the cage (editingFinished) and moves to "&OK" without pressing it.
+    connect(TxtPrV, &QLineEdit::returnPressed, this, [this] { CmdOK->setFocus(); });
     Texte(k, QStringLiteral("Prix de Vente"), 3800, 1620, 1600, 255);
     Lbl1Pve = Texte(k, QString(), 3800, 1950, 1600, 255, "Lbl1Pve");
     LblVente = Texte(k, QString(), 5600, 1950, 3600, 255, "LblVente");
@@ -292,6 +294,7 @@ void Voly_Ven::dessineVente(QWidget* p) {
     // Whole items: the quantity takes digits only.
     ui::FiltreTouches(TxtEmbNbr, ModVOLYRA::FiltreChiffre);
     connect(TxtEmbNbr, &QLineEdit::editingFinished, this, &Voly_Ven::TxtEmbNbr_LostFocus);
+    connect(TxtEmbNbr, &QLineEdit::returnPressed, this, [this] { CmdEmbOk->setFocus(); });
     Texte(e, QStringLiteral("Montant Total :"), 240, 1560, 1600, 255);
     LblEmbTotal[0] = Texte(e, QStringLiteral("0"), 1900, 1560, 1200, 255, "LblEmbTotal0");
     CmdEmbOk = ui::Bouton(e, "CmdEmbOk", QStringLiteral("&OK"), 1900, 2280, 1215, 420);
