@@ -175,6 +175,36 @@ TEST_F(Fenetre, TheCageLockSeenFromTheDesk) {
     EXPECT_TRUE(PrendVerrou(ModVOLYRA::DbLook, 3, "POSTE-LA").pris);
 }
 
+TEST_F(Fenetre, APaymentChangeFromTheInvoiceStep) {
+    jusquAuxCages();
+    montreCage(1);
+    w->CmdOK_Click();
+    w->CmdSuite_Click();
+    // "Change Paiment", another option, "&Retour": nothing changes.
+    w->CmdChgPaiment_Click();
+    ASSERT_EQ(w->Etape, Voly_Ven::Paiement);
+    w->OptPai[0]->click();
+    w->CmdFactRetour_Click();
+    EXPECT_EQ(w->Etape, Voly_Ven::FactureFin);
+    EXPECT_EQ(w->ModePaiement, "E");
+    EXPECT_EQ(compte("Ventes", "Paiment = 'E'"), 1);
+    // Then "O&K": the invoice's lines take the new mode; the grid is not reloaded in this mode.
+    w->CmdChgPaiment_Click();
+    w->OptPai[0]->click();
+    w->CmdFacOK_Click();
+    EXPECT_EQ(w->Etape, Voly_Ven::FactureFin);
+    EXPECT_EQ(compte("Ventes", "Paiment = 'C'"), 1);
+    // "Retour Cage" adds a cage to the same invoice, in the new mode.
+    w->CmdRetourCage_Click();
+    ASSERT_EQ(w->Etape, Voly_Ven::VenteCages);
+    montreCage(2);
+    w->CmdOK_Click();
+    EXPECT_EQ(compte("Ventes", "NFacture = 42 AND Paiment = 'C'"), 2);
+    w->CmdSuite_Click();
+    EXPECT_EQ(testkit::Lignes(*w->GridFact).size(), 3u);
+    EXPECT_TRUE(w->OptPai[0]->isChecked());
+}
+
 TEST_F(Fenetre, ClosingDuringAnInvoiceClosesIt) {
     ModVOLYRA::Retenue = true;
     w->CmbAch->setEditText("ACHETEUR Marc");
