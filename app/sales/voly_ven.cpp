@@ -136,6 +136,8 @@ void Voly_Ven::Dessine() {
     connect(CmdQuit, &QPushButton::clicked, this, [] { ModVOLYRA::FinProgramme(); });
     Stb = f.Ajoute<ui::BarreEtat>("Stb", 0, 8700, 12000, 300);
     Stb->AjoutePanneau("StbPanel1", 6000, 1);
+    setMinimumSize(ui::Pixels(12000), ui::Pixels(9000));
+    setWindowState(Qt::WindowMaximized);
 }
 
 void Voly_Ven::dessineChoix(QWidget* p) {
@@ -1015,10 +1017,15 @@ void Voly_Ven::closeEvent(QCloseEvent* e) {
 void Voly_Ven::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     if (!Tab1) return;
-    const int h = std::max(6200, ui::Twips(height())), w = std::max(9600, ui::Twips(width()));
+    // The controls keep the places they are drawn at (the window is never smaller than its
+    // drawing); the tab controls, the invoice frame and its grid take the room beyond it.
+    const int w = std::max(12000, ui::Twips(width())), h = std::max(9000, ui::Twips(height()));
+    const int plus = h - 9000;
     const int bas = h - 300 - 420 - 60;
     ui::Forme::Deplace(Tab1, 0, 330, w - 15, bas - 330 - 60);
-    ui::Forme::Deplace(Tab2, 120, 120, w - 435, bas - 330 - 600);
+    ui::Forme::Deplace(Tab2, 120, 120, w - 435, 7000 + plus);
+    ui::Forme::Deplace(FrameFactureFin, 120, 120, 9000, 6300 + plus);
+    ui::Forme::Deplace(GridFact, 240, 900, 8500, 5200 + plus);
     ui::Forme::Deplace(CmdFermer, w - 3000, bas, 1215, 420);
     ui::Forme::Deplace(CmdQuit, w - 1680, bas, 1215, 420);
     Mnu->setGeometry(0, 0, width(), ui::Pixels(330));
