@@ -125,6 +125,10 @@ void Voly_Ven::Dessine() {
                 Tab2->addTab(p, LegendesTab2[e]);
             }
             connect(Tab2, &QTabWidget::currentChanged, this, &Voly_Ven::Tab2_Click);
+            connect(Tab1, &QTabWidget::currentChanged, this, [this](int onglet) {
+                EcritLog(QStringLiteral("Tab1_Click Click Onglet Tab1 Tab1.Tab=") + QString::number(onglet) +
+                         QLatin1Char('=') + LegendesTab1[onglet]);
+            });
         } else {
             dessineSuivi(page, i);
         }
@@ -202,7 +206,14 @@ void Voly_Ven::dessineAdresse(QWidget* p) {
     connect(CmdValide, &QPushButton::clicked, this, &Voly_Ven::CmdValide_Click);
     connect(CmdAchAnn, &QPushButton::clicked, this, &Voly_Ven::CmdAchAnn_Click);
     connect(CmdDel, &QPushButton::clicked, this, &Voly_Ven::CmdDel_Click);
-    for (int i = 7; i <= 11; ++i) ui::FiltreTouches(TxtAch[i], ModVOLYRA::FiltreChiffre);
+    for (int i = 7; i <= 11; ++i) {
+        ui::FiltreTouches(TxtAch[i], ModVOLYRA::FiltreChiffre);
+        // Leaving a phone box: the length warning and the phone mask (dialling code 4, others 10).
+        connect(TxtAch[i], &QLineEdit::editingFinished, this, [this, i] {
+            if (i == 7 || ModVOLYRA::ValeurEnTete(TxtAch[i]->text()).size() > 1)
+                ModVOLYRA::ControleLongueur(TxtAch[i], i == 7 ? 4 : 10);
+        });
+    }
     for (QLineEdit* z : TxtAch) z->installEventFilter(this);
     connect(TxtAch[0], &QLineEdit::editingFinished, this, [this] {
         TxtAch[0]->setText(ModVOLYRA::AppliqueCasse(TxtAch[0]->text(), ModVOLYRA::ModeCasse));
@@ -423,6 +434,11 @@ void Voly_Ven::Tab2_Click(int onglet) {
     }
 }
 
+void Voly_Ven::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (Tab1->currentIndex() == 0 && Tab2->currentIndex() == 0) CmbAch->setFocus();
+}
+
 void Voly_Ven::keyPressEvent(QKeyEvent* e) {
     // Escape is the cancel button of the frame open at the cage step.
     if (e->key() == Qt::Key_Escape && FrameVenteCage2->isVisible()) return CmdAnn3_Click();
@@ -431,6 +447,9 @@ void Voly_Ven::keyPressEvent(QKeyEvent* e) {
 }
 
 bool Voly_Ven::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::FocusIn)
+        for (int i = 7; i <= 11; ++i)
+            if (o == TxtAch[i]) ModVOLYRA::SelectionTexteMasque(TxtAch[i], i == 7 ? 4 : 10);
     if (e->type() == QEvent::KeyPress) {
         const int touche = static_cast<QKeyEvent*>(e)->key();
         const bool entree = touche == Qt::Key_Return || touche == Qt::Key_Enter;
