@@ -7,6 +7,7 @@
 #include "app/numbering/voly_gen.h"
 #include "app/races/voly_ani.h"
 #include "app/registrations/voly_ins.h"
+#include "app/sales/voly_ven.h"
 #include "app/tables/voly_tab.h"
 
 namespace VolyraMain {
@@ -21,6 +22,7 @@ void EnregistreSousSystemes() {
     VolyraBreeders::EnregistreFenetres(enregistre);
     VolyraRegistrations::EnregistreFenetres(enregistre);
     VolyraJudges::EnregistreFenetres(enregistre);
+    VolyraSales::EnregistreFenetres(enregistre);
 }
 
 } // namespace VolyraMain

@@ -46,6 +46,10 @@ void EnregistreFenetres(const ModVOLYRA::Enregistreur& enregistre) {
         w.exec();
         ModVOLYRA::SaisieInscription = false;
     };
+    ModVOLYRA::LiensVentes().InformationCage = [](QWidget* parent) {
+        Voly_Cage w(parent);
+        w.exec();
+    };
 }
 
 } // namespace VolyraRaces

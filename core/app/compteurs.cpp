@@ -67,4 +67,34 @@ void CreeNumFacture(int16_t premier) {
     RsTables.Update();
 }
 
+int16_t DerniereFacture(dao::Database& db) {
+    return static_cast<int16_t>(
+        db.Scalar(QStringLiteral("SELECT MAX(n) FROM (SELECT MAX(NFacture) AS n FROM Ventes UNION ALL "
+                                 "SELECT MAX(NFacture) FROM VenteEmballage UNION ALL SELECT MAX(NFacture) "
+                                 "FROM Bague)"))
+            .toInt());
+}
+
+int16_t NouveauNumFacture(dao::Database& db) {
+    dao::Transaction transaction(db, true);
+    const QString pos = QStringLiteral("N°"), arg = QStringLiteral("FACTURE");
+    const QVariant nbr =
+        db.Scalar(QStringLiteral("SELECT Nbr FROM Tables WHERE Pos = ? AND Arg = ?"), {pos, arg});
+    const bool existe =
+        db.Scalar(QStringLiteral("SELECT COUNT(*) FROM Tables WHERE Pos = ? AND Arg = ?"), {pos, arg})
+            .toInt() > 0;
+    const double dernier = existe ? nbr.toDouble() : DerniereFacture(db);
+    if (dernier >= 32767) return 0;
+    const auto numero = static_cast<int16_t>(dernier + 1);
+    if (existe)
+        db.Execute(QStringLiteral("UPDATE Tables SET Nbr = ? WHERE Pos = ? AND Arg = ?"), {numero, pos, arg},
+                   dao::dbFailOnError);
+    else
+        db.Execute(QStringLiteral("INSERT INTO Tables (Pos, Arg, Nbr, Txt) VALUES (?, ?, ?, ?)"),
+                   {pos, arg, numero, QStringLiteral("Dernier N° de facture pour vente cages")},
+                   dao::dbFailOnError);
+    transaction.Commit();
+    return numero;
+}
+
 } // namespace ModVOLYRA

@@ -35,6 +35,13 @@ struct LiensJuges {
 };
 LiensJuges& LiensJuge();
 
+// The window of the races subsystem that the sale desk opens modal.
+struct LiensVente {
+    // Voly_Cage, the cage information window; returns once it is closed.
+    std::function<void(QWidget* parent)> InformationCage;
+};
+LiensVente& LiensVentes();
+
 // The club dialog frmSociete of the main window, as the breeders window opens it: a creation
 // (`creation` true) or the name change of club `nsoc` whose name is `nom`. Returns the club
 // saved (its number and name), or nsoc 0 when nothing was saved; the caller then updates its

@@ -10,6 +10,7 @@
 #include "app/main/voly_abo.h"
 #include "app/main/volyra.h"
 #include "app/races/voly_ani.h"
+#include "app/sales/voly_ven.h"
 #include "core/app/demarrage.h"
 #include "core/app/etat.h"
 #include "core/app/fenetre.h"
@@ -543,6 +544,27 @@ TEST_F(Main, TheCountsFollowADataWindowAsSoonAsItCloses) {
     races->close();
     EXPECT_TRUE(w.TexteTitre().contains("\n1 Animaux")) << w.TexteTitre().toStdString();
     VolyraMain::EnregistreFenetre("Voly_Ani", {});
+}
+
+// "Ventes" opens the sale desk, modal, and its close returns to the main window.
+TEST_F(Main, TheSalesMenuOpensTheSaleDesk) {
+    VolyraSales::EnregistreFenetres(VolyraMain::EnregistreFenetre);
+    VOLYRA w;
+    w.Form_Load({livree});
+    QString titre;
+    QTimer::singleShot(0, [&] {
+        QWidget* desk = VolyraMain::Instance("Voly_Ven");
+        ASSERT_NE(desk, nullptr);
+        titre = desk->windowTitle();
+        EXPECT_TRUE(desk->isModal());
+        desk->close();
+    });
+    VolyraMain::Ouvre("MnuVenGen", &w);
+    EXPECT_EQ(titre, "Ventes Cages");
+    // Closed, it is unloaded: the next opening loads it again.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(VolyraMain::Instance("Voly_Ven"), nullptr);
+    VolyraMain::EnregistreFenetre("Voly_Ven", {});
 }
 
 // --- cage list ----------------------------------------------------------------------------------

@@ -1,0 +1,42 @@
+#pragma once
+// The buyer at the sale desk: his record in Eleveur, found by name or code, saved (one
+// transaction, a new buyer's code from the core's counter) or deleted.
+#include "platform/dao/dao.h"
+
+#include <QDate>
+#include <QString>
+#include <optional>
+
+namespace VolyraSales {
+
+struct FicheAcheteur {
+    int16_t code = 0;
+    QString pol, nom, adr1, adr2, cdp, ville, pays, ind, tel, bureau, portable, fax, mail, memo;
+    bool prt = false, mbr = false, achat = false, eleveur = false;
+    QDate derAchat;
+};
+std::optional<FicheAcheteur> LitAcheteur(dao::Database& db, int16_t code);
+std::optional<FicheAcheteur> ChercheAcheteur(dao::Database& db, const QString& nom);
+// Every name of Eleveur, breeders and buyers alike, in name order.
+QStringList NomsAcheteurs(dao::Database& db);
+
+// What a phone box stores: with the phone mask on, the number read from its start (Ind and Tel
+// keep 0, the other phones an empty text for 0); with it off, the text cut to `taille`.
+QString TelephoneStocke(const QString& saisie, int taille, bool zeroVide, bool masqueActif);
+
+struct BilanAcheteur {
+    QString refus;          // for the status bar; "" once saved
+    bool refusMail = false; // "Adresse mail invalide" goes to a message box
+    int16_t code = 0;
+    bool membre = false;
+};
+// The checks of "&Valider", then in one transaction the club of a new buyer (N° 1, else
+// " Aucune société", created when missing), his code, and the row: Acheteur set, the boxes
+// written (`f` holds the texts as typed). A name taken by another row: "Ce Nom Existe Déja".
+BilanAcheteur EnregistreAcheteur(dao::Database& db, FicheAcheteur f, bool nouveau, bool masqueActif);
+
+// "&Supprimer": refused while the buyer has sale lines (cages or annexes); a breeder only loses
+// his Acheteur flag, a pure buyer's row is deleted. The refusal text, or "" once done.
+QString SupprimeAcheteur(dao::Database& db, int16_t code);
+
+} // namespace VolyraSales

@@ -1,0 +1,40 @@
+#pragma once
+// The printed invoice of the sale desk, on the program's printer: one job named "Facture <n>",
+// a page header addressed to the buyer, a line per standing cage sale (with the seller line and
+// the rings sold) and per standing annex line, the totals per payment mode on the last page, all
+// inside a ruled frame; and the check of the column widths that "Sauver" stores.
+#include "platform/dao/dao.h"
+
+#include <QString>
+#include <array>
+
+namespace VolyraSales {
+
+struct MiseEnPage {
+    std::array<QString, 4> colonnes; // the widths in mm as typed ("15", "72"…)
+    QString acheteur;                // five lines joined by CR LF
+    QString texteLT, texteF1, texteF2;
+};
+// The geometry in twips and millimetres computed from the widths and the left margin.
+struct Geometrie {
+    double w[4] = {};
+    long m = 0, xDroite = 0, l2 = 0, s1 = 0, s2 = 0, s3 = 0;
+    long c[4] = {}; // text starts in mm from M
+};
+Geometrie CalculeGeometrie(const std::array<QString, 4>& colonnes, int margeGauche);
+
+// Prints the standing lines of the invoice as one job; false (nothing printed) when it has none.
+bool ImprimeFacture(dao::Database& db, int16_t nfacture, const MiseEnPage& mise);
+// One job per copy; below 1 copy, one all the same. The jobs printed.
+int ImprimeCopies(dao::Database& db, int16_t nfacture, const MiseEnPage& mise, int copies);
+// "Aucune cage encore en vente sur cette facture : <n>".
+QString TexteFactureVide(int16_t nfacture);
+
+// "Sauver": the refusal ("La colonne 3 est trop petite", "Le total … est plus grand que la largeur
+// de la feuille …"), or "" once the four PM/LARCOLFACn rows are written. A width that is not a
+// number is first set to "0" in `colonnes`.
+QString SauveColonnes(std::array<QString, 4>& colonnes, int margeGauche, double largeurPage);
+// The "Total" label of Frame1: the five boxes summed, each rounded after its addition.
+long TotalColonnes(const std::array<QString, 5>& boites);
+
+} // namespace VolyraSales

@@ -1,0 +1,278 @@
+// The window Voly_Ven offscreen: a whole sale through the wizard (buyer, payment, cage, annex,
+// invoice printed and closed), the questions it asks, the cage lock seen from the desk (held at
+// another station, left behind by this one), closing in the middle of an invoice, a second
+// opening, and every tab and step showing its captions whole.
+#include "app/sales/tests/fixture.h"
+#include "app/sales/verrou.h"
+#include "app/sales/voly_ven.h"
+#include "core/common/globals.h"
+#include "platform/ui/barreetat.h"
+#include "platform/ui/tests/legendes.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+namespace {
+
+using namespace VolyraSales;
+
+class Fenetre : public VenteTest {
+protected:
+    std::unique_ptr<Voly_Ven> w;
+    void SetUp() override {
+        VenteTest::SetUp();
+        enregistreur();
+        w = std::make_unique<Voly_Ven>();
+        w->show();
+    }
+    void TearDown() override {
+        w.reset();
+        VenteTest::TearDown();
+    }
+    QString statut() const { return w->Stb->Texte(1); }
+    // Step 0 to 3 for a known buyer with no invoice yet.
+    void jusquAuxCages(const QString& acheteur = "ACHETEUR Marc") {
+        w->CmbAch->setEditText(acheteur);
+        w->CmbAch_Click();
+        ASSERT_EQ(w->Etape, Voly_Ven::Adresse) << statut().toStdString();
+        w->CmdValide_Click();
+        ASSERT_EQ(w->Etape, Voly_Ven::Paiement) << statut().toStdString();
+        w->CmdFacOK_Click();
+        ASSERT_EQ(w->Etape, Voly_Ven::VenteCages);
+    }
+    void montreCage(int n) {
+        w->TxtCage->setText(QString::number(n));
+        w->TxtCage_DblClick();
+    }
+};
+
+TEST_F(Fenetre, AWholeSaleThroughTheWizard) {
+    EXPECT_EQ(w->windowTitle(), "Ventes Cages");
+    EXPECT_TRUE(w->OptPai[1]->isChecked()); // "Espèce" by default
+    jusquAuxCages();
+    EXPECT_EQ(w->FrameVenteCage->title(), "Acheteur ACHETEUR Marc");
+    EXPECT_EQ(ini("Cheque_ou_Espece"), "E");
+    montreCage(1);
+    ASSERT_TRUE(w->FrameVenteCage2->isVisible()) << statut().toStdString();
+    EXPECT_EQ(w->FrameVenteCage2->title(), "Cage N° 1");
+    EXPECT_EQ(w->LblAni->text(), "Animal Coq Gaulois");
+    EXPECT_EQ(w->LstVVenteCage->topLevelItemCount(), 2);
+    EXPECT_FALSE(w->CmdSuite->isEnabled());
+    w->TxtPrV->setText("30");
+    w->CmdOK_Click();
+    EXPECT_EQ(compte("Ventes", "NFacture = 42 AND Pve = 36"), 1);
+    EXPECT_EQ(w->NFactureEnCours, 42);
+    EXPECT_FALSE(w->CmdFermer->isEnabled());
+    EXPECT_TRUE(w->CmbEmb->isVisible());
+    EXPECT_FALSE(w->FrameVenteCage2->isVisible());
+    // An annex of three cartons.
+    w->CmbEmb->setCurrentIndex(w->CmbEmb->findData(1));
+    w->CmbEmb_Click();
+    ASSERT_TRUE(w->FrameEmballage->isVisible());
+    w->TxtEmbNbr->setText("3");
+    w->CmdEmbOk_Click();
+    EXPECT_EQ(compte("VenteEmballage", "NFacture = 42 AND NbrEmb = 3 AND Valeur = 7.5"), 1);
+    EXPECT_FALSE(w->FrameEmballage->isVisible());
+    w->CmdSuite_Click();
+    ASSERT_EQ(w->Etape, Voly_Ven::FactureFin);
+    const auto lignes = testkit::Lignes(*w->GridFact);
+    ASSERT_EQ(lignes.size(), 3u);
+    EXPECT_EQ(lignes[0][Voly_Ven::FacType], "Cage");
+    EXPECT_EQ(lignes[1][Voly_Ven::FacType], "Annexe");
+    EXPECT_EQ(lignes[2][Voly_Ven::FacType], "Total Facture");
+    EXPECT_EQ(lignes[2][Voly_Ven::FacMontant], TexteMonnaie(dao::Currency::fromDouble(43.5)));
+    EXPECT_EQ(ui::Legendes(ColonnesFacture), QStringList({"Type", "N°\nNbr", "Nom", "Euros", "T.Cage"}));
+    // Two copies, after the printer dialog; the invoice is closed and the desk back at step 0.
+    w->TxtNbr->setText("2");
+    dialogs.AnswerPrinter({});
+    w->CmdPrintFin_Click();
+    ASSERT_EQ(enregistreur().Jobs().size(), 2u);
+    EXPECT_EQ(enregistreur().Last().setup.title, "Facture 42");
+    EXPECT_TRUE(enregistreur().Last().Texts().contains("M. ACHETEUR Marc"));
+    EXPECT_EQ(w->Etape, Voly_Ven::ChoixAcheteur);
+    EXPECT_TRUE(w->CmdFermer->isEnabled());
+    EXPECT_EQ(w->NFactureEnCours, 0);
+    EXPECT_TRUE(valeur("SELECT Achat FROM Eleveur WHERE CodeEle = 10").toBool());
+    EXPECT_EQ(w->CmbFact[0]->count(), 1);
+    EXPECT_EQ(w->CmbFact[0]->itemText(0), "42 - ACHETEUR Marc");
+}
+
+TEST_F(Fenetre, QuestionsAndRefusalsAtTheDesk) {
+    // Another step's tab asks first; Yes goes back to the step.
+    dialogs.Answer(ui::vbYes);
+    w->Tab2->setCurrentIndex(Voly_Ven::Paiement);
+    EXPECT_EQ(boites().last(), "Onglet non actif\r\nVoulez vous retourner sur l'onglet actif");
+    EXPECT_EQ(w->Tab2->currentIndex(), Voly_Ven::ChoixAcheteur);
+    w->CmbAch->setEditText("PERSONNE");
+    w->CmbAch_Click();
+    EXPECT_EQ(statut(), "Acheteur n'existe pas");
+    jusquAuxCages();
+    for (const auto& [cage, raison] :
+         {std::pair{99, "N° de Cage non Trouvé"}, std::pair{5, "InsEnt non trouvé erreur Interne"}}) {
+        montreCage(cage);
+        EXPECT_EQ(statut(), QString::fromUtf8(raison));
+        EXPECT_FALSE(w->FrameVenteCage2->isVisible());
+    }
+    // A several-sales cage with none of its rings ticked is refused by "&OK".
+    montreCage(4);
+    ASSERT_TRUE(w->FrameVenteCage2->isVisible());
+    w->CmdOK_Click();
+    EXPECT_EQ(boites().last(), "Cochez une et une seule cage à la fois");
+    EXPECT_EQ(compte("Ventes"), 0);
+    w->LstVVenteCage->topLevelItem(1)->setCheckState(0, Qt::Checked);
+    w->CmdOK_Click();
+    EXPECT_EQ(valeur("SELECT BagueID FROM Ventes").toInt(), bague4b);
+    // The buyer of a sale cannot be deleted: the next opening of his record refuses it.
+    w->CmdSuite_Click();
+    w->CmdFin_Click();
+    dialogs.Answer(ui::vbNo);
+    w->CmbAch->setEditText("ACHETEUR Marc");
+    w->CmbAch_Click();
+    EXPECT_EQ(boites().last(), "Attention cet acheteur à déja une facture, ajouter une nouvelle vente");
+    EXPECT_FALSE(w->CmdDel->isEnabled());
+}
+
+TEST_F(Fenetre, TheCageLockSeenFromTheDesk) {
+    ouvreVerrous();
+    ImposeNomPoste("POSTE-ICI");
+    const Verrou autre = PrendVerrou(ModVOLYRA::DbLook, 2, "POSTE-LA");
+    ASSERT_TRUE(autre.pris);
+    jusquAuxCages();
+    montreCage(2);
+    EXPECT_EQ(statut(), TexteVerrouTenu(autre));
+    EXPECT_FALSE(w->FrameVenteCage2->isVisible());
+    // Shown here: locked by this station, released by "&Annuler".
+    montreCage(1);
+    ASSERT_TRUE(w->FrameVenteCage2->isVisible());
+    EXPECT_EQ(w->CageVerrouillee, 1);
+    EXPECT_FALSE(PrendVerrou(ModVOLYRA::DbLook, 1, "POSTE-LA").pris);
+    QKeyEvent echap(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(w->TxtPrV, &echap);
+    EXPECT_FALSE(w->FrameVenteCage2->isVisible());
+    EXPECT_EQ(w->CageVerrouillee, 0);
+    EXPECT_TRUE(PrendVerrou(ModVOLYRA::DbLook, 1, "POSTE-LA").pris);
+    // A lock this station left behind: taken over once the seller confirms, after seeing its time.
+    const Verrou reste = PrendVerrou(ModVOLYRA::DbLook, 3, "POSTE-ICI");
+    ASSERT_TRUE(reste.pris);
+    dialogs.Answer(ui::vbNo);
+    montreCage(3);
+    EXPECT_TRUE(boites().last().contains(reste.date.toString("dd/MM/yyyy HH:mm:ss")));
+    EXPECT_EQ(statut(), TexteVerrouTenu(reste));
+    dialogs.Answer(ui::vbYes);
+    montreCage(3);
+    EXPECT_TRUE(w->FrameVenteCage2->isVisible());
+    EXPECT_EQ(w->CageVerrouillee, 3);
+    // Closing the window releases it.
+    w->close();
+    EXPECT_TRUE(PrendVerrou(ModVOLYRA::DbLook, 3, "POSTE-LA").pris);
+}
+
+TEST_F(Fenetre, APaymentChangeFromTheInvoiceStep) {
+    jusquAuxCages();
+    montreCage(1);
+    w->CmdOK_Click();
+    w->CmdSuite_Click();
+    // "Change Paiment", another option, "&Retour": nothing changes.
+    w->CmdChgPaiment_Click();
+    ASSERT_EQ(w->Etape, Voly_Ven::Paiement);
+    w->OptPai[0]->click();
+    w->CmdFactRetour_Click();
+    EXPECT_EQ(w->Etape, Voly_Ven::FactureFin);
+    EXPECT_EQ(w->ModePaiement, "E");
+    EXPECT_EQ(compte("Ventes", "Paiment = 'E'"), 1);
+    // Then "O&K": the invoice's lines take the new mode; the grid is not reloaded in this mode.
+    w->CmdChgPaiment_Click();
+    w->OptPai[0]->click();
+    w->CmdFacOK_Click();
+    EXPECT_EQ(w->Etape, Voly_Ven::FactureFin);
+    EXPECT_EQ(compte("Ventes", "Paiment = 'C'"), 1);
+    // "Retour Cage" adds a cage to the same invoice, in the new mode.
+    w->CmdRetourCage_Click();
+    ASSERT_EQ(w->Etape, Voly_Ven::VenteCages);
+    montreCage(2);
+    w->CmdOK_Click();
+    EXPECT_EQ(compte("Ventes", "NFacture = 42 AND Paiment = 'C'"), 2);
+    w->CmdSuite_Click();
+    EXPECT_EQ(testkit::Lignes(*w->GridFact).size(), 3u);
+    EXPECT_TRUE(w->OptPai[0]->isChecked());
+}
+
+TEST_F(Fenetre, ClosingDuringAnInvoiceClosesIt) {
+    ModVOLYRA::Retenue = true;
+    w->CmbAch->setEditText("ACHETEUR Marc");
+    w->CmbAch_Click();
+    w->CmdValide_Click();
+    ASSERT_FALSE(w->OptPai[3]->isHidden());
+    w->OptPai[3]->setChecked(true);
+    w->OptPai_Click(3);
+    w->CmdFacOK_Click();
+    montreCage(1);
+    w->CmdOK_Click();
+    ASSERT_EQ(compte("Ventes", "Paiment = 'R'"), 1);
+    w->close();
+    EXPECT_TRUE(valeur("SELECT Achat FROM Eleveur WHERE CodeEle = 10").toBool());
+    EXPECT_EQ(montant("SELECT Achat FROM InsEnt WHERE CodeEle = 10"), 30.0);
+    EXPECT_TRUE(enregistreur().Jobs().empty());
+}
+
+TEST_F(Fenetre, ANewBuyerAndASecondOpening) {
+    w->CmbAch->setEditText("nouveau client");
+    ModVOLYRA::ModeCasse = "MA";
+    w->CmdNew_Click();
+    EXPECT_EQ(w->TxtAch[0]->text(), "NOUVEAU CLIENT");
+    EXPECT_EQ(w->FrameAdresse->title(), "Création Coordonnées Acheteurs");
+    w->CmdValide_Click();
+    ASSERT_EQ(w->Etape, Voly_Ven::Paiement) << statut().toStdString();
+    EXPECT_EQ(compte("Eleveur", "Nom = 'NOUVEAU CLIENT' AND Acheteur <> 0"), 1);
+    // Back to the address and saved again: the same row, no second code.
+    w->CmdFactRetour_Click();
+    w->CmdValide_Click();
+    EXPECT_EQ(compte("Eleveur", "Nom = 'NOUVEAU CLIENT'"), 1);
+    // A buyer created at another station is in the list at the next opening.
+    sql("INSERT INTO Eleveur (CodeEle, Nom, Pol, Prt, Mbr, Grp, DerPrt, Tag1, Tag2, Eleveur, Acheteur, "
+        "Achat, "
+        "DerAchat, NSoc, JouA) VALUES (50, 'AUTRE POSTE', 'M.', 0, 0, 0, '1900-01-01 00:00:00', 0, 0, 0, -1, "
+        "0, "
+        "'1900-01-01 00:00:00', 1, 'A')");
+    w->Charge();
+    EXPECT_GE(w->CmbAch->findText("AUTRE POSTE"), 0);
+    EXPECT_EQ(w->Etape, Voly_Ven::ChoixAcheteur);
+}
+
+TEST_F(Fenetre, EveryTabAndStepShowsItsCaptionsWhole) {
+    const auto verifie = [&](const char* ou) {
+        EXPECT_EQ(ui::test::LegendesCoupees(w.get()), QStringList()) << ou;
+    };
+    for (int t = 0; t < 7; ++t) {
+        w->Tab1->setCurrentIndex(t);
+        verifie("Tab1");
+    }
+    w->Tab1->setCurrentIndex(0);
+    verifie("step 0");
+    jusquAuxCages();
+    w->CmdFactRetour_Click(); // not at step 2: no effect on the check
+    w->CmdFacOK_Click();
+    montreCage(1);
+    verifie("cage shown");
+    w->CmdAnn3_Click();
+    for (int e = 0; e < 5; ++e) {
+        w->Etape = e;
+        w->FrameAdresse->show();
+        w->Tab2->setCurrentIndex(e);
+        verifie("step");
+    }
+    w->Etape = Voly_Ven::VenteCages;
+    w->Tab2->setCurrentIndex(Voly_Ven::VenteCages);
+    w->FrameEmballage->show();
+    verifie("annex frame");
+}
+
+} // namespace

@@ -1,0 +1,173 @@
+#pragma once
+// Voly_Ven "Ventes Cages": the sale desk, a wizard of five steps on the inner tab control Tab2
+// (buyer, address, payment and copies, cages and annexes, invoice and end), and the six tabs of
+// the sales follow-up. The rules and every statement live in ventes.h, acheteurs.h, verrou.h
+// and impression.h; the window reads its controls, calls them and shows what they give.
+#include "app/sales/acheteurs.h"
+#include "app/sales/ventes.h"
+#include "core/app/enregistrement.h"
+#include "core/app/fenetre.h"
+#include "platform/ui/controles.h"
+#include "platform/ui/grilleflex.h"
+#include "platform/ui/liaison.h"
+
+#include <QWidget>
+#include <array>
+#include <optional>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenuBar;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QTreeWidget;
+namespace ui {
+class BarreEtat;
+}
+
+class Voly_Ven : public QWidget, public ModVOLYRA::ChargeAChaqueOuverture {
+    Q_OBJECT
+public:
+    enum Etape { ChoixAcheteur, Adresse, Paiement, VenteCages, FactureFin };
+    // The columns of the invoice grid.
+    enum ColonneFacture { FacType, FacNumero, FacNom, FacMontant, FacTypeCage };
+
+    explicit Voly_Ven(QWidget* parent = nullptr);
+    ~Voly_Ven() override;
+
+    // The window's load: settings, lists, recordsets of the desk; run at each opening.
+    void Charge() override;
+
+    // ---- window-level state
+    bool NouvelleFacture = false;
+    VolyraSales::Marges Marges;
+    int16_t CodeAcheteur = 0;
+    bool AcheteurMembre = false;
+    QString ModePaiement, ModePaiementPrecedent;
+    int16_t NFactureEnCours = 0;
+    float Taux = 1;
+    dao::Currency PrVCage;
+    int32_t CageVerrouillee = 0;
+    QString TexteLT, TexteF1, TexteF2;
+    int Etape = 0;     // the Tag of Tab2
+    QString ModeFacOK; // the Tag of CmdFacOK: "Normal" or "Change"
+
+    // ---- controls
+    QMenuBar* Mnu = nullptr;
+    ui::BarreEtat* Stb = nullptr;
+    QTabWidget *Tab1 = nullptr, *Tab2 = nullptr;
+    QPushButton *CmdFermer = nullptr, *CmdQuit = nullptr;
+    // Step 0.
+    QGroupBox *FrameChoixAcheteur = nullptr, *Frame1 = nullptr;
+    QComboBox* CmbAch = nullptr;
+    QPushButton *CmdNew = nullptr, *CmdInfoCage = nullptr, *CmdColOk = nullptr;
+    std::array<QComboBox*, 2> CmbFact{};
+    std::array<QLineEdit*, 5> TxtColFac{};
+    QLabel* LblColFact = nullptr;
+    // Step 1.
+    QGroupBox* FrameAdresse = nullptr;
+    std::array<QLineEdit*, 12> TxtAch{};
+    QLineEdit* TxtMail = nullptr;
+    QPlainTextEdit* TxtMemo = nullptr;
+    QLabel* LblCode = nullptr;
+    QPushButton *CmdValide = nullptr, *CmdAchAnn = nullptr, *CmdDel = nullptr;
+    // Step 2.
+    QGroupBox *FrameFac = nullptr, *FramePaiment = nullptr;
+    QLineEdit* TxtNbr = nullptr;
+    std::array<QRadioButton*, 4> OptPai{};
+    QPushButton *CmdFacOK = nullptr, *CmdFactRetour = nullptr;
+    // Step 3.
+    QGroupBox *FrameVenteCage = nullptr, *FrameVenteCage2 = nullptr, *FrameEmballage = nullptr;
+    QLineEdit *TxtCage = nullptr, *TxtPrV = nullptr, *TxtEmbNbr = nullptr;
+    QLabel *LblVteCage = nullptr, *LblEmbCmb = nullptr, *LblAni = nullptr, *LblRec = nullptr,
+           *LblTyp = nullptr, *LblEle = nullptr, *Lbl1Pve = nullptr, *LblVente = nullptr,
+           *LblEmbNom = nullptr;
+    std::array<QLabel*, 1> LblCageTxt{}, LblEmbPrix{}, LblEmbTxt{}, LblEmbTotal{};
+    QComboBox* CmbEmb = nullptr;
+    QTreeWidget* LstVVenteCage = nullptr;
+    QPushButton *CmdSuite = nullptr, *CmdOK = nullptr, *CmdAnn3 = nullptr, *CmdEmbOk = nullptr,
+                *CmdEmbAnn = nullptr;
+    // Step 4.
+    QGroupBox* FrameFactureFin = nullptr;
+    QPushButton *CmdChgPaiment = nullptr, *CmdRetourCage = nullptr, *CmdPrintFin = nullptr, *CmdFin = nullptr;
+    ui::GrilleFlex* GridFact = nullptr;
+
+    // ---- procedures and handlers named by the designs
+    void Message_Stb(const QString& texte);
+    void Charge_NumFacture(int index);
+    void Charge_Facture(int16_t nfacture);
+    void MoveEleveurToForm(const VolyraSales::FicheAcheteur& f);
+    void Libere_Cage();
+    void Tab2_Click(int onglet);
+    void CmbAch_Click();
+    void CmbFact_Click();
+    void CmdNew_Click();
+    void CmdValide_Click();
+    void CmdDel_Click();
+    void CmdAchAnn_Click();
+    void OptPai_Click(int index);
+    void CmdFacOK_Click();
+    void CmdFactRetour_Click();
+    void TxtCage_DblClick();
+    void TxtPrV_LostFocus();
+    void CmdOK_Click();
+    void CmdAnn3_Click();
+    void CmdSuite_Click();
+    void CmbEmb_Click();
+    void TxtEmbNbr_LostFocus();
+    void CmdEmbOk_Click();
+    void CmdEmbAnn_Click();
+    void CmdChgPaiment_Click();
+    void CmdRetourCage_Click();
+    void CmdPrintFin_Click();
+    void CmdFin_Click();
+    void TxtColFac_Change();
+    void CmdColOk_Click();
+    void CmdInfoCage_Click();
+    void MnuPrinter_Click();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void Dessine();
+    void dessineChoix(QWidget* page);
+    void dessineAdresse(QWidget* page);
+    void dessinePaiement(QWidget* page);
+    void dessineVente(QWidget* page);
+    void dessineFin(QWidget* page);
+    void dessineSuivi(QWidget* page, int onglet);
+    // Moves the wizard: the step written, then the tab selected (its entry actions follow).
+    void VaEtape(int etape);
+    // The payment option of a code ("C", "E", "A", "R"), chosen.
+    void ChoisitPaiement(const QString& code);
+    // How many copies "Nbr Exemplaire" asks for (0 when not a number).
+    int Copies() const;
+    QString BlocAcheteur() const;
+    // The price the desk shows for the current cage and buyer.
+    dao::Currency PrixCourant() const;
+
+    bool chargee_ = false;
+    std::optional<VolyraSales::CageVente> cage_;
+    std::optional<VolyraSales::FicheAcheteur> acheteur_; // the row picked or reopened
+    ui::Liaison<VolyraSales::FicheAcheteur> liaison_;
+};
+
+namespace VolyraSales {
+// The columns of the invoice grid, beside Voly_Ven::ColonneFacture.
+inline constexpr std::array<ui::Colonne, 5> ColonnesFacture{{{"Type", -1, ui::flexAlignCenterCenter},
+                                                             {"N°\nNbr", 1000, ui::flexAlignRightCenter},
+                                                             {"Nom", 3000, ui::flexAlignLeftCenter},
+                                                             {"Euros", 1200, ui::flexAlignRightCenter},
+                                                             {"T.Cage", 1000, ui::flexAlignLeftCenter}}};
+// Puts Voly_Ven into the main window's navigation (called from app/main/sous_systemes.cpp).
+void EnregistreFenetres(const ModVOLYRA::Enregistreur& enregistre);
+} // namespace VolyraSales
