@@ -31,7 +31,8 @@ ListeRecompenses LitListeRecompenses(dao::Database& db) {
     return l;
 }
 
-std::vector<CageSaisie> ListeCages(dao::Database& db, bool sansRecompense, long aPartirDe) {
+namespace {
+std::vector<CageSaisie> Cages(dao::Database& db, bool sansRecompense, long aPartirDe, bool seule) {
     QString sql = QStringLiteral(
         "SELECT DISTINCT InsDet.NCage, InsDet.NRec, InsDet.ChampionEC, InsDet.CodeEle, InsDet.CodeJuge, "
         "Animaux.Nom AS NomAni, Eleveur.Nom AS NomEle, Juge.Nom AS NomJuge "
@@ -40,11 +41,14 @@ std::vector<CageSaisie> ListeCages(dao::Database& db, bool sansRecompense, long 
         "INNER JOIN Eleveur ON InsDet.CodeEle = Eleveur.CodeEle "
         "LEFT JOIN Juge ON InsDet.CodeJuge = Juge.CodeJuge AND InsDet.CodeJuge > 0 "
         "WHERE InsDet.NCage >= ?");
+    if (seule) sql += QStringLiteral(" AND InsDet.NCage = ?");
     if (sansRecompense) sql += QStringLiteral(" AND (InsDet.NRec = 0 OR InsDet.NRec IS NULL)");
     sql += QStringLiteral(" ORDER BY InsDet.NCage");
     std::vector<CageSaisie> v;
     dao::LecteurCedant lecteur(db);
-    dao::Recordset rs = db.OpenRecordset(sql, dao::dbOpenSnapshot, {qlonglong(aPartirDe)});
+    QVariantList p{qlonglong(aPartirDe)};
+    if (seule) p << qlonglong(aPartirDe);
+    dao::Recordset rs = db.OpenRecordset(sql, dao::dbOpenSnapshot, p);
     for (; !rs.Eof(); rs.MoveNext()) {
         CageSaisie c;
         c.NCage = rs.Value(QStringLiteral("NCage")).toLongLong();
@@ -56,8 +60,20 @@ std::vector<CageSaisie> ListeCages(dao::Database& db, bool sansRecompense, long 
         c.Eleveur = rs.Value(QStringLiteral("NomEle")).toString();
         c.Juge = rs.Value(QStringLiteral("NomJuge")).toString();
         v.push_back(std::move(c));
+        lecteur.Tick();
     }
     return v;
+}
+} // namespace
+
+std::vector<CageSaisie> ListeCages(dao::Database& db, bool sansRecompense, long aPartirDe) {
+    return Cages(db, sansRecompense, aPartirDe, false);
+}
+
+std::optional<CageSaisie> LitCageSaisie(dao::Database& db, long ncage) {
+    auto v = Cages(db, false, ncage, true);
+    if (v.empty()) return std::nullopt;
+    return v.front();
 }
 
 bool RechercheRecompense(dao::Database& db, int nrec) {

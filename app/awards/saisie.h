@@ -34,6 +34,8 @@ struct CageSaisie {
 };
 // The cages from number `aPartirDe` on, by number; only those without award when `sansRecompense`.
 std::vector<CageSaisie> ListeCages(dao::Database& db, bool sansRecompense, long aPartirDe);
+// The cage of that number as it stands now, none when it is not in the list.
+std::optional<CageSaisie> LitCageSaisie(dao::Database& db, long ncage);
 
 // "RechercheRecompense NRec=<n>" logged; false when a number other than 0 is not an award.
 bool RechercheRecompense(dao::Database& db, int nrec);

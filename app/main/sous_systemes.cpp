@@ -1,5 +1,6 @@
 #include "app/main/sous_systemes.h"
 
+#include "app/awards/voly_rec.h"
 #include "app/breeders/voly_ele.h"
 #include "app/catalogue/voly_cat.h"
 #include "app/main/navigation.h"
@@ -19,6 +20,7 @@ void EnregistreSousSystemes() {
     VolyraRaces::EnregistreFenetres(enregistre);
     VolyraBreeders::EnregistreFenetres(enregistre);
     VolyraRegistrations::EnregistreFenetres(enregistre);
+    VolyraAwards::EnregistreFenetres(enregistre);
 }
 
 } // namespace VolyraMain
