@@ -48,6 +48,37 @@ void EffacePointsCategorie(dao::Database& db, const QString& cat) {
     db.Execute(QStringLiteral("DELETE FROM ParamPoint WHERE Cat = ?"), {cat}, dao::dbFailOnError);
 }
 
+std::vector<RecompensePoint> RecompensesDuTableau(dao::Database& db) {
+    std::vector<RecompensePoint> v;
+    dao::Recordset rs = db.OpenRecordset(
+        QStringLiteral("SELECT NRec, CodeRec, NomRec FROM RecompenseV3 ORDER BY NRec"), dao::dbOpenSnapshot);
+    for (; !rs.Eof(); rs.MoveNext())
+        v.push_back({rs.Value(0).toInt(), rs.Value(1).toString(), rs.Value(2).toString().trimmed()});
+    return v;
+}
+
+std::vector<std::pair<QString, QString>> TypesDeCage(dao::Database& db) {
+    std::vector<std::pair<QString, QString>> v;
+    dao::Recordset rs =
+        db.OpenRecordset(QStringLiteral("SELECT Type, Nom FROM TypeCage ORDER BY Type"), dao::dbOpenSnapshot);
+    for (; !rs.Eof(); rs.MoveNext()) v.emplace_back(rs.Value(0).toString(), rs.Value(1).toString());
+    return v;
+}
+
+std::array<QString, 10> NomsDesCategories(dao::Database& db) {
+    std::array<QString, 10> n;
+    dao::Recordset rs =
+        db.OpenRecordset(QStringLiteral("SELECT CodeCat, NomCat FROM Categorie WHERE length(CodeCat) = 1"),
+                         dao::dbOpenSnapshot);
+    for (; !rs.Eof(); rs.MoveNext()) {
+        bool ok = false;
+        const int d = rs.Value(0).toString().toInt(&ok);
+        if (ok && d >= 0 && d <= 9)
+            n[d] = rs.Value(1).toString().isEmpty() ? QStringLiteral(" ") : rs.Value(1).toString();
+    }
+    return n;
+}
+
 CouleurCase CouleurDe(const QString& cellule, const QString& tous) {
     bool ok = false;
     cellule.trimmed().toDouble(&ok);

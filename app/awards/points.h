@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <array>
 #include <functional>
 #include <map>
 #include <tuple>
@@ -32,6 +33,16 @@ void EcritPoints(dao::Database& db, int nrec, const std::vector<QString>& types,
 void SupprimePoints(dao::Database& db, int nrec, const std::vector<QString>& types, const QString& cat);
 void EffacePoints(dao::Database& db);                              // every row
 void EffacePointsCategorie(dao::Database& db, const QString& cat); // the rows of one category
+
+// What the grids of the points table are made of: awards (number, code, name) in number order,
+// cage types in code order, the names of the categories 0 to 9 (empty when there is none).
+struct RecompensePoint {
+    int NRec = 0;
+    QString CodeRec, NomRec;
+};
+std::vector<RecompensePoint> RecompensesDuTableau(dao::Database& db);
+std::vector<std::pair<QString, QString>> TypesDeCage(dao::Database& db);
+std::array<QString, 10> NomsDesCategories(dao::Database& db);
 
 // How a cell of a category grid is coloured, from its text and that of the all-races grid.
 enum class CouleurCase { Normale, Egal, Different, Tous };

@@ -1,6 +1,7 @@
 #include "app/awards/voly_rec.h"
 
 #include "app/awards/frmph.h"
+#include "app/awards/voly_gpe.h"
 #include "core/app/etat.h"
 #include "core/app/fin.h"
 #include "core/app/geometrie.h"
@@ -56,6 +57,7 @@ void Inverse(QListWidgetItem* i) {
 
 void VolyraAwards::EnregistreFenetres(const ModVOLYRA::Enregistreur& enregistre) {
     enregistre(QStringLiteral("Voly_Rec"), [] { return new Voly_Rec; });
+    EnregistreFenetresGPE(enregistre);
 }
 
 Voly_Rec::Voly_Rec(QWidget* parent) : QWidget(parent) {
