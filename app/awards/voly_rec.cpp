@@ -1,5 +1,6 @@
 #include "app/awards/voly_rec.h"
 
+#include "app/awards/frmpalmares.h"
 #include "app/awards/frmph.h"
 #include "app/awards/voly_gpe.h"
 #include "core/app/etat.h"
@@ -153,8 +154,11 @@ Voly_Rec::Voly_Rec(QWidget* parent) : QWidget(parent) {
     connect(CmdEliOk, &QPushButton::clicked, this, [this] { CmdEliOk_Click(); });
     connect(CmdPH, &QPushButton::clicked, this, [this] { CmdPH_Click(); });
     connect(SltFont, &QSlider::valueChanged, this, [this] { SltFont_Click(); });
-    connect(CmdPalmares, &QPushButton::clicked, this,
-            [] { NonDisponible(QStringLiteral("Exportation Palmarès vers Word")); });
+    connect(CmdPalmares, &QPushButton::clicked, this, [this] {
+        auto* p = new Palmares(this);
+        p->setAttribute(Qt::WA_DeleteOnClose);
+        p->show();
+    });
     connect(CmdTableau, &QPushButton::clicked, this, [] { NonDisponible(QStringLiteral("Tableau")); });
     connect(CmdFermer, &QPushButton::clicked, this, &QWidget::close);
     connect(CmdQuit, &QPushButton::clicked, this, [] { ModVOLYRA::FinProgramme(); });
