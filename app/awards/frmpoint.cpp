@@ -1,5 +1,6 @@
 #include "app/awards/frmpoint.h"
 
+#include "app/awards/selection.h"
 #include "core/app/etat.h"
 #include "core/app/fenetre.h"
 #include "core/app/geometrie.h"
@@ -33,18 +34,6 @@ const QString TitreQuestion = QStringLiteral("Gestion Point GPE");
 
 bool Confirme(const QString& question) {
     return ModVOLYRA::Message(question, vbYesNo | vbQuestion, TitreQuestion) == vbYes;
-}
-// The selected cells as the grid's clip: tab between cells, carriage return between rows.
-QString Clip(const GrilleFlex* g) {
-    const int r1 = std::min(g->Row(), g->RowSel()), r2 = std::max(g->Row(), g->RowSel());
-    const int c1 = std::min(g->Col(), g->ColSel()), c2 = std::max(g->Col(), g->ColSel());
-    QStringList lignes;
-    for (int r = r1; r <= r2; ++r) {
-        QStringList l;
-        for (int c = c1; c <= c2; ++c) l << g->TextMatrix(r, c);
-        lignes << l.join(QLatin1Char('\t'));
-    }
-    return lignes.join(QLatin1Char('\r'));
 }
 } // namespace
 
@@ -345,7 +334,7 @@ bool frmPoint::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->matches(QKeySequence::Copy))
         for (GrilleFlex* g : Grid)
             if (o == g) {
-                QApplication::clipboard()->setText(Clip(g));
+                QApplication::clipboard()->setText(TexteSelection(g));
                 ModVOLYRA::Message(QStringLiteral("Selection copier dans le presse papier"));
                 return true;
             }

@@ -4,6 +4,7 @@
 #include "app/awards/frmpoint.h"
 #include "app/awards/points.h"
 #include "app/awards/reglages.h"
+#include "app/awards/selection.h"
 #include "core/app/etat.h"
 #include "core/app/fin.h"
 #include "core/app/impression.h"
@@ -18,6 +19,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -117,6 +119,8 @@ Voly_GPE::Voly_GPE(QWidget* parent) : QWidget(parent) {
     GridE = Grille(Frame5, "GridE", 120, 1800, 8295, 3000);
     Frame5->hide();
     Frame5->installEventFilter(this);
+    GridG->installEventFilter(this);
+    GridE->installEventFilter(this);
 
     Gag1 = Forme(this).Ajoute<QProgressBar>("Gag1", 0, 10200, 11000, 255);
     Gag1->setRange(0, 100);
@@ -155,7 +159,11 @@ Voly_GPE::Voly_GPE(QWidget* parent) : QWidget(parent) {
         Frame5->hide();
         Frame3->setEnabled(true);
     });
-    connect(CmdFermer, &QPushButton::clicked, this, &QWidget::close);
+    connect(CmdFermer, &QPushButton::clicked, this, [this] {
+        // Only "&Fermer" stores the widths of the results shown.
+        if (Frame3->isVisible() && SauveLargeur) CmdAnn3_Click();
+        close();
+    });
     connect(CmdQuit, &QPushButton::clicked, this, [] { ModVOLYRA::FinProgramme(); });
     Charge();
 }
@@ -533,6 +541,17 @@ void Voly_GPE::detail() {
 }
 
 bool Voly_GPE::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->matches(QKeySequence::Copy)) {
+        if (o == GridG) {
+            CmdSelec_Click();
+            return true;
+        }
+        if (o == GridE) {
+            QApplication::clipboard()->setText(TexteSelection(GridE));
+            ModVOLYRA::Message(QStringLiteral("Selection copier dans le presse papier"));
+            return true;
+        }
+    }
     if (o == Frame5) {
         if (e->type() == QEvent::MouseButtonPress) {
             deplacement_ = true;
@@ -550,11 +569,6 @@ bool Voly_GPE::eventFilter(QObject* o, QEvent* e) {
         }
     }
     return QWidget::eventFilter(o, e);
-}
-
-void Voly_GPE::closeEvent(QCloseEvent* e) {
-    if (Frame3->isVisible() && SauveLargeur) CmdAnn3_Click();
-    e->accept();
 }
 
 void Voly_GPE::resizeEvent(QResizeEvent* e) {

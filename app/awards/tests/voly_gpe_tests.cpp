@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -113,7 +114,17 @@ TEST_F(FenetreGPE, OuvertureSansChoixPuisPointsClassementEtResultats) {
     EXPECT_EQ(testkit::Colonne(*w.GridE, DetPoint), (QStringList{"95", "80"}));
     EXPECT_EQ(w.LblRes[0]->text(), "Nombre Maxi race 1 = 3 ou 2 adultes et 1 jeunes");
     legendes(w);
+    // Ctrl+C copies the selected cells of the detail, the whole grid of the results.
+    w.GridE->SetRow(1);
+    w.GridE->SetCol(0);
+    w.GridE->SetRowSel(2);
+    w.GridE->SetColSel(2);
+    QKeyEvent copie(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier, "\x03");
+    QApplication::sendEvent(w.GridE, &copie);
+    EXPECT_EQ(QApplication::clipboard()->text(), "2\tRace 110101\tEX\r1\tRace 110101\tTB");
     w.Cmd5Fermer->click();
+    QApplication::sendEvent(w.GridG, &copie);
+    EXPECT_TRUE(QApplication::clipboard()->text().startsWith("\tSociété\tEleveur\t"));
     w.CmdAnn3->click();
     EXPECT_EQ(ini("GPE_Largeur0"), "3000");
     EXPECT_EQ(ini("GPE_Largeur2"), "500");
