@@ -1,5 +1,6 @@
 #include "app/main/sous_systemes.h"
 
+#include "app/awards/voly_rec.h"
 #include "app/breeders/voly_ele.h"
 #include "app/catalogue/voly_cat.h"
 #include "app/judges/voly_jug.h"
@@ -23,6 +24,7 @@ void EnregistreSousSystemes() {
     VolyraRegistrations::EnregistreFenetres(enregistre);
     VolyraJudges::EnregistreFenetres(enregistre);
     VolyraSales::EnregistreFenetres(enregistre);
+    VolyraAwards::EnregistreFenetres(enregistre);
 }
 
 } // namespace VolyraMain

@@ -1,0 +1,184 @@
+#include "app/awards/classement.h"
+
+#include <cmath>
+
+namespace VolyraAwards {
+
+QStringList CaptionsCriteres() {
+    return {QStringLiteral("1 - Uniquement Choix de l'éleveur"),
+            QStringLiteral("2 - Limite de la Table Race"),
+            QStringLiteral("3 - Tous/Total"),
+            QStringLiteral("4 - Tous/Moyenne"),
+            QStringLiteral("5 - Limite Jeune de la Table Race"),
+            QStringLiteral("6 - Moyenne Choix de l'éleveur"),
+            QStringLiteral("7 - Moyenne Limite de la Table Race")};
+}
+
+Limites LitLimites(dao::Database& db, int* somme) {
+    Limites l;
+    int s = 0;
+    dao::Recordset rs = db.OpenRecordset(
+        QStringLiteral("SELECT CodeCat, Nbr1, Nbr2 FROM Categorie WHERE length(CodeCat) = 1"),
+        dao::dbOpenSnapshot);
+    for (; !rs.Eof(); rs.MoveNext()) {
+        bool ok = false;
+        const int d = rs.Value(0).toString().toInt(&ok);
+        if (!ok || d < 0 || d > 9 || rs.Value(1).isNull()) continue;
+        const int n1 = rs.Value(1).toInt(), n2 = rs.Value(2).toInt(); // an empty young limit reads 0
+        l.race[d] = n1;
+        l.adulte[d] = n1 - n2;
+        l.jeune[d] = n2;
+        s += n1;
+    }
+    if (somme) *somme = s;
+    return l;
+}
+
+double ArrondiMoyenne(double valeur, int decimales) {
+    const double p = std::pow(10.0, decimales);
+    // The shortest decimal form first, so that 8.325 rounds as written, not as binary holds it.
+    const double v = QString::number(valeur * p, 'g', 12).toDouble();
+    return std::round(v) / p;
+}
+
+namespace {
+struct Couple {
+    int ele = 0;
+    QString ani;
+    int sommeChoix = 0, nbChoix = 0, sommeLimite = 0, nbLimite = 0, total = 0, nb = 0, nbJeune = 0,
+        nbAdulte = 0, sommeJeune = 0;
+};
+
+ResultatCouple Resultat(Couple c, const std::vector<int>& criteres, int decimales) {
+    ResultatCouple r{c.ele, c.ani, {}};
+    if (c.nbChoix == 0) c.nbChoix = 1; // criterion 6 then gives 0
+    for (size_t p = 0; p < criteres.size() && p < 5; ++p) {
+        switch (criteres[p]) {
+        case 1:
+            r.valeurs[p] = c.sommeChoix;
+            break;
+        case 2:
+            r.valeurs[p] = c.sommeLimite;
+            break;
+        case 3:
+            r.valeurs[p] = c.total;
+            break;
+        case 5:
+            r.valeurs[p] = c.sommeJeune;
+            break;
+        case 4:
+            if (c.nb > 0) r.valeurs[p] = ArrondiMoyenne(double(c.total) / c.nb, decimales);
+            break;
+        case 6:
+            r.valeurs[p] = ArrondiMoyenne(double(c.sommeChoix) / c.nbChoix, decimales);
+            break;
+        case 7:
+            if (c.nbLimite > 0) r.valeurs[p] = ArrondiMoyenne(double(c.sommeLimite) / c.nbLimite, decimales);
+            break;
+        default:
+            break;
+        }
+    }
+    return r;
+}
+
+int Categorie(const QString& codeAni) {
+    bool ok = false;
+    const int d = codeAni.left(1).toInt(&ok);
+    return ok && d >= 0 && d <= 9 ? d : -1;
+}
+} // namespace
+
+std::vector<ResultatCouple> CalculeCouples(const std::vector<CagePoints>& cages, const Limites& limites,
+                                           const std::vector<int>& criteres, int decimales) {
+    std::vector<ResultatCouple> v;
+    std::optional<Couple> c;
+    for (const CagePoints& cage : cages) {
+        if (cage.NbrPoint <= 0) continue;
+        if (!c || c->ele != cage.CodeEle || c->ani != cage.CodeAni) {
+            if (c) v.push_back(Resultat(*c, criteres, decimales));
+            c = Couple{cage.CodeEle, cage.CodeAni};
+        }
+        const int d = Categorie(cage.CodeAni);
+        const int L = d < 0 ? 0 : limites.race[d], A = d < 0 ? 0 : limites.adulte[d],
+                  J = d < 0 ? 0 : limites.jeune[d];
+        if (++c->nb <= L) {
+            c->sommeLimite += cage.NbrPoint;
+            ++c->nbLimite;
+        }
+        if (cage.Jeune ? ++c->nbJeune <= J : ++c->nbAdulte <= A) c->sommeJeune += cage.NbrPoint;
+        if (cage.PrtGpe) {
+            c->sommeChoix += cage.NbrPoint;
+            ++c->nbChoix;
+        }
+        c->total += cage.NbrPoint;
+    }
+    if (c) v.push_back(Resultat(*c, criteres, decimales));
+    return v;
+}
+
+std::map<int, int> CumulEleveurs(const std::vector<CagePoints>& cages, int maxi) {
+    std::map<int, int> m;
+    std::map<int, int> compte;
+    for (const CagePoints& c : cages) {
+        if (c.NbrPoint <= 0) continue;
+        int& s = m[c.CodeEle];
+        if (++compte[c.CodeEle] <= maxi) s += c.NbrPoint;
+    }
+    return m;
+}
+
+namespace {
+std::vector<CagePoints> LitCages(dao::Database& db, const QString& ordre) {
+    std::vector<CagePoints> v;
+    dao::Recordset rs = db.OpenRecordset(
+        QStringLiteral(
+            "SELECT CodeEle, CodeAni, NbrPoint, Jeune, PrtGpe FROM InsDet WHERE NbrPoint > 0 ORDER BY ") +
+            ordre,
+        dao::dbOpenSnapshot);
+    for (; !rs.Eof(); rs.MoveNext())
+        v.push_back({rs.Value(0).toInt(), rs.Value(1).toString(), rs.Value(2).toInt(), rs.Value(3).toBool(),
+                     rs.Value(4).toBool()});
+    return v;
+}
+} // namespace
+
+IssueClassement LanceClassement(dao::Database& db, const ParametresClassement& p,
+                                const std::function<void(int, int)>& avance) {
+    dao::Transaction t(db, true);
+    db.Execute(QStringLiteral("DELETE FROM GpeRes"), {}, dao::dbFailOnError);
+    const std::vector<CagePoints> parRace = LitCages(db, QStringLiteral("CodeEle, CodeAni, NbrPoint DESC"));
+    if (parRace.empty()) {
+        t.Commit();
+        return IssueClassement::AucuneCage;
+    }
+    const std::vector<ResultatCouple> couples = CalculeCouples(parRace, p.limites, p.criteres, p.decimales);
+    const int total = static_cast<int>(couples.size());
+    int fait = 0;
+    for (const ResultatCouple& r : couples) {
+        QString champs = QStringLiteral("CodeEle, CodeAni");
+        QString marques = QStringLiteral("?, ?");
+        QVariantList valeurs{r.CodeEle, r.CodeAni};
+        for (int i = 0; i < 5; ++i)
+            if (r.valeurs[i]) {
+                champs += QStringLiteral(", Nbr") + QString::number(i + 1);
+                marques += QStringLiteral(", ?");
+                valeurs << *r.valeurs[i];
+            }
+        db.Execute(QStringLiteral("INSERT INTO GpeRes (") + champs + QStringLiteral(") VALUES (") + marques +
+                       QLatin1Char(')'),
+                   valeurs, dao::dbFailOnError);
+        if (avance) avance(++fait, total);
+    }
+    db.Execute(QStringLiteral("UPDATE InsEnt SET NbrPoint = 0 WHERE NbrPoint > 0"), {}, dao::dbFailOnError);
+    for (const auto& [ele, somme] :
+         CumulEleveurs(LitCages(db, QStringLiteral("CodeEle, NbrPoint DESC")), p.maxiEleveur))
+        db.Execute(QStringLiteral("UPDATE InsEnt SET NbrPoint = ? WHERE CodeEle = ?"), {somme, ele},
+                   dao::dbFailOnError);
+    db.Execute(QStringLiteral("UPDATE Tables SET Nbr = 2 WHERE Pos = 'AV' AND Arg = 'GPE'"), {},
+               dao::dbFailOnError);
+    t.Commit();
+    return IssueClassement::Fait;
+}
+
+} // namespace VolyraAwards

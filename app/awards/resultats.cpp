@@ -1,0 +1,210 @@
+#include "app/awards/resultats.h"
+
+#include "app/awards/classement.h"
+
+#include <QLocale>
+
+namespace VolyraAwards {
+
+namespace {
+
+QString TexteRace(const QString& code, const QString& nom, const QString& nom2) {
+    QString t = code.left(1) + QStringLiteral(" - ") + nom.trimmed();
+    if (nom2.size() > 1) t += QStringLiteral(" - ") + nom2;
+    return t;
+}
+
+std::map<QString, QString> NomsCategories(dao::Database& db) {
+    std::map<QString, QString> m;
+    dao::Recordset rs =
+        db.OpenRecordset(QStringLiteral("SELECT CodeCat, NomCat FROM Categorie"), dao::dbOpenSnapshot);
+    for (; !rs.Eof(); rs.MoveNext()) m[rs.Value(0).toString().toUpper()] = rs.Value(1).toString();
+    return m;
+}
+
+const QString Tri = QStringLiteral("GpeRes.Nbr1 DESC, GpeRes.Nbr2 DESC, GpeRes.Nbr3 DESC, GpeRes.Nbr4 DESC, "
+                                   "GpeRes.Nbr5 DESC");
+
+} // namespace
+
+std::vector<LigneResultat> LitResultats(dao::Database& db, Vue vue, bool premier,
+                                        const std::function<void(int, int)>& avance) {
+    QString sql;
+    switch (vue) {
+    case Vue::Cumul:
+        sql = QStringLiteral("SELECT Societe.NomSoc, Eleveur.Nom AS NomEle, InsEnt.NbrPoint, InsEnt.CodeEle "
+                             "FROM (InsEnt INNER JOIN Eleveur ON InsEnt.CodeEle = Eleveur.CodeEle) "
+                             "LEFT JOIN Societe ON Societe.NSoc = Eleveur.NSoc WHERE InsEnt.NbrPoint > 0 "
+                             "ORDER BY InsEnt.NbrPoint DESC");
+        break;
+    case Vue::TypeRace:
+        sql = QStringLiteral(
+            "SELECT Societe.NomSoc, substr(GpeRes.CodeAni, 1, 2) AS CodeAni2, Sum(GpeRes.Nbr1), "
+            "Sum(GpeRes.Nbr2), Sum(GpeRes.Nbr3), Sum(GpeRes.Nbr4), Sum(GpeRes.Nbr5), "
+            "Eleveur.Nom AS NomEle, GpeRes.CodeEle "
+            "FROM (GpeRes INNER JOIN Eleveur ON GpeRes.CodeEle = Eleveur.CodeEle) "
+            "LEFT JOIN Societe ON Societe.NSoc = Eleveur.NSoc "
+            "GROUP BY Societe.NomSoc, substr(GpeRes.CodeAni, 1, 2), Eleveur.Nom, GpeRes.CodeEle "
+            "ORDER BY substr(GpeRes.CodeAni, 1, 2), Sum(GpeRes.Nbr1) DESC, Sum(GpeRes.Nbr2) DESC, "
+            "Sum(GpeRes.Nbr3) DESC, Sum(GpeRes.Nbr4) DESC, Sum(GpeRes.Nbr5) DESC");
+        break;
+    default:
+        sql = QStringLiteral(
+            "SELECT Societe.NomSoc, Eleveur.Nom AS NomEle, Animaux.Nom AS NomAni, Animaux.Nom2, "
+            "GpeRes.CodeEle, GpeRes.CodeAni, GpeRes.Nbr1, GpeRes.Nbr2, GpeRes.Nbr3, GpeRes.Nbr4, "
+            "GpeRes.Nbr5 FROM ((GpeRes INNER JOIN Eleveur ON GpeRes.CodeEle = Eleveur.CodeEle) "
+            "INNER JOIN Animaux ON GpeRes.CodeAni = Animaux.CodeAni) "
+            "LEFT JOIN Societe ON Societe.NSoc = Eleveur.NSoc ORDER BY ");
+        sql += vue == Vue::NbrPoint ? Tri
+               : vue == Vue::EleveurPointRace
+                   ? QStringLiteral("Eleveur.Nom, ") + Tri + QStringLiteral(", GpeRes.CodeAni")
+                   : QStringLiteral("GpeRes.CodeAni, ") + Tri + QStringLiteral(", Eleveur.Nom");
+    }
+    dao::LecteurCedant lecteur(db);
+    const std::map<QString, QString> categories =
+        vue == Vue::TypeRace ? NomsCategories(db) : std::map<QString, QString>{};
+    dao::Recordset rs = db.OpenRecordset(sql, dao::dbOpenSnapshot);
+    const int total = static_cast<int>(rs.RecordCount());
+    std::vector<LigneResultat> v;
+    QString dernier;
+    bool aucun = true;
+    for (int fait = 1; !rs.Eof(); rs.MoveNext(), ++fait) {
+        LigneResultat l;
+        l.Societe = rs.Value(QStringLiteral("NomSoc")).toString();
+        l.Eleveur = rs.Value(QStringLiteral("NomEle")).toString();
+        l.CodeEle = rs.Value(QStringLiteral("CodeEle")).toInt();
+        QString marque; // what "only the first" compares
+        if (vue == Vue::Cumul) {
+            l.NbrPoint = rs.Value(QStringLiteral("NbrPoint")).toInt();
+        } else if (vue == Vue::TypeRace) {
+            l.CodeAni = rs.Value(QStringLiteral("CodeAni2")).toString();
+            const auto c = categories.find(l.CodeAni.toUpper());
+            l.TexteRace =
+                l.CodeAni + QStringLiteral(" - ") + (c == categories.end() ? QStringLiteral(" ") : c->second);
+            for (int i = 0; i < 5; ++i) l.Nbr[i] = rs.Value(2 + i);
+            marque = l.CodeAni;
+        } else {
+            l.CodeAni = rs.Value(QStringLiteral("CodeAni")).toString();
+            const QString nom = rs.Value(QStringLiteral("NomAni")).toString();
+            l.TexteRace = TexteRace(l.CodeAni, nom, rs.Value(QStringLiteral("Nom2")).toString());
+            for (int i = 0; i < 5; ++i) l.Nbr[i] = rs.Value(QStringLiteral("Nbr") + QString::number(i + 1));
+            marque = nom;
+        }
+        const bool filtre = premier && (vue == Vue::RacePointEleveur || vue == Vue::TypeRace);
+        if (!filtre || aucun || marque != dernier) v.push_back(std::move(l));
+        if (filtre) {
+            dernier = marque;
+            aucun = false;
+        }
+        if (avance) avance(fait, total);
+        lecteur.Tick();
+    }
+    return v;
+}
+
+std::map<int, int> ComptesRecompenses(dao::Database& db, int codeEle, const QString& code, bool parGroupe,
+                                      bool seulementGPE) {
+    QString sql =
+        QStringLiteral("SELECT NRec, Count(NCage) FROM InsDet WHERE CodeEle = ? AND NRec IS NOT NULL AND ");
+    sql += parGroupe ? QStringLiteral("CodeAni LIKE ? ESCAPE '\\'") : QStringLiteral("CodeAni = ?");
+    if (seulementGPE) sql += QStringLiteral(" AND PrtGpe = -1");
+    sql += QStringLiteral(" GROUP BY NRec");
+    std::map<int, int> m;
+    dao::Recordset rs = db.OpenRecordset(
+        sql, dao::dbOpenSnapshot, {codeEle, parGroupe ? dao::LikeEscape(code) + QLatin1Char('%') : code});
+    for (; !rs.Eof(); rs.MoveNext()) m[rs.Value(0).toInt()] = rs.Value(1).toInt();
+    return m;
+}
+
+std::vector<RecompensesEleveur> RecompensesParEleveur(dao::Database& db, bool seulementGPE) {
+    QString sql =
+        QStringLiteral("SELECT Eleveur.Nom, InsDet.NRec, Count(InsDet.CodeEle) FROM InsDet LEFT JOIN Eleveur "
+                       "ON InsDet.CodeEle = Eleveur.CodeEle");
+    if (seulementGPE) sql += QStringLiteral(" WHERE InsDet.PrtGpe = -1");
+    sql += QStringLiteral(" GROUP BY Eleveur.Nom, InsDet.NRec ORDER BY Eleveur.Nom, InsDet.NRec");
+    std::vector<RecompensesEleveur> v;
+    dao::LecteurCedant lecteur(db);
+    dao::Recordset rs = db.OpenRecordset(sql, dao::dbOpenSnapshot);
+    for (bool premier = true; !rs.Eof(); rs.MoveNext(), premier = false) {
+        const QString nom = rs.Value(0).toString();
+        if (premier || v.back().Nom != nom) v.push_back({nom, {}});
+        if (!rs.Value(1).isNull()) v.back().Comptes[rs.Value(1).toInt()] = rs.Value(2).toInt();
+        lecteur.Tick();
+    }
+    return v;
+}
+
+std::vector<std::pair<int, QString>> CodesRecompenses(dao::Database& db) {
+    std::vector<std::pair<int, QString>> v;
+    dao::Recordset rs = db.OpenRecordset(
+        QStringLiteral("SELECT NRec, CodeRec FROM RecompenseV3 ORDER BY NRec"), dao::dbOpenSnapshot);
+    for (; !rs.Eof(); rs.MoveNext()) v.emplace_back(rs.Value(0).toInt(), rs.Value(1).toString());
+    return v;
+}
+
+QString TexteCritere(const QVariant& valeur, int decimales, bool divisePar10) {
+    if (valeur.isNull()) return {};
+    double v = valeur.toDouble();
+    if (!(v > 0)) return {};
+    if (divisePar10) v /= 10;
+    return QLocale().toString(ArrondiMoyenne(v, decimales), 'f', decimales);
+}
+
+QString TextePoints(double points, bool divisePar10) {
+    return QLocale().toString(divisePar10 ? points / 10 : points, 'g', 12);
+}
+
+QString TexteCopie(const std::vector<QStringList>& lignes, const QString& titre) {
+    QString t = titre.isEmpty() ? QString() : titre + QStringLiteral("\r\n");
+    for (const QStringList& l : lignes) {
+        for (const QString& c : l) t += c + QLatin1Char('\t');
+        t += QStringLiteral("\r\n");
+    }
+    return t;
+}
+
+std::optional<int> CodeEleveurParNom(dao::Database& db, const QString& nom) {
+    const QVariant c = db.Scalar(QStringLiteral("SELECT CodeEle FROM Eleveur WHERE Nom = ?"), {nom});
+    if (c.isNull()) return std::nullopt;
+    return c.toInt();
+}
+
+bool RaceExiste(dao::Database& db, const QString& code) {
+    return !code.isEmpty() &&
+           !db.Scalar(QStringLiteral("SELECT CodeAni FROM Animaux WHERE CodeAni = ?"), {code}).isNull();
+}
+
+std::vector<CageDetail> DetailEleveur(dao::Database& db, int codeEle, Vue vue, const QString& code) {
+    QString sql =
+        QStringLiteral("SELECT InsDet.NCage, Animaux.Nom, Animaux.Nom2, RecompenseV3.CodeRec, TypeCage.Nom, "
+                       "InsDet.PrtGpe, InsDet.NbrPoint, InsDet.Jeune FROM ((InsDet INNER JOIN Animaux ON "
+                       "InsDet.CodeAni = Animaux.CodeAni) LEFT JOIN RecompenseV3 ON InsDet.NRec = "
+                       "RecompenseV3.NRec AND InsDet.NRec <> 0) LEFT JOIN TypeCage ON InsDet.Type = "
+                       "TypeCage.Type WHERE InsDet.CodeEle = ?");
+    QVariantList p{codeEle};
+    if (vue == Vue::TypeRace) {
+        sql += QStringLiteral(" AND substr(InsDet.CodeAni, 1, 2) = ?");
+        p << code;
+    } else if (vue != Vue::Cumul) {
+        sql += QStringLiteral(" AND InsDet.CodeAni = ?");
+        p << code;
+    }
+    sql += QStringLiteral(" ORDER BY InsDet.NbrPoint DESC");
+    std::vector<CageDetail> v;
+    dao::Recordset rs = db.OpenRecordset(sql, dao::dbOpenSnapshot, p);
+    for (; !rs.Eof(); rs.MoveNext()) {
+        CageDetail c;
+        c.NCage = rs.Value(0).toLongLong();
+        c.Animal = rs.Value(1).toString();
+        if (!rs.Value(2).toString().isEmpty()) c.Animal += QStringLiteral(" - ") + rs.Value(2).toString();
+        c.CodeRec = rs.Value(3).toString();
+        c.TypeCage = rs.Value(4).toString();
+        c.PrtGpe = rs.Value(5).toBool();
+        c.NbrPoint = rs.Value(6).toInt();
+        c.Jeune = rs.Value(7).toBool();
+        v.push_back(std::move(c));
+    }
+    return v;
+}
+
+} // namespace VolyraAwards

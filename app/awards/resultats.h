@@ -1,0 +1,72 @@
+#pragma once
+// The results of the points competition as the window shows them: the lines of the five views,
+// the award counts of a line, the awards per breeder, the texts of the criteria and the breeder
+// detail. Long reads go through the yielding reader.
+#include "platform/dao/dao.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <array>
+#include <functional>
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace VolyraAwards {
+
+// The display orders: 0 "Nbr de Point", 1 "Eleveur/Point/Race", 2 "Race/Point/Eleveur",
+// 3 "Eleveur Cumul toutes Races  Nbr Maxi", 4 "Type race/Point".
+enum class Vue { NbrPoint = 0, EleveurPointRace = 1, RacePointEleveur = 2, Cumul = 3, TypeRace = 4 };
+
+struct LigneResultat {
+    QString Societe, Eleveur;
+    int CodeEle = 0;
+    QString CodeAni;   // the race (views 0 to 2) or the race group (view 4)
+    QString TexteRace; // "1 - Coq - Doré" or "11 - Volailles"
+    std::array<QVariant, 5> Nbr{};
+    int NbrPoint = 0; // view 3
+};
+// The lines of a view, in its order; with `premier` (views 2 and 4) only the first line of each
+// race (by its first name line) or race group.
+std::vector<LigneResultat> LitResultats(dao::Database& db, Vue vue, bool premier,
+                                        const std::function<void(int, int)>& avance = {});
+// The breeder's cages per award in a race (or a race group), only those entered for the
+// competition when `seulementGPE`: award number → count (cages without award left out).
+std::map<int, int> ComptesRecompenses(dao::Database& db, int codeEle, const QString& code, bool parGroupe,
+                                      bool seulementGPE);
+
+// "Récompense par Eleveur": per breeder (in name order) his cages per award.
+struct RecompensesEleveur {
+    QString Nom;
+    std::map<int, int> Comptes;
+};
+std::vector<RecompensesEleveur> RecompensesParEleveur(dao::Database& db, bool seulementGPE);
+
+// The awards as columns: number and code, in number order.
+std::vector<std::pair<int, QString>> CodesRecompenses(dao::Database& db);
+
+// A criterion's cell: empty for Null or not above 0; else divided by 10 when asked and rounded
+// to `decimales` (halves away from zero), with the user's decimal separator.
+QString TexteCritere(const QVariant& valeur, int decimales, bool divisePar10);
+// A number of points as shown (divided by 10 when asked), unformatted.
+QString TextePoints(double points, bool divisePar10);
+
+// The grid as the clipboard gets it: a title line when given, then every row with each cell
+// followed by a tab, each row ended by CR LF.
+QString TexteCopie(const std::vector<QStringList>& lignes, const QString& titre);
+
+// ---- breeder detail
+
+struct CageDetail {
+    long NCage = 0;
+    QString Animal, CodeRec, TypeCage;
+    bool PrtGpe = false, Jeune = false;
+    int NbrPoint = 0;
+};
+std::optional<int> CodeEleveurParNom(dao::Database& db, const QString& nom);
+bool RaceExiste(dao::Database& db, const QString& code);
+// The breeder's cages by decreasing points: all (Cumul), of a race group (TypeRace) or of a race.
+std::vector<CageDetail> DetailEleveur(dao::Database& db, int codeEle, Vue vue, const QString& code);
+
+} // namespace VolyraAwards

@@ -1,0 +1,60 @@
+#pragma once
+// Award entry: the award list of the window, the cage list of each mode, the save of one cage's
+// award with the breeder's prize money, and the exclusion of awarded cages from the sale.
+#include "platform/dao/dao.h"
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace VolyraAwards {
+
+// An award offered in the list: RecompenseV3 rows not retired, in number order.
+struct RecompenseOfferte {
+    int NRec = 0;
+    QString NomRec;
+    dao::Currency Montant;
+};
+struct ListeRecompenses {
+    std::vector<RecompenseOfferte> offertes;
+    // "12\t" per award without code or name (left out of the list).
+    QString malEnregistrees;
+};
+ListeRecompenses LitListeRecompenses(dao::Database& db);
+
+// One cage of the list: numbered cages whose header, race and breeder exist.
+struct CageSaisie {
+    long NCage = 0;
+    int NRec = 0; // 0 for none (Null or 0)
+    bool ChampionEC = false;
+    int CodeEle = 0;
+    int CodeJuge = 0;
+    QString Animal, Eleveur;
+    QString Juge; // the judge's name, empty for none
+};
+// The cages from number `aPartirDe` on, by number; only those without award when `sansRecompense`.
+std::vector<CageSaisie> ListeCages(dao::Database& db, bool sansRecompense, long aPartirDe);
+// The cage of that number as it stands now, none when it is not in the list.
+std::optional<CageSaisie> LitCageSaisie(dao::Database& db, long ncage);
+
+// "RechercheRecompense NRec=<n>" logged; false when a number other than 0 is not an award.
+bool RechercheRecompense(dao::Database& db, int nrec);
+
+struct SaisieRecompense {
+    long NCage = 0;
+    int NRec = 0; // 0 removes the award
+    bool ChampionEC = false;
+};
+// Writes the cage's award and mark and the breeder's prize money in one transaction. The prize
+// money is the sum of the amounts of the awards his cages hold now, so a total read earlier,
+// another station's save or an award retired since never leaves it wrong. Empty once saved,
+// else the message: the cage missing writes nothing; the header missing keeps the cage's award.
+QString EnregistreRecompense(dao::Database& db, const SaisieRecompense& s);
+// The breeder's prize money as his cages' awards give it (Null amounts as 0).
+dao::Currency PrixEleveur(dao::Database& db, int codeEle);
+
+// "&Eliminer": the cages holding one of these awards, offered for sale and not sold, lose their
+// asking and buyer's prices, all in one transaction. The number of cages changed.
+int EliminePrixVente(dao::Database& db, const std::vector<int>& recompenses);
+
+} // namespace VolyraAwards

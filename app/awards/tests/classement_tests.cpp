@@ -1,0 +1,120 @@
+// The ranking of the points competition: the criteria of a couple, the means, the breeder
+// totals, and the run on the show.
+#include "app/awards/classement.h"
+#include "app/awards/tests/fixture.h"
+
+namespace awards_test {
+namespace {
+
+using namespace VolyraAwards;
+
+Limites Categorie1(int race, int jeune) {
+    Limites l;
+    l.race[1] = race;
+    l.jeune[1] = jeune;
+    l.adulte[1] = race - jeune;
+    return l;
+}
+
+// Breeder 12's five cages of race 101001: 10 adult entered, 9 young, 8 young entered,
+// 7 adult entered, 6 adult.
+std::vector<CagePoints> CinqCages() {
+    return {{12, "101001", 10, false, true},
+            {12, "101001", 9, true, false},
+            {12, "101001", 8, true, true},
+            {12, "101001", 7, false, true},
+            {12, "101001", 6, false, false}};
+}
+
+TEST(Classement, LExempleDesSeptCriteres) {
+    const auto r = CalculeCouples(CinqCages(), Categorie1(3, 1), {1, 2, 3, 4, 5}, 2);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].valeurs[0], 25);
+    EXPECT_EQ(r[0].valeurs[1], 27);
+    EXPECT_EQ(r[0].valeurs[2], 40);
+    EXPECT_DOUBLE_EQ(*r[0].valeurs[3], 8.00);
+    EXPECT_EQ(r[0].valeurs[4], 26);
+    const auto m = CalculeCouples(CinqCages(), Categorie1(3, 1), {6, 7}, 2);
+    EXPECT_DOUBLE_EQ(*m[0].valeurs[0], 8.33);
+    EXPECT_DOUBLE_EQ(*m[0].valeurs[1], 9.00);
+    EXPECT_FALSE(m[0].valeurs[2]);
+}
+
+TEST(Classement, LimitesNullesEtChoixVide) {
+    // No limits: criterion 2 is 0, criterion 5 counts nothing, criterion 7 stays empty;
+    // nothing entered: criterion 1 and 6 are 0, not empty.
+    std::vector<CagePoints> c{{1, "110101", 5, false, false}, {1, "110101", 0, false, true}};
+    const auto r = CalculeCouples(c, Limites{}, {2, 5, 7, 1, 6}, 2);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].valeurs[0], 0);
+    EXPECT_EQ(r[0].valeurs[1], 0);
+    EXPECT_FALSE(r[0].valeurs[2]);
+    EXPECT_EQ(r[0].valeurs[3], 0);
+    EXPECT_EQ(r[0].valeurs[4], 0);
+}
+
+TEST(Classement, ArrondiDesMoyennes) {
+    struct Cas {
+        double v;
+        int d;
+        double attendu;
+    };
+    for (const Cas& c : std::vector<Cas>{{8.5, 0, 9},
+                                         {8.333, 0, 8},
+                                         {8.333, 2, 8.33},
+                                         {25.0 / 3, 2, 8.33},
+                                         {8.125, 2, 8.13},
+                                         {7.5, 0, 8}})
+        EXPECT_DOUBLE_EQ(ArrondiMoyenne(c.v, c.d), c.attendu) << c.v << " " << c.d;
+    // A mean of 8.5 (17 points over two cages) at 0 decimals.
+    const auto r =
+        CalculeCouples({{1, "110101", 9, false, false}, {1, "110101", 8, false, false}}, Limites{}, {4}, 0);
+    EXPECT_DOUBLE_EQ(*r[0].valeurs[0], 9);
+}
+
+TEST(Classement, CumulDesMeilleuresCages) {
+    std::vector<CagePoints> c{{1, "110101", 10}, {1, "120202", 9}, {1, "110101", 8}, {1, "110101", 7},
+                              {1, "110101", 6},  {2, "110101", 4}, {2, "110101", 0}};
+    EXPECT_EQ(CumulEleveurs(c, 4), (std::map<int, int>{{1, 34}, {2, 4}}));
+    EXPECT_EQ(CumulEleveurs(c, 0), (std::map<int, int>{{1, 0}, {2, 0}}));
+}
+
+TEST_F(Recompenses, LeClassementSurLaShow) {
+    testkit::AjouteEleveur(db, {.code = 12});
+    testkit::AjouteInscription(db, {.code = 12});
+    testkit::AjouteRace(db, {.code = "101001"});
+    long n = 1;
+    for (const CagePoints& c : CinqCages())
+        testkit::AjouteCage(
+            db,
+            {.ele = 12, .race = "101001", .ncage = qlonglong(n++), .jeune = c.Jeune, .nbrPoint = c.NbrPoint});
+    sql("UPDATE InsDet SET PrtGpe = -1 WHERE NbrPoint IN (10, 8, 7)");
+    sql("UPDATE InsEnt SET NbrPoint = 50 WHERE CodeEle = 2");
+    testkit::Insere(db, "GpeRes", {{"CodeEle", 2}, {"CodeAni", "110101"}, {"Nbr1", 3}});
+    ModVOLYRA::EcritTables("AV", "GPE", "Avancement GPE 0 = Rien", 1, false);
+    ParametresClassement p{{2, 5, 6}, 2, 4, Categorie1(3, 1)};
+    EXPECT_EQ(LanceClassement(db, p), IssueClassement::Fait);
+    dao::Recordset rs = db.OpenRecordset("SELECT * FROM GpeRes", dao::dbOpenSnapshot);
+    ASSERT_FALSE(rs.Eof());
+    EXPECT_EQ(rs.Value("CodeEle").toInt(), 12);
+    EXPECT_FLOAT_EQ(rs.Value("Nbr1").toFloat(), 27);
+    EXPECT_FLOAT_EQ(rs.Value("Nbr2").toFloat(), 26);
+    EXPECT_FLOAT_EQ(rs.Value("Nbr3").toFloat(), 8.33f);
+    EXPECT_TRUE(rs.Value("Nbr4").isNull());
+    EXPECT_FLOAT_EQ(rs.Value("Nbr5").toFloat(), 0);
+    rs.MoveNext();
+    EXPECT_TRUE(rs.Eof());
+    rs.Close();
+    EXPECT_EQ(db.Scalar("SELECT NbrPoint FROM InsEnt WHERE CodeEle = 12").toInt(), 34);
+    EXPECT_EQ(db.Scalar("SELECT NbrPoint FROM InsEnt WHERE CodeEle = 2").toInt(), 0);
+    EXPECT_EQ(ligne(path, "AV", "GPE", "Nbr").toInt(), 2);
+
+    // Run again after the points were cleared: no cage, GpeRes empty, the rest untouched.
+    sql("UPDATE InsDet SET NbrPoint = 0");
+    EXPECT_EQ(LanceClassement(db, p), IssueClassement::AucuneCage);
+    EXPECT_EQ(compte("GpeRes"), 0);
+    EXPECT_EQ(db.Scalar("SELECT NbrPoint FROM InsEnt WHERE CodeEle = 12").toInt(), 34);
+}
+
+} // namespace
+} // namespace awards_test

@@ -1,0 +1,79 @@
+// The points table: cell colours, tab captions, the points of a cage and their assignment.
+#include "app/awards/points.h"
+#include "app/awards/tests/fixture.h"
+
+namespace awards_test {
+namespace {
+
+using namespace VolyraAwards;
+
+TEST(PointsTable, CouleursDesCases) {
+    struct Cas {
+        QString cellule, tous;
+        CouleurCase attendue;
+    };
+    for (const Cas& c : std::vector<Cas>{{"", "5", CouleurCase::Normale},
+                                         {"", "", CouleurCase::Normale},
+                                         {"5", "5", CouleurCase::Egal},
+                                         {"5", "6", CouleurCase::Different},
+                                         {"5", "", CouleurCase::Different}})
+        EXPECT_EQ(CouleurDe(c.cellule, c.tous), c.attendue)
+            << c.cellule.toStdString() << "/" << c.tous.toStdString();
+}
+
+TEST(PointsTable, LegendesDesOnglets) {
+    EXPECT_EQ(LegendeOnglet(3, 12), "3 (12)");
+    EXPECT_EQ(LegendeOnglet(10, 40), "Tous (40)");
+    EXPECT_EQ(LegendeOnglet(10, 0), "Tous");
+    EXPECT_EQ(LegendeOnglet(4, 0), "4");
+    EXPECT_EQ(LigneNonTrouvee({9, "2", " ", 5}), "Récompense:9 Type cage:2 Catégorie:  non trouvé");
+}
+
+TEST(PointsTable, PointsDUneCage) {
+    const TablePoints t =
+        TableDePoints({{1, "A", "1", 8}, {1, "A", " ", 12}, {2, "A", " ", 6}, {3, "B", "1", 4}});
+    struct Cas {
+        QVariant nrec;
+        QString type, ani;
+        int attendus;
+    };
+    for (const Cas& c : std::vector<Cas>{
+             {1, "A", "110101", 8},  // the category row beats a higher all-races row
+             {1, "A", "710101", 12}, // no row of category 7: all races
+             {2, "A", "110101", 6},  // only an all-races row
+             {3, "A", "110101", 0},  // rows for other cage types only
+             {QVariant(), "A", "110101", 0},
+             {0, "A", "110101", 0},
+         })
+        EXPECT_EQ(PointsCage(t, c.nrec, c.type, c.ani), c.attendus)
+            << c.nrec.toString().toStdString() << " " << c.ani.toStdString();
+}
+
+TEST_F(Recompenses, AffectationDesPointsEtEditionDeLaTable) {
+    EcritPoints(db, 1, {"1"}, " ", 5);
+    EcritPoints(db, 2, {"1"}, "1", 9);
+    EcritPoints(db, 2, {"1"}, " ", 3);
+    EcritPoints(db, 2, {"1"}, "1", 11); // replaced
+    cage(1, 1, 1);
+    cage(1, 2, 2);
+    cage(2, 3, 2, "120202");
+    cage(2, 4);
+    sql("UPDATE InsDet SET NbrPoint = 77 WHERE NCage = 4");
+    ModVOLYRA::EcritTables("AV", "GPE", "Avancement GPE 0 = Rien", 0, false);
+    std::vector<std::pair<int, int>> vu;
+    EXPECT_EQ(AffectePoints(db, [&](int f, int t) { vu.push_back({f, t}); }), 4);
+    EXPECT_EQ(vu.back(), std::make_pair(4, 4));
+    std::vector<int> points;
+    for (long n = 1; n <= 4; ++n) points.push_back(champ(n, "NbrPoint").toInt());
+    EXPECT_EQ(points, (std::vector<int>{5, 11, 11, 0}));
+    EXPECT_EQ(ligne(path, "AV", "GPE", "Nbr").toInt(), 1);
+
+    SupprimePoints(db, 2, {"1"}, "1");
+    EffacePointsCategorie(db, "1");
+    EXPECT_EQ(compte("ParamPoint"), 2);
+    EffacePoints(db);
+    EXPECT_EQ(compte("ParamPoint"), 0);
+}
+
+} // namespace
+} // namespace awards_test

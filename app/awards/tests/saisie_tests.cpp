@@ -1,0 +1,208 @@
+// Award entry and honour prizes on a small show: the lists, the save with the prize money, the
+// exclusion from the sale, and two stations saving awards of one breeder at once.
+#include "app/awards/prixhonneur.h"
+#include "app/awards/saisie.h"
+#include "app/awards/tests/fixture.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace awards_test {
+namespace {
+
+using namespace VolyraAwards;
+
+TEST_F(Recompenses, LaListeOffreLesRecompensesNonRetireesEtSignaleLesMalEnregistrees) {
+    sql("INSERT INTO RecompenseV3 (NRec, CodeRec, NomRec, Montant, ASupprimer) VALUES (7, NULL, 'Sans code', "
+        "1, 0)");
+    const ListeRecompenses l = LitListeRecompenses(db);
+    std::vector<int> numeros;
+    for (const auto& r : l.offertes) numeros.push_back(r.NRec);
+    EXPECT_EQ(numeros, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(l.offertes[1].Montant, dao::Currency::fromInt(15));
+    EXPECT_EQ(l.malEnregistrees, "7\t");
+}
+
+TEST_F(Recompenses, LaListeSansRecompenseCommenceALaCageDonnee) {
+    cage(1, 1);
+    cage(1, 2, 0);
+    cage(2, 3, 1);
+    cage(2, 4);
+    cage(1, 5, 0);
+    std::vector<long> sans;
+    for (const CageSaisie& c : ListeCages(db, true, 2)) sans.push_back(c.NCage);
+    EXPECT_EQ(sans, (std::vector<long>{2, 4, 5}));
+    const auto toutes = ListeCages(db, false, 3);
+    ASSERT_EQ(toutes.size(), 3u);
+    EXPECT_EQ(toutes[0].NCage, 3);
+    EXPECT_EQ(toutes[0].NRec, 1);
+    EXPECT_EQ(toutes[0].Eleveur, "Eleveur 2");
+    // A cage whose breeder has no registration header is not in the list.
+    testkit::AjouteEleveur(db, {.code = 3});
+    cage(3, 6);
+    EXPECT_EQ(ListeCages(db, false, 6).size(), 0u);
+}
+
+TEST_F(Recompenses, LePrixSuitLaRecompenseEtEffacerLeRetire) {
+    cage(1, 1);
+    cage(1, 2, 2);
+    sql("UPDATE InsEnt SET Recompense = 15 WHERE CodeEle = 1");
+    EXPECT_EQ(EnregistreRecompense(db, {1, 1, false}), "");
+    EXPECT_DOUBLE_EQ(prix(1), 25);
+    EXPECT_EQ(EnregistreRecompense(db, {1, 2, false}), ""); // 10 to 15 adds 5
+    EXPECT_DOUBLE_EQ(prix(1), 30);
+    EXPECT_EQ(EnregistreRecompense(db, {1, 3, false}), ""); // same amount
+    EXPECT_DOUBLE_EQ(prix(1), 30);
+    EXPECT_EQ(EnregistreRecompense(db, {1, 0, false}), ""); // "&Effacer"
+    EXPECT_DOUBLE_EQ(prix(1), 15);
+    EXPECT_EQ(champ(1, "NRec").toInt(), 0);
+    EXPECT_DOUBLE_EQ(prix(2), 0);
+}
+
+TEST_F(Recompenses, ChampionECSeulNeChangePasLArgent) {
+    cage(1, 1, 2);
+    sql("UPDATE InsEnt SET Recompense = 15 WHERE CodeEle = 1");
+    EXPECT_EQ(EnregistreRecompense(db, {1, 2, true}), "");
+    EXPECT_EQ(champ(1, "ChampionEC").toString(), "EC");
+    EXPECT_DOUBLE_EQ(prix(1), 15);
+    EXPECT_EQ(EnregistreRecompense(db, {1, 2, false}), "");
+    EXPECT_EQ(champ(1, "ChampionEC").toString(), "");
+    EXPECT_FALSE(champ(1, "ChampionEC").isNull());
+    EXPECT_DOUBLE_EQ(prix(1), 15);
+}
+
+// The total comes from the cages, not from what was read: a wrong stored total, a retired award
+// still held and a cage without amount all end right.
+TEST_F(Recompenses, LePrixEstLaSommeDesCagesQuelQueSoitLeTotalLu) {
+    cage(1, 1, 4); // retired award worth 20, still held
+    cage(1, 2);
+    sql("INSERT INTO RecompenseV3 (NRec, CodeRec, NomRec, Montant, ASupprimer) VALUES (8, 'SM', 'Sans "
+        "montant', "
+        "NULL, 0)");
+    sql("UPDATE InsEnt SET Recompense = 999 WHERE CodeEle = 1");
+    EXPECT_EQ(EnregistreRecompense(db, {2, 8, false}), "");
+    EXPECT_DOUBLE_EQ(prix(1), 20);
+    EXPECT_EQ(EnregistreRecompense(db, {1, 1, false}), "");
+    EXPECT_DOUBLE_EQ(prix(1), 10);
+}
+
+TEST_F(Recompenses, UneLigneDisparueEstSignalee) {
+    EXPECT_EQ(EnregistreRecompense(db, {42, 1, false}), "InsDet non trouvé pour la cage 42");
+    testkit::AjouteEleveur(db, {.code = 3});
+    cage(3, 7);
+    EXPECT_EQ(EnregistreRecompense(db, {7, 1, false}), "InsEnt non trouvé pour l éleveur 3");
+    EXPECT_EQ(champ(7, "NRec").toInt(), 1);
+}
+
+TEST_F(Recompenses, EliminerNeVideQueLesCagesNonVendues) {
+    const auto prixVente = [&](long n, double prv, bool vendu) {
+        sql("UPDATE InsDet SET PrV = ?, Pve = ?, Vendu = ? WHERE NCage = ?", {prv, prv, vendu, qlonglong(n)});
+    };
+    cage(1, 1, 1);
+    cage(1, 2, 1);
+    cage(2, 3, 2);
+    cage(2, 4, 3);
+    prixVente(1, 12, false);
+    prixVente(2, 12, true);
+    prixVente(3, 8, false);
+    prixVente(4, 9, false);
+    EXPECT_EQ(EliminePrixVente(db, {1, 2}), 2);
+    EXPECT_DOUBLE_EQ(argent(champ(1, "PrV")), 0);
+    EXPECT_DOUBLE_EQ(argent(champ(1, "Pve")), 0);
+    EXPECT_DOUBLE_EQ(argent(champ(2, "PrV")), 12); // sold
+    EXPECT_DOUBLE_EQ(argent(champ(3, "PrV")), 0);
+    EXPECT_DOUBLE_EQ(argent(champ(4, "PrV")), 9); // award not ticked
+}
+
+TEST_F(Recompenses, RechercheRecompenseJournaliseEtSignaleUnNumeroInconnu) {
+    EXPECT_TRUE(RechercheRecompense(db, 0));
+    EXPECT_TRUE(RechercheRecompense(db, 2));
+    EXPECT_FALSE(RechercheRecompense(db, 99));
+    EXPECT_TRUE(log().contains("RechercheRecompense NRec=99"));
+}
+
+// Two stations, the other one a child process, save the awards of one breeder's two cages at
+// once, each many times: his prize money is the sum of both, whatever the interleaving.
+TEST_F(Recompenses, DeuxPostesSurLesDeuxCagesDUnEleveur) {
+    cage(1, 1);
+    cage(1, 2);
+    ModVOLYRA::RsTables.Close();
+    db.Close();
+    dao::DBEngine::SetBusyTimeout(20000);
+    const auto poste = [&](long ncage, int rec) {
+        dao::Database d = dao::DBEngine::OpenDatabase(path);
+        for (int i = 0; i < 40; ++i) {
+            if (!EnregistreRecompense(d, {ncage, i % 2 ? 0 : rec, false}).isEmpty()) return false;
+        }
+        return EnregistreRecompense(d, {ncage, rec, false}).isEmpty();
+    };
+    const pid_t fils = ::fork();
+    if (fils == 0) {
+        bool ok = false;
+        try {
+            ok = poste(2, 2);
+        } catch (...) {}
+        ::_exit(ok ? 0 : 1);
+    }
+    ASSERT_GT(fils, 0);
+    EXPECT_TRUE(poste(1, 1));
+    int etat = 0;
+    ASSERT_EQ(::waitpid(fils, &etat, 0), fils);
+    EXPECT_TRUE(WIFEXITED(etat) && WEXITSTATUS(etat) == 0);
+    ouvre(path);
+    EXPECT_DOUBLE_EQ(prix(1), 25);
+}
+
+// ---- honour prizes
+
+class PrixHonneur : public Recompenses {
+protected:
+    void SetUp() override {
+        Recompenses::SetUp();
+        for (int n = 1; n <= 7; ++n)
+            testkit::Insere(db, "PrixH",
+                            {{"NumeroPH", n},
+                             {"CodePH", n == 5 ? QString("C%1") : QString("C") + QString::number(n)},
+                             {"NomPH", QString("Prix ") + QString::number(n)},
+                             {"Fait", false}});
+        testkit::Insere(db, "PrixH",
+                        {{"NumeroPH", 8}, {"CodePH", "D1"}, {"NomPH", "Prix D"}, {"Fait", false}});
+        cage(1, 12);
+        cage(2, 15);
+    }
+    std::vector<int> offerts(const QString& debut, long ncage) {
+        std::vector<int> v;
+        for (const PrixOffert& p : CherchePrix(db, debut, ncage))
+            v.push_back(p.NumeroPH * (p.DeLaCage ? -1 : 1));
+        return v;
+    }
+    bool fait(int n) { return db.Scalar("SELECT Fait FROM PrixH WHERE NumeroPH = ?", {n}).toBool(); }
+};
+
+TEST_F(PrixHonneur, LesPrixDUneAutreCageNeSontPasOfferts) {
+    EXPECT_EQ(EnregistrePrixHonneur(db, 12, 3), "");
+    EXPECT_EQ(offerts("c", 15), (std::vector<int>{1, 2, 4, 5, 6, 7}));
+    EXPECT_EQ(offerts("C", 12), (std::vector<int>{1, 2, -3, 4, 5, 6, 7}));
+    EXPECT_EQ(offerts("", 15), (std::vector<int>{1, 2, 4, 5, 6, 7, 8}));
+    // The typed text is taken literally: "%" matches only itself.
+    EXPECT_EQ(offerts("C%", 15), (std::vector<int>{5}));
+}
+
+TEST_F(PrixHonneur, ChangerRetirerEtRefuserUnPrixDejaDonne) {
+    EXPECT_EQ(EnregistrePrixHonneur(db, 12, 3), "");
+    EXPECT_TRUE(fait(3));
+    EXPECT_EQ(EnregistrePrixHonneur(db, 12, 7), "");
+    EXPECT_EQ(champ(12, "NumeroPH").toInt(), 7);
+    EXPECT_FALSE(fait(3));
+    EXPECT_TRUE(fait(7));
+    EXPECT_EQ(EnregistrePrixHonneur(db, 15, 7), "Ce prix d'honneur est déjà attribué à la cage 12");
+    EXPECT_EQ(champ(15, "NumeroPH").toInt(), 0);
+    EXPECT_EQ(EnregistrePrixHonneur(db, 12, 0), "");
+    EXPECT_EQ(champ(12, "NumeroPH").toInt(), 0);
+    EXPECT_FALSE(fait(7));
+    EXPECT_EQ(EnregistrePrixHonneur(db, 99, 2), ""); // no such cage: nothing written
+    EXPECT_FALSE(fait(2));
+}
+
+} // namespace
+} // namespace awards_test

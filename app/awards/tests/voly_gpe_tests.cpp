@@ -1,0 +1,225 @@
+// The points-competition window and the points table offscreen: the load and its buttons, the
+// choice of criteria, the points per cage, the ranking and its results, the awards per breeder,
+// the breeder detail, the collections, and the points table's colours, counts and entry.
+#include "app/awards/frmpoint.h"
+#include "app/awards/tests/fixture.h"
+#include "app/awards/voly_gpe.h"
+#include "platform/ui/barreetat.h"
+#include "platform/ui/forme.h"
+#include "platform/ui/grilleflex.h"
+#include "platform/ui/tests/legendes.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTabWidget>
+
+namespace awards_test {
+namespace {
+
+class FenetreGPE : public Recompenses {
+protected:
+    void SetUp() override {
+        Recompenses::SetUp();
+        testkit::AjouteTypeCage(db, {.code = "2", .nom = "Double"});
+        sql("UPDATE Eleveur SET Nom = 'DUPONT Jean' WHERE CodeEle = 1");
+        sql("UPDATE Eleveur SET Nom = 'MARTIN Paul' WHERE CodeEle = 2");
+        const auto c = [&](int ele, long n, int rec, bool prt) {
+            testkit::AjouteCage(db, {.ele = ele, .ncage = qlonglong(n), .nrec = rec});
+            sql("UPDATE InsDet SET PrtGpe = ? WHERE NCage = ?", {prt, qlonglong(n)});
+        };
+        c(1, 1, 1, true);
+        c(1, 2, 2, true);
+        c(2, 3, 2, false);
+        sql("INSERT INTO ParamPoint (NRec, TypeCage, Cat, Nbr) VALUES (1, '1', ' ', 90), (2, '1', ' ', 95), "
+            "(2, '1', '1', 95), (1, '1', '1', 80)");
+    }
+    static void choisit(Voly_GPE& w, const QString& debut) {
+        for (int i = 0; i < w.List1->count(); ++i)
+            if (w.List1->item(i)->text().startsWith(debut)) {
+                w.List1->setCurrentRow(i);
+                w.List1_Click();
+                return;
+            }
+        FAIL() << debut.toStdString();
+    }
+    static void legendes(const QWidget& w) { EXPECT_EQ(ui::test::LegendesCoupees(&w), QStringList()); }
+};
+
+TEST_F(FenetreGPE, OuvertureSansChoixPuisPointsClassementEtResultats) {
+    Voly_GPE w;
+    w.resize(ui::Pixels(12000), ui::Pixels(9000));
+    w.show();
+    EXPECT_EQ(testkit::Textes(*w.List1), VolyraAwards::CaptionsCriteres());
+    EXPECT_EQ(w.List2->count(), 0);
+    EXPECT_FALSE(w.CmdLancer->isVisible());
+    EXPECT_FALSE(w.CmdAffiche->isVisible());
+    EXPECT_EQ(ligne(path, "AV", "GPE", "Nbr").toInt(), 0);
+    legendes(w);
+
+    w.CmdAffec->click();
+    EXPECT_EQ(champ(1, "NbrPoint").toInt(), 80);
+    EXPECT_EQ(champ(3, "NbrPoint").toInt(), 95);
+    EXPECT_EQ(ligne(path, "AV", "GPE", "Nbr").toInt(), 1);
+    EXPECT_TRUE(w.CmdLancer->isVisible());
+
+    w.CmdLancer->click();
+    EXPECT_EQ(boites().last(), "Aucun choix");
+    for (const char* c : {"3", "1", "2", "4", "5"}) choisit(w, c);
+    choisit(w, "6");
+    EXPECT_EQ(boites().last(), "Liste complete (maxi 5)");
+    w.List2->setCurrentRow(4);
+    w.List2_Click(); // "5" back at the end of the possible list
+    EXPECT_EQ(w.List1->item(w.List1->count() - 1)->text().left(1), "5");
+    w.TxtMax->setText("1");
+    w.CmdLancer->click();
+    EXPECT_EQ(ligne(path, "GP", "1", "Txt").toString().left(1), "3");
+    EXPECT_EQ(ligne(path, "GP", "1", "Nbr").toInt(), 2);
+    EXPECT_EQ(ligne(path, "GP", "5", "Nbr").toInt(), 1);
+    EXPECT_EQ(ligne(path, "AV", "GPE", "Nbr").toInt(), 2);
+    ASSERT_TRUE(w.Frame3->isVisible());
+    EXPECT_EQ(w.Frame3->title(), QString::fromUtf8("Résultat 2 lignes"));
+    // Breeder 1 (175 points) before breeder 2 (95); criteria 3, 1, 2, 4; then one column per award.
+    EXPECT_EQ(w.GridG->TextMatrix(1, ResEleveur), "DUPONT Jean");
+    EXPECT_EQ(w.GridG->TextMatrix(1, ResPremierCritere), "175");
+    EXPECT_EQ(w.GridG->TextMatrix(2, ResPremierCritere + 1), ""); // nothing entered: 0 shows empty
+    EXPECT_EQ(w.GridG->TextMatrix(0, 8), "TB");
+    EXPECT_EQ(w.GridG->TextMatrix(1, 8), "1");
+    EXPECT_EQ(w.GridG->TextMatrix(1, 9), "1");
+    EXPECT_EQ(db.Scalar("SELECT NbrPoint FROM InsEnt WHERE CodeEle = 1").toInt(), 95); // best cage only
+    legendes(w);
+    // The display leaves the clipboard to the user; the copy puts the grid there.
+    QApplication::clipboard()->setText("garde");
+    w.CmdAnn3->click();
+    w.CmdAffiche->click();
+    EXPECT_EQ(QApplication::clipboard()->text(), "garde");
+    w.CmdSelec->click();
+    EXPECT_TRUE(QApplication::clipboard()->text().startsWith("\tSociété\tEleveur\tAnimal\t3\t1\t2\t4\t"));
+    EXPECT_EQ(boites().last(), QString::fromUtf8("Sélection copier dans le presse papier"));
+
+    // The breeder detail of the first line.
+    w.GridG->SetRow(1);
+    w.GridG->SetRowSel(1);
+    w.GridG_DblClick();
+    ASSERT_TRUE(w.Frame5->isVisible());
+    EXPECT_EQ(w.Frame5->title(), "DUPONT Jean");
+    EXPECT_EQ(testkit::Colonne(*w.GridE, DetPoint), (QStringList{"95", "80"}));
+    EXPECT_EQ(w.LblRes[0]->text(), "Nombre Maxi race 1 = 3 ou 2 adultes et 1 jeunes");
+    legendes(w);
+    // Ctrl+C copies the selected cells of the detail, the whole grid of the results.
+    w.GridE->SetRow(1);
+    w.GridE->SetCol(0);
+    w.GridE->SetRowSel(2);
+    w.GridE->SetColSel(2);
+    QKeyEvent copie(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier, "\x03");
+    QApplication::sendEvent(w.GridE, &copie);
+    EXPECT_EQ(QApplication::clipboard()->text(), "2\tRace 110101\tEX\r1\tRace 110101\tTB");
+    w.Cmd5Fermer->click();
+    QApplication::sendEvent(w.GridG, &copie);
+    EXPECT_TRUE(QApplication::clipboard()->text().startsWith("\tSociété\tEleveur\t"));
+    w.CmdAnn3->click();
+    EXPECT_EQ(ini("GPE_Largeur0"), "3000");
+    EXPECT_EQ(ini("GPE_Largeur2"), "500");
+    EXPECT_FALSE(w.Frame3->isVisible());
+}
+
+TEST_F(FenetreGPE, CumulEnDixiemesEtRecompensesParEleveur) {
+    ModVOLYRA::EcritTables("PM", "GPEDIV10", "Divise les points GPE par 10", 0, true);
+    sql("UPDATE InsEnt SET NbrPoint = 125 WHERE CodeEle = 2");
+    Voly_GPE w;
+    w.show();
+    EXPECT_TRUE(w.DivisePar10);
+    w.OptTri[3]->click();
+    w.CmdAffiche->setVisible(true);
+    w.CmdAffiche->click();
+    EXPECT_EQ(w.GridG->TextMatrix(1, 3), QString("12") + QLocale().decimalPoint() + "5");
+    w.CmdAnn3->click();
+    EXPECT_EQ(ini("GPE_Largeur0"), "ABSENT"); // view 3 stores no width
+
+    w.CmdLstRec->click();
+    EXPECT_EQ(w.Frame3->title(), QString::fromUtf8("Récompense par Eleveur"));
+    EXPECT_EQ(testkit::Ligne(*w.GridG, 0).mid(0, 3), (QStringList{"Eleveur", "TB", "EX"}));
+    EXPECT_EQ(testkit::Ligne(*w.GridG, 1).mid(0, 3), (QStringList{"DUPONT Jean", "1", "1"}));
+    EXPECT_EQ(testkit::Ligne(*w.GridG, 2).mid(0, 3), (QStringList{"MARTIN Paul", "", "1"}));
+    w.CmdAnn3->click();
+    w.ChkOnlyGPE->setChecked(true);
+    sql("UPDATE InsDet SET PrtGpe = 0");
+    w.CmdLstRec->click();
+    EXPECT_EQ(boites().last(), QString::fromUtf8("Aucune récompense particpant au GPE"));
+}
+
+TEST_F(FenetreGPE, CollectionsDepuisLaFenetre) {
+    ModVOLYRA::CtrlCollec = true;
+    sql("UPDATE InsDet SET NCollec = 1, NbrPoint = 30");
+    Voly_GPE w;
+    w.show();
+    ASSERT_TRUE(w.CmdCalcul->isVisible());
+    w.ChkEM->setChecked(true);
+    w.CmdCalcul->click();
+    EXPECT_EQ(compte("Collections"), 2);
+    EXPECT_EQ(compte("Collections", "ChampionEM = 'CH' AND CodeEle = 1"), 1); // 60 points over 2 cages
+    EXPECT_TRUE(ligne(path, "AV", "PCOLLEC", "On").toBool());
+}
+
+TEST_F(FenetreGPE, TableDesPointsCouleursComptesEtSaisie) {
+    frmPoint f;
+    f.show();
+    EXPECT_EQ(f.Tab1->currentIndex(), 10);
+    EXPECT_FALSE(f.CmdClearEC->isEnabled());
+    EXPECT_EQ(f.Tab1->tabText(10), "Tous (2)");
+    EXPECT_EQ(f.Tab1->tabText(1), "1 (2)");
+    EXPECT_EQ(f.Tab1->tabText(2), "2");
+    EXPECT_EQ(f.LblCat[1]->text(), QString::fromUtf8("Catégorie 1"));
+    EXPECT_FALSE(f.Grid[2]->isVisibleTo(&f)); // no category 2
+    legendes(f);
+    // Award 2 equals its all-races value (light red), award 1 differs (light yellow).
+    ui::GrilleFlex* g = f.Grid[1];
+    const auto fond = [&](int r, int c) {
+        g->SetRow(r);
+        g->SetCol(c);
+        return g->CellBackColor();
+    };
+    EXPECT_EQ(fond(2, 2), frmPoint::CouleurEgal);
+    EXPECT_EQ(fond(1, 2), frmPoint::CouleurDifferent);
+    // Enter 7 points for award 3, cage type 2, category 1.
+    f.Tab1->setCurrentIndex(1);
+    g->SetRow(3);
+    g->SetCol(3);
+    g->SetColSel(3);
+    f.Grid_DblClick(1);
+    ASSERT_TRUE(f.Frame1->isVisible());
+    EXPECT_EQ(f.Frame1->title(), QString::fromUtf8("Création"));
+    legendes(f);
+    f.CmdOK_Click();
+    EXPECT_EQ(boites().last(), QString::fromUtf8("Nombre de point doit être > 0"));
+    f.TxtNbr->setText("7");
+    f.CmdOK_Click();
+    EXPECT_FALSE(f.Frame1->isVisible());
+    EXPECT_EQ(db.Scalar("SELECT Nbr FROM ParamPoint WHERE NRec = 3 AND TypeCage = '2' AND Cat = '1'").toInt(),
+              7);
+    EXPECT_EQ(f.Tab1->tabText(1), "1 (3)");
+    // "Afficher Points Tous" fills nothing new here but counts nothing either; clearing the grid
+    // removes category 1 only.
+    f.CmdAdd_Click();
+    EXPECT_EQ(f.Tab1->tabText(1), "1 (3)");
+    dialogs.Answer(ui::vbYes);
+    f.CmdClearEC_Click();
+    EXPECT_EQ(compte("ParamPoint", "Cat = '1'"), 0);
+    EXPECT_EQ(compte("ParamPoint"), 2);
+    EXPECT_EQ(f.Tab1->tabText(1), "1");
+    f.CmdAdd_Click();
+    EXPECT_EQ(fond(1, 2), frmPoint::CouleurTous);
+    EXPECT_EQ(g->TextMatrix(1, 2), "90");
+    EXPECT_EQ(f.Tab1->tabText(1), "1");
+}
+
+} // namespace
+} // namespace awards_test

@@ -1,0 +1,173 @@
+// The award window and the honour-prize window offscreen: entry cage after cage, the modes, the
+// exclusion from the sale and the honour prize of a cage, with their captions in each state.
+#include "app/awards/frmph.h"
+#include "app/awards/tests/fixture.h"
+#include "app/awards/voly_rec.h"
+#include "platform/ui/barreetat.h"
+#include "platform/ui/tests/legendes.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace awards_test {
+namespace {
+
+class FenetreRec : public Recompenses {
+protected:
+    void SetUp() override {
+        Recompenses::SetUp();
+        cage(1, 1);
+        cage(1, 2, 2);
+        cage(2, 3, 0);
+    }
+    static QListWidgetItem* entree(QListWidget* l, const QString& texte) {
+        for (int i = 0; i < l->count(); ++i)
+            if (l->item(i)->text() == texte) return l->item(i);
+        return nullptr;
+    }
+    static void clique(QListWidget* l, const QString& texte) {
+        QListWidgetItem* i = entree(l, texte);
+        ASSERT_NE(i, nullptr);
+        emit l->itemClicked(i);
+    }
+    static void lit(Voly_Rec& w, const QString& n) {
+        w.TxtCage->setText(n);
+        w.LectureUn();
+    }
+    static void legendes(const QWidget& w) { EXPECT_EQ(ui::test::LegendesCoupees(&w), QStringList()); }
+};
+
+TEST_F(FenetreRec, SaisieCageApresCageAvecLArgentDeLEleveur) {
+    Voly_Rec w;
+    w.show();
+    EXPECT_EQ(w.LstV1->count(), 3);
+    EXPECT_FALSE(w.Frame1->isVisible());
+    legendes(w);
+    lit(w, "1");
+    ASSERT_TRUE(w.Frame1->isVisible());
+    EXPECT_EQ(w.LblCage->text(), QString::fromUtf8("N° de Cage : 1"));
+    EXPECT_EQ(w.LblEle->text(), "Eleveur 1");
+    EXPECT_FALSE(w.TxtCage->isEnabled());
+    legendes(w);
+    clique(w.LstV1, "Excellent");
+    EXPECT_EQ(w.RecNouveau(), 2);
+    clique(w.LstV1, QString::fromUtf8("Très bon")); // one award per cage
+    EXPECT_EQ(entree(w.LstV1, "Excellent")->checkState(), Qt::Unchecked);
+    w.CmdOk->click();
+    EXPECT_EQ(champ(1, "NRec").toInt(), 1);
+    EXPECT_DOUBLE_EQ(prix(1), 25);
+    // The next cage is shown with its award ticked.
+    EXPECT_EQ(w.TxtCage->text(), "2");
+    EXPECT_EQ(entree(w.LstV1, "Excellent")->checkState(), Qt::Checked);
+    w.CmdErase->click();
+    EXPECT_EQ(champ(2, "NRec").toInt(), 0);
+    EXPECT_DOUBLE_EQ(prix(1), 10);
+    // Champion EC alone, then the last cage: the end of the list closes the window.
+    EXPECT_EQ(w.TxtCage->text(), "3");
+    w.ChkEC->click();
+    w.CmdOk->click();
+    EXPECT_EQ(champ(3, "ChampionEC").toString(), "EC");
+    EXPECT_DOUBLE_EQ(prix(2), 0);
+    EXPECT_EQ(boites().last(), QString::fromUtf8("Fin des cages sans Récompense"));
+    EXPECT_EQ(ligne(path, "PM", "RecFont", "Nbr").toInt(), 3);
+}
+
+TEST_F(FenetreRec, NumeroInconnuAnnulerEtValidationAutomatique) {
+    Voly_Rec w;
+    w.show();
+    lit(w, "99");
+    EXPECT_EQ(w.Stb->Texte(1), QString::fromUtf8("N° de cage 99 non trouvé"));
+    EXPECT_FALSE(w.Frame1->isVisible());
+    lit(w, "2");
+    ASSERT_TRUE(w.Frame1->isVisible());
+    clique(w.LstV1, "Honneur");
+    w.CmdAnn->click(); // nothing saved
+    EXPECT_EQ(champ(2, "NRec").toInt(), 2);
+    EXPECT_TRUE(w.TxtCage->isEnabled());
+    lit(w, "1");
+    w.OptOK[1]->click();
+    clique(w.LstV1, "Honneur");
+    EXPECT_EQ(champ(1, "NRec").toInt(), 3);
+    EXPECT_DOUBLE_EQ(prix(1), 30);
+    EXPECT_EQ(w.TxtCage->text(), "2");
+}
+
+TEST_F(FenetreRec, ModeSansRecompenseDepuisUneCage) {
+    cage(2, 4);
+    ModVOLYRA::RecompenseNonSaisie = true;
+    Voly_Rec w;
+    w.show();
+    ASSERT_TRUE(w.Frame1->isVisible());
+    EXPECT_EQ(w.TxtCage->text(), "1");
+    EXPECT_EQ(w.Frame1->title(), QString::fromUtf8("3 cages sans récompense"));
+    legendes(w);
+    // From cage 2 on: cage 3 (award 0) first, then 4.
+    w.CmdAnn->click();
+    EXPECT_FALSE(ModVOLYRA::RecompenseNonSaisie);
+    w.TxtCage->setText("2");
+    w.CmdNonSaisie->click();
+    EXPECT_EQ(w.TxtCage->text(), "3");
+    EXPECT_EQ(w.Frame1->title(), QString::fromUtf8("2 cages sans récompense"));
+    // None left from 5: the message and back to all cages.
+    w.CmdAnn->click();
+    w.TxtCage->setText("5");
+    w.CmdNonSaisie->click();
+    EXPECT_EQ(boites().last(), "Pas de cage sans récompense");
+    EXPECT_FALSE(ModVOLYRA::RecompenseNonSaisie);
+}
+
+TEST_F(FenetreRec, EliminerDemandeUneCocheEtVideLesPrix) {
+    sql("UPDATE InsDet SET PrV = 12 WHERE NCage = 2");
+    Voly_Rec w;
+    w.show();
+    w.CmdEliminer->click();
+    EXPECT_TRUE(w.FrameEliminer->isVisible());
+    EXPECT_FALSE(w.CmdPalmares->isEnabled());
+    legendes(w);
+    w.CmdEliOk->click();
+    EXPECT_TRUE(w.Stb->Texte(1).startsWith(QString::fromUtf8("Choisir au moins une récompense")));
+    clique(w.LstV2, "Excellent");
+    w.CmdEliOk->click();
+    EXPECT_FALSE(w.FrameEliminer->isVisible());
+    EXPECT_DOUBLE_EQ(argent(champ(2, "PrV")), 0);
+}
+
+TEST_F(FenetreRec, LePrixDHonneurDUneCage) {
+    testkit::Insere(db, "PrixH",
+                    {{"NumeroPH", 1}, {"CodePH", "C1"}, {"NomPH", "Coupe du club"}, {"Fait", false}});
+    testkit::Insere(db, "PrixH",
+                    {{"NumeroPH", 2}, {"CodePH", "C2"}, {"NomPH", "Coupe du maire"}, {"Fait", false}});
+    sql("UPDATE InsDet SET NumeroPH = 2 WHERE NCage = 3");
+    QString code = "C";
+    {
+        frmPH f(code);
+        f.NCage = 1;
+        f.show();
+        ASSERT_EQ(f.LstV->topLevelItemCount(), 1); // prize 2 belongs to cage 3
+        EXPECT_EQ(f.LstV->topLevelItem(0)->text(2), "Coupe du club");
+        EXPECT_EQ(ui::test::LegendesCoupees(&f), QStringList());
+        f.LstV->topLevelItem(0)->setCheckState(0, Qt::Checked);
+        f.TxtPH->setText("C1");
+        f.CmdOK->click();
+    }
+    EXPECT_EQ(code, "C1");
+    EXPECT_EQ(champ(1, "NumeroPH").toInt(), 1);
+    EXPECT_TRUE(db.Scalar("SELECT Fait FROM PrixH WHERE NumeroPH = 1").toBool());
+    frmPH f(code);
+    f.NCage = 3;
+    f.TxtPH->setText("");
+    f.show();
+    f.Recherche();
+    ASSERT_EQ(f.LstV->topLevelItemCount(), 1);
+    EXPECT_EQ(f.LstV->topLevelItem(0)->checkState(0), Qt::Checked);
+}
+
+} // namespace
+} // namespace awards_test
