@@ -201,7 +201,7 @@ void Voly_Ins::Dessine() {
     LblEleveur->setStyleSheet(QStringLiteral("color: white;"));
     LblEleveur->hide();
     CmdAnimaux =
-        f.Ajoute<QPushButton>(u"CmdAnimaux", 6000, 0, 3255, 375, QStringLiteral("&Maintenance Animaux"));
+        f.Ajoute<QPushButton>(u"CmdAnimaux", 6000, 0, 3255, 345, QStringLiteral("&Maintenance Animaux"));
     CmdAnimaux->hide();
     FrameCharge = f.Ajoute<QGroupBox>(u"FrameCharge", 5040, 0, 4455, 2895,
                                       QStringLiteral("Gestion Liste Eleveur/Animaux"));
@@ -928,7 +928,7 @@ void Voly_Ins::Charge_Inscription2() {
                 legendes << QStringLiteral("N° Cage") << QStringLiteral("Ale") << QStringLiteral("REC")
                          << QStringLiteral("Pve") << QStringLiteral("Vendu") << QStringLiteral("NbrPoint")
                          << QStringLiteral("Libre") << QStringLiteral("CodeJuge");
-                largeurs.insert(largeurs.end(), {700, 1, 1, 1, 1, 1, 1, 1});
+                largeurs.insert(largeurs.end(), {800, 1, 1, 1, 1, 1, 1, 1});
             }
             legendes << QStringLiteral("CageID") << QStringLiteral("Collec");
             largeurs.insert(largeurs.end(), {1, collec});
@@ -936,7 +936,7 @@ void Voly_Ins::Charge_Inscription2() {
                 Grid->SetTextMatrix(0, c, legendes[c]);
                 Grid->SetColWidth(c, largeurs[static_cast<size_t>(c)]);
             }
-            const int gauche = Qt::AlignLeft | Qt::AlignVCenter, droite = Qt::AlignRight | Qt::AlignVCenter;
+            const int gauche = ui::flexAlignLeftCenter, droite = ui::flexAlignRightCenter;
             Grid->SetColAlignment(ColAnimal, gauche);
             Grid->SetColAlignment(ColPrix, droite);
             Grid->SetColAlignment(ColTaille, gauche);

@@ -140,11 +140,11 @@ SchemaLift::SchemaLift(QWidget* parent) : QWidget(parent) {
     Frame1 = f.Ajoute<QGroupBox>("Frame1", 120, 480, 2640, 6120, QStringLiteral("Version"));
     ui::Forme cadre1(Frame1);
     for (int i = 0; i <= NbrVersion; ++i) {
-        ChkVersion[i] = cadre1.Ajoute<QCheckBox>(QStringLiteral("ChkVersion(%1)").arg(i), 120, 240 + i * 255,
+        ChkVersion[i] = cadre1.Ajoute<QCheckBox>(QStringLiteral("ChkVersion(%1)").arg(i), 120, 300 + i * 255,
                                                  2400, 255, LibelleCase(i));
         connect(ChkVersion[i], &QCheckBox::stateChanged, this, &SchemaLift::ChkVersion_Click);
     }
-    CmdTest = cadre1.Ajoute<QPushButton>("CmdTest", 120, 5640, 2400, 375, QStringLiteral("Test Version"));
+    CmdTest = cadre1.Ajoute<QPushButton>("CmdTest", 120, 5700, 2400, 375, QStringLiteral("Test Version"));
     CmdLancer = f.Ajoute<QPushButton>("CmdLancer", 2880, 5640, 1455, 495, QStringLiteral("Lancer"));
     CmdLancer->setEnabled(false);
     CmdQuit = f.Ajoute<QPushButton>("CmdQuit", 4560, 5640, 1455, 495, QStringLiteral("Quitter"));
