@@ -19,6 +19,23 @@ bool tient(const QWidget* w, const QRect& zone, int drapeaux, const QString& tex
     return zone.contains(w->fontMetrics().boundingRect(zone, drapeaux, texte));
 }
 
+// A check box or option button: its square or circle as the style draws it, the caption wrapped
+// beside it, the focus around the caption.
+void peintCase(QAbstractButton* b, QStyleOptionButton& option, QStyle::SubElement indicateur,
+               QStyle::PrimitiveElement primitive, const QRect& zone, int drapeaux) {
+    QStylePainter p(b);
+    option.rect = b->style()->subElementRect(indicateur, &option, b);
+    p.drawPrimitive(primitive, option);
+    p.drawItemText(zone, drapeaux, b->palette(), b->isEnabled(), b->text(), QPalette::WindowText);
+    if (b->hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(b);
+        focus.rect =
+            b->fontMetrics().boundingRect(zone, drapeaux, b->text()).adjusted(-1, 0, 1, 0) & b->rect();
+        p.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+    }
+}
+
 } // namespace
 
 int BoutonCommande::drapeaux() const {
@@ -65,19 +82,35 @@ bool CaseACocher::hitButton(const QPoint& pos) const {
 }
 
 void CaseACocher::paintEvent(QPaintEvent*) {
-    QStylePainter p(this);
     QStyleOptionButton option;
     initStyleOption(&option);
-    option.rect = style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, this);
-    p.drawPrimitive(QStyle::PE_IndicatorCheckBox, option);
-    const QRect zone = ZoneLegende();
-    p.drawItemText(zone, drapeaux(), palette(), isEnabled(), text(), QPalette::WindowText);
-    if (hasFocus()) {
-        QStyleOptionFocusRect focus;
-        focus.initFrom(this);
-        focus.rect = fontMetrics().boundingRect(zone, drapeaux(), text()).adjusted(-1, 0, 1, 0) & rect();
-        p.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
-    }
+    peintCase(this, option, QStyle::SE_CheckBoxIndicator, QStyle::PE_IndicatorCheckBox, ZoneLegende(),
+              drapeaux());
+}
+
+int BoutonOption::drapeaux() const {
+    return drapeauxLegende(this, Qt::AlignLeft | Qt::AlignVCenter) | Qt::TextWrapAnywhere;
+}
+
+QRect BoutonOption::ZoneLegende() const {
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    return style()->subElementRect(QStyle::SE_RadioButtonContents, &option, this);
+}
+
+bool BoutonOption::LegendeTient() const {
+    return tient(this, ZoneLegende(), drapeaux(), text());
+}
+
+bool BoutonOption::hitButton(const QPoint& pos) const {
+    return rect().contains(pos);
+}
+
+void BoutonOption::paintEvent(QPaintEvent*) {
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    peintCase(this, option, QStyle::SE_RadioButtonIndicator, QStyle::PE_IndicatorRadioButton, ZoneLegende(),
+              drapeaux());
 }
 
 } // namespace ui

@@ -4,6 +4,7 @@
 // button narrower than the words side by side stands on two lines instead of being cut.
 #include <QCheckBox>
 #include <QPushButton>
+#include <QRadioButton>
 
 namespace ui {
 
@@ -34,6 +35,23 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     // The whole box answers a click, its second line included.
+    bool hitButton(const QPoint& pos) const override;
+
+private:
+    int drapeaux() const;
+};
+
+// An option button whose caption wraps over its height wherever a line is full, as the option
+// that shows a database's path was designed for: a path has no blanks to wrap at.
+class BoutonOption : public QRadioButton {
+public:
+    using QRadioButton::QRadioButton;
+
+    QRect ZoneLegende() const;
+    bool LegendeTient() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
     bool hitButton(const QPoint& pos) const override;
 
 private:

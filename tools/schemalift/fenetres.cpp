@@ -151,7 +151,7 @@ SchemaLift::SchemaLift(QWidget* parent) : QWidget(parent) {
     Frame2 = f.Ajoute<QGroupBox>("Frame2", 2880, 480, 3600, 2040, QStringLiteral("Base de donnée"));
     ui::Forme cadre2(Frame2);
     OptBD[1] =
-        cadre2.Ajoute<QRadioButton>("OptBD(1)", 120, 240, 3360, 855, QStringLiteral("Base par défaut"));
+        cadre2.Ajoute<ui::BoutonOption>("OptBD(1)", 120, 240, 3360, 855, QStringLiteral("Base par défaut"));
     OptBD[0] =
         cadre2.Ajoute<QRadioButton>("OptBD(0)", 120, 1200, 3360, 375, QStringLiteral("Autre base de donnée"));
     OptBD[1]->setChecked(true);

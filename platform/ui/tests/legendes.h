@@ -65,6 +65,9 @@ inline QStringList CaptionsCoupees(const QWidget* fenetre, const QList<const QWi
         } else if (const auto* k = dynamic_cast<const CaseACocher*>(c)) {
             if (k->text().isEmpty() || k->LegendeTient()) continue;
             texte = k->text();
+        } else if (const auto* o = dynamic_cast<const BoutonOption*>(c)) {
+            if (o->text().isEmpty() || o->LegendeTient()) continue;
+            texte = o->text();
         } else if (const auto* b = qobject_cast<const QAbstractButton*>(c)) {
             if (b->text().isEmpty()) continue;
             QStyleOptionButton option;

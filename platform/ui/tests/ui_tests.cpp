@@ -217,6 +217,31 @@ TEST(CaseACocher, ACaptionWrapsBesideTheSquareAndTheWholeBoxTicks) {
     EXPECT_EQ(noms, QStringList{uneLigne->objectName()});
 }
 
+// An option three lines high shows a database's path whole, wrapped where its lines are full; on
+// one line the same path is cut, and a short caption stays on one line.
+TEST(BoutonOption, APathWrapsOverTheOptionsHeight) {
+    QWidget fenetre;
+    fenetre.resize(300, 120);
+    const QString chemin = "/home/secretaire/.local/share/Volyra/Shows/Exposition2026.mdb";
+    auto* troisLignes = new BoutonOption(chemin, &fenetre);
+    troisLignes->setObjectName("OptTroisLignes");
+    troisLignes->setGeometry(0, 0, 224, 57);
+    EXPECT_GT(troisLignes->fontMetrics().horizontalAdvance(chemin), troisLignes->ZoneLegende().width());
+    EXPECT_TRUE(troisLignes->LegendeTient());
+    auto* uneLigne = new BoutonOption(chemin, &fenetre);
+    uneLigne->setObjectName("OptUneLigne");
+    uneLigne->setGeometry(0, 60, 224, 17);
+    EXPECT_FALSE(uneLigne->LegendeTient());
+    auto* court = new BoutonOption("Base par défaut", &fenetre);
+    court->setObjectName("OptCourt");
+    court->setGeometry(0, 90, 224, 17);
+    EXPECT_TRUE(court->LegendeTient());
+    fenetre.show();
+    QStringList noms;
+    for (const QString& l : test::LegendesCoupees(&fenetre)) noms << l.section(QLatin1Char(' '), 0, 0);
+    EXPECT_EQ(noms, QStringList{uneLigne->objectName()});
+}
+
 // What the window tests check: a caption cut by its place is named, one that fits is not.
 TEST(Legendes, ACaptionCutByItsPlaceIsNamed) {
     QWidget fenetre;
