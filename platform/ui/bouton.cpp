@@ -3,6 +3,8 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
+#include <type_traits>
+
 namespace ui {
 
 namespace {
@@ -17,23 +19,6 @@ int drapeauxLegende(const QWidget* w, int alignement) {
 
 bool tient(const QWidget* w, const QRect& zone, int drapeaux, const QString& texte) {
     return zone.contains(w->fontMetrics().boundingRect(zone, drapeaux, texte));
-}
-
-// A check box or option button: its square or circle as the style draws it, the caption wrapped
-// beside it, the focus around the caption.
-void peintCase(QAbstractButton* b, QStyleOptionButton& option, QStyle::SubElement indicateur,
-               QStyle::PrimitiveElement primitive, const QRect& zone, int drapeaux) {
-    QStylePainter p(b);
-    option.rect = b->style()->subElementRect(indicateur, &option, b);
-    p.drawPrimitive(primitive, option);
-    p.drawItemText(zone, drapeaux, b->palette(), b->isEnabled(), b->text(), QPalette::WindowText);
-    if (b->hasFocus()) {
-        QStyleOptionFocusRect focus;
-        focus.initFrom(b);
-        focus.rect =
-            b->fontMetrics().boundingRect(zone, drapeaux, b->text()).adjusted(-1, 0, 1, 0) & b->rect();
-        p.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
-    }
 }
 
 } // namespace
@@ -63,54 +48,47 @@ void BoutonCommande::paintEvent(QPaintEvent*) {
     p.drawItemText(ZoneLegende(), drapeaux(), palette(), isEnabled(), legende, QPalette::ButtonText);
 }
 
-int CaseACocher::drapeaux() const {
-    return drapeauxLegende(this, Qt::AlignLeft | Qt::AlignVCenter);
+template <class Base> int LegendeEnLignes<Base>::drapeaux() const {
+    constexpr bool option = std::is_same_v<Base, QRadioButton>;
+    return drapeauxLegende(this, Qt::AlignLeft | Qt::AlignVCenter) | (option ? Qt::TextWrapAnywhere : 0);
 }
 
-QRect CaseACocher::ZoneLegende() const {
+template <class Base> QRect LegendeEnLignes<Base>::ZoneLegende() const {
     QStyleOptionButton option;
-    initStyleOption(&option);
-    return style()->subElementRect(QStyle::SE_CheckBoxContents, &option, this);
+    this->initStyleOption(&option);
+    return this->style()->subElementRect(std::is_same_v<Base, QRadioButton> ? QStyle::SE_RadioButtonContents
+                                                                            : QStyle::SE_CheckBoxContents,
+                                         &option, this);
 }
 
-bool CaseACocher::LegendeTient() const {
-    return tient(this, ZoneLegende(), drapeaux(), text());
+template <class Base> bool LegendeEnLignes<Base>::LegendeTient() const {
+    return tient(this, ZoneLegende(), drapeaux(), this->text());
 }
 
-bool CaseACocher::hitButton(const QPoint& pos) const {
-    return rect().contains(pos);
+template <class Base> bool LegendeEnLignes<Base>::hitButton(const QPoint& pos) const {
+    return this->rect().contains(pos);
 }
 
-void CaseACocher::paintEvent(QPaintEvent*) {
-    QStyleOptionButton option;
-    initStyleOption(&option);
-    peintCase(this, option, QStyle::SE_CheckBoxIndicator, QStyle::PE_IndicatorCheckBox, ZoneLegende(),
-              drapeaux());
+template <class Base> void LegendeEnLignes<Base>::paintEvent(QPaintEvent*) {
+    constexpr bool option = std::is_same_v<Base, QRadioButton>;
+    QStylePainter p(this);
+    QStyleOptionButton o;
+    this->initStyleOption(&o);
+    o.rect = this->style()->subElementRect(
+        option ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator, &o, this);
+    p.drawPrimitive(option ? QStyle::PE_IndicatorRadioButton : QStyle::PE_IndicatorCheckBox, o);
+    const QRect zone = ZoneLegende();
+    p.drawItemText(zone, drapeaux(), this->palette(), this->isEnabled(), this->text(), QPalette::WindowText);
+    if (this->hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = this->fontMetrics().boundingRect(zone, drapeaux(), this->text()).adjusted(-1, 0, 1, 0) &
+                     this->rect();
+        p.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+    }
 }
 
-int BoutonOption::drapeaux() const {
-    return drapeauxLegende(this, Qt::AlignLeft | Qt::AlignVCenter) | Qt::TextWrapAnywhere;
-}
-
-QRect BoutonOption::ZoneLegende() const {
-    QStyleOptionButton option;
-    initStyleOption(&option);
-    return style()->subElementRect(QStyle::SE_RadioButtonContents, &option, this);
-}
-
-bool BoutonOption::LegendeTient() const {
-    return tient(this, ZoneLegende(), drapeaux(), text());
-}
-
-bool BoutonOption::hitButton(const QPoint& pos) const {
-    return rect().contains(pos);
-}
-
-void BoutonOption::paintEvent(QPaintEvent*) {
-    QStyleOptionButton option;
-    initStyleOption(&option);
-    peintCase(this, option, QStyle::SE_RadioButtonIndicator, QStyle::PE_IndicatorRadioButton, ZoneLegende(),
-              drapeaux());
-}
+template class LegendeEnLignes<QCheckBox>;
+template class LegendeEnLignes<QRadioButton>;
 
 } // namespace ui
