@@ -128,10 +128,10 @@ void Voly_Ele::Dessine() {
     TrV->installEventFilter(this);
     connect(TrV, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* n) { TrV_Click(n); });
 
-    CmdNew = f.Ajoute<QPushButton>("CmdNew", 5600, 9000, 1500, 495, QStringLiteral("&Nouveau"));
-    CmdListe = f.Ajoute<QPushButton>("CmdListe", 7200, 9000, 1500, 495, QStringLiteral("&Liste"));
-    CmdFermer = f.Ajoute<QPushButton>("CmdFermer", 12000, 9000, 1500, 495, QStringLiteral("&Fermer"));
-    CmdQuit = f.Ajoute<QPushButton>("CmdQuit", 13600, 9000, 1500, 495, QStringLiteral("&Quitter"));
+    CmdNew = f.Ajoute<QPushButton>("CmdNew", 5600, 9150, 1500, 495, QStringLiteral("&Nouveau"));
+    CmdListe = f.Ajoute<QPushButton>("CmdListe", 7200, 9150, 1500, 495, QStringLiteral("&Liste"));
+    CmdFermer = f.Ajoute<QPushButton>("CmdFermer", 12000, 9150, 1500, 495, QStringLiteral("&Fermer"));
+    CmdQuit = f.Ajoute<QPushButton>("CmdQuit", 13600, 9150, 1500, 495, QStringLiteral("&Quitter"));
     connect(CmdListe, &QPushButton::clicked, this, [this] { MnuEleImp_Click(); });
     connect(CmdFermer, &QPushButton::clicked, this, [this] { CmdFermer_Click(); });
     connect(CmdQuit, &QPushButton::clicked, this, [this] { CmdQuit_Click(); });
@@ -166,7 +166,7 @@ void Voly_Ele::dessineFiche() {
     TxtInd = zone("TxtInd", QStringLiteral("Téléphone"), 1300, 2150, 700, 5);
     const QString phones[] = {QString(), QStringLiteral("Bureau"), QStringLiteral("Portable"),
                               QStringLiteral("Fax")};
-    const int gauches[] = {2050, 4300, 1300, 4300};
+    const int gauches[] = {2050, 5100, 1300, 5100};
     const int hauts[] = {2150, 2150, 2500, 2500};
     for (int i = 0; i < 4; ++i)
         TxtNum[i] = zone(QString(QStringLiteral("TxtNum") + QString::number(i)), phones[i], gauches[i],

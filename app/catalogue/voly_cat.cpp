@@ -137,7 +137,7 @@ void Voly_Cat::dessine() {
     CmdWord[0] = c3.Ajoute<QPushButton>("CmdWord_0", 240, 300, 2040, 480, QStringLiteral("&Word"));
     CmdWord[1] = c3.Ajoute<QPushButton>("CmdWord_1", 240, 960, 2040, 480, QStringLiteral("Fic&hier"));
     CmdPrint = c3.Ajoute<QPushButton>("CmdPrint", 240, 1620, 2040, 480, QStringLiteral("&Imprimante"));
-    Frame4 = f.Ajoute<QGroupBox>("Frame4", 120, haut + 2520, 2520, 2400, QStringLiteral("Index Race"));
+    Frame4 = f.Ajoute<QGroupBox>("Frame4", 120, haut + 2520, 2520, 2145, QStringLiteral("Index Race"));
     ui::Forme c4(Frame4);
     const char* index[] = {"Word", "Fichier", "Imprimante"};
     for (int i = 0; i < 3; ++i)
@@ -177,7 +177,7 @@ void Voly_Cat::dessine() {
     connect(ChkNom, &QCheckBox::clicked, this, [this] { PrmModifie = true; });
     y += 450;
     for (int k = 2; k <= 4; ++k) {
-        ChkNomRace[k] = c1.Ajoute<QCheckBox>(QStringLiteral("ChkNomRace_%1").arg(k), 120 + (k - 2) * 840, y,
+        ChkNomRace[k] = c1.Ajoute<QCheckBox>(QStringLiteral("ChkNomRace_%1").arg(k), 120 + (k - 2) * 870, y,
                                              810, 255, QStringLiteral("Nom %1").arg(k));
         connect(ChkNomRace[k], &QCheckBox::clicked, this, [this] { ChkNomRace_Click(); });
     }

@@ -76,7 +76,11 @@ void SortieWord::Cage(const Cellules& cellules) {
         nbrLigneWord_ = 0;
     }
     ++nbrLigneWord_;
-    doc_.TypeText(LigneCage(cellules, o_.NbrImprimees()) + CRLF);
+    // A ring number ("FR26-AB123") stays on one line: its hyphens do not break.
+    Cellules c = cellules;
+    if (const int p = o_.PosColonne[8 - 1]; p >= 1 && p <= NbrColonnes)
+        c[static_cast<size_t>(p - 1)].replace(QLatin1Char('-'), QChar(0x2011));
+    doc_.TypeText(LigneCage(c, o_.NbrImprimees()) + CRLF);
 }
 
 void SortieWord::Fin() {

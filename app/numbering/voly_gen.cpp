@@ -102,7 +102,7 @@ void Voly_Gen::Dessine() {
     Label1->setWordWrap(true);
     Label1->setStyleSheet(QStringLiteral("color: rgb(192,0,0)"));
     CmdFermer = f.Ajoute<QPushButton>(u"CmdFermer", 9240, 120, 1335, 495, QStringLiteral("&Fermer"));
-    CmdQuit = f.Ajoute<QPushButton>(u"CmdQuit", 9240, 720, 1335, 495, QStringLiteral("&Quitter"));
+    CmdQuit = f.Ajoute<QPushButton>(u"CmdQuit", 9240, 720, 1335, 480, QStringLiteral("&Quitter"));
     SSFrame1 = f.Ajoute<QGroupBox>(u"SSFrame1", 120, 1200, 10455, 5535, QStringLiteral("Sélection/Trie"));
 
     ui::Forme s(SSFrame1);
@@ -117,7 +117,7 @@ void Voly_Gen::Dessine() {
     CmdCollec = s.Ajoute<ui::BoutonCommande>(u"CmdCollec", 120, 2280, 1575, 615,
                                              QStringLiteral("Numérote collection"));
     CmdAle = s.Ajoute<QPushButton>(u"CmdAle", 120, 3120, 1575, 735, QStringLiteral("N° Aléatoire"));
-    Label3 = s.Ajoute<QLabel>(u"Label3", 240, 3960, 1455, 255, QStringLiteral("A partir du N°"));
+    Label3 = s.Ajoute<QLabel>(u"Label3", 240, 3960, 1455, 240, QStringLiteral("A partir du N°"));
     Label3->setFrameShape(QFrame::Box);
     Label3->setAlignment(Qt::AlignCenter);
     TxtNumero = s.Ajoute<QLineEdit>(u"TxtNumero", 600, 4200, 615, 285, QStringLiteral("1"));

@@ -67,9 +67,9 @@ void Voly_Ani::Charge() {
 
 void Voly_Ani::Dessine() {
     ui::Forme(this).Fenetre("Voly_Ani", QString(), 12000, 8500);
-    Frame2 = Cadre(this, "Frame2", QStringLiteral("Trie Liste Animaux"), 120, 60, 2100, 615);
+    Frame2 = Cadre(this, "Frame2", QStringLiteral("Trie Liste Animaux"), 120, 60, 2160, 615);
     OptTri[0] = Option(Frame2, "OptTri_0", QStringLiteral("Par Code"), 60, 300, 990);
-    OptTri[1] = Option(Frame2, "OptTri_1", QStringLiteral("Par Nom"), 1080, 300, 960);
+    OptTri[1] = Option(Frame2, "OptTri_1", QStringLiteral("Par Nom"), 1140, 300, 960);
     Frame3 = Cadre(this, "Frame3", QStringLiteral("Tri Aléatoire"), 2300, 60, 2200, 615);
     const char* ale[] = {"Non", "Oui", "Tous"};
     for (int i = 0; i < 3; ++i)
@@ -80,7 +80,7 @@ void Voly_Ani::Dessine() {
     OptSelAle[2]->setChecked(true);
     FrameGroupe = Cadre(this, "FrameGroupe", QStringLiteral("Regroupement"), 4600, 60, 2000, 615);
     OptGroupe[0] = Option(FrameGroupe, "OptGroupe_0", QStringLiteral("N° Ordre"), 60, 300, 950);
-    OptGroupe[1] = Option(FrameGroupe, "OptGroupe_1", QStringLiteral("Taille"), 1020, 300, 900);
+    OptGroupe[1] = Option(FrameGroupe, "OptGroupe_1", QStringLiteral("Taille"), 1095, 300, 850);
     OptGroupe[0]->setChecked(true);
     FrameFiltre = Cadre(this, "FrameFiltre", QStringLiteral("Filtre nom"), 6700, 60, 4300, 615);
     for (int i = 0; i < 3; ++i) {

@@ -160,7 +160,7 @@ void Voly_Ins::Dessine() {
     LblEleveur->setStyleSheet(QStringLiteral("color: white;"));
     LblEleveur->hide();
     CmdAnimaux =
-        f.Ajoute<QPushButton>(u"CmdAnimaux", 6000, 0, 3255, 375, QStringLiteral("&Maintenance Animaux"));
+        f.Ajoute<QPushButton>(u"CmdAnimaux", 6000, 0, 3255, 345, QStringLiteral("&Maintenance Animaux"));
     CmdAnimaux->hide();
     FrameCharge = f.Ajoute<QGroupBox>(u"FrameCharge", 5040, 0, 4455, 2895,
                                       QStringLiteral("Gestion Liste Eleveur/Animaux"));

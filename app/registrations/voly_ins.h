@@ -91,7 +91,7 @@ public:
         Colonnes[ColGPE],
         Colonnes[ColTypeSlot],
         Colonnes[ColTaille],
-        {"N° Cage", 700, ui::flexAlignRightCenter},
+        {"N° Cage", 800, ui::flexAlignRightCenter},
         {"Ale", 1, ui::flexAlignGeneral},
         {"REC", 1, ui::flexAlignRightCenter},
         {"Pve", 1, ui::flexAlignRightCenter},

@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QTabBar>
 #include <QTabWidget>
 
 using namespace VolyraTables;
@@ -314,11 +315,13 @@ void Voly_Tab::Ajuste_Grille() {
         ui::GrilleFlex* grille;
         int reduction;
     };
+    // The tabs' pages start below the tab row, which the heights of the design count in.
+    const int rangee = ui::Twips(SSTab1->tabBar()->sizeHint().height() + 4);
     for (const Cas& c : {Cas{Race, FrameCR, GridRace, 2355}, Cas{Recompense, FrameRC, GridRC, 2830},
                          Cas{PrixH, FramePH1, GridPH, 2355}})
         if (OngletCourant == c.onglet) {
-            c.cadre->resize(c.cadre->width(), ui::Pixels(h - 1875));
-            c.grille->resize(c.grille->width(), ui::Pixels(h - c.reduction));
+            c.cadre->resize(c.cadre->width(), ui::Pixels(h - 1875 - rangee));
+            c.grille->resize(c.grille->width(), ui::Pixels(h - c.reduction - rangee));
         }
 }
 
@@ -329,7 +332,8 @@ void Voly_Tab::Affiche_Collection() {
         w->setVisible(c);
     FrameCR2->resize(FrameCR2->width(), ui::Pixels(c ? 4695 : 3015));
     if (GridRace->Cols() > RaceNCol)
-        for (int col = RaceNCol; col <= RacePointMini; ++col) GridRace->SetColWidth(col, c ? 600 : 1);
+        for (int col = RaceNCol; col <= RacePointMini; ++col)
+            GridRace->SetColWidth(col, c ? ColonnesRace[static_cast<size_t>(col)].largeur : 1);
     FrameTypeCat1->setVisible(c);
     FrameTypeCat3->setVisible(!c);
 }

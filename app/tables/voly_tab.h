@@ -64,16 +64,16 @@ public:
                                                                {"Reduc.", 800},
                                                                {"Nom2 Service Vet.", 3500},
                                                                {"N Col", 600},
-                                                               {"Nbr Col", 600},
-                                                               {"Nbr Min", 600},
-                                                               {"Point M", 600}}};
+                                                               {"Nbr Col", 750},
+                                                               {"Nbr Min", 750},
+                                                               {"Point M", 750}}};
     enum ColonneTA { TACode, TANom, TAPrix, TAVenteMultiple, TANbrAnimaux, TANomCourt };
     static constexpr std::array<ui::Colonne, 6> ColonnesTA{{{"Code", 500},
                                                             {"Nom", 1500},
                                                             {"Prix", 800},
                                                             {"Vente\nMultiple", 1000},
                                                             {"Nbr\nAnimaux", 800},
-                                                            {"Nom Court", 800}}};
+                                                            {"Nom Court", 1000}}};
     enum ColonneTaille { TaiCode, TaiNom, TaiNbr };
     // The number column is hidden (width 1) unless the INI key "MasquerTailleNbr" says otherwise.
     static constexpr std::array<ui::Colonne, 3> ColonnesTaille{{{"Code", 600}, {"Nom", 3500}, {"Nbr", 600}}};

@@ -3,6 +3,8 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
+#include <type_traits>
+
 namespace ui {
 
 namespace {
@@ -46,38 +48,47 @@ void BoutonCommande::paintEvent(QPaintEvent*) {
     p.drawItemText(ZoneLegende(), drapeaux(), palette(), isEnabled(), legende, QPalette::ButtonText);
 }
 
-int CaseACocher::drapeaux() const {
-    return drapeauxLegende(this, Qt::AlignLeft | Qt::AlignVCenter);
+template <class Base> int LegendeEnLignes<Base>::drapeaux() const {
+    constexpr bool option = std::is_same_v<Base, QRadioButton>;
+    return drapeauxLegende(this, Qt::AlignLeft | Qt::AlignVCenter) | (option ? Qt::TextWrapAnywhere : 0);
 }
 
-QRect CaseACocher::ZoneLegende() const {
+template <class Base> QRect LegendeEnLignes<Base>::ZoneLegende() const {
     QStyleOptionButton option;
-    initStyleOption(&option);
-    return style()->subElementRect(QStyle::SE_CheckBoxContents, &option, this);
+    this->initStyleOption(&option);
+    return this->style()->subElementRect(std::is_same_v<Base, QRadioButton> ? QStyle::SE_RadioButtonContents
+                                                                            : QStyle::SE_CheckBoxContents,
+                                         &option, this);
 }
 
-bool CaseACocher::LegendeTient() const {
-    return tient(this, ZoneLegende(), drapeaux(), text());
+template <class Base> bool LegendeEnLignes<Base>::LegendeTient() const {
+    return tient(this, ZoneLegende(), drapeaux(), this->text());
 }
 
-bool CaseACocher::hitButton(const QPoint& pos) const {
-    return rect().contains(pos);
+template <class Base> bool LegendeEnLignes<Base>::hitButton(const QPoint& pos) const {
+    return this->rect().contains(pos);
 }
 
-void CaseACocher::paintEvent(QPaintEvent*) {
+template <class Base> void LegendeEnLignes<Base>::paintEvent(QPaintEvent*) {
+    constexpr bool option = std::is_same_v<Base, QRadioButton>;
     QStylePainter p(this);
-    QStyleOptionButton option;
-    initStyleOption(&option);
-    option.rect = style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, this);
-    p.drawPrimitive(QStyle::PE_IndicatorCheckBox, option);
+    QStyleOptionButton o;
+    this->initStyleOption(&o);
+    o.rect = this->style()->subElementRect(
+        option ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator, &o, this);
+    p.drawPrimitive(option ? QStyle::PE_IndicatorRadioButton : QStyle::PE_IndicatorCheckBox, o);
     const QRect zone = ZoneLegende();
-    p.drawItemText(zone, drapeaux(), palette(), isEnabled(), text(), QPalette::WindowText);
-    if (hasFocus()) {
+    p.drawItemText(zone, drapeaux(), this->palette(), this->isEnabled(), this->text(), QPalette::WindowText);
+    if (this->hasFocus()) {
         QStyleOptionFocusRect focus;
         focus.initFrom(this);
-        focus.rect = fontMetrics().boundingRect(zone, drapeaux(), text()).adjusted(-1, 0, 1, 0) & rect();
+        focus.rect = this->fontMetrics().boundingRect(zone, drapeaux(), this->text()).adjusted(-1, 0, 1, 0) &
+                     this->rect();
         p.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
     }
 }
+
+template class LegendeEnLignes<QCheckBox>;
+template class LegendeEnLignes<QRadioButton>;
 
 } // namespace ui

@@ -140,18 +140,18 @@ SchemaLift::SchemaLift(QWidget* parent) : QWidget(parent) {
     Frame1 = f.Ajoute<QGroupBox>("Frame1", 120, 480, 2640, 6120, QStringLiteral("Version"));
     ui::Forme cadre1(Frame1);
     for (int i = 0; i <= NbrVersion; ++i) {
-        ChkVersion[i] = cadre1.Ajoute<QCheckBox>(QStringLiteral("ChkVersion(%1)").arg(i), 120, 240 + i * 255,
+        ChkVersion[i] = cadre1.Ajoute<QCheckBox>(QStringLiteral("ChkVersion(%1)").arg(i), 120, 300 + i * 255,
                                                  2400, 255, LibelleCase(i));
         connect(ChkVersion[i], &QCheckBox::stateChanged, this, &SchemaLift::ChkVersion_Click);
     }
-    CmdTest = cadre1.Ajoute<QPushButton>("CmdTest", 120, 5640, 2400, 375, QStringLiteral("Test Version"));
+    CmdTest = cadre1.Ajoute<QPushButton>("CmdTest", 120, 5700, 2400, 375, QStringLiteral("Test Version"));
     CmdLancer = f.Ajoute<QPushButton>("CmdLancer", 2880, 5640, 1455, 495, QStringLiteral("Lancer"));
     CmdLancer->setEnabled(false);
     CmdQuit = f.Ajoute<QPushButton>("CmdQuit", 4560, 5640, 1455, 495, QStringLiteral("Quitter"));
     Frame2 = f.Ajoute<QGroupBox>("Frame2", 2880, 480, 3600, 2040, QStringLiteral("Base de donnée"));
     ui::Forme cadre2(Frame2);
     OptBD[1] =
-        cadre2.Ajoute<QRadioButton>("OptBD(1)", 120, 240, 3360, 855, QStringLiteral("Base par défaut"));
+        cadre2.Ajoute<ui::BoutonOption>("OptBD(1)", 120, 240, 3360, 855, QStringLiteral("Base par défaut"));
     OptBD[0] =
         cadre2.Ajoute<QRadioButton>("OptBD(0)", 120, 1200, 3360, 375, QStringLiteral("Autre base de donnée"));
     OptBD[1]->setChecked(true);

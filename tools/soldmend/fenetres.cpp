@@ -262,7 +262,7 @@ bool Liste::Form_Load() {
     Remplit(Grid1,
             {QString(), QStringLiteral("Eleveur"), QStringLiteral("Cumul Vente"),
              QStringLiteral("Solde Vente"), QStringLiteral("Devise"), QStringLiteral("Valeur\nDevise")},
-            {5, 2000, 1000, 1000, 700, 0}, lignes, 500);
+            {5, 2000, 1150, 1150, 700, 0}, lignes, 500);
     return true;
 }
 
@@ -343,7 +343,7 @@ void Liste2::Form_Load() {
     Remplit(Grid2,
             {QStringLiteral("Cage"), QStringLiteral("Date"), QStringLiteral("Type Vente"),
              QStringLiteral("Prix")},
-            {500, 2000, 500, 800}, ventes, 0);
+            {500, 2000, 1000, 800}, ventes, 0);
 }
 
 void Liste2::CmdOk_Click() {

@@ -57,7 +57,7 @@ void Transfer::Dessine() {
     LblNom[0] = f.Ajoute<ui::LabelCliquable>("LblNom_0", 3120, 120, 7245, 855);
     Label2 =
         f.Ajoute<QLabel>("Label2", 120, 1080, 2895, 255, QStringLiteral("Nom de Votre Base de donnée Futur"));
-    LblNom[1] = f.Ajoute<ui::LabelCliquable>("LblNom_1", 3120, 1080, 7215, 855);
+    LblNom[1] = f.Ajoute<ui::LabelCliquable>("LblNom_1", 3120, 1080, 7215, 840);
     for (QLabel* l : {Label1, Label2, static_cast<QLabel*>(LblNom[0]), static_cast<QLabel*>(LblNom[1])})
         l->setFrameShape(QFrame::Box);
     for (ui::LabelCliquable* l : LblNom) l->setWordWrap(true);

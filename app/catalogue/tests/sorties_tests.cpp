@@ -206,6 +206,20 @@ TEST_F(Document, HeadingsAndCageLinesTakeTheirStylesAndPicturesTheirs) {
     EXPECT_EQ(journal.filter("final1").size(), 1);
 }
 
+// In the Word catalogue a ring number keeps to one line: its hyphen does not break (the text
+// file keeps the plain hyphen, its reader splits nothing).
+TEST_F(Document, ARingNumberDoesNotBreakAtItsHyphen) {
+    bague(cage({1, 1, "110101", "1"}), "FR26-AB123", 0);
+    o.PosColonne[8 - 1] = 6;
+    o.Chk[ChkBague] = true;
+    QStringList lignes;
+    for (const word::Paragraph& p : produit(modele(word::TemplateKind::Catalogue)))
+        if (p.styleName == "Liste à puces") lignes << p.text;
+    ASSERT_EQ(lignes.size(), 1);
+    EXPECT_TRUE(lignes[0].contains(QString("FR26") + QChar(0x2011) + "AB123")) << lignes[0].toStdString();
+    EXPECT_FALSE(lignes[0].contains('-')) << lignes[0].toStdString();
+}
+
 TEST_F(Document, ATemplateWithoutImageStillTakesThePicture) {
     QImage img(10, 10, QImage::Format_RGB32);
     img.fill(Qt::blue);

@@ -577,4 +577,29 @@ TEST_F(Fenetre, ShowsItsCaptionsWholeAtEachStep) {
     EXPECT_EQ(ui::test::LegendesCoupees(&w, donnees), QStringList()) << "line editor";
 }
 
+// Once cages are numbered the grid's headings stay whole, the number column among them, and each
+// column keeps the alignment of the design (race names to the left, amounts and numbers to the
+// right).
+TEST_F(Fenetre, ShowsItsGridWholeAndAlignedOnceCagesAreNumbered) {
+    inscription(1);
+    cage(1, 1, "110101");
+    sql("INSERT INTO Tables (Pos, Arg, Txt, Nbr) VALUES ('N°', 'CAGE', 'Cage', 250)");
+    Voly_Ins& w = ouvreFenetre();
+    choisit("DUPONT Jean");
+    ASSERT_TRUE(w.CagesNumerotees);
+    EXPECT_EQ(ui::test::LegendesCoupees(&w, {w.LblEleveur}), QStringList());
+    const struct {
+        int colonne;
+        Qt::Alignment attendu;
+    } colonnes[] = {{Voly_Ins::ColAnimal, Qt::AlignLeft},
+                    {Voly_Ins::ColPrix, Qt::AlignRight},
+                    {Voly_Ins::ColTaille, Qt::AlignLeft},
+                    {Voly_Ins::ColNCage, Qt::AlignRight}};
+    for (const auto& c : colonnes) {
+        const QModelIndex i = w.Grid->model()->index(1, c.colonne);
+        const auto a = Qt::Alignment(w.Grid->model()->data(i, Qt::TextAlignmentRole).toInt());
+        EXPECT_EQ(a & Qt::AlignHorizontal_Mask, c.attendu) << c.colonne;
+    }
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/ui/bouton.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/grilleflex.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "platform/ui/tests/legendes.h"
 #include "platform/ui/traductions.h"
@@ -9,13 +10,18 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFontDialog>
+#include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+
+#include <functional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -211,6 +217,31 @@ TEST(CaseACocher, ACaptionWrapsBesideTheSquareAndTheWholeBoxTicks) {
     EXPECT_EQ(noms, QStringList{uneLigne->objectName()});
 }
 
+// An option three lines high shows a database's path whole, wrapped where its lines are full; on
+// one line the same path is cut, and a short caption stays on one line.
+TEST(BoutonOption, APathWrapsOverTheOptionsHeight) {
+    QWidget fenetre;
+    fenetre.resize(300, 120);
+    const QString chemin = "/home/secretaire/.local/share/Volyra/Shows/Exposition2026.mdb";
+    auto* troisLignes = new BoutonOption(chemin, &fenetre);
+    troisLignes->setObjectName("OptTroisLignes");
+    troisLignes->setGeometry(0, 0, 224, 57);
+    EXPECT_GT(troisLignes->fontMetrics().horizontalAdvance(chemin), troisLignes->ZoneLegende().width());
+    EXPECT_TRUE(troisLignes->LegendeTient());
+    auto* uneLigne = new BoutonOption(chemin, &fenetre);
+    uneLigne->setObjectName("OptUneLigne");
+    uneLigne->setGeometry(0, 60, 224, 17);
+    EXPECT_FALSE(uneLigne->LegendeTient());
+    auto* court = new BoutonOption("Base par défaut", &fenetre);
+    court->setObjectName("OptCourt");
+    court->setGeometry(0, 90, 224, 17);
+    EXPECT_TRUE(court->LegendeTient());
+    fenetre.show();
+    QStringList noms;
+    for (const QString& l : test::LegendesCoupees(&fenetre)) noms << l.section(QLatin1Char(' '), 0, 0);
+    EXPECT_EQ(noms, QStringList{uneLigne->objectName()});
+}
+
 // What the window tests check: a caption cut by its place is named, one that fits is not.
 TEST(Legendes, ACaptionCutByItsPlaceIsNamed) {
     QWidget fenetre;
@@ -235,8 +266,10 @@ TEST(Legendes, ACaptionCutByItsPlaceIsNamed) {
          60, true},
     };
     QStringList attendu;
+    int haut = 0;
     for (const Cas& c : cas) {
-        c.controle->setGeometry(0, 0, c.largeur, 41);
+        c.controle->setGeometry(0, haut, c.largeur, 41);
+        haut += 45;
         if (c.coupee) attendu << c.controle->objectName();
     }
     QStringList noms;
@@ -248,6 +281,112 @@ TEST(Legendes, ACaptionCutByItsPlaceIsNamed) {
     EXPECT_EQ(
         test::LegendesCoupees(&fenetre, {cas[0].controle, cas[2].controle, cas[4].controle, cas[6].controle}),
         QStringList());
+}
+
+// Controls drawn over a neighbour are named by pairs; a frame holding its controls, a control set
+// wholly on a neighbouring frame, a hidden control and the blank rest of a label are not.
+TEST(Legendes, ControlsOverANeighbourAreNamed) {
+    struct Cas {
+        const char* quoi;
+        std::function<void(QWidget&)> pose;
+        QStringList attendu;
+    };
+    const auto place = [](QWidget* w, const char* nom, QRect r) {
+        w->setObjectName(QString::fromLatin1(nom));
+        w->setGeometry(r);
+        return w;
+    };
+    const std::vector<Cas> cas = {
+        {"label over the box before it",
+         [&](QWidget& f) {
+             place(new QLineEdit(&f), "TxtNum0", {10, 10, 126, 19});
+             place(new QLabel("Bureau", &f), "LblNum1", {120, 10, 70, 19});
+         },
+         {"TxtNum0 sur LblNum1"}},
+        {"label whose blank end reaches the next box",
+         [&](QWidget& f) {
+             place(new QLabel("Nom", &f), "LblNom", {10, 10, 120, 19});
+             place(new QLineEdit(&f), "TxtNom", {100, 10, 100, 19});
+         },
+         {}},
+        {"frame over the tops of buttons",
+         [&](QWidget& f) {
+             place(new QGroupBox("Modification", &f), "Frame1", {10, 10, 300, 200});
+             place(new QPushButton("&Nouveau", &f), "CmdNew", {20, 205, 100, 33});
+         },
+         {"Frame1 sur CmdNew"}},
+        {"frame holding its controls, and a button set on a frame",
+         [&](QWidget& f) {
+             auto* cadre = place(new QGroupBox("Modification", &f), "Frame1", {10, 10, 300, 200});
+             place(new QPushButton("&Valider", cadre), "CmdValide", {10, 20, 100, 30});
+             place(new QLineEdit(cadre), "TxtNom", {10, 60, 100, 19});
+             place(new QPushButton("&Nouveau", &f), "CmdNew", {20, 150, 100, 33});
+         },
+         {}},
+        {"editing frame shown over most of the list frame",
+         [&](QWidget& f) {
+             place(new QGroupBox("Taille Cage", &f), "FrameTai", {10, 10, 300, 250});
+             place(new QGroupBox("Création", &f), "FrameTai2", {100, 100, 230, 100});
+         },
+         {}},
+        {"two frames edge over edge",
+         [&](QWidget& f) {
+             place(new QGroupBox("Membre", &f), "FrmMbr", {10, 10, 120, 40});
+             place(new QGroupBox("Participant", &f), "FrmPrt", {100, 10, 120, 40});
+         },
+         {"FrmMbr sur FrmPrt"}},
+        {"option whose caption runs into the next one",
+         [&](QWidget& f) {
+             place(new QRadioButton("N° Ordre", &f), "OptOrdre", {10, 10, 120, 17});
+             place(new QRadioButton("Taille", &f), "OptTaille", {60, 10, 80, 17});
+         },
+         {"OptOrdre sur OptTaille"}},
+        {"hidden control",
+         [&](QWidget& f) {
+             place(new QPushButton("&Liste", &f), "CmdListe", {10, 10, 100, 33});
+             place(new QPushButton("&Fermer", &f), "CmdFermer", {50, 10, 100, 33})->hide();
+         },
+         {}},
+    };
+    for (const Cas& c : cas) {
+        QWidget fenetre;
+        fenetre.resize(400, 300);
+        c.pose(fenetre);
+        EXPECT_EQ(test::LegendesCoupees(&fenetre), c.attendu) << c.quoi;
+    }
+}
+
+// A heading wider than its column is named, as is a grid reaching past the right or bottom edge
+// of its parent or of a frame above it, where its scroll bar stands; a heading on two lines that
+// fit, a hidden column and a grid inside its parents are not.
+TEST(Legendes, GridHeadingsAndGridsCutAreNamed) {
+    QWidget fenetre;
+    fenetre.setObjectName("Fenetre");
+    fenetre.resize(400, 300);
+    auto* dedans = new GrilleFlex(&fenetre);
+    dedans->setObjectName("GrdDedans");
+    dedans->setGeometry(10, 10, 300, 100);
+    dedans->SetCols(3);
+    dedans->SetTextMatrix(0, 0, "Code\r\nDevise");
+    dedans->SetTextMatrix(0, 1, "Nom Court");
+    dedans->SetTextMatrix(0, 2, "Cachée mais bien trop longue");
+    dedans->SetColWidth(0, 1000);
+    dedans->SetColWidth(1, 600);
+    dedans->SetColWidth(2, 1);
+    auto* cadre = new QGroupBox("Liste", &fenetre);
+    cadre->setObjectName("FrameListe");
+    cadre->setGeometry(250, 150, 200, 100);
+    auto* coupee = new GrilleFlex(cadre);
+    coupee->setObjectName("GrdCoupee");
+    coupee->setGeometry(10, 20, 180, 70);
+    fenetre.show();
+    EXPECT_EQ(test::LegendesCoupees(&fenetre),
+              (QStringList{"GrdDedans colonne 1 « Nom Court »", "GrdCoupee coupée par Fenetre"}));
+    dedans->SetColWidth(1, 1500);
+    cadre->setGeometry(10, 150, 200, 100);
+    EXPECT_EQ(test::LegendesCoupees(&fenetre), QStringList());
+    coupee->setGeometry(10, 20, 180, 90);
+    EXPECT_EQ(test::LegendesCoupees(&fenetre), QStringList{"GrdCoupee coupée par FrameListe"});
 }
 
 } // namespace
