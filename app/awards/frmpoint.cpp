@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 
 using namespace ui;
@@ -351,5 +352,7 @@ void frmPoint::resizeEvent(QResizeEvent* e) {
     if (!Tab1) return;
     const int h = std::max(Twips(height()), 7995), l = std::max(Twips(width()), 11010);
     Forme::Deplace(Tab1, 120, 840, l - 120 - 200, h - 840 - 200);
-    for (GrilleFlex* g : Grid) Forme::Deplace(g, 120, 840, l - 320 - 400, h - 1040 - 1000);
+    // The pages start below the tab row, which the heights of the design count in.
+    const int rangee = Twips(Tab1->tabBar()->sizeHint().height() + 4);
+    for (GrilleFlex* g : Grid) Forme::Deplace(g, 120, 840, l - 320 - 400, h - 1040 - 1000 - rangee);
 }

@@ -187,11 +187,13 @@ inline QStringList Chevauchements(const QWidget* fenetre) {
             const Place& b = places[j];
             if (a.controle->parentWidget() != b.controle->parentWidget() || !a.rect.intersects(b.rect))
                 continue;
+            // The designs' twips round to pixels: controls laid edge to edge may share one row or
+            // column of pixels, which hides nothing.
+            const QRect commun = a.rect.intersected(b.rect);
+            if (commun.width() <= 1 || commun.height() <= 1) continue;
             const bool cadreA = EstCadre(a.controle), cadreB = EstCadre(b.controle);
             const auto aire = [](const QRect& r) { return qint64(r.width()) * r.height(); };
-            if ((cadreA || cadreB) &&
-                3 * aire(a.rect.intersected(b.rect)) >= std::min(aire(a.rect), aire(b.rect)))
-                continue;
+            if ((cadreA || cadreB) && 3 * aire(commun) >= std::min(aire(a.rect), aire(b.rect))) continue;
             chevauchements << a.controle->objectName() + QStringLiteral(" sur ") + b.controle->objectName();
         }
     return chevauchements;
