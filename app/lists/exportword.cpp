@@ -2,6 +2,7 @@
 
 #include "core/app/etat.h"
 #include "core/app/saisie.h"
+#include "core/app/tables.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -69,6 +70,13 @@ bool FiltresMembre(TableExport t) {
 
 bool FiltresTag(TableExport t) {
     return t != TableExport::Juge;
+}
+
+QString LegendeTag(int n) {
+    const QString defaut = QStringLiteral("Tag %1").arg(n);
+    const QString t =
+        ModVOLYRA::LitTables(QStringLiteral("PM"), QStringLiteral("Tag%1").arg(n), 0, defaut).toString();
+    return t.trimmed().isEmpty() ? defaut : t;
 }
 
 QString RequeteExport(const ChoixExport& c) {

@@ -43,6 +43,10 @@ bool ChampVisible(TableExport t, int champ);
 bool FiltresMembre(TableExport t); // "Membre", "Participant"
 bool FiltresTag(TableExport t);    // "Tag 1", "Tag 2"
 
+// The caption of the frame of tag 1 or 2: the Txt of PM/Tag1 or PM/Tag2 when the row holds one,
+// else "Tag 1" or "Tag 2".
+QString LegendeTag(int n);
+
 struct ChoixExport {
     TableExport Table = TableExport::Eleveur;
     Filtre Membre = FiltreTous, Participant = FiltreTous, Tag1 = FiltreTous, Tag2 = FiltreTous;

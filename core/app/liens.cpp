@@ -12,6 +12,16 @@ LiensJuges& LiensJuge() {
     return liens;
 }
 
+LiensCages& LiensCage() {
+    static LiensCages liens;
+    return liens;
+}
+
+LiensListes& LiensListe() {
+    static LiensListes liens;
+    return liens;
+}
+
 std::function<SocieteEnregistree(QWidget*, bool, long, const QString&)>& MaintenanceSociete() {
     static std::function<SocieteEnregistree(QWidget*, bool, long, const QString&)> f;
     return f;
