@@ -20,6 +20,14 @@ QString condition(const char* champ, Filtre f) {
     return QStringLiteral("And (%1=%2) ").arg(QLatin1String(champ), f == FiltreOui ? "-1" : "0");
 }
 
+// The sort fields chosen that are offered ones: nothing else reaches the query.
+QStringList triRetenu(const ChoixExport& c) {
+    QStringList tri;
+    for (const QString& t : c.Tri)
+        if (ChampsTri().contains(t)) tri << t;
+    return tri;
+}
+
 QString texte(const QVariant& v) {
     if (v.isNull()) return {};
     if (v.typeId() == QMetaType::QDateTime)
@@ -98,9 +106,7 @@ QString RequeteExport(const ChoixExport& c) {
     if (FiltresMembre(c.Table)) q += condition("Mbr", c.Membre) + condition("Prt", c.Participant);
     if (FiltresTag(c.Table))
         q += condition("Tag1", c.Tag1) + condition("Tag2", c.Tag2) + QStringLiteral(") ");
-    QStringList tri;
-    for (const QString& t : c.Tri)
-        if (ChampsTri().contains(t)) tri << t;
+    const QStringList tri = triRetenu(c);
     if (!tri.isEmpty()) q += QStringLiteral("ORDER BY ") + tri.join(QStringLiteral(", "));
     return q;
 }
@@ -123,8 +129,9 @@ QString TelephoneExport(const QVariant& v, const QString& masque) {
     return t.toDouble() > 0 ? ModVOLYRA::FormatTelephone(t, masque) : QString();
 }
 
-std::vector<QString> LignesExport(dao::Database& db, const ChoixExport& c) {
+std::vector<QString> LignesExport(dao::Database& db, const ChoixExport& c, std::vector<QString>* premiers) {
     std::vector<QString> out;
+    const QStringList tri = triRetenu(c);
     const bool juge = c.Table == TableExport::Juge;
     dao::LecteurCedant lecteur(db);
     for (dao::Recordset rs = db.OpenRecordset(RequeteExport(c), dao::dbOpenSnapshot); !rs.Eof();
@@ -145,6 +152,7 @@ std::vector<QString> LignesExport(dao::Database& db, const ChoixExport& c) {
             }
         }
         out.push_back(l.join(QLatin1Char('\t')));
+        if (premiers) premiers->push_back(tri.isEmpty() ? QString() : texte(rs.Value(tri.first())));
     }
     return out;
 }

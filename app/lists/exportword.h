@@ -62,8 +62,10 @@ QString EnteteExport(const ChoixExport& c);
 // (empty for 0 or an empty field, the stored text when it is no number); without it, as stored.
 QString TelephoneExport(const QVariant& v, const QString& masque);
 // One line per person in query order; the dialling code goes through the mask "00 00", the four
-// phones through MasqueTel. A judge's line has empty Portable, Bureau and Fax columns.
-std::vector<QString> LignesExport(dao::Database& db, const ChoixExport& c);
+// phones through MasqueTel. A judge's line has empty Portable, Bureau and Fax columns. With
+// `premiers`, each person's value of the first sort field too (the progress shows it).
+std::vector<QString> LignesExport(dao::Database& db, const ChoixExport& c,
+                                  std::vector<QString>* premiers = nullptr);
 
 // Types the header and the lines into the document (a paragraph each), while `continuer` says
 // so; the line end after the last line is removed. The number of lines typed.

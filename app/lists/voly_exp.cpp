@@ -146,7 +146,8 @@ void Voly_Exp::CmdLancer_Click() {
     ModVOLYRA::Garde(
         titre,
         [&] {
-            const std::vector<QString> lignes = LignesExport(ModVOLYRA::Db, c);
+            std::vector<QString> premiers;
+            const std::vector<QString> lignes = LignesExport(ModVOLYRA::Db, c, &premiers);
             if (lignes.empty()) {
                 ModVOLYRA::Message(QStringLiteral("Personne ne correspond à ces criteres"));
                 return;
@@ -169,6 +170,7 @@ void Voly_Exp::CmdLancer_Click() {
             word::Document& doc = *ModWord::AppWord;
             AnnuleTraitement = false;
             TapeExport(doc, entete, lignes, [&](int fait, int total) {
+                if (!c.Tri.isEmpty()) prog.Statut(premiers[static_cast<size_t>(fait)]);
                 prog.Avance(fait, total);
                 return !AnnuleTraitement;
             });

@@ -432,7 +432,9 @@ TEST_F(Export, LinesCarryFourPhoneColumnsUnderFourCaptionsWrittenAsStoredWithout
     EXPECT_EQ(d[12], "N7");
 
     c.Membre = FiltreOui;
-    EXPECT_EQ(LignesExport(db, c).size(), 1u);
+    std::vector<QString> premiers;
+    EXPECT_EQ(LignesExport(db, c, &premiers).size(), 1u);
+    EXPECT_EQ(premiers, std::vector<QString>({"MARTIN Paul"}));
 }
 
 TEST_F(Export, WithTheMaskTheDiallingCodeTakes0000AndJudgesHaveEmptyPhoneColumns) {
