@@ -8,6 +8,7 @@
 #include "core/app/etat.h"
 #include "core/app/fin.h"
 #include "core/app/impression.h"
+#include "core/app/liens.h"
 #include "core/app/progression.h"
 #include "core/app/saisie.h"
 #include "platform/ui/barreetat.h"
@@ -458,9 +459,11 @@ void Voly_GPE::Cmd5Selec_Click() {
 void Voly_GPE::GridG_DblClick() {
     if (GridG->Row() <= 0) return;
     if (Frame3->property("Tag").toString() == QLatin1String("RE")) {
-        ModVOLYRA::Message(
-            QStringLiteral("La fenêtre « Liste cage : %1 » n'est pas encore disponible dans cette version.")
-                .arg(GridG->TextMatrix(GridG->Row(), 0)));
+        const QString nom = GridG->TextMatrix(GridG->Row(), 0);
+        if (const auto& liste = ModVOLYRA::LiensListe().CagesParEleveur)
+            liste(nom);
+        else
+            ModVOLYRA::Message(QStringLiteral("La fenêtre « Liste cage : %1 » n'est pas disponible").arg(nom));
         return;
     }
     if (GridG->RowSel() != GridG->Row()) {

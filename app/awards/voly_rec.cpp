@@ -6,6 +6,7 @@
 #include "core/app/etat.h"
 #include "core/app/fin.h"
 #include "core/app/geometrie.h"
+#include "core/app/liens.h"
 #include "core/app/saisie.h"
 #include "core/app/tables.h"
 #include "core/common/gestionerr.h"
@@ -42,10 +43,10 @@ QListWidgetItem* Entree(QListWidget* l, int nrec, const QString& texte, const QV
     i->setData(Qt::UserRole + 1, tag);
     return i;
 }
-// A window of another subsystem that has not landed yet.
+// A window of another subsystem that this program was built without.
 void NonDisponible(const QString& legende) {
     ModVOLYRA::Message(
-        QStringLiteral("La fenêtre « %1 » n'est pas encore disponible dans cette version.").arg(legende));
+        QStringLiteral("La fenêtre « %1 » n'est pas disponible").arg(legende));
 }
 int NumeroDe(const QListWidgetItem* i) {
     return i->data(Qt::UserRole).toString().mid(1).toInt();
@@ -159,7 +160,12 @@ Voly_Rec::Voly_Rec(QWidget* parent) : QWidget(parent) {
         p->setAttribute(Qt::WA_DeleteOnClose);
         p->show();
     });
-    connect(CmdTableau, &QPushButton::clicked, this, [] { NonDisponible(QStringLiteral("Tableau")); });
+    connect(CmdTableau, &QPushButton::clicked, this, [this] {
+        if (const auto& tableau = ModVOLYRA::LiensListe().TableauRecompense)
+            tableau(this);
+        else
+            NonDisponible(QStringLiteral("Tableau"));
+    });
     connect(CmdFermer, &QPushButton::clicked, this, &QWidget::close);
     connect(CmdQuit, &QPushButton::clicked, this, [] { ModVOLYRA::FinProgramme(); });
 

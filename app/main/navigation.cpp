@@ -96,6 +96,7 @@ std::vector<Entree> construit() {
                            [] { SaisieInscription = false; })),
         entree("MnuGenGPE", "Voly_GPE", "G.P.E", E::Maximise),
         entree("MnuVenListe", "Voly_Lvt", "Liste Cages à Vendre", E::Maximise),
+        entree("MnuFicExp", "Voly_Exp", "Exportation vers Word"),
         entree("MnuVenGen", "Voly_Ven", "Ventes Cages", E::Tel, true),
         lettre("MnuVenLettre", 2),
         etiquette("MnuVenCheque", "6"),

@@ -4,6 +4,7 @@
 #include "app/breeders/voly_ele.h"
 #include "app/catalogue/voly_cat.h"
 #include "app/judges/voly_jug.h"
+#include "app/lists/voly_gri.h"
 #include "app/main/navigation.h"
 #include "app/numbering/voly_gen.h"
 #include "app/races/voly_ani.h"
@@ -25,6 +26,7 @@ void EnregistreSousSystemes() {
     VolyraJudges::EnregistreFenetres(enregistre);
     VolyraSales::EnregistreFenetres(enregistre);
     VolyraAwards::EnregistreFenetres(enregistre);
+    VolyraLists::EnregistreFenetres(enregistre);
 }
 
 } // namespace VolyraMain

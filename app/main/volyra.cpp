@@ -216,8 +216,7 @@ void VOLYRA::construitMenus() {
     entree(MnuFic, "MnuFicCompact", QStringLiteral("Compacter Base de Donnée"),
            [this] { MnuFicCompact_Click(); });
     separateur(MnuFic, "MnuB2");
-    entree(MnuFic, "MnuFicExp", QStringLiteral("Exporter vers Word"),
-           attendue(QStringLiteral("Exporter vers Word")));
+    entree(MnuFic, "MnuFicExp", QStringLiteral("Exporter vers Word"), ouvre("MnuFicExp"));
     entree(MnuFic, "MnuFicExcel", QStringLiteral("Exporter journal vers Excel"),
            [this] { MnuFicExcel_Click(); });
     entree(MnuFic, "MnuFicQuitter", QStringLiteral("Quitter"), [] { FinProgramme(); });

@@ -31,6 +31,12 @@ void EnregistreFenetres(const ModVOLYRA::Enregistreur& enregistre) {
         w.setWindowState(Qt::WindowMaximized);
         w.exec(); // returns when the window is closed or hidden
     };
+    ModVOLYRA::LiensCage().InformationCage = [](QWidget* parent, const QString& ncage) {
+        // A window of its own: one open from the main window's menu stays as it is.
+        Voly_Cage w(parent);
+        if (!ncage.isEmpty()) w.AfficheCage(ncage);
+        w.exec();
+    };
     liens.RechercheRace = [](QWidget* parent) { return frmRechercheAnimaux::Choisit(parent); };
     liens.BaguesInscription = [](QWidget* parent, long cageId, const QString& cage, int top, int left,
                                  int width) {
@@ -45,10 +51,6 @@ void EnregistreFenetres(const ModVOLYRA::Enregistreur& enregistre) {
         w.move(ui::Pixels(left), ui::Pixels(top));
         w.exec();
         ModVOLYRA::SaisieInscription = false;
-    };
-    ModVOLYRA::LiensVentes().InformationCage = [](QWidget* parent) {
-        Voly_Cage w(parent);
-        w.exec();
     };
 }
 

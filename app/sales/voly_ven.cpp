@@ -1011,12 +1011,12 @@ void Voly_Ven::CmdColOk_Click() {
 }
 
 void Voly_Ven::CmdInfoCage_Click() {
-    const auto& info = ModVOLYRA::LiensVentes().InformationCage;
+    const auto& info = ModVOLYRA::LiensCage().InformationCage;
     if (!info) {
         ModVOLYRA::Message(QStringLiteral("La fenêtre « Information Cage » n'est pas disponible."));
         return;
     }
-    info(this);
+    info(this, QString());
 }
 
 void Voly_Ven::MnuPrinter_Click() {

@@ -12,8 +12,13 @@ LiensJuges& LiensJuge() {
     return liens;
 }
 
-LiensVente& LiensVentes() {
-    static LiensVente liens;
+LiensCages& LiensCage() {
+    static LiensCages liens;
+    return liens;
+}
+
+LiensListes& LiensListe() {
+    static LiensListes liens;
     return liens;
 }
 

@@ -35,12 +35,30 @@ struct LiensJuges {
 };
 LiensJuges& LiensJuge();
 
-// The window of the races subsystem that the sale desk opens modal.
-struct LiensVente {
-    // Voly_Cage, the cage information window; returns once it is closed.
-    std::function<void(QWidget* parent)> InformationCage;
+// The cage information window Voly_Cage of the races subsystem, modal on cage `ncage` (a number
+// that names no cage shows the hidden frame, an empty one the window as the menu opens it);
+// returns once it is closed. Set by the races
+// subsystem; empty means it is not available.
+struct LiensCages {
+    std::function<void(QWidget* parent, const QString& ncage)> InformationCage;
 };
-LiensVente& LiensVentes();
+LiensCages& LiensCage();
+
+// The windows of the lists subsystem that the counts, awards and sale windows open. Set by the
+// lists subsystem; an entry left empty means that window is not available, and the caller says so.
+struct LiensListes {
+    // Voly_Gri, its single instance filled with the cages of the breeder of that exact name (a
+    // name of no breeder leaves it as it was), then shown modeless without owner; an open one is
+    // brought forward with its new content.
+    std::function<void(const QString& nomEleveur)> CagesParEleveur;
+    // The same with the registered cages of that race code and their breeders.
+    std::function<void(const QString& codeAni)> EleveursParRace;
+    // Closes Voly_Gri when it is open (the counts window's closing); never fails.
+    std::function<void()> FermeListe;
+    // frmTableau, the award table, its single instance shown modeless over `parent`.
+    std::function<void(QWidget* parent)> TableauRecompense;
+};
+LiensListes& LiensListe();
 
 // The club dialog frmSociete of the main window, as the breeders window opens it: a creation
 // (`creation` true) or the name change of club `nsoc` whose name is `nom`. Returns the club

@@ -1,3 +1,4 @@
+#include "app/lists/voly_gri.h"
 #include "app/main/choixbase.h"
 #include "app/main/frmasstcopie.h"
 #include "app/main/frmmessage.h"
@@ -15,6 +16,7 @@
 #include "core/app/etat.h"
 #include "core/app/fenetre.h"
 #include "core/app/geometrie.h"
+#include "core/app/liens.h"
 #include "core/app/menus.h"
 #include "core/app/ouverture.h"
 #include "core/app/recents.h"
@@ -565,6 +567,23 @@ TEST_F(Main, TheSalesMenuOpensTheSaleDesk) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(VolyraMain::Instance("Voly_Ven"), nullptr);
     VolyraMain::EnregistreFenetre("Voly_Ven", {});
+}
+
+TEST_F(Main, ExporterVersWordOpensTheAddressExport) {
+    VolyraLists::EnregistreFenetres(VolyraMain::EnregistreFenetre);
+    VOLYRA w;
+    w.Form_Load({livree});
+    QAction* exporte = w.findChild<QAction*>("MnuFicExp");
+    ASSERT_NE(exporte, nullptr);
+    exporte->trigger();
+    QWidget* e = VolyraMain::Instance("Voly_Exp");
+    ASSERT_TRUE(e && e->isVisible());
+    EXPECT_EQ(e->windowTitle(), "Exportation vers Word");
+    EXPECT_TRUE(dialogs.Asked(ui::Question::MsgBox).empty());
+    e->close();
+    VolyraMain::EnregistreFenetre("Voly_Exp", {});
+    VolyraMain::EnregistreFenetre("Voly_Lvt", {});
+    ModVOLYRA::LiensListe() = {};
 }
 
 // --- cage list ----------------------------------------------------------------------------------

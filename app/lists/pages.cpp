@@ -1,0 +1,326 @@
+#include "app/lists/pages.h"
+
+#include "core/app/impression.h"
+#include "core/app/tables.h"
+#include "platform/print/printer.h"
+
+#include <QLocale>
+#include <QSizeF>
+#include <algorithm>
+#include <cmath>
+
+namespace VolyraLists {
+
+namespace {
+
+const QString Numero = QStringLiteral("N°");
+
+QString texteMemo(const QString& t) {
+    // The boxes hold LF; the printer's memo routine cuts at CR LF.
+    QString s = t;
+    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    s.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return s;
+}
+
+print::PrintFont police(const ChampPage& c) {
+    print::PrintFont f;
+    f.name = c.Police;
+    f.size = c.Size > 0 ? c.Size : 10;
+    f.bold = c.Bold;
+    f.italic = c.Italic;
+    f.underline = c.Under;
+    f.strikethrough = c.Strike;
+    return f;
+}
+
+// Ends the document however the run ends, so the pages done are printed; the run's own error
+// wins over one of the ending.
+template <class F> void document(F&& f) {
+    print::Printer& p = print::printer();
+    try {
+        f(p);
+    } catch (...) {
+        try {
+            p.EndDoc();
+        } catch (...) {}
+        throw;
+    }
+    p.EndDoc();
+}
+
+// The constant (two characters or more) and the value at the current position.
+void imprimeChamp(print::Printer& p, int n, const ChampPage& c, const QVariant& valeur) {
+    if (c.Constante.size() >= 2) p.Print(c.Constante + QLatin1Char(' '), false);
+    if (n == ChampDebut || n == ChampFin)
+        PrtMemo::PrintMemo(valeur.toString(), std::lround(p.CurrentX()));
+    else
+        p.Print(valeur.toString());
+}
+
+} // namespace
+
+QColor CouleurQt(long rgb) {
+    return QColor(static_cast<int>(rgb & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
+                  static_cast<int>((rgb >> 16) & 0xFF));
+}
+
+long CouleurRGB(const QColor& c) {
+    return c.red() + c.green() * 256L + c.blue() * 65536L;
+}
+
+double Arrondi(double v) {
+    return std::nearbyint(v);
+}
+
+MiseEnPage LitMiseEnPage(dao::Database& db) {
+    MiseEnPage m;
+    dao::Recordset rs = db.OpenRecordset(
+        QStringLiteral("SELECT * FROM Etiq2 WHERE CodeEt = 'VT' AND Code = 'VT' AND Seq >= 0 AND Seq < 8 "
+                       "ORDER BY Seq"),
+        dao::dbOpenSnapshot);
+    for (; !rs.Eof(); rs.MoveNext()) {
+        ChampPage c;
+        c.Titre = rs.Value("Titre").toString();
+        c.Aff = rs.Value("Aff").toBool();
+        c.Constante = rs.Value("Constante").toString();
+        if (!rs.Value("Police").isNull()) c.Police = rs.Value("Police").toString();
+        c.Bold = rs.Value("Bold").toBool();
+        c.Italic = rs.Value("Italic").toBool();
+        c.Under = rs.Value("Under").toBool();
+        c.Strike = rs.Value("Strike").toBool();
+        c.Color = static_cast<long>(rs.Value("Color").toLongLong());
+        if (!rs.Value("Size").isNull()) c.Size = rs.Value("Size").toDouble();
+        c.PosH = rs.Value("PosH").toDouble();
+        c.PosL = rs.Value("PosL").toDouble();
+        m[static_cast<size_t>(rs.Value("Seq").toInt())] = c;
+    }
+    return m;
+}
+
+void EnregistreMiseEnPage(dao::Database& db, const MiseEnPage& m, double espace) {
+    dao::Transaction t(db);
+    for (int n = 0; n < NbrChamps; ++n) {
+        const auto& c = m[static_cast<size_t>(n)];
+        if (!c) continue;
+        db.Execute(QStringLiteral("UPDATE Etiq2 SET PosH = ?, PosL = ?, Police = ?, Bold = ?, Italic = ?, "
+                                  "Under = ?, Strike = ?, Color = ?, Size = ?, Constante = ?, Aff = ? "
+                                  "WHERE CodeEt = 'VT' AND Code = 'VT' AND Seq = ?"),
+                   {static_cast<int>(Arrondi(c->PosH)), static_cast<int>(Arrondi(c->PosL)), c->Police,
+                    c->Bold, c->Italic, c->Under, c->Strike, static_cast<qlonglong>(c->Color),
+                    static_cast<int>(Arrondi(c->Size)), c->Constante, c->Aff, n},
+                   dao::dbFailOnError);
+    }
+    ModVOLYRA::EcritTables(Numero, QStringLiteral("ESPACE"), QStringLiteral("Espace Liste à Vendre"), espace,
+                           false);
+    t.Commit();
+}
+
+ReglagesPage LitReglagesPage() {
+    ReglagesPage r;
+    r.Espace = ModVOLYRA::LitTables(Numero, QStringLiteral("ESPACE"), 1, 0).toDouble();
+    r.DerniereCage = ModVOLYRA::LitTables(Numero, QStringLiteral("CAGE"), 1, 0).toLongLong();
+    r.Debut = ModVOLYRA::LitTables(QStringLiteral("TX"), QStringLiteral("DEBUT"), 0, QString()).toString();
+    r.Fin = ModVOLYRA::LitTables(QStringLiteral("TX"), QStringLiteral("FIN"), 0, QString()).toString();
+    return r;
+}
+
+void EnregistreTextes(const QString& debut, const QString& fin) {
+    ModVOLYRA::EcritTables(QStringLiteral("TX"), QStringLiteral("DEBUT"), texteMemo(debut), 0, false);
+    ModVOLYRA::EcritTables(QStringLiteral("TX"), QStringLiteral("FIN"), texteMemo(fin), 0, false);
+}
+
+QSizeF TaillePreview(double largeurPage, double hauteurPage, double espace) {
+    return {largeurPage / 2, (hauteurPage - espace * TwipsMm) / 4};
+}
+
+double PositionDansPreview(double pos, double taillePreview, double tailleLabel) {
+    if (pos * TwipsMm > taillePreview - tailleLabel) pos = (taillePreview - tailleLabel) / TwipsMm;
+    return pos < 0 ? 1 : pos;
+}
+
+std::vector<CageAVendre> CagesAVendre(dao::Database& db, qint32 de, qint32 a) {
+    std::vector<CageAVendre> out;
+    dao::LecteurCedant lecteur(db);
+    // Every join is on a key: one row per cage. The cage type is left-joined so that a type
+    // without its row prints an empty name instead of ending the run.
+    dao::Recordset rs = db.OpenRecordset(
+        QStringLiteral(
+            "SELECT InsDet.NCage, TypeCage.Nom, Animaux.Nom, InsDet.Pve, Eleveur.Pol, Eleveur.Nom "
+            "FROM ((InsDet INNER JOIN Animaux ON InsDet.CodeAni = Animaux.CodeAni) "
+            "INNER JOIN Eleveur ON InsDet.CodeEle = Eleveur.CodeEle) "
+            "LEFT JOIN TypeCage ON InsDet.Type = TypeCage.Type "
+            "WHERE InsDet.NCage BETWEEN ? AND ? AND InsDet.Pve > 0 ORDER BY InsDet.NCage, InsDet.CageID"),
+        dao::dbOpenSnapshot, {de, a});
+    for (; !rs.Eof(); rs.MoveNext(), lecteur.Tick()) {
+        CageAVendre c;
+        c.NCage = rs.Value(0).toInt();
+        c.Type = rs.Value(1).toString();
+        c.Race = rs.Value(2);
+        c.PVe = rs.Value(3).value<dao::Currency>();
+        c.Eleveur = rs.Value(4).toString() + QLatin1Char(' ') + rs.Value(5).toString();
+        out.push_back(c);
+    }
+    return out;
+}
+
+std::array<QVariant, NbrChamps> ValeursExemple(const QString& association, const QString& debut,
+                                               const QString& fin) {
+    const QLocale l;
+    return {association,
+            debut,
+            QStringLiteral("398"),
+            QStringLiteral("Femelle"),
+            QStringLiteral("TEXAN TYPIQUE"),
+            l.toCurrencyString(150.0, l.currencySymbol(), 0),
+            QStringLiteral("DURAND Pierre Marie"),
+            fin};
+}
+
+std::array<QVariant, NbrChamps> ValeursCage(const CageAVendre& c, const QString& association,
+                                            const QString& debut, const QString& fin, int nbrDecimal) {
+    const QLocale l;
+    return {association,
+            debut,
+            QString::number(c.NCage),
+            c.Type,
+            c.Race,
+            l.toCurrencyString(c.PVe.toDouble(), l.currencySymbol(), std::clamp(nbrDecimal, 0, 2)),
+            c.Eleveur,
+            fin};
+}
+
+void ImprimePages(const std::vector<CageAVendre>& cages, const PageVente& page, const QString& association,
+                  int nbrDecimal, const SuiviImpression& suivi) {
+    document([&](print::Printer& p) {
+        const long total = static_cast<long>(cages.size());
+        long fait = 0;
+        for (const CageAVendre& cage : cages) {
+            const auto valeurs =
+                ValeursCage(cage, association, texteMemo(page.Debut), texteMemo(page.Fin), nbrDecimal);
+            p.Print();
+            p.SetCurrentY(0);
+            for (int n = 0; n < NbrChamps; ++n) {
+                const auto& c = page.Champs[static_cast<size_t>(n)];
+                const QVariant& v = valeurs[static_cast<size_t>(n)];
+                if (!c || !c->Aff || v.isNull()) continue;
+                const double x = c->PosL * TwipsMm * 2;
+                p.SetFont(police(*c));
+                p.SetForeColor(CouleurQt(c->Color));
+                p.SetCurrentX(x);
+                p.SetCurrentY(c->PosH * TwipsMm * 2);
+                imprimeChamp(p, n, *c, v);
+                double y2 = (c->PosH * 2 + 145 + page.Espace) * TwipsMm;
+                const double h = p.TextHeight(v.toString());
+                if (y2 + h + 1000 > p.ScaleHeight()) y2 = p.ScaleHeight() - (h + 1000);
+                p.SetCurrentX(x);
+                p.SetCurrentY(y2);
+                imprimeChamp(p, n, *c, v);
+            }
+            p.SetForeColor(Qt::black);
+            p.NewPage();
+            if (suivi.Avance) suivi.Avance(++fait, total);
+            if (suivi.Annule && suivi.Annule()) break;
+        }
+    });
+}
+
+std::array<int, NbrChamps> LargeursColonnes(const PageVente& page, double largeurUtile, int margeGauche) {
+    std::array<int, NbrChamps> l{0, 0, 15, 25, 50, 20, 50, 0};
+    const auto coche = [&](int n) {
+        const auto& c = page.Champs[static_cast<size_t>(n)];
+        return c && c->Aff;
+    };
+    int total = 0;
+    for (int n = 2; n <= 6; ++n)
+        if (coche(n)) total += l[static_cast<size_t>(n)];
+    if (total == 0) return l;
+    const double utile = largeurUtile / TwipsMm - margeGauche;
+    for (int n = 2; n <= 6; ++n)
+        if (coche(n))
+            l[static_cast<size_t>(n)] =
+                static_cast<int>(Arrondi(static_cast<double>(l[static_cast<size_t>(n)]) / total * utile));
+    return l;
+}
+
+void ImprimeListe(const std::vector<CageAVendre>& cages, const PageVente& page, const QString& association,
+                  int nbrDecimal, const ReglagesListe& r, const SuiviImpression& suivi) {
+    document([&](print::Printer& p) {
+        p.SetFontBold(false);
+        p.SetFontItalic(false);
+        p.SetFontUnderline(false);
+        p.SetFontStrikethru(false);
+        const auto largeurs = LargeursColonnes(page, p.ScaleWidth(), r.MargeGauche);
+        const auto coche = [&](int n) {
+            const auto& c = page.Champs[static_cast<size_t>(n)];
+            return c && c->Aff;
+        };
+        const auto largeur = [&](int n) { return largeurs[static_cast<size_t>(n)] * TwipsMm; };
+        const double marge = r.MargeGauche * TwipsMm;
+        const QLocale l;
+        bool nouvellePage = true;
+        const long total = static_cast<long>(cages.size());
+        long fait = 0;
+        for (const CageAVendre& cage : cages) {
+            auto v = ValeursCage(cage, association, page.Debut, page.Fin, nbrDecimal);
+            if (p.CurrentY() > p.ScaleHeight() - 500) {
+                p.NewPage();
+                nouvellePage = true;
+            }
+            if (nouvellePage) {
+                p.SetFontName(r.Police);
+                p.SetFontSize(8);
+                p.Print();
+                p.SetFontSize(14);
+                p.SetCurrentX(25 * TwipsMm);
+                p.Print(QStringLiteral("Liste des cages à vendre le ") +
+                        l.toString(r.Maintenant.date(), QLocale::ShortFormat) + QStringLiteral(" à ") +
+                        l.toString(r.Maintenant.time(), QLocale::ShortFormat));
+                p.SetFontSize(r.Taille);
+                p.Print();
+                double x = marge;
+                const double y = p.CurrentY();
+                for (int n = 2; n <= 6; ++n) {
+                    if (!coche(n)) continue;
+                    if (!v[static_cast<size_t>(n)].isNull()) {
+                        p.SetCurrentX(x);
+                        p.SetCurrentY(y);
+                        p.Print(page.Champs[static_cast<size_t>(n)]->Titre, false);
+                    }
+                    x += largeur(n);
+                }
+                p.SetCurrentY(y);
+                p.Print();
+                nouvellePage = false;
+            }
+            double x = marge;
+            const double y = p.CurrentY();
+            if (coche(4) && !v[4].isNull()) {
+                QString race = v[4].toString();
+                while (!race.isEmpty() && p.TextWidth(race) >= (largeurs[4] - 5) * TwipsMm) race.chop(1);
+                v[4] = race;
+            }
+            for (int n = 2; n <= 6; ++n) {
+                if (!coche(n)) continue;
+                const QVariant& t = v[static_cast<size_t>(n)];
+                if (!t.isNull()) {
+                    const QString s = t.toString();
+                    p.SetCurrentX(n == 5 ? x + (largeurs[5] - 5) * TwipsMm - p.TextWidth(s) : x);
+                    p.SetCurrentY(y);
+                    p.Print(s, false);
+                }
+                x += largeur(n);
+            }
+            p.SetCurrentY(y);
+            p.Print();
+            const double trait = p.CurrentY() + 25;
+            p.Line(marge, trait, x, trait);
+            p.SetCurrentX(0);
+            p.SetCurrentY(trait + 25);
+            if (suivi.Avance) suivi.Avance(++fait, total);
+            if (suivi.Annule && suivi.Annule()) break;
+        }
+    });
+}
+
+} // namespace VolyraLists
