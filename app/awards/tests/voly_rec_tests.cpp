@@ -3,6 +3,7 @@
 #include "app/awards/frmph.h"
 #include "app/awards/tests/fixture.h"
 #include "app/awards/voly_rec.h"
+#include "core/app/liens.h"
 #include "platform/ui/barreetat.h"
 #include "platform/ui/tests/legendes.h"
 
@@ -137,6 +138,22 @@ TEST_F(FenetreRec, EliminerDemandeUneCocheEtVideLesPrix) {
     w.CmdEliOk->click();
     EXPECT_FALSE(w.FrameEliminer->isVisible());
     EXPECT_DOUBLE_EQ(argent(champ(2, "PrV")), 0);
+}
+
+// "&Tableau" opens the lists subsystem's award table over the window, or says it is not there.
+TEST_F(FenetreRec, TableauOuvreLeTableauDesRecompenses) {
+    Voly_Rec w;
+    w.show();
+    ModVOLYRA::LiensListe() = {};
+    w.CmdTableau->click();
+    ASSERT_EQ(boites().size(), 1);
+    EXPECT_TRUE(boites().last().contains(QString::fromUtf8("« Tableau » n'est pas disponible")));
+    QWidget* ouvert = nullptr;
+    ModVOLYRA::LiensListe().TableauRecompense = [&](QWidget* parent) { ouvert = parent; };
+    w.CmdTableau->click();
+    EXPECT_EQ(ouvert, &w);
+    EXPECT_EQ(boites().size(), 1);
+    ModVOLYRA::LiensListe() = {};
 }
 
 TEST_F(FenetreRec, LePrixDHonneurDUneCage) {
