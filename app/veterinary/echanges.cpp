@@ -80,6 +80,18 @@ public:
         }
     }
 
+    // Writes the service when its values fit, else lists it as rejected (`avant` and `apres` frame
+    // the reason in the list).
+    void Importe(ResultatImport& r, const QString& code, const Valeurs& v, bool nouveau, const QString& avant,
+                 const QString& apres) {
+        if (const QString refus = Refus(code, v); !refus.isEmpty()) {
+            r.rejets += avant + refus + apres + CRLF;
+            return;
+        }
+        Ecrit(code, v, nouveau);
+        ++r.services;
+    }
+
 private:
     dao::Database& db_;
     dao::TableDef def_;
@@ -286,68 +298,66 @@ ResultatImport ImportXML(dao::Database& db, const QString& chemin) {
         }
         const QString mail = attribut("Mail");
         v.emplace_back(QStringLiteral("Mail"), mail.isEmpty() ? AdresseParDefaut(code) : mail);
-        if (const QString refus = ecrivain.Refus(code, v); !refus.isEmpty()) {
-            r.rejets += repere + refus + CRLF;
-            continue;
-        }
-        ecrivain.Ecrit(code, v, nouveau);
-        ++r.services;
+        ecrivain.Importe(r, code, v, nouveau, repere, QString());
     }
     t.Commit();
     return r;
 }
 
-ResultatImport ImportCSV(dao::Database& db, const QString& chemin, const QDate& jour, const Avance& avance) {
+namespace {
+// A text import: every line handed to `ligne` inside one transaction, kept only when the file
+// was read to its end.
+using LectureLigne = std::function<void(Ecrivain&, ResultatImport&, const QString& ligne, bool tropLongue)>;
+ResultatImport importeTexte(dao::Database& db, const QString& chemin, const Avance& avance,
+                            const LectureLigne& ligne) {
     ResultatImport r;
     Ecrivain ecrivain(db);
     dao::Transaction t(db, true);
-    const bool lu = parcourtLignes(
-        chemin, avance,
-        [&](const QString& ligne, bool tropLongue) {
-            const QStringList c = ligne.split(QLatin1Char(';'));
-            if (tropLongue || c.size() < 8) {
-                r.rejets += QStringLiteral("Erreur Nombre de colonne ") + ligne + CRLF;
-                return;
-            }
-            QString code = c[0];
-            if (code.size() == 1) code.prepend(QLatin1Char('0'));
-            const QStringList adresse = c[3].split(QLatin1Char(','));
-            QString adr1 = adresse[0];
-            QString adr2 = adresse.size() >= 2 ? adresse[1] : QString();
-            const QString adr3 = adresse.size() >= 3 ? adresse[2] : QString();
-            if (adr1.size() > 30) {
-                adr2 = adr1.mid(30) + adr2;
-                adr1 = adr1.left(30);
-            }
-            const Valeurs v{{QStringLiteral("Nom"), c[1].left(30)},
-                            {QStringLiteral("Adr1"), adr1},
-                            {QStringLiteral("Adr2"), adr2},
-                            {QStringLiteral("Adr3"), adr3},
-                            {QStringLiteral("CdP"), c[4]},
-                            {QStringLiteral("Ville"), c[5]},
-                            {QStringLiteral("Tel"), chiffres(c[6])},
-                            {QStringLiteral("Fax"), chiffres(c[7])},
-                            {QStringLiteral("Mail"), c[2].isEmpty() ? AdresseParDefaut(code) : c[2]},
-                            {QStringLiteral("DtModif"), jourSeul(jour)}};
-            if (const QString refus = ecrivain.Refus(code, v); !refus.isEmpty()) {
-                r.rejets += refus + ligne + CRLF;
-                return;
-            }
-            ecrivain.Ecrit(code, v, !ecrivain.Existe(code));
-            ++r.services;
-        },
-        r.refus);
-    if (lu) t.Commit();
+    if (parcourtLignes(
+            chemin, avance, [&](const QString& l, bool tropLongue) { ligne(ecrivain, r, l, tropLongue); },
+            r.refus))
+        t.Commit();
     return r;
+}
+} // namespace
+
+ResultatImport ImportCSV(dao::Database& db, const QString& chemin, const QDate& jour, const Avance& avance) {
+    return importeTexte(db, chemin, avance,
+                        [&](Ecrivain& ecrivain, ResultatImport& r, const QString& ligne, bool tropLongue) {
+                            const QStringList c = ligne.split(QLatin1Char(';'));
+                            if (tropLongue || c.size() < 8) {
+                                r.rejets += QStringLiteral("Erreur Nombre de colonne ") + ligne + CRLF;
+                                return;
+                            }
+                            QString code = c[0];
+                            if (code.size() == 1) code.prepend(QLatin1Char('0'));
+                            const QStringList adresse = c[3].split(QLatin1Char(','));
+                            QString adr1 = adresse[0];
+                            QString adr2 = adresse.size() >= 2 ? adresse[1] : QString();
+                            const QString adr3 = adresse.size() >= 3 ? adresse[2] : QString();
+                            if (adr1.size() > 30) {
+                                adr2 = adr1.mid(30) + adr2;
+                                adr1 = adr1.left(30);
+                            }
+                            const Valeurs v{
+                                {QStringLiteral("Nom"), c[1].left(30)},
+                                {QStringLiteral("Adr1"), adr1},
+                                {QStringLiteral("Adr2"), adr2},
+                                {QStringLiteral("Adr3"), adr3},
+                                {QStringLiteral("CdP"), c[4]},
+                                {QStringLiteral("Ville"), c[5]},
+                                {QStringLiteral("Tel"), chiffres(c[6])},
+                                {QStringLiteral("Fax"), chiffres(c[7])},
+                                {QStringLiteral("Mail"), c[2].isEmpty() ? AdresseParDefaut(code) : c[2]},
+                                {QStringLiteral("DtModif"), jourSeul(jour)}};
+                            ecrivain.Importe(r, code, v, !ecrivain.Existe(code), QString(), ligne);
+                        });
 }
 
 ResultatImport ImportFixe(dao::Database& db, const QString& chemin, const QDate& jour, const Avance& avance) {
-    ResultatImport r;
-    Ecrivain ecrivain(db);
-    dao::Transaction t(db, true);
-    const bool lu = parcourtLignes(
-        chemin, avance,
-        [&](const QString& ligne, bool tropLongue) {
+    return importeTexte(
+        db, chemin, avance,
+        [&](Ecrivain& ecrivain, ResultatImport& r, const QString& ligne, bool tropLongue) {
             if (tropLongue || ligne.size() != 197) {
                 r.rejets += QString::number(ligne.size()) + QLatin1Char(' ') + ligne.left(32) + CRLF;
                 return;
@@ -376,16 +386,8 @@ ResultatImport ImportFixe(dao::Database& db, const QString& chemin, const QDate&
             }
             const QString mail = ligne.mid(147, 50).trimmed();
             v.emplace_back(QStringLiteral("Mail"), mail.isEmpty() ? AdresseParDefaut(code) : mail);
-            if (const QString refus = ecrivain.Refus(code, v); !refus.isEmpty()) {
-                r.rejets += refus + ligne.left(32) + CRLF;
-                return;
-            }
-            ecrivain.Ecrit(code, v, nouveau);
-            ++r.services;
-        },
-        r.refus);
-    if (lu) t.Commit();
-    return r;
+            ecrivain.Importe(r, code, v, nouveau, QString(), ligne.left(32));
+        });
 }
 
 } // namespace VolyraVeterinary
