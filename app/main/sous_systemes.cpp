@@ -2,6 +2,7 @@
 
 #include "app/breeders/voly_ele.h"
 #include "app/catalogue/voly_cat.h"
+#include "app/counts/voly_com.h"
 #include "app/judges/voly_jug.h"
 #include "app/main/navigation.h"
 #include "app/numbering/voly_gen.h"
@@ -21,6 +22,7 @@ void EnregistreSousSystemes() {
     VolyraBreeders::EnregistreFenetres(enregistre);
     VolyraRegistrations::EnregistreFenetres(enregistre);
     VolyraJudges::EnregistreFenetres(enregistre);
+    VolyraCounts::EnregistreFenetres(enregistre);
 }
 
 } // namespace VolyraMain

@@ -12,6 +12,11 @@ LiensJuges& LiensJuge() {
     return liens;
 }
 
+LiensComptages& LiensComptage() {
+    static LiensComptages liens;
+    return liens;
+}
+
 std::function<SocieteEnregistree(QWidget*, bool, long, const QString&)>& MaintenanceSociete() {
     static std::function<SocieteEnregistree(QWidget*, bool, long, const QString&)> f;
     return f;

@@ -47,4 +47,13 @@ struct SocieteEnregistree {
 std::function<SocieteEnregistree(QWidget* parent, bool creation, long nsoc, const QString& nom)>&
 MaintenanceSociete();
 
+// The pop-up list of the lists subsystem that the counts window opens: Voly_Gri filled with the
+// breeders who registered the race `codeAni` and shown modeless; and its unloading when the
+// counts window closes. Set by the lists subsystem; an empty entry means it is not available.
+struct LiensComptages {
+    std::function<void(QWidget* parent, const QString& codeAni)> EleveursParRace;
+    std::function<void()> FermeListe;
+};
+LiensComptages& LiensComptage();
+
 } // namespace ModVOLYRA
