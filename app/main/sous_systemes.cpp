@@ -4,11 +4,14 @@
 #include "app/catalogue/voly_cat.h"
 #include "app/counts/voly_com.h"
 #include "app/judges/voly_jug.h"
+#include "app/main/envoibase.h"
 #include "app/main/navigation.h"
 #include "app/numbering/voly_gen.h"
 #include "app/races/voly_ani.h"
 #include "app/registrations/voly_ins.h"
 #include "app/tables/voly_tab.h"
+#include "app/veterinary/voly_vet.h"
+#include "core/app/liens.h"
 
 namespace VolyraMain {
 
@@ -23,6 +26,8 @@ void EnregistreSousSystemes() {
     VolyraRegistrations::EnregistreFenetres(enregistre);
     VolyraJudges::EnregistreFenetres(enregistre);
     VolyraCounts::EnregistreFenetres(enregistre);
+    VolyraVeterinary::EnregistreFenetres(enregistre);
+    ModVOLYRA::LiensVeterinaire().InfoBase = [] { return InfoBase(); };
 }
 
 } // namespace VolyraMain

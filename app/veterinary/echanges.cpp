@@ -3,6 +3,8 @@
 #include "core/app/saisie.h"
 #include "core/common/apiini.h"
 #include "core/common/gestionerr.h"
+#include "core/common/postrunner.h"
+#include "libs/squeezer/zipcls.h"
 #include "platform/crypto/ansi.h"
 
 #include <QDomDocument>
@@ -209,6 +211,27 @@ void ExportXML(dao::Database& db, const QString& chemin, const QString& version)
         throw std::runtime_error((QStringLiteral("Le fichier ") + chemin +
                                   QStringLiteral(" n'a pas pu être écrit : ") + f.errorString())
                                      .toStdString());
+}
+
+bool ArchiveExport(const QString& xml, const QString& zip, QString& erreur) {
+    if (QFileInfo::exists(zip)) {
+        ModGestionErr::EcritLog(QStringLiteral("Supprime fichier Zip Existant"));
+        QFile::remove(zip);
+    }
+    ModGestionErr::EcritLog(QStringLiteral("ZIP fichier"));
+    Squeezer::ZIPcls z;
+    const bool ok = z.LoadZip() && z.AddFile(xml, Squeezer::WithoutPath, false) && z.CrtZip(zip, true);
+    if (!ok) erreur = z.MsgErreur;
+    return ok;
+}
+
+bool CommandeExport(const QString& expediteur, const QString& destinataire, const QString& association,
+                    const QString& texte, const QString& zip) {
+    ModPostRunner2::AjouteMail(expediteur, destinataire,
+                               QStringLiteral("Envoi ExportDSV.XML : ") + association, texte, 0, zip,
+                               QString(), false, false, true);
+    ModPostRunner2::SansAttente = 1;
+    return ModPostRunner2::CallPostRunner();
 }
 
 ResultatImport ImportXML(dao::Database& db, const QString& chemin) {

@@ -30,6 +30,15 @@ QDate LitDateEchange(const QString& texte);
 // `chemin` (a temporary file put in place). Throws on a write failure.
 void ExportXML(dao::Database& db, const QString& chemin, const QString& version);
 
+// The archive `zip` holding the export `xml` under its bare name (a file left there goes
+// first); false with the reason in `erreur`.
+bool ArchiveExport(const QString& xml, const QString& zip, QString& erreur);
+// The mail of the archive to `destinataire` added to the mail order ("Envoi ExportDSV.XML : " and
+// the association; the installation's description as text; the archive deleted once sent) and
+// handed to the mail program without waiting; false when it could not be handed over.
+bool CommandeExport(const QString& expediteur, const QString& destinataire, const QString& association,
+                    const QString& texte, const QString& zip);
+
 struct ResultatImport {
     int services = 0; // services added or changed
     QString rejets;   // the lines or elements left out, each ending with CR LF
