@@ -39,6 +39,7 @@
 #include <QResizeEvent>
 #include <QTimer>
 #include <QTreeWidget>
+#include <algorithm>
 
 using namespace VolyraVeterinary;
 
@@ -68,6 +69,13 @@ void Voly_Vet::dessine() {
 
     Menus = new QMenuBar(this);
     ui::Forme::Nomme(Menus, "Menus");
+    // The menu bar in the desktop's colours, readable over the dark window.
+    QPalette menu = Menus->palette();
+    menu.setColor(QPalette::Window, QColor(0xF0, 0xF0, 0xF0));
+    menu.setColor(QPalette::WindowText, Qt::black);
+    menu.setColor(QPalette::ButtonText, Qt::black);
+    Menus->setPalette(menu);
+    Menus->setAutoFillBackground(true);
     MnuFic = Menus->addMenu(QStringLiteral("Fichier"));
     ui::Forme::Nomme(MnuFic, "MnuFic");
     MnuFicImp = MnuFic->addAction(QStringLiteral("Importation DSV"), this, [this] { MnuFicImp_Click(); });
@@ -609,7 +617,9 @@ void Voly_Vet::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     if (isMinimized()) return;
     const int l = ui::Twips(width()), h = ui::Twips(height());
-    ui::Forme::Deplace(Frame3, (l - 4575) / 2, (h - 5415) / 2, 4575, 5415);
+    // Centred, but kept left of "&Fermer", which it would overlap on a window of the designed width.
+    ui::Forme::Deplace(Frame3, std::max(0, std::min((l - 4575) / 2, l - 3735 - 4575 - 120)), (h - 5415) / 2,
+                       4575, 5415);
     ui::Forme::Deplace(CmdFermer, l - 3735, h - 1770, 1575, 735);
     ui::Forme::Deplace(CmdQuit, l - 1935, h - 1770, 1575, 735);
 }
