@@ -86,17 +86,18 @@ QString NomRace(const QVariant& nom, const QVariant& nom2) {
 Lignes ListeParCode(dao::Database& db, long& inconnues) {
     Lignes out;
     inconnues = 0;
-    Parcourt(
-        db,
-        QStringLiteral("SELECT InsDet.CodeAni, Count(InsDet.CodeAni), Animaux.Nom, Animaux.Nom2 FROM InsDet "
-                       "LEFT JOIN Animaux ON InsDet.CodeAni = Animaux.CodeAni GROUP BY InsDet.CodeAni, "
-                       "Animaux.Nom, Animaux.Nom2 ORDER BY InsDet.CodeAni"),
-        [&](const dao::Recordset& rs) {
-            const bool inconnue = rs.Value(2).isNull() && rs.Value(3).isNull();
-            if (inconnue) ++inconnues;
-            out.push_back({{texte(rs, 0), NomRace(rs.Value(2), rs.Value(3)), texte(rs, 1)},
-                           inconnue ? Couleur::Rouge : Couleur::Aucune});
-        });
+    // Grouped by the code alone: a race code has one Animaux row, whose names follow it.
+    Parcourt(db,
+             QStringLiteral(
+                 "SELECT InsDet.CodeAni, Count(InsDet.CodeAni), Animaux.Nom, Animaux.Nom2 FROM InsDet "
+                 "LEFT JOIN Animaux ON InsDet.CodeAni = Animaux.CodeAni GROUP BY InsDet.CodeAni ORDER BY "
+                 "InsDet.CodeAni"),
+             [&](const dao::Recordset& rs) {
+                 const bool inconnue = rs.Value(2).isNull() && rs.Value(3).isNull();
+                 if (inconnue) ++inconnues;
+                 out.push_back({{texte(rs, 0), NomRace(rs.Value(2), rs.Value(3)), texte(rs, 1)},
+                                inconnue ? Couleur::Rouge : Couleur::Aucune});
+             });
     return out;
 }
 
