@@ -16,6 +16,7 @@
 #include "core/common/gestionerr.h"
 #include "core/common/globals.h"
 #include "core/common/postrunner.h"
+#include "platform/print/printer.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/controles.h"
 #include "platform/ui/dialogs.h"
@@ -526,6 +527,8 @@ void Voly_Vet::Impression() {
         return;
     }
     const bool pdf = ChkPdf->isChecked();
+    // The letters are portrait: the printer dialog offers it.
+    print::printer().SetOrientation(print::OrientationPortrait);
     if (!pdf && !ModVOLYRA::LancePrint(false)) return;
     // Only the PDF letters of this run go to the mail queue.
     NbrLettres = 0;
