@@ -29,6 +29,13 @@ struct EnTete {
 // twips; the job is ended.
 void ImprimeTableau(print::Printer& p, const Tableau& t, const EnTete& e);
 
+// The journal layout: the exhibitor, the amounts right-aligned in columns of equal width from 50
+// mm (eight with the extra amount in use, in 10 points; seven without, column 4 left out, in 8
+// points; captions cut to five characters when a column is under 800 twips), the text; a new
+// page as soon as the position passes the sheet's height less 35 mm. The rows are printed as
+// they stand, the TOTAL last; the job is ended.
+void ImprimeJournal(print::Printer& p, const Tableau& t, const EnTete& e, bool valeurActive);
+
 // Each cell followed by a TAB, each row by CR LF; no header row.
 QString TexteCopie(const std::vector<QStringList>& lignes);
 

@@ -1,5 +1,6 @@
 #include "app/counts/voly_com.h"
 
+#include "app/counts/journal.h"
 #include "app/counts/sortie.h"
 #include "core/app/etat.h"
 #include "core/app/fenetre.h"
@@ -7,6 +8,7 @@
 #include "core/app/impression.h"
 #include "core/app/liens.h"
 #include "core/app/progression.h"
+#include "platform/print/printer.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/forme.h"
 
@@ -18,6 +20,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QResizeEvent>
 
 using namespace VolyraCounts;
@@ -90,6 +93,14 @@ void Voly_Com::dessine() {
     CmdCopier->hide();
     Grid = ui::Grille(this, "Grid", 0, haut + 1560, 9375, 4695);
     Grid->hide();
+    Frame1 = ui::Cadre(this, "Frame1", QStringLiteral("Journal"), 4320, haut + 1680, 2895, 2775);
+    OptJrn[0] = ui::Option(Frame1, "OptJrn_0", QStringLiteral("Tous"), 120, 360, 1455);
+    OptJrn[1] = ui::Option(Frame1, "OptJrn_1", QStringLiteral("Avoir"), 120, 720, 1455);
+    OptJrn[2] = ui::Option(Frame1, "OptJrn_2", QStringLiteral("Reste du"), 120, 1080, 1215);
+    OptJrn[0]->setChecked(true);
+    CmdJrnAnn = ui::Bouton(Frame1, "CmdJrnAnn", QStringLiteral("&Annuler"), 120, 1800, 1215, 495);
+    CmdJrnOK = ui::Bouton(Frame1, "CmdJrnOK", QStringLiteral("&Ok"), 1440, 1800, 1215, 495);
+    Frame1->hide();
     CmdFermer = ui::Bouton(this, "CmdFermer", QStringLiteral("&Fermer"), 8520, 6960, 1215, 495);
     CmdQuit = ui::Bouton(this, "CmdQuit", QStringLiteral("&Quitter"), 9840, 6960, 1215, 495);
 
@@ -105,6 +116,8 @@ void Voly_Com::dessine() {
         connect(CmdMode[static_cast<size_t>(i)], &QPushButton::clicked, this,
                 [this, i] { CmdMode_Click(i); });
     connect(CmdJournal, &QPushButton::clicked, this, [this] { CmdJournal_Click(); });
+    connect(CmdJrnAnn, &QPushButton::clicked, this, [this] { CmdJrnAnn_Click(); });
+    connect(CmdJrnOK, &QPushButton::clicked, this, [this] { CmdJrnOK_Click(); });
     connect(CmdPrint, &QPushButton::clicked, this, [this] { CmdPrint_Click(); });
     connect(CmdCopier, &QPushButton::clicked, this, [this] { CmdCopier_Click(); });
     connect(Grid, &ui::GrilleFlex::DblClick, this, [this] { Grid_DblClick(); });
@@ -207,7 +220,58 @@ void Voly_Com::CmdMode_Click(int index) {
 }
 
 void Voly_Com::CmdJournal_Click() {
-    ModVOLYRA::Message(QStringLiteral("Le journal des soldes n'est pas encore disponible"));
+    Frame1->show();
+    Frame1->raise();
+    for (QPushButton* b : {CmdCode, CmdType, CmdJournal}) b->setEnabled(false);
+    setWindowTitle(QStringLiteral("Journal"));
+}
+
+void Voly_Com::CmdJrnAnn_Click() {
+    setWindowTitle(QStringLiteral("Comptage"));
+    Frame1->hide();
+    for (QPushButton* b : {CmdCode, CmdType, CmdJournal}) b->setEnabled(true);
+}
+
+void Voly_Com::CmdJrnOK_Click() {
+    CmdJrnAnn_Click();
+    ModVOLYRA::Garde(Titre + QStringLiteral("CmdJrnOk_Click"), [&] {
+        CmdPrint->setProperty("Tag", QStringLiteral("J"));
+        CmdPrint->show();
+        CmdCopier->show();
+        ListeParCode = false;
+        ModVOLYRA::Occupation o;
+        o.progression = false;
+        o.sablier = true;
+        o.controles = {Frame2, Frame3};
+        ModVOLYRA::EnProgression p(this, o);
+        ui::EnteteGrille(Grid, ColonnesJournal);
+        Grid->SetFixedRows(0);
+        Grid->SetFixedCols(0);
+        Grid->SetTextMatrix(0, JrnValeur, ModVOLYRA::ValeurTexte.trimmed());
+        if (!ModVOLYRA::ValeurActive) Grid->SetColWidth(JrnValeur, 5);
+        const FiltreJournal filtre = OptJrn[1]->isChecked()   ? FiltreJournal::Avoir
+                                     : OptJrn[2]->isChecked() ? FiltreJournal::ResteDu
+                                                              : FiltreJournal::Tous;
+        const auto lignes =
+            Journal(ModVOLYRA::Db, filtre, {ModVOLYRA::ValeurActive, ModVOLYRA::ValeurAjoute});
+        Grid->SetRedraw(false);
+        for (const LigneJournal& l : lignes) {
+            NbrLigne = ui::AjouteLigne(Grid, l.cellules);
+            if (l.total) {
+                ModVOLYRA::ColoreCellules(Grid, NbrLigne, NbrLigne, 0, Grid->Cols() - 1,
+                                          QColor(255, 224, 192), Qt::black);
+            }
+        }
+        Grid->SetRedraw(true);
+        // The TOTAL row, last, taller (once the grid shows its rows again).
+        Grid->SetRowHeight(NbrLigne, 800);
+        Grid->SetFixedRows(1);
+        Grid->SetRow(1);
+        Grid->SetCol(1);
+        Grid->show();
+        MnuEdi->menuAction()->setEnabled(true);
+        Grid->setFocus();
+    });
 }
 
 std::vector<QStringList> Voly_Com::lignesGrille() const {
@@ -221,6 +285,9 @@ std::vector<QStringList> Voly_Com::lignesGrille() const {
 }
 
 void Voly_Com::CmdPrint_Click() {
+    const bool journal = CmdPrint->property("Tag").toString() == QLatin1String("J");
+    // The journal with its extra amount needs the width of a landscape page.
+    if (journal && ModVOLYRA::ValeurActive) print::printer().SetOrientation(print::OrientationLandscape);
     if (!ModVOLYRA::LancePrint(false)) return;
     ModVOLYRA::Garde(Titre + QStringLiteral("CmdPrint_Click"), [&] {
         ModVOLYRA::Occupation o;
@@ -233,9 +300,12 @@ void Voly_Com::CmdPrint_Click() {
             t.largeurs.push_back(Grid->ColWidth(c));
         }
         t.lignes = lignesGrille();
-        ImprimeTableau(print::printer(), t,
-                       {windowTitle(), ModVOLYRA::NomAssociation, ModVOLYRA::NomPolice,
-                        ModVOLYRA::MargeGauche, QDate::currentDate()});
+        const EnTete e{windowTitle(), ModVOLYRA::NomAssociation, ModVOLYRA::NomPolice, ModVOLYRA::MargeGauche,
+                       QDate::currentDate()};
+        if (journal)
+            ImprimeJournal(print::printer(), t, e, ModVOLYRA::ValeurActive);
+        else
+            ImprimeTableau(print::printer(), t, e);
     });
 }
 

@@ -17,6 +17,7 @@ class QGroupBox;
 class QMenu;
 class QMenuBar;
 class QPushButton;
+class QRadioButton;
 
 class Voly_Com : public QWidget {
     Q_OBJECT
@@ -46,6 +47,30 @@ public:
                                                               {"Nbr Caisse", 700},
                                                               {"Groupage", 2300}}};
 
+    enum ColonneJournal {
+        JrnEleveur,
+        JrnPaye,
+        JrnInscription,
+        JrnDon,
+        JrnValeur,
+        JrnVentes,
+        JrnRecompense,
+        JrnRetenue,
+        JrnSolde,
+        JrnTexte
+    };
+    // Column 4 takes the caption of the extra amount, and 5 twips when it is not in use.
+    static constexpr std::array<ui::Colonne, 10> ColonnesJournal{{{"Eleveur", 2000, 1},
+                                                                  {"Payé", 1000, 7},
+                                                                  {"Inscription", 1000, 7},
+                                                                  {"Don", 1000, 7},
+                                                                  {"", 1000, 7},
+                                                                  {"Ventes", 1000, 7},
+                                                                  {"Récompense", 1400, 7},
+                                                                  {"Retenue", 1000, 7},
+                                                                  {"Soldes", 1000, 7},
+                                                                  {"Texte", 3500, 1}}};
+
     explicit Voly_Com(QWidget* parent = nullptr);
     ~Voly_Com() override;
 
@@ -59,6 +84,10 @@ public:
     std::array<QPushButton*, 2> CmdMode{};
     QPushButton *CmdPrint = nullptr, *CmdCopier = nullptr, *CmdFermer = nullptr, *CmdQuit = nullptr;
     ui::GrilleFlex* Grid = nullptr;
+    // The journal's options.
+    QGroupBox* Frame1 = nullptr;
+    std::array<QRadioButton*, 3> OptJrn{}; // "Tous", "Avoir", "Reste du"
+    QPushButton *CmdJrnAnn = nullptr, *CmdJrnOK = nullptr;
 
     // The state the counts share.
     int NbrLigne = 0; // 32-bit: a count of more than 32,767 rows is shown whole
@@ -74,6 +103,8 @@ public:
     void CmdSocEle_Click();
     void CmdMode_Click(int index);
     void CmdJournal_Click();
+    void CmdJrnAnn_Click();
+    void CmdJrnOK_Click();
     void CmdPrint_Click();
     void CmdCopier_Click();
     void MnuEdiSel_Click();

@@ -148,6 +148,62 @@ TEST_F(FenetreComptes, ADoubleClickOnTheRaceListOpensItsBreedersOnly) {
     EXPECT_EQ(fermees, 1);
 }
 
+TEST_F(FenetreComptes, TheJournalFillsTheGridAndPrintsInItsOwnLayout) {
+    sql("UPDATE Eleveur SET Prt = -1");
+    sql("UPDATE InsEnt SET PrP = 20, PrD = 30, Don = 5, CuV = 40, Recompense = 12, Achat = 8, Valeur = 3 "
+        "WHERE "
+        "CodeEle = 1");
+    sql("UPDATE InsEnt SET PrP = 0, PrD = 10, Don = 0, CuV = 0, Recompense = 0, Achat = 0, Valeur = 0 WHERE "
+        "CodeEle = 2");
+    ModVOLYRA::ValeurTexte = " Valeur ";
+    ModVOLYRA::ValeurActive = true;
+    ModVOLYRA::ValeurAjoute = true;
+    Voly_Com w;
+    w.show();
+    w.CmdType->click();
+    w.CmdJournal->click();
+    EXPECT_EQ(w.windowTitle(), "Journal");
+    EXPECT_FALSE(w.CmdCode->isEnabled());
+    w.CmdJrnAnn->click();
+    EXPECT_EQ(w.windowTitle(), "Comptage");
+    EXPECT_TRUE(w.CmdCode->isEnabled());
+    EXPECT_EQ(w.CmdPrint->property("Tag").toString(), ""); // the count stays in the plain layout
+    w.CmdJournal->click();
+    w.OptJrn[1]->setChecked(true);
+    w.CmdJrnOK->click();
+    EXPECT_EQ(w.windowTitle(), "Comptage");
+    EXPECT_EQ(w.CmdPrint->property("Tag").toString(), "J");
+    EXPECT_EQ(w.Grid->TextMatrix(0, Voly_Com::JrnValeur), "Valeur");
+    const auto lignes = testkit::Lignes(*w.Grid);
+    ASSERT_EQ(lignes.size(), 2u); // the credit and the TOTAL
+    EXPECT_EQ(lignes[1][0], "     TOTAL");
+    const int total = w.Grid->Rows() - 1;
+    EXPECT_EQ(w.Grid->RowHeight(total), ui::Twips(ui::Pixels(800)));
+    EXPECT_EQ(w.Grid->Modele()->CelluleEn(total, 9).fond, QColor(255, 224, 192));
+    ui::PrinterChoice choix;
+    choix.landscape = true;
+    dialogs.AnswerPrinter(choix);
+    w.CmdPrint->click();
+    const print::RecordedJob& job = enregistreur().Last();
+    EXPECT_TRUE(job.ended);
+    EXPECT_EQ(job.pageOrientations.front(), print::OrientationLandscape);
+    const QStringList t = job.Texts();
+    EXPECT_EQ(t.filter(QRegularExpression("^Journal le : ")).size(), 1);
+    for (const char* c : {"Nom", "Payé", "Inscription", "Valeur", "Soldes", "Texte", "     TOTAL"})
+        EXPECT_TRUE(t.contains(QString::fromUtf8(c))) << c;
+    EXPECT_EQ(job.FindText("Valeur")->font.size, 10);
+    // Without the extra amount: seven amount columns in 8 points, column 4 left out.
+    ModVOLYRA::ValeurTexte.clear();
+    ModVOLYRA::ValeurActive = false;
+    w.CmdJournal->click();
+    w.CmdJrnOK->click();
+    EXPECT_EQ(w.Grid->ColWidth(Voly_Com::JrnValeur), 5);
+    dialogs.AnswerPrinter(ui::PrinterChoice{});
+    w.CmdPrint->click();
+    EXPECT_EQ(enregistreur().Last().FindText("Payé")->font.size, 8);
+    EXPECT_FALSE(enregistreur().Last().Texts().contains("3.00"));
+}
+
 TEST_F(FenetreComptes, CaptionsFit) {
     Voly_Com w;
     w.resize(ui::Pixels(12135), ui::Pixels(7560));
@@ -155,6 +211,8 @@ TEST_F(FenetreComptes, CaptionsFit) {
     EXPECT_EQ(ui::test::LegendesCoupees(&w), QStringList());
     w.CmdCat->click();
     EXPECT_EQ(ui::test::LegendesCoupees(&w), QStringList());
+    w.CmdJournal->click();
+    EXPECT_EQ(ui::test::LegendesCoupees(&w), QStringList()) << "journal";
 }
 
 } // namespace
