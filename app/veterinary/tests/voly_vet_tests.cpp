@@ -178,6 +178,7 @@ TEST_F(FenetreVet, OneLetterPerDepartementWithExhibitorsAndTheirCategories) {
     EXPECT_FALSE(w.Frame3->isVisibleTo(&w));
     EXPECT_TRUE(log().contains("Imprime lettre DSV 01"));
     EXPECT_EQ(ModVOLYRA::LitTables("PM", "Vet_Nbr", 1, 0).toInt(), 1);
+    EXPECT_EQ(w.NbrLettres, 0); // printed letters are not handed to the mail queue
 }
 
 TEST_F(FenetreVet, PerCountryLettersAndTheEarlyStops) {
@@ -220,6 +221,37 @@ TEST_F(FenetreVet, CaptionsFit) {
     w.CmdImpCancel->click();
     w.CmdTexte->click();
     EXPECT_EQ(ui::test::LegendesCoupees(&w), QStringList()) << "texte";
+}
+
+} // namespace
+
+#include "app/counts/voly_com.h"
+#include "app/main/navigation.h"
+
+namespace {
+
+// The main window's entries open the two windows; the services are read again at each opening.
+TEST_F(FenetreVet, TheMainWindowsEntriesOpenTheWindowsAndReadTheServicesAgain) {
+    VolyraVeterinary::EnregistreFenetres(VolyraMain::EnregistreFenetre);
+    VolyraCounts::EnregistreFenetres(VolyraMain::EnregistreFenetre);
+    QWidget principale;
+    VolyraMain::Ouvre(QStringLiteral("MnuGenVet"), &principale);
+    auto* v = qobject_cast<Voly_Vet*>(VolyraMain::Instance(QStringLiteral("Voly_Vet")));
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->CmbVet->count(), 3);
+    sql("INSERT INTO SerVet (CodeDep, Nom) VALUES ('07', 'Ardèche')");
+    VolyraMain::Ouvre(QStringLiteral("MnuGenVet"), &principale);
+    EXPECT_EQ(VolyraMain::Instance(QStringLiteral("Voly_Vet")), v);
+    EXPECT_EQ(v->CmbVet->count(), 4);
+    VolyraMain::Ouvre(QStringLiteral("MnuMaiCom"), &principale);
+    auto* c = qobject_cast<Voly_Com*>(VolyraMain::Instance(QStringLiteral("Voly_Com")));
+    ASSERT_NE(c, nullptr);
+    EXPECT_TRUE(c->isMaximized() || c->windowState().testFlag(Qt::WindowMaximized));
+    EXPECT_TRUE(messages().isEmpty());
+    delete c;
+    delete v;
+    VolyraMain::EnregistreFenetre(QStringLiteral("Voly_Vet"), {});
+    VolyraMain::EnregistreFenetre(QStringLiteral("Voly_Com"), {});
 }
 
 } // namespace
