@@ -527,6 +527,8 @@ void Voly_Vet::Impression() {
         return;
     }
     const bool pdf = ChkPdf->isChecked();
+    // Printed letters go to a printer again after a PDF run of this session.
+    if (!pdf && ModVOLYRA::PdfActif) ModPdfCreator::RestaurePdfCreator();
     // The letters are portrait: the printer dialog offers it.
     print::printer().SetOrientation(print::OrientationPortrait);
     if (!pdf && !ModVOLYRA::LancePrint(false)) return;

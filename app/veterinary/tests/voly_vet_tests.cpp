@@ -3,8 +3,10 @@
 // département and per country on the recording printer, and the captions whole.
 #include "app/veterinary/voly_vet.h"
 #include "core/app/liens.h"
+#include "core/app/pdf.h"
 #include "core/app/tables.h"
 #include "core/common/globals.h"
+#include "core/common/postrunner.h"
 #include "core/testkit/fixture.h"
 #include "platform/ui/forme.h"
 #include "platform/ui/tests/legendes.h"
@@ -206,6 +208,42 @@ TEST_F(FenetreVet, PerCountryLettersAndTheEarlyStops) {
     EXPECT_TRUE(job.Texts().contains("AFSCA"));
     EXPECT_TRUE(job.Texts().contains("BELGIQUE"));
     EXPECT_TRUE(job.Texts().contains("PEETERS 1000 Ville"));
+}
+
+// In PDF mode each letter becomes a PDF document of kind "LDSV" named after its job, and the
+// documents of this run, and only those, are handed to the mail queue.
+TEST_F(FenetreVet, PdfLettersOfTheRunAreHandedToTheMailQueue) {
+    const QString programme = home.folder("bin") + "/PostRunner3";
+    QFile f(programme);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    const QString avant = ModPostRunner2::PgmPostRunner;
+    ModPostRunner2::PgmPostRunner = programme;
+    QStringList remis;
+    ModVOLYRA::LiensVeterinaire().EnvoiDocuments = [&](QWidget*, const QString& document) {
+        remis << document;
+    };
+    Voly_Vet w;
+    w.show();
+    ASSERT_TRUE(w.ChkPdf->isEnabled());
+    w.CmdOk->click();
+    w.ChkGrp->setChecked(true);
+    w.ChkPdf->click();
+    ASSERT_TRUE(w.ChkPdf->isChecked());
+    w.CmdOk2->click();
+    EXPECT_EQ(remis, QStringList{"LDSV"});
+    EXPECT_EQ(w.NbrLettres, 0);
+    EXPECT_TRUE(QFile::exists(ModPdfCreator::FichierPdf("LDSV", "01")));
+    EXPECT_TRUE(QFile::exists(ModPdfCreator::FichierPdf("LDSV", "69")));
+    EXPECT_FALSE(QFile::exists(ModPdfCreator::FichierPdf("LDSV", "BE")));
+    // A run with no letter hands nothing over.
+    w.CmdOk->click();
+    w.CmbRange[0]->setCurrentIndex(2);
+    w.CmdOk2->click();
+    EXPECT_EQ(remis.size(), 1);
+    ModVOLYRA::LiensVeterinaire() = {};
+    ModPdfCreator::RestaurePdfCreator();
+    ModPostRunner2::PgmPostRunner = avant;
 }
 
 TEST_F(FenetreVet, CaptionsFit) {
