@@ -3,14 +3,18 @@
 #include "app/awards/voly_rec.h"
 #include "app/breeders/voly_ele.h"
 #include "app/catalogue/voly_cat.h"
+#include "app/counts/voly_com.h"
 #include "app/judges/voly_jug.h"
 #include "app/lists/voly_gri.h"
+#include "app/main/envoibase.h"
 #include "app/main/navigation.h"
 #include "app/numbering/voly_gen.h"
 #include "app/races/voly_ani.h"
 #include "app/registrations/voly_ins.h"
 #include "app/sales/voly_ven.h"
 #include "app/tables/voly_tab.h"
+#include "app/veterinary/voly_vet.h"
+#include "core/app/liens.h"
 
 namespace VolyraMain {
 
@@ -27,6 +31,9 @@ void EnregistreSousSystemes() {
     VolyraSales::EnregistreFenetres(enregistre);
     VolyraAwards::EnregistreFenetres(enregistre);
     VolyraLists::EnregistreFenetres(enregistre);
+    VolyraCounts::EnregistreFenetres(enregistre);
+    VolyraVeterinary::EnregistreFenetres(enregistre);
+    ModVOLYRA::LiensVeterinaire().InfoBase = [] { return InfoBase(); };
 }
 
 } // namespace VolyraMain

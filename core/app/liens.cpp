@@ -22,6 +22,11 @@ LiensListes& LiensListe() {
     return liens;
 }
 
+LiensVeterinaires& LiensVeterinaire() {
+    static LiensVeterinaires liens;
+    return liens;
+}
+
 std::function<SocieteEnregistree(QWidget*, bool, long, const QString&)>& MaintenanceSociete() {
     static std::function<SocieteEnregistree(QWidget*, bool, long, const QString&)> f;
     return f;

@@ -72,4 +72,13 @@ struct SocieteEnregistree {
 std::function<SocieteEnregistree(QWidget* parent, bool creation, long nsoc, const QString& nom)>&
 MaintenanceSociete();
 
+// What the veterinary window takes from others: the installation's description for the mail to
+// support (the main window's) and the mail queue of the PDF documents of a kind (frmSendDoc of
+// the letters subsystem, modal). Empty entries: not available.
+struct LiensVeterinaires {
+    std::function<QString()> InfoBase;
+    std::function<void(QWidget* parent, const QString& document)> EnvoiDocuments;
+};
+LiensVeterinaires& LiensVeterinaire();
+
 } // namespace ModVOLYRA

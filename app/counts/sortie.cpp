@@ -1,0 +1,133 @@
+#include "app/counts/sortie.h"
+
+#include <QLocale>
+#include <cmath>
+
+namespace VolyraCounts {
+
+namespace {
+
+// Print column n: n - 1 average character widths from the left edge.
+double colonne(const print::Printer& p, int n) {
+    return (n - 1) * p.TextWidth(QStringLiteral("x"));
+}
+
+// The cells of one line, each at the left edge of its column from the left margin.
+void ligne(print::Printer& p, const Tableau& t, const QStringList& cellules, double gauche) {
+    double x = gauche;
+    for (int c = 0; c < cellules.size(); ++c) {
+        p.SetCurrentX(x);
+        p.Print(cellules[c], false);
+        if (static_cast<size_t>(c) < t.largeurs.size()) x += t.largeurs[static_cast<size_t>(c)];
+    }
+}
+
+double droite(const Tableau& t, double gauche) {
+    double x = gauche;
+    for (int l : t.largeurs) x += l;
+    return x;
+}
+
+// The association in 18 points, then in 14 the title and the day (an empty line between them in
+// the plain layout), then an empty line.
+void teteDePage(print::Printer& p, const EnTete& e, const QString& titre, bool ligneVide) {
+    p.SetFontName(e.police);
+    p.Print();
+    p.SetFontSize(18);
+    p.SetCurrentX(colonne(p, 5));
+    p.Print(e.association);
+    p.SetFontSize(14);
+    if (ligneVide) p.Print();
+    p.SetCurrentX(colonne(p, 20));
+    p.Print(titre + QLocale().toString(e.jour, QLocale::ShortFormat));
+    p.Print();
+}
+
+} // namespace
+
+void ImprimeTableau(print::Printer& p, const Tableau& t, const EnTete& e) {
+    const double gauche = e.margeGauche * print::TwipsParMillimetre;
+    p.SetFontName(e.police);
+    bool nouvellePage = true;
+    for (const QStringList& cellules : t.lignes) {
+        if (p.CurrentY() > p.Height() - 2000) {
+            p.NewPage();
+            nouvellePage = true;
+        }
+        if (nouvellePage) {
+            nouvellePage = false;
+            teteDePage(p, e, e.titre + QStringLiteral(" le : "), true);
+            p.SetFontSize(10);
+            ligne(p, t, t.legendes, gauche);
+            p.Print();
+        }
+        p.SetFontSize(10);
+        const double haut = p.CurrentY();
+        ligne(p, t, cellules, gauche);
+        p.SetForeColor(Qt::black);
+        p.Line(gauche, haut, droite(t, gauche), haut);
+        p.SetCurrentY(haut);
+        p.Print();
+    }
+    p.EndDoc();
+}
+
+void ImprimeJournal(print::Printer& p, const Tableau& t, const EnTete& e, bool valeurActive) {
+    const double mm = print::TwipsParMillimetre;
+    const double gauche = e.margeGauche * mm;
+    p.SetFontSize(8);
+    const double w = std::round((p.ScaleWidth() - 100 * mm) / (valeurActive ? 8 : 7));
+    const double f = valeurActive ? 10 : 8;
+    const bool coupe = w < 800;
+    // The amount columns printed, in order, and the right edge of each.
+    std::vector<int> colonnes;
+    for (int c = 1; c <= 8; ++c)
+        if (c != 4 || valeurActive) colonnes.push_back(c);
+    const auto bord = [&](size_t k) { return gauche + 50 * mm + w * static_cast<double>(k + 1); };
+    const auto cellules = [&](const QStringList& l, bool entete) {
+        p.SetFontSize(f);
+        p.SetCurrentX(gauche);
+        p.Print(entete ? QStringLiteral("Nom") : l.value(0), false);
+        for (size_t k = 0; k < colonnes.size(); ++k) {
+            QString texte = l.value(colonnes[k]).trimmed();
+            if (entete && coupe) texte = texte.left(5);
+            p.SetCurrentX(bord(k) - p.TextWidth(texte));
+            p.Print(texte, false);
+        }
+        if (!entete) p.SetFontSize(f - 2);
+        p.SetCurrentX(bord(colonnes.size() - 1) + 50);
+        p.Print(l.value(9), false);
+    };
+    bool nouvellePage = true;
+    for (const QStringList& l : t.lignes) {
+        if (p.CurrentY() > p.Height() - 35 * mm) {
+            p.NewPage();
+            nouvellePage = true;
+        }
+        if (nouvellePage) {
+            nouvellePage = false;
+            teteDePage(p, e, QStringLiteral("Journal le : "), false);
+            cellules(t.legendes, true);
+            p.Print();
+        }
+        const double haut = p.CurrentY();
+        cellules(l, false);
+        p.SetFontSize(10);
+        p.SetForeColor(Qt::black);
+        p.Line(gauche, haut, p.Width() - gauche, haut);
+        p.SetCurrentY(haut);
+        p.Print();
+    }
+    p.EndDoc();
+}
+
+QString TexteCopie(const std::vector<QStringList>& lignes) {
+    QString out;
+    for (const QStringList& l : lignes) {
+        for (const QString& c : l) out += c + QLatin1Char('\t');
+        out += QStringLiteral("\r\n");
+    }
+    return out;
+}
+
+} // namespace VolyraCounts

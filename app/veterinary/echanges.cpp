@@ -1,0 +1,416 @@
+#include "app/veterinary/echanges.h"
+
+#include "core/app/saisie.h"
+#include "core/common/apiini.h"
+#include "core/common/gestionerr.h"
+#include "core/common/postrunner.h"
+#include "libs/squeezer/zipcls.h"
+#include "platform/crypto/ansi.h"
+
+#include <QDomDocument>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSaveFile>
+#include <QXmlStreamReader>
+#include <utility>
+#include <vector>
+
+namespace VolyraVeterinary {
+
+namespace {
+
+constexpr qint64 TailleMaxXml = qint64(16) << 20;
+constexpr int ProfondeurMax = 64;
+constexpr qint64 LongueurMaxLigne = 4096; // a line of a text file; longer ones are rejected
+const QString CRLF = QStringLiteral("\r\n");
+
+// Attributes of a DSV element, in the order of the table.
+const char* const Attributs[] = {"Nom",  "Dep", "Adr1", "Adr2", "Adr3",    "Cdp", "Ville",
+                                 "Pays", "Ind", "Tel",  "Fax",  "DtModif", "Mail"};
+
+// The fields one import line writes: name and value, in order.
+using Valeurs = std::vector<std::pair<QString, QVariant>>;
+
+// Writes a service row, added when its code is new; the sizes of SerVet's text fields checked
+// first, so that a value that does not fit is a rejected line rather than a failed import.
+class Ecrivain {
+public:
+    explicit Ecrivain(dao::Database& db) : db_(db), def_(db.GetTableDef(QStringLiteral("SerVet"))) {}
+
+    bool Existe(const QString& code) {
+        return !db_.Scalar(QStringLiteral("SELECT 1 FROM SerVet WHERE CodeDep = ?"), {code}).isNull();
+    }
+    QVariant DtModif(const QString& code) {
+        return db_.Scalar(QStringLiteral("SELECT DtModif FROM SerVet WHERE CodeDep = ?"), {code});
+    }
+    // The reason a value does not fit, or "".
+    QString Refus(const QString& code, const Valeurs& v) const {
+        Valeurs tout = v;
+        tout.emplace_back(QStringLiteral("CodeDep"), code);
+        for (const auto& [nom, valeur] : tout) {
+            const dao::Field* f = def_.field(nom);
+            if (!f || f->Type != dao::dbText || valeur.isNull()) continue;
+            const QString t = valeur.toString();
+            if (f->Size > 0 && t.size() > f->Size)
+                return QStringLiteral("Valeur trop longue pour ") + nom +
+                       QStringLiteral(" (%1 caractères maximum) ").arg(f->Size);
+            if (t.isEmpty() && !f->AllowZeroLength)
+                return QStringLiteral("Valeur obligatoire pour ") + nom + QLatin1Char(' ');
+        }
+        return {};
+    }
+    void Ecrit(const QString& code, const Valeurs& v, bool nouveau) {
+        QStringList noms;
+        QVariantList valeurs;
+        for (const auto& [nom, valeur] : v) {
+            noms << nom;
+            valeurs << valeur;
+        }
+        valeurs << code;
+        if (nouveau) {
+            QStringList marques(noms.size() + 1, QStringLiteral("?"));
+            db_.Execute(QStringLiteral("INSERT INTO SerVet (") + noms.join(QStringLiteral(", ")) +
+                            QStringLiteral(", CodeDep) VALUES (") + marques.join(QStringLiteral(", ")) +
+                            QLatin1Char(')'),
+                        valeurs, dao::dbFailOnError);
+        } else {
+            for (QString& n : noms) n += QStringLiteral(" = ?");
+            db_.Execute(QStringLiteral("UPDATE SerVet SET ") + noms.join(QStringLiteral(", ")) +
+                            QStringLiteral(" WHERE CodeDep = ?"),
+                        valeurs, dao::dbFailOnError);
+        }
+    }
+
+    // Writes the service when its values fit, else lists it as rejected (`avant` and `apres` frame
+    // the reason in the list).
+    void Importe(ResultatImport& r, const QString& code, const Valeurs& v, bool nouveau, const QString& avant,
+                 const QString& apres) {
+        if (const QString refus = Refus(code, v); !refus.isEmpty()) {
+            r.rejets += avant + refus + apres + CRLF;
+            return;
+        }
+        Ecrit(code, v, nouveau);
+        ++r.services;
+    }
+
+private:
+    dao::Database& db_;
+    dao::TableDef def_;
+};
+
+QDateTime jourSeul(const QDate& d) {
+    return QDateTime(d, QTime(0, 0));
+}
+
+// The digits of a phone field as typed, in order (blanks and separators dropped, leading zeros
+// kept); "0" when there is none.
+QString chiffres(const QString& t) {
+    QString out;
+    for (const QChar c : t)
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) out += c;
+    return out.isEmpty() ? QStringLiteral("0") : out;
+}
+
+// The lines of a peer's text file, Windows-1252, each without its CR LF (or LF), read one at a
+// time; a line longer than the bound is handed over cut, with `tropLongue`.
+bool parcourtLignes(const QString& chemin, const Avance& avance,
+                    const std::function<void(const QString& ligne, bool tropLongue)>& ligne, QString& refus) {
+    QFile f(chemin);
+    if (!f.open(QIODevice::ReadOnly)) {
+        refus = QStringLiteral("Le fichier ") + chemin + QStringLiteral(" ne peut pas être lu : ") +
+                f.errorString();
+        return false;
+    }
+    const qint64 taille = f.size();
+    qint64 lus = 0;
+    while (!f.atEnd()) {
+        QByteArray b = f.readLine(LongueurMaxLigne + 2);
+        lus += b.size();
+        bool tropLongue = false;
+        if (!b.endsWith('\n') && !f.atEnd()) {
+            tropLongue = true;
+            // The rest of the line is skipped piece by piece.
+            while (!f.atEnd()) {
+                const QByteArray reste = f.readLine(LongueurMaxLigne + 2);
+                lus += reste.size();
+                if (reste.endsWith('\n')) break;
+            }
+        }
+        if (b.endsWith('\n')) b.chop(1);
+        if (b.endsWith('\r')) b.chop(1);
+        ligne(ansi::ToUnicode(b), tropLongue);
+        if (avance) avance(lus, taille);
+    }
+    return true;
+}
+
+} // namespace
+
+QString AdresseParDefaut(const QString& codeDep) {
+    return APIINI::GetINIString(QStringLiteral("PrefixeMailDSV"), QStringLiteral("ddpp")).trimmed() +
+           codeDep + QLatin1Char('@') +
+           APIINI::GetINIString(QStringLiteral("DomaineMailDSV"), QStringLiteral("agriculture.gouv.fr"))
+               .trimmed();
+}
+
+QString AdresseSupport() {
+    return APIINI::GetINIString(QStringLiteral("MailSupport"), QString()).trimmed();
+}
+
+namespace {
+QString formatDate() {
+    QString f = QLocale().dateFormat(QLocale::ShortFormat);
+    if (!f.contains(QStringLiteral("yyyy"))) f.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
+    return f;
+}
+} // namespace
+
+QString DateEchange(const QDate& d) {
+    return QLocale().toString(d, formatDate());
+}
+
+QDate LitDateEchange(const QString& texte) {
+    const QString t = texte.trimmed();
+    for (const QString& f : {formatDate(), QStringLiteral("dd/MM/yyyy"), QStringLiteral("d/M/yyyy")}) {
+        const QDate d = QLocale().toDate(t, f);
+        if (d.isValid()) return d;
+    }
+    return QDate::fromString(t.left(10), Qt::ISODate);
+}
+
+Format FormatDe(const QString& chemin) {
+    const QString fin = chemin.right(3).toUpper();
+    if (fin == QLatin1String("XML")) return Format::Xml;
+    if (fin == QLatin1String("CSV")) return Format::Csv;
+    return Format::Fixe;
+}
+
+void ExportXML(dao::Database& db, const QString& chemin, const QString& version) {
+    QDomDocument doc;
+    doc.appendChild(
+        doc.createProcessingInstruction(QStringLiteral("xml"), QStringLiteral("version=\"1.0\"")));
+    QDomElement racine = doc.createElement(QStringLiteral("SerVet"));
+    racine.setAttribute(QStringLiteral("VersionVolyra"), version);
+    doc.appendChild(racine);
+    dao::Recordset rs = db.OpenRecordset(QStringLiteral("SELECT Nom, CodeDep, Adr1, Adr2, Adr3, CdP, Ville, "
+                                                        "Pays, Ind, Tel, Fax, DtModif, Mail FROM SerVet "
+                                                        "ORDER BY CodeDep"),
+                                         dao::dbOpenSnapshot);
+    for (; !rs.Eof(); rs.MoveNext()) {
+        QDomElement e = doc.createElement(QStringLiteral("DSV"));
+        for (int i = 0; i < 13; ++i) {
+            const QVariant v = rs.Value(i);
+            e.setAttribute(QString::fromLatin1(Attributs[i]),
+                           i == 11 ? (v.isNull() ? QString() : DateEchange(v.toDate())) : v.toString());
+        }
+        racine.appendChild(e);
+    }
+    QSaveFile f(chemin);
+    if (!f.open(QIODevice::WriteOnly) || f.write(doc.toByteArray(1)) < 0 || !f.commit())
+        throw std::runtime_error((QStringLiteral("Le fichier ") + chemin +
+                                  QStringLiteral(" n'a pas pu être écrit : ") + f.errorString())
+                                     .toStdString());
+}
+
+bool ArchiveExport(const QString& xml, const QString& zip, QString& erreur) {
+    if (QFileInfo::exists(zip)) {
+        ModGestionErr::EcritLog(QStringLiteral("Supprime fichier Zip Existant"));
+        QFile::remove(zip);
+    }
+    ModGestionErr::EcritLog(QStringLiteral("ZIP fichier"));
+    Squeezer::ZIPcls z;
+    const bool ok = z.LoadZip() && z.AddFile(xml, Squeezer::WithoutPath, false) && z.CrtZip(zip, true);
+    if (!ok) erreur = z.MsgErreur;
+    return ok;
+}
+
+bool CommandeExport(const QString& expediteur, const QString& destinataire, const QString& association,
+                    const QString& texte, const QString& zip) {
+    ModPostRunner2::AjouteMail(expediteur, destinataire,
+                               QStringLiteral("Envoi ExportDSV.XML : ") + association, texte, 0, zip,
+                               QString(), false, false, true);
+    ModPostRunner2::SansAttente = 1;
+    return ModPostRunner2::CallPostRunner();
+}
+
+ResultatImport ImportXML(dao::Database& db, const QString& chemin) {
+    ResultatImport r;
+    QFile f(chemin);
+    if (!f.open(QIODevice::ReadOnly)) {
+        r.refus = QStringLiteral("Le fichier ") + chemin + QStringLiteral(" ne peut pas être lu : ") +
+                  f.errorString();
+        return r;
+    }
+    if (f.size() > TailleMaxXml) {
+        r.refus = QStringLiteral("Le fichier ") + chemin +
+                  QStringLiteral(" est trop volumineux pour un fichier DSV");
+        return r;
+    }
+    // Read whole and checked before anything is written.
+    std::vector<QXmlStreamAttributes> elements;
+    QXmlStreamReader x(&f);
+    int profondeur = 0;
+    QString faute;
+    while (!x.atEnd() && faute.isEmpty()) {
+        switch (x.readNext()) {
+        case QXmlStreamReader::DTD:
+            faute = QStringLiteral("déclaration DTD refusée");
+            break;
+        case QXmlStreamReader::EntityReference:
+            faute = QStringLiteral("entité refusée");
+            break;
+        case QXmlStreamReader::StartElement:
+            if (++profondeur > ProfondeurMax)
+                faute = QStringLiteral("imbrication trop profonde");
+            else if (x.name() == QLatin1String("DSV"))
+                elements.push_back(x.attributes());
+            break;
+        case QXmlStreamReader::EndElement:
+            --profondeur;
+            break;
+        default:
+            break;
+        }
+    }
+    if (faute.isEmpty() && x.hasError()) faute = x.errorString();
+    if (!faute.isEmpty()) {
+        r.refus = QStringLiteral("Le fichier ") + chemin +
+                  QStringLiteral(" n'est pas un fichier XML valide (ligne %1, colonne %2) : ")
+                      .arg(x.lineNumber())
+                      .arg(x.columnNumber()) +
+                  faute;
+        ModGestionErr::EcritLog(r.refus);
+        return r;
+    }
+    ModGestionErr::EcritLog(QStringLiteral("DSV.length=%1").arg(elements.size()));
+
+    Ecrivain ecrivain(db);
+    dao::Transaction t(db, true);
+    for (const QXmlStreamAttributes& a : elements) {
+        const auto attribut = [&](const char* nom, const QString& defaut = QString()) {
+            const QString n = QString::fromLatin1(nom);
+            if (!a.hasAttribute(n)) {
+                ModGestionErr::EcritLog(QStringLiteral("Erreur LectureAttribut pour ") + n);
+                return defaut;
+            }
+            return a.value(n).toString();
+        };
+        const QString code = attribut("Dep");
+        QString texteDate = attribut("DtModif", QStringLiteral("01/01/2020"));
+        // An empty date reads as the default, as a missing one does.
+        const QDate date = texteDate.trimmed().isEmpty() ? QDate(2020, 1, 1) : LitDateEchange(texteDate);
+        const QString repere = QStringLiteral("DSV ") + code + QLatin1Char(' ');
+        if (!date.isValid()) {
+            r.rejets += repere + QStringLiteral("Date invalide ") + texteDate + CRLF;
+            continue;
+        }
+        const bool nouveau = !ecrivain.Existe(code);
+        if (!nouveau) {
+            const QVariant stocke = ecrivain.DtModif(code);
+            if (stocke.isNull() || date <= stocke.toDate()) continue;
+        }
+        Valeurs v;
+        for (const char* n : {"Nom", "Adr1", "Adr2", "Adr3", "Ville", "Pays", "Ind"})
+            v.emplace_back(QString::fromLatin1(n), attribut(n));
+        v.emplace_back(QStringLiteral("CdP"), attribut("Cdp"));
+        v.emplace_back(QStringLiteral("DtModif"), jourSeul(date));
+        for (const char* n : {"Tel", "Fax"}) {
+            const QString tel = attribut(n);
+            if (ModVOLYRA::EstNumerique(tel)) v.emplace_back(QString::fromLatin1(n), tel);
+        }
+        const QString mail = attribut("Mail");
+        v.emplace_back(QStringLiteral("Mail"), mail.isEmpty() ? AdresseParDefaut(code) : mail);
+        ecrivain.Importe(r, code, v, nouveau, repere, QString());
+    }
+    t.Commit();
+    return r;
+}
+
+namespace {
+// A text import: every line handed to `ligne` inside one transaction, kept only when the file
+// was read to its end.
+using LectureLigne = std::function<void(Ecrivain&, ResultatImport&, const QString& ligne, bool tropLongue)>;
+ResultatImport importeTexte(dao::Database& db, const QString& chemin, const Avance& avance,
+                            const LectureLigne& ligne) {
+    ResultatImport r;
+    Ecrivain ecrivain(db);
+    dao::Transaction t(db, true);
+    if (parcourtLignes(
+            chemin, avance, [&](const QString& l, bool tropLongue) { ligne(ecrivain, r, l, tropLongue); },
+            r.refus))
+        t.Commit();
+    return r;
+}
+} // namespace
+
+ResultatImport ImportCSV(dao::Database& db, const QString& chemin, const QDate& jour, const Avance& avance) {
+    return importeTexte(db, chemin, avance,
+                        [&](Ecrivain& ecrivain, ResultatImport& r, const QString& ligne, bool tropLongue) {
+                            const QStringList c = ligne.split(QLatin1Char(';'));
+                            if (tropLongue || c.size() < 8) {
+                                r.rejets += QStringLiteral("Erreur Nombre de colonne ") + ligne + CRLF;
+                                return;
+                            }
+                            QString code = c[0];
+                            if (code.size() == 1) code.prepend(QLatin1Char('0'));
+                            const QStringList adresse = c[3].split(QLatin1Char(','));
+                            QString adr1 = adresse[0];
+                            QString adr2 = adresse.size() >= 2 ? adresse[1] : QString();
+                            const QString adr3 = adresse.size() >= 3 ? adresse[2] : QString();
+                            if (adr1.size() > 30) {
+                                adr2 = adr1.mid(30) + adr2;
+                                adr1 = adr1.left(30);
+                            }
+                            const Valeurs v{
+                                {QStringLiteral("Nom"), c[1].left(30)},
+                                {QStringLiteral("Adr1"), adr1},
+                                {QStringLiteral("Adr2"), adr2},
+                                {QStringLiteral("Adr3"), adr3},
+                                {QStringLiteral("CdP"), c[4]},
+                                {QStringLiteral("Ville"), c[5]},
+                                {QStringLiteral("Tel"), chiffres(c[6])},
+                                {QStringLiteral("Fax"), chiffres(c[7])},
+                                {QStringLiteral("Mail"), c[2].isEmpty() ? AdresseParDefaut(code) : c[2]},
+                                {QStringLiteral("DtModif"), jourSeul(jour)}};
+                            ecrivain.Importe(r, code, v, !ecrivain.Existe(code), QString(), ligne);
+                        });
+}
+
+ResultatImport ImportFixe(dao::Database& db, const QString& chemin, const QDate& jour, const Avance& avance) {
+    return importeTexte(
+        db, chemin, avance,
+        [&](Ecrivain& ecrivain, ResultatImport& r, const QString& ligne, bool tropLongue) {
+            if (tropLongue || ligne.size() != 197) {
+                r.rejets += QString::number(ligne.size()) + QLatin1Char(' ') + ligne.left(32) + CRLF;
+                return;
+            }
+            const QString cdp = ligne.mid(92, 5);
+            if (!ModVOLYRA::EstNumerique(cdp.trimmed())) {
+                r.rejets += QStringLiteral("Erreur Code postal ") + cdp + ligne.left(32) + CRLF;
+                return;
+            }
+            const QString code = ligne.left(2);
+            const bool nouveau = !ecrivain.Existe(code);
+            Valeurs v;
+            // A new service gets a name and the day's date; an existing one keeps both.
+            if (nouveau) {
+                v.emplace_back(QStringLiteral("Nom"), QStringLiteral("Dir. des Services Vétérinaires"));
+                v.emplace_back(QStringLiteral("DtModif"), jourSeul(jour));
+            }
+            v.emplace_back(QStringLiteral("CdP"), cdp);
+            v.emplace_back(QStringLiteral("Adr1"), ligne.mid(2, 30).trimmed());
+            v.emplace_back(QStringLiteral("Adr2"), ligne.mid(32, 30).trimmed());
+            v.emplace_back(QStringLiteral("Adr3"), ligne.mid(62, 30).trimmed());
+            v.emplace_back(QStringLiteral("Ville"), ligne.mid(97, 30).trimmed());
+            for (const auto& [nom, debut] : {std::pair{"Tel", 127}, std::pair{"Fax", 137}}) {
+                const QString tel = ligne.mid(debut, 10);
+                if (ModVOLYRA::EstNumerique(tel.trimmed())) v.emplace_back(QString::fromLatin1(nom), tel);
+            }
+            const QString mail = ligne.mid(147, 50).trimmed();
+            v.emplace_back(QStringLiteral("Mail"), mail.isEmpty() ? AdresseParDefaut(code) : mail);
+            ecrivain.Importe(r, code, v, nouveau, QString(), ligne.left(32));
+        });
+}
+
+} // namespace VolyraVeterinary

@@ -1,0 +1,167 @@
+// The exchange files of the veterinary services: the XML export and its re-import, the
+// semicolon and fixed-length imports with their rejected lines, and hostile files refused with
+// nothing imported.
+#include "app/veterinary/echanges.h"
+#include "app/veterinary/servet.h"
+#include "core/testkit/fixture.h"
+#include "platform/crypto/ansi.h"
+
+#include <QFile>
+
+using namespace VolyraVeterinary;
+
+namespace {
+
+class Echanges : public testkit::ShowOuverte {
+protected:
+    const QDate jour{2026, 12, 15};
+    QString fichier(const QString& nom, const QByteArray& contenu) {
+        const QString p = job + "/" + nom;
+        QFile f(p);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(contenu);
+        return p;
+    }
+    QString champ(const QString& code, const QString& nom) {
+        return db.Scalar("SELECT " + nom + " FROM SerVet WHERE CodeDep = ?", {code}).toString();
+    }
+    void service(const QString& code, const QString& nom, const QVariant& date) {
+        sql("INSERT INTO SerVet (CodeDep, Nom, Tel, DtModif) VALUES (?, ?, '0478000000', ?)",
+            {code, nom, date});
+    }
+    // A fixed-length line of 197 characters.
+    static QByteArray fixe(const QString& code, const QString& cdp, const QString& tel, const QString& mail,
+                           const QString& ville = "LYON") {
+        QString l = code.leftJustified(2) + QString("1 rue Vet").leftJustified(30) + QString(30, ' ') +
+                    QString(30, ' ') + cdp.leftJustified(5) + ville.leftJustified(30) +
+                    tel.leftJustified(10) + QString(10, ' ') + mail.leftJustified(50);
+        return ansi::FromUnicode(l) + "\r\n";
+    }
+};
+
+TEST_F(Echanges, TheExportReadsBackAndAReimportChangesNothing) {
+    const QString chemin = job + "/ExportDSV.XML";
+    ExportXML(db, chemin, "4.7.0");
+    QFile vide(chemin);
+    ASSERT_TRUE(vide.open(QIODevice::ReadOnly));
+    EXPECT_EQ(vide.readAll().trimmed(), "<?xml version=\"1.0\"?>\n<SerVet VersionVolyra=\"4.7.0\"/>");
+    vide.close();
+    service("69", "DDPP du Rhône", QDateTime(QDate(2025, 2, 3), QTime()));
+    service("01", "DDPP & Ain \"<>\"", QDateTime(QDate(2025, 2, 4), QTime()));
+    ExportXML(db, chemin, "4.7.0");
+    EXPECT_EQ(ImportXML(db, chemin).services, 0);
+    sql("DELETE FROM SerVet WHERE CodeDep = '01'");
+    const ResultatImport r = ImportXML(db, chemin);
+    EXPECT_EQ(r.services, 1);
+    EXPECT_EQ(r.refus, "");
+    EXPECT_EQ(champ("01", "Nom"), "DDPP & Ain \"<>\"");
+    EXPECT_EQ(db.Scalar("SELECT DtModif FROM SerVet WHERE CodeDep = '01'").toDate(), QDate(2025, 2, 4));
+    EXPECT_EQ(champ("01", "Tel"), "0478000000");
+}
+
+TEST_F(Echanges, TheXmlImportUpdatesOnlyNewerServicesAndListsWhatDoesNotFit) {
+    service("69", "Ancien", QDateTime(QDate(2025, 1, 1), QTime()));
+    service("38", "Sans date", QVariant());
+    const QString d = DateEchange(QDate(2025, 6, 1));
+    const QString xml =
+        "<?xml version=\"1.0\"?><SerVet><DSV Dep=\"69\" Nom=\"Nouveau\" Tel=\"abc\" DtModif=\"" + d +
+        "\" Mail=\"\"/><DSV Dep=\"38\" Nom=\"Jamais\" DtModif=\"" + d +
+        "\"/><a><DSV Dep=\"05\" Nom=\"Sans date\" Tel=\"0492000000\" DtModif=\"\"/></a>"
+        "<DSV Dep=\"07\" Nom=\"" +
+        QString(31, 'x') + "\" DtModif=\"" + d +
+        "\"/><DSV Dep=\"08\" Nom=\"Mauvaise date\" DtModif=\"pas une date\"/></SerVet>";
+    const ResultatImport r = ImportXML(db, fichier("dsv.xml", xml.toUtf8()));
+    EXPECT_EQ(r.services, 2);
+    EXPECT_EQ(champ("69", "Nom"), "Nouveau");
+    EXPECT_EQ(champ("69", "Tel"), "0478000000"); // not a number: kept
+    EXPECT_EQ(champ("69", "Mail"), "ddpp69@agriculture.gouv.fr");
+    EXPECT_EQ(champ("38", "Nom"), "Sans date"); // no stored date: never updated
+    EXPECT_EQ(champ("05", "Tel"), "0492000000");
+    EXPECT_EQ(db.Scalar("SELECT DtModif FROM SerVet WHERE CodeDep = '05'").toDate(), QDate(2020, 1, 1));
+    EXPECT_EQ(compte("SerVet", "CodeDep IN ('07', '08')"), 0);
+    EXPECT_TRUE(r.rejets.contains("DSV 07 Valeur trop longue pour Nom")) << r.rejets.toStdString();
+    EXPECT_TRUE(r.rejets.contains("DSV 08 Date invalide pas une date")) << r.rejets.toStdString();
+    EXPECT_TRUE(log().contains("Erreur LectureAttribut pour Adr1"));
+}
+
+TEST_F(Echanges, HostileXmlFilesAreRefusedWholeWithNothingImported) {
+    const QByteArray debut = "<?xml version=\"1.0\"?>";
+    const QByteArray dsv = "<DSV Dep=\"01\" Nom=\"A\"/>";
+    const std::pair<const char*, QByteArray> cas[] = {
+        {"tronqué", debut + "<SerVet>" + dsv + "<DSV Dep=\"02\" Nom=\"B"},
+        {"entité externe", debut + "<!DOCTYPE SerVet [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><SerVet>" +
+                               dsv + "<DSV Dep=\"02\" Nom=\"&x;\"/></SerVet>"},
+        {"entité inconnue", debut + "<SerVet>" + dsv + "<DSV Dep=\"02\" Nom=\"&x;\"/></SerVet>"},
+        {"imbrication", debut + QByteArray("<a>").repeated(100) + dsv + QByteArray("</a>").repeated(100)},
+        {"encodage", debut + "<SerVet>" + dsv + "<DSV Dep=\"02\" Nom=\"R\xf4ne\"/></SerVet>"},
+        {"pas du XML", "Dep;Nom\r\n01;A\r\n"},
+    };
+    for (const auto& [quoi, contenu] : cas) {
+        const ResultatImport r = ImportXML(db, fichier("h.xml", contenu));
+        EXPECT_TRUE(r.refus.contains("n'est pas un fichier XML valide"))
+            << quoi << " " << r.refus.toStdString();
+        EXPECT_EQ(r.services, 0) << quoi;
+        EXPECT_EQ(compte("SerVet"), 0) << quoi;
+    }
+}
+
+TEST_F(Echanges, TheSemicolonImportTakesWindowsTextAndListsShortLines) {
+    service("05", "Hautes-Alpes", QDateTime(QDate(2025, 1, 1), QTime()));
+    const QString long40 = QString(30, 'a') + QString(10, 'b');
+    const QByteArray contenu =
+        ansi::FromUnicode("5;Direction Hautes-Alpes;;1 rue X,BP 3;05000;GAP;04 92 00 00 00;\r\n"
+                          "1;Ain;;" +
+                          long40 +
+                          ",suite;01000;Bourg;;0474000000;x\r\n"
+                          "69;Rhône;;a;69000;Lyon;04\r\n"
+                          "38;Isère;;a;380000;Grenoble;;\n"
+                          "2A;Corse;c@x.fr;a,b,c,d;20000;Ajaccio;12345678901;\r\n");
+    const ResultatImport r = ImportCSV(db, fichier("dsv.csv", contenu), jour);
+    EXPECT_EQ(r.refus, "");
+    EXPECT_EQ(r.services, 2);
+    EXPECT_EQ(champ("05", "Nom"), "Direction Hautes-Alpes");
+    EXPECT_EQ(champ("05", "Mail"), "ddpp05@agriculture.gouv.fr");
+    EXPECT_EQ(champ("05", "Adr1"), "1 rue X");
+    EXPECT_EQ(champ("05", "Adr2"), "BP 3");
+    EXPECT_EQ(champ("05", "Adr3"), "");
+    EXPECT_EQ(champ("05", "Tel"), "0492000000");
+    EXPECT_EQ(champ("05", "Fax"), "0");
+    EXPECT_EQ(db.Scalar("SELECT DtModif FROM SerVet WHERE CodeDep = '05'").toDate(), jour);
+    EXPECT_EQ(champ("01", "Adr1"), QString(30, 'a'));
+    EXPECT_EQ(champ("01", "Adr2"), QString(10, 'b') + "suite");
+    EXPECT_TRUE(r.rejets.contains("Erreur Nombre de colonne 69;Rhône;;a;69000;Lyon;04\r\n"));
+    EXPECT_TRUE(r.rejets.contains("Valeur trop longue pour CdP"));
+    EXPECT_TRUE(r.rejets.contains("Valeur trop longue pour Tel"));
+    EXPECT_EQ(compte("SerVet", "CodeDep IN ('69', '38', '2A')"), 0);
+}
+
+TEST_F(Echanges, TheFixedImportNamesNewServicesDatesThemAndKeepsWhatItDoesNotCarry) {
+    service("69", "Rhône gardé", QDateTime(QDate(2025, 1, 1), QTime()));
+    const QByteArray contenu = fixe("69", "69000", "          ", "", "LYON CEDEX") +
+                               fixe("01", "01000", "0474000000", "ain@x.fr", "Bourg en Bresse") +
+                               fixe("02", "A2000", "", "") + "0299 trop court\r\n";
+    const ResultatImport r = ImportFixe(db, fichier("dsv.txt", contenu), jour);
+    EXPECT_EQ(r.services, 2);
+    EXPECT_EQ(champ("69", "Nom"), "Rhône gardé");
+    EXPECT_EQ(champ("69", "Tel"), "0478000000");
+    EXPECT_EQ(champ("69", "Ville"), "LYON CEDEX");
+    EXPECT_EQ(champ("69", "Mail"), "ddpp69@agriculture.gouv.fr");
+    EXPECT_EQ(db.Scalar("SELECT DtModif FROM SerVet WHERE CodeDep = '69'").toDate(), QDate(2025, 1, 1));
+    EXPECT_EQ(champ("01", "Nom"), "Dir. des Services Vétérinaires");
+    EXPECT_EQ(champ("01", "Tel"), "0474000000");
+    EXPECT_EQ(champ("01", "Ville"), "Bourg en Bresse");
+    EXPECT_EQ(db.Scalar("SELECT DtModif FROM SerVet WHERE CodeDep = '01'").toDate(), jour);
+    const QString ligne02 = QString::fromLatin1(fixe("02", "A2000", "", "")).left(32);
+    EXPECT_TRUE(r.rejets.contains("Erreur Code postal A2000" + ligne02 + "\r\n"));
+    EXPECT_TRUE(r.rejets.contains("15 0299 trop court\r\n")) << r.rejets.toStdString();
+}
+
+TEST_F(Echanges, TheReaderFollowsTheEndOfTheName) {
+    EXPECT_EQ(FormatDe("a.xml"), Format::Xml);
+    EXPECT_EQ(FormatDe("a.Csv"), Format::Csv);
+    EXPECT_EQ(FormatDe("a.txt"), Format::Fixe);
+    EXPECT_EQ(FormatDe("sansextension"), Format::Fixe);
+    EXPECT_EQ(LitDateEchange(DateEchange(QDate(1999, 12, 31))), QDate(1999, 12, 31));
+}
+
+} // namespace
