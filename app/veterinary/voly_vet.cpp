@@ -129,7 +129,7 @@ void Voly_Vet::dessine() {
     for (QLineEdit* z : TxtZon) z->setPalette(zones);
     Frame1->hide();
 
-    Frame2 = ui::Cadre(this, "Frame2", QStringLiteral("Texte Lettre"), 0, 0, 9615, 6375);
+    Frame2 = ui::Cadre(this, "Frame2", QStringLiteral("Texte Lettre"), 0, 0, 9615, 6285);
     ui::Etiquette(Frame2, QStringLiteral("Texte Haut"), 120, 360, 9375, 255)->setAlignment(Qt::AlignCenter);
     TxtHaut = ui::Forme(Frame2).Ajoute<QPlainTextEdit>("TxtHaut", 120, 600, 9375, 2175);
     ui::Etiquette(Frame2, QStringLiteral("Texte Bas"), 120, 2880, 9375, 255)->setAlignment(Qt::AlignCenter);
