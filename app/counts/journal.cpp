@@ -6,48 +6,11 @@ namespace VolyraCounts {
 
 namespace {
 
-const QString Champs = QStringLiteral("InsEnt.PrP, InsEnt.PrD, InsEnt.Don, InsEnt.Valeur, InsEnt.CuV, "
-                                      "InsEnt.Recompense, InsEnt.Achat");
-
-// An empty amount counts as 0, so that one empty field never stops the journal.
-dao::Currency montant(const QVariant& v) {
-    if (v.isNull()) return {};
-    if (v.metaType() == QMetaType::fromType<dao::Currency>()) return v.value<dao::Currency>();
-    return dao::Currency::fromDouble(v.toDouble());
-}
-
-// The seven amounts from column `premiere` on, in the order of Champs.
-Montants lit(const dao::Recordset& rs, int premiere) {
-    return {montant(rs.Value(premiere)),     montant(rs.Value(premiere + 1)), montant(rs.Value(premiere + 2)),
-            montant(rs.Value(premiere + 3)), montant(rs.Value(premiere + 4)), montant(rs.Value(premiere + 5)),
-            montant(rs.Value(premiere + 6))};
-}
-
 QString vide0(const dao::Currency& c) {
     return c == dao::Currency() ? QString() : FormatJournal(c);
 }
 
 } // namespace
-
-dao::Currency Solde(const Montants& m, const Valeur& v) {
-    dao::Currency s = m.CuV + m.PrP + m.Recompense - m.PrD - m.Don - m.Achat;
-    if (v.active) s = v.ajoute ? s - m.Valeur : s + m.Valeur;
-    return s;
-}
-
-std::optional<Montants> MontantsExposant(dao::Database& db, int codeEle) {
-    dao::Recordset rs = db.OpenRecordset(QStringLiteral("SELECT ") + Champs +
-                                             QStringLiteral(" FROM InsEnt WHERE CodeEle = ?"),
-                                         dao::dbOpenSnapshot, {codeEle});
-    if (rs.Eof()) return std::nullopt;
-    return lit(rs, 0);
-}
-
-std::optional<dao::Currency> SoldeExposant(dao::Database& db, int codeEle, const Valeur& v) {
-    const auto m = MontantsExposant(db, codeEle);
-    if (!m) return std::nullopt;
-    return Solde(*m, v);
-}
 
 QString FormatJournal(const dao::Currency& montant) {
     return QLocale().toString(montant.toDouble(), 'f', 2);
@@ -58,7 +21,7 @@ std::vector<LigneJournal> Journal(dao::Database& db, FiltreJournal filtre, const
     Montants total;
     dao::LecteurCedant lecteur(db);
     dao::Recordset rs = db.OpenRecordset(
-        QStringLiteral("SELECT Eleveur.Pol, Eleveur.Nom, InsEnt.CodeEle, ") + Champs +
+        QStringLiteral("SELECT Eleveur.Pol, Eleveur.Nom, InsEnt.CodeEle, ") + ModVOLYRA::ChampsMontants +
             QStringLiteral(
                 ", InsEnt.Txt FROM Eleveur LEFT JOIN InsEnt ON InsEnt.CodeEle = Eleveur.CodeEle WHERE "
                 "Eleveur.Prt <> 0 ORDER BY Eleveur.Nom"),
@@ -69,7 +32,7 @@ std::vector<LigneJournal> Journal(dao::Database& db, FiltreJournal filtre, const
             out.push_back({{nom}});
             continue;
         }
-        const Montants m = lit(rs, 3);
+        const Montants m = ModVOLYRA::LitMontants(rs, 3);
         for (auto [t, a] : {std::pair{&total.PrP, m.PrP},
                             {&total.PrD, m.PrD},
                             {&total.Don, m.Don},

@@ -1,8 +1,8 @@
 #pragma once
 // The exhibitor balance journal: each participating exhibitor's money with the show (paid, fees,
 // donation, extra amount, sales credit, prizes, purchases retained) and his balance, with a TOTAL
-// row of every registered participant. The balance is the one rule the cage-return letter and
-// the return cheques use too.
+// row of every registered participant.
+#include "core/app/solde.h"
 #include "platform/dao/currency.h"
 #include "platform/dao/dao.h"
 
@@ -13,25 +13,12 @@
 
 namespace VolyraCounts {
 
-// An exhibitor's amounts as his InsEnt row holds them; an empty amount counts as 0.
-struct Montants {
-    dao::Currency PrP, PrD, Don, Valeur, CuV, Recompense, Achat;
-};
-
-// How the extra amount of a registration counts: not at all (caption empty), owed by the
-// exhibitor (added to the fees) or owed to him (deducted from them).
-struct Valeur {
-    bool active = false;
-    bool ajoute = true;
-};
-
-// What the show still owes the exhibitor (negative: what he still owes): sales + paid + prizes
-// - fees - donation - retained, then - or + the extra amount when it is in use.
-dao::Currency Solde(const Montants& m, const Valeur& v);
-// The amounts of his registration; none when he has no InsEnt row.
-std::optional<Montants> MontantsExposant(dao::Database& db, int codeEle);
-// His balance, from his registration; none without one.
-std::optional<dao::Currency> SoldeExposant(dao::Database& db, int codeEle, const Valeur& v);
+// The balance rule lives in the core, shared with the cage-return letter and the cheques.
+using ModVOLYRA::Montants;
+using ModVOLYRA::MontantsExposant;
+using ModVOLYRA::Solde;
+using ModVOLYRA::SoldeExposant;
+using ModVOLYRA::Valeur;
 
 // "###,##0.00" with the station's separators.
 QString FormatJournal(const dao::Currency& montant);

@@ -1,0 +1,43 @@
+#include "core/app/solde.h"
+
+namespace ModVOLYRA {
+
+const QString ChampsMontants = QStringLiteral(
+    "InsEnt.PrP, InsEnt.PrD, InsEnt.Don, InsEnt.Valeur, InsEnt.CuV, InsEnt.Recompense, InsEnt.Achat");
+
+namespace {
+// An empty amount counts as 0, so that one empty field never stops a balance.
+dao::Currency montant(const QVariant& v) {
+    if (v.isNull()) return {};
+    if (v.metaType() == QMetaType::fromType<dao::Currency>()) return v.value<dao::Currency>();
+    return dao::Currency::fromDouble(v.toDouble());
+}
+} // namespace
+
+Montants LitMontants(const dao::Recordset& rs, int premiere) {
+    return {montant(rs.Value(premiere)),     montant(rs.Value(premiere + 1)), montant(rs.Value(premiere + 2)),
+            montant(rs.Value(premiere + 3)), montant(rs.Value(premiere + 4)), montant(rs.Value(premiere + 5)),
+            montant(rs.Value(premiere + 6))};
+}
+
+dao::Currency Solde(const Montants& m, const Valeur& v) {
+    dao::Currency s = m.CuV + m.PrP + m.Recompense - m.PrD - m.Don - m.Achat;
+    if (v.active) s = v.ajoute ? s - m.Valeur : s + m.Valeur;
+    return s;
+}
+
+std::optional<Montants> MontantsExposant(dao::Database& db, int codeEle) {
+    dao::Recordset rs = db.OpenRecordset(QStringLiteral("SELECT ") + ChampsMontants +
+                                             QStringLiteral(" FROM InsEnt WHERE CodeEle = ?"),
+                                         dao::dbOpenSnapshot, {codeEle});
+    if (rs.Eof()) return std::nullopt;
+    return LitMontants(rs, 0);
+}
+
+std::optional<dao::Currency> SoldeExposant(dao::Database& db, int codeEle, const Valeur& v) {
+    const auto m = MontantsExposant(db, codeEle);
+    if (!m) return std::nullopt;
+    return Solde(*m, v);
+}
+
+} // namespace ModVOLYRA
