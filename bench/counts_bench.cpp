@@ -2,6 +2,7 @@
 // the raw SQL of the same grouping stepped straight; each count is meant to stay under 0.5 s.
 // The ratios at the end.
 #include "app/counts/comptages.h"
+#include "app/counts/journal.h"
 #include "bench/programshow.h"
 #include "bench/showmain.h"
 #include "core/app/etat.h"
@@ -80,6 +81,30 @@ void Brut(benchmark::State& state, const Compte* c) {
     sqlite3_finalize(s);
 }
 
+// The balance journal of every participant, against the same join read straight.
+void JournalLayer(benchmark::State& state) {
+    for (auto _ : state) {
+        const auto l = Journal(ModVOLYRA::Db, FiltreJournal::Tous, {});
+        if (l.size() < 2) state.SkipWithError("no participant");
+        benchmark::DoNotOptimize(l.data());
+    }
+}
+
+void JournalRaw(benchmark::State& state) {
+    sqlite3* db = ModVOLYRA::Db.handle();
+    sqlite3_stmt* s = bench::Prepare(
+        db, QStringLiteral("SELECT Eleveur.Pol, Eleveur.Nom, InsEnt.CodeEle, ") + ModVOLYRA::ChampsMontants +
+                QStringLiteral(", InsEnt.Txt FROM Eleveur LEFT JOIN InsEnt ON InsEnt.CodeEle = "
+                               "Eleveur.CodeEle WHERE Eleveur.Prt <> 0 ORDER BY Eleveur.Nom"));
+    for (auto _ : state) {
+        bench::Exec(db, "BEGIN");
+        while (sqlite3_step(s) == SQLITE_ROW) bench::ReadRow(s);
+        sqlite3_reset(s);
+        bench::Exec(db, "COMMIT");
+    }
+    sqlite3_finalize(s);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -96,6 +121,11 @@ int main(int argc, char** argv) {
                 ->Iterations(10)
                 ->UseRealTime();
         }
+        benchmark::RegisterBenchmark("CountJournal/Layer", JournalLayer)
+            ->Unit(ms)
+            ->Iterations(10)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark("CountJournal/Raw", JournalRaw)->Unit(ms)->Iterations(10)->UseRealTime();
     });
     bench::CloseProgramShow();
     return status;
