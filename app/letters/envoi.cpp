@@ -90,6 +90,24 @@ Destinataire DestinataireEleveur(dao::Database& db, const QString& cheminPdf, co
     return d;
 }
 
+const QString ObjetDefaut = QStringLiteral("Document pour notre Exposition |Nom");
+
+QString TexteDefaut() {
+    return QStringLiteral(
+        "Bonjour |Nom\r\n\r\nVeuillez trouver ci-joint les documents relatif à l'exposition "
+        "de |Asso\r\nCordialement\r\nSignature");
+}
+
+QString RtvMsg(const QString& texte, const QString& marque, const QString& remplace) {
+    const qsizetype i = texte.indexOf(marque, 0, Qt::CaseSensitive);
+    if (i < 0 || marque.isEmpty()) return texte;
+    return texte.left(i) + remplace + texte.mid(i + marque.size());
+}
+
+QString Remplace_Champs(const QString& texte, const QString& nom, const QString& association) {
+    return RtvMsg(RtvMsg(texte, QStringLiteral("|Nom"), nom), QStringLiteral("|Asso"), association);
+}
+
 void Ajoute_Attente(dao::Database& travail, const QString& adresse, const QString& fichier,
                     const QString& objet, const QString& texte) {
     dao::Transaction t(travail);

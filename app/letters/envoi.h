@@ -36,6 +36,16 @@ Destinataire DestinataireEleveur(dao::Database& db, const QString& cheminPdf, co
 void Ajoute_Attente(dao::Database& travail, const QString& adresse, const QString& fichier,
                     const QString& objet, const QString& texte);
 
+// The subject and the text a kind takes when its settings row is missing ("AUCUN" also gives
+// the default text).
+extern const QString ObjetDefaut;
+QString TexteDefaut();
+// The text with its first occurrence of `marque` (letter case counts) replaced.
+QString RtvMsg(const QString& texte, const QString& marque, const QString& remplace);
+// A breeder's subject or text: the first "|Nom" by his name, then the first "|Asso" by the
+// association's name.
+QString Remplace_Champs(const QString& texte, const QString& nom, const QString& association);
+
 struct Envoi {
     QString expediteur;
     int attente = 0; // seconds between mails

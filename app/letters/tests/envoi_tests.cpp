@@ -134,4 +134,21 @@ TEST_F(Envois, AnEmptyQueueSendsNothing) {
     EXPECT_TRUE(dialogs.Texts().isEmpty());
 }
 
+TEST(Marques, OnlyTheFirstMarkerOfEachKindIsReplacedLetterForLetter) {
+    struct Cas {
+        QString texte, attendu;
+    };
+    const Cas cas[] = {
+        {ObjetDefaut, "Document pour notre Exposition DUPONT"},
+        {"|Nom et |Nom", "DUPONT et |Nom"},
+        {"|nom |ASSO", "|nom |ASSO"},
+        {"|Asso |Nom", "Club DUPONT"},
+        {TexteDefaut(),
+         "Bonjour DUPONT\r\n\r\nVeuillez trouver ci-joint les documents relatif à l'exposition de "
+         "Club\r\nCordialement\r\nSignature"},
+    };
+    for (const Cas& c : cas)
+        EXPECT_EQ(Remplace_Champs(c.texte, "DUPONT", "Club"), c.attendu) << c.texte.toStdString();
+}
+
 } // namespace
