@@ -268,6 +268,8 @@ QString SafeFileName(const QString& text) {
         static const QString refused = QStringLiteral("\\/:*?\"<>|");
         name += (c.unicode() < 0x20 || refused.contains(c)) ? QLatin1Char('_') : c;
     }
+    // No ".." anywhere: a name never reads as a step up to the parent folder.
+    while (name.contains(QStringLiteral(".."))) name.replace(QStringLiteral(".."), QStringLiteral("."));
     name = name.trimmed();
     // A leading dot would hide the file, "." and ".." name folders; Windows drops trailing dots.
     while (name.startsWith(QLatin1Char('.'))) name.remove(0, 1);

@@ -225,7 +225,7 @@ std::unique_ptr<Backend> PdfFile(const QString& path);
 std::unique_ptr<Backend> PdfMailFolder(const QString& folder, const QString& kind);
 
 // A text taken from data made safe as a file name: no folder separators, no characters that
-// file systems refuse, no leading or trailing dots, not empty, at most 200 bytes.
+// file systems refuse, no "..", no leading or trailing dots, not empty, at most 200 bytes.
 QString SafeFileName(const QString& text);
 // folder/<kind>_<title>.pdf, or folder/<title>.pdf when kind is empty, both made safe.
 QString PdfFileName(const QString& folder, const QString& kind, const QString& title);

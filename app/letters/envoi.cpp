@@ -1,0 +1,183 @@
+#include "app/letters/envoi.h"
+
+#include "core/app/pdf.h"
+#include "core/common/gestionerr.h"
+#include "core/common/postrunner.h"
+#include "platform/ui/dialogs.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <vector>
+
+namespace VolyraLetters {
+
+namespace {
+
+QString cheminCle(const QString& cheminPdf) {
+    return cheminPdf + QStringLiteral(".cle");
+}
+
+QString sousDossier(const QString& dossierPdf, const char* sous, const QString& fichier) {
+    return QDir(dossierPdf).filePath(QString::fromLatin1(sous) + QLatin1Char('/') + fichier);
+}
+
+// The file the window itself put in place; a file of the same name is replaced.
+bool copie(const QString& source, const QString& cible) {
+    if (QFile::exists(cible) && !QFile::remove(cible)) return false;
+    return QFile::copy(source, cible);
+}
+
+struct Ligne {
+    QString adresse, fichier, objet, texte;
+};
+
+Destinataire cherche(dao::Database& db, const QString& condition, const QVariant& valeur,
+                     const QString& nom) {
+    dao::Recordset rs =
+        db.OpenRecordset(QStringLiteral("SELECT CodeEle, Mail FROM Eleveur WHERE ") + condition,
+                         dao::dbOpenSnapshot, {valeur});
+    if (rs.Eof()) return {};
+    return {true, rs.Value(0).toInt(), nom, rs.Value(1).toString()};
+}
+
+} // namespace
+
+void NoteCle(const QString& document, const QString& titre, const QString& cle) {
+    QSaveFile f(cheminCle(ModPdfCreator::FichierPdf(document, titre)));
+    const QByteArray texte = cle.toUtf8();
+    if (!f.open(QIODevice::WriteOnly) || f.write(texte) != texte.size() || !f.commit())
+        throw std::runtime_error(("Impossible d'écrire " + f.fileName()).toStdString());
+}
+
+QString CleFichier(const QString& cheminPdf) {
+    QFile f(cheminCle(cheminPdf));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(f.readAll()).trimmed();
+}
+
+bool DeplacePdf(const QString& source, const QString& cible) {
+    if (QFile::exists(cible) && !QFile::remove(cible)) return false;
+    if (!QFile::rename(source, cible)) return false;
+    QFile::remove(cheminCle(cible));
+    if (QFile::exists(cheminCle(source))) QFile::rename(cheminCle(source), cheminCle(cible));
+    return true;
+}
+
+QString TitreFichier(const QString& document, const QString& fichier) {
+    return fichier.mid(document.size() + 1).chopped(4);
+}
+
+Destinataire DestinataireEleveur(dao::Database& db, const QString& cheminPdf, const QString& document) {
+    bool ok = false;
+    const int code = CleFichier(cheminPdf).toInt(&ok);
+    if (ok) {
+        dao::Recordset rs = db.OpenRecordset(QStringLiteral("SELECT Nom FROM Eleveur WHERE CodeEle = ?"),
+                                             dao::dbOpenSnapshot, {code});
+        const QString nom = rs.Eof() ? QString() : rs.Value(0).toString();
+        if (!rs.Eof()) return cherche(db, QStringLiteral("CodeEle = ?"), code, nom);
+    }
+    const QString fichier = QFileInfo(cheminPdf).fileName();
+    const QString titre = TitreFichier(document, fichier);
+    Destinataire d = cherche(db, QStringLiteral("Nom = ?"), titre, titre);
+    // A letter split by category carries its digit and "_" before the name.
+    if (!d.trouve && titre.size() > 2 && titre.at(0).isDigit() &&
+        fichier.at(document.size()) == QLatin1Char('_') && titre.at(1) == QLatin1Char('_'))
+        d = cherche(db, QStringLiteral("Nom = ?"), titre.mid(2), titre.mid(2));
+    return d;
+}
+
+const QString ObjetDefaut = QStringLiteral("Document pour notre Exposition |Nom");
+
+QString TexteDefaut() {
+    return QStringLiteral(
+        "Bonjour |Nom\r\n\r\nVeuillez trouver ci-joint les documents relatif à l'exposition "
+        "de |Asso\r\nCordialement\r\nSignature");
+}
+
+QString RtvMsg(const QString& texte, const QString& marque, const QString& remplace) {
+    const qsizetype i = texte.indexOf(marque, 0, Qt::CaseSensitive);
+    if (i < 0 || marque.isEmpty()) return texte;
+    return texte.left(i) + remplace + texte.mid(i + marque.size());
+}
+
+QString Remplace_Champs(const QString& texte, const QString& nom, const QString& association) {
+    return RtvMsg(RtvMsg(texte, QStringLiteral("|Nom"), nom), QStringLiteral("|Asso"), association);
+}
+
+void Ajoute_Attente(dao::Database& travail, const QString& adresse, const QString& fichier,
+                    const QString& objet, const QString& texte) {
+    dao::Transaction t(travail);
+    travail.Execute(QStringLiteral("DELETE FROM EnvoiMail WHERE Adresse = ? AND Fichier = ?"),
+                    {adresse, fichier}, dao::dbFailOnError);
+    travail.Execute(
+        QStringLiteral("INSERT INTO EnvoiMail (Dt, Adresse, Fichier, Objet, Texte) VALUES (?, ?, ?, ?, ?)"),
+        {QDateTime::currentDateTime(), adresse, fichier, objet, texte}, dao::dbFailOnError);
+    t.Commit();
+}
+
+bool EnvoiMailAttente(dao::Database& travail, const QString& dossierPdf, const Envoi& e) {
+    std::vector<Ligne> lignes;
+    {
+        dao::Recordset rs = travail.OpenRecordset(
+            QStringLiteral("SELECT Adresse, Fichier, Objet, Texte FROM EnvoiMail ORDER BY Adresse, Fichier"),
+            dao::dbOpenSnapshot);
+        for (; !rs.Eof(); rs.MoveNext())
+            lignes.push_back({rs.Value(0).toString(), rs.Value(1).toString(), rs.Value(2).toString(),
+                              rs.Value(3).toString()});
+    }
+    std::vector<QString> copies;
+    auto annule = [&] {
+        for (const QString& c : copies) QFile::remove(c);
+    };
+    bool ordre = false;
+    QString adresse, pieces, objet, texte;
+    auto ajoute = [&] {
+        ModGestionErr::EcritLog(QStringLiteral("Envoi mail à ") + adresse);
+        if (ModPostRunner2::AjouteMail(e.expediteur, adresse, objet, texte, e.attente, pieces, QString(),
+                                       false, e.accuse, false))
+            ordre = true;
+    };
+    for (const Ligne& l : lignes) {
+        const QString envoye = sousDossier(dossierPdf, "Envoye", l.fichier);
+        if (!copie(sousDossier(dossierPdf, "Attente", l.fichier), envoye)) {
+            annule();
+            throw std::runtime_error(("Impossible de copier " + l.fichier + " dans Envoye").toStdString());
+        }
+        copies.push_back(envoye);
+        if (l.adresse != adresse) {
+            if (!adresse.isEmpty()) ajoute();
+            adresse = l.adresse;
+            pieces = envoye;
+            objet = l.objet;
+            texte = l.texte;
+        } else {
+            pieces += QStringLiteral("\r\n") + envoye;
+        }
+    }
+    if (!adresse.isEmpty()) ajoute();
+    bool remis = false;
+    if (ordre) {
+        ModPostRunner2::SansAttente = 1;
+        remis = ModPostRunner2::CallPostRunner();
+        if (!remis)
+            ui::dialogs().MsgBox(QStringLiteral("Erreur Appel PostRunner3"), ui::vbOKOnly,
+                                 QCoreApplication::applicationName());
+    }
+    if (!remis) {
+        annule();
+        return false;
+    }
+    dao::Transaction t(travail);
+    for (const Ligne& l : lignes)
+        travail.Execute(QStringLiteral("DELETE FROM EnvoiMail WHERE Adresse = ? AND Fichier = ?"),
+                        {l.adresse, l.fichier}, dao::dbFailOnError);
+    t.Commit();
+    for (const Ligne& l : lignes) QFile::remove(sousDossier(dossierPdf, "Attente", l.fichier));
+    return true;
+}
+
+} // namespace VolyraLetters

@@ -1,0 +1,154 @@
+// The PDF mail queue: safe file names, the match of a file to its breeder by the key recorded
+// with it, and a sending that removes queued files and rows only once the order is handed off.
+#include "app/letters/envoi.h"
+#include "core/app/etat.h"
+#include "core/app/pdf.h"
+#include "core/app/travail.h"
+#include "core/common/postrunner.h"
+#include "core/testkit/fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+using namespace VolyraLetters;
+
+namespace {
+
+class Envois : public testkit::ShowOuverte {
+protected:
+    QString dossier;
+    QString programmeAvant;
+    void SetUp() override {
+        ShowOuverte::SetUp();
+        ASSERT_TRUE(ModVOLYRA::OuvreFichierTravail());
+        dossier = ModPdfCreator::DossierPdfMail();
+        for (const char* sous : ModPdfCreator::SousDossiers) ASSERT_TRUE(QDir().mkpath(dossier + sous));
+        programmeAvant = ModPostRunner2::PgmPostRunner;
+    }
+    void TearDown() override {
+        ModPostRunner2::PgmPostRunner = programmeAvant;
+        ShowOuverte::TearDown();
+    }
+    QString attente(const QString& f) { return QDir(dossier).filePath("Attente/" + f); }
+    QString envoye(const QString& f) { return QDir(dossier).filePath("Envoye/" + f); }
+    void fichier(const QString& chemin) {
+        QFile f(chemin);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-1.4");
+    }
+    void queue() {
+        for (const QString f : {"Confirmation_A.pdf", "Confirmation_B.pdf", "Confirmation_C.pdf"})
+            fichier(attente(f));
+        Ajoute_Attente(ModVOLYRA::DbTravail, "a@x.fr", "Confirmation_B.pdf", "Objet a", "Texte a");
+        Ajoute_Attente(ModVOLYRA::DbTravail, "a@x.fr", "Confirmation_A.pdf", "Objet a", "Texte a");
+        Ajoute_Attente(ModVOLYRA::DbTravail, "c@x.fr", "Confirmation_C.pdf", "Objet c", "Texte c");
+    }
+    void programme(const QByteArray& script) {
+        const QString p = home.folder("bin") + "/PostRunner3";
+        QFile f(p);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(script);
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        ModPostRunner2::PgmPostRunner = p;
+    }
+    int queued() { return ModVOLYRA::DbTravail.Scalar("SELECT COUNT(*) FROM EnvoiMail").toInt(); }
+};
+
+TEST_F(Envois, FileNamesFromNamesStayInTheMailFolder) {
+    const QString f = ModPdfCreator::FichierPdf("Confirmation", "../A/B:C..");
+    EXPECT_EQ(QFileInfo(f).absolutePath(), QDir(dossier).absolutePath());
+    const QString nom = QFileInfo(f).fileName();
+    EXPECT_FALSE(nom.contains('/'));
+    EXPECT_FALSE(nom.contains(':'));
+    EXPECT_FALSE(nom.contains("..")) << nom.toStdString();
+}
+
+TEST_F(Envois, AFileIsMatchedByTheKeyRecordedWithIt) {
+    testkit::AjouteEleveur(db, {.code = 7, .nom = "L'ÉLEVAGE/DU:PRÉ"});
+    sql("UPDATE Eleveur SET Mail = 'pre@x.fr' WHERE CodeEle = 7");
+    NoteCle("Confirmation", "L'ÉLEVAGE/DU:PRÉ", "7");
+    const QString pdf = ModPdfCreator::FichierPdf("Confirmation", "L'ÉLEVAGE/DU:PRÉ");
+    fichier(pdf);
+    const Destinataire d = DestinataireEleveur(db, pdf, "Confirmation");
+    EXPECT_TRUE(d.trouve);
+    EXPECT_EQ(d.codeEle, 7);
+    EXPECT_EQ(d.adresse, "pre@x.fr");
+    // The key goes with the file.
+    ASSERT_TRUE(DeplacePdf(pdf, attente(QFileInfo(pdf).fileName())));
+    EXPECT_EQ(CleFichier(attente(QFileInfo(pdf).fileName())), "7");
+}
+
+TEST_F(Envois, WithoutAKeyTheTitleNamesTheBreederWithOrWithoutItsCategory) {
+    testkit::AjouteEleveur(db, {.code = 3, .nom = "DUPONT"});
+    struct Cas {
+        QString fichier;
+        bool trouve;
+    };
+    const Cas cas[] = {{"Confirmation_DUPONT.pdf", true},
+                       {"Confirmation_1_DUPONT.pdf", true},
+                       {"Confirmation_MARTIN.pdf", false}};
+    for (const Cas& c : cas) {
+        const Destinataire d = DestinataireEleveur(db, QDir(dossier).filePath(c.fichier), "Confirmation");
+        EXPECT_EQ(d.trouve, c.trouve) << c.fichier.toStdString();
+        if (c.trouve) {
+            EXPECT_EQ(d.nom, "DUPONT");
+        }
+    }
+}
+
+TEST_F(Envois, AHandedOffOrderMovesTheFilesToEnvoyeAndEmptiesTheQueue) {
+    queue();
+    programme("#!/bin/sh\nexit 0\n");
+    ASSERT_TRUE(EnvoiMailAttente(ModVOLYRA::DbTravail, dossier, {.expediteur = "moi@x.fr"}));
+    EXPECT_EQ(queued(), 0);
+    for (const QString f : {"Confirmation_A.pdf", "Confirmation_B.pdf", "Confirmation_C.pdf"}) {
+        EXPECT_TRUE(QFile::exists(envoye(f)));
+        EXPECT_FALSE(QFile::exists(attente(f)));
+    }
+    // One mail per address with all its files, built before the hand-off.
+    QFile ordre(ModPostRunner2::FichierOrdre);
+    ASSERT_TRUE(ordre.open(QIODevice::ReadOnly));
+    const QString xml = QString::fromUtf8(ordre.readAll());
+    EXPECT_EQ(xml.count("a@x.fr"), 1);
+    EXPECT_TRUE(xml.contains("Confirmation_A.pdf"));
+    EXPECT_TRUE(xml.contains("Envoye"));
+    EXPECT_TRUE(dialogs.Texts().isEmpty());
+}
+
+TEST_F(Envois, AFailedHandOffLeavesRowsAndFilesWaiting) {
+    queue();
+    ModPostRunner2::PgmPostRunner = home.folder("bin") + "/Absent";
+    EXPECT_FALSE(EnvoiMailAttente(ModVOLYRA::DbTravail, dossier, {.expediteur = "moi@x.fr"}));
+    EXPECT_EQ(queued(), 3);
+    for (const QString f : {"Confirmation_A.pdf", "Confirmation_B.pdf", "Confirmation_C.pdf"}) {
+        EXPECT_TRUE(QFile::exists(attente(f)));
+        EXPECT_FALSE(QFile::exists(envoye(f)));
+    }
+    EXPECT_TRUE(dialogs.Texts().contains("Erreur Appel PostRunner3"));
+}
+
+TEST_F(Envois, AnEmptyQueueSendsNothing) {
+    EXPECT_FALSE(EnvoiMailAttente(ModVOLYRA::DbTravail, dossier, {}));
+    EXPECT_TRUE(dialogs.Texts().isEmpty());
+}
+
+TEST(Marques, OnlyTheFirstMarkerOfEachKindIsReplacedLetterForLetter) {
+    struct Cas {
+        QString texte, attendu;
+    };
+    const Cas cas[] = {
+        {ObjetDefaut, "Document pour notre Exposition DUPONT"},
+        {"|Nom et |Nom", "DUPONT et |Nom"},
+        {"|nom |ASSO", "|nom |ASSO"},
+        {"|Asso |Nom", "Club DUPONT"},
+        {TexteDefaut(),
+         "Bonjour DUPONT\r\n\r\nVeuillez trouver ci-joint les documents relatif à l'exposition de "
+         "Club\r\nCordialement\r\nSignature"},
+    };
+    for (const Cas& c : cas)
+        EXPECT_EQ(Remplace_Champs(c.texte, "DUPONT", "Club"), c.attendu) << c.texte.toStdString();
+}
+
+} // namespace
