@@ -85,6 +85,102 @@ void Print_Cheque_Detail(const Modele& m, const std::vector<Champ>& champs, cons
     if (!ModGestionErr::Etapes(QStringLiteral("Voly_Eti.Print_Cheque_Detail"), etapes)) ui::PointeurNormal();
 }
 
+QString NomRace(const QString& nom, const QString& nom2, const QString& nom3, const QString& nom4,
+                const OptionsNoms& o) {
+    if (nom2.isEmpty()) return nom;
+    QString v = nom.trimmed();
+    const QString sep = o.deuxLignes ? QStringLiteral("\r\n") : QStringLiteral(" ");
+    const std::pair<bool, const QString*> suite[] = {{o.nom2, &nom2}, {o.nom3, &nom3}, {o.nom4, &nom4}};
+    for (const auto& [coche, n] : suite)
+        if (coche && !n->trimmed().isEmpty()) v = v + sep + n->trimmed();
+    return v;
+}
+
+namespace {
+
+// A number as the printer prints one: a blank for its sign.
+QString Nombre(const QString& cellule) {
+    bool ok = false;
+    const long long n = cellule.toLongLong(&ok);
+    return ok ? print::NumberText(n) : cellule;
+}
+
+// The values of fields 0 to 10 of the label of one list row.
+std::vector<QString> ValeursCage(const QStringList& l, const OptionsNoms& o) {
+    const auto cell = [&](int i) { return i < l.size() ? l[i] : QString(); };
+    const bool collec = cell(10).toLongLong() > 0;
+    return {Nombre(cell(0)),
+            cell(1),
+            NomRace(cell(2), cell(11), cell(12), cell(13), o),
+            cell(3),
+            cell(4),
+            cell(5),
+            cell(3).size() > 1 ? QStringLiteral(" ") : QString(),
+            QStringLiteral(" "),
+            cell(8),
+            cell(9),
+            collec ? Nombre(cell(10)) : QString()};
+}
+
+// A fresh page of labels: an empty line opens it, the position goes back to the top.
+void OuvrePage() {
+    print::Printer& p = print::printer();
+    p.Print(QString());
+    p.SetCurrentY(0);
+}
+
+} // namespace
+
+int Print_Detail_Cage3(const std::vector<QStringList>& lignes, const Modele& m,
+                       const std::vector<Champ>& champs, const OptionsNoms& o,
+                       const std::function<bool()>& annule) {
+    if (lignes.empty()) {
+        ui::dialogs().MsgBox(QStringLiteral("Aucune etiquette avec cette sélection"), ui::vbOKOnly,
+                             ModVOLYRA::TitreApplication());
+        return 0;
+    }
+    print::Printer& p = print::printer();
+    OuvrePage();
+    int faites = 0;
+    for (const QStringList& ligne : lignes) {
+        const Place place = PlaceEtiquette(faites, m.NbrLar, m.NbrHaut);
+        if (place.nouvellePage) {
+            p.NewPage();
+            OuvrePage();
+        }
+        const std::vector<QString> valeurs = ValeursCage(ligne, o);
+        for (const Champ& c : champs) {
+            if (!c.Aff || c.Seq < 0 || c.Seq >= static_cast<int>(valeurs.size())) continue;
+            const QString& v = valeurs[static_cast<size_t>(c.Seq)];
+            // Field 6 is ticked label by label: only a cage for sale shows it.
+            if (c.Seq == 6 && v.isEmpty()) continue;
+            const QPoint pos = PositionChamp(m, place.colonne, place.ligne, c.PosL, c.PosH);
+            p.SetCurrentX(pos.x());
+            p.SetCurrentY(pos.y());
+            PoliceChamp(c);
+            if (v.isEmpty()) continue;
+            const bool lignesMultiples = c.Seq == 8 || c.Seq == 9 || (c.Seq == 2 && o.deuxLignes);
+            if (lignesMultiples) {
+                PrtMemo::PrintMemo(c.Constante.size() > 1 ? c.Constante + " " + v : v, pos.x());
+            } else {
+                if (!c.Constante.isEmpty()) p.Print(c.Constante + " ", false);
+                p.Print(v);
+            }
+        }
+        ++faites;
+        if (annule && annule()) break;
+    }
+    p.EndDoc();
+    return faites;
+}
+
+int Print_Detail_Cage2(const std::vector<QStringList>& lignes, const Modele& m,
+                       const std::vector<Champ>& champs, const OptionsNoms& o,
+                       const std::function<bool()>& annule) {
+    if (!ModVOLYRA::LancePrint(false)) return -1;
+    return Print_Detail_Cage3(lignes, m, champs, o, annule);
+}
+
 } // namespace Voly_Eti
 
 namespace Liste_Etiq {

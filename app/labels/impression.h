@@ -7,6 +7,8 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace Voly_Eti {
@@ -23,6 +25,27 @@ void PoliceChamp(const Champ& c);
 // field goes to the error dialog; Abort ends this cheque.
 void Print_Cheque_Detail(const Modele& m, const std::vector<Champ>& champs, const dao::Currency& montant,
                          const QString& ordre, const QString& lieu, const QDate& jour);
+
+// The name options of the cage labels: "Autant de ligne que de nom", "Nom 2" to "Nom 4".
+struct OptionsNoms {
+    bool deuxLignes = false, nom2 = false, nom3 = false, nom4 = false;
+};
+// The race name of a label: Nom alone when Nom2 is empty, else Nom and each ticked, non-empty
+// further name, trimmed, one blank or a line break apart.
+QString NomRace(const QString& nom, const QString& nom2, const QString& nom3, const QString& nom4,
+                const OptionsNoms& o);
+
+// One cage label per list row (the 14 cells of LignesCages), across then down the model's sheet,
+// as one print document; `annule` is asked after each label. Field 6 prints only for a cage for
+// sale (a price text longer than one character) and only when ticked in `champs`. An empty list
+// prints nothing and says so. The labels printed.
+int Print_Detail_Cage3(const std::vector<QStringList>& lignes, const Modele& m,
+                       const std::vector<Champ>& champs, const OptionsNoms& o,
+                       const std::function<bool()>& annule = {});
+// The run from the list: the printer dialog, then the labels; -1 when the dialog was cancelled.
+int Print_Detail_Cage2(const std::vector<QStringList>& lignes, const Modele& m,
+                       const std::vector<Champ>& champs, const OptionsNoms& o,
+                       const std::function<bool()>& annule = {});
 
 } // namespace Voly_Eti
 

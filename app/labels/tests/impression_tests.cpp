@@ -1,7 +1,7 @@
 #include "app/labels/impression.h"
 
+#include "app/labels/tests/fixture.h"
 #include "core/app/monnaie.h"
-#include "core/testkit/fixture.h"
 #include "platform/print/printer.h"
 
 #include <QLocale>
@@ -12,7 +12,7 @@ using namespace Voly_Eti;
 
 namespace {
 
-class Impression : public testkit::ShowOuverte {
+class Impression : public ImpressionEtiquettes {
 protected:
     Modele cheque;
     std::vector<Champ> champs;
@@ -20,11 +20,8 @@ protected:
     std::vector<Liste_Etiq::LigneCheque> lignes;
 
     void SetUp() override {
-        ShowOuverte::SetUp();
-        enregistreur();
-        dao::Recordset rs = db.OpenRecordset(QStringLiteral("Etiq2"), dao::dbOpenTable);
-        Init_Titres(rs, "6", "CHEQU");
-        champs = LitLayout(db, "CHEQU", "6");
+        ImpressionEtiquettes::SetUp();
+        champs = layout("6", "CHEQU");
         cheque.MarGauche = 5;
         cheque.MarHaut = 10;
         cheque.NbrLar = cheque.NbrHaut = 1;
