@@ -40,6 +40,25 @@ Place PlaceEtiquette(int n, int nbrLar, int nbrHaut) {
     return {n / parPage, dansPage % lar + 1, dansPage / lar + 1, n > 0 && dansPage == 0};
 }
 
+long ValeurNumero(const QString& texte) {
+    const QString t = texte.trimmed();
+    qsizetype n = 0;
+    if (n < t.size() && (t[n] == QLatin1Char('-') || t[n] == QLatin1Char('+'))) ++n;
+    while (n < t.size() && t[n].isDigit() && t[n].unicode() < 128) ++n;
+    bool ok = false;
+    const long v = t.left(n).toLong(&ok);
+    return ok ? v : 0;
+}
+
+QString RefusLancement(const QString& type, const QString& de, const QString& a) {
+    const long premier = ValeurNumero(de);
+    const long dernier = ValeurNumero(a);
+    if (dernier < premier) return QStringLiteral("Erreur N° de cage 1 > numéro de cage 2");
+    if (type == QLatin1String("1") && dernier - premier > 30000)
+        return QStringLiteral("Impossible d'imprimer plus de 30.000 cages, faite le en plusieurs fois");
+    return QString();
+}
+
 } // namespace Voly_Eti
 
 namespace Liste_Etiq {

@@ -29,6 +29,12 @@ struct Place {
 };
 Place PlaceEtiquette(int n, int nbrLar, int nbrHaut);
 
+// The number in a cage box: its leading whole number, 0 when there is none.
+long ValeurNumero(const QString& texte);
+// Why the print run is refused, empty when it may go on: cage numbers in the wrong order (every
+// kind), or more than 30000 between them (cage labels, type "1").
+QString RefusLancement(const QString& type, const QString& de, const QString& a);
+
 } // namespace Voly_Eti
 
 namespace Liste_Etiq {

@@ -67,6 +67,23 @@ TEST(Planche, CountsPerSheetAreAtLeastOne) {
     EXPECT_TRUE(p.nouvellePage);
 }
 
+TEST(Lancement, CageBoxesInOrderAndAtMost30000Apart) {
+    const std::tuple<const char*, const char*, const char*, const char*> cas[] = {
+        {"1", "", "", ""},
+        {"1", "7", "7", ""},
+        {"1", "10", "9", "Erreur N° de cage 1 > numéro de cage 2"},
+        {"2", "10", "9", "Erreur N° de cage 1 > numéro de cage 2"},
+        {"1", "1", "30001", ""},
+        {"1", "1", "30002", "Impossible d'imprimer plus de 30.000 cages, faite le en plusieurs fois"},
+        {"2", "1", "30002", ""},
+        {"1", "12abc", "12", ""},
+    };
+    for (const auto& [type, de, a, refus] : cas)
+        EXPECT_EQ(RefusLancement(type, de, a), refus) << de << " " << a;
+    EXPECT_EQ(ValeurNumero(" 42x"), 42);
+    EXPECT_EQ(ValeurNumero("x42"), 0);
+}
+
 TEST(Compte, TheThreeForms) {
     const std::tuple<int, int, const char*> cas[] = {
         {10, 24, "10 etiquettes"},
