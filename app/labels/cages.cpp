@@ -86,4 +86,46 @@ std::vector<QStringList> LignesCages(dao::Database& db, const SelectionCages& s,
     return out;
 }
 
+namespace {
+// The work table's fields after Numero, one per list column.
+const QString ChampsTravail = QStringLiteral(
+    "NCage, TypeCage, Nom, PVE, AJ, Juge, AVendre, Jugement, Poids, NBague, NCollec, Nom2, Nom3, Nom4");
+} // namespace
+
+void CopieListe(dao::Database& travail, const std::vector<QStringList>& lignes) {
+    dao::Transaction t(travail);
+    travail.Execute(QStringLiteral("DELETE FROM EtiquetteCage"), {}, dao::dbFailOnError);
+    const QString sql = QStringLiteral("INSERT INTO EtiquetteCage (") + ChampsTravail +
+                        QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    for (const QStringList& l : lignes) {
+        QVariantList v;
+        for (int c = 0; c < Colonnes; ++c) {
+            const QString cell = c < l.size() ? l[c] : QString();
+            if (c != 0 && c != 10) {
+                v << cell;
+                continue;
+            }
+            // A number column: letters typed into the list stay text, which the table refuses.
+            bool ok = false;
+            const qlonglong n = cell.trimmed().toLongLong(&ok);
+            v << (cell.trimmed().isEmpty() ? QVariant() : ok ? QVariant(n) : QVariant(cell));
+        }
+        travail.Execute(sql, v, dao::dbFailOnError);
+    }
+    t.Commit();
+}
+
+std::vector<QStringList> LitListe(dao::Database& travail) {
+    dao::Recordset rs = travail.OpenRecordset(QStringLiteral("SELECT ") + ChampsTravail +
+                                                  QStringLiteral(" FROM EtiquetteCage ORDER BY Numero"),
+                                              dao::dbOpenSnapshot);
+    std::vector<QStringList> out;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        QStringList l;
+        for (int c = 0; c < Colonnes; ++c) l << (rs.Value(c).isNull() ? QString() : rs.Value(c).toString());
+        out.push_back(l);
+    }
+    return out;
+}
+
 } // namespace Voly_Eti

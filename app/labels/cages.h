@@ -37,4 +37,10 @@ QStringList TitresCages(dao::Database& db, const QString& codeEti);
 std::vector<QStringList> LignesCages(dao::Database& db, const SelectionCages& s, const QString& aVendre,
                                      const QString& jugement);
 
+// The work table EtiquetteCage of the workstation, the print buffer of a run from the list:
+// emptied and filled with the list rows in their order, in one transaction (an empty cell of the
+// number columns is written as no value), and read back in that order as list rows.
+void CopieListe(dao::Database& travail, const std::vector<QStringList>& lignes);
+std::vector<QStringList> LitListe(dao::Database& travail);
+
 } // namespace Voly_Eti

@@ -1,7 +1,9 @@
 #include "app/labels/impression.h"
 
+#include "app/labels/cages.h"
 #include "core/app/etat.h"
 #include "core/app/impression.h"
+#include "core/app/travail.h"
 #include "core/common/gestionerr.h"
 #include "platform/print/printer.h"
 #include "platform/ui/dialogs.h"
@@ -178,7 +180,9 @@ int Print_Detail_Cage2(const std::vector<QStringList>& lignes, const Modele& m,
                        const std::vector<Champ>& champs, const OptionsNoms& o,
                        const std::function<bool()>& annule) {
     if (!ModVOLYRA::LancePrint(false)) return -1;
-    return Print_Detail_Cage3(lignes, m, champs, o, annule);
+    if (!ModVOLYRA::TravailOuvert && !ModVOLYRA::OuvreFichierTravail()) return 0;
+    CopieListe(ModVOLYRA::DbTravail, lignes);
+    return Print_Detail_Cage3(LitListe(ModVOLYRA::DbTravail), m, champs, o, annule);
 }
 
 } // namespace Voly_Eti

@@ -42,7 +42,8 @@ QString NomRace(const QString& nom, const QString& nom2, const QString& nom3, co
 int Print_Detail_Cage3(const std::vector<QStringList>& lignes, const Modele& m,
                        const std::vector<Champ>& champs, const OptionsNoms& o,
                        const std::function<bool()>& annule = {});
-// The run from the list: the printer dialog, then the labels; -1 when the dialog was cancelled.
+// The run from the list: the printer dialog, the rows copied into the work table, then the labels
+// of the work table; -1 when the dialog was cancelled.
 int Print_Detail_Cage2(const std::vector<QStringList>& lignes, const Modele& m,
                        const std::vector<Champ>& champs, const OptionsNoms& o,
                        const std::function<bool()>& annule = {});

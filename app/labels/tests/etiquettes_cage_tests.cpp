@@ -1,5 +1,7 @@
 #include "app/labels/impression.h"
 
+#include "app/labels/cages.h"
+
 #include "app/labels/tests/fixture.h"
 #include "platform/print/printer.h"
 
@@ -82,6 +84,32 @@ TEST_F(EtiquettesCage, ConstantsAndRingLines) {
     ASSERT_TRUE(a && b);
     EXPECT_EQ(a->from.x(), b->from.x());
     EXPECT_GT(b->from.y(), a->from.y());
+}
+
+TEST_F(EtiquettesCage, RunFromTheListGoesThroughTheWorkTable) {
+    QStringList l = cage(7, "12,00 €", "Gaulois");
+    l[10] = "3";
+    dialogs.Cancel();
+    EXPECT_EQ(Print_Detail_Cage2({l}, m, champs, {}), -1);
+    dialogs.AnswerPrinter(ui::PrinterChoice{});
+    EXPECT_EQ(Print_Detail_Cage2({l, cage(8)}, m, champs, {}), 2);
+    const auto lu = LitListe(ModVOLYRA::DbTravail);
+    ASSERT_EQ(lu.size(), 2u);
+    EXPECT_EQ(lu[0], l);
+    EXPECT_EQ(lu[1][10], "");
+    EXPECT_TRUE(enregistreur().Last().Texts().contains(print::NumberText(8)));
+    // A new run empties the table first.
+    dialogs.AnswerPrinter(ui::PrinterChoice{});
+    Print_Detail_Cage2({cage(9)}, m, champs, {});
+    EXPECT_EQ(LitListe(ModVOLYRA::DbTravail).size(), 1u);
+    // Letters typed into the cage-number column are refused as what they are.
+    try {
+        CopieListe(ModVOLYRA::DbTravail, {cage(1), QStringList(14, "x")});
+        ADD_FAILURE() << "letters accepted";
+    } catch (const dao::Error& e) {
+        EXPECT_EQ(e.Number(), 3421);
+    }
+    EXPECT_EQ(LitListe(ModVOLYRA::DbTravail).size(), 1u); // all or nothing
 }
 
 TEST(NomRace, NamesJoinedByTheOptions) {
