@@ -1,0 +1,131 @@
+#include "app/labels/cages.h"
+
+#include "app/labels/modeles.h"
+#include "app/sales/ventes.h"
+#include "core/app/recherches.h"
+
+namespace Voly_Eti {
+
+namespace {
+
+constexpr int Colonnes = 14;
+
+QString NomDe(dao::Database& db, const QString& sql, const QVariant& cle) {
+    const QVariant v = db.Scalar(sql, {cle});
+    return v.isNull() ? QString() : v.toString();
+}
+
+} // namespace
+
+Requete RequeteCages(const SelectionCages& s) {
+    Requete r;
+    r.sql = QStringLiteral("SELECT DISTINCT InsDet.*, Animaux.Nom, Animaux.Nom2, Animaux.Nom3, Animaux.Nom4 "
+                           "FROM InsDet INNER JOIN Animaux ON InsDet.CodeAni = Animaux.CodeAni ");
+    if (s.codeEle != 0) {
+        r.sql += QStringLiteral("WHERE InsDet.CodeEle = ? ");
+        r.params = {s.codeEle};
+    } else {
+        r.sql += QStringLiteral("WHERE InsDet.NCage BETWEEN ? AND ? ");
+        r.params = {qlonglong(s.premiere), qlonglong(s.derniere)};
+        if (s.codeJuge) {
+            r.sql += QStringLiteral("AND InsDet.CodeJuge = ? ");
+            r.params << *s.codeJuge;
+        }
+        if (s.ventes) r.sql += QStringLiteral("AND InsDet.PVe > 0 ");
+    }
+    r.sql += QStringLiteral("ORDER BY InsDet.NCage");
+    return r;
+}
+
+QStringList TitresCages(dao::Database& db, const QString& codeEti) {
+    QStringList t(Colonnes);
+    int i = 0;
+    for (const Champ& c : LitLayout(db, codeEti.trimmed(), QStringLiteral("1")))
+        if (i < 11) t[i++] = c.Titre;
+    t[11] = QStringLiteral("Nom 2");
+    t[12] = QStringLiteral("Nom 3");
+    t[13] = QStringLiteral("Nom 4");
+    return t;
+}
+
+std::vector<QStringList> LignesCages(dao::Database& db, const SelectionCages& s, const QString& aVendre,
+                                     const QString& jugement) {
+    const Requete q = RequeteCages(s);
+    dao::Recordset rs = db.OpenRecordset(q.sql, dao::dbOpenSnapshot, q.params);
+    std::vector<QStringList> out;
+    const auto texte = [](const QVariant& v) { return v.isNull() ? QString() : v.toString(); };
+    for (; !rs.Eof(); rs.MoveNext()) {
+        QStringList l(Colonnes);
+        const dao::Currency pve = VolyraSales::MontantDe(rs.Value(QStringLiteral("PVe")));
+        const bool enVente = pve > dao::Currency{};
+        const int juge = rs.Value(QStringLiteral("CodeJuge")).toInt();
+        l[0] = QString::number(rs.Value(QStringLiteral("NCage")).toLongLong());
+        l[1] = NomDe(db, QStringLiteral("SELECT Nom FROM TypeCage WHERE Type = ?"),
+                     rs.Value(QStringLiteral("Type")));
+        l[2] = texte(rs.Value(QStringLiteral("Nom")));
+        if (enVente) l[3] = VolyraSales::TexteMonnaie(pve);
+        l[4] =
+            rs.Value(QStringLiteral("Jeune")).toBool() ? QStringLiteral("Jeune") : QStringLiteral("Adulte");
+        if (juge != 0) {
+            // A code that names no judge is shown as it is.
+            dao::Recordset j = db.OpenRecordset(QStringLiteral("SELECT Nom FROM Juge WHERE CodeJuge = ?"),
+                                                dao::dbOpenSnapshot, {juge});
+            l[5] = j.Eof() ? QString::number(juge) : texte(j.Value(0));
+        }
+        if (enVente) l[6] = aVendre;
+        l[7] = jugement;
+        ModVOLYRA::Charge_Poids_NBague(rs.Value(QStringLiteral("CageID")).toInt());
+        l[8] = ModVOLYRA::ListePoids;
+        l[9] = ModVOLYRA::ListeNBague;
+        l[10] = texte(rs.Value(QStringLiteral("NCollec")));
+        l[11] = texte(rs.Value(QStringLiteral("Nom2")));
+        l[12] = texte(rs.Value(QStringLiteral("Nom3")));
+        l[13] = texte(rs.Value(QStringLiteral("Nom4")));
+        out.push_back(l);
+    }
+    return out;
+}
+
+namespace {
+// The work table's fields after Numero, one per list column.
+const QString ChampsTravail = QStringLiteral(
+    "NCage, TypeCage, Nom, PVE, AJ, Juge, AVendre, Jugement, Poids, NBague, NCollec, Nom2, Nom3, Nom4");
+} // namespace
+
+void CopieListe(dao::Database& travail, const std::vector<QStringList>& lignes) {
+    dao::Transaction t(travail);
+    travail.Execute(QStringLiteral("DELETE FROM EtiquetteCage"), {}, dao::dbFailOnError);
+    const QString sql = QStringLiteral("INSERT INTO EtiquetteCage (") + ChampsTravail +
+                        QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    for (const QStringList& l : lignes) {
+        QVariantList v;
+        for (int c = 0; c < Colonnes; ++c) {
+            const QString cell = c < l.size() ? l[c] : QString();
+            if (c != 0 && c != 10) {
+                v << cell;
+                continue;
+            }
+            // A number column: letters typed into the list stay text, which the table refuses.
+            bool ok = false;
+            const qlonglong n = cell.trimmed().toLongLong(&ok);
+            v << (cell.trimmed().isEmpty() ? QVariant() : ok ? QVariant(n) : QVariant(cell));
+        }
+        travail.Execute(sql, v, dao::dbFailOnError);
+    }
+    t.Commit();
+}
+
+std::vector<QStringList> LitListe(dao::Database& travail) {
+    dao::Recordset rs = travail.OpenRecordset(QStringLiteral("SELECT ") + ChampsTravail +
+                                                  QStringLiteral(" FROM EtiquetteCage ORDER BY Numero"),
+                                              dao::dbOpenSnapshot);
+    std::vector<QStringList> out;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        QStringList l;
+        for (int c = 0; c < Colonnes; ++c) l << (rs.Value(c).isNull() ? QString() : rs.Value(c).toString());
+        out.push_back(l);
+    }
+    return out;
+}
+
+} // namespace Voly_Eti

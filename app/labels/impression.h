@@ -1,0 +1,74 @@
+#pragma once
+// Printing of the label subsystem on the program's printer: the fitting of a value into a field
+// and the return cheques, one a page.
+#include "app/labels/cheques.h"
+#include "app/labels/modeles.h"
+#include "app/labels/planche.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+namespace Voly_Eti {
+
+// v fitted into w twips in the printer's current font: unchanged when it fits, else cut once at
+// a blank into two lines (only the first held to the width). A width of 0 gives "ERREUR", a value
+// that cannot be cut the empty text; both are logged and shown.
+QString PrintLigne(const QString& v, long w);
+
+// The printer font of a layout field; its colour is an RGB value (255 red).
+void PoliceChamp(const Champ& c);
+
+// One cheque on the printer's current page, as the first label of the model's sheet. A failing
+// field goes to the error dialog; Abort ends this cheque.
+void Print_Cheque_Detail(const Modele& m, const std::vector<Champ>& champs, const dao::Currency& montant,
+                         const QString& ordre, const QString& lieu, const QDate& jour);
+
+// The name options of the cage labels: "Autant de ligne que de nom", "Nom 2" to "Nom 4".
+struct OptionsNoms {
+    bool deuxLignes = false, nom2 = false, nom3 = false, nom4 = false;
+};
+// The race name of a label: Nom alone when Nom2 is empty, else Nom and each ticked, non-empty
+// further name, trimmed, one blank or a line break apart.
+QString NomRace(const QString& nom, const QString& nom2, const QString& nom3, const QString& nom4,
+                const OptionsNoms& o);
+
+// One cage label per list row (the 14 cells of LignesCages), across then down the model's sheet,
+// as one print document; `annule` is asked after each label. Field 6 prints only for a cage for
+// sale (a price text longer than one character) and only when ticked in `champs`. An empty list
+// prints nothing and says so. The labels printed.
+int Print_Detail_Cage3(const std::vector<QStringList>& lignes, const Modele& m,
+                       const std::vector<Champ>& champs, const OptionsNoms& o,
+                       const std::function<bool()>& annule = {});
+// The run from the list: the printer dialog, the rows copied into the work table, then the labels
+// of the work table; -1 when the dialog was cancelled.
+int Print_Detail_Cage2(const std::vector<QStringList>& lignes, const Modele& m,
+                       const std::vector<Champ>& champs, const OptionsNoms& o,
+                       const std::function<bool()>& annule = {});
+
+} // namespace Voly_Eti
+
+namespace Liste_Etiq {
+
+// The cheques of the grid rows premiere to derniere (from 1), one a page, after the printer
+// dialog; false when the dialog was cancelled and nothing was printed.
+bool Imprime_Cheques(const std::vector<LigneCheque>& lignes, int premiere, int derniere,
+                     const Voly_Eti::Modele& m, const std::vector<Voly_Eti::Champ>& champs,
+                     const QDate& jour);
+
+// The lines of the block (grid rows from 1) taken out of the list.
+template <class T> void RetireBloc(std::vector<T>& lignes, Bloc bloc) {
+    const int debut = std::max(bloc.premiere, 1);
+    const int fin = std::min<int>(bloc.derniere, static_cast<int>(lignes.size()));
+    if (debut > fin) return;
+    lignes.erase(lignes.begin() + (debut - 1), lignes.begin() + fin);
+}
+
+// "Imprimer selection": prints the block's cheques and takes those lines out of the list only
+// when they were printed, so a cancelled printer dialog loses no cheque. The lines taken out.
+int ImprimeSelection(std::vector<LigneCheque>& lignes, Bloc bloc, const Voly_Eti::Modele& m,
+                     const std::vector<Voly_Eti::Champ>& champs, const QDate& jour);
+
+} // namespace Liste_Etiq

@@ -1,0 +1,124 @@
+#include "app/labels/impression.h"
+
+#include "app/labels/cages.h"
+
+#include "app/labels/tests/fixture.h"
+#include "platform/print/printer.h"
+
+#include <gtest/gtest.h>
+
+using namespace Voly_Eti;
+
+namespace {
+
+class EtiquettesCage : public ImpressionEtiquettes {
+protected:
+    Modele m;
+    std::vector<Champ> champs;
+    void SetUp() override {
+        ImpressionEtiquettes::SetUp();
+        champs = layout("1", "L7163");
+        m.Largeur = 70;
+        m.Hauteur = 37;
+        m.NbrLar = 3;
+        m.NbrHaut = 8;
+        m.MarHaut = 7;
+    }
+    static QStringList cage(int n, const QString& prix = "", const QString& nom2 = "") {
+        QStringList l(14);
+        l[0] = QString::number(n);
+        l[2] = "Coq";
+        l[3] = prix;
+        l[11] = nom2;
+        return l;
+    }
+    static std::vector<QStringList> cages(int n) {
+        std::vector<QStringList> v;
+        for (int i = 1; i <= n; ++i) v.push_back(cage(i));
+        return v;
+    }
+    Champ& champ(int seq) { return champs[static_cast<size_t>(seq)]; }
+};
+
+TEST_F(EtiquettesCage, SheetsFillExactlyAndThe25thStartsPageTwo) {
+    EXPECT_EQ(Print_Detail_Cage3(cages(24), m, champs, {}), 24);
+    EXPECT_EQ(enregistreur().Last().PageCount(), 1);
+    EXPECT_EQ(Print_Detail_Cage3(cages(25), m, champs, {}), 25);
+    const print::RecordedJob job = enregistreur().Last();
+    EXPECT_EQ(job.PageCount(), 2);
+    EXPECT_TRUE(job.Texts(2).contains(print::NumberText(25)));
+}
+
+TEST_F(EtiquettesCage, EmptyListSaysThereIsNothingToPrint) {
+    const size_t jobs = enregistreur().Jobs().size();
+    EXPECT_EQ(Print_Detail_Cage3({}, m, champs, {}), 0);
+    EXPECT_EQ(enregistreur().Jobs().size(), jobs);
+    EXPECT_EQ(boites(), QStringList({"Aucune etiquette avec cette sélection"}));
+}
+
+TEST_F(EtiquettesCage, ForSaleMarkOnlyOnCagesForSaleWhenTicked) {
+    champ(6).Aff = true;
+    Print_Detail_Cage3({cage(1, "12,00 €"), cage(2, "5"), cage(3)}, m, champs, {});
+    EXPECT_EQ(enregistreur().Last().Texts().count("A vendre "), 1);
+    champ(6).Aff = false;
+    Print_Detail_Cage3({cage(1, "12,00 €")}, m, champs, {});
+    EXPECT_EQ(enregistreur().Last().Texts().count("A vendre "), 0);
+}
+
+TEST_F(EtiquettesCage, ConstantsAndRingLines) {
+    champ(9).Aff = true;
+    champ(9).Constante = "B";
+    champ(1).Constante = "T";
+    QStringList l = cage(1);
+    l[1] = "Simple";
+    l[9] = "FR-1\r\nFR-2";
+    Print_Detail_Cage3({l, cage(2)}, m, champs, {});
+    const QStringList t = enregistreur().Last().Texts();
+    EXPECT_TRUE(t.contains("FR-1"));
+    EXPECT_TRUE(t.contains("FR-2"));
+    EXPECT_FALSE(t.contains("B"));
+    EXPECT_TRUE(t.contains("T "));
+    EXPECT_TRUE(t.contains("Simple"));
+    const print::RecordedOp* a = enregistreur().Last().FindText("FR-1");
+    const print::RecordedOp* b = enregistreur().Last().FindText("FR-2");
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->from.x(), b->from.x());
+    EXPECT_GT(b->from.y(), a->from.y());
+}
+
+TEST_F(EtiquettesCage, RunFromTheListGoesThroughTheWorkTable) {
+    QStringList l = cage(7, "12,00 €", "Gaulois");
+    l[10] = "3";
+    dialogs.Cancel();
+    EXPECT_EQ(Print_Detail_Cage2({l}, m, champs, {}), -1);
+    dialogs.AnswerPrinter(ui::PrinterChoice{});
+    EXPECT_EQ(Print_Detail_Cage2({l, cage(8)}, m, champs, {}), 2);
+    const auto lu = LitListe(ModVOLYRA::DbTravail);
+    ASSERT_EQ(lu.size(), 2u);
+    EXPECT_EQ(lu[0], l);
+    EXPECT_EQ(lu[1][10], "");
+    EXPECT_TRUE(enregistreur().Last().Texts().contains(print::NumberText(8)));
+    // A new run empties the table first.
+    dialogs.AnswerPrinter(ui::PrinterChoice{});
+    Print_Detail_Cage2({cage(9)}, m, champs, {});
+    EXPECT_EQ(LitListe(ModVOLYRA::DbTravail).size(), 1u);
+    // Letters typed into the cage-number column are refused as what they are.
+    try {
+        CopieListe(ModVOLYRA::DbTravail, {cage(1), QStringList(14, "x")});
+        ADD_FAILURE() << "letters accepted";
+    } catch (const dao::Error& e) {
+        EXPECT_EQ(e.Number(), 3421);
+    }
+    EXPECT_EQ(LitListe(ModVOLYRA::DbTravail).size(), 1u); // all or nothing
+}
+
+TEST(NomRace, NamesJoinedByTheOptions) {
+    const OptionsNoms tous{false, true, true, true};
+    const OptionsNoms lignes{true, true, true, false};
+    EXPECT_EQ(NomRace(" Coq ", "", "Trois", "", tous), " Coq ");
+    EXPECT_EQ(NomRace(" Coq ", " Gaulois ", "Doré", "", tous), "Coq Gaulois Doré");
+    EXPECT_EQ(NomRace("Coq", "Gaulois", "Doré", "X", lignes), "Coq\r\nGaulois\r\nDoré");
+    EXPECT_EQ(NomRace("Coq", "Gaulois", "  ", "X", tous), "Coq Gaulois X");
+}
+
+} // namespace
