@@ -3,6 +3,7 @@
 #include "app/sales/ventes.h"
 #include "app/sales/verrou.h"
 #include "core/app/monnaie.h"
+#include "core/app/recherches.h"
 #include "core/common/gestionerr.h"
 
 #include <algorithm>
@@ -206,6 +207,146 @@ BilanAnnulation AnnuleAnnexe(dao::Database& db, const DemandeAnnulation& d) {
 
 BilanAnnulation AnnuleVente(dao::Database& db, const DemandeAnnulation& d) {
     return d.cage ? AnnuleCage(db, d) : AnnuleAnnexe(db, d);
+}
+
+namespace {
+
+// Lines of Ventes (cage) with their buyer and race.
+void AjouteLignesCage(dao::Database& db, const QString& filtre, int32_t valeur, LignesCorrection& r) {
+    for (dao::Recordset rs =
+             Lecture(db,
+                     QStringLiteral(
+                         "SELECT v.NCage, v.TypeVente, v.Paiment, v.Pve, v.Date, v.NFacture, Eleveur.Nom, "
+                         "(SELECT Animaux.Nom FROM InsDet INNER JOIN Animaux ON InsDet.CodeAni = "
+                         "Animaux.CodeAni WHERE InsDet.NCage = v.NCage ORDER BY InsDet.CageID LIMIT 1) FROM "
+                         "Ventes AS v LEFT JOIN Eleveur ON v.CodeAch = Eleveur.CodeEle WHERE v.%1 = ? ORDER "
+                         "BY v.CodeAch, v.Date")
+                         .arg(filtre),
+                     {valeur});
+         !rs.Eof(); rs.MoveNext()) {
+        LigneCorrection l;
+        l.numero = rs.Value(0).toInt();
+        l.type = rs.Value(1).toString();
+        l.paiement = rs.Value(2).toString();
+        l.montant = MontantDe(rs.Value(3));
+        l.date = rs.Value(4).toDateTime();
+        l.nfacture = rs.Value(5).toInt();
+        l.acheteur = rs.Value(6).toString();
+        l.nom = rs.Value(7).toString();
+        r.lignes.push_back(l);
+    }
+}
+
+} // namespace
+
+LignesCorrection LignesCage(dao::Database& db, int32_t ncage) {
+    LignesCorrection r;
+    dao::Recordset c =
+        Lecture(db,
+                QStringLiteral("SELECT InsDet.Vendu, Animaux.Nom, Animaux.Nom2, Eleveur.Nom FROM "
+                               "(InsDet LEFT JOIN Animaux ON InsDet.CodeAni = Animaux.CodeAni) "
+                               "LEFT JOIN Eleveur ON InsDet.CodeEle = Eleveur.CodeEle WHERE "
+                               "InsDet.NCage = ? ORDER BY InsDet.CageID"),
+                {ncage});
+    if (c.Eof()) {
+        r.refus = QStringLiteral("N° de Cage non Trouvé");
+        return r;
+    }
+    if (!c.Value(0).toBool()) {
+        r.refus = QStringLiteral("Cage non vendue");
+        return r;
+    }
+    r.animal = QStringLiteral("Animal : ") + c.Value(1).toString().trimmed() + QLatin1Char(' ') +
+               c.Value(2).toString().trimmed();
+    r.eleveur = QStringLiteral("Eleveur : ") + c.Value(3).toString();
+    c.Close();
+    AjouteLignesCage(db, QStringLiteral("NCage"), ncage, r);
+    if (r.lignes.empty()) r.refus = QStringLiteral("ERREUR Cage non trouvé dans tVente");
+    return r;
+}
+
+LignesCorrection LignesFacture(dao::Database& db, int32_t nfacture) {
+    LignesCorrection r;
+    AjouteLignesCage(db, QStringLiteral("NFacture"), nfacture, r);
+    if (r.lignes.empty()) {
+        r.refus = QStringLiteral("ERREUR Cage non trouvé dans tVente");
+        return r;
+    }
+    for (dao::Recordset rs =
+             Lecture(db,
+                     QStringLiteral(
+                         "SELECT Emballage.NomEmb, v.NbrEmb, Eleveur.Nom, v.TypeVente, v.Paiment, v.Valeur, "
+                         "v.Date, v.CodeEmb, v.NFacture FROM (VenteEmballage AS v LEFT JOIN Eleveur ON "
+                         "v.CodeAch = Eleveur.CodeEle) INNER JOIN Emballage ON v.CodeEmb = Emballage.CodeEmb "
+                         "WHERE v.NFacture = ? ORDER BY v.CodeAch, v.Date"),
+                     {nfacture});
+         !rs.Eof(); rs.MoveNext()) {
+        LigneCorrection l;
+        l.cage = false;
+        l.nom = rs.Value(0).toString();
+        l.numero = rs.Value(1).toInt();
+        l.acheteur = rs.Value(2).toString();
+        l.type = rs.Value(3).toString();
+        l.paiement = rs.Value(4).toString();
+        l.montant = MontantDe(rs.Value(5));
+        l.date = rs.Value(6).toDateTime();
+        l.codeEmb = rs.Value(7).toInt();
+        l.nfacture = rs.Value(8).toInt();
+        r.lignes.push_back(l);
+    }
+    return r;
+}
+
+QString RefusChoix(const LigneCorrection& l) {
+    if (l.type == QLatin1String("VA")) return QStringLiteral("Cette vente est déja annulée !");
+    if (l.type == QLatin1String("AV")) return QStringLiteral("Cette ligne est une correction de vente !");
+    return {};
+}
+
+CagePrix LitCagePrix(dao::Database& db, int32_t ncage) {
+    CagePrix p;
+    dao::Recordset c =
+        Lecture(db,
+                QStringLiteral(
+                    "SELECT InsDet.Type, InsDet.Vendu, InsDet.NbrVente, InsDet.CDV, InsDet.Prv, InsDet.Pve, "
+                    "InsDet.NRec, Animaux.Nom, Animaux.Nom2, Eleveur.Nom FROM (InsDet LEFT JOIN Animaux ON "
+                    "InsDet.CodeAni = Animaux.CodeAni) LEFT JOIN Eleveur ON InsDet.CodeEle = Eleveur.CodeEle "
+                    "WHERE InsDet.NCage = ? ORDER BY InsDet.CageID"),
+                {ncage});
+    if (c.Eof()) {
+        p.refus = QStringLiteral("N° de Cage non Trouvé");
+        return p;
+    }
+    const QString type = c.Value(0).toString();
+    dao::Recordset ty = Lecture(db, QStringLiteral("SELECT VteM FROM TypeCage WHERE Type = ?"), {type});
+    if (ty.Eof()) {
+        p.refus = QStringLiteral("Type de cage ") + type + QStringLiteral(" non trouvé");
+        return p;
+    }
+    const bool vteM = ty.Value(0).toBool();
+    const bool vendu = c.Value(1).toBool();
+    const int nbr = c.Value(2).toInt();
+    p.venteBloquee = vendu && !vteM;
+    if (vendu)
+        p.dejaVendu = QStringLiteral(" ATTENTION déja ") + QString::number(nbr) +
+                      (nbr == 1 ? QStringLiteral(" animal vendu") : QStringLiteral(" animaux vendus"));
+    p.ncage = ncage;
+    const QString cdv = c.Value(3).toString();
+    p.taux = ModVOLYRA::TauxDevise(cdv);
+    p.devise = QStringLiteral("Euros");
+    if (!cdv.isEmpty()) {
+        const QVariant nom =
+            db.Scalar(QStringLiteral("SELECT Txt FROM Tables WHERE Pos = 'DV' AND Arg = ?"), {cdv});
+        if (nom.isValid() && !nom.isNull()) p.devise = nom.toString();
+    }
+    p.prv = MontantDe(c.Value(4));
+    p.pve = MontantDe(c.Value(5));
+    p.animal = QStringLiteral("Animal ") + c.Value(7).toString().trimmed() + QLatin1Char(' ') +
+               c.Value(8).toString().trimmed();
+    p.recompense = QStringLiteral("Récompense : ");
+    if (!c.Value(6).isNull()) p.recompense += ModVOLYRA::ChercheRecompense(c.Value(6).toInt());
+    p.eleveur = QStringLiteral("Eleveur ") + c.Value(9).toString();
+    return p;
 }
 
 dao::Currency PrixDemande(const dao::Currency& prv, double marge, float taux) {

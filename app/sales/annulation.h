@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QString>
 #include <optional>
+#include <vector>
 
 namespace VolyraSales {
 
@@ -52,6 +53,45 @@ struct BilanAnnulation {
 // registration's currency, as long as that price still gives the line's price; otherwise it is
 // refused with Ecart (both prices in the message) unless accepteEcart.
 BilanAnnulation AnnuleVente(dao::Database& db, const DemandeAnnulation& d);
+
+// ---- the lines a correction shows
+
+struct LigneCorrection {
+    bool cage = true;
+    QString nom;        // the race name, or the item's name
+    int32_t numero = 0; // the cage number, or the number of items
+    QString acheteur, type, paiement;
+    dao::Currency montant;
+    QDateTime date;
+    int32_t codeEmb = 0, nfacture = 0;
+    bool Annulable() const { return type == QLatin1String("Ve"); }
+};
+struct LignesCorrection {
+    std::vector<LigneCorrection> lignes; // cage lines by buyer and date, then annex lines
+    QString refus; // "N° de Cage non Trouvé", "Cage non vendue", "ERREUR Cage non trouvé dans tVente"
+    QString animal, eleveur; // of the cage asked for: "Animal : …", "Eleveur : …"
+};
+// Every line of one cage (a sold cage; no annex line)…
+LignesCorrection LignesCage(dao::Database& db, int32_t ncage);
+// …or of one invoice, cage lines then annex lines.
+LignesCorrection LignesFacture(dao::Database& db, int32_t nfacture);
+// Why a line cannot be cancelled: "Cette vente est déja annulée !", "Cette ligne est une
+// correction de vente !"; empty for a standing line.
+QString RefusChoix(const LigneCorrection& l);
+
+// ---- the price change
+
+struct CagePrix {
+    QString refus;             // "N° de Cage non Trouvé", "Type de cage … non trouvé": nothing shown
+    bool venteBloquee = false; // "Cage déja vendue": shown, "&OK" disabled
+    int32_t ncage = 0;
+    dao::Currency prv, pve;
+    float taux = 1;
+    QString devise; // "Euros", or the Txt of DV/<CDV>
+    QString animal, recompense, eleveur;
+    QString dejaVendu; // " ATTENTION déja 2 animaux vendus", empty when unsold
+};
+CagePrix LitCagePrix(dao::Database& db, int32_t ncage);
 
 // The asking price of the price-change tab: the breeder's price × the non-member margin × the
 // rate of the cage's currency, rounded to the show's decimals.

@@ -278,3 +278,66 @@ TEST_F(Annulation, ThePriceChange) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace VolyraSales;
+
+class Correction : public Annulation {};
+
+TEST_F(Correction, TheLinesOfACageAndOfAnInvoice) {
+    EXPECT_EQ(LignesCage(db, 999).refus, "N° de Cage non Trouvé");
+    EXPECT_EQ(LignesCage(db, 1).refus, "Cage non vendue");
+    sql("UPDATE InsDet SET Vendu = -1 WHERE NCage = 2");
+    EXPECT_EQ(LignesCage(db, 2).refus, "ERREUR Cage non trouvé dans tVente");
+    const int nf = vend(1, 25).nfacture;
+    vend(3, 40, "E", {}, nf);
+    ASSERT_EQ(EnregistreAnnexe(db, {static_cast<int16_t>(nf), 10, 12, 2, "E"}), "");
+    ASSERT_EQ(AnnuleVente(db, demande(3, "C")).refus, RefusAnnulation::Aucun);
+    vend(3, 40, "E");
+    const LignesCorrection c = LignesCage(db, 3);
+    ASSERT_EQ(c.refus, "");
+    EXPECT_EQ(c.animal, "Animal : Coq Gaulois");
+    EXPECT_EQ(c.eleveur, "Eleveur : MÜLLER Hans");
+    QStringList types;
+    for (const LigneCorrection& l : c.lignes)
+        types << l.type + l.paiement + QString::number(l.montant.toDouble());
+    types.sort(); // lines of one second come in any order
+    EXPECT_EQ(types.join(","), "AVC-48,VAE48,VeE48");
+    for (const LigneCorrection& l : c.lignes)
+        EXPECT_EQ(RefusChoix(l), l.type == "VA"   ? "Cette vente est déja annulée !"
+                                 : l.type == "AV" ? "Cette ligne est une correction de vente !"
+                                                  : "");
+    const LignesCorrection f = LignesFacture(db, nf);
+    ASSERT_EQ(f.lignes.size(), 4u);
+    EXPECT_TRUE(f.animal.isEmpty());
+    EXPECT_FALSE(f.lignes[3].cage);
+    EXPECT_EQ(f.lignes[3].nom, "Caisse bois");
+    EXPECT_EQ(f.lignes[3].numero, 2);
+    EXPECT_EQ(f.lignes[3].codeEmb, 12);
+    EXPECT_EQ(LignesFacture(db, 12345).refus, "ERREUR Cage non trouvé dans tVente");
+}
+
+TEST_F(Correction, TheCageOfThePriceChange) {
+    EXPECT_EQ(LitCagePrix(db, 999).refus, "N° de Cage non Trouvé");
+    sql("UPDATE InsDet SET Type = 'Z' WHERE NCage = 5");
+    EXPECT_EQ(LitCagePrix(db, 5).refus, "Type de cage Z non trouvé");
+    const CagePrix ch = LitCagePrix(db, 2);
+    EXPECT_EQ(ch.devise, "Francs");
+    EXPECT_EQ(ch.taux, 0.5f);
+    EXPECT_EQ(ch.recompense, "Récompense : ");
+    EXPECT_EQ(ch.eleveur, "Eleveur DUPONT Jean");
+    EXPECT_FALSE(ch.venteBloquee);
+    EXPECT_EQ(ch.dejaVendu, "");
+    EXPECT_EQ(LitCagePrix(db, 1).devise, "Euros");
+    vend(1, 25);
+    EXPECT_TRUE(LitCagePrix(db, 1).venteBloquee);
+    vend(4, 10, "E", {bague4a});
+    const int nf = valeur("SELECT NFacture FROM Ventes WHERE NCage = 4").toInt();
+    vend(4, 10, "E", {bague4b}, nf);
+    const CagePrix plusieurs = LitCagePrix(db, 4);
+    EXPECT_FALSE(plusieurs.venteBloquee);
+    EXPECT_EQ(plusieurs.dejaVendu, " ATTENTION déja 2 animaux vendus");
+}
+
+} // namespace
