@@ -39,6 +39,11 @@ dao::Currency MontantAffiche(const dao::Currency& c) {
     return c.rounded(std::clamp(ModVOLYRA::NbrDecimal, 0, 2));
 }
 
+QString TexteDateHeure(const QDateTime& d) {
+    return QLocale().toString(d.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+           d.time().toString(QStringLiteral("HH:mm:ss"));
+}
+
 // ---- sales per exhibitor
 
 std::vector<Participant> ListeParticipants(dao::Database& db) {
@@ -146,11 +151,7 @@ ListeVendue LitListeVendue(dao::Database& db, const QDateTime& debut, const QDat
         return QStringLiteral("v.Date");
     };
     const QLocale l;
-    const auto texteDate = [&](const QVariant& d) {
-        const QDateTime t = d.toDateTime();
-        return l.toString(t.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
-               t.time().toString(QStringLiteral("HH:mm:ss"));
-    };
+    const auto texteDate = [](const QVariant& d) { return TexteDateHeure(d.toDateTime()); };
     const auto ajoute = [&](LigneVendue::Sorte sorte, const QVariantList& c, const dao::Currency& montant) {
         LigneVendue lv;
         lv.sorte = sorte;
@@ -341,7 +342,8 @@ std::vector<int32_t> CagesAVendre(dao::Database& db) {
     std::vector<int32_t> v;
     dao::LecteurCedant lecteur(db);
     for (dao::Recordset rs = Lecture(
-             db, QStringLiteral("SELECT NCage FROM InsDet WHERE Prv > 0 AND COALESCE(Vendu, 0) = 0 ORDER BY NCage"));
+             db, QStringLiteral(
+                     "SELECT NCage FROM InsDet WHERE Prv > 0 AND COALESCE(Vendu, 0) = 0 ORDER BY NCage"));
          !rs.Eof(); rs.MoveNext())
         v.push_back(rs.Value(0).toInt());
     return v;

@@ -16,6 +16,9 @@ namespace VolyraSales {
 // even; what they show is what their totals add.
 dao::Currency MontantAffiche(const dao::Currency& c);
 
+// A moment as the sales grids show it: the system's short date, a blank, "hh:mm:ss".
+QString TexteDateHeure(const QDateTime& d);
+
 // ---- sales per exhibitor
 
 struct Participant {

@@ -128,6 +128,7 @@ void Voly_Ven::Dessine() {
             connect(Tab1, &QTabWidget::currentChanged, this, [this](int onglet) {
                 EcritLog(QStringLiteral("Tab1_Click Click Onglet Tab1 Tab1.Tab=") + QString::number(onglet) +
                          QLatin1Char('=') + LegendesTab1[onglet]);
+                Tab1_Click(onglet);
             });
         } else {
             dessineSuivi(page, i);
@@ -335,7 +336,9 @@ void Voly_Ven::dessineFin(QWidget* p) {
 }
 
 void Voly_Ven::dessineSuivi(QWidget* page, int onglet) {
-    // The follow-up tabs: their frames, filled by the follow-up of the sales when it lands.
+    if (onglet == 1) return dessineCorrection(page);
+    if (onglet == 4) return dessineChgPrix(page);
+    // The follow-up tabs still to come: their frames and a notice.
     const char* cadres[] = {
         "", "FrameCorrec", "FrameListe", "FrameRecap", "FrameChgPrix", "FrameVenteEleveur", "SSFrame1"};
     const char* legendes[] = {"", "Correction des Ventes", "Parametre liste cages vendues", "", "", "", ""};

@@ -4,6 +4,7 @@
 // the sales follow-up. The rules and every statement live in ventes.h, acheteurs.h, verrou.h
 // and impression.h; the window reads its controls, calls them and shows what they give.
 #include "app/sales/acheteurs.h"
+#include "app/sales/annulation.h"
 #include "app/sales/ventes.h"
 #include "core/app/enregistrement.h"
 #include "core/app/fenetre.h"
@@ -13,6 +14,7 @@
 
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <optional>
 
 class QComboBox;
@@ -95,6 +97,20 @@ public:
     QGroupBox* FrameFactureFin = nullptr;
     QPushButton *CmdChgPaiment = nullptr, *CmdRetourCage = nullptr, *CmdPrintFin = nullptr, *CmdFin = nullptr;
     ui::GrilleFlex* GridFact = nullptr;
+    // Tab " Correction Vente".
+    QGroupBox *FrameCorrec = nullptr, *FrameCorrec2 = nullptr, *FrameCor2 = nullptr;
+    QLineEdit* TxtNum = nullptr;
+    QLabel *LblAni2 = nullptr, *LblEle2 = nullptr;
+    ui::GrilleFlex* GridC = nullptr;
+    QPushButton *CmdCorrecAnn = nullptr, *CmdCor2Ok = nullptr, *CmdCor2Ann = nullptr;
+    std::array<QLabel*, 5> LblCor{};
+    std::array<QRadioButton*, 4> OptCorP{};
+    // Tab "Changement prix vente".
+    QGroupBox *FrameChgPrix = nullptr, *FrameChgPrix2 = nullptr;
+    QLineEdit *TxtChgCage = nullptr, *TxtChgPrV = nullptr;
+    QLabel *LblChgAni = nullptr, *LblChgRec = nullptr, *LblChgEle = nullptr, *LblChgNom1 = nullptr,
+           *LblChgPve = nullptr, *LblChgVente = nullptr;
+    QPushButton *CmdChgOk = nullptr, *CmdChgAnn = nullptr;
 
     // ---- procedures and handlers named by the designs
     void Message_Stb(const QString& texte);
@@ -129,6 +145,21 @@ public:
     void CmdColOk_Click();
     void CmdInfoCage_Click();
     void MnuPrinter_Click();
+    // The follow-up: correction and price change.
+    void Tab1_Click(int onglet);
+    void Raz_TxtNum();
+    void Entete_GridCorrection();
+    void Charge_GridCorrection(const VolyraSales::LignesCorrection& l);
+    void TxtNum_DblClick();
+    void CmbFactCorrection_Click();
+    void GridC_Click();
+    void CmdCor2Ok_Click();
+    void CmdCor2Ann_Click();
+    void CmdCorrecAnn_Click();
+    void TxtChgCage_DblClick();
+    void TxtChgPrV_LostFocus();
+    void CmdChgOk_Click();
+    void CmdChgAnn_Click();
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -145,6 +176,11 @@ private:
     void dessineVente(QWidget* page);
     void dessineFin(QWidget* page);
     void dessineSuivi(QWidget* page, int onglet);
+    void dessineCorrection(QWidget* page);
+    void dessineChgPrix(QWidget* page);
+    // The lines of a cage or an invoice into the correction grid, or the refusal in the status bar.
+    void MontreLignesCorrection(const char* titre,
+                                const std::function<VolyraSales::LignesCorrection()>& lecture);
     // Moves the wizard: the step written, then the tab selected (its entry actions follow).
     void VaEtape(int etape);
     // The payment option of a code ("C", "E", "A", "R"), chosen.
@@ -159,6 +195,11 @@ private:
     std::optional<VolyraSales::CageVente> cage_;
     std::optional<VolyraSales::FicheAcheteur> acheteur_; // the row picked or reopened
     ui::Liaison<VolyraSales::FicheAcheteur> liaison_;
+    int ongletPrecedent_ = 0;
+    std::vector<VolyraSales::LigneCorrection> lignesCorr_; // grid row r is line r - 1
+    std::optional<VolyraSales::LigneCorrection> choisie_;  // the line FrameCor2 shows
+    int ligneChoisie_ = 0;
+    std::optional<VolyraSales::CagePrix> cagePrix_;
 };
 
 namespace VolyraSales {
@@ -168,6 +209,30 @@ inline constexpr std::array<ui::Colonne, 5> ColonnesFacture{{{"Type", -1, ui::fl
                                                              {"Nom", 3000, ui::flexAlignLeftCenter},
                                                              {"Euros", 1200, ui::flexAlignRightCenter},
                                                              {"T.Cage", 1000, ui::flexAlignLeftCenter}}};
+// The columns of the correction grid (the annex row holds its code in CorEmbCage, its invoice in
+// CorCodeEmb).
+enum ColonneCorrection {
+    CorNom,
+    CorNumero,
+    CorAcheteur,
+    CorType,
+    CorPaiement,
+    CorPrix,
+    CorDate,
+    CorEmbCage,
+    CorCodeEmb,
+    CorFacture
+};
+inline constexpr std::array<ui::Colonne, 10> ColonnesCorrection{{{"Nom Animal /\nNom Annexe", 2000},
+                                                                 {"N° Cage /\nNbr Annexe", 1100},
+                                                                 {"Acheteur", 2000},
+                                                                 {"Type\nVente", 700},
+                                                                 {"Paiment", 700},
+                                                                 {"Prix", 1000, ui::flexAlignRightCenter},
+                                                                 {"Date Achat", 2000},
+                                                                 {"Emb ou Cage", 1},
+                                                                 {"Code Emb", 1},
+                                                                 {"N° Facture", 1000}}};
 // Puts Voly_Ven into the main window's navigation (called from app/main/sous_systemes.cpp).
 void EnregistreFenetres(const ModVOLYRA::Enregistreur& enregistre);
 } // namespace VolyraSales

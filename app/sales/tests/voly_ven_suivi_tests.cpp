@@ -1,0 +1,161 @@
+// The correction and price-change tabs of Voly_Ven offscreen: a line chosen and cancelled (the
+// row marked only once written, the counter-line below it), the refusals of the choice, a cage
+// held at another desk, the price warning; the price change with its live price and a sold
+// cage; and their captions whole.
+#include "app/sales/tests/fixture.h"
+#include "app/sales/verrou.h"
+#include "app/sales/voly_ven.h"
+#include "platform/ui/barreetat.h"
+#include "platform/ui/tests/legendes.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+
+namespace {
+
+using namespace VolyraSales;
+
+class OngletsSuivi : public FenetreVenteTest {
+protected:
+    int nf = 0;
+    void AvantOuverture() override {
+        SaisieVente s;
+        s.ncage = 1;
+        s.prv = dao::Currency::fromInt(25);
+        s.facteur = 1.2;
+        s.codeAch = 10;
+        s.paiement = "E";
+        nf = EnregistreVente(db, s).nfacture;
+    }
+    void cageCorrigee(int n) {
+        w->Tab1->setCurrentIndex(1);
+        w->TxtNum->setText(QString::number(n));
+        w->TxtNum_DblClick();
+    }
+    void choisit(int r) {
+        w->GridC->SetRow(r);
+        w->GridC_Click();
+    }
+};
+
+TEST_F(OngletsSuivi, ACancellationFromTheCorrectionTab) {
+    w->Tab1->setCurrentIndex(1);
+    EXPECT_EQ(w->TxtNum->text(), "0");
+    EXPECT_EQ(w->CmbFact[1]->count(), 1);
+    cageCorrigee(2);
+    EXPECT_EQ(statut(), "Cage non vendue");
+    cageCorrigee(1);
+    ASSERT_TRUE(w->FrameCorrec2->isVisible());
+    EXPECT_EQ(w->LblAni2->text(), "Animal : Coq Gaulois");
+    EXPECT_FALSE(w->TxtNum->isEnabled());
+    ASSERT_EQ(w->GridC->Rows(), 2);
+    EXPECT_EQ(w->GridC->TextMatrix(1, CorType), "Ve");
+    choisit(0);
+    EXPECT_EQ(boites().last(), "Choisir une vente");
+    choisit(1);
+    ASSERT_TRUE(w->FrameCor2->isVisible());
+    EXPECT_TRUE(w->OptCorP[1]->isChecked());
+    EXPECT_FALSE(w->OptCorP[3]->isVisible());
+    EXPECT_FALSE(w->FrameCorrec->isEnabled());
+    EXPECT_EQ(ui::test::LegendesCoupees(w.get()), QStringList());
+    // Held at another desk: refused, the row still reads "Ve".
+    ouvreVerrous();
+    ASSERT_TRUE(PrendVerrou(ModVOLYRA::DbLook, 1, "POSTE-B").pris);
+    w->CmdCor2Ok_Click();
+    EXPECT_TRUE(boites().last().startsWith("Cage en cours de ventes par POSTE-B"))
+        << boites().last().toStdString();
+    EXPECT_EQ(w->GridC->TextMatrix(1, CorType), "Ve");
+    EXPECT_EQ(compte("Ventes"), 1);
+    LibereVerrou(ModVOLYRA::DbLook, 1, "POSTE-B");
+    choisit(1);
+    w->OptCorP[0]->setChecked(true);
+    w->CmdCor2Ok_Click();
+    EXPECT_EQ(w->GridC->TextMatrix(1, CorType), "VA");
+    ASSERT_EQ(w->GridC->Rows(), 3);
+    EXPECT_EQ(w->GridC->TextMatrix(2, CorType), "AV");
+    EXPECT_EQ(w->GridC->TextMatrix(2, CorPaiement), "C");
+    EXPECT_FALSE(w->FrameCor2->isVisible());
+    EXPECT_EQ(compte("Ventes", "TypeVente = 'AV' AND Paiment = 'C'"), 1);
+    EXPECT_EQ(montant("SELECT CUV FROM InsEnt WHERE CodeEle = 1"), 0.0);
+    choisit(1);
+    EXPECT_EQ(boites().last(), "Cette vente est déja annulée !");
+    choisit(2);
+    EXPECT_EQ(boites().last(), "Cette ligne est une correction de vente !");
+    // Leaving the tab closes the list.
+    w->Tab1->setCurrentIndex(0);
+    EXPECT_TRUE(w->FrameCorrec2->isHidden());
+    EXPECT_TRUE(w->TxtNum->isEnabled());
+}
+
+TEST_F(OngletsSuivi, AnInvoicesLinesAndThePriceWarning) {
+    ASSERT_EQ(EnregistreAnnexe(db, {static_cast<int16_t>(nf), 10, 12, 1, "E"}), "");
+    sql("UPDATE InsDet SET Prv = 30 WHERE NCage = 1"); // changed since the sale
+    w->Tab1->setCurrentIndex(1);
+    w->CmbFact[1]->setCurrentIndex(0);
+    w->CmbFactCorrection_Click();
+    ASSERT_EQ(w->GridC->Rows(), 3);
+    EXPECT_EQ(w->GridC->TextMatrix(2, CorNom), "Caisse bois");
+    EXPECT_EQ(w->GridC->TextMatrix(2, CorEmbCage), "12");
+    EXPECT_EQ(w->LblAni2->text(), "");
+    choisit(1);
+    dialogs.Answer(ui::vbNo);
+    w->CmdCor2Ok_Click();
+    EXPECT_TRUE(boites().last().startsWith("Le prix de cette cage a changé depuis la vente"))
+        << boites().last().toStdString();
+    EXPECT_EQ(w->GridC->TextMatrix(1, CorType), "Ve");
+    EXPECT_EQ(compte("Ventes"), 1);
+    dialogs.Answer(ui::vbYes);
+    w->CmdCor2Ok_Click();
+    EXPECT_EQ(w->GridC->TextMatrix(1, CorType), "VA");
+    EXPECT_EQ(montant("SELECT CUV FROM InsEnt WHERE CodeEle = 1"), -5.0);
+    // The annex line.
+    choisit(2);
+    w->OptCorP[2]->setChecked(true);
+    w->CmdCor2Ok_Click();
+    EXPECT_EQ(valeur("SELECT group_concat(TypeVente || Paiment, ',') FROM VenteEmballage").toString(),
+              "VAE,AVA");
+}
+
+TEST_F(OngletsSuivi, ThePriceChangeTab) {
+    ModVOLYRA::NbrDecimal = 0;
+    sql("UPDATE Tables SET Nbr = 1.25 WHERE Pos = 'FR' AND Arg = 'MARGE'");
+    w->Charge();
+    w->Tab1->setCurrentIndex(4);
+    w->TxtChgCage->setText("1");
+    w->TxtChgCage_DblClick();
+    EXPECT_EQ(statut(), "Cage déja vendue");
+    EXPECT_FALSE(w->CmdChgOk->isEnabled());
+    EXPECT_TRUE(w->FrameChgPrix2->isVisible());
+    w->CmdChgAnn_Click();
+    w->TxtChgCage->setText("3");
+    w->TxtChgCage_DblClick();
+    ASSERT_TRUE(w->FrameChgPrix2->isVisible());
+    EXPECT_EQ(w->FrameChgPrix2->title(), "Cage N° 3");
+    EXPECT_EQ(w->LblChgEle->text(), "Eleveur MÜLLER Hans");
+    EXPECT_FALSE(w->TxtChgCage->isEnabled());
+    EXPECT_EQ(ui::test::LegendesCoupees(w.get()), QStringList());
+    w->TxtChgPrV->setText("14");
+    w->TxtChgPrV_LostFocus();
+    EXPECT_EQ(w->LblChgPve->text(), TexteMonnaie(dao::Currency::fromInt(18)));
+    w->CmdChgOk_Click();
+    EXPECT_EQ(montant("SELECT Pve FROM InsDet WHERE NCage = 3"), 18.0);
+    EXPECT_EQ(montant("SELECT Prv FROM InsDet WHERE NCage = 3"), 14.0);
+    EXPECT_FALSE(w->FrameChgPrix2->isVisible());
+    w->TxtChgPrV->setText("abc");
+    w->TxtChgPrV_LostFocus();
+    EXPECT_EQ(w->TxtChgPrV->text(), "0");
+    // Leaving the tab with the frame shown writes nothing.
+    w->TxtChgCage->setText("3");
+    w->TxtChgCage_DblClick();
+    w->TxtChgPrV->setText("99");
+    w->Tab1->setCurrentIndex(0);
+    EXPECT_TRUE(w->FrameChgPrix2->isHidden());
+    EXPECT_EQ(montant("SELECT Prv FROM InsDet WHERE NCage = 3"), 14.0);
+}
+
+} // namespace

@@ -1,0 +1,375 @@
+// The follow-up tabs of Voly_Ven: the correction by counter-entries and the asking-price change.
+// The rules are annulation.h's; the grid row of a cancelled line says "VA" only once the
+// cancellation is written.
+#include "app/sales/listes.h"
+#include "app/sales/verrou.h"
+#include "app/sales/voly_ven.h"
+#include "core/app/etat.h"
+#include "core/app/fenetre.h"
+#include "core/app/saisie.h"
+#include "core/common/gestionerr.h"
+#include "platform/ui/barreetat.h"
+#include "platform/ui/controles.h"
+#include "platform/ui/forme.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace VolyraSales;
+using ModGestionErr::EcritLog;
+using ModVOLYRA::Db;
+
+namespace {
+
+const char* const TagsRemboursement[] = {"C", "E", "A", "R"};
+
+QLabel* Texte(QWidget* parent, const QString& t, int g, int h, int l, int ht, QAnyStringView nom = {}) {
+    return ui::Etiquette(parent, t, g, h, l, ht, nom);
+}
+
+// Tab changes skip a failing statement, as the window's other focus and tab handlers do.
+template <typename F> void Silencieux(F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        EcritLog(QStringLiteral("Tab1_Click ") + QString::fromUtf8(e.what()));
+    }
+}
+
+} // namespace
+
+// ---- drawing
+
+void Voly_Ven::dessineCorrection(QWidget* p) {
+    FrameCorrec = ui::Cadre(p, "FrameCorrec", QStringLiteral("Correction des Ventes"), 120, 120, 11300, 6900);
+    QGroupBox* c = FrameCorrec;
+    Texte(c, QStringLiteral("N° de Cage"), 240, 390, 1100, 255);
+    TxtNum = ui::Zone(c, "TxtNum", 1400, 360, 1000, 315);
+    ui::FiltreTouches(TxtNum, ModVOLYRA::FiltreChiffre);
+    ui::SelectionAuFocus(TxtNum);
+    connect(TxtNum, &QLineEdit::returnPressed, this, &Voly_Ven::TxtNum_DblClick);
+    Texte(c, QStringLiteral("Facture :"), 2800, 390, 900, 255);
+    CmbFact[1] = ui::Forme(c).Ajoute<QComboBox>("CmbFact1", 3750, 360, 3400, 315);
+    connect(CmbFact[1], &QComboBox::activated, this, [this] { CmbFactCorrection_Click(); });
+
+    FrameCorrec2 = ui::Cadre(c, "FrameCorrec2", QString(), 120, 840, 11050, 5900);
+    QGroupBox* l = FrameCorrec2;
+    LblAni2 = Texte(l, QString(), 240, 300, 5000, 255, "LblAni2");
+    LblEle2 = Texte(l, QString(), 5400, 300, 5000, 255, "LblEle2");
+    GridC = ui::Grille(l, "GridC", 240, 660, 10600, 4500);
+    ui::EnteteGrille(GridC, ColonnesCorrection);
+    connect(GridC, &ui::GrilleFlex::Click, this, &Voly_Ven::GridC_Click);
+    CmdCorrecAnn = ui::Bouton(l, "CmdCorrecAnn", QStringLiteral("&Annuler"), 9600, 5300, 1215, 420);
+    connect(CmdCorrecAnn, &QPushButton::clicked, this, &Voly_Ven::CmdCorrecAnn_Click);
+    FrameCorrec2->hide();
+
+    // In front of the list, on the page itself: the list is disabled while it is open.
+    FrameCor2 = ui::Cadre(p, "FrameCor2", QStringLiteral("Annulation Vente "), 1500, 2400, 8600, 2900);
+    FrameCor2->setStyleSheet(QStringLiteral("QGroupBox#FrameCor2 { background: rgb(255, 128, 128); color: "
+                                            "rgb(255, 0, 0); }"));
+    const int gauches[] = {240, 2400, 3600, 5800, 6700};
+    const int largeurs[] = {2100, 1100, 2100, 800, 1600};
+    for (int i = 0; i < 5; ++i)
+        LblCor[i] =
+            Texte(FrameCor2, QString(), gauches[i], 420, largeurs[i], 255, QStringLiteral("LblCor%1").arg(i));
+    LblCor[1]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    LblCor[3]->setAlignment(Qt::AlignCenter);
+    LblCor[4]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    const char* legendes[] = {"&Chéque", "&Espèce", "A&utres", "&Retenue"};
+    for (int i = 0; i < 4; ++i)
+        OptCorP[i] = ui::Option(FrameCor2, QStringLiteral("OptCorP%1").arg(i), QString::fromUtf8(legendes[i]),
+                                240 + i * 1500, 1000, 1400, 300);
+    CmdCor2Ok = ui::Bouton(FrameCor2, "CmdCor2Ok", QStringLiteral("&OK"), 5800, 2200, 1215, 420);
+    CmdCor2Ann = ui::Bouton(FrameCor2, "CmdCor2Ann", QStringLiteral("&Annuler"), 7150, 2200, 1215, 420);
+    connect(CmdCor2Ok, &QPushButton::clicked, this, &Voly_Ven::CmdCor2Ok_Click);
+    connect(CmdCor2Ann, &QPushButton::clicked, this, &Voly_Ven::CmdCor2Ann_Click);
+    FrameCor2->hide();
+    FrameCor2->setEnabled(false);
+}
+
+void Voly_Ven::dessineChgPrix(QWidget* p) {
+    FrameChgPrix = ui::Cadre(p, "FrameChgPrix", QStringLiteral("Ventes"), 120, 120, 11000, 6300);
+    QGroupBox* c = FrameChgPrix;
+    Texte(c, QStringLiteral("N° de Cage :"), 240, 390, 1200, 255);
+    TxtChgCage = ui::Zone(c, "TxtChgCage", 1500, 360, 1000, 315);
+    ui::FiltreTouches(TxtChgCage, ModVOLYRA::FiltreChiffre);
+    ui::SelectionAuFocus(TxtChgCage);
+    connect(TxtChgCage, &QLineEdit::returnPressed, this, &Voly_Ven::TxtChgCage_DblClick);
+
+    FrameChgPrix2 = ui::Cadre(c, "FrameChgPrix2", QStringLiteral("Cage N° "), 120, 840, 10700, 3400);
+    QGroupBox* k = FrameChgPrix2;
+    LblChgAni = Texte(k, QStringLiteral("Animal "), 240, 300, 6800, 255, "LblChgAni");
+    LblChgRec = Texte(k, QStringLiteral("Récompense : "), 240, 600, 6800, 255, "LblChgRec");
+    LblChgEle = Texte(k, QStringLiteral("Eleveur "), 240, 900, 6800, 255, "LblChgEle");
+    Texte(k, QStringLiteral("Prix de Vente Eleveur"), 240, 1320, 2000, 255);
+    LblChgNom1 = Texte(k, QStringLiteral("Euros"), 2300, 1320, 1300, 255, "LblChgNom1");
+    TxtChgPrV = ui::Zone(k, "TxtChgPrV", 2300, 1620, 1300, 315);
+    ui::FiltreTouches(TxtChgPrV, ModVOLYRA::FiltreNumDecimal);
+    ui::SelectionAuFocus(TxtChgPrV);
+    connect(TxtChgPrV, &QLineEdit::editingFinished, this, &Voly_Ven::TxtChgPrV_LostFocus);
+    connect(TxtChgPrV, &QLineEdit::returnPressed, this, [this] { CmdChgOk->setFocus(); });
+    Texte(k, QStringLiteral("Prix de Vente"), 3800, 1320, 1600, 255);
+    LblChgPve = Texte(k, QString(), 3800, 1650, 1600, 255, "LblChgPve");
+    LblChgVente = Texte(k, QString(), 5600, 1650, 3600, 255, "LblChgVente");
+    LblChgVente->setStyleSheet(QStringLiteral("color: white; background: red"));
+    LblChgVente->hide();
+    CmdChgOk = ui::Bouton(k, "CmdChgOk", QStringLiteral("&OK"), 7200, 2700, 1215, 420);
+    CmdChgAnn = ui::Bouton(k, "CmdChgAnn", QStringLiteral("&Annuler"), 8520, 2700, 1215, 420);
+    connect(CmdChgOk, &QPushButton::clicked, this, &Voly_Ven::CmdChgOk_Click);
+    connect(CmdChgAnn, &QPushButton::clicked, this, &Voly_Ven::CmdChgAnn_Click);
+    FrameChgPrix2->hide();
+}
+
+// ---- tab changes
+
+void Voly_Ven::Tab1_Click(int onglet) {
+    const int quitte = ongletPrecedent_;
+    ongletPrecedent_ = onglet;
+    Silencieux([&] {
+        if (quitte == 1) {
+            if (!FrameCor2->isHidden()) CmdCor2Ann_Click();
+            if (!FrameCorrec2->isHidden()) CmdCorrecAnn_Click();
+        }
+        if (quitte == 4 && !FrameChgPrix2->isHidden()) CmdChgAnn_Click();
+        if (onglet == 1) {
+            Raz_TxtNum();
+            Charge_NumFacture(1);
+            TxtNum->setFocus();
+        }
+        if (onglet == 4) TxtChgCage->setFocus();
+    });
+    unsetCursor();
+}
+
+// ---- correction
+
+void Voly_Ven::Raz_TxtNum() {
+    TxtNum->setText(QStringLiteral("0"));
+    TxtNum->setFocus();
+}
+
+void Voly_Ven::Entete_GridCorrection() {
+    ui::EnteteGrille(GridC, ColonnesCorrection);
+    GridC->SetFixedRows(0);
+    GridC->SetRowHeight(0, 500);
+    lignesCorr_.clear();
+}
+
+void Voly_Ven::Charge_GridCorrection(const LignesCorrection& l) {
+    for (const LigneCorrection& x : l.lignes) {
+        const QString numero = QString::number(x.numero), facture = QString::number(x.nfacture);
+        const int r = ui::AjouteLigne(GridC, {x.nom, numero, x.acheteur, x.type, x.paiement,
+                                              TexteMonnaie(x.montant), TexteDateHeure(x.date),
+                                              x.cage ? QStringLiteral("Cage") : QString::number(x.codeEmb),
+                                              x.cage ? QString() : facture, x.cage ? facture : QString()});
+        if (x.type == QLatin1String("VA")) ui::ColoreLigne(GridC, r, QColor(255, 0, 0), Qt::white);
+        if (x.type == QLatin1String("AV")) ui::ColoreLigne(GridC, r, QColor(128, 0, 0), Qt::white);
+        lignesCorr_.push_back(x);
+    }
+    GridC->SetFixedRows(1);
+    GridC->SetRow(0);
+    GridC->SetCol(0);
+    LblAni2->setText(l.animal);
+    LblEle2->setText(l.eleveur);
+    FrameCorrec2->show();
+    TxtNum->setEnabled(false);
+    CmbFact[1]->setEnabled(false);
+}
+
+void Voly_Ven::TxtNum_DblClick() {
+    MontreLignesCorrection("Voly_Ven.TxtNum_DblClick",
+                           [this] { return LignesCage(Db, TxtNum->text().toInt()); });
+}
+
+void Voly_Ven::CmbFactCorrection_Click() {
+    if (CmbFact[1]->currentIndex() < 0) return;
+    MontreLignesCorrection("Voly_Ven.CmbFact_Click",
+                           [this] { return LignesFacture(Db, CmbFact[1]->currentData().toInt()); });
+}
+
+void Voly_Ven::MontreLignesCorrection(const char* titre, const std::function<LignesCorrection()>& lecture) {
+    Message_Stb(QString());
+    ModVOLYRA::Garde(QString::fromLatin1(titre), [&] {
+        const LignesCorrection l = lecture();
+        if (!l.refus.isEmpty()) {
+            Message_Stb(l.refus);
+            TxtNum->selectAll();
+            return;
+        }
+        Entete_GridCorrection();
+        Charge_GridCorrection(l);
+    });
+}
+
+void Voly_Ven::GridC_Click() {
+    const int r = GridC->Row();
+    if (GridC->RowSel() != r || r < 1 || r > static_cast<int>(lignesCorr_.size())) {
+        ModVOLYRA::Message(QStringLiteral("Choisir une vente"));
+        return;
+    }
+    const LigneCorrection& l = lignesCorr_[static_cast<size_t>(r - 1)];
+    if (const QString refus = RefusChoix(l); !refus.isEmpty()) {
+        ModVOLYRA::Message(refus);
+        return;
+    }
+    EcritLog(
+        l.cage ? QStringLiteral("GridC_Click Choix Annulation Vente cage N°=") + QString::number(l.numero)
+               : QStringLiteral("GridC_Click Choix Annulation Vente annexe=") + QString::number(l.nfacture) +
+                     QStringLiteral(" CodeEmb=") + QString::number(l.codeEmb));
+    choisie_ = l;
+    ligneChoisie_ = r;
+    for (int i = 0; i < 4; ++i)
+        if (l.paiement == QLatin1String(TagsRemboursement[i])) OptCorP[i]->setChecked(true);
+    FrameCor2->setTitle(QStringLiteral("Annulation Vente ") + TexteDateHeure(l.date));
+    const int colonnes[] = {CorNom, CorNumero, CorAcheteur, CorPaiement, CorPrix};
+    for (int i = 0; i < 5; ++i) LblCor[i]->setText(GridC->TextMatrix(r, colonnes[i]));
+    const bool retenue = LblCor[3]->text() == QLatin1String("R");
+    OptCorP[3]->setVisible(retenue);
+    for (int i = 0; i < 3; ++i) OptCorP[i]->setEnabled(!retenue);
+    FrameCor2->show();
+    FrameCor2->setEnabled(true);
+    FrameCor2->raise();
+    FrameCorrec->setEnabled(false);
+}
+
+void Voly_Ven::CmdCor2Ok_Click() {
+    if (!choisie_) return;
+    DemandeAnnulation d;
+    d.cage = choisie_->cage;
+    d.ncage = choisie_->numero;
+    d.nfacture = choisie_->nfacture;
+    d.codeEmb = choisie_->codeEmb;
+    d.date = choisie_->date;
+    for (int i = 0; i < 4 && d.remboursement.isEmpty(); ++i)
+        if (OptCorP[i]->isChecked() && OptCorP[i]->isVisible() && OptCorP[i]->isEnabled())
+            d.remboursement = QString::fromLatin1(TagsRemboursement[i]);
+    d.marges = Marges;
+    if (ModVOLYRA::MultiUtilisateur && ModVOLYRA::DbLook.isOpen()) {
+        d.verrous = &ModVOLYRA::DbLook;
+        d.poste = NomPoste();
+    }
+    BilanAnnulation b;
+    if (!ModVOLYRA::Garde("Voly_Ven.CmdCor2Ok_Click", [&] {
+            b = AnnuleVente(Db, d);
+            if (b.refus == RefusAnnulation::Ecart &&
+                ModVOLYRA::Message(b.message, 4 + 48) == 6) { // Yes / No, warning: Yes
+                d.accepteEcart = true;
+                b = AnnuleVente(Db, d);
+            }
+        }))
+        return;
+    switch (b.refus) {
+    case RefusAnnulation::Aucun:
+        break;
+    case RefusAnnulation::CageInconnue:
+        Message_Stb(b.message);
+        return;
+    case RefusAnnulation::Ecart:
+        return; // the user kept the sale
+    case RefusAnnulation::Introuvable:
+    case RefusAnnulation::Verrou:
+    case RefusAnnulation::Remboursement:
+        ModVOLYRA::Message(b.message);
+        if (b.refus != RefusAnnulation::Remboursement) CmdCor2Ann_Click();
+        return;
+    }
+    // Written: the grid says so, and shows the counter-line below.
+    GridC->SetTextMatrix(ligneChoisie_, CorType, QStringLiteral("VA"));
+    lignesCorr_[static_cast<size_t>(ligneChoisie_ - 1)].type = QStringLiteral("VA");
+    const int r = ligneChoisie_;
+    ui::AjouteLigne(GridC, {GridC->TextMatrix(r, CorNom), GridC->TextMatrix(r, CorNumero),
+                            GridC->TextMatrix(r, CorAcheteur), QStringLiteral("AV"), d.remboursement,
+                            GridC->TextMatrix(r, CorPrix), GridC->TextMatrix(r, CorDate),
+                            GridC->TextMatrix(r, CorEmbCage), GridC->TextMatrix(r, CorCodeEmb)});
+    LigneCorrection av = *choisie_;
+    av.type = QStringLiteral("AV");
+    av.paiement = d.remboursement;
+    av.montant = -choisie_->montant;
+    av.date = b.dateAV;
+    lignesCorr_.push_back(av);
+    CmdCor2Ann_Click();
+}
+
+void Voly_Ven::CmdCor2Ann_Click() {
+    FrameCor2->hide();
+    FrameCor2->setEnabled(false);
+    FrameCorrec->setEnabled(true);
+    choisie_.reset();
+    EcritLog(QStringLiteral("CmdCor2Ann_Click CmdCor2Ann_Click Ferme correction vente"));
+}
+
+void Voly_Ven::CmdCorrecAnn_Click() {
+    FrameCorrec2->hide();
+    TxtNum->setEnabled(true);
+    CmbFact[1]->setEnabled(true);
+    TxtNum->clear();
+    CmbFact[1]->setCurrentIndex(-1);
+    TxtNum->setFocus();
+    EcritLog(QStringLiteral("CmdCorrecAnn_Click ferme liste correction vente"));
+}
+
+// ---- price change
+
+void Voly_Ven::TxtChgCage_DblClick() {
+    Message_Stb(QString());
+    CmdChgOk->setEnabled(true);
+    CagePrix p;
+    if (!ModVOLYRA::Garde("Voly_Ven.TxtChgCage_DblClick",
+                          [&] { p = LitCagePrix(Db, TxtChgCage->text().toInt()); }))
+        return;
+    if (!p.refus.isEmpty()) {
+        Message_Stb(p.refus);
+        if (p.refus.startsWith(QStringLiteral("Type de cage"))) ModVOLYRA::Bip();
+        TxtChgCage->selectAll();
+        return;
+    }
+    if (p.venteBloquee) {
+        Message_Stb(QStringLiteral("Cage déja vendue"));
+        TxtChgCage->selectAll();
+        CmdChgOk->setEnabled(false);
+    }
+    LblChgVente->setText(p.dejaVendu);
+    LblChgVente->setVisible(!p.dejaVendu.isEmpty());
+    Taux = p.taux;
+    LblChgNom1->setText(p.devise);
+    FrameChgPrix2->setTitle(QStringLiteral("Cage N° ") + TxtChgCage->text());
+    LblChgAni->setText(p.animal);
+    LblChgRec->setText(p.recompense);
+    LblChgEle->setText(p.eleveur);
+    TxtChgPrV->setText(TextePrix(p.prv));
+    LblChgPve->setText(TexteMonnaie(p.pve));
+    FrameChgPrix2->show();
+    TxtChgCage->setEnabled(false);
+    cagePrix_ = p;
+    EcritLog(QStringLiteral("TxtChgCage_DblClick Choix cage pour change prix vente cage N° ") +
+             QString::number(p.ncage) + QStringLiteral(" Prix avant=") + TxtChgPrV->text());
+    TxtChgPrV->setFocus();
+}
+
+void Voly_Ven::TxtChgPrV_LostFocus() {
+    const std::optional<dao::Currency> v = LitMontant(TxtChgPrV->text());
+    if (!v) TxtChgPrV->setText(QStringLiteral("0"));
+    LblChgPve->setText(TexteMonnaie(PrixDemande(v.value_or(dao::Currency()), Marges.marge, Taux)));
+    EcritLog(QStringLiteral("TxtChgPrV_LostFocus LblChgPve=") + LblChgPve->text());
+}
+
+void Voly_Ven::CmdChgOk_Click() {
+    const dao::Currency prv = LitMontant(TxtChgPrV->text()).value_or(dao::Currency());
+    ModVOLYRA::Garde("Voly_Ven.CmdChgOk_Click", [&] {
+        const BilanPrix b = ChangePrixCage(Db, TxtChgCage->text().toInt(), prv, Marges.marge);
+        if (!b.refus.isEmpty()) Message_Stb(b.refus);
+    });
+    CmdChgAnn_Click();
+}
+
+void Voly_Ven::CmdChgAnn_Click() {
+    FrameChgPrix2->hide();
+    TxtChgCage->setEnabled(true);
+    TxtChgCage->setFocus();
+    cagePrix_.reset();
+    EcritLog(QStringLiteral("CmdChgAnn_Click ferme change prix"));
+}
