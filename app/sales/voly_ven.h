@@ -17,6 +17,7 @@
 #include <functional>
 #include <optional>
 
+class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -111,6 +112,13 @@ public:
     QLabel *LblChgAni = nullptr, *LblChgRec = nullptr, *LblChgEle = nullptr, *LblChgNom1 = nullptr,
            *LblChgPve = nullptr, *LblChgVente = nullptr;
     QPushButton *CmdChgOk = nullptr, *CmdChgAnn = nullptr;
+    // Tab "Recapitulatif".
+    QCheckBox* ChkRecapAnnulation = nullptr;
+    QGroupBox *FrameRecap = nullptr, *Frame2 = nullptr;
+    QLabel *LblCUV = nullptr, *LblCuNbr2 = nullptr, *LblCuPrix2 = nullptr;
+    std::array<QLabel*, 5> LblCuAch{}, LblCuEmb{}, LblCuTot{};
+    ui::GrilleFlex* GridTotFac = nullptr;
+    QPushButton *CmdRecapCopie = nullptr, *CmdRecapDetail = nullptr;
 
     // ---- procedures and handlers named by the designs
     void Message_Stb(const QString& texte);
@@ -160,6 +168,9 @@ public:
     void TxtChgPrV_LostFocus();
     void CmdChgOk_Click();
     void CmdChgAnn_Click();
+    void Charge_Recap();
+    void CmdRecapCopie_Click();
+    void CmdRecapDetail_Click();
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -178,6 +189,7 @@ private:
     void dessineSuivi(QWidget* page, int onglet);
     void dessineCorrection(QWidget* page);
     void dessineChgPrix(QWidget* page);
+    void dessineRecap(QWidget* page);
     // The lines of a cage or an invoice into the correction grid, or the refusal in the status bar.
     void MontreLignesCorrection(const char* titre,
                                 const std::function<VolyraSales::LignesCorrection()>& lecture);
@@ -233,6 +245,11 @@ inline constexpr std::array<ui::Colonne, 10> ColonnesCorrection{{{"Nom Animal /\
                                                                  {"Emb ou Cage", 1},
                                                                  {"Code Emb", 1},
                                                                  {"N° Facture", 1000}}};
+// The columns of the recap's invoice table.
+inline constexpr std::array<ui::Colonne, 4> ColonnesTotFac{{{"N° Fac", 900},
+                                                            {"Acheteur", 2000},
+                                                            {"Montant", 1300, ui::flexAlignRightCenter},
+                                                            {"Annexe", 1300, ui::flexAlignRightCenter}}};
 // Puts Voly_Ven into the main window's navigation (called from app/main/sous_systemes.cpp).
 void EnregistreFenetres(const ModVOLYRA::Enregistreur& enregistre);
 } // namespace VolyraSales

@@ -1,17 +1,23 @@
 // The follow-up tabs of Voly_Ven: the correction by counter-entries and the asking-price change.
 // The rules are annulation.h's; the grid row of a cancelled line says "VA" only once the
 // cancellation is written.
+#include "app/sales/frmdetailvente.h"
 #include "app/sales/listes.h"
+#include "app/sales/recap.h"
 #include "app/sales/verrou.h"
 #include "app/sales/voly_ven.h"
 #include "core/app/etat.h"
 #include "core/app/fenetre.h"
+#include "core/app/progression.h"
 #include "core/app/saisie.h"
 #include "core/common/gestionerr.h"
 #include "platform/ui/barreetat.h"
 #include "platform/ui/controles.h"
 #include "platform/ui/forme.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -124,6 +130,47 @@ void Voly_Ven::dessineChgPrix(QWidget* p) {
     FrameChgPrix2->hide();
 }
 
+void Voly_Ven::dessineRecap(QWidget* p) {
+    ChkRecapAnnulation = ui::Case(p, "ChkRecapAnnulation", QStringLiteral("Tenir compte des annulations"),
+                                  240, 180, 3600, 300);
+    connect(ChkRecapAnnulation, &QCheckBox::clicked, this, &Voly_Ven::Charge_Recap);
+    FrameRecap = ui::Cadre(p, "FrameRecap", QStringLiteral("Recap des Ventes"), 120, 600, 8400, 2400);
+    const char* lignes[] = {"Cumul Prix Eleveur", "Cumul Prix Acheteur", "Cumul Prix annexe",
+                            "Total des Ventes"};
+    const char* colonnes[] = {"Especes", "Cheques", "Autres", "Retenue"};
+    for (int i = 0; i < 4; ++i) {
+        Texte(FrameRecap, QString::fromUtf8(lignes[i]), 120, 660 + i * 400, 1900, 255);
+        Texte(FrameRecap, QString::fromUtf8(colonnes[i]), 3400 + i * 1250, 300, 1200, 255)
+            ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    const auto montant = [&](int g, int h, const QString& nom) {
+        QLabel* l = Texte(FrameRecap, QStringLiteral("0"), g, h, 1200, 255, nom);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        return l;
+    };
+    LblCUV = montant(2100, 660, QStringLiteral("LblCUV"));
+    for (int c = 0; c < 5; ++c) {
+        const int g = 2100 + c * 1250 + (c > 0 ? 50 : 0);
+        LblCuAch[c] = montant(g, 1060, QStringLiteral("LblCuAch%1").arg(c));
+        LblCuEmb[c] = montant(g, 1460, QStringLiteral("LblCuEmb%1").arg(c));
+        LblCuTot[c] = montant(g, 1900, QStringLiteral("LblCuTot%1").arg(c));
+    }
+    QFrame* regle = ui::Forme(FrameRecap).Ajoute<QFrame>("LineRecap", 120, 1800, 8100, 30);
+    regle->setStyleSheet(QStringLiteral("background: blue"));
+    Frame2 = ui::Cadre(p, "Frame2", QStringLiteral("A Vendre"), 8700, 600, 2600, 1300);
+    Texte(Frame2, QStringLiteral("Nombre"), 120, 360, 1000, 255);
+    Texte(Frame2, QStringLiteral("Montant"), 120, 780, 1000, 255);
+    LblCuNbr2 = Texte(Frame2, QStringLiteral("0"), 1150, 360, 1300, 255, "LblCuNbr2");
+    LblCuPrix2 = Texte(Frame2, QStringLiteral("0"), 1150, 780, 1300, 255, "LblCuPrix2");
+    GridTotFac = ui::Grille(p, "GridTotFac", 120, 3150, 6300, 3600);
+    ui::EnteteGrille(GridTotFac, ColonnesTotFac);
+    GridTotFac->hide();
+    CmdRecapCopie = ui::Bouton(p, "CmdRecapCopie", QStringLiteral("Copier"), 8700, 3150, 1400, 420);
+    CmdRecapDetail = ui::Bouton(p, "CmdRecapDetail", QStringLiteral("Detail vente"), 8700, 3700, 1400, 420);
+    connect(CmdRecapCopie, &QPushButton::clicked, this, &Voly_Ven::CmdRecapCopie_Click);
+    connect(CmdRecapDetail, &QPushButton::clicked, this, &Voly_Ven::CmdRecapDetail_Click);
+}
+
 // ---- tab changes
 
 void Voly_Ven::Tab1_Click(int onglet) {
@@ -142,6 +189,7 @@ void Voly_Ven::Tab1_Click(int onglet) {
         }
         if (onglet == 4) TxtChgCage->setFocus();
     });
+    if (onglet == 3) Charge_Recap(); // an error stops it where it occurs
     unsetCursor();
 }
 
@@ -372,4 +420,64 @@ void Voly_Ven::CmdChgAnn_Click() {
     TxtChgCage->setFocus();
     cagePrix_.reset();
     EcritLog(QStringLiteral("CmdChgAnn_Click ferme change prix"));
+}
+
+// ---- recap
+
+void Voly_Ven::Charge_Recap() {
+    Recap r;
+    if (!ModVOLYRA::Garde("Voly_Ven.Charge_Recap", [&] {
+            ModVOLYRA::EnProgression occupe(this, {.annulation = ModVOLYRA::Annulation::Aucune,
+                                                   .progression = false,
+                                                   .sablier = true,
+                                                   .controles = {ChkRecapAnnulation}});
+            r = LitRecap(Db, ChkRecapAnnulation->isChecked());
+        }))
+        return;
+    const CellulesRecap c = Cellules(r);
+    LblCuNbr2->setText(c.nbr);
+    LblCuPrix2->setText(c.montant);
+    LblCUV->setText(c.cuv);
+    for (int i = 0; i < 5; ++i) {
+        LblCuAch[i]->setText(c.acheteur[i]);
+        LblCuEmb[i]->setText(c.annexe[i]);
+    }
+    // Without registrations the totals row and the invoice table stay as they were.
+    if (!r.inscriptions) return;
+    if (r.ecart) Message_Stb(QStringLiteral("Attention différence entre Ventes et InsDet"));
+    for (int i = 0; i < 5; ++i) LblCuTot[i]->setText(c.total[i]);
+    ui::EnteteGrille(GridTotFac, ColonnesTotFac);
+    for (const FactureRecap& f : r.factures) {
+        const auto cellules = CellulesFacture(f);
+        ui::AjouteLigne(GridTotFac, QStringList(cellules.begin(), cellules.end()));
+    }
+    GridTotFac->setVisible(!r.factures.empty());
+}
+
+void Voly_Ven::CmdRecapCopie_Click() {
+    ModVOLYRA::Garde("Voly_Ven.CmdRecapCopie_Click", [&] {
+        CellulesRecap c;
+        c.cuv = LblCUV->text();
+        c.nbr = LblCuNbr2->text();
+        c.montant = LblCuPrix2->text();
+        for (int i = 0; i < 5; ++i) {
+            c.acheteur[i] = LblCuAch[i]->text();
+            c.annexe[i] = LblCuEmb[i]->text();
+            c.total[i] = LblCuTot[i]->text();
+        }
+        std::vector<std::array<QString, 4>> factures;
+        if (GridTotFac->isVisibleTo(this))
+            for (int r = 1; r < GridTotFac->Rows(); ++r)
+                factures.push_back({GridTotFac->TextMatrix(r, 0), GridTotFac->TextMatrix(r, 1),
+                                    GridTotFac->TextMatrix(r, 2), GridTotFac->TextMatrix(r, 3)});
+        QApplication::clipboard()->clear();
+        QApplication::clipboard()->setText(TexteRecap(c, factures));
+    });
+    ModVOLYRA::Message(QStringLiteral("Informations copié dans le presse-papier"));
+}
+
+void Voly_Ven::CmdRecapDetail_Click() {
+    frmDetailVente f(this);
+    f.Charge();
+    f.exec();
 }

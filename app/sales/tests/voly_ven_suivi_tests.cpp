@@ -2,12 +2,16 @@
 // row marked only once written, the counter-line below it), the refusals of the choice, a cage
 // held at another desk, the price warning; the price change with its live price and a sold
 // cage; and their captions whole.
+#include "app/sales/frmdetailvente.h"
 #include "app/sales/tests/fixture.h"
 #include "app/sales/verrou.h"
 #include "app/sales/voly_ven.h"
 #include "platform/ui/barreetat.h"
 #include "platform/ui/tests/legendes.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -156,6 +160,32 @@ TEST_F(OngletsSuivi, ThePriceChangeTab) {
     w->Tab1->setCurrentIndex(0);
     EXPECT_TRUE(w->FrameChgPrix2->isHidden());
     EXPECT_EQ(montant("SELECT Prv FROM InsDet WHERE NCage = 3"), 14.0);
+}
+
+TEST_F(OngletsSuivi, TheRecapTabAndTheCountByRace) {
+    sql("UPDATE InsEnt SET CUV = 100 WHERE CodeEle = 1"); // above what the sold cages show
+    w->Tab1->setCurrentIndex(3);
+    EXPECT_EQ(w->LblCuAch[1]->text(), TexteMonnaie(dao::Currency::fromInt(30)));
+    EXPECT_EQ(w->LblCUV->text(), TexteMonnaie(dao::Currency::fromInt(100)));
+    EXPECT_EQ(statut(), "Attention différence entre Ventes et InsDet");
+    EXPECT_TRUE(w->GridTotFac->isVisible());
+    EXPECT_EQ(w->GridTotFac->TextMatrix(1, 1), "ACHETEUR Marc");
+    EXPECT_EQ(ui::test::LegendesCoupees(w.get()), QStringList());
+    w->CmdRecapCopie_Click();
+    EXPECT_EQ(boites().last(), "Informations copié dans le presse-papier");
+    EXPECT_TRUE(QApplication::clipboard()->text().endsWith(
+        QString::number(nf) + "\tACHETEUR Marc\t" + TexteMonnaie(dao::Currency::fromInt(30)) + "\t\r\n"));
+    frmDetailVente d;
+    d.show();
+    d.Charge();
+    ASSERT_EQ(d.Grid->Rows(), 4); // group 11, category 1, total
+    EXPECT_EQ(d.Grid->TextMatrix(3, 1), "Total");
+    EXPECT_EQ(d.Grid->TextMatrix(3, 5), "1");
+    EXPECT_EQ(ui::test::LegendesCoupees(&d), QStringList());
+    d.MnuCopier_Click();
+    EXPECT_EQ(QApplication::clipboard()->text().count('\r'), 2);
+    EXPECT_EQ(boites().last(),
+              "Grille copier dans le presse-papier, vous pouvez le coller dans un autre programme");
 }
 
 } // namespace
