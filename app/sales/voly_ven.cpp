@@ -339,6 +339,8 @@ void Voly_Ven::dessineSuivi(QWidget* page, int onglet) {
     if (onglet == 1) return dessineCorrection(page);
     if (onglet == 3) return dessineRecap(page);
     if (onglet == 4) return dessineChgPrix(page);
+    if (onglet == 5) return dessineVenteEleveur(page);
+    if (onglet == 6) return dessineRegistre(page);
     // The follow-up tabs still to come: their frames and a notice.
     const char* cadres[] = {
         "", "FrameCorrec", "FrameListe", "FrameRecap", "FrameChgPrix", "FrameVenteEleveur", "SSFrame1"};

@@ -26,6 +26,7 @@ class QMenuBar;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class QScrollBar;
 class QTabWidget;
 class QTreeWidget;
 namespace ui {
@@ -119,6 +120,19 @@ public:
     std::array<QLabel*, 5> LblCuAch{}, LblCuEmb{}, LblCuTot{};
     ui::GrilleFlex* GridTotFac = nullptr;
     QPushButton *CmdRecapCopie = nullptr, *CmdRecapDetail = nullptr;
+    // Tab "Vente par Eleveur".
+    QComboBox* CmbPrt = nullptr;
+    QGroupBox* FrameVenteEleveur = nullptr;
+    QLabel* LblVenteEleveurCUV = nullptr;
+    ui::GrilleFlex* GridVenteEle = nullptr;
+    // Tab "Registre des Ventes".
+    QGroupBox* SSFrame1 = nullptr;
+    std::array<QRadioButton*, 2> OptRV{};
+    QLineEdit* TxtRVTitre = nullptr;
+    QScrollBar* HSRV = nullptr;
+    QLabel* LblRVSize = nullptr;
+    QPushButton* CmdRVPrint = nullptr;
+    ui::GrilleFlex* GridRV = nullptr;
 
     // ---- procedures and handlers named by the designs
     void Message_Stb(const QString& texte);
@@ -171,6 +185,10 @@ public:
     void Charge_Recap();
     void CmdRecapCopie_Click();
     void CmdRecapDetail_Click();
+    void CmbPrt_Click();
+    void Charge_RegistreVente();
+    void HSRV_Change();
+    void CmdRVPrint_Click();
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -190,6 +208,8 @@ private:
     void dessineCorrection(QWidget* page);
     void dessineChgPrix(QWidget* page);
     void dessineRecap(QWidget* page);
+    void dessineVenteEleveur(QWidget* page);
+    void dessineRegistre(QWidget* page);
     // The lines of a cage or an invoice into the correction grid, or the refusal in the status bar.
     void MontreLignesCorrection(const char* titre,
                                 const std::function<VolyraSales::LignesCorrection()>& lecture);
@@ -250,6 +270,20 @@ inline constexpr std::array<ui::Colonne, 4> ColonnesTotFac{{{"N° Fac", 900},
                                                             {"Acheteur", 2000},
                                                             {"Montant", 1300, ui::flexAlignRightCenter},
                                                             {"Annexe", 1300, ui::flexAlignRightCenter}}};
+// The columns of one exhibitor's cages (the heading of column 2 is his currency).
+inline constexpr std::array<ui::Colonne, 7> ColonnesVenteEle{{{"N°\nCage", 700, ui::flexAlignRightCenter},
+                                                              {"Vendu", 700},
+                                                              {"Euros", 1000, ui::flexAlignRightCenter},
+                                                              {"Nbr", 500},
+                                                              {"Race", 3000},
+                                                              {"Lot", 1000},
+                                                              {"Rec", 800}}};
+// The columns of the sales register.
+inline constexpr std::array<ui::Colonne, 4> ColonnesRegistre{
+    {{"Date", 1200},
+     {"Nom et adresse Vendeur", 4000, ui::flexAlignLeftTop},
+     {"Nom et adresse Acheteur", 4000, ui::flexAlignLeftTop},
+     {"Animaux", 4000, ui::flexAlignLeftTop}}};
 // Puts Voly_Ven into the main window's navigation (called from app/main/sous_systemes.cpp).
 void EnregistreFenetres(const ModVOLYRA::Enregistreur& enregistre);
 } // namespace VolyraSales

@@ -8,6 +8,7 @@
 #include "app/sales/voly_ven.h"
 #include "core/app/etat.h"
 #include "core/app/fenetre.h"
+#include "core/app/impression.h"
 #include "core/app/progression.h"
 #include "core/app/saisie.h"
 #include "core/common/gestionerr.h"
@@ -24,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 
 using namespace VolyraSales;
 using ModGestionErr::EcritLog;
@@ -171,6 +173,40 @@ void Voly_Ven::dessineRecap(QWidget* p) {
     connect(CmdRecapDetail, &QPushButton::clicked, this, &Voly_Ven::CmdRecapDetail_Click);
 }
 
+void Voly_Ven::dessineVenteEleveur(QWidget* p) {
+    Texte(p, QStringLiteral("Eleveur"), 240, 240, 900, 255);
+    CmbPrt = ui::Forme(p).Ajoute<QComboBox>("CmbPrt", 1200, 210, 4000, 315);
+    connect(CmbPrt, &QComboBox::activated, this, [this] { CmbPrt_Click(); });
+    FrameVenteEleveur = ui::Cadre(p, "FrameVenteEleveur", QStringLiteral("Vente : "), 120, 700, 9000, 6200);
+    LblVenteEleveurCUV = Texte(FrameVenteEleveur, QString(), 240, 300, 6000, 255, "LblVenteEleveurCUV");
+    GridVenteEle = ui::Grille(FrameVenteEleveur, "GridVenteEle", 240, 660, 8500, 5300);
+    ui::EnteteGrille(GridVenteEle, ColonnesVenteEle);
+    FrameVenteEleveur->hide();
+}
+
+void Voly_Ven::dessineRegistre(QWidget* p) {
+    OptRV[0] = ui::Option(p, "OptRV0", QStringLiteral("Trie par Acheteur"), 240, 240, 2200, 300);
+    OptRV[1] = ui::Option(p, "OptRV1", QStringLiteral("Trie par Vendeur"), 2600, 240, 2200, 300);
+    OptRV[1]->setChecked(true);
+    for (QRadioButton* o : OptRV) connect(o, &QRadioButton::clicked, this, &Voly_Ven::Charge_RegistreVente);
+    SSFrame1 = ui::Cadre(p, "SSFrame1", QString(), 4800, 60, 6600, 900);
+    CmdRVPrint = ui::Bouton(SSFrame1, "CmdRVPrint", QStringLiteral("Imprimer"), 120, 300, 1215, 420);
+    connect(CmdRVPrint, &QPushButton::clicked, this, &Voly_Ven::CmdRVPrint_Click);
+    TxtRVTitre = ui::Zone(SSFrame1, "TxtRVTitre", 1440, 300, 3500, 315);
+    TxtRVTitre->setText(QStringLiteral("Registre de Vente"));
+    HSRV = ui::Forme(SSFrame1).Ajoute<QScrollBar>("HSRV", 5040, 300, 1400, 255);
+    HSRV->setOrientation(Qt::Horizontal);
+    HSRV->setRange(6, 12);
+    HSRV->setPageStep(2);
+    connect(HSRV, &QScrollBar::valueChanged, this, &Voly_Ven::HSRV_Change);
+    LblRVSize = Texte(SSFrame1, QString(), 5040, 600, 1500, 255, "LblRVSize");
+    HSRV->setValue(10);
+    HSRV_Change();
+    GridRV = ui::Grille(p, "GridRV", 120, 1100, 11300, 5900);
+    ui::EnteteGrille(GridRV, ColonnesRegistre);
+    GridRV->hide();
+}
+
 // ---- tab changes
 
 void Voly_Ven::Tab1_Click(int onglet) {
@@ -190,6 +226,15 @@ void Voly_Ven::Tab1_Click(int onglet) {
         if (onglet == 4) TxtChgCage->setFocus();
     });
     if (onglet == 3) Charge_Recap(); // an error stops it where it occurs
+    if (onglet == 5) {
+        const QString choisi = CmbPrt->currentText();
+        CmbPrt->clear();
+        ModVOLYRA::Garde("Voly_Ven.Tab1_Click", [&] {
+            for (const Participant& e : ListeParticipants(Db)) CmbPrt->addItem(e.nom, e.code);
+        });
+        CmbPrt->setCurrentIndex(CmbPrt->findText(choisi));
+    }
+    if (onglet == 6) Charge_RegistreVente();
     unsetCursor();
 }
 
@@ -480,4 +525,75 @@ void Voly_Ven::CmdRecapDetail_Click() {
     frmDetailVente f(this);
     f.Charge();
     f.exec();
+}
+
+// ---- sales per exhibitor
+
+void Voly_Ven::CmbPrt_Click() {
+    if (CmbPrt->currentIndex() < 0) return;
+    FrameVenteEleveur->setTitle(QStringLiteral("Vente : ") + CmbPrt->currentText().trimmed());
+    VentesEleveur v;
+    if (!ModVOLYRA::Garde("Voly_Ven.CmbPrt_Click",
+                          [&] { v = LitVentesEleveur(Db, CmbPrt->currentData().toInt()); }))
+        return;
+    if (v.cages.empty()) {
+        ModVOLYRA::Message(QStringLiteral("Liste Vide"));
+        return;
+    }
+    LblVenteEleveurCUV->setText(TexteCumulVente(v.cuv));
+    ui::EnteteGrille(GridVenteEle, ColonnesVenteEle);
+    GridVenteEle->SetRowHeight(0, 500);
+    GridVenteEle->SetTextMatrix(0, 2, v.devise);
+    for (const CageEleveur& c : v.cages) {
+        const int r = ui::AjouteLigne(
+            GridVenteEle, {QString::number(c.ncage), c.vendu ? QStringLiteral("Oui") : QStringLiteral("Non"),
+                           TextePrix(c.prv), QString::number(c.nbrVente), c.race, c.lot, c.recompense});
+        if (c.vendu) ui::ColoreLigne(GridVenteEle, r, QColor(0, 255, 255), Qt::black);
+    }
+    const int r = ui::AjouteLigne(GridVenteEle, {QStringLiteral("Total"), QString(), TextePrix(v.total)});
+    GridVenteEle->SetRowHeight(r, 500);
+    ui::ColoreLigne(GridVenteEle, r, QColor(128, 128, 128), Qt::white);
+    FrameVenteEleveur->show();
+}
+
+// ---- register
+
+void Voly_Ven::Charge_RegistreVente() {
+    std::vector<LigneRegistre> v;
+    if (!ModVOLYRA::Garde("Voly_Ven.Charge_RegistreVente",
+                          [&] { v = LitRegistre(Db, OptRV[0]->isChecked()); }))
+        return;
+    if (v.empty()) {
+        GridRV->hide();
+        CmdRVPrint->setEnabled(false);
+        return;
+    }
+    TxtRVTitre->setText(TitreRegistre());
+    ui::EnteteGrille(GridRV, ColonnesRegistre);
+    for (const LigneRegistre& l : v) {
+        const int r = ui::AjouteLigne(GridRV, QStringList(l.begin(), l.end()));
+        GridRV->SetRowHeight(r, 1000);
+    }
+    GridRV->show();
+    CmdRVPrint->setEnabled(true);
+}
+
+void Voly_Ven::HSRV_Change() {
+    LblRVSize->setText(QStringLiteral("Taille Police =  ") + QString::number(HSRV->value()));
+}
+
+void Voly_Ven::CmdRVPrint_Click() {
+    if (!ModVOLYRA::LancePrint(false)) return;
+    Stb->SetTexte(1, QStringLiteral("Edition Registre des Ventes"));
+    std::vector<LigneRegistre> grille;
+    for (int r = 0; r < GridRV->Rows(); ++r)
+        grille.push_back({GridRV->TextMatrix(r, 0), GridRV->TextMatrix(r, 1), GridRV->TextMatrix(r, 2),
+                          GridRV->TextMatrix(r, 3)});
+    ModVOLYRA::Garde("Voly_Ven.CmdRVPrint_Click", [&] {
+        ModVOLYRA::EnProgression occupe(
+            this, {.annulation = ModVOLYRA::Annulation::Aucune, .progression = false, .sablier = true});
+        ImprimeRegistre(grille, TxtRVTitre->text(), HSRV->value(), TexteLT);
+    });
+    Message_Stb(QString());
+    ModVOLYRA::Bip();
 }

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTabWidget>
 
 namespace {
@@ -186,6 +187,40 @@ TEST_F(OngletsSuivi, TheRecapTabAndTheCountByRace) {
     EXPECT_EQ(QApplication::clipboard()->text().count('\r'), 2);
     EXPECT_EQ(boites().last(),
               "Grille copier dans le presse-papier, vous pouvez le coller dans un autre programme");
+}
+
+TEST_F(OngletsSuivi, OneExhibitorsSalesAndTheRegisterTabs) {
+    w->Tab1->setCurrentIndex(5);
+    const int i = w->CmbPrt->findText("DUPONT Jean");
+    ASSERT_GE(i, 0);
+    w->CmbPrt->setCurrentIndex(i);
+    w->CmbPrt_Click();
+    ASSERT_TRUE(w->FrameVenteEleveur->isVisible());
+    EXPECT_EQ(w->FrameVenteEleveur->title(), "Vente : DUPONT Jean");
+    EXPECT_EQ(w->GridVenteEle->TextMatrix(0, 2), "Euros");
+    EXPECT_EQ(w->GridVenteEle->TextMatrix(1, 1), "Oui");
+    const int total = w->GridVenteEle->Rows() - 1;
+    EXPECT_EQ(w->GridVenteEle->TextMatrix(total, 0), "Total");
+    EXPECT_EQ(w->GridVenteEle->TextMatrix(total, 2), TextePrix(dao::Currency::fromInt(25)));
+    EXPECT_EQ(ui::test::LegendesCoupees(w.get()), QStringList());
+    w->CmbPrt->setCurrentIndex(w->CmbPrt->findText("ACHETEUR Marc"));
+    w->CmbPrt_Click();
+    EXPECT_EQ(boites().last(), "Liste Vide");
+
+    w->Tab1->setCurrentIndex(6);
+    EXPECT_EQ(w->LblRVSize->text(), "Taille Police =  10");
+    EXPECT_TRUE(w->OptRV[1]->isChecked());
+    ASSERT_TRUE(w->GridRV->isVisible());
+    EXPECT_EQ(w->GridRV->Rows(), 2);
+    EXPECT_TRUE(w->TxtRVTitre->text().startsWith("Registre de Vente (annexe 10) "));
+    EXPECT_EQ(ui::test::LegendesCoupees(w.get()), QStringList());
+    w->HSRV->setValue(6);
+    dialogs.AnswerPrinter({});
+    w->CmdRVPrint_Click();
+    const print::RecordedJob& j = enregistreur().Last();
+    EXPECT_TRUE(j.ended);
+    ASSERT_TRUE(j.FindText("ACHETEUR Marc"));
+    EXPECT_EQ(j.FindText("ACHETEUR Marc")->font.size, 6);
 }
 
 } // namespace
