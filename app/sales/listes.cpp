@@ -1,9 +1,12 @@
 #include "app/sales/listes.h"
 
+#include "app/sales/impression.h"
 #include "app/sales/ventes.h"
 #include "core/app/etat.h"
+#include "core/app/impression.h"
 #include "core/app/monnaie.h"
 #include "core/app/tables.h"
+#include "platform/print/printer.h"
 
 #include <QLocale>
 #include <cmath>
@@ -233,6 +236,65 @@ QString TexteListeVendue(const std::vector<std::array<QString, 8>>& lignes) {
     for (const auto& l : lignes)
         t += QStringList(l.begin(), l.end()).join(QLatin1Char('\t')) + QStringLiteral("\r\n");
     return t;
+}
+
+namespace {
+
+// The header of every page: the show name centred at 18 points, the moment of printing centred,
+// the column headings in bold at the left edges of their columns.
+void Entete_ListeVendue(print::Printer& p, const std::array<QString, 8>& entetes,
+                        const std::array<long, 8>& largeurs) {
+    p.Print();
+    p.SetCurrentY(0);
+    p.SetFontName(ModVOLYRA::NomPolice);
+    p.SetFontSize(18);
+    p.SetCurrentX((p.ScaleWidth() - p.TextWidth(ModVOLYRA::NomAssociation)) / 2);
+    p.Print(ModVOLYRA::NomAssociation);
+    p.Print();
+    p.SetFontSize(12);
+    const QLocale l;
+    const QString quand = QStringLiteral("Liste des Cages vendues le : ") +
+                          l.toString(QDate::currentDate(), QLocale::ShortFormat) + QStringLiteral(" à ") +
+                          l.toString(QTime::currentTime(), QLocale::LongFormat);
+    p.SetCurrentX((p.ScaleWidth() - p.TextWidth(quand)) / 2);
+    p.Print(quand);
+    p.Print();
+    p.SetFontBold(true);
+    long x = ArrondiTwips(ModVOLYRA::MargeGauche * print::TwipsParMillimetre);
+    const double y = std::nearbyint(p.CurrentY());
+    for (int c = 0; c < 8; ++c) {
+        p.SetCurrentY(y);
+        PrtMemo::PrintMemo(entetes[c], x);
+        x += largeurs[c];
+    }
+    p.SetFontBold(false);
+    p.Print();
+}
+
+} // namespace
+
+void ImprimeListeVendue(const std::vector<std::array<QString, 8>>& grille,
+                        const std::array<long, 8>& largeurs) {
+    if (grille.empty()) return;
+    print::Printer& p = print::printer();
+    Entete_ListeVendue(p, grille[0], largeurs);
+    for (size_t r = 1; r < grille.size(); ++r) {
+        if (p.CurrentY() > p.ScaleHeight() - 20 * print::TwipsParMillimetre) {
+            p.NewPage();
+            Entete_ListeVendue(p, grille[0], largeurs);
+        }
+        double x = ArrondiTwips(ModVOLYRA::MargeGauche * print::TwipsParMillimetre);
+        for (int c = 0; c < 8; ++c) {
+            p.SetFontSize(12);
+            p.SetCurrentX(x);
+            const double w = p.TextWidth(grille[r][c]);
+            if (w > largeurs[c]) p.SetFontSize(largeurs[c] * 0.9 / w * 12);
+            p.Print(grille[r][c], false);
+            x += largeurs[c];
+        }
+        p.Print();
+    }
+    p.EndDoc();
 }
 
 // ---- the sales count by race

@@ -79,6 +79,12 @@ void EcritLargeursListe(const std::array<long, 8>& largeurs);
 // TAB between cells, CR LF after each line, no header.
 QString TexteListeVendue(const std::vector<std::array<QString, 8>>& lignes);
 
+// Prints the list as the grid holds it (row 0 the headings) at the grid's column widths, after
+// the printer dialog was confirmed: the page header on every page, a cell wider than its column
+// at nine tenths of it.
+void ImprimeListeVendue(const std::vector<std::array<QString, 8>>& grille,
+                        const std::array<long, 8>& largeurs);
+
 // ---- the sales count by race
 
 struct LigneComptage {

@@ -337,6 +337,7 @@ void Voly_Ven::dessineFin(QWidget* p) {
 
 void Voly_Ven::dessineSuivi(QWidget* page, int onglet) {
     if (onglet == 1) return dessineCorrection(page);
+    if (onglet == 2) return dessineListe(page);
     if (onglet == 3) return dessineRecap(page);
     if (onglet == 4) return dessineChgPrix(page);
     if (onglet == 5) return dessineVenteEleveur(page);

@@ -120,6 +120,15 @@ public:
     std::array<QLabel*, 5> LblCuAch{}, LblCuEmb{}, LblCuTot{};
     ui::GrilleFlex* GridTotFac = nullptr;
     QPushButton *CmdRecapCopie = nullptr, *CmdRecapDetail = nullptr;
+    // Tab "Liste Vendues".
+    QGroupBox *FrameListe = nullptr, *FrameVendue = nullptr;
+    std::array<QLineEdit*, 2> TxtDt{}, TxtTime{};
+    std::array<QRadioButton*, 3> OptListe{};
+    std::array<QRadioButton*, 4> OptTri{};
+    QPushButton *CmdListeOk = nullptr, *CmdLstPrint = nullptr, *CmdAnnV = nullptr,
+                *CmdVenduClipBoard = nullptr;
+    std::array<QLabel*, 4> LblNote{};
+    ui::GrilleFlex* GridV = nullptr;
     // Tab "Vente par Eleveur".
     QComboBox* CmbPrt = nullptr;
     QGroupBox* FrameVenteEleveur = nullptr;
@@ -186,6 +195,11 @@ public:
     void CmdRecapCopie_Click();
     void CmdRecapDetail_Click();
     void CmbPrt_Click();
+    void CmdListeOk_Click();
+    void OptListe_Click(int index);
+    void CmdLstPrint_Click();
+    void CmdAnnV_Click();
+    void CmdVenduClipBoard_Click();
     void Charge_RegistreVente();
     void HSRV_Change();
     void CmdRVPrint_Click();
@@ -209,6 +223,7 @@ private:
     void dessineChgPrix(QWidget* page);
     void dessineRecap(QWidget* page);
     void dessineVenteEleveur(QWidget* page);
+    void dessineListe(QWidget* page);
     void dessineRegistre(QWidget* page);
     // The lines of a cage or an invoice into the correction grid, or the refusal in the status bar.
     void MontreLignesCorrection(const char* titre,
@@ -270,6 +285,16 @@ inline constexpr std::array<ui::Colonne, 4> ColonnesTotFac{{{"N° Fac", 900},
                                                             {"Acheteur", 2000},
                                                             {"Montant", 1300, ui::flexAlignRightCenter},
                                                             {"Annexe", 1300, ui::flexAlignRightCenter}}};
+// The columns of the sold list (their widths are PG/LSTVCOL0..7).
+inline constexpr std::array<ui::Colonne, 8> ColonnesListeVendue{
+    {{"Cage", 600},
+     {"Acheteur", 2800},
+     {"Race/Annexe", 2800},
+     {"Pai.", 650},
+     {"Type\nVente", 700},
+     {"Prix", 1200, ui::flexAlignRightCenter},
+     {"Date Achat", 2000, ui::flexAlignRightCenter},
+     {"Facture", 800}}};
 // The columns of one exhibitor's cages (the heading of column 2 is his currency).
 inline constexpr std::array<ui::Colonne, 7> ColonnesVenteEle{{{"N°\nCage", 700, ui::flexAlignRightCenter},
                                                               {"Vendu", 700},

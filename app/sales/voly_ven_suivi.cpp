@@ -23,6 +23,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -173,6 +174,65 @@ void Voly_Ven::dessineRecap(QWidget* p) {
     connect(CmdRecapDetail, &QPushButton::clicked, this, &Voly_Ven::CmdRecapDetail_Click);
 }
 
+void Voly_Ven::dessineListe(QWidget* p) {
+    FrameListe =
+        ui::Cadre(p, "FrameListe", QStringLiteral("Parametre liste cages vendues"), 120, 120, 8400, 3300);
+    QGroupBox* f = FrameListe;
+    const char* lignes[] = {"Début", "Fin"};
+    for (int i = 0; i < 2; ++i) {
+        Texte(f, QString::fromUtf8(lignes[i]), 240, 420 + i * 450, 700, 255);
+        TxtDt[i] = ui::Zone(f, QStringLiteral("TxtDt%1").arg(i), 1000, 390 + i * 450, 1400, 315);
+        TxtTime[i] = ui::Zone(f, QStringLiteral("TxtTime%1").arg(i), 2500, 390 + i * 450, 900, 315);
+        for (QLineEdit* z : {TxtDt[i], TxtTime[i]}) {
+            ui::SelectionAuFocus(z);
+            connect(z, &QLineEdit::returnPressed, this, &Voly_Ven::CmdListeOk_Click);
+        }
+    }
+    QGroupBox* sel = ui::Cadre(f, "FrameSelection", QStringLiteral("Sélection"), 3700, 300, 4500, 1300);
+    const char* choix[] = {"&Toutes les lignes", "&Uniquement les ventes", "&Uniquement les annulations"};
+    for (int i = 0; i < 3; ++i) {
+        OptListe[i] = ui::Option(sel, QStringLiteral("OptListe%1").arg(i), QString::fromUtf8(choix[i]), 120,
+                                 300 + i * 320, 4200, 300);
+        connect(OptListe[i], &QRadioButton::clicked, this, [this, i] { OptListe_Click(i); });
+    }
+    QGroupBox* tri = ui::Cadre(f, "FrameTri", QStringLiteral("Tri Liste"), 240, 1750, 7950, 700);
+    const char* tris[] = {"par Nom Acheteur", "par N° Cage", "par Date d'Achat", "par N° Facture"};
+    for (int i = 0; i < 4; ++i)
+        OptTri[i] = ui::Option(tri, QStringLiteral("OptTri%1").arg(i), QString::fromUtf8(tris[i]),
+                               120 + i * 1950, 300, 1900, 300);
+    CmdListeOk = ui::Bouton(f, "CmdListeOk", QStringLiteral("&Ok"), 6900, 2650, 1215, 420);
+    connect(CmdListeOk, &QPushButton::clicked, this, &Voly_Ven::CmdListeOk_Click);
+    const QDate aujourdhui = QDate::currentDate();
+    TxtDt[0]->setText(QLocale().toString(QDate(aujourdhui.year(), 1, 1), QLocale::ShortFormat));
+    TxtDt[1]->setText(QLocale().toString(aujourdhui, QLocale::ShortFormat));
+    TxtTime[0]->setText(QStringLiteral("00:00"));
+    TxtTime[1]->setText(QStringLiteral("23:59"));
+    OptListe[0]->setChecked(true);
+    OptTri[0]->setChecked(true);
+
+    FrameVendue = ui::Cadre(p, "FrameVendue", QString(), 120, 120, 11300, 6900);
+    QGroupBox* v = FrameVendue;
+    GridV = ui::Grille(v, "GridV", 120, 300, 11050, 5700);
+    ui::EnteteGrille(GridV, ColonnesListeVendue);
+    CmdAnnV = ui::Bouton(v, "CmdAnnV", QStringLiteral("&Annuler"), 120, 6200, 1215, 420);
+    CmdLstPrint = ui::Bouton(v, "CmdLstPrint", QStringLiteral("&Imprimer"), 1440, 6200, 1215, 420);
+    CmdVenduClipBoard = ui::Bouton(v, "CmdVenduClipBoard", QStringLiteral("Copier"), 2760, 6200, 1215, 420);
+    connect(CmdAnnV, &QPushButton::clicked, this, &Voly_Ven::CmdAnnV_Click);
+    connect(CmdLstPrint, &QPushButton::clicked, this, &Voly_Ven::CmdLstPrint_Click);
+    connect(CmdVenduClipBoard, &QPushButton::clicked, this, &Voly_Ven::CmdVenduClipBoard_Click);
+    const char* notes[] = {"Ve = Vente cage", "VA = Vente Annulé", "AV = Annulation Vente",
+                           "Ve = Vente Emballage"};
+    const char* styles[] = {"background: white", "background: rgb(255, 0, 0); color: white",
+                            "background: rgb(128, 0, 0); color: white", "background: rgb(255, 255, 192)"};
+    for (int i = 0; i < 4; ++i) {
+        LblNote[i] = Texte(v, QString::fromUtf8(notes[i]), 4200 + i * 1750, 6280, 1700, 255,
+                           QStringLiteral("LblNote%1").arg(i));
+        LblNote[i]->setStyleSheet(QString::fromLatin1(styles[i]));
+        LblNote[i]->setAlignment(Qt::AlignCenter);
+    }
+    FrameVendue->hide();
+}
+
 void Voly_Ven::dessineVenteEleveur(QWidget* p) {
     Texte(p, QStringLiteral("Eleveur"), 240, 240, 900, 255);
     CmbPrt = ui::Forme(p).Ajoute<QComboBox>("CmbPrt", 1200, 210, 4000, 315);
@@ -224,6 +284,7 @@ void Voly_Ven::Tab1_Click(int onglet) {
             TxtNum->setFocus();
         }
         if (onglet == 4) TxtChgCage->setFocus();
+        if (onglet == 2) TxtDt[0]->setFocus();
     });
     if (onglet == 3) Charge_Recap(); // an error stops it where it occurs
     if (onglet == 5) {
@@ -595,5 +656,96 @@ void Voly_Ven::CmdRVPrint_Click() {
         ImprimeRegistre(grille, TxtRVTitre->text(), HSRV->value(), TexteLT);
     });
     Message_Stb(QString());
+    ModVOLYRA::Bip();
+}
+
+// ---- sold list
+
+void Voly_Ven::CmdListeOk_Click() {
+    const BornesListe b =
+        LitBornes(TxtDt[0]->text(), TxtTime[0]->text(), TxtDt[1]->text(), TxtTime[1]->text());
+    if (!b.refus.isEmpty()) {
+        ModVOLYRA::Message(b.refus);
+        return;
+    }
+    const FiltreListe filtre = OptListe[1]->isChecked()   ? FiltreListe::Ventes
+                               : OptListe[2]->isChecked() ? FiltreListe::Annulations
+                                                          : FiltreListe::Toutes;
+    TriListe tri = TriListe::Acheteur;
+    const TriListe tris[] = {TriListe::Acheteur, TriListe::Cage, TriListe::Date, TriListe::Facture};
+    for (int i = 0; i < 4; ++i)
+        if (OptTri[i]->isChecked()) tri = tris[i];
+    ListeVendue l;
+    std::array<long, 8> largeurs{};
+    if (!ModVOLYRA::Garde("Voly_Ven.CmdListe_Click", [&] {
+            ModVOLYRA::EnProgression occupe(
+                this, {.annulation = ModVOLYRA::Annulation::Aucune, .progression = false, .sablier = true});
+            largeurs = LargeursListe();
+            l = LitListeVendue(Db, b.debut, b.fin, filtre, tri);
+        }))
+        return;
+    if (l.aucuneCage) ModVOLYRA::Message(QStringLiteral("Pas de vente enregistrée"));
+    ui::EnteteGrille(GridV, ColonnesListeVendue);
+    GridV->SetRowHeight(0, 550);
+    for (int c = 0; c < 8; ++c) GridV->SetColWidth(c, static_cast<int>(largeurs[c]));
+    for (const LigneVendue& x : l.lignes) {
+        const int r = ui::AjouteLigne(GridV, QStringList(x.cellules.begin(), x.cellules.end()));
+        if (x.sorte == LigneVendue::Annexe) ui::ColoreLigne(GridV, r, QColor(255, 255, 128), Qt::black);
+        if (x.sorte == LigneVendue::Total) {
+            ui::ColoreLigne(GridV, r, palette().color(QPalette::Button), Qt::black);
+            GridV->SetRowHeight(r, 500);
+        } else if (x.type == QLatin1String("VA")) {
+            ui::ColoreLigne(GridV, r, QColor(255, 0, 0), Qt::white);
+        } else if (x.type == QLatin1String("AV")) {
+            ui::ColoreLigne(GridV, r, QColor(128, 0, 0), Qt::white);
+        }
+    }
+    GridV->SetRow(1);
+    GridV->SetCol(1);
+    FrameListe->hide();
+    FrameVendue->show();
+}
+
+void Voly_Ven::OptListe_Click(int index) {
+    const bool ventes = index != 2, annulations = index != 1;
+    LblNote[0]->setVisible(ventes);
+    LblNote[3]->setVisible(ventes);
+    LblNote[1]->setVisible(annulations);
+    LblNote[2]->setVisible(annulations);
+}
+
+void Voly_Ven::CmdLstPrint_Click() {
+    if (!ModVOLYRA::LancePrint(false)) return;
+    ModVOLYRA::Garde("Voly_Ven.CmdLstPrint_Click", [&] {
+        ModVOLYRA::EnProgression occupe(
+            this, {.annulation = ModVOLYRA::Annulation::Aucune, .progression = false, .sablier = true});
+        std::array<long, 8> largeurs{};
+        for (int c = 0; c < 8; ++c) largeurs[c] = GridV->ColWidth(c);
+        EcritLargeursListe(largeurs);
+        std::vector<std::array<QString, 8>> grille;
+        for (int r = 0; r < GridV->Rows(); ++r) {
+            std::array<QString, 8> ligne;
+            for (int c = 0; c < 8; ++c) ligne[c] = GridV->TextMatrix(r, c);
+            grille.push_back(ligne);
+        }
+        ImprimeListeVendue(grille, largeurs);
+    });
+    ModVOLYRA::Bip();
+}
+
+void Voly_Ven::CmdAnnV_Click() {
+    FrameVendue->hide();
+    FrameListe->show();
+}
+
+void Voly_Ven::CmdVenduClipBoard_Click() {
+    std::vector<std::array<QString, 8>> lignes;
+    for (int r = 1; r < GridV->Rows(); ++r) {
+        std::array<QString, 8> ligne;
+        for (int c = 0; c < 8; ++c) ligne[c] = GridV->TextMatrix(r, c);
+        lignes.push_back(ligne);
+    }
+    QApplication::clipboard()->clear();
+    QApplication::clipboard()->setText(TexteListeVendue(lignes));
     ModVOLYRA::Bip();
 }

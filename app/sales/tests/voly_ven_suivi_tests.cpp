@@ -223,4 +223,36 @@ TEST_F(OngletsSuivi, OneExhibitorsSalesAndTheRegisterTabs) {
     EXPECT_EQ(j.FindText("ACHETEUR Marc")->font.size, 6);
 }
 
+TEST_F(OngletsSuivi, TheSoldListTab) {
+    w->Tab1->setCurrentIndex(2);
+    EXPECT_EQ(w->TxtTime[0]->text(), "00:00");
+    EXPECT_EQ(w->TxtTime[1]->text(), "23:59");
+    EXPECT_TRUE(w->OptListe[0]->isChecked());
+    EXPECT_EQ(ui::test::LegendesCoupees(w.get()), QStringList());
+    w->CmdListeOk_Click();
+    ASSERT_TRUE(w->FrameVendue->isVisible());
+    ASSERT_EQ(w->GridV->Rows(), 1 + 1 + 4);
+    EXPECT_EQ(w->GridV->TextMatrix(1, 1), "ACHETEUR Marc");
+    EXPECT_EQ(w->GridV->TextMatrix(2, 2), "Espece");
+    EXPECT_EQ(ui::test::LegendesCoupees(w.get()), QStringList());
+    w->CmdVenduClipBoard_Click();
+    EXPECT_EQ(QApplication::clipboard()->text().count("\r\n"), 5);
+    dialogs.AnswerPrinter({});
+    w->CmdLstPrint_Click();
+    const print::RecordedJob& j = enregistreur().Last();
+    EXPECT_TRUE(j.ended);
+    EXPECT_TRUE(j.FindText("ACHETEUR Marc"));
+    EXPECT_TRUE(j.FindText("Race/Annexe"));
+    EXPECT_EQ(ligne(path, "PG", "LSTVCOL1", "Nbr").toInt(), 2800);
+    w->CmdAnnV_Click();
+    EXPECT_TRUE(w->FrameListe->isVisible());
+    w->TxtDt[0]->setText("");
+    w->CmdListeOk_Click();
+    EXPECT_EQ(boites().last(), "Date Invalide");
+    EXPECT_TRUE(w->FrameListe->isVisible());
+    w->OptListe_Click(2);
+    EXPECT_TRUE(w->LblNote[0]->isHidden());
+    EXPECT_FALSE(w->LblNote[1]->isHidden());
+}
+
 } // namespace
