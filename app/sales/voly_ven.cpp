@@ -1,5 +1,6 @@
 #include "app/sales/voly_ven.h"
 
+#include "app/sales/frmavendre.h"
 #include "app/sales/impression.h"
 #include "app/sales/verrou.h"
 #include "core/app/etat.h"
@@ -1060,5 +1061,6 @@ void Voly_Ven::resizeEvent(QResizeEvent* e) {
 namespace VolyraSales {
 void EnregistreFenetres(const ModVOLYRA::Enregistreur& enregistre) {
     enregistre(QStringLiteral("Voly_Ven"), [] { return new Voly_Ven; });
+    enregistre(QStringLiteral("frmAVendre"), [] { return new frmAVendre; });
 }
 } // namespace VolyraSales
