@@ -297,6 +297,18 @@ LignesCorrection LignesFacture(dao::Database& db, int32_t nfacture) {
     return r;
 }
 
+bool LigneDebout(dao::Database& db, const LigneCorrection& l) {
+    return (l.cage ? db.Scalar(QStringLiteral(
+                                   "SELECT COUNT(*) FROM Ventes WHERE NCage = ? AND TypeVente = 'Ve' AND "
+                                   "Date = ?"),
+                               {l.numero, l.date})
+                   : db.Scalar(QStringLiteral(
+                                   "SELECT COUNT(*) FROM VenteEmballage WHERE NFacture = ? AND CodeEmb = ? "
+                                   "AND TypeVente = 'Ve' AND Date = ?"),
+                               {l.nfacture, l.codeEmb, l.date}))
+               .toInt() > 0;
+}
+
 QString RefusChoix(const LigneCorrection& l) {
     if (l.type == QLatin1String("VA")) return QStringLiteral("Cette vente est déja annulée !");
     if (l.type == QLatin1String("AV")) return QStringLiteral("Cette ligne est une correction de vente !");

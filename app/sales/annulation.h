@@ -75,6 +75,9 @@ struct LignesCorrection {
 LignesCorrection LignesCage(dao::Database& db, int32_t ncage);
 // …or of one invoice, cage lines then annex lines.
 LignesCorrection LignesFacture(dao::Database& db, int32_t nfacture);
+// Whether the line still stands ("Ve") as it was read (cancelled meanwhile at another station, it
+// does not).
+bool LigneDebout(dao::Database& db, const LigneCorrection& l);
 // Why a line cannot be cancelled: "Cette vente est déja annulée !", "Cette ligne est une
 // correction de vente !"; empty for a standing line.
 QString RefusChoix(const LigneCorrection& l);

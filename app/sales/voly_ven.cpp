@@ -448,9 +448,10 @@ void Voly_Ven::showEvent(QShowEvent* e) {
 }
 
 void Voly_Ven::keyPressEvent(QKeyEvent* e) {
-    // Escape is the cancel button of the frame open at the cage step.
+    // Escape is the cancel button of the frame open at the cage step or the price change.
     if (e->key() == Qt::Key_Escape && FrameVenteCage2->isVisible()) return CmdAnn3_Click();
     if (e->key() == Qt::Key_Escape && FrameEmballage->isVisible()) return CmdEmbAnn_Click();
+    if (e->key() == Qt::Key_Escape && FrameChgPrix2->isVisible()) return CmdChgAnn_Click();
     QWidget::keyPressEvent(e);
 }
 

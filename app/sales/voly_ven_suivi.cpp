@@ -370,6 +370,15 @@ void Voly_Ven::GridC_Click() {
         ModVOLYRA::Message(refus);
         return;
     }
+    bool debout = false;
+    if (!ModVOLYRA::Garde("Voly_Ven.GridC_Click", [&] { debout = LigneDebout(Db, l); })) return;
+    if (!debout) {
+        const QString texte = QStringLiteral("ERREUR Vente ") + TexteDateHeure(l.date) +
+                              QStringLiteral(" non trouvé donc non annulée ?");
+        EcritLog(QStringLiteral("GridC_Click ") + texte);
+        ModVOLYRA::Message(texte);
+        return;
+    }
     EcritLog(
         l.cage ? QStringLiteral("GridC_Click Choix Annulation Vente cage N°=") + QString::number(l.numero)
                : QStringLiteral("GridC_Click Choix Annulation Vente annexe=") + QString::number(l.nfacture) +
@@ -687,6 +696,14 @@ void Voly_Ven::CmdListeOk_Click() {
     if (l.aucuneCage) ModVOLYRA::Message(QStringLiteral("Pas de vente enregistrée"));
     ui::EnteteGrille(GridV, ColonnesListeVendue);
     GridV->SetRowHeight(0, 550);
+    // Columns 1 and 2 grow to the longest buyer and race of the cage lines, never narrow.
+    const QFontMetrics mesure(GridV->font());
+    const double twipsPixel = 1440.0 / GridV->logicalDpiX();
+    for (const LigneVendue& x : l.lignes)
+        if (x.sorte == LigneVendue::Cage)
+            for (const int c : {1, 2})
+                largeurs[c] = std::max<long>(
+                    largeurs[c], std::lround(mesure.horizontalAdvance(x.cellules[c]) * twipsPixel));
     for (int c = 0; c < 8; ++c) GridV->SetColWidth(c, static_cast<int>(largeurs[c]));
     for (const LigneVendue& x : l.lignes) {
         const int r = ui::AjouteLigne(GridV, QStringList(x.cellules.begin(), x.cellules.end()));

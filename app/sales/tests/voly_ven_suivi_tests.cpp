@@ -3,6 +3,7 @@
 // held at another desk, the price warning; the price change with its live price and a sold
 // cage; and their captions whole.
 #include "app/sales/frmdetailvente.h"
+#include "app/sales/listes.h"
 #include "app/sales/tests/fixture.h"
 #include "app/sales/verrou.h"
 #include "app/sales/voly_ven.h"
@@ -14,6 +15,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -28,15 +30,18 @@ using namespace VolyraSales;
 class OngletsSuivi : public FenetreVenteTest {
 protected:
     int nf = 0;
-    void AvantOuverture() override {
+    // A cash sale to ACHETEUR Marc at margin 1.2.
+    BilanVente vend(int ncage, int prv, std::vector<int32_t> bagues = {}) {
         SaisieVente s;
-        s.ncage = 1;
-        s.prv = dao::Currency::fromInt(25);
+        s.ncage = ncage;
+        s.prv = dao::Currency::fromInt(prv);
         s.facteur = 1.2;
         s.codeAch = 10;
         s.paiement = "E";
-        nf = EnregistreVente(db, s).nfacture;
+        s.baguesCochees = std::move(bagues);
+        return EnregistreVente(db, s);
     }
+    void AvantOuverture() override { nf = vend(1, 25).nfacture; }
     void cageCorrigee(int n) {
         w->Tab1->setCurrentIndex(1);
         w->TxtNum->setText(QString::number(n));
@@ -91,6 +96,15 @@ TEST_F(OngletsSuivi, ACancellationFromTheCorrectionTab) {
     EXPECT_EQ(boites().last(), "Cette vente est déja annulée !");
     choisit(2);
     EXPECT_EQ(boites().last(), "Cette ligne est une correction de vente !");
+    // A line cancelled meanwhile at another station: the choice finds it gone.
+    w->Tab1->setCurrentIndex(0);
+    ASSERT_EQ(vend(4, 10, {bague4a}).refus, RefusVente::Aucun);
+    cageCorrigee(4);
+    const QDateTime date = valeur("SELECT Date FROM Ventes WHERE NCage = 4").toDateTime();
+    sql("UPDATE Ventes SET TypeVente = 'VA' WHERE NCage = 4");
+    choisit(1);
+    EXPECT_EQ(boites().last(), "ERREUR Vente " + TexteDateHeure(date) + " non trouvé donc non annulée ?");
+    EXPECT_FALSE(w->FrameCor2->isVisible());
     // Leaving the tab closes the list.
     w->Tab1->setCurrentIndex(0);
     EXPECT_TRUE(w->FrameCorrec2->isHidden());
@@ -154,6 +168,13 @@ TEST_F(OngletsSuivi, ThePriceChangeTab) {
     w->TxtChgPrV->setText("abc");
     w->TxtChgPrV_LostFocus();
     EXPECT_EQ(w->TxtChgPrV->text(), "0");
+    // Escape closes the frame as its cancel button.
+    w->TxtChgCage->setText("3");
+    w->TxtChgCage_DblClick();
+    ASSERT_TRUE(w->FrameChgPrix2->isVisible());
+    QKeyEvent echap(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(w.get(), &echap);
+    EXPECT_TRUE(w->FrameChgPrix2->isHidden());
     // Leaving the tab with the frame shown writes nothing.
     w->TxtChgCage->setText("3");
     w->TxtChgCage_DblClick();
@@ -243,7 +264,8 @@ TEST_F(OngletsSuivi, TheSoldListTab) {
     EXPECT_TRUE(j.ended);
     EXPECT_TRUE(j.FindText("ACHETEUR Marc"));
     EXPECT_TRUE(j.FindText("Race/Annexe"));
-    EXPECT_EQ(ligne(path, "PG", "LSTVCOL1", "Nbr").toInt(), 2800);
+    EXPECT_EQ(ligne(path, "PG", "LSTVCOL1", "Nbr").toInt(), w->GridV->ColWidth(1));
+    EXPECT_GE(w->GridV->ColWidth(1), 2800);
     w->CmdAnnV_Click();
     EXPECT_TRUE(w->FrameListe->isVisible());
     w->TxtDt[0]->setText("");
