@@ -202,6 +202,13 @@ void frmAVendre::Dimension_Pic1() {
 
 void frmAVendre::DessineGrille(bool fresh) {
     ModVOLYRA::Garde("frmAVendre.DessineGrille", [&] {
+        CagesPage.clear();
+        Titre.clear();
+        // The board only draws full screen.
+        if (!(windowState() & Qt::WindowMaximized)) {
+            Pic1->update();
+            return;
+        }
         Dimension_Pic1();
         const double twipsX = 1440.0 / Pic1->logicalDpiX(), twipsY = 1440.0 / Pic1->logicalDpiY();
         if (fresh) {

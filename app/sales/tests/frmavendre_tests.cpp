@@ -46,7 +46,6 @@ TEST_F(Tableau, PagesOverACycle) {
     for (int i = 0; i < 60; ++i) cage(1, 100 + i, 100 + i, 10, "1");
     ecrit("PM", "AVSize", 4); // the largest cells: several pages
     frmAVendre f;
-    f.resize(800, 600);
     f.show();
     f.CmdOK_Click();
     const int parPage = f.Plan.parPage;
@@ -65,6 +64,11 @@ TEST_F(Tableau, PagesOverACycle) {
     f.Timer1_Timer();
     EXPECT_EQ(f.PageCourante, 1);
     EXPECT_EQ(f.CagesPage.front(), 1);
+    // Out of full screen it draws nothing.
+    f.setWindowState(Qt::WindowNoState);
+    f.Timer1_Timer();
+    EXPECT_TRUE(f.CagesPage.empty());
+    f.setWindowState(Qt::WindowMaximized);
     sql("UPDATE InsDet SET Vendu = -1");
     for (int p = 0; p < 5; ++p) f.Timer1_Timer();
     EXPECT_TRUE(f.Titre.isEmpty());
