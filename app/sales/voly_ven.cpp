@@ -25,6 +25,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -456,6 +457,12 @@ void Voly_Ven::keyPressEvent(QKeyEvent* e) {
 }
 
 bool Voly_Ven::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::MouseButtonDblClick)
+        for (int i = 0; i < 2; ++i) {
+            if (o == TxtDt[i])
+                TxtDt[i]->setText(QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
+            if (o == TxtTime[i]) TxtTime[i]->setText(QTime::currentTime().toString(QStringLiteral("HH:mm")));
+        }
     if (e->type() == QEvent::FocusIn)
         for (int i = 7; i <= 11; ++i)
             if (o == TxtAch[i]) ModVOLYRA::SelectionTexteMasque(TxtAch[i], i == 7 ? 4 : 10);
@@ -1054,6 +1061,12 @@ void Voly_Ven::resizeEvent(QResizeEvent* e) {
     ui::Forme::Deplace(Tab2, 120, 120, w - 435, 7000 + plus);
     ui::Forme::Deplace(FrameFactureFin, 120, 120, 9000, 6300 + plus);
     ui::Forme::Deplace(GridFact, 240, 900, 8500, 5200 + plus);
+    // The sold list and its grid follow the window.
+    ui::Forme::Deplace(FrameVendue, 120, 120, w - 700, 6900 + plus);
+    ui::Forme::Deplace(GridV, 120, 300, w - 950, 5700 + plus);
+    for (QWidget* b : std::initializer_list<QWidget*>{CmdAnnV, CmdLstPrint, CmdVenduClipBoard})
+        b->move(b->x(), ui::Pixels(6200 + plus));
+    for (QLabel* l : LblNote) l->move(l->x(), ui::Pixels(6280 + plus));
     ui::Forme::Deplace(CmdFermer, w - 3000, bas, 1215, 420);
     ui::Forme::Deplace(CmdQuit, w - 1680, bas, 1215, 420);
     Mnu->setGeometry(0, 0, width(), ui::Pixels(330));

@@ -184,6 +184,7 @@ void Voly_Ven::dessineListe(QWidget* p) {
         TxtDt[i] = ui::Zone(f, QStringLiteral("TxtDt%1").arg(i), 1000, 390 + i * 450, 1400, 315);
         TxtTime[i] = ui::Zone(f, QStringLiteral("TxtTime%1").arg(i), 2500, 390 + i * 450, 900, 315);
         for (QLineEdit* z : {TxtDt[i], TxtTime[i]}) {
+            z->installEventFilter(this); // a double-click writes today's date or the time
             ui::SelectionAuFocus(z);
             connect(z, &QLineEdit::returnPressed, this, &Voly_Ven::CmdListeOk_Click);
         }

@@ -18,6 +18,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -272,6 +274,10 @@ TEST_F(OngletsSuivi, TheSoldListTab) {
     w->CmdListeOk_Click();
     EXPECT_EQ(boites().last(), "Date Invalide");
     EXPECT_TRUE(w->FrameListe->isVisible());
+    QMouseEvent double_(QEvent::MouseButtonDblClick, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
+                        Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w->TxtDt[0], &double_);
+    EXPECT_EQ(w->TxtDt[0]->text(), QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
     w->OptListe_Click(2);
     EXPECT_TRUE(w->LblNote[0]->isHidden());
     EXPECT_FALSE(w->LblNote[1]->isHidden());
