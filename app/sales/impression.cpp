@@ -17,11 +17,7 @@ namespace VolyraSales {
 
 namespace {
 
-constexpr double TwipsMm = 56.68;
-
-long Arrondi(double v) {
-    return static_cast<long>(std::nearbyint(v));
-}
+constexpr double TwipsMm = print::TwipsParMillimetre;
 
 // The leading number of a text: blanks skipped, digits with an optional decimal point; a comma
 // ends it ("15,5" gives 15), nothing gives 0.
@@ -149,13 +145,7 @@ private:
     }
 
     void Entete() {
-        p_.SetFontName(ModVOLYRA::NomPolice);
-        p_.Print();
-        p_.SetFontSize(18);
-        p_.SetCurrentX(p_.TextWidth(QStringLiteral("00000")));
-        p_.Print(ModVOLYRA::NomAssociation);
-        p_.Print();
-        p_.SetFontSize(12);
+        EnteteAssociation(p_);
         PrtMemo::PrintMemo(mise_.texteLT, g_.m + 60);
         p_.SetCurrentX(X(140));
         p_.SetCurrentY(30 * TwipsMm);
@@ -164,13 +154,13 @@ private:
         p_.SetCurrentY(35 * TwipsMm);
         p_.Print(QStringLiteral("Facture N° ") + QString::number(n_));
         p_.SetCurrentY(50 * TwipsMm);
-        PrtMemo::PrintMemo(mise_.acheteur, Arrondi(X(105)));
+        PrtMemo::PrintMemo(mise_.acheteur, ArrondiTwips(X(105)));
         p_.SetCurrentY(p_.ScaleHeight() / 3);
         p_.SetCurrentX(p_.ScaleWidth() - 100);
         p_.Print(QStringLiteral("-"));
         PrtMemo::PrintMemo(mise_.texteF1, g_.m + 60);
         p_.Print();
-        yHaut_ = Arrondi(p_.CurrentY());
+        yHaut_ = ArrondiTwips(p_.CurrentY());
         const int items[] = {701, 702, 703, 706};
         for (int i = 0; i < 4; ++i) {
             p_.SetCurrentX(X(g_.c[i]));
@@ -225,7 +215,7 @@ private:
                 ModVOLYRA::FormatTelephone(e.Value(5).toString(), ModVOLYRA::MasqueTel).trimmed();
         if (mail_ && e.Value(6).toString().size() > 5)
             t = t.trimmed() + QLatin1Char(' ') + e.Value(6).toString().trimmed();
-        p_.SetCurrentX(X(Arrondi(g_.w[0] + 2)));
+        p_.SetCurrentX(X(ArrondiTwips(g_.w[0] + 2)));
         Ajuste(t, 12, g_.l2, g_.l2 * 0.9);
         p_.Print(t);
         p_.SetFontSize(12);
@@ -267,7 +257,7 @@ private:
             p_.SetCurrentY(p_.CurrentY() + 100);
             p_.SetFontBold(true);
             p_.SetFontSize(12);
-            const double x = Arrondi(g_.w[0] + g_.w[1]) * TwipsMm + g_.m;
+            const double x = ArrondiTwips(g_.w[0] + g_.w[1]) * TwipsMm + g_.m;
             const std::pair<const char*, dao::Currency> totaux[] = {
                 {" Cheques", cheques_}, {" Especes", especes_}, {" Retenue", retenue_}, {" Autres", autres_}};
             for (const auto& [libelle, total] : totaux) {
@@ -278,7 +268,7 @@ private:
             }
             p_.SetFontBold(false);
         }
-        const long yBas = Arrondi(p_.CurrentY() + 100);
+        const long yBas = ArrondiTwips(p_.CurrentY() + 100);
         p_.Print();
         PrtMemo::PrintMemo(mise_.texteF2, g_.m + 60);
         p_.SetDrawWidth(5);
@@ -305,19 +295,29 @@ private:
 
 } // namespace
 
+void EnteteAssociation(print::Printer& p) {
+    p.SetFontName(ModVOLYRA::NomPolice);
+    p.Print();
+    p.SetFontSize(18);
+    p.SetCurrentX(p.TextWidth(QStringLiteral("00000")));
+    p.Print(ModVOLYRA::NomAssociation);
+    p.Print();
+    p.SetFontSize(12);
+}
+
 Geometrie CalculeGeometrie(const std::array<QString, 4>& colonnes, int margeGauche) {
     Geometrie g;
     for (int i = 0; i < 4; ++i) g.w[i] = NombreEnTete(colonnes[static_cast<size_t>(i)]);
-    g.m = Arrondi(margeGauche * TwipsMm);
-    g.xDroite = Arrondi((g.w[0] + g.w[1] + g.w[2] + g.w[3]) * TwipsMm + g.m);
+    g.m = ArrondiTwips(margeGauche * TwipsMm);
+    g.xDroite = ArrondiTwips((g.w[0] + g.w[1] + g.w[2] + g.w[3]) * TwipsMm + g.m);
     g.c[0] = 2;
-    g.c[1] = Arrondi(g.c[0] + g.w[0]);
-    g.c[2] = Arrondi(g.c[1] + g.w[1]);
-    g.c[3] = Arrondi(g.c[2] + g.w[2]);
-    g.l2 = Arrondi(g.w[1] * TwipsMm);
-    g.s1 = Arrondi(g.w[0] * TwipsMm + g.m);
-    g.s2 = Arrondi(g.w[1] * TwipsMm + g.s1);
-    g.s3 = Arrondi(g.w[2] * TwipsMm + g.s2);
+    g.c[1] = ArrondiTwips(g.c[0] + g.w[0]);
+    g.c[2] = ArrondiTwips(g.c[1] + g.w[1]);
+    g.c[3] = ArrondiTwips(g.c[2] + g.w[2]);
+    g.l2 = ArrondiTwips(g.w[1] * TwipsMm);
+    g.s1 = ArrondiTwips(g.w[0] * TwipsMm + g.m);
+    g.s2 = ArrondiTwips(g.w[1] * TwipsMm + g.s1);
+    g.s3 = ArrondiTwips(g.w[2] * TwipsMm + g.s2);
     return g;
 }
 
@@ -341,7 +341,7 @@ QString TexteFactureVide(int16_t nfacture) {
 
 long TotalColonnes(const std::array<QString, 5>& boites) {
     long total = 0;
-    for (const QString& b : boites) total = Arrondi(total + Decimal(b));
+    for (const QString& b : boites) total = ArrondiTwips(total + Decimal(b));
     return total;
 }
 
@@ -354,12 +354,12 @@ QString SauveColonnes(std::array<QString, 4>& colonnes, int margeGauche, double 
         if (v < 10)
             return QStringLiteral("La colonne ") + QString::number(i + 1) +
                    QStringLiteral(" est trop petite");
-        somme = Arrondi(somme + v);
+        somme = ArrondiTwips(somme + v);
     }
     if (largeurPage < (margeGauche + somme) * TwipsMm)
         return QStringLiteral("Le total ") + QString::number(margeGauche + somme) +
                QStringLiteral(" est plus grand que la largeur de la feuille ") +
-               QString::number(Arrondi(largeurPage / TwipsMm));
+               QString::number(ArrondiTwips(largeurPage / TwipsMm));
     dao::Transaction t(ModVOLYRA::Db, true);
     for (int i = 0; i < 4; ++i)
         ModVOLYRA::EcritTables(QStringLiteral("PM"), QStringLiteral("LARCOLFAC%1").arg(i),

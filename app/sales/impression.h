@@ -7,8 +7,22 @@
 
 #include <QString>
 #include <array>
+#include <cmath>
+
+namespace print {
+class Printer;
+}
 
 namespace VolyraSales {
+
+// A position of the sales printouts to whole twips, halves to even.
+inline long ArrondiTwips(double v) {
+    return static_cast<long>(std::nearbyint(v));
+}
+
+// The top of a sales page: an empty line in NomPolice, the show name at 18 points set in by five
+// character cells, an empty line; leaves 12 points.
+void EnteteAssociation(print::Printer& p);
 
 struct MiseEnPage {
     std::array<QString, 4> colonnes; // the widths in mm as typed ("15", "72"…)

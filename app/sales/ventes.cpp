@@ -26,8 +26,8 @@ QString Montant(const dao::Currency& c) {
     return QString::number(c.toDouble(), 'f', 2);
 }
 
-// Now to the second, moved on by a second while the key (`cle` bound first) already holds it:
-// two sales of one several-sales cage in the same second are two lines.
+} // namespace
+
 QDateTime DateLibre(dao::Database& db, const QString& sql, QVariantList p) {
     QDateTime d = QDateTime::currentDateTime();
     d.setTime(QTime(d.time().hour(), d.time().minute(), d.time().second()));
@@ -38,8 +38,6 @@ QDateTime DateLibre(dao::Database& db, const QString& sql, QVariantList p) {
         d = d.addSecs(1);
     }
 }
-
-} // namespace
 
 dao::Currency MontantDe(const QVariant& v) {
     if (v.typeId() == qMetaTypeId<dao::Currency>()) return v.value<dao::Currency>();

@@ -9,6 +9,7 @@
 #include "platform/dao/dao.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -25,6 +26,9 @@ QString TexteMonnaie(const dao::Currency& c);
 QString TextePrix(const dao::Currency& c);
 // A Currency field as read (Null gives 0).
 dao::Currency MontantDe(const QVariant& v);
+// Now to the second, moved on by a second while `sql` (a count whose last parameter is the date)
+// finds a line of that key: two lines of one key in the same second are two lines.
+QDateTime DateLibre(dao::Database& db, const QString& sql, QVariantList p);
 // A typed amount in the regional format ("12,5", "12.5", "1 234,50"); nothing when not a number.
 std::optional<dao::Currency> LitMontant(const QString& texte);
 

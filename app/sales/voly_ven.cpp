@@ -1,5 +1,6 @@
 #include "app/sales/voly_ven.h"
 
+#include "app/sales/frmavendre.h"
 #include "app/sales/impression.h"
 #include "app/sales/verrou.h"
 #include "core/app/etat.h"
@@ -24,6 +25,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -128,6 +130,7 @@ void Voly_Ven::Dessine() {
             connect(Tab1, &QTabWidget::currentChanged, this, [this](int onglet) {
                 EcritLog(QStringLiteral("Tab1_Click Click Onglet Tab1 Tab1.Tab=") + QString::number(onglet) +
                          QLatin1Char('=') + LegendesTab1[onglet]);
+                Tab1_Click(onglet);
             });
         } else {
             dessineSuivi(page, i);
@@ -335,7 +338,13 @@ void Voly_Ven::dessineFin(QWidget* p) {
 }
 
 void Voly_Ven::dessineSuivi(QWidget* page, int onglet) {
-    // The follow-up tabs: their frames, filled by the follow-up of the sales when it lands.
+    if (onglet == 1) return dessineCorrection(page);
+    if (onglet == 2) return dessineListe(page);
+    if (onglet == 3) return dessineRecap(page);
+    if (onglet == 4) return dessineChgPrix(page);
+    if (onglet == 5) return dessineVenteEleveur(page);
+    if (onglet == 6) return dessineRegistre(page);
+    // The follow-up tabs still to come: their frames and a notice.
     const char* cadres[] = {
         "", "FrameCorrec", "FrameListe", "FrameRecap", "FrameChgPrix", "FrameVenteEleveur", "SSFrame1"};
     const char* legendes[] = {"", "Correction des Ventes", "Parametre liste cages vendues", "", "", "", ""};
@@ -440,13 +449,20 @@ void Voly_Ven::showEvent(QShowEvent* e) {
 }
 
 void Voly_Ven::keyPressEvent(QKeyEvent* e) {
-    // Escape is the cancel button of the frame open at the cage step.
+    // Escape is the cancel button of the frame open at the cage step or the price change.
     if (e->key() == Qt::Key_Escape && FrameVenteCage2->isVisible()) return CmdAnn3_Click();
     if (e->key() == Qt::Key_Escape && FrameEmballage->isVisible()) return CmdEmbAnn_Click();
+    if (e->key() == Qt::Key_Escape && FrameChgPrix2->isVisible()) return CmdChgAnn_Click();
     QWidget::keyPressEvent(e);
 }
 
 bool Voly_Ven::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::MouseButtonDblClick)
+        for (int i = 0; i < 2; ++i) {
+            if (o == TxtDt[i])
+                TxtDt[i]->setText(QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
+            if (o == TxtTime[i]) TxtTime[i]->setText(QTime::currentTime().toString(QStringLiteral("HH:mm")));
+        }
     if (e->type() == QEvent::FocusIn)
         for (int i = 7; i <= 11; ++i)
             if (o == TxtAch[i]) ModVOLYRA::SelectionTexteMasque(TxtAch[i], i == 7 ? 4 : 10);
@@ -1011,12 +1027,16 @@ void Voly_Ven::CmdColOk_Click() {
 }
 
 void Voly_Ven::CmdInfoCage_Click() {
+    informationCage(QString());
+}
+
+void Voly_Ven::informationCage(const QString& ncage) {
     const auto& info = ModVOLYRA::LiensCage().InformationCage;
     if (!info) {
         ModVOLYRA::Message(QStringLiteral("La fenêtre « Information Cage » n'est pas disponible."));
         return;
     }
-    info(this, QString());
+    info(this, ncage);
 }
 
 void Voly_Ven::MnuPrinter_Click() {
@@ -1045,6 +1065,12 @@ void Voly_Ven::resizeEvent(QResizeEvent* e) {
     ui::Forme::Deplace(Tab2, 120, 120, w - 435, 7000 + plus);
     ui::Forme::Deplace(FrameFactureFin, 120, 120, 9000, 6300 + plus);
     ui::Forme::Deplace(GridFact, 240, 900, 8500, 5200 + plus);
+    // The sold list and its grid follow the window.
+    ui::Forme::Deplace(FrameVendue, 120, 120, w - 700, 6900 + plus);
+    ui::Forme::Deplace(GridV, 120, 300, w - 950, 5700 + plus);
+    for (QWidget* b : std::initializer_list<QWidget*>{CmdAnnV, CmdLstPrint, CmdVenduClipBoard})
+        b->move(b->x(), ui::Pixels(6200 + plus));
+    for (QLabel* l : LblNote) l->move(l->x(), ui::Pixels(6280 + plus));
     ui::Forme::Deplace(CmdFermer, w - 3000, bas, 1215, 420);
     ui::Forme::Deplace(CmdQuit, w - 1680, bas, 1215, 420);
     Mnu->setGeometry(0, 0, width(), ui::Pixels(330));
@@ -1053,5 +1079,6 @@ void Voly_Ven::resizeEvent(QResizeEvent* e) {
 namespace VolyraSales {
 void EnregistreFenetres(const ModVOLYRA::Enregistreur& enregistre) {
     enregistre(QStringLiteral("Voly_Ven"), [] { return new Voly_Ven; });
+    enregistre(QStringLiteral("frmAVendre"), [] { return new frmAVendre; });
 }
 } // namespace VolyraSales

@@ -4,6 +4,7 @@
 // the sales follow-up. The rules and every statement live in ventes.h, acheteurs.h, verrou.h
 // and impression.h; the window reads its controls, calls them and shows what they give.
 #include "app/sales/acheteurs.h"
+#include "app/sales/annulation.h"
 #include "app/sales/ventes.h"
 #include "core/app/enregistrement.h"
 #include "core/app/fenetre.h"
@@ -13,8 +14,10 @@
 
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <optional>
 
+class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -23,6 +26,7 @@ class QMenuBar;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class QScrollBar;
 class QTabWidget;
 class QTreeWidget;
 namespace ui {
@@ -95,6 +99,49 @@ public:
     QGroupBox* FrameFactureFin = nullptr;
     QPushButton *CmdChgPaiment = nullptr, *CmdRetourCage = nullptr, *CmdPrintFin = nullptr, *CmdFin = nullptr;
     ui::GrilleFlex* GridFact = nullptr;
+    // Tab " Correction Vente".
+    QGroupBox *FrameCorrec = nullptr, *FrameCorrec2 = nullptr, *FrameCor2 = nullptr;
+    QLineEdit* TxtNum = nullptr;
+    QLabel *LblAni2 = nullptr, *LblEle2 = nullptr;
+    ui::GrilleFlex* GridC = nullptr;
+    QPushButton *CmdCorrecAnn = nullptr, *CmdCor2Ok = nullptr, *CmdCor2Ann = nullptr;
+    std::array<QLabel*, 5> LblCor{};
+    std::array<QRadioButton*, 4> OptCorP{};
+    // Tab "Changement prix vente".
+    QGroupBox *FrameChgPrix = nullptr, *FrameChgPrix2 = nullptr;
+    QLineEdit *TxtChgCage = nullptr, *TxtChgPrV = nullptr;
+    QLabel *LblChgAni = nullptr, *LblChgRec = nullptr, *LblChgEle = nullptr, *LblChgNom1 = nullptr,
+           *LblChgPve = nullptr, *LblChgVente = nullptr;
+    QPushButton *CmdChgOk = nullptr, *CmdChgAnn = nullptr;
+    // Tab "Recapitulatif".
+    QCheckBox* ChkRecapAnnulation = nullptr;
+    QGroupBox *FrameRecap = nullptr, *Frame2 = nullptr;
+    QLabel *LblCUV = nullptr, *LblCuNbr2 = nullptr, *LblCuPrix2 = nullptr;
+    std::array<QLabel*, 5> LblCuAch{}, LblCuEmb{}, LblCuTot{};
+    ui::GrilleFlex* GridTotFac = nullptr;
+    QPushButton *CmdRecapCopie = nullptr, *CmdRecapDetail = nullptr;
+    // Tab "Liste Vendues".
+    QGroupBox *FrameListe = nullptr, *FrameVendue = nullptr;
+    std::array<QLineEdit*, 2> TxtDt{}, TxtTime{};
+    std::array<QRadioButton*, 3> OptListe{};
+    std::array<QRadioButton*, 4> OptTri{};
+    QPushButton *CmdListeOk = nullptr, *CmdLstPrint = nullptr, *CmdAnnV = nullptr,
+                *CmdVenduClipBoard = nullptr;
+    std::array<QLabel*, 4> LblNote{};
+    ui::GrilleFlex* GridV = nullptr;
+    // Tab "Vente par Eleveur".
+    QComboBox* CmbPrt = nullptr;
+    QGroupBox* FrameVenteEleveur = nullptr;
+    QLabel* LblVenteEleveurCUV = nullptr;
+    ui::GrilleFlex* GridVenteEle = nullptr;
+    // Tab "Registre des Ventes".
+    QGroupBox* SSFrame1 = nullptr;
+    std::array<QRadioButton*, 2> OptRV{};
+    QLineEdit* TxtRVTitre = nullptr;
+    QScrollBar* HSRV = nullptr;
+    QLabel* LblRVSize = nullptr;
+    QPushButton* CmdRVPrint = nullptr;
+    ui::GrilleFlex* GridRV = nullptr;
 
     // ---- procedures and handlers named by the designs
     void Message_Stb(const QString& texte);
@@ -129,6 +176,36 @@ public:
     void CmdColOk_Click();
     void CmdInfoCage_Click();
     void MnuPrinter_Click();
+    // The follow-up: correction and price change.
+    void Tab1_Click(int onglet);
+    void Raz_TxtNum();
+    void Entete_GridCorrection();
+    void Charge_GridCorrection(const VolyraSales::LignesCorrection& l);
+    void TxtNum_DblClick();
+    void CmbFactCorrection_Click();
+    void GridC_Click();
+    void CmdCor2Ok_Click();
+    void CmdCor2Ann_Click();
+    void CmdCorrecAnn_Click();
+    void TxtChgCage_DblClick();
+    // The cage information window on the cage of the grid's current line (column 0).
+    void GridV_DblClick();
+    void GridVenteEle_DblClick();
+    void TxtChgPrV_LostFocus();
+    void CmdChgOk_Click();
+    void CmdChgAnn_Click();
+    void Charge_Recap();
+    void CmdRecapCopie_Click();
+    void CmdRecapDetail_Click();
+    void CmbPrt_Click();
+    void CmdListeOk_Click();
+    void OptListe_Click(int index);
+    void CmdLstPrint_Click();
+    void CmdAnnV_Click();
+    void CmdVenduClipBoard_Click();
+    void Charge_RegistreVente();
+    void HSRV_Change();
+    void CmdRVPrint_Click();
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -138,6 +215,8 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    // The cage information window of the races subsystem on `ncage` (empty: as its menu opens it).
+    void informationCage(const QString& ncage);
     void Dessine();
     void dessineChoix(QWidget* page);
     void dessineAdresse(QWidget* page);
@@ -145,6 +224,15 @@ private:
     void dessineVente(QWidget* page);
     void dessineFin(QWidget* page);
     void dessineSuivi(QWidget* page, int onglet);
+    void dessineCorrection(QWidget* page);
+    void dessineChgPrix(QWidget* page);
+    void dessineRecap(QWidget* page);
+    void dessineVenteEleveur(QWidget* page);
+    void dessineListe(QWidget* page);
+    void dessineRegistre(QWidget* page);
+    // The lines of a cage or an invoice into the correction grid, or the refusal in the status bar.
+    void MontreLignesCorrection(const char* titre,
+                                const std::function<VolyraSales::LignesCorrection()>& lecture);
     // Moves the wizard: the step written, then the tab selected (its entry actions follow).
     void VaEtape(int etape);
     // The payment option of a code ("C", "E", "A", "R"), chosen.
@@ -159,6 +247,11 @@ private:
     std::optional<VolyraSales::CageVente> cage_;
     std::optional<VolyraSales::FicheAcheteur> acheteur_; // the row picked or reopened
     ui::Liaison<VolyraSales::FicheAcheteur> liaison_;
+    int ongletPrecedent_ = 0;
+    std::vector<VolyraSales::LigneCorrection> lignesCorr_; // grid row r is line r - 1
+    std::optional<VolyraSales::LigneCorrection> choisie_;  // the line FrameCor2 shows
+    int ligneChoisie_ = 0;
+    std::optional<VolyraSales::CagePrix> cagePrix_;
 };
 
 namespace VolyraSales {
@@ -168,6 +261,59 @@ inline constexpr std::array<ui::Colonne, 5> ColonnesFacture{{{"Type", -1, ui::fl
                                                              {"Nom", 3000, ui::flexAlignLeftCenter},
                                                              {"Euros", 1200, ui::flexAlignRightCenter},
                                                              {"T.Cage", 1000, ui::flexAlignLeftCenter}}};
+// The columns of the correction grid (the annex row holds its code in CorEmbCage, its invoice in
+// CorCodeEmb).
+enum ColonneCorrection {
+    CorNom,
+    CorNumero,
+    CorAcheteur,
+    CorType,
+    CorPaiement,
+    CorPrix,
+    CorDate,
+    CorEmbCage,
+    CorCodeEmb,
+    CorFacture
+};
+inline constexpr std::array<ui::Colonne, 10> ColonnesCorrection{{{"Nom Animal /\nNom Annexe", 2000},
+                                                                 {"N° Cage /\nNbr Annexe", 1100},
+                                                                 {"Acheteur", 2000},
+                                                                 {"Type\nVente", 700},
+                                                                 {"Paiment", 700},
+                                                                 {"Prix", 1000, ui::flexAlignRightCenter},
+                                                                 {"Date Achat", 2000},
+                                                                 {"Emb ou Cage", 1},
+                                                                 {"Code Emb", 1},
+                                                                 {"N° Facture", 1000}}};
+// The columns of the recap's invoice table.
+inline constexpr std::array<ui::Colonne, 4> ColonnesTotFac{{{"N° Fac", 900},
+                                                            {"Acheteur", 2000},
+                                                            {"Montant", 1300, ui::flexAlignRightCenter},
+                                                            {"Annexe", 1300, ui::flexAlignRightCenter}}};
+// The columns of the sold list (their widths are PG/LSTVCOL0..7).
+inline constexpr std::array<ui::Colonne, 8> ColonnesListeVendue{
+    {{"Cage", 600},
+     {"Acheteur", 2800},
+     {"Race/Annexe", 2800},
+     {"Pai.", 650},
+     {"Type\nVente", 700},
+     {"Prix", 1200, ui::flexAlignRightCenter},
+     {"Date Achat", 2000, ui::flexAlignRightCenter},
+     {"Facture", 800}}};
+// The columns of one exhibitor's cages (the heading of column 2 is his currency).
+inline constexpr std::array<ui::Colonne, 7> ColonnesVenteEle{{{"N°\nCage", 700, ui::flexAlignRightCenter},
+                                                              {"Vendu", 700},
+                                                              {"Euros", 1000, ui::flexAlignRightCenter},
+                                                              {"Nbr", 500},
+                                                              {"Race", 3000},
+                                                              {"Lot", 1000},
+                                                              {"Rec", 800}}};
+// The columns of the sales register.
+inline constexpr std::array<ui::Colonne, 4> ColonnesRegistre{
+    {{"Date", 1200},
+     {"Nom et adresse Vendeur", 4000, ui::flexAlignLeftTop},
+     {"Nom et adresse Acheteur", 4000, ui::flexAlignLeftTop},
+     {"Animaux", 4000, ui::flexAlignLeftTop}}};
 // Puts Voly_Ven into the main window's navigation (called from app/main/sous_systemes.cpp).
 void EnregistreFenetres(const ModVOLYRA::Enregistreur& enregistre);
 } // namespace VolyraSales

@@ -3,9 +3,11 @@
 // (member), two decimals, a whole-cage type "1" and a one-animal-per-sale type "2", the currency
 // CH at 0.5, three exhibitors (1 and 3 in the show's currency, 2 registered in CH), a buyer 10,
 // two annex items, and the cages of the tests; the lock database beside the show on demand.
+#include "app/sales/voly_ven.h"
 #include "core/app/etat.h"
 #include "core/app/testlook.h"
 #include "core/testkit/fixture.h"
+#include "platform/ui/barreetat.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -125,4 +127,24 @@ protected:
         ModVOLYRA::NbrDecimal = 2;
         if (verrous) ouvreVerrous();
     }
+};
+
+// The window Voly_Ven opened offscreen on that show, printing to the recording printer; what a
+// test writes first goes in AvantOuverture.
+class FenetreVenteTest : public VenteTest {
+protected:
+    std::unique_ptr<Voly_Ven> w;
+    virtual void AvantOuverture() {}
+    void SetUp() override {
+        VenteTest::SetUp();
+        enregistreur();
+        AvantOuverture();
+        w = std::make_unique<Voly_Ven>();
+        w->show();
+    }
+    void TearDown() override {
+        w.reset();
+        VenteTest::TearDown();
+    }
+    QString statut() const { return w->Stb->Texte(1); }
 };

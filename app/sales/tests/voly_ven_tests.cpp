@@ -24,20 +24,8 @@ namespace {
 
 using namespace VolyraSales;
 
-class Fenetre : public VenteTest {
+class Fenetre : public FenetreVenteTest {
 protected:
-    std::unique_ptr<Voly_Ven> w;
-    void SetUp() override {
-        VenteTest::SetUp();
-        enregistreur();
-        w = std::make_unique<Voly_Ven>();
-        w->show();
-    }
-    void TearDown() override {
-        w.reset();
-        VenteTest::TearDown();
-    }
-    QString statut() const { return w->Stb->Texte(1); }
     // Step 0 to 3 for a known buyer with no invoice yet.
     void jusquAuxCages(const QString& acheteur = "ACHETEUR Marc") {
         w->CmbAch->setEditText(acheteur);

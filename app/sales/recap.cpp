@@ -1,0 +1,351 @@
+#include "app/sales/recap.h"
+
+#include "app/sales/impression.h"
+#include "app/sales/ventes.h"
+#include "core/app/etat.h"
+#include "core/app/impression.h"
+#include "core/common/apiini.h"
+#include "core/common/globals.h"
+#include "platform/print/printer.h"
+
+#include <QDate>
+#include <QLocale>
+#include <cmath>
+
+namespace VolyraSales {
+
+namespace {
+
+constexpr double TwipsMm = print::TwipsParMillimetre;
+
+int IndexMode(const QString& p) {
+    for (int i = 0; i < 4; ++i)
+        if (p == QLatin1String(ModesRecap[i])) return i;
+    return -1;
+}
+
+// Sums by payment mode of one table: true when the query gave a group.
+bool SommesParMode(dao::Database& db, const QString& sql, std::array<dao::Currency, 4>& v) {
+    bool lu = false;
+    for (dao::Recordset rs = db.OpenRecordset(sql, dao::dbOpenSnapshot); !rs.Eof(); rs.MoveNext()) {
+        lu = true;
+        const int i = IndexMode(rs.Value(1).toString());
+        if (i >= 0) v[i] = MontantDe(rs.Value(0)); // set, not added: one group per mode
+    }
+    return lu;
+}
+
+QString Zero(bool lu, const dao::Currency& c) {
+    return lu ? TexteMonnaie(c) : QStringLiteral("0");
+}
+
+} // namespace
+
+dao::Currency Recap::TotalAcheteur() const {
+    if (!acheteurLu) return venduesInsDet;
+    dao::Currency t;
+    for (const dao::Currency& c : acheteur) t += c;
+    return t;
+}
+
+dao::Currency Recap::TotalAnnexe() const {
+    dao::Currency t;
+    for (const dao::Currency& c : annexe) t += c;
+    return t;
+}
+
+dao::Currency Recap::Total() const {
+    dao::Currency t;
+    for (int i = 0; i < 4; ++i) t += Total(i);
+    return t;
+}
+
+Recap LitRecap(dao::Database& db, bool avecAnnulations) {
+    Recap r;
+    dao::LecteurCedant lecteur(db);
+    {
+        dao::Recordset rs = db.OpenRecordset(
+            QStringLiteral("SELECT Sum(Pve), Count(Pve) FROM InsDet WHERE Pve > 0"), dao::dbOpenSnapshot);
+        r.montantAVendre = MontantDe(rs.Value(0));
+        r.nbrAVendre = rs.Value(1).toInt();
+    }
+    r.inscriptions = db.Scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM InsEnt)")).toBool();
+    if (!r.inscriptions) return r;
+    r.cuv = MontantDe(db.ScalarCurrency(QStringLiteral("SELECT Sum(CUV) FROM InsEnt")));
+    // Per cage, as each row gives it: NbrVente × PVe in Currency arithmetic.
+    for (dao::Recordset rs = db.OpenRecordset(
+             QStringLiteral("SELECT NbrVente, Pve FROM InsDet WHERE Vendu <> 0"), dao::dbOpenSnapshot);
+         !rs.Eof(); rs.MoveNext())
+        r.venduesInsDet += MontantDe(rs.Value(1)) * static_cast<int64_t>(rs.Value(0).toInt());
+    r.ecart = r.cuv > r.venduesInsDet;
+    const QString filtre = avecAnnulations ? QString() : QStringLiteral(" WHERE TypeVente = 'Ve'");
+    r.annexeLue = SommesParMode(
+        db, QStringLiteral("SELECT Sum(Valeur), Paiment FROM VenteEmballage%1 GROUP BY Paiment").arg(filtre),
+        r.annexe);
+    r.acheteurLu = SommesParMode(
+        db, QStringLiteral("SELECT Sum(Pve), Paiment FROM Ventes%1 GROUP BY Paiment").arg(filtre),
+        r.acheteur);
+    for (dao::Recordset rs = db.OpenRecordset(
+             QStringLiteral(
+                 "SELECT v.NFacture, Eleveur.Nom, Sum(v.Pve), (SELECT Sum(Valeur) FROM "
+                 "VenteEmballage WHERE VenteEmballage.NFacture = v.NFacture) FROM Ventes AS v "
+                 "LEFT JOIN Eleveur ON v.CodeAch = Eleveur.CodeEle GROUP BY v.NFacture, Eleveur.Nom "
+                 "ORDER BY v.NFacture, Eleveur.Nom"),
+             dao::dbOpenSnapshot);
+         !rs.Eof(); rs.MoveNext()) {
+        FactureRecap f;
+        f.nfacture = rs.Value(0).toInt();
+        f.acheteur = rs.Value(1).toString();
+        f.montant = MontantDe(rs.Value(2));
+        if (!rs.Value(3).isNull()) f.annexe = MontantDe(rs.Value(3));
+        r.factures.push_back(f);
+        lecteur.Tick();
+    }
+    return r;
+}
+
+CellulesRecap Cellules(const Recap& r) {
+    CellulesRecap c;
+    c.nbr = QLocale().toString(r.nbrAVendre);
+    c.montant = r.montantAVendre == dao::Currency() ? QStringLiteral("0") : TexteMonnaie(r.montantAVendre);
+    c.acheteur.fill(QStringLiteral("0"));
+    c.annexe.fill(QStringLiteral("0"));
+    c.total.fill(QStringLiteral("0"));
+    c.cuv = QStringLiteral("0");
+    if (!r.inscriptions) return c;
+    c.cuv = TexteMonnaie(r.cuv);
+    c.acheteur[0] = TexteMonnaie(r.TotalAcheteur());
+    for (int i = 0; i < 4; ++i) {
+        c.acheteur[i + 1] = Zero(r.acheteurLu, r.acheteur[i]);
+        c.annexe[i + 1] = Zero(r.annexeLue, r.annexe[i]);
+        c.total[i + 1] = TexteMonnaie(r.Total(i));
+    }
+    c.annexe[0] = Zero(r.annexeLue, r.TotalAnnexe());
+    c.total[0] = TexteMonnaie(r.Total());
+    return c;
+}
+
+std::array<QString, 4> CellulesFacture(const FactureRecap& f) {
+    return {QString::number(f.nfacture), f.acheteur, TexteMonnaie(f.montant),
+            f.annexe ? TexteMonnaie(*f.annexe) : QString()};
+}
+
+QString TexteRecap(const CellulesRecap& c, const std::vector<std::array<QString, 4>>& factures) {
+    const QString tab = QStringLiteral("\t"), fin = QStringLiteral("\r\n");
+    const auto ligne = [&](const char* titre, const std::array<QString, 5>& v) {
+        QString t = QString::fromUtf8(titre);
+        for (const QString& s : v) t += tab + s;
+        return t + fin;
+    };
+    QString t = QStringLiteral("Cumul Prix Eleveur") + tab + c.cuv + fin;
+    t += tab + QStringLiteral("Total\tEspece\tCheques\tAutres\tRetenue") + fin;
+    t += ligne("Cumul prix Acheteur", c.acheteur);
+    t += ligne("Cumul prix annexe", c.annexe);
+    t += ligne("Total des ventes", c.total);
+    t += fin;
+    t += QStringLiteral("Nombre à vendre") + tab + c.nbr + fin;
+    t += QStringLiteral("Montant à vendre") + tab + c.montant + fin;
+    t += fin;
+    for (const auto& f : factures) t += f[0] + tab + f[1] + tab + f[2] + tab + f[3] + fin;
+    return t;
+}
+
+// ---- the register
+
+QString Compose_Adresse(const QString& nom, const QString& adr1, const QString& adr2, const QString& cdp,
+                        const QString& ville, const QString& pays, const QString& numero) {
+    const QString crlf = QStringLiteral("\r\n");
+    QString t = numero.size() > 1 && ModVOLYRA::GestionNEleveur ? numero + crlf + nom : nom;
+    t += crlf;
+    if (!adr1.isEmpty()) t += adr1 + crlf;
+    if (!adr2.isEmpty()) t += adr2 + crlf;
+    t += cdp + QLatin1Char(' ') + ville;
+    if (!pays.isEmpty()) t += crlf + pays;
+    return t;
+}
+
+QString TitreRegistre() {
+    return QStringLiteral("Registre de Vente (annexe 10) ") +
+           QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
+}
+
+std::vector<LigneRegistre> LitRegistre(dao::Database& db, bool parAcheteur) {
+    std::vector<LigneRegistre> v;
+    dao::LecteurCedant lecteur(db);
+    const QString sql =
+        QStringLiteral(
+            "SELECT Ventes.NCage, Ventes.Date, Ventes.BagueID, InsDet.CageID, Acheteur.Nom, Acheteur.Adr1, "
+            "Acheteur.Adr2, Acheteur.CdP, Acheteur.Ville, Acheteur.Pays, Vendeur.Nom, Vendeur.NEleveur, "
+            "Vendeur.Adr1, Vendeur.Adr2, Vendeur.CdP, Vendeur.Ville, Vendeur.Pays, Animaux.Nom, Animaux.Nom2 "
+            "FROM Ventes LEFT JOIN InsDet ON InsDet.NCage = Ventes.NCage LEFT JOIN Eleveur AS Acheteur ON "
+            "Acheteur.CodeEle = Ventes.CodeAch LEFT JOIN Eleveur AS Vendeur ON Vendeur.CodeEle = "
+            "InsDet.CodeEle LEFT JOIN Animaux ON InsDet.CodeAni = Animaux.CodeAni WHERE Ventes.TypeVente = "
+            "'Ve' ORDER BY ") +
+        (parAcheteur ? QStringLiteral("Acheteur.Nom, Vendeur.Nom")
+                     : QStringLiteral("Vendeur.Nom, Acheteur.Nom")) +
+        QStringLiteral(", Ventes.Date");
+    const QString crlf = QStringLiteral("\r\n");
+    // Every line is read first, so that no statement steps while the reader yields.
+    struct Brut {
+        QVariantList v;
+    };
+    std::vector<Brut> lignes;
+    for (dao::Recordset rs = db.OpenRecordset(sql, dao::dbOpenSnapshot); !rs.Eof(); rs.MoveNext()) {
+        Brut b;
+        for (int i = 0; i < 19; ++i) b.v << rs.Value(i);
+        lignes.push_back(std::move(b));
+    }
+    const auto s = [](const QVariant& x) { return x.isNull() ? QString() : x.toString(); };
+    for (const Brut& b : lignes) {
+        const QVariantList& r = b.v;
+        LigneRegistre l;
+        l[0] = r[1].toDateTime().toString(QStringLiteral("dd/MM/yyyy"));
+        l[1] = r[10].isNull()
+                   ? QStringLiteral("Erreur Manque vendeur")
+                   : Compose_Adresse(s(r[10]), s(r[12]), s(r[13]), s(r[14]), s(r[15]), s(r[16]), s(r[11]));
+        const QString blanc = QStringLiteral(" ");
+        l[2] = r[4].isNull()
+                   ? Compose_Adresse(QStringLiteral("Manque nom acheteur"), blanc, blanc, blanc, blanc, blanc,
+                                     QString())
+                   : Compose_Adresse(s(r[4]), s(r[5]), s(r[6]), s(r[7]), s(r[8]), s(r[9]), QString());
+        QString a = s(r[17]) + crlf + s(r[18]);
+        if (r[3].isNull()) {
+            a += QStringLiteral("Erreur Manque Cage");
+        } else {
+            const int32_t bagueId = r[2].isNull() ? 0 : r[2].toInt();
+            dao::Recordset bg =
+                bagueId != 0
+                    ? db.OpenRecordset(
+                          QStringLiteral("SELECT NBague FROM Bague WHERE CageID = ? AND BagueID = ?"),
+                          dao::dbOpenSnapshot, {r[3], bagueId})
+                    : db.OpenRecordset(
+                          QStringLiteral("SELECT NBague FROM Bague WHERE CageID = ? ORDER BY BagueID"),
+                          dao::dbOpenSnapshot, {r[3]});
+            for (; !bg.Eof(); bg.MoveNext())
+                if (!s(bg.Value(0)).isEmpty())
+                    a += crlf + QStringLiteral("Identification : ") + s(bg.Value(0));
+        }
+        l[3] = a + crlf + QStringLiteral("N° Cage : ") + QString::number(r[0].toInt());
+        v.push_back(l);
+        lecteur.Tick();
+    }
+    return v;
+}
+
+namespace {
+
+class ImpressionRegistre {
+public:
+    ImpressionRegistre(const QString& titre, int taille, const QString& texteLT, const QStringList& entetes)
+        : p_(print::printer()), titre_(titre), taille_(taille), texteLT_(texteLT), entetes_(entetes) {}
+
+    void Imprime(const std::vector<LigneRegistre>& g) {
+        m_ = ArrondiTwips(ModVOLYRA::MargeGauche * TwipsMm);
+        long reserveMm =
+            APIINI::GetINIString(QStringLiteral("MargeHautRegistre"), QStringLiteral("0")).toLong();
+        if (reserveMm == 0) {
+            reserveMm = 25;
+            APIINI::WriteINIString(::SectionIni, QStringLiteral("MargeHautRegistre"), QStringLiteral("25"),
+                                   ::FichierIni);
+        }
+        const long reserve = ArrondiTwips(reserveMm * TwipsMm);
+        bool saut = true;
+        p_.Print();
+        p_.SetCurrentY(0);
+        double basPrecedent = 0;
+        for (size_t i = 1; i < g.size(); ++i) {
+            const bool vendeur = g[i][1] != g[i - 1][1], acheteur = g[i][2] != g[i - 1][2];
+            if (p_.CurrentY() > p_.ScaleHeight() - reserve) {
+                saut = true;
+                FermePage();
+            } else if (basPrecedent > 0) {
+                p_.Line(m_, basPrecedent, m_ + 19 * TwipsMm, basPrecedent);
+                if (vendeur) p_.Line(m_ + 19 * TwipsMm, basPrecedent, m_ + 79 * TwipsMm, basPrecedent);
+                if (acheteur) p_.Line(m_ + 79 * TwipsMm, basPrecedent, m_ + 139 * TwipsMm, basPrecedent);
+                p_.Line(m_ + 139 * TwipsMm, basPrecedent, m_ + 190 * TwipsMm, basPrecedent);
+            }
+            if (saut) {
+                saut = false;
+                Entete();
+            }
+            const double haut = p_.CurrentY();
+            double bas = haut;
+            p_.SetCurrentX(m_ + 100);
+            p_.Print(g[i][0], false);
+            if (vendeur) {
+                p_.SetCurrentY(haut);
+                bas = PrtMemo::PrintMemo(g[i][1], ArrondiTwips(m_ + 20 * TwipsMm));
+            }
+            if (acheteur) {
+                p_.SetCurrentY(haut);
+                bas = std::max<double>(bas, PrtMemo::PrintMemo(g[i][2], ArrondiTwips(m_ + 80 * TwipsMm)));
+            }
+            p_.SetCurrentY(haut);
+            bas = std::max<double>(bas, PrtMemo::PrintMemo(g[i][3], ArrondiTwips(m_ + 140 * TwipsMm)));
+            p_.SetCurrentY(bas);
+            basPrecedent = bas;
+        }
+        FermePage();
+        p_.EndDoc();
+    }
+
+private:
+    void Entete() {
+        EnteteAssociation(p_);
+        p_.SetCurrentY(5 * TwipsMm);
+        p_.SetCurrentX(140 * TwipsMm);
+        p_.Print(QStringLiteral("Page : ") + QString::number(p_.Page()));
+        yHaut_ = PrtMemo::PrintMemo(texteLT_, m_ + 60) + 500;
+        p_.SetCurrentY(15 * TwipsMm);
+        p_.SetCurrentX(m_ + 70 * TwipsMm);
+        p_.Print(titre_);
+        p_.Print();
+        if (p_.CurrentY() < yHaut_) p_.SetCurrentY(yHaut_);
+        p_.SetFontBold(true);
+        const double xs[] = {m_ + 150.0, m_ + 25 * TwipsMm, m_ + 85 * TwipsMm, m_ + 145 * TwipsMm};
+        for (int c = 0; c < 4; ++c) {
+            p_.SetCurrentX(xs[c]);
+            p_.Print(entetes_.value(c), c == 3);
+        }
+        p_.SetFontBold(false);
+        p_.SetDrawWidth(4);
+        p_.Line(m_ + 5, p_.CurrentY(), m_ + 190 * TwipsMm, p_.CurrentY());
+        p_.SetCurrentY(p_.CurrentY() + 120);
+        p_.SetDrawWidth(2);
+        p_.SetFontSize(taille_);
+    }
+
+    void FermePage() {
+        const double bas = static_cast<int16_t>(ArrondiTwips(p_.CurrentY() + 100));
+        const double droite = m_ + 190 * TwipsMm;
+        p_.SetDrawWidth(5);
+        p_.Line(m_ + 5, yHaut_, m_ + 5, bas);
+        p_.Line(droite, yHaut_, droite, bas);
+        p_.Line(m_ + 5, yHaut_, droite, yHaut_);
+        p_.Line(m_ + 5, bas, droite, bas);
+        p_.SetDrawWidth(2);
+        for (const double mm : {19.0, 79.0, 139.0})
+            p_.Line(m_ + mm * TwipsMm, yHaut_, m_ + mm * TwipsMm, bas);
+        p_.NewPage();
+    }
+
+    print::Printer& p_;
+    QString titre_;
+    int taille_;
+    QString texteLT_;
+    QStringList entetes_;
+    long m_ = 0;
+    double yHaut_ = 0;
+};
+
+} // namespace
+
+void ImprimeRegistre(const std::vector<LigneRegistre>& grille, const QString& titre, int taille,
+                     const QString& texteLT) {
+    if (grille.empty()) return;
+    QStringList entetes;
+    for (const QString& e : grille.front()) entetes << e;
+    ImpressionRegistre(titre, taille, texteLT, entetes).Imprime(grille);
+}
+
+} // namespace VolyraSales

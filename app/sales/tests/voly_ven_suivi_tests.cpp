@@ -1,0 +1,313 @@
+// The correction and price-change tabs of Voly_Ven offscreen: a line chosen and cancelled (the
+// row marked only once written, the counter-line below it), the refusals of the choice, a cage
+// held at another desk, the price warning; the price change with its live price and a sold
+// cage; and their captions whole.
+#include "app/sales/frmdetailvente.h"
+#include "app/sales/listes.h"
+#include "app/sales/tests/fixture.h"
+#include "app/sales/verrou.h"
+#include "app/sales/voly_ven.h"
+#include "core/app/liens.h"
+#include "platform/ui/barreetat.h"
+#include "platform/ui/tests/legendes.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTabWidget>
+
+namespace {
+
+using namespace VolyraSales;
+
+class OngletsSuivi : public FenetreVenteTest {
+protected:
+    int nf = 0;
+    // A cash sale to ACHETEUR Marc at margin 1.2.
+    BilanVente vend(int ncage, int prv, std::vector<int32_t> bagues = {}) {
+        SaisieVente s;
+        s.ncage = ncage;
+        s.prv = dao::Currency::fromInt(prv);
+        s.facteur = 1.2;
+        s.codeAch = 10;
+        s.paiement = "E";
+        s.baguesCochees = std::move(bagues);
+        return EnregistreVente(db, s);
+    }
+    void AvantOuverture() override { nf = vend(1, 25).nfacture; }
+    void cageCorrigee(int n) {
+        w->Tab1->setCurrentIndex(1);
+        w->TxtNum->setText(QString::number(n));
+        w->TxtNum_DblClick();
+    }
+    void choisit(int r) {
+        w->GridC->SetRow(r);
+        w->GridC_Click();
+    }
+};
+
+TEST_F(OngletsSuivi, ACancellationFromTheCorrectionTab) {
+    w->Tab1->setCurrentIndex(1);
+    EXPECT_EQ(w->TxtNum->text(), "0");
+    EXPECT_EQ(w->CmbFact[1]->count(), 1);
+    cageCorrigee(2);
+    EXPECT_EQ(statut(), "Cage non vendue");
+    cageCorrigee(1);
+    ASSERT_TRUE(w->FrameCorrec2->isVisible());
+    EXPECT_EQ(w->LblAni2->text(), "Animal : Coq Gaulois");
+    EXPECT_FALSE(w->TxtNum->isEnabled());
+    ASSERT_EQ(w->GridC->Rows(), 2);
+    EXPECT_EQ(w->GridC->TextMatrix(1, CorType), "Ve");
+    choisit(0);
+    EXPECT_EQ(boites().last(), "Choisir une vente");
+    choisit(1);
+    ASSERT_TRUE(w->FrameCor2->isVisible());
+    EXPECT_TRUE(w->OptCorP[1]->isChecked());
+    EXPECT_FALSE(w->OptCorP[3]->isVisible());
+    EXPECT_FALSE(w->FrameCorrec->isEnabled());
+    EXPECT_EQ(ui::test::LegendesCoupees(w.get()), QStringList());
+    // Held at another desk: refused, the row still reads "Ve".
+    ouvreVerrous();
+    ASSERT_TRUE(PrendVerrou(ModVOLYRA::DbLook, 1, "POSTE-B").pris);
+    w->CmdCor2Ok_Click();
+    EXPECT_TRUE(boites().last().startsWith("Cage en cours de ventes par POSTE-B"))
+        << boites().last().toStdString();
+    EXPECT_EQ(w->GridC->TextMatrix(1, CorType), "Ve");
+    EXPECT_EQ(compte("Ventes"), 1);
+    LibereVerrou(ModVOLYRA::DbLook, 1, "POSTE-B");
+    choisit(1);
+    w->OptCorP[0]->setChecked(true);
+    w->CmdCor2Ok_Click();
+    EXPECT_EQ(w->GridC->TextMatrix(1, CorType), "VA");
+    ASSERT_EQ(w->GridC->Rows(), 3);
+    EXPECT_EQ(w->GridC->TextMatrix(2, CorType), "AV");
+    EXPECT_EQ(w->GridC->TextMatrix(2, CorPaiement), "C");
+    EXPECT_FALSE(w->FrameCor2->isVisible());
+    EXPECT_EQ(compte("Ventes", "TypeVente = 'AV' AND Paiment = 'C'"), 1);
+    EXPECT_EQ(montant("SELECT CUV FROM InsEnt WHERE CodeEle = 1"), 0.0);
+    choisit(1);
+    EXPECT_EQ(boites().last(), "Cette vente est déja annulée !");
+    choisit(2);
+    EXPECT_EQ(boites().last(), "Cette ligne est une correction de vente !");
+    // A line cancelled meanwhile at another station: the choice finds it gone.
+    w->Tab1->setCurrentIndex(0);
+    ASSERT_EQ(vend(4, 10, {bague4a}).refus, RefusVente::Aucun);
+    cageCorrigee(4);
+    const QDateTime date = valeur("SELECT Date FROM Ventes WHERE NCage = 4").toDateTime();
+    sql("UPDATE Ventes SET TypeVente = 'VA' WHERE NCage = 4");
+    choisit(1);
+    EXPECT_EQ(boites().last(), "ERREUR Vente " + TexteDateHeure(date) + " non trouvé donc non annulée ?");
+    EXPECT_FALSE(w->FrameCor2->isVisible());
+    // Leaving the tab closes the list.
+    w->Tab1->setCurrentIndex(0);
+    EXPECT_TRUE(w->FrameCorrec2->isHidden());
+    EXPECT_TRUE(w->TxtNum->isEnabled());
+}
+
+TEST_F(OngletsSuivi, AnInvoicesLinesAndThePriceWarning) {
+    ASSERT_EQ(EnregistreAnnexe(db, {static_cast<int16_t>(nf), 10, 12, 1, "E"}), "");
+    sql("UPDATE InsDet SET Prv = 30 WHERE NCage = 1"); // changed since the sale
+    w->Tab1->setCurrentIndex(1);
+    w->CmbFact[1]->setCurrentIndex(0);
+    w->CmbFactCorrection_Click();
+    ASSERT_EQ(w->GridC->Rows(), 3);
+    EXPECT_EQ(w->GridC->TextMatrix(2, CorNom), "Caisse bois");
+    EXPECT_EQ(w->GridC->TextMatrix(2, CorEmbCage), "12");
+    EXPECT_EQ(w->LblAni2->text(), "");
+    choisit(1);
+    dialogs.Answer(ui::vbNo);
+    w->CmdCor2Ok_Click();
+    EXPECT_TRUE(boites().last().startsWith("Le prix de cette cage a changé depuis la vente"))
+        << boites().last().toStdString();
+    EXPECT_EQ(w->GridC->TextMatrix(1, CorType), "Ve");
+    EXPECT_EQ(compte("Ventes"), 1);
+    dialogs.Answer(ui::vbYes);
+    w->CmdCor2Ok_Click();
+    EXPECT_EQ(w->GridC->TextMatrix(1, CorType), "VA");
+    EXPECT_EQ(montant("SELECT CUV FROM InsEnt WHERE CodeEle = 1"), -5.0);
+    // The annex line.
+    choisit(2);
+    w->OptCorP[2]->setChecked(true);
+    w->CmdCor2Ok_Click();
+    EXPECT_EQ(valeur("SELECT group_concat(TypeVente || Paiment, ',') FROM VenteEmballage").toString(),
+              "VAE,AVA");
+}
+
+TEST_F(OngletsSuivi, ThePriceChangeTab) {
+    ModVOLYRA::NbrDecimal = 0;
+    sql("UPDATE Tables SET Nbr = 1.25 WHERE Pos = 'FR' AND Arg = 'MARGE'");
+    w->Charge();
+    w->Tab1->setCurrentIndex(4);
+    w->TxtChgCage->setText("1");
+    w->TxtChgCage_DblClick();
+    EXPECT_EQ(statut(), "Cage déja vendue");
+    EXPECT_FALSE(w->CmdChgOk->isEnabled());
+    EXPECT_TRUE(w->FrameChgPrix2->isVisible());
+    w->CmdChgAnn_Click();
+    w->TxtChgCage->setText("3");
+    w->TxtChgCage_DblClick();
+    ASSERT_TRUE(w->FrameChgPrix2->isVisible());
+    EXPECT_EQ(w->FrameChgPrix2->title(), "Cage N° 3");
+    EXPECT_EQ(w->LblChgEle->text(), "Eleveur MÜLLER Hans");
+    EXPECT_FALSE(w->TxtChgCage->isEnabled());
+    EXPECT_EQ(ui::test::LegendesCoupees(w.get()), QStringList());
+    w->TxtChgPrV->setText("14");
+    w->TxtChgPrV_LostFocus();
+    EXPECT_EQ(w->LblChgPve->text(), TexteMonnaie(dao::Currency::fromInt(18)));
+    w->CmdChgOk_Click();
+    EXPECT_EQ(montant("SELECT Pve FROM InsDet WHERE NCage = 3"), 18.0);
+    EXPECT_EQ(montant("SELECT Prv FROM InsDet WHERE NCage = 3"), 14.0);
+    EXPECT_FALSE(w->FrameChgPrix2->isVisible());
+    w->TxtChgPrV->setText("abc");
+    w->TxtChgPrV_LostFocus();
+    EXPECT_EQ(w->TxtChgPrV->text(), "0");
+    // Escape closes the frame as its cancel button.
+    w->TxtChgCage->setText("3");
+    w->TxtChgCage_DblClick();
+    ASSERT_TRUE(w->FrameChgPrix2->isVisible());
+    QKeyEvent echap(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(w.get(), &echap);
+    EXPECT_TRUE(w->FrameChgPrix2->isHidden());
+    // Leaving the tab with the frame shown writes nothing.
+    w->TxtChgCage->setText("3");
+    w->TxtChgCage_DblClick();
+    w->TxtChgPrV->setText("99");
+    w->Tab1->setCurrentIndex(0);
+    EXPECT_TRUE(w->FrameChgPrix2->isHidden());
+    EXPECT_EQ(montant("SELECT Prv FROM InsDet WHERE NCage = 3"), 14.0);
+}
+
+TEST_F(OngletsSuivi, TheRecapTabAndTheCountByRace) {
+    sql("UPDATE InsEnt SET CUV = 100 WHERE CodeEle = 1"); // above what the sold cages show
+    w->Tab1->setCurrentIndex(3);
+    EXPECT_EQ(w->LblCuAch[1]->text(), TexteMonnaie(dao::Currency::fromInt(30)));
+    EXPECT_EQ(w->LblCUV->text(), TexteMonnaie(dao::Currency::fromInt(100)));
+    EXPECT_EQ(statut(), "Attention différence entre Ventes et InsDet");
+    EXPECT_TRUE(w->GridTotFac->isVisible());
+    EXPECT_EQ(w->GridTotFac->TextMatrix(1, 1), "ACHETEUR Marc");
+    EXPECT_EQ(ui::test::LegendesCoupees(w.get()), QStringList());
+    w->CmdRecapCopie_Click();
+    EXPECT_EQ(boites().last(), "Informations copié dans le presse-papier");
+    EXPECT_TRUE(QApplication::clipboard()->text().endsWith(
+        QString::number(nf) + "\tACHETEUR Marc\t" + TexteMonnaie(dao::Currency::fromInt(30)) + "\t\r\n"));
+    frmDetailVente d;
+    d.show();
+    d.Charge();
+    ASSERT_EQ(d.Grid->Rows(), 4); // group 11, category 1, total
+    EXPECT_EQ(d.Grid->TextMatrix(3, 1), "Total");
+    EXPECT_EQ(d.Grid->TextMatrix(3, 5), "1");
+    EXPECT_EQ(ui::test::LegendesCoupees(&d), QStringList());
+    d.MnuCopier_Click();
+    EXPECT_EQ(QApplication::clipboard()->text().count('\r'), 2);
+    EXPECT_EQ(boites().last(),
+              "Grille copier dans le presse-papier, vous pouvez le coller dans un autre programme");
+}
+
+TEST_F(OngletsSuivi, OneExhibitorsSalesAndTheRegisterTabs) {
+    w->Tab1->setCurrentIndex(5);
+    const int i = w->CmbPrt->findText("DUPONT Jean");
+    ASSERT_GE(i, 0);
+    w->CmbPrt->setCurrentIndex(i);
+    w->CmbPrt_Click();
+    ASSERT_TRUE(w->FrameVenteEleveur->isVisible());
+    EXPECT_EQ(w->FrameVenteEleveur->title(), "Vente : DUPONT Jean");
+    EXPECT_EQ(w->GridVenteEle->TextMatrix(0, 2), "Euros");
+    EXPECT_EQ(w->GridVenteEle->TextMatrix(1, 1), "Oui");
+    const int total = w->GridVenteEle->Rows() - 1;
+    EXPECT_EQ(w->GridVenteEle->TextMatrix(total, 0), "Total");
+    EXPECT_EQ(w->GridVenteEle->TextMatrix(total, 2), TextePrix(dao::Currency::fromInt(25)));
+    EXPECT_EQ(ui::test::LegendesCoupees(w.get()), QStringList());
+    w->CmbPrt->setCurrentIndex(w->CmbPrt->findText("ACHETEUR Marc"));
+    w->CmbPrt_Click();
+    EXPECT_EQ(boites().last(), "Liste Vide");
+
+    w->Tab1->setCurrentIndex(6);
+    EXPECT_EQ(w->LblRVSize->text(), "Taille Police =  10");
+    EXPECT_TRUE(w->OptRV[1]->isChecked());
+    ASSERT_TRUE(w->GridRV->isVisible());
+    EXPECT_EQ(w->GridRV->Rows(), 2);
+    EXPECT_TRUE(w->TxtRVTitre->text().startsWith("Registre de Vente (annexe 10) "));
+    EXPECT_EQ(ui::test::LegendesCoupees(w.get()), QStringList());
+    w->HSRV->setValue(6);
+    dialogs.AnswerPrinter({});
+    w->CmdRVPrint_Click();
+    const print::RecordedJob& j = enregistreur().Last();
+    EXPECT_TRUE(j.ended);
+    ASSERT_TRUE(j.FindText("ACHETEUR Marc"));
+    EXPECT_EQ(j.FindText("ACHETEUR Marc")->font.size, 6);
+}
+
+TEST_F(OngletsSuivi, TheSoldListTab) {
+    w->Tab1->setCurrentIndex(2);
+    EXPECT_EQ(w->TxtTime[0]->text(), "00:00");
+    EXPECT_EQ(w->TxtTime[1]->text(), "23:59");
+    EXPECT_TRUE(w->OptListe[0]->isChecked());
+    EXPECT_EQ(ui::test::LegendesCoupees(w.get()), QStringList());
+    w->CmdListeOk_Click();
+    ASSERT_TRUE(w->FrameVendue->isVisible());
+    ASSERT_EQ(w->GridV->Rows(), 1 + 1 + 4);
+    EXPECT_EQ(w->GridV->TextMatrix(1, 1), "ACHETEUR Marc");
+    EXPECT_EQ(w->GridV->TextMatrix(2, 2), "Espece");
+    EXPECT_EQ(ui::test::LegendesCoupees(w.get()), QStringList());
+    w->CmdVenduClipBoard_Click();
+    EXPECT_EQ(QApplication::clipboard()->text().count("\r\n"), 5);
+    dialogs.AnswerPrinter({});
+    w->CmdLstPrint_Click();
+    const print::RecordedJob& j = enregistreur().Last();
+    EXPECT_TRUE(j.ended);
+    EXPECT_TRUE(j.FindText("ACHETEUR Marc"));
+    EXPECT_TRUE(j.FindText("Race/Annexe"));
+    EXPECT_EQ(ligne(path, "PG", "LSTVCOL1", "Nbr").toInt(), w->GridV->ColWidth(1));
+    EXPECT_GE(w->GridV->ColWidth(1), 2800);
+    w->CmdAnnV_Click();
+    EXPECT_TRUE(w->FrameListe->isVisible());
+    w->TxtDt[0]->setText("");
+    w->CmdListeOk_Click();
+    EXPECT_EQ(boites().last(), "Date Invalide");
+    EXPECT_TRUE(w->FrameListe->isVisible());
+    QMouseEvent double_(QEvent::MouseButtonDblClick, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
+                        Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w->TxtDt[0], &double_);
+    EXPECT_EQ(w->TxtDt[0]->text(), QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
+    w->OptListe_Click(2);
+    EXPECT_TRUE(w->LblNote[0]->isHidden());
+    EXPECT_FALSE(w->LblNote[1]->isHidden());
+}
+
+// A double-click on a line of the sold list or of one exhibitor's sales opens the cage
+// information window on that cage; their caption rows and the exhibitor's total row open nothing.
+TEST_F(OngletsSuivi, ADoubleClickOpensTheCageOfItsLine) {
+    QStringList ouvertes;
+    ModVOLYRA::LiensCage().InformationCage = [&](QWidget*, const QString& n) { ouvertes << n; };
+    w->Tab1->setCurrentIndex(2);
+    w->CmdListeOk_Click();
+    int cage = -1;
+    for (int r = 1; r < w->GridV->Rows() && cage < 0; ++r)
+        if (w->GridV->TextMatrix(r, 0) == "1") cage = r;
+    ASSERT_GT(cage, 0);
+    w->GridV->SetRow(0);
+    w->GridV_DblClick();
+    w->GridV->SetRow(cage);
+    w->GridV_DblClick();
+    w->Tab1->setCurrentIndex(5);
+    w->CmbPrt->setCurrentIndex(w->CmbPrt->findText("DUPONT Jean"));
+    w->CmbPrt_Click();
+    w->GridVenteEle->SetRow(w->GridVenteEle->Rows() - 1);
+    w->GridVenteEle_DblClick();
+    w->GridVenteEle->SetRow(1);
+    w->GridVenteEle_DblClick();
+    EXPECT_EQ(ouvertes, QStringList({"1", w->GridVenteEle->TextMatrix(1, 0)}));
+    ModVOLYRA::LiensCage() = {};
+}
+
+} // namespace
