@@ -279,9 +279,9 @@ inline constexpr std::array<ui::Colonne, 10> ColonnesCorrection{{{"Nom Animal /\
                                                                  {"N° Cage /\nNbr Annexe", 1100},
                                                                  {"Acheteur", 2000},
                                                                  {"Type\nVente", 700},
-                                                                 {"Paiment", 700},
+                                                                 {"Paiment", 850},
                                                                  {"Prix", 1000, ui::flexAlignRightCenter},
-                                                                 {"Date Achat", 2000},
+                                                                 {"Date Achat", 1850},
                                                                  {"Emb ou Cage", 1},
                                                                  {"Code Emb", 1},
                                                                  {"N° Facture", 1000}}};
