@@ -1,6 +1,7 @@
 #include "app/letters/envoi.h"
 
 #include "core/app/pdf.h"
+#include "core/app/saisie.h"
 #include "core/common/gestionerr.h"
 #include "core/common/postrunner.h"
 #include "platform/ui/dialogs.h"
@@ -88,6 +89,82 @@ Destinataire DestinataireEleveur(dao::Database& db, const QString& cheminPdf, co
         fichier.at(document.size()) == QLatin1Char('_') && titre.at(1) == QLatin1Char('_'))
         d = cherche(db, QStringLiteral("Nom = ?"), titre.mid(2), titre.mid(2));
     return d;
+}
+
+Destinataire DestinataireService(dao::Database& db, const QString& fichier, const QString& document) {
+    const QString titre = TitreFichier(document, fichier);
+    const bool departement = titre.size() == 2;
+    const QString cherche = departement ? titre : titre.mid(3);
+    dao::Recordset rs =
+        db.OpenRecordset(QStringLiteral("SELECT Mail FROM SerVet WHERE ") +
+                             (departement ? QStringLiteral("CodeDep = ?") : QStringLiteral("Pays = ?")),
+                         dao::dbOpenSnapshot, {cherche});
+    if (rs.Eof()) return {false, 0, cherche, {}};
+    return {true, 0, cherche, rs.Value(0).toString()};
+}
+
+QStringList FichiersDuType(const QString& dossierPdf, const QString& document) {
+    QStringList r;
+    for (const QString& f : QDir(dossierPdf).entryList(QDir::Files, QDir::NoSort))
+        if (f.startsWith(document, Qt::CaseInsensitive) &&
+            f.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive) && f.size() >= document.size() + 5)
+            r << f;
+    return r;
+}
+
+Traitement TraiteFichier(dao::Database& db, dao::Database& travail, const QString& dossierPdf,
+                         const QString& document, const QString& fichier, const QString& objet,
+                         const QString& texte, const QString& association) {
+    const QString chemin = QDir(dossierPdf).filePath(fichier);
+    const bool service = document == QStringLiteral("LDSV");
+    const Destinataire d =
+        service ? DestinataireService(db, fichier, document) : DestinataireEleveur(db, chemin, document);
+    auto deplace = [&](const char* sous) {
+        const QString cible = sousDossier(dossierPdf, sous, fichier);
+        if (QFile::exists(cible)) ModGestionErr::EcritLog(QStringLiteral("Supprime ") + cible);
+        ModGestionErr::EcritLog(QStringLiteral("Deplace ") + chemin + QStringLiteral(" vers ") + cible);
+        if (!DeplacePdf(chemin, cible))
+            throw std::runtime_error(("Impossible de déplacer " + fichier + " vers " + sous).toStdString());
+    };
+    if (!d.trouve) {
+        const QString ligne = QStringLiteral("Nom non trouvé pour fichier ") + fichier;
+        ModGestionErr::EcritLog(ligne);
+        deplace("Erreur");
+        return {false, ligne};
+    }
+    if (!ModVOLYRA::ControleMail(d.adresse)) {
+        deplace("NoMail");
+        return {false, QStringLiteral("Mauvaise adresse ") + d.nom + QLatin1Char(' ') + d.adresse};
+    }
+    Ajoute_Attente(travail, d.adresse, fichier, service ? objet : Remplace_Champs(objet, d.nom, association),
+                   service ? texte : Remplace_Champs(texte, d.nom, association));
+    deplace("Attente");
+    return {true, d.nom + QLatin1Char(' ') + d.adresse + QLatin1Char(' ') + fichier};
+}
+
+std::vector<EnAttente> LitAttente(dao::Database& travail, const QString& dossierPdf) {
+    std::vector<EnAttente> r, perdus;
+    {
+        dao::Recordset rs = travail.OpenRecordset(
+            QStringLiteral("SELECT Adresse, Fichier FROM EnvoiMail ORDER BY Adresse, Fichier"),
+            dao::dbOpenSnapshot);
+        for (; !rs.Eof(); rs.MoveNext()) {
+            EnAttente a{rs.Value(0).toString(), rs.Value(1).toString()};
+            (QFile::exists(sousDossier(dossierPdf, "Attente", a.fichier)) ? r : perdus).push_back(a);
+        }
+    }
+    if (!perdus.empty()) {
+        dao::Transaction t(travail);
+        for (const EnAttente& a : perdus)
+            travail.Execute(QStringLiteral("DELETE FROM EnvoiMail WHERE Adresse = ? AND Fichier = ?"),
+                            {a.adresse, a.fichier}, dao::dbFailOnError);
+        t.Commit();
+    }
+    return r;
+}
+
+int NombreAttente(dao::Database& travail) {
+    return travail.Scalar(QStringLiteral("SELECT COUNT(*) FROM EnvoiMail")).toInt();
 }
 
 const QString ObjetDefaut = QStringLiteral("Document pour notre Exposition |Nom");

@@ -5,6 +5,8 @@
 #include "platform/dao/dao.h"
 
 #include <QString>
+#include <QStringList>
+#include <vector>
 
 namespace VolyraLetters {
 
@@ -31,6 +33,33 @@ struct Destinataire {
 // The breeder a letter's PDF goes to: by the key recorded with it, else by its title (the
 // breeder's name, or a category digit, "_" and the name).
 Destinataire DestinataireEleveur(dao::Database& db, const QString& cheminPdf, const QString& document);
+
+// The veterinary service a "LDSV" PDF goes to: a title of 2 characters is its département code
+// (`SerVet.CodeDep`), any other title "00_" and a country (`SerVet.Pays`, the first service of it).
+Destinataire DestinataireService(dao::Database& db, const QString& fichier, const QString& document);
+
+// The names of the PDF files of that kind in the mail folder itself (not its sub-folders).
+QStringList FichiersDuType(const QString& dossierPdf, const QString& document);
+
+// One file of a scan: matched to its addressee, queued and moved to "Attente", or moved to
+// "Erreur" (no addressee) or "NoMail" (no acceptable address). `ligne` is its line in the list of
+// mails; `enAttente` tells it was queued. Breeders' subjects and texts have their markers
+// replaced; a veterinary service's go as typed.
+struct Traitement {
+    bool enAttente = false;
+    QString ligne;
+};
+Traitement TraiteFichier(dao::Database& db, dao::Database& travail, const QString& dossierPdf,
+                         const QString& document, const QString& fichier, const QString& objet,
+                         const QString& texte, const QString& association);
+
+// The queued mails whose file still lies in "Attente", in the queue's order (address, file);
+// the rows whose file is gone are removed.
+struct EnAttente {
+    QString adresse, fichier;
+};
+std::vector<EnAttente> LitAttente(dao::Database& travail, const QString& dossierPdf);
+int NombreAttente(dao::Database& travail);
 
 // Queues one file for one address (the same file for the same address once).
 void Ajoute_Attente(dao::Database& travail, const QString& adresse, const QString& fichier,

@@ -87,6 +87,9 @@ std::vector<Entree> construit() {
         entree("MnuGenCatalog", "Voly_Cat", "Catalogue"),
         lettre("MnuGenLet", 1),
         entree("MnuGenVet", "Voly_Vet", "Service Vétérinaire", E::Normal),
+        // The PDF mail queue of the confirmations; its builder gives none when the mail program
+        // is not there, and nothing is shown.
+        entree("MnuModuleMailWait", "frmSendDoc", "Envoi Document par Mail", E::Tel, true),
         etiquette("MnuGenEtiCage", "1"),
         sansSablier(entree("MnuInfo", "Voly_Cage", "Information Cage")),
         recompense("MnuGenRecompense", false, E::Normal),

@@ -5,6 +5,7 @@
 #include "app/catalogue/voly_cat.h"
 #include "app/counts/voly_com.h"
 #include "app/judges/voly_jug.h"
+#include "app/letters/frmsenddoc.h"
 #include "app/lists/voly_gri.h"
 #include "app/main/envoibase.h"
 #include "app/main/navigation.h"
@@ -33,6 +34,7 @@ void EnregistreSousSystemes() {
     VolyraLists::EnregistreFenetres(enregistre);
     VolyraCounts::EnregistreFenetres(enregistre);
     VolyraVeterinary::EnregistreFenetres(enregistre);
+    VolyraLetters::EnregistreFenetres(enregistre);
     ModVOLYRA::LiensVeterinaire().InfoBase = [] { return InfoBase(); };
 }
 

@@ -162,7 +162,6 @@ void VOLYRA::nonDisponible(const QString& legende) {
 }
 
 void VOLYRA::construitMenus() {
-    auto attendue = [this](const QString& legende) { return [this, legende] { nonDisponible(legende); }; };
     auto ouvre = [this](const char* nom) {
         const QString n = QString::fromLatin1(nom);
         return [this, n] { VolyraMain::Ouvre(n, this); };
@@ -317,8 +316,7 @@ void VOLYRA::construitMenus() {
            [this] { MnuModulePostRunner_Click(); });
     entree(modules, "MnuModuleErrPostRunner", QStringLiteral("Fichier de travail"),
            [this] { MnuModuleErrPostRunner_Click(); });
-    entree(modules, "MnuModuleMailWait", QStringLiteral("Envoi mail en attente"),
-           attendue(QStringLiteral("Envoi mail en attente")));
+    entree(modules, "MnuModuleMailWait", QStringLiteral("Envoi mail en attente"), ouvre("MnuModuleMailWait"));
     entree(modules, "MnuRegEdit", QStringLiteral("Editeur base de registre"), [this] { MnuRegEdit_Click(); });
 
     QMenu* aide = sousMenu(nullptr, "MnuHelp", QStringLiteral("?"));

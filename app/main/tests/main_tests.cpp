@@ -1,3 +1,4 @@
+#include "app/letters/frmsenddoc.h"
 #include "app/lists/voly_gri.h"
 #include "app/main/choixbase.h"
 #include "app/main/frmasstcopie.h"
@@ -26,10 +27,12 @@
 #include "core/common/chaines.h"
 #include "core/common/gestionerr.h"
 #include "core/common/globals.h"
+#include "core/common/postrunner.h"
 #include "core/testkit/fixture.h"
 #include "platform/print/printer.h"
 #include "platform/print/recording.h"
 #include "platform/profile/profile.h"
+#include "platform/registry/registry.h"
 #include "platform/shell/shell.h"
 #include "platform/shell/tests/isolated_home.h"
 #include "platform/ui/bouton.h"
@@ -567,6 +570,47 @@ TEST_F(Main, TheSalesMenuOpensTheSaleDesk) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(VolyraMain::Instance("Voly_Ven"), nullptr);
     VolyraMain::EnregistreFenetre("Voly_Ven", {});
+}
+
+// "Envoi mail en attente" opens the mail queue of the confirmations, modal; without the mail
+// program it shows nothing.
+TEST_F(Main, TheWaitingMailsEntryOpensTheMailQueue) {
+    VolyraLetters::EnregistreFenetres(VolyraMain::EnregistreFenetre);
+    VOLYRA w;
+    w.Form_Load({livree});
+    QAction* entree = w.findChild<QAction*>("MnuModuleMailWait");
+    ASSERT_NE(entree, nullptr);
+    entree->trigger();
+    EXPECT_EQ(VolyraMain::Instance("frmSendDoc"), nullptr);
+    EXPECT_TRUE(dialogs.Asked().empty());
+
+    const QString programme = home.folder("bin") + "/PostRunner3";
+    QFile f(programme);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    registry::Key cle;
+    ASSERT_TRUE(
+        BaseDeRegistre::CreeCleRegistre(HKEY_CURRENT_USER, ModPostRunner2::CleRegistrePostRunner(), cle));
+    BaseDeRegistre::EcritRegistreTexte(HKEY_CURRENT_USER, ModPostRunner2::CleRegistrePostRunner(),
+                                       "Programme", programme);
+    QString titre, document;
+    bool modale = false;
+    QTimer::singleShot(0, [&] {
+        auto* queue = qobject_cast<frmSendDoc*>(VolyraMain::Instance("frmSendDoc"));
+        ASSERT_NE(queue, nullptr);
+        titre = queue->windowTitle();
+        document = queue->NomDocument;
+        modale = queue->isModal();
+        queue->close();
+    });
+    entree->trigger();
+    EXPECT_EQ(titre, "Envoi Document par Mail");
+    EXPECT_EQ(document, "Confirmation");
+    EXPECT_TRUE(modale);
+    EXPECT_FALSE(dialogs.Texts().contains(VolyraMain::TexteNonDisponible("Envoi Document par Mail")));
+    VolyraMain::EnregistreFenetre("frmSendDoc", {});
+    ModVOLYRA::LiensVeterinaire() = {};
+    ModPostRunner2::PgmPostRunner = "AUCUN";
 }
 
 TEST_F(Main, ExporterVersWordOpensTheAddressExport) {

@@ -1,0 +1,290 @@
+#include "app/letters/frmsenddoc.h"
+
+#include "app/letters/envoi.h"
+#include "core/app/documents.h"
+#include "core/app/etat.h"
+#include "core/app/fenetre.h"
+#include "core/app/geometrie.h"
+#include "core/app/liens.h"
+#include "core/app/pdf.h"
+#include "core/app/progression.h"
+#include "core/app/tables.h"
+#include "core/app/travail.h"
+#include "core/common/postrunner.h"
+#include "core/common/shelldoc.h"
+#include "platform/ui/controles.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/forme.h"
+#include "platform/ui/labelcliquable.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTimer>
+
+using namespace VolyraLetters;
+
+int frmSendDoc::NbrTraite = 0;
+
+namespace {
+
+const QString Pm = QStringLiteral("PM");
+const QString LegendeAR = QStringLiteral("Avec accusé de reception");
+
+QString ligneObjet(int type) {
+    return type == 0 ? QStringLiteral("MAIL_OBJET") : QStringLiteral("MAIL_OBJE") + QString::number(type);
+}
+QString ligneTexte(int type) {
+    return type == 0 ? QStringLiteral("MAIL_TEXTE") : QStringLiteral("MAIL_TEXT") + QString::number(type);
+}
+
+} // namespace
+
+frmSendDoc::frmSendDoc(const QString& document, QWidget* parent) : QDialog(parent), NomDocument(document) {
+    ui::Forme f(this);
+    f.Fenetre("frmSendDoc", QStringLiteral("Envoi Document par Mail"), 9600, 9400);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    ui::Etiquette(this, QStringLiteral("Votre adresse mail :"), 120, 120, 1800, 285, "Label1");
+    TxtExpediteur = ui::Zone(this, "Txt0", 2000, 100, 4400, 285);
+    ui::Etiquette(this, QStringLiteral("Objet du mail :"), 120, 520, 1800, 285, "Label2");
+    TxtObjet = ui::Zone(this, "Txt1", 2000, 500, 4400, 285);
+    ui::Etiquette(this, QStringLiteral("Texte du mail :"), 120, 920, 1800, 285, "Label3");
+    TxtTexte = f.Ajoute<QPlainTextEdit>("Txt2", 120, 1220, 6280, 2200);
+    TxtTexte->setLineWrapMode(QPlainTextEdit::NoWrap);
+    ChkAR = ui::Case(this, "ChkAR", LegendeAR, 120, 3520, 3600, 285);
+    FrameType = ui::Cadre(this, "FrameType", QStringLiteral("Type Document"), 6600, 100, 2800, 1500);
+    for (int i = 0; i < 3; ++i) {
+        OptType[i] = ui::Option(FrameType, "OptType" + QString::number(i), QString::fromUtf8(Types[i].first),
+                                120, 300 + 380 * i, 2500);
+        connect(OptType[i], &QRadioButton::clicked, this, [this, i] { OptType_Click(i); });
+    }
+    OKButton = ui::Bouton(this, "OKButton", QStringLiteral("OK"), 6600, 1800, 2800, 450);
+    CmdEnvoi = ui::Bouton(this, "CmdEnvoi", QStringLiteral("Envoi Mail"), 6600, 2400, 2800, 450);
+    CancelButton = ui::Bouton(this, "CancelButton", QStringLiteral("Fermer"), 6600, 3000, 2800, 450);
+    CmdEnvoi->setEnabled(false);
+    ChkTempo = ui::Case(this, "ChkTempo", QStringLiteral("Temporisation envoi"), 120, 3900, 3600, 285);
+    HsTempo = f.Ajoute<QScrollBar>("HsTempo", 3800, 3900, 3600, 255);
+    HsTempo->setOrientation(Qt::Horizontal);
+    HsTempo->setRange(0, 360);
+    HsTempo->setSingleStep(30);
+    HsTempo->setPageStep(60);
+    HsTempo->setValue(30);
+    auto* chemin = new ui::LabelCliquable(this);
+    f.Place(chemin, "LblChemin", 120, 4300, 9300, 285);
+    chemin->setToolTip(QStringLiteral("Cliquez ici pour ouvrir ce dossier"));
+    LblChemin = chemin;
+    List1 = f.Ajoute<QListWidget>("List1", 120, 4700, 9300, 1200);
+    Label4 = ui::Etiquette(this, QStringLiteral("Liste des mails à envoyés"), 120, 6000, 4000, 285, "Label4");
+    List2 = f.Ajoute<QListWidget>("List2", 120, 6300, 9300, 2300);
+    Stb = f.Ajoute<ui::BarreEtat>("Stb", 0, 8700, 9600, 330);
+    Stb->AjoutePanneau("Panel1");
+    for (QWidget* w : std::initializer_list<QWidget*>{ChkTempo, HsTempo, LblChemin, List1, Label4, List2})
+        w->hide();
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(5000);
+    Timer1->setSingleShot(false);
+
+    connect(OKButton, &QPushButton::clicked, this, [this] { OKButton_Click(); });
+    connect(CmdEnvoi, &QPushButton::clicked, this, [this] { CmdEnvoi_Click(); });
+    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
+    for (QLineEdit* z : {TxtExpediteur, TxtObjet})
+        connect(z, &QLineEdit::textChanged, this, [this] { TexteModifie = true; });
+    connect(TxtTexte, &QPlainTextEdit::textChanged, this, [this] { TexteModifie = true; });
+    connect(ChkAR, &QCheckBox::clicked, this, [this] { TexteModifie = true; });
+    // The slider is there exactly when the delay box is ticked; unticked, the delay is 0.
+    connect(ChkTempo, &QCheckBox::toggled, this, [this](bool coche) {
+        HsTempo->setVisible(coche);
+        if (!coche) HsTempo->setValue(0);
+    });
+    connect(HsTempo, &QScrollBar::valueChanged, this, [this](int v) {
+        ChkTempo->setText(QStringLiteral("Temporisation envoi ") + QString::number(v) + QStringLiteral("s"));
+    });
+    connect(chemin, &ui::LabelCliquable::clicked, this,
+            [this] { ModShellDoc::OuvreDocument(LblChemin->text(), QStringLiteral("open")); });
+
+    ModVOLYRA::Garde(QStringLiteral("frmSendDoc.Form_Load"), [this] {
+        if (!ModVOLYRA::TravailOuvert && ModVOLYRA::OuvreFichierTravail()) travailOuvertIci_ = true;
+        ModSizeFrm::RestaureTaille(this, true);
+        TxtExpediteur->setText(ModVOLYRA::MailExpediteur(QStringLiteral("adresse@mail.fr")));
+        ChkAR->setChecked(ModVOLYRA::LitTables(Pm, QStringLiteral("MAIL_ACRE"), 2, false).toBool());
+        if (ModVOLYRA::LitTables(Pm, QStringLiteral("MAIL_TEMPO"), 2, false).toBool()) {
+            ChkTempo->setChecked(true);
+            HsTempo->setValue(ModVOLYRA::LitTables(Pm, QStringLiteral("MAIL_TEMPO"), 1, 30).toInt());
+        }
+        DossierPdf = ModPdfCreator::DossierPdfMail();
+        LblChemin->setText(QDir::toNativeSeparators(DossierPdf));
+        TexteModifie = false;
+        const int type = NomDocument == QStringLiteral("Confirmation")   ? 0
+                         : NomDocument == QStringLiteral("LettreRetour") ? 1
+                                                                         : 2;
+        OptType[type]->setChecked(true);
+        OptType_Click(type);
+        ModPdfCreator::CreeDossier(DossierPdf);
+        for (const char* sous : ModPdfCreator::SousDossiers)
+            ModPdfCreator::CreeDossier(QDir(DossierPdf).filePath(QString::fromLatin1(sous)));
+    });
+    // Mails left from an earlier opening: listed, and the user told.
+    ModVOLYRA::Garde(QStringLiteral("frmSendDoc.Form_Load"), [this] {
+        if (NombreAttente(ModVOLYRA::DbTravail) == 0) return;
+        CmdEnvoi->setEnabled(true);
+        for (const EnAttente& a : LitAttente(ModVOLYRA::DbTravail, DossierPdf))
+            List2->addItem(a.adresse + QLatin1Char(' ') + a.fichier);
+        montreListe();
+        ModVOLYRA::Message(QStringLiteral("Il reste des mails en attente de départ"), ui::vbOKOnly);
+    });
+}
+
+frmSendDoc* frmSendDoc::Cree(const QString& document, QWidget* parent) {
+    if (!ModPostRunner2::InitPgmMail(false)) return nullptr;
+    return new frmSendDoc(document, parent);
+}
+
+void frmSendDoc::Ouvre(QWidget* parent, const QString& document) {
+    std::unique_ptr<frmSendDoc> f(Cree(document, parent));
+    if (f) f->exec();
+}
+
+void frmSendDoc::montreListe() {
+    List2->show();
+    ChkTempo->show();
+    HsTempo->setVisible(ChkTempo->isChecked());
+    if (!ChkTempo->isChecked()) HsTempo->setValue(0);
+    Label4->show();
+}
+
+void frmSendDoc::sauveTextes() {
+    ModVOLYRA::EcritTables(Pm, QStringLiteral("MAIL_DESTI"), TxtExpediteur->text(), 0, true);
+    ModVOLYRA::EcritTables(Pm, QStringLiteral("MAIL_ACRE"), LegendeAR, 0, ChkAR->isChecked());
+    ModVOLYRA::EcritTables(Pm, ligneObjet(TypeEnCours), TxtObjet->text(), 0, true);
+    ModVOLYRA::EcritTables(Pm, ligneTexte(TypeEnCours), TxtTexte->toPlainText(), 0, true);
+}
+
+void frmSendDoc::OptType_Click(int index) {
+    NomDocument = QString::fromLatin1(Types[index].second);
+    if (TexteModifie) sauveTextes();
+    TypeEnCours = index;
+    TxtObjet->setText(ModVOLYRA::LitTables(Pm, ligneObjet(index), 0, ObjetDefaut).toString());
+    QString texte = ModVOLYRA::LitTables(Pm, ligneTexte(index), 0, QStringLiteral("AUCUN")).toString();
+    if (texte == QStringLiteral("AUCUN")) texte = TexteDefaut();
+    TxtTexte->setPlainText(texte);
+    TexteModifie = false;
+}
+
+void frmSendDoc::OKButton_Click() {
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{TxtExpediteur, TxtObjet, TxtTexte, ChkAR, FrameType, OKButton})
+        w->setEnabled(false);
+    List1->show();
+    Timer1_Timer();
+    Timer1->start();
+    LblChemin->show();
+    if (TexteModifie)
+        ModVOLYRA::Garde(QStringLiteral("frmSendDoc.OKButton_Click"), [this] { sauveTextes(); });
+}
+
+void frmSendDoc::Timer1_Timer() {
+    if (enScan_) return;
+    Timer1->stop();
+    enScan_ = true;
+    {
+        // Neither sending nor closing while files are being moved.
+        ModVOLYRA::EnProgression p(this,
+                                   ModVOLYRA::Occupation{.progression = false,
+                                                         .sablier = true,
+                                                         .controles = {CmdEnvoi, CancelButton},
+                                                         .ensuite = [this] {
+                                                             if (NombreAttente(ModVOLYRA::DbTravail) > 0)
+                                                                 CmdEnvoi->setEnabled(true);
+                                                         }});
+        List1->clear();
+        Stb->SetTexte(1, QStringLiteral("Charge liste fichier"));
+        QStringList fichiers;
+        ModVOLYRA::Garde(QStringLiteral("frmSendDoc.Timer1_Timer"),
+                         [&] { fichiers = FichiersDuType(DossierPdf, NomDocument); });
+        for (const QString& f : fichiers) {
+            List1->addItem(f);
+            QApplication::processEvents();
+        }
+        if (fichiers.isEmpty()) {
+            Stb->SetTexte(1, QStringLiteral("Aucun fichier dans le dossier, aprés ") +
+                                 QString::number(NbrTraite) + QStringLiteral(" fichier(s) traité(s)"));
+        } else {
+            for (const QString& f : fichiers) {
+                Stb->SetTexte(1, QStringLiteral("Traite fichier ") + f);
+                QApplication::processEvents();
+                const bool suite = ModVOLYRA::Garde(QStringLiteral("frmSendDoc.Timer1_Timer"), [&] {
+                    const Traitement t =
+                        TraiteFichier(ModVOLYRA::Db, ModVOLYRA::DbTravail, DossierPdf, NomDocument, f,
+                                      TxtObjet->text(), TxtTexte->toPlainText(), ModVOLYRA::NomAssociation);
+                    List2->addItem(t.ligne);
+                    if (t.enAttente) {
+                        ++NbrTraite;
+                        if (List2->isHidden()) montreListe();
+                    }
+                });
+                if (!suite) break;
+            }
+            List1->clear();
+            Stb->SetTexte(1, QString::number(NbrTraite) + QStringLiteral(" fichier(s) traité(s)"));
+        }
+    }
+    enScan_ = false;
+    if (!OKButton->isEnabled()) Timer1->start(); // watching: the next scan 5 s after this one
+}
+
+void frmSendDoc::CmdEnvoi_Click() {
+    if (NombreAttente(ModVOLYRA::DbTravail) == 0) {
+        ModVOLYRA::Message(QStringLiteral("Aucun mail à envoyer"), ui::vbOKOnly);
+        return;
+    }
+    if (ModVOLYRA::Message(QStringLiteral("Etes vous sur que tous les fichiers PDF ont été générées"),
+                           ui::vbYesNo + ui::vbQuestion) != ui::vbYes)
+        return;
+    CmdEnvoi->setEnabled(false);
+    Timer1->stop();
+    ModVOLYRA::Garde(
+        QStringLiteral("frmSendDoc.EnvoiMailAttente"),
+        [this] {
+            EnvoiMailAttente(ModVOLYRA::DbTravail, DossierPdf,
+                             {TxtExpediteur->text(), HsTempo->value(), ChkAR->isChecked()});
+        },
+        ModVOLYRA::Reprise::Aucune);
+    Stb->SetTexte(1, QStringLiteral("Fin d'envoi des mails"));
+    reject();
+}
+
+void frmSendDoc::done(int r) {
+    if (enScan_) return; // a scan under way finishes first
+    Timer1->stop();
+    ModVOLYRA::Garde(QStringLiteral("frmSendDoc.Form_Unload"), [this] {
+        ModSizeFrm::SauveTaille(this);
+        ModVOLYRA::EcritTables(Pm, QStringLiteral("MAIL_TEMPO"), TxtExpediteur->text(), HsTempo->value(),
+                               ChkTempo->isChecked());
+        if (travailOuvertIci_) ModVOLYRA::FermeFichierTravail();
+        travailOuvertIci_ = false;
+    });
+    QDialog::done(r);
+}
+
+namespace VolyraLetters {
+
+void EnregistreFenetres(const ModVOLYRA::Enregistreur& enregistre) {
+    enregistre(QStringLiteral("frmSendDoc"),
+               []() -> QWidget* { return frmSendDoc::Cree(QStringLiteral("Confirmation")); });
+    ModVOLYRA::LiensVeterinaire().EnvoiDocuments = [](QWidget* parent, const QString& document) {
+        frmSendDoc::Ouvre(parent, document);
+    };
+}
+
+} // namespace VolyraLetters
