@@ -249,6 +249,11 @@ void Voly_Com::CmdJrnOK_Click() {
         Grid->SetFixedCols(0);
         Grid->SetTextMatrix(0, JrnValeur, ModVOLYRA::ValeurTexte.trimmed());
         if (!ModVOLYRA::ValeurActive) Grid->SetColWidth(JrnValeur, 5);
+        // The amounts' captions are centred over their right-aligned columns.
+        // (cell by cell: the grid selects whole rows, so a selection would take the row)
+        for (int c = JrnPaye; c <= JrnSolde; ++c)
+            Grid->Modele()->CelluleModifiable(0, c).alignement = ui::flexAlignCenterCenter;
+        Grid->Modele()->Change(0, JrnPaye, 0, JrnSolde);
         const FiltreJournal filtre = OptJrn[1]->isChecked()   ? FiltreJournal::Avoir
                                      : OptJrn[2]->isChecked() ? FiltreJournal::ResteDu
                                                               : FiltreJournal::Tous;

@@ -174,6 +174,11 @@ TEST_F(FenetreComptes, TheJournalFillsTheGridAndPrintsInItsOwnLayout) {
     EXPECT_EQ(w.windowTitle(), "Comptage");
     EXPECT_EQ(w.CmdPrint->property("Tag").toString(), "J");
     EXPECT_EQ(w.Grid->TextMatrix(0, Voly_Com::JrnValeur), "Valeur");
+    // The amounts' captions centred; the breeder's keeps his column's alignment.
+    for (int c : {int(Voly_Com::JrnEleveur), int(Voly_Com::JrnPaye), int(Voly_Com::JrnSolde)})
+        EXPECT_EQ(w.Grid->Modele()->CelluleEn(0, c).alignement,
+                  c == Voly_Com::JrnEleveur ? -1 : ui::flexAlignCenterCenter)
+            << c;
     const auto lignes = testkit::Lignes(*w.Grid);
     ASSERT_EQ(lignes.size(), 2u); // the credit and the TOTAL
     EXPECT_EQ(lignes[1][0], "     TOTAL");
