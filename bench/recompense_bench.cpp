@@ -164,8 +164,9 @@ void RankingRaw(benchmark::State& state) {
 
 int main(int argc, char** argv) {
     const int status = bench::Main(argc, argv, [] {
-        bench::OpenProgramShow(bench::CopyOfShow(Size.cages, QStringLiteral("recompense.mdb")),
-                               {{QStringLiteral("AV"), QStringLiteral("GPE"), QStringLiteral("Avancement"), 1}});
+        bench::OpenProgramShow(
+            bench::CopyOfShow(Size.cages, QStringLiteral("recompense.mdb")),
+            {{QStringLiteral("AV"), QStringLiteral("GPE"), QStringLiteral("Avancement"), 1}});
         dao::Database& db = ModVOLYRA::Db;
         db.Execute(QStringLiteral("DELETE FROM RecompenseV3"), {}, dao::dbFailOnError);
         db.Execute(QStringLiteral("DELETE FROM ParamPoint"), {}, dao::dbFailOnError);

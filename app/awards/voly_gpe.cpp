@@ -463,7 +463,8 @@ void Voly_GPE::GridG_DblClick() {
         if (const auto& liste = ModVOLYRA::LiensListe().CagesParEleveur)
             liste(nom);
         else
-            ModVOLYRA::Message(QStringLiteral("La fenêtre « Liste cage : %1 » n'est pas disponible").arg(nom));
+            ModVOLYRA::Message(
+                QStringLiteral("La fenêtre « Liste cage : %1 » n'est pas disponible").arg(nom));
         return;
     }
     if (GridG->RowSel() != GridG->Row()) {

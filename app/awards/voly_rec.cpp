@@ -45,8 +45,7 @@ QListWidgetItem* Entree(QListWidget* l, int nrec, const QString& texte, const QV
 }
 // A window of another subsystem that this program was built without.
 void NonDisponible(const QString& legende) {
-    ModVOLYRA::Message(
-        QStringLiteral("La fenêtre « %1 » n'est pas disponible").arg(legende));
+    ModVOLYRA::Message(QStringLiteral("La fenêtre « %1 » n'est pas disponible").arg(legende));
 }
 int NumeroDe(const QListWidgetItem* i) {
     return i->data(Qt::UserRole).toString().mid(1).toInt();

@@ -637,8 +637,10 @@ void Voly_Gen::CmdCollec_Click() {
     if (enCours_) return;
     const ModVOLYRA::EnProgression occupe(this, occupation(false));
     // Once the collections are numbered, the menus that waited for them come back.
-    if (ModVOLYRA::Garde(QStringLiteral("Voly_Gen.CmdCollec_Click"), [] { NumeroteCollections(ModVOLYRA::Db); }))
-        ModVOLYRA::SansErreur(QStringLiteral("Voly_Gen.CmdCollec_Click"), [] { ModVOLYRA::ActiveMenus(true); });
+    if (ModVOLYRA::Garde(QStringLiteral("Voly_Gen.CmdCollec_Click"),
+                         [] { NumeroteCollections(ModVOLYRA::Db); }))
+        ModVOLYRA::SansErreur(QStringLiteral("Voly_Gen.CmdCollec_Click"),
+                              [] { ModVOLYRA::ActiveMenus(true); });
 }
 
 void VolyraNumbering::EnregistreFenetres(const ModVOLYRA::Enregistreur& enregistre) {

@@ -131,7 +131,8 @@ void Voly_Bague::TxtCage_DblClick() {
 
 void Voly_Bague::CmbEle_Click(int index) {
     if (index < 0) return;
-    if (!ModVOLYRA::Garde(QStringLiteral("Voly_Bague.CmbEle_Click"), [&] { ouvreCages(CmbEle->itemData(index)); }))
+    if (!ModVOLYRA::Garde(QStringLiteral("Voly_Bague.CmbEle_Click"),
+                          [&] { ouvreCages(CmbEle->itemData(index)); }))
         return;
     if (cages_.empty()) {
         Message(QStringLiteral("Pas de cage pour cet Eleveur"));
