@@ -8,6 +8,7 @@
 #include "core/app/impression.h"
 #include "core/app/liens.h"
 #include "core/app/progression.h"
+#include "core/app/sanserreur.h"
 #include "platform/print/printer.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/forme.h"
@@ -352,10 +353,9 @@ void Voly_Com::Grid_DblClick() {
 }
 
 void Voly_Com::fermeListe() {
-    // The pop-up list goes with the counts; an error while it unloads is of no consequence here.
-    try {
-        if (const auto& f = ModVOLYRA::LiensListe().FermeListe) f();
-    } catch (...) {}
+    // The pop-up list goes with the counts; an error while it unloads stops nothing, it is logged.
+    if (const auto& f = ModVOLYRA::LiensListe().FermeListe)
+        ModVOLYRA::SansErreur(Titre + QStringLiteral("FermeListe"), f);
 }
 
 void Voly_Com::closeEvent(QCloseEvent* e) {

@@ -1,6 +1,7 @@
 #include "app/lists/pages.h"
 
 #include "core/app/impression.h"
+#include "core/app/sanserreur.h"
 #include "core/app/tables.h"
 #include "platform/print/printer.h"
 
@@ -41,9 +42,7 @@ template <class F> void document(F&& f) {
     try {
         f(p);
     } catch (...) {
-        try {
-            p.EndDoc();
-        } catch (...) {}
+        ModVOLYRA::SansErreur(QStringLiteral("Voly_Lvt.EndDoc"), [&] { p.EndDoc(); });
         throw;
     }
     p.EndDoc();

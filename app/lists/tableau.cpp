@@ -1,6 +1,7 @@
 #include "app/lists/tableau.h"
 
 #include "core/app/impression.h"
+#include "core/app/sanserreur.h"
 #include "core/app/tables.h"
 #include "core/common/apiini.h"
 #include "core/common/globals.h"
@@ -138,9 +139,7 @@ void ImprimeTableau(const std::vector<CageTableau>& cages, const DispositionTabl
             if (suivi.Annule && suivi.Annule()) break;
         }
     } catch (...) {
-        try {
-            fin();
-        } catch (...) {}
+        ModVOLYRA::SansErreur(QStringLiteral("frmTableau.EndDoc"), fin);
         throw;
     }
     fin();

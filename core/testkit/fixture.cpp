@@ -9,6 +9,8 @@
 
 #include <QFile>
 
+#include <cstdio>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -138,7 +140,11 @@ pid_t ShowOuverte::enfant(const std::function<void()>& f) {
         try {
             enPoste(f);
             rc = HasFailure() ? 1 : 0;
-        } catch (...) {}
+        } catch (...) {
+            // The exit status fails the test; the reason goes to the test's output.
+            std::fprintf(stderr, "poste enfant : %s\n",
+                         qPrintable(ModGestionErr::ErreurCourante().Description));
+        }
         ::_exit(rc);
     }
     return fils;

@@ -4,8 +4,6 @@
 #include "app/awards/saisie.h"
 #include "app/awards/tests/fixture.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace awards_test {
 namespace {
@@ -126,30 +124,13 @@ TEST_F(Recompenses, RechercheRecompenseJournaliseEtSignaleUnNumeroInconnu) {
 TEST_F(Recompenses, DeuxPostesSurLesDeuxCagesDUnEleveur) {
     cage(1, 1);
     cage(1, 2);
-    ModVOLYRA::RsTables.Close();
-    db.Close();
-    dao::DBEngine::SetBusyTimeout(20000);
-    const auto poste = [&](long ncage, int rec) {
-        dao::Database d = dao::DBEngine::OpenDatabase(path);
-        for (int i = 0; i < 40; ++i) {
-            if (!EnregistreRecompense(d, {ncage, i % 2 ? 0 : rec, false}).isEmpty()) return false;
-        }
-        return EnregistreRecompense(d, {ncage, rec, false}).isEmpty();
-    };
-    const pid_t fils = ::fork();
-    if (fils == 0) {
-        bool ok = false;
-        try {
-            ok = poste(2, 2);
-        } catch (...) {}
-        ::_exit(ok ? 0 : 1);
-    }
-    ASSERT_GT(fils, 0);
-    EXPECT_TRUE(poste(1, 1));
-    int etat = 0;
-    ASSERT_EQ(::waitpid(fils, &etat, 0), fils);
-    EXPECT_TRUE(WIFEXITED(etat) && WEXITSTATUS(etat) == 0);
-    ouvre(path);
+    // Station 1 saves cage 1 (award 1), station 2 cage 2 (award 2), each on its own connection.
+    deuxPostes([](int n) {
+        const long ncage = n;
+        for (int i = 0; i < 40; ++i)
+            ASSERT_EQ(EnregistreRecompense(ModVOLYRA::Db, {ncage, i % 2 ? 0 : n, false}), QString());
+        ASSERT_EQ(EnregistreRecompense(ModVOLYRA::Db, {ncage, n, false}), QString());
+    });
     EXPECT_DOUBLE_EQ(prix(1), 25);
 }
 
