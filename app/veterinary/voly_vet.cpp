@@ -132,6 +132,7 @@ void Voly_Vet::dessine() {
     Frame2 = ui::Cadre(this, "Frame2", QStringLiteral("Texte Lettre"), 0, 0, 9615, 6285);
     ui::Etiquette(Frame2, QStringLiteral("Texte Haut"), 120, 360, 9375, 255)->setAlignment(Qt::AlignCenter);
     TxtHaut = ui::Forme(Frame2).Ajoute<QPlainTextEdit>("TxtHaut", 120, 600, 9375, 2175);
+    TxtHaut->setFont(ui::PoliceQt({QStringLiteral("Arial"), 9.75, true}, TxtHaut->font()));
     ui::Etiquette(Frame2, QStringLiteral("Texte Bas"), 120, 2880, 9375, 255)->setAlignment(Qt::AlignCenter);
     TxtBas = ui::Forme(Frame2).Ajoute<QPlainTextEdit>("TxtBas", 120, 3120, 9375, 2175);
     CmdTxtAnn = ui::Bouton(Frame2, "CmdTxtAnn", QStringLiteral("&Annuler"), 5880, 5520, 1575, 735);
@@ -192,10 +193,12 @@ void Voly_Vet::Charge() {
     if (Frame1->isVisible() || Frame2->isVisible() || enCours_) return;
     ModVOLYRA::Garde(Titre + QStringLiteral(".Form_Load"), [this] {
         LstvPays->setHeaderLabels({QStringLiteral("Pays"), QStringLiteral("Nombre")});
-        QFont police = TxtHaut->font();
-        police.setFamily(ModVOLYRA::NomPolice);
-        TxtHaut->setFont(police);
-        TxtBas->setFont(police);
+        // Only the family follows the program's font: each box keeps its design size.
+        for (QPlainTextEdit* t : {TxtHaut, TxtBas}) {
+            QFont police = t->font();
+            police.setFamily(ModVOLYRA::NomPolice);
+            t->setFont(police);
+        }
         CmbVet->setEditText(QString());
         ChkGrp->setChecked(ModVOLYRA::LitTables("PM", "Grp_Dep", 1, 1).toInt() != 0);
         ChkGrp_Click();

@@ -259,6 +259,12 @@ TEST_F(FenetreVet, CaptionsFit) {
     w.CmdImpCancel->click();
     w.CmdTexte->click();
     EXPECT_EQ(ui::test::LegendesCoupees(&w), QStringList()) << "texte";
+    // Each text box keeps its design size under the program's font family.
+    EXPECT_EQ(w.TxtHaut->font().family(), ModVOLYRA::NomPolice);
+    EXPECT_TRUE(w.TxtHaut->font().bold());
+    EXPECT_DOUBLE_EQ(w.TxtHaut->font().pointSizeF(), 9.75);
+    EXPECT_EQ(w.TxtBas->font().family(), ModVOLYRA::NomPolice);
+    EXPECT_DOUBLE_EQ(w.TxtBas->font().pointSizeF(), 8.25);
 }
 
 } // namespace
