@@ -193,8 +193,17 @@ void Voly_Vet::Charge() {
     if (Frame1->isVisible() || Frame2->isVisible() || enCours_) return;
     ModVOLYRA::Garde(Titre + QStringLiteral(".Form_Load"), [this] {
         LstvPays->setHeaderLabels({QStringLiteral("Pays"), QStringLiteral("Nombre")});
-        // Only the family follows the program's font: each box keeps its design size.
+        // Only the family follows the program's font: each box keeps its design size. A font that
+        // is not on this machine is told once and the program goes on in Arial; the box that met
+        // it keeps its design font.
         for (QPlainTextEdit* t : {TxtHaut, TxtBas}) {
+            if (!ui::PoliceExiste(ModVOLYRA::NomPolice)) {
+                ModVOLYRA::Message(QStringLiteral("Erreur N° 380\r\nLa police '") + ModVOLYRA::NomPolice +
+                                       QStringLiteral("' ne doit pas exister"),
+                                   ui::vbOKOnly, QStringLiteral("Form_Load"));
+                ModVOLYRA::NomPolice = QStringLiteral("Arial");
+                continue;
+            }
             QFont police = t->font();
             police.setFamily(ModVOLYRA::NomPolice);
             t->setFont(police);

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +13,8 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace ui {
 
@@ -27,6 +30,14 @@ QFont PoliceQt(const Police& police, const QFont& base) {
     f.setItalic(police.italique);
     f.setUnderline(police.souligne);
     return f;
+}
+
+bool PoliceExiste(const QString& famille) {
+    print::InstallFontSubstitutes();
+    if (QFontDatabase::hasFamily(famille)) return true;
+    const QStringList substituts = QFont::substitutes(famille);
+    return std::any_of(substituts.begin(), substituts.end(),
+                       [](const QString& f) { return QFontDatabase::hasFamily(f); });
 }
 
 void PoliceFenetres() {

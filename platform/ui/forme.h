@@ -35,6 +35,8 @@ struct Police {
 };
 // The font on top of base (the inherited font when base is not given).
 QFont PoliceQt(const Police& police, const QFont& base);
+// The font family is installed, or stands in through an installed substitute.
+bool PoliceExiste(const QString& famille);
 
 // The windows' own font, as the designs give it ("MS Sans Serif" 8.25, whose metrics Liberation
 // Sans has), for every window of the application; called once the application exists, before

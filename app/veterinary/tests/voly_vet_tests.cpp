@@ -267,6 +267,25 @@ TEST_F(FenetreVet, CaptionsFit) {
     EXPECT_DOUBLE_EQ(w.TxtBas->font().pointSizeF(), 8.25);
 }
 
+// A font missing from the machine is told once; the program goes on in Arial, and the box that met
+// it keeps its design font.
+TEST_F(FenetreVet, AMissingFontIsToldOnceAndArialTakesItsPlace) {
+    const QString avant = ModVOLYRA::NomPolice;
+    ModVOLYRA::NomPolice = "Police Inexistante Volyra";
+    const auto n = messages().size();
+    {
+        Voly_Vet w;
+        ASSERT_EQ(messages().size(), n + 1);
+        EXPECT_EQ(messages().last(),
+                  "Erreur N° 380\r\nLa police 'Police Inexistante Volyra' ne doit pas exister");
+        EXPECT_EQ(ModVOLYRA::NomPolice, "Arial");
+        EXPECT_EQ(w.TxtHaut->font().family(), "Arial");
+        EXPECT_TRUE(w.TxtHaut->font().bold());
+        EXPECT_EQ(w.TxtBas->font().family(), "Arial");
+    }
+    ModVOLYRA::NomPolice = avant;
+}
+
 } // namespace
 
 #include "app/counts/voly_com.h"
