@@ -562,17 +562,44 @@ Shape BuildShowDatabase() {
     }
     for (SeedRow& r : LabelSeeds()) s.seeds.push_back(std::move(r));
     // The settings rows that the opening would otherwise create with their defaults.
-    // In key order (Pos, Arg), after the version row, as a walk of the table reads them.
+    // In key order (Pos, Arg), as a walk of the table reads them.
     std::vector<SeedRow> settings = DefaultSettingSeeds();
+    // The cage-table columns of the confirmation (LC) and return (LR) letters: heading, width in
+    // millimetres, printed. The letters window only ever changes their width and tick.
+    struct Colonne {
+        const char* pos;
+        int arg;
+        const char* txt;
+        int nbr;
+        bool on;
+    };
+    static const Colonne colonnes[] = {
+        {"LC", 0, "Cage", 10, true},  {"LC", 1, "Identification", 25, true}, {"LC", 2, "Lots", 30, true},
+        {"LC", 3, "A/J", 8, true},    {"LC", 4, "Race - Variété", 70, true}, {"LC", 5, "Prix", 25, true},
+        {"LC", 6, "GPE", 10, true},   {"LC", 7, "N° Col", 12, false},        {"LR", 0, "Cage", 10, true},
+        {"LR", 1, "Vendu", 13, true}, {"LR", 2, "Identification", 20, true}, {"LR", 3, "Lots", 30, true},
+        {"LR", 4, "A/J", 8, true},    {"LR", 5, "Race - Variété", 70, true}, {"LR", 6, "GPE", 10, true},
+        {"LR", 7, "Réc", 10, true},   {"LR", 8, "Prix Vente", 25, true},
+    };
+    for (const Colonne& c : colonnes)
+        settings.push_back({QStringLiteral("Tables"),
+                            {{QStringLiteral("Pos"), QString::fromLatin1(c.pos)},
+                             {QStringLiteral("Arg"), QString::number(c.arg)},
+                             {QStringLiteral("Txt"), QString::fromUtf8(c.txt)},
+                             {QStringLiteral("Nbr"), c.nbr},
+                             {QStringLiteral("ON"), c.on}}});
     auto key = [](const SeedRow& r) {
         return r.values.at(0).second.toString() + QChar(1) + r.values.at(1).second.toString();
     };
+    // The version row goes into the same order (the letter columns sort before it).
+    auto version = std::find_if(s.seeds.begin(), s.seeds.end(),
+                                [](const SeedRow& r) { return r.table == QLatin1String("Tables"); });
+    settings.push_back(std::move(*version));
+    s.seeds.erase(version);
     std::stable_sort(settings.begin(), settings.end(), [&](const SeedRow& a, const SeedRow& b) {
         return dao::CompareText(key(a), key(b)) < 0;
     });
-    auto after = std::find_if(s.seeds.begin(), s.seeds.end(),
-                              [](const SeedRow& r) { return r.table == QLatin1String("Tables"); });
-    s.seeds.insert(after + 1, settings.begin(), settings.end());
+    s.seeds.insert(s.seeds.begin(), settings.begin(), settings.end());
     return s;
 }
 

@@ -72,6 +72,15 @@ void DropLabelRows(Shape& s, const char* code, std::initializer_list<int> seqs) 
     });
 }
 
+// Drops the settings rows of `pos` (only the one of `arg` when given).
+void DropSettingRows(Shape& s, const char* pos, const char* arg = nullptr) {
+    std::erase_if(s.seeds, [&](const SeedRow& r) {
+        if (!schema::SameName(r.table, QStringLiteral("Tables"))) return false;
+        if (SeedValue(r, "Pos").toString() != QLatin1String(pos)) return false;
+        return !arg || SeedValue(r, "Arg").toString() == QLatin1String(arg);
+    });
+}
+
 // The fields in which step 2.07 allowed the empty string.
 struct ChampsVides {
     const char* table;
@@ -129,6 +138,7 @@ void Defait(Shape& s, int version) {
         for (const char* f : {"NumeroPH", "ChampionEC", "NCollec"}) DropField(s, "InsDet", f);
         DropField(s, "TypeCage", "NomCourt");
         DropField(s, "Eleveur", "JouA");
+        DropSettingRows(s, "LC", "7");
         for (SeedRow& r : s.seeds)
             if (schema::SameName(r.table, QStringLiteral("Etiq2")))
                 std::erase_if(r.values, [](const auto& v) { return v.first == QLatin1String("CodeEt"); });
@@ -245,6 +255,8 @@ void Defait(Shape& s, int version) {
         break;
     case 303:
         DropField(s, "InsDet", "NBague");
+        DropSettingRows(s, "LC");
+        DropSettingRows(s, "LR");
         break;
     case 301:
         AddTable(s, "Acheteur");

@@ -72,7 +72,6 @@ TEST_F(LiftTest, StoredVersionTicksTheStepsStillNeeded) {
 TEST_F(LiftTest, WithoutVersionRowTheProbesDecide) {
     const QString path = base(407);
     execute(path, "DELETE FROM Tables WHERE Pos = 'MP' AND Arg = 'VERSION'");
-    execute(path, "INSERT INTO Tables (Pos, Arg, Nbr, Txt, [ON]) VALUES ('LC', '0', 10, 'Cage', -1)");
     {
         dao::Database db = ouvre(path);
         EXPECT_EQ(cochees(Detecte(db).cases), "");
