@@ -433,6 +433,80 @@ TEST_F(LettreImprimee, NoCageNoJobAndAFailedJobIsDrawnAgainOrAbandoned) {
     EXPECT_FALSE(print::printer().JobOpen());
 }
 
+TEST_F(LettreImprimee, SeparatorsFrameAndRulesSpanTheTickedColumns) {
+    const qlonglong cage = testkit::AjouteCage(db, {.ncage = 1});
+    testkit::AjouteBague(db, {.cageId = cage, .numero = "FR-1"});
+    testkit::AjouteBague(db, {.cageId = cage, .numero = "FR-2"});
+    testkit::AjouteCage(db, {.ncage = 2});
+    ReglagesLettre r = reglages(1);
+    r.ligne = true;
+    r.plusHauteur = 100;
+    r.colonnes[2].imprime = false; // "Lots" takes no room
+    Imprime_Confirm(db, r, lettre, etat, {}, {});
+    const print::RecordedJob& j = job();
+    double x = 5;
+    std::vector<double> bords;
+    for (size_t i = 0; i < 8; ++i)
+        if (r.colonnes[i].imprime)
+            bords.push_back(x = std::nearbyint(r.colonnes[i].mm().value() * 56.68 + x));
+    std::vector<const print::RecordedOp*> horizontales, verticales;
+    for (const print::RecordedOp& op : j.ops) {
+        if (op.kind != print::RecordedOp::Line) continue;
+        if (op.from.y() == op.to.y() && op.drawWidth == 2) horizontales.push_back(&op);
+        if (op.from.x() == op.to.x() && op.drawWidth == 2) verticales.push_back(&op);
+    }
+    // The head's rule and one separator: none above the first row nor above the ring lines.
+    ASSERT_EQ(horizontales.size(), 2u);
+    for (auto* h : horizontales) {
+        EXPECT_EQ(h->from.x(), 5);
+        EXPECT_EQ(h->to.x(), bords.back());
+    }
+    const double basBague =
+        textes(j, "FR-2")[0]->from.y() + print::MeasureFont(textes(j, "FR-2")[0]->font).lineHeight;
+    EXPECT_NEAR(horizontales[1]->from.y(), basBague + 100, 0.5);
+    EXPECT_NEAR(textes(j, " 2 ")[0]->from.y(), horizontales[1]->from.y() + 20, 0.5);
+    // A column rule at the right edge of every ticked column, the last on the frame's side.
+    ASSERT_EQ(verticales.size(), bords.size());
+    for (size_t i = 0; i < bords.size(); ++i) EXPECT_EQ(verticales[i]->from.x(), bords[i]);
+    EXPECT_FALSE(j.Texts().contains("Lots"));
+    EXPECT_FALSE(j.Texts().contains("Simple"));
+}
+
+TEST_F(LettreImprimee, TheHeadAndTheMemoStandWhereTheyBelong) {
+    cages(60, {});
+    sql("UPDATE InsEnt SET Memo = 'Apporter les cages'");
+    sql("UPDATE Eleveur SET NEleveur = 'FR-0042'");
+    lettre.adresseGroupage = "Groupage\r\nM. MARTIN Paul";
+    for (PositionMemo memo : {PositionMemo::Haut, PositionMemo::Bas}) {
+        ReglagesLettre r = reglages(1);
+        r.memo = memo;
+        r.nEleveur = true;
+        ModVOLYRA::GestionNEleveur = memo == PositionMemo::Haut;
+        Imprime_Confirm(db, r, lettre, etat, {}, {});
+        const print::RecordedJob& j = job();
+        ASSERT_EQ(j.PageCount(), 2);
+        const int page = memo == PositionMemo::Haut ? 1 : 2;
+        EXPECT_EQ(j.Texts(page).count("Apporter les cages"), 1);
+        EXPECT_EQ(j.Texts(3 - page).count("Apporter les cages"), 0);
+        const double yMemo = j.FindText("Apporter les cages")->from.y();
+        if (memo == PositionMemo::Haut) {
+            EXPECT_GT(yMemo, j.FindText("Madame, Monsieur,")->from.y());
+            EXPECT_LT(yMemo, j.FindText("Cage")->from.y());
+        } else {
+            EXPECT_LT(yMemo, j.FindText("Salutations")->from.y());
+        }
+        const QString numero = memo == PositionMemo::Haut ? "N° Eleveur : FR-0042" : "N° Eleveur : 1";
+        for (int k = 1; k <= 2; ++k) {
+            EXPECT_TRUE(j.Texts(k).contains(numero)) << k;
+            EXPECT_TRUE(j.Texts(k).contains("M. MARTIN Paul")) << k;
+            EXPECT_TRUE(j.Texts(k).contains("69000 Lyon")) << k;
+        }
+        const print::RecordedOp* groupe = j.FindText("M. MARTIN Paul");
+        EXPECT_NEAR(groupe->from.x(), 10 * 56.68, 0.5);
+        EXPECT_NEAR(j.FindText("69000 Lyon")->from.x(), 105 * 56.68, 0.5);
+    }
+}
+
 TEST_F(LettreImprimee, APageTooSmallPrintsNothing) {
     testkit::AjouteCage(db, {.ncage = 1});
     pageDe(96 * 56.68 + 100);
