@@ -267,8 +267,17 @@ int Imprime(Sorte s, dao::Database& db, const ReglagesLettre& r, const LettreCou
 
     const auto lecture = [&] {
         if (fin) return;
+        if (!LitEleveur(db, r, l, c, nom)) {
+            fin = true;
+            return;
+        }
+        if (e.statut)
+            e.statut((retour ? QStringLiteral("Edition Lettre ")
+                             : QStringLiteral("Edition Lettre Confirmation ")) +
+                     nom);
         lignes = LitCages(db, RequeteCages(s, r, l.codeEle, categorie));
-        if (lignes.empty() || !LitEleveur(db, r, l, c, nom)) {
+        if (lignes.empty()) {
+            // The activity stays on the status line: the run reports the breeder without cage.
             fin = true;
             return;
         }
@@ -336,6 +345,7 @@ int Imprime(Sorte s, dao::Database& db, const ReglagesLettre& r, const LettreCou
         print::printer().EndDoc();
         // The queue then finds the breeder by his key, whatever his name made of the file's.
         if (r.pdf) NoteCle(r.typeDocument, c.titre, QString::number(l.codeEle));
+        if (e.statut) e.statut(QString());
     };
 
     const bool fini = ModGestionErr::Etapes(titreErreur, {debut, lecture, disposition, impression},

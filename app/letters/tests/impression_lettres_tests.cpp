@@ -406,9 +406,12 @@ TEST_F(LettreImprimee, ThePrizeMoneyIsCheckedAgainstAllHisCages) {
 TEST_F(LettreImprimee, NoCageNoJobAndAFailedJobIsDrawnAgainOrAbandoned) {
     AnnuleTraitement = false;
     ReglagesLettre r = reglages(2);
+    QStringList statuts;
+    etat.statut = [&](const QString& t) { statuts << t; };
     EXPECT_EQ(Imprime_Retour(db, r, lettre, etat, {}, {}), 0);
     EXPECT_TRUE(page->Jobs().empty());
     EXPECT_EQ(etat.nbrDocuments, 1);
+    EXPECT_EQ(statuts, QStringList{"Edition Lettre DUPONT Jean"}); // left for the run's message
 
     testkit::AjouteCage(db, {.ncage = 1});
     // The printer refuses the job: "Réessayer" draws the whole letter again, in one job.
@@ -422,6 +425,7 @@ TEST_F(LettreImprimee, NoCageNoJobAndAFailedJobIsDrawnAgainOrAbandoned) {
     EXPECT_EQ(finis, 1);
     EXPECT_EQ(job().Texts().count(" 1 "), 1);
     EXPECT_FALSE(print::printer().JobOpen());
+    EXPECT_EQ(statuts.back(), "");
 
     // A width that does not read: "Abandonner" ends the letter, with its rows counted, and the run.
     r.colonnes[3].largeur = "3,,0";
