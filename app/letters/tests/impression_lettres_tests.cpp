@@ -269,6 +269,7 @@ struct CasBoite {
     const char* nom;
     double cuv, prd, prp, don, recompense, achat;
     bool devise;
+    float taux;
     double cuvDev;
     std::vector<std::vector<QString>> lignes; // label, amount[, foreign amount]
 };
@@ -283,6 +284,7 @@ TEST_F(LettreImprimee, TheMoneyBoxIsDrawnFromTheSummary) {
          15,
          20,
          false,
+         1,
          0,
          {{"Cumul Vente", montant(120)},
           {"Inscription", montant(30)},
@@ -299,6 +301,7 @@ TEST_F(LettreImprimee, TheMoneyBoxIsDrawnFromTheSummary) {
          15,
          140,
          false,
+         1,
          0,
          {{"Retenue Achat", montant(140)}, {"Reste Du", montant(-10)}}},
         {"devise",
@@ -309,11 +312,24 @@ TEST_F(LettreImprimee, TheMoneyBoxIsDrawnFromTheSummary) {
          0,
          0,
          true,
+         0.5f,
          200,
          {{"Cumul Vente", montant(100), montant(200)},
           {"Inscription", montant(20), montant(40)},
           {"Recu", montant(0), montant(0)},
           {"Avoir", montant(80), montant(160)}}},
+        // A rate of 0 is taken as 1 (and logged) rather than dividing by it.
+        {"taux nul",
+         100,
+         20,
+         0,
+         0,
+         0,
+         0,
+         true,
+         0,
+         100,
+         {{"Inscription", montant(20), montant(20)}, {"Avoir", montant(80), montant(80)}}},
     };
     const qlonglong c = testkit::AjouteCage(db, {.ncage = 1});
     testkit::Insere(db, "RecompenseV3", {{"NRec", 1}, {"CodeRec", "TB"}, {"Montant", 15.0}});
@@ -323,7 +339,7 @@ TEST_F(LettreImprimee, TheMoneyBoxIsDrawnFromTheSummary) {
         sql("UPDATE InsEnt SET CUV = ?, PrD = ?, Prp = ?, Don = ?, Recompense = ?, Achat = ?, CuVDev = ?",
             {k.cuv, k.prd, k.prp, k.don, k.recompense, k.achat, k.cuvDev});
         lettre.avecDevise = k.devise;
-        lettre.taux = 0.5f;
+        lettre.taux = k.taux;
         lettre.libelleDevise = "Franc suisse";
         Imprime_Retour(db, reglages(2), lettre, etat, {}, {});
         EXPECT_TRUE(dialogs.Asked().empty());
@@ -349,6 +365,7 @@ TEST_F(LettreImprimee, TheMoneyBoxIsDrawnFromTheSummary) {
             }
         }
         EXPECT_EQ(j.Texts().contains("Franc suisse"), k.devise);
+        EXPECT_EQ(log().contains("Taux de devise nul, pris pour 1"), k.taux == 0);
         if (k.devise) {
             EXPECT_NEAR(j.FindText("Franc suisse")->from.x(), 6600, 0.5);
         }
