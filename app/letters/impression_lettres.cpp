@@ -266,7 +266,6 @@ int Imprime(Sorte s, dao::Database& db, const ReglagesLettre& r, const LettreCou
     };
 
     const auto lecture = [&] {
-        if (fin) return;
         if (!LitEleveur(db, r, l, c, nom)) {
             fin = true;
             return;
@@ -309,7 +308,6 @@ int Imprime(Sorte s, dao::Database& db, const ReglagesLettre& r, const LettreCou
     };
 
     const auto disposition = [&] {
-        if (fin) return;
         d = DisposeLettre(c, f);
         if (!d) {
             fin = true;
@@ -337,7 +335,6 @@ int Imprime(Sorte s, dao::Database& db, const ReglagesLettre& r, const LettreCou
     };
 
     const auto impression = [&] {
-        if (fin) return;
         Travail travail;
         std::function<void()> boite;
         if (retour) boite = [&] { DessineTotaux(totaux, l.avecDevise, l.libelleDevise); };
@@ -348,8 +345,19 @@ int Imprime(Sorte s, dao::Database& db, const ReglagesLettre& r, const LettreCou
         if (e.statut) e.statut(QString());
     };
 
-    const bool fini = ModGestionErr::Etapes(titreErreur, {debut, lecture, disposition, impression},
-                                            ModVOLYRA::DemandeMessage(titreErreur));
+    // Each step needs the one before it done: after an ignored failure the letter ends there, as
+    // nothing sound can be printed from a half-read letter; "Réessayer" runs the failed step again.
+    int faites = 0;
+    const auto etape = [&](int n, const std::function<void()>& f) -> ModGestionErr::Etape {
+        return [&, n, f] {
+            if (fin || faites < n) return;
+            f();
+            faites = n + 1;
+        };
+    };
+    const bool fini = ModGestionErr::Etapes(
+        titreErreur, {etape(0, debut), etape(1, lecture), etape(2, disposition), etape(3, impression)},
+        ModVOLYRA::DemandeMessage(titreErreur));
     // "Abandonner" on a return letter stops the run after it.
     if (!fini && retour && Reponse == 3) AnnuleTraitement = true;
     return resultat;

@@ -452,6 +452,13 @@ TEST_F(LettreImprimee, NoCageNoJobAndAFailedJobIsDrawnAgainOrAbandoned) {
     EXPECT_EQ(page->Jobs().size(), avant);
     EXPECT_TRUE(AnnuleTraitement);
     EXPECT_FALSE(print::printer().JobOpen());
+    // "Ignorer" leaves that letter: nothing is drawn from it.
+    AnnuleTraitement = false;
+    dialogs.Answer(5);
+    EXPECT_EQ(Imprime_Retour(db, r, lettre, etat, {}, {}), 1);
+    EXPECT_EQ(page->Jobs().size(), avant);
+    EXPECT_FALSE(AnnuleTraitement);
+    EXPECT_EQ(dialogs.Unanswered(), 0);
 }
 
 TEST_F(LettreImprimee, SeparatorsFrameAndRulesSpanTheTickedColumns) {
