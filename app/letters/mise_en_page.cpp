@@ -18,23 +18,26 @@ int lignes(double hauteur, double pas) {
 
 Capacites CalculeCapacites(const Mesures& m) {
     const double fixe = (m.mrgSecu + 96) * PixelMM; // page furniture and the safety margin
+    const double fin = (m.mrgSecu + 96 + m.reserveFin) * PixelMM;
     const double haut = m.memo == PositionMemo::Haut ? m.hauteurMemo : 0;
     const double bas = m.memo == PositionMemo::Bas ? m.hauteurMemo : 0;
     const double h = m.scaleHeight;
-    return {lignes(h - (m.hauteurTexte2 + m.hauteurTexte1 + fixe + m.hauteurMemo), m.hauteurLigne),
+    return {lignes(h - (m.hauteurTexte2 + m.hauteurTexte1 + fin + m.hauteurMemo), m.hauteurLigne),
             lignes(h - (m.hauteurTexte1 + fixe + haut), m.hauteurLigne), lignes(h - fixe, m.hauteurLigne),
-            lignes(h - (m.hauteurTexte2 + fixe + bas), m.hauteurLigne)};
+            lignes(h - (m.hauteurTexte2 + fin + bas), m.hauteurLigne)};
 }
 
-Pagination Equilibre(int aLire, const Capacites& c) {
+Pagination Equilibre(int aLire, const Capacites& c, Reliquat reliquat) {
     Pagination p{1, c, 0};
     if (aLire <= c.complete) return p;
     int reste = aLire - c.premiere;
     p.nbrPages = 2;
     if (reste > c.derniere) {
         reste -= c.derniere;
-        // A single row left over adds no page: the balancing absorbs it or the guard ends it.
-        while (reste > 1) {
+        // Absorbe: a single row left over adds no page, the balancing absorbs it or the guard
+        // ends it. NouvellePage: the pages then hold every row, so the balancing always ends.
+        const int seuil = reliquat == Reliquat::Absorbe ? 1 : 0;
+        while (reste > seuil) {
             ++p.nbrPages;
             reste -= c.suivante;
         }
@@ -61,17 +64,22 @@ Pagination Equilibre(int aLire, const Capacites& c) {
 }
 
 std::vector<int> RangsParPage(int aLire, const Pagination& p) {
+    return RangsParPage(std::vector<int>(static_cast<size_t>(std::max(aLire, 0)), 1), p);
+}
+
+std::vector<int> RangsParPage(const std::vector<int>& lignes, const Pagination& p) {
     std::vector<int> pages;
-    int surPage = 0;
-    for (int rang = 0; rang < aLire; ++rang) {
+    int rangs = 0, occupees = 0;
+    for (const int l : lignes) {
         const int capacite = pages.empty() ? p.capacites.premiere : p.capacites.suivante;
-        if (surPage >= capacite) {
-            pages.push_back(surPage);
-            surPage = 0;
+        if (rangs > 0 && occupees + l > capacite) {
+            pages.push_back(rangs);
+            rangs = occupees = 0;
         }
-        ++surPage;
+        ++rangs;
+        occupees += l;
     }
-    if (surPage > 0) pages.push_back(surPage);
+    if (rangs > 0) pages.push_back(rangs);
     return pages;
 }
 

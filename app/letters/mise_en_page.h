@@ -18,6 +18,9 @@ struct Mesures {
     double hauteurLigne = 1;
     int mrgSecu = 0; // millimetres
     PositionMemo memo = PositionMemo::Non;
+    // Millimetres more kept free on the page that ends the letter (the return letter's money
+    // box: 36), taken off the one-page and the last page's capacities.
+    int reserveFin = 0;
 };
 
 struct Capacites {
@@ -34,14 +37,22 @@ struct Pagination {
     int antiBoucle = 0;  // balancing passes
 };
 
+// What a single row left over after the first, the further and the last pages does: it is
+// absorbed by the balancing (the confirmation letter), or adds a page like any other (the return
+// letter, whose last page must keep room for its money box).
+enum class Reliquat { Absorbe, NouvellePage };
+
 // Page count and balancing of `aLire` rows; the guard ends the balancing after 51 passes when
 // one row cannot be placed and writes "AntiBoucle=" and the count to the log.
-Pagination Equilibre(int aLire, const Capacites& c);
+Pagination Equilibre(int aLire, const Capacites& c, Reliquat reliquat = Reliquat::Absorbe);
 
 // The rows each page holds: the first page at most its capacity, every later one at most the
 // further pages' capacity; a page is begun only for a row that remains, so the closing text
 // and the memo stay on the page of the last row.
 std::vector<int> RangsParPage(int aLire, const Pagination& p);
+// The same when a row takes several lines (its cage's blank lines): `lignes` per row, the
+// capacities counted in lines; a row never leaves part of its lines on the next page.
+std::vector<int> RangsParPage(const std::vector<int>& lignes, const Pagination& p);
 
 // A row of the same cage as the row before it is a ring line; a cage without its number yet
 // (Null or 0) is never one, so every unnumbered cage prints its own row.

@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <array>
+#include <functional>
 #include <optional>
 
 namespace VolyraLetters {
@@ -53,6 +54,9 @@ struct LettreCourante {
 // What lasts across the letters of one window instance.
 struct EtatLettres {
     int nbrDocuments = 0; // letters begun since the window opened or the last hand-off
+    // The status line of the run's progress window: the letter being printed ("Edition Lettre
+    // ..."), emptied once it is printed. None: not shown.
+    std::function<void(const QString&)> statut;
 };
 
 // The letter printers: one letter for the registration on the program's printer, its own print

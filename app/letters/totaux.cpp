@@ -60,7 +60,7 @@ Currency RecompenseCalculee(dao::Database& db, int codeEle) {
 
 bool RecompenseDiffere(const QVariant& enregistree, Currency calculee) {
     if (enregistree.isNull()) return false;
-    return Currency::fromDouble(enregistree.toDouble()) != calculee;
+    return ModVOLYRA::MontantDe(enregistree) != calculee;
 }
 
 QString QuestionRecompense(Currency enregistree, Currency calculee) {

@@ -5,19 +5,17 @@ namespace ModVOLYRA {
 const QString ChampsMontants = QStringLiteral(
     "InsEnt.PrP, InsEnt.PrD, InsEnt.Don, InsEnt.Valeur, InsEnt.CuV, InsEnt.Recompense, InsEnt.Achat");
 
-namespace {
-// An empty amount counts as 0, so that one empty field never stops a balance.
-dao::Currency montant(const QVariant& v) {
+dao::Currency MontantDe(const QVariant& v) {
     if (v.isNull()) return {};
     if (v.metaType() == QMetaType::fromType<dao::Currency>()) return v.value<dao::Currency>();
     return dao::Currency::fromDouble(v.toDouble());
 }
-} // namespace
 
 Montants LitMontants(const dao::Recordset& rs, int premiere) {
-    return {montant(rs.Value(premiere)),     montant(rs.Value(premiere + 1)), montant(rs.Value(premiere + 2)),
-            montant(rs.Value(premiere + 3)), montant(rs.Value(premiere + 4)), montant(rs.Value(premiere + 5)),
-            montant(rs.Value(premiere + 6))};
+    return {MontantDe(rs.Value(premiere)),     MontantDe(rs.Value(premiere + 1)),
+            MontantDe(rs.Value(premiere + 2)), MontantDe(rs.Value(premiere + 3)),
+            MontantDe(rs.Value(premiere + 4)), MontantDe(rs.Value(premiere + 5)),
+            MontantDe(rs.Value(premiere + 6))};
 }
 
 dao::Currency Solde(const Montants& m, const Valeur& v) {

@@ -21,6 +21,10 @@ struct Valeur {
     bool ajoute = true;
 };
 
+// An amount as a field gives it (Currency, or a number from an SQL expression); an empty one
+// counts as 0, so that one empty field never stops a balance.
+dao::Currency MontantDe(const QVariant& v);
+
 // The InsEnt columns of Montants, in its order, for a query that reads them with others.
 extern const QString ChampsMontants;
 // The seven amounts of a row from column `premiere` on, in the order of ChampsMontants.

@@ -55,6 +55,37 @@ TEST(Pages, RowsAreSpreadOverThePages) {
     }
 }
 
+TEST(Pages, TheReturnLetterAddsAPageForEveryRowLeftOver) {
+    struct Cas {
+        int aLire;
+        std::vector<int> pages;
+    };
+    const Capacites c{.complete = 10, .premiere = 20, .suivante = 30, .derniere = 15};
+    for (const Cas& k : {Cas{40, {14, 14, 12}}, Cas{36, {13, 13, 10}}, Cas{25, {13, 12}}, Cas{8, {8}}}) {
+        const Pagination p = Equilibre(k.aLire, c, Reliquat::NouvellePage);
+        EXPECT_EQ(p.nbrPages, static_cast<int>(k.pages.size())) << k.aLire;
+        EXPECT_EQ(RangsParPage(k.aLire, p), k.pages) << k.aLire;
+    }
+    // Its money box: 36 mm more kept on the page that ends the letter.
+    const Mesures m{.scaleHeight = 5668 + 3000 + 36 * PixelMM,
+                    .hauteurTexte1 = 600,
+                    .hauteurTexte2 = 400,
+                    .hauteurLigne = 100,
+                    .mrgSecu = 4,
+                    .reserveFin = 36};
+    const Capacites r = CalculeCapacites(m);
+    EXPECT_EQ(r.complete, 20);
+    EXPECT_EQ(r.derniere, 26);
+    EXPECT_EQ(r.suivante, 30 + static_cast<int>(36 * PixelMM / 100));
+}
+
+TEST(Pages, ARowKeepsItsBlankLinesOnItsPage) {
+    // Capacity 4 lines a page: a cage of 3 lines does not start on a page with 2 lines used.
+    const Pagination p{.nbrPages = 3,
+                       .capacites = {.complete = 2, .premiere = 4, .suivante = 4, .derniere = 4}};
+    EXPECT_EQ(RangsParPage(std::vector<int>{1, 1, 3, 1, 1, 3}, p), (std::vector<int>{2, 2, 2}));
+}
+
 TEST(Pages, NoPageIsBegunWithoutARowForIt) {
     // 40 rows that fill two pages exactly: the closing text stays on the second page.
     const Pagination p{.nbrPages = 2,
