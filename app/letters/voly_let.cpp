@@ -119,6 +119,8 @@ void Voly_Let::dessine() {
                       5000, 255);
 
     Frame2 = ui::Cadre(this, "Frame2", QStringLiteral("Sélection"), 6240, 60, 3460, Hauteur - 1785);
+    // Shown over the options, which must not show through.
+    Frame2->setAutoFillBackground(true);
     List = ui::Forme(Frame2).Ajoute<QListWidget>("List", 120, 300, 3220, Hauteur - 3255);
     List->setSelectionMode(QAbstractItemView::ExtendedSelection);
     ChkNoRetour =
