@@ -25,7 +25,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSlider>
+#include <QTimer>
 
 using namespace VolyraLetters;
 
@@ -621,6 +623,48 @@ TEST_F(FenetreLettres, AFailedPdfSetUpSaysWhyAndUnticksTheBox) {
               "Parametrage impossible de PdfCreator\r\nVotre version de PdfCreator est 16\r\n"
               "Volyra est compatible jusqu'a la version 15");
     EXPECT_FALSE(w->ChkPdf->isChecked());
+}
+
+// The pause after each letter takes its delay from the INI key; a cancel during it ends it at once
+// and the run stops before the next registration.
+TEST_F(FenetreLettres, ACancelDuringThePauseStopsTheRun) {
+    exposant(1, "DUPONT");
+    exposant(2, "MARTIN");
+    APIINI::WriteINIString(SectionIni, "TemporisationAttente", "60", FichierIni);
+    int attente = -1;
+    auto w = ouvre(1);
+    faux.pendant = [&](int) {
+        if (Voly_Ann* a = w->findChild<Voly_Ann*>()) attente = a->HSTempo->value();
+        QTimer::singleShot(50, [] { AnnuleTraitement = true; });
+    };
+    dialogs.AnswerPrinter({});
+    w->CmdToute_Click();
+    EXPECT_EQ(faux.prefixes(), QStringList({"1:"}));
+    EXPECT_EQ(attente, 60);
+}
+
+// Between two letters the run holds the show database in no transaction: another station writes
+// while the letters are printed.
+TEST_F(FenetreLettres, AnotherStationWritesDuringARun) {
+    exposant(1, "DUPONT");
+    exposant(2, "MARTIN");
+    const int avant = dao::DBEngine::BusyTimeout();
+    dao::DBEngine::SetBusyTimeout(1000);
+    faux.pendant = [&](int n) {
+        if (n != 1) return;
+        attends(enfant([] {
+            ModVOLYRA::Db.Execute("UPDATE Eleveur SET Ville = 'Lyon' WHERE CodeEle = 2", {},
+                                  dao::dbFailOnError);
+        }));
+    };
+    auto w = ouvre(2);
+    dialogs.AnswerPrinter({});
+    w->CmdToute_Click();
+    dao::DBEngine::SetBusyTimeout(avant);
+    EXPECT_EQ(faux.appels.size(), 2u);
+    EXPECT_EQ(db.Scalar("SELECT Ville FROM Eleveur WHERE CodeEle = 2").toString(), "Lyon");
+    EXPECT_TRUE(retour(1));
+    EXPECT_TRUE(retour(2));
 }
 
 } // namespace
