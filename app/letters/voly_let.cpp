@@ -291,9 +291,8 @@ ReglagesLettre Voly_Let::Reglages() const {
     r.sautNbrA = Mode == 1 && ChkSautNbrA->isChecked();
     r.separerCategories = ChkSeparateur->isChecked();
     r.ordre.typeLettre = Mode;
-    r.ordre.tri = static_cast<Tri>(
-        std::find_if(OptTri.begin(), OptTri.end(), [](auto* o) { return o->isChecked(); }) - OptTri.begin());
-    if (static_cast<int>(r.ordre.tri) > 3) r.ordre.tri = Tri::NomEleveur;
+    for (size_t i = 0; i < OptTri.size(); ++i)
+        if (OptTri[i]->isChecked()) r.ordre.tri = static_cast<Tri>(i);
     r.ordre.modeRetourPremier = ChkMode->isChecked();
     r.ordre.nonImprimees = ChkNoRetour->isChecked();
     r.marqueRetour = ChkRetour->isChecked();
