@@ -327,12 +327,4 @@ QString NomRace(const QVariant& nom, const QVariant& nom2, const QVariant& nom3,
     return joint(nom, nom2);
 }
 
-QString BlocAdresse(const QVariant& pol, const QVariant& nom, const QVariant& adr1, const QVariant& adr2,
-                    const QVariant& cdp, const QVariant& ville, const QVariant& pays) {
-    const QString crlf = QStringLiteral("\r\n");
-    return pol.toString() + QLatin1Char(' ') + nom.toString() + crlf + adr1.toString() + crlf +
-           adr2.toString() + crlf + cdp.toString() + QLatin1Char(' ') + ville.toString() + crlf +
-           pays.toString();
-}
-
 } // namespace VolyraLetters

@@ -93,8 +93,4 @@ void DessineTotaux(const Totaux& t, bool avecDevise, const QString& libelleDevis
 QString NomRace(const QVariant& nom, const QVariant& nom2, const QVariant& nom3, const QVariant& nom4,
                 bool nomRace12);
 
-// The address block of a breeder from his Pol, Nom, Adr1, Adr2, CdP, Ville, Pays.
-QString BlocAdresse(const QVariant& pol, const QVariant& nom, const QVariant& adr1, const QVariant& adr2,
-                    const QVariant& cdp, const QVariant& ville, const QVariant& pays);
-
 } // namespace VolyraLetters

@@ -1,6 +1,7 @@
 #include "app/letters/frmsenddoc.h"
 
 #include "app/letters/envoi.h"
+#include "app/letters/voly_let.h"
 #include "core/app/documents.h"
 #include "core/app/etat.h"
 #include "core/app/fenetre.h"
@@ -280,6 +281,7 @@ void frmSendDoc::done(int r) {
 namespace VolyraLetters {
 
 void EnregistreFenetres(const ModVOLYRA::Enregistreur& enregistre) {
+    enregistre(QStringLiteral("Voly_Let"), []() -> QWidget* { return new Voly_Let; });
     enregistre(QStringLiteral("frmSendDoc"),
                []() -> QWidget* { return frmSendDoc::Cree(QStringLiteral("Confirmation")); });
     ModVOLYRA::LiensVeterinaire().EnvoiDocuments = [](QWidget* parent, const QString& document) {

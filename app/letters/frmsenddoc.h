@@ -71,7 +71,8 @@ private:
 };
 
 namespace VolyraLetters {
-// Puts frmSendDoc in the navigation (the main window's "Envoi mail en attente", kind
-// "Confirmation") and hands it to the veterinary window for its PDF letters.
+// Puts the letters window Voly_Let (the main window's "Lettre Confirmation" and "Lettre Retour")
+// and frmSendDoc (its "Envoi mail en attente", kind "Confirmation") in the navigation, and hands
+// the send window to the veterinary window for its PDF letters.
 void EnregistreFenetres(const ModVOLYRA::Enregistreur& enregistre);
 } // namespace VolyraLetters

@@ -58,4 +58,12 @@ QString LigneSelection(const LigneLettre& l, Tri tri) {
     return ligne;
 }
 
+QString BlocAdresse(const QVariant& pol, const QVariant& nom, const QVariant& adr1, const QVariant& adr2,
+                    const QVariant& cdp, const QVariant& ville, const QVariant& pays) {
+    const QString crlf = QStringLiteral("\r\n");
+    return pol.toString() + QLatin1Char(' ') + nom.toString() + crlf + adr1.toString() + crlf +
+           adr2.toString() + crlf + cdp.toString() + QLatin1Char(' ') + ville.toString() + crlf +
+           pays.toString();
+}
+
 } // namespace VolyraLetters

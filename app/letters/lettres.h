@@ -40,6 +40,10 @@ struct LigneLettre {
 // The rows of the letters query, read through the yielding reader.
 std::vector<LigneLettre> LitLettres(dao::Database& db, const OptionsLettres& o);
 
+// The address block of a breeder from his Pol, Nom, Adr1, Adr2, CdP, Ville, Pays.
+QString BlocAdresse(const QVariant& pol, const QVariant& nom, const QVariant& adr1, const QVariant& adr2,
+                    const QVariant& cdp, const QVariant& ville, const QVariant& pays);
+
 // The line of the selection list for a row of the letters query.
 QString LigneSelection(const LigneLettre& l, Tri tri);
 

@@ -59,6 +59,40 @@ struct EtatLettres {
     std::function<void(const QString&)> statut;
 };
 
+// ---- the settings store and the table width (the letters window's rules)
+
+// The columns of the cage table of a letter: 8 for the confirmation, 9 for the cage return.
+int NombreColonnes(int typeLettre);
+
+// The settings of a letter as stored: the column table (LC/i or LR/i; a missing row gives its
+// placeholder caption, ticked, "000"), the PM options with their defaults (a stored value that
+// means nothing reads as the default), the texts LT, L1/L2 or L3/L4 and the INI key
+// "Lettre_NEleveur". What is not stored takes its design state: margin 8, "Nom Eleveur", not
+// "Mode Retour en 1er", the return marks ticked, no PDF.
+ReglagesLettre ChargeReglages(int typeLettre);
+// Stores them under their mode, as the window's closing does: the PM options (the race-name
+// choice too) and the On and Nbr of the column rows that exist; a width that does not read as a
+// number keeps the stored one. Captions and missing rows are never written.
+void EnregistreReglages(const ReglagesLettre& r);
+// "Lettre_NEleveur" = "Oui" or "Non", at once.
+void EcritNEleveur(bool coche);
+
+struct LargeurTable {
+    int total = 0;          // millimetres, whole
+    bool tropLarge = false; // wider than the printer's page with the left margin
+};
+// The total of the ticked columns (0 to 8), rounded to whole millimetres after each addition
+// (halves to even); a width that does not read counts as 0. Too wide when the page width in
+// twips is below (total + left margin) x 56.68.
+LargeurTable Calcul_Largeur(const ReglagesLettre& r, double scaleWidth, int margeGauche);
+// Narrows the return letter's table until it fits the page: each pass takes 5 mm off column 3
+// and 10 mm off column 5, never below 0. When a pass would not narrow the table any more it stops
+// there, warns, and returns false: the table cannot fit.
+bool Ajuste_Largeur(ReglagesLettre& r, double scaleWidth, int margeGauche);
+// Confirmation letters with the cage-number column ticked before the cages are numbered: the
+// message, and false.
+bool Controle_NCage(const ReglagesLettre& r, bool numerotationFaite);
+
 // The letter printers: one letter for the registration on the program's printer, its own print
 // job titled `prefixe` + the breeder's name (in PDF mode, its own file, whose addressee's key is
 // noted beside it). `categorie`, when given, keeps only the cages whose race code begins with

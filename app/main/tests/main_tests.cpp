@@ -1,4 +1,5 @@
 #include "app/letters/frmsenddoc.h"
+#include "app/letters/voly_let.h"
 #include "app/lists/voly_gri.h"
 #include "app/main/choixbase.h"
 #include "app/main/frmasstcopie.h"
@@ -611,6 +612,38 @@ TEST_F(Main, TheWaitingMailsEntryOpensTheMailQueue) {
     VolyraMain::EnregistreFenetre("frmSendDoc", {});
     ModVOLYRA::LiensVeterinaire() = {};
     ModPostRunner2::PgmPostRunner = "AUCUN";
+}
+
+// "Lettre Confirmation" and "Lettre Retour" open the letters window in their mode; opened in the
+// other mode it is loaded again.
+TEST_F(Main, TheLetterEntriesOpenTheLettersWindowInTheirMode) {
+    VolyraLetters::EnregistreFenetres(VolyraMain::EnregistreFenetre);
+    VOLYRA w;
+    w.Form_Load({livree});
+    ASSERT_TRUE(BaseOuverte);
+    struct Cas {
+        const char* entree;
+        int mode;
+        const char* legende;
+    } cas[] = {{"MnuGenLet", 1, "Lettre Confirmation Inscription"},
+               {"MnuVenLettre", 2, "Lettre Retour Cage => Eleveur"},
+               {"MnuGenLet", 1, "Lettre Confirmation Inscription"}};
+    for (const Cas& c : cas) {
+        ASSERT_NE(w.findChild<QAction*>(c.entree), nullptr) << c.entree;
+        VolyraMain::Ouvre(c.entree, &w);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        auto* lettres = qobject_cast<Voly_Let*>(VolyraMain::Instance("Voly_Let"));
+        ASSERT_NE(lettres, nullptr) << c.entree;
+        EXPECT_TRUE(lettres->isVisible());
+        EXPECT_EQ(lettres->Mode, c.mode);
+        EXPECT_EQ(lettres->windowTitle(), c.legende);
+    }
+    EXPECT_FALSE(dialogs.Texts().contains(VolyraMain::TexteNonDisponible("Impression Lettre")));
+    EXPECT_TRUE(dialogs.Asked(ui::Question::ErrorBox).empty()) << dialogs.Texts().join("|").toStdString();
+    VolyraMain::Instance("Voly_Let")->close();
+    VolyraMain::EnregistreFenetre("Voly_Let", {});
+    VolyraMain::EnregistreFenetre("frmSendDoc", {});
+    ModVOLYRA::LiensVeterinaire() = {};
 }
 
 TEST_F(Main, ExporterVersWordOpensTheAddressExport) {
