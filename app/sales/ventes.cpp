@@ -39,11 +39,6 @@ QDateTime DateLibre(dao::Database& db, const QString& sql, QVariantList p) {
     }
 }
 
-dao::Currency MontantDe(const QVariant& v) {
-    if (v.typeId() == qMetaTypeId<dao::Currency>()) return v.value<dao::Currency>();
-    return dao::Currency::fromDouble(v.toDouble());
-}
-
 QString TexteMonnaie(const dao::Currency& c) {
     const QLocale l;
     return l.toCurrencyString(c.toDouble(), l.currencySymbol(),

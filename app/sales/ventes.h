@@ -6,6 +6,7 @@
 // or take one invoice number twice. The rates of currencies go through ModVOLYRA::TauxDevise, so
 // `db` is the show database ModVOLYRA::Db.
 #include "app/sales/tarifs.h"
+#include "core/app/solde.h"
 #include "platform/dao/dao.h"
 
 #include <QDate>
@@ -24,8 +25,8 @@ namespace VolyraSales {
 QString TexteMonnaie(const dao::Currency& c);
 // "###,##0.00" in the regional format.
 QString TextePrix(const dao::Currency& c);
-// A Currency field as read (Null gives 0).
-dao::Currency MontantDe(const QVariant& v);
+// A Currency field as read (Null gives 0): the core's one reading.
+using ModVOLYRA::MontantDe;
 // Now to the second, moved on by a second while `sql` (a count whose last parameter is the date)
 // finds a line of that key: two lines of one key in the same second are two lines.
 QDateTime DateLibre(dao::Database& db, const QString& sql, QVariantList p);
