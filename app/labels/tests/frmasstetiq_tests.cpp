@@ -206,6 +206,23 @@ TEST_F(Editeur, RefusalsWriteNothing) {
     EXPECT_FLOAT_EQ(static_cast<float>(LitModele(db, "L7163")->Largeur), 99.1f);
 }
 
+TEST_F(Editeur, CodeTakenMeanwhileByAnotherStation) {
+    EnFrancais fr;
+    auto f = nouveau();
+    remplit(*f, {"AB", "Planche de ce poste", "37", "70", "3", "8", "0", "0", "0", "0"});
+    autrePoste([] {
+        Modele m = planche(2, 7, 99, 38, 0, 0, 0, 0);
+        m.Code = "ab";
+        m.Nom = "Planche de l'autre";
+        EXPECT_EQ(EnregistreModele(ModVOLYRA::Db, m, true), "");
+    });
+    f->CmdApplic->click();
+    EXPECT_EQ(f->Stb->Texte(1), "Code Existe déja");
+    EXPECT_FALSE(f->CodeEnregistre());
+    EXPECT_EQ(LitModele(db, "AB")->Nom, "Planche de l'autre");
+    EXPECT_EQ(compte("Etiq", "Code = 'AB'"), 1);
+}
+
 TEST_F(Editeur, ChangeOfAModel) {
     EnFrancais fr;
     auto f = std::make_unique<frmAsstEtiq>(nullptr, db, "L7163 ", A4Largeur, A4Hauteur);
