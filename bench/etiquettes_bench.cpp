@@ -44,20 +44,6 @@ void RemetPic() {
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-// A sheet of 2 labels across and 7 down, the size of the first database's model.
-Voly_Eti::Modele L7163() {
-    Voly_Eti::Modele m;
-    m.Code = QStringLiteral("L7163");
-    m.Largeur = 99.1;
-    m.Hauteur = 38.1;
-    m.NbrLar = 2;
-    m.NbrHaut = 7;
-    m.EspLar = 2.5;
-    m.MarGauche = 4.6;
-    m.MarHaut = 15.1;
-    return m;
-}
-
 void Prepare() {
     bench::OpenProgramShowOf(20000, {});
     dao::Recordset rs = ModVOLYRA::Db.OpenRecordset(QStringLiteral("Etiq2"), dao::dbOpenTable);
@@ -69,7 +55,12 @@ void CageLabels(benchmark::State& state) {
     Prepare();
     std::vector<Voly_Eti::Champ> champs = Voly_Eti::LitLayout(ModVOLYRA::Db, QStringLiteral("L7163"), "1");
     for (Voly_Eti::Champ& c : champs) c.Aff = true; // every field: weights, rings, for-sale mark too
-    const Voly_Eti::Modele m = L7163();
+    // The first database's model: 2 labels across, 7 down.
+    const std::optional<Voly_Eti::Modele> m = Voly_Eti::LitModele(ModVOLYRA::Db, QStringLiteral("L7163"));
+    if (!m) {
+        state.SkipWithError("no model L7163");
+        return;
+    }
     const Voly_Eti::SelectionCages s{.premiere = 1, .derniere = n};
     if (!ModPdfCreator::PreparePdf(QStringLiteral("Etiquettes"))) state.SkipWithError("no PDF folder");
     print::printer().SetDocumentName(QStringLiteral("Cages%1").arg(n));
@@ -87,7 +78,7 @@ void CageLabels(benchmark::State& state) {
             Voly_Eti::LignesCages(ModVOLYRA::Db, s, "A vendre", "Jugement");
         lecture += t.nsecsElapsed() / 1e9;
         picLecture = std::max(picLecture, Memoire("VmHWM") - avant);
-        etiquettes = Voly_Eti::Print_Detail_Cage3(lignes, m, champs, {});
+        etiquettes = Voly_Eti::Print_Detail_Cage3(lignes, *m, champs, {});
         total += t.nsecsElapsed() / 1e9;
         pic = std::max(pic, Memoire("VmHWM") - avant);
     }
