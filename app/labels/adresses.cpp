@@ -2,7 +2,6 @@
 
 #include "app/labels/impression.h"
 #include "core/app/impression.h"
-#include "platform/print/printer.h"
 
 namespace Voly_Eti {
 
@@ -79,17 +78,17 @@ int Print_Adresse2(const std::vector<QStringList>& lignes, const Modele& m, cons
                    const std::function<bool()>& annule) {
     if (lignes.empty()) return 0;
     if (!ModVOLYRA::LancePrint(false)) return -1;
-    OuvrePage(QString(), 4);
-    int faites = 0;
+    RunEtiquettes run(QStringLiteral("Voly_Eti.Print_Adresse"), m, QString(), 4);
+    if (!run.Ouvre()) return 0;
     for (const QStringList& ligne : lignes) {
-        const Place place = PlaceSuivante(faites, m, QString(), 4);
-        for (const Champ& c : champs)
-            if (c.Aff && c.Seq >= 0 && c.Seq <= 5) ImprimeChampAdresse(m, place, c, ligne.value(c.Seq));
-        ++faites;
+        const bool suite = run.Etiquette([&](const Place& place) {
+            for (const Champ& c : champs)
+                if (c.Aff && c.Seq >= 0 && c.Seq <= 5) ImprimeChampAdresse(m, place, c, ligne.value(c.Seq));
+        });
+        if (!suite) return 0;
         if (annule && annule()) break;
     }
-    print::printer().EndDoc();
-    return faites;
+    return run.Fin() ? run.Faites() : 0;
 }
 
 } // namespace Voly_Eti

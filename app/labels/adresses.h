@@ -50,8 +50,10 @@ std::vector<QStringList> Print_Adresse1(dao::Database& db, const OptionsAdresses
 // After the printer dialog, one label per list row, across then down the model's sheets as one
 // document. Each ticked field of Seq 0 to 5 prints at its place its constant, a blank and the
 // cell of its column, on one line and whole (a long value runs past the label's edge). `annule`
-// is asked after each label; the job is ended after a cancel too. The labels printed; -1 when
-// the dialog was cancelled; 0 without asking for an empty list.
+// is asked after each label; the job is ended after a cancel too. A failure of the printer goes
+// to the error message of RunEtiquettes (impression.h). The labels printed: 0 when the run was
+// abandoned there (nothing printed) and, without asking, for an empty list; -1 when the printer
+// dialog was cancelled.
 int Print_Adresse2(const std::vector<QStringList>& lignes, const Modele& m, const std::vector<Champ>& champs,
                    const std::function<bool()>& annule = {});
 

@@ -4,7 +4,6 @@
 #include "core/app/etat.h"
 #include "core/app/impression.h"
 #include "core/app/saisie.h"
-#include "platform/print/printer.h"
 #include "platform/ui/dialogs.h"
 
 namespace Voly_Eti {
@@ -89,9 +88,8 @@ int Print_Caisse2(const std::vector<QStringList>& lignes, const Modele& m, const
                   const std::function<bool()>& annule) {
     if (EtiquettesCaisses(lignes) == 0) return 0;
     if (!ModVOLYRA::LancePrint(false)) return -1;
-    const QString police = QStringLiteral("Arial");
-    OuvrePage(police, 4);
-    int faites = 0;
+    RunEtiquettes run(QStringLiteral("Voly_Eti.Print_Caisse"), m, QStringLiteral("Arial"), 4);
+    if (!run.Ouvre()) return 0;
     for (const QStringList& ligne : lignes) {
         const bool chef = !ligne.value(2).isEmpty();
         // Fields 0 and 2 are headings: their constant alone.
@@ -99,18 +97,18 @@ int Print_Caisse2(const std::vector<QStringList>& lignes, const Modele& m, const
                                      ligne.value(3), ligne.value(4), ligne.value(5), ligne.value(6),
                                      ligne.value(7), ligne.value(8)};
         for (int k = std::max(0, ligne.value(0).trimmed().toInt()); k > 0; --k) {
-            const Place place = PlaceSuivante(faites, m, police, 4);
-            for (const Champ& c : champs) {
-                if (!c.Aff || c.Seq < 0 || c.Seq > 9) continue;
-                if ((c.Seq == 2 || c.Seq == 3) && !chef) continue;
-                ImprimeChampAdresse(m, place, c, valeurs[c.Seq]);
-            }
-            ++faites;
+            const bool suite = run.Etiquette([&](const Place& place) {
+                for (const Champ& c : champs) {
+                    if (!c.Aff || c.Seq < 0 || c.Seq > 9) continue;
+                    if ((c.Seq == 2 || c.Seq == 3) && !chef) continue;
+                    ImprimeChampAdresse(m, place, c, valeurs[c.Seq]);
+                }
+            });
+            if (!suite) return 0;
         }
         if (annule && annule()) break;
     }
-    print::printer().EndDoc();
-    return faites;
+    return run.Fin() ? run.Faites() : 0;
 }
 
 } // namespace Voly_Eti
