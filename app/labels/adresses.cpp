@@ -1,6 +1,7 @@
 #include "app/labels/adresses.h"
 
 #include "app/labels/impression.h"
+#include "core/app/fenetre.h"
 #include "core/app/impression.h"
 
 namespace Voly_Eti {
@@ -63,14 +64,22 @@ std::vector<QStringList> Print_Adresse1(dao::Database& db, const OptionsAdresses
     std::vector<QStringList> out;
     const Requete q = RequeteAdresses(o);
     if (q.sql.isEmpty()) return out;
-    dao::LecteurCedant lecteur(db);
-    dao::Recordset rs = db.OpenRecordset(q.sql, dao::dbOpenSnapshot, q.params);
-    const long total = rs.RecordCount();
-    for (; !rs.Eof(); rs.MoveNext(), lecteur.Tick()) {
-        out.push_back({Texte(rs.Value(0)) + QLatin1Char(' ') + Texte(rs.Value(1)), Texte(rs.Value(2)),
-                       Texte(rs.Value(3)), Texte(rs.Value(4)), Texte(rs.Value(5)), Texte(rs.Value(6))});
-        if (suivi && suivi(static_cast<long>(out.size()), total, out.back())) break;
-    }
+    const QString titre = QStringLiteral("Liste_Etiq.Print_Adresse1");
+    ModVOLYRA::GardeEtape(
+        titre,
+        [&] {
+            out.clear();
+            dao::LecteurCedant lecteur(db);
+            dao::Recordset rs = db.OpenRecordset(q.sql, dao::dbOpenSnapshot, q.params);
+            const long total = rs.RecordCount();
+            for (; !rs.Eof(); rs.MoveNext(), lecteur.Tick()) {
+                out.push_back({Texte(rs.Value(0)) + QLatin1Char(' ') + Texte(rs.Value(1)), Texte(rs.Value(2)),
+                               Texte(rs.Value(3)), Texte(rs.Value(4)), Texte(rs.Value(5)),
+                               Texte(rs.Value(6))});
+                if (suivi && suivi(static_cast<long>(out.size()), total, out.back())) break;
+            }
+        },
+        ModVOLYRA::Reprise::Permise, ModVOLYRA::DemandeMessage(titre));
     return out;
 }
 

@@ -43,7 +43,9 @@ using SuiviLecture = std::function<bool(long fait, long total, const QStringList
 
 // The list rows, one per person in the query's order: Pol, a blank and Nom, then Adr1, Adr2, CdP,
 // Ville, Pays; a Null field is an empty text. Empty when nobody is selected (the list window then
-// says "Aucune etiquette à imprimer").
+// says "Aucune etiquette à imprimer"). A failure of the reading is shown here, under
+// "Liste_Etiq.Print_Adresse1" with "Abandonner", "Réessayer" (the list read again) and "Ignorer";
+// the rows read until then are returned.
 std::vector<QStringList> Print_Adresse1(dao::Database& db, const OptionsAdresses& o,
                                         const SuiviLecture& suivi = {});
 

@@ -2,6 +2,7 @@
 
 #include "app/labels/impression.h"
 #include "core/app/etat.h"
+#include "core/app/fenetre.h"
 #include "core/app/impression.h"
 #include "core/app/saisie.h"
 #include "platform/ui/dialogs.h"
@@ -51,30 +52,36 @@ std::vector<QStringList> Print_Caisse1(dao::Database& db, const OptionsCaisses& 
                                        const SuiviLecture& suivi) {
     std::vector<QStringList> out;
     const Requete q = RequeteCaisses(o);
-    dao::LecteurCedant lecteur(db);
-    dao::Recordset rs = db.OpenRecordset(q.sql, dao::dbOpenSnapshot, q.params);
-    const long total = rs.RecordCount();
-    if (rs.Eof()) {
-        lecteur.Fin();
+    const QString titre = QStringLiteral("Liste_Etiq.Print_Caisse");
+    bool aucune = false;
+    ModVOLYRA::GardeEtape(
+        titre,
+        [&] {
+            out.clear();
+            dao::LecteurCedant lecteur(db);
+            dao::Recordset rs = db.OpenRecordset(q.sql, dao::dbOpenSnapshot, q.params);
+            const long total = rs.RecordCount();
+            aucune = rs.Eof();
+            for (; !rs.Eof(); rs.MoveNext(), lecteur.Tick()) {
+                QStringList l(Colonnes);
+                l[0] = QString::number(rs.Value(0).toInt());
+                l[1] = Texte(rs.Value(1)) + QLatin1Char(' ') + Texte(rs.Value(2));
+                for (int c = 3; c <= 7; ++c) l[c] = Texte(rs.Value(c));
+                l[8] = Telephone(rs.Value(8));
+                if (!rs.Value(9).isNull()) {
+                    l[2] = Texte(rs.Value(10)) + QLatin1Char(' ') + Texte(rs.Value(11));
+                    for (int c = 3; c <= 7; ++c) l[c] = Texte(rs.Value(c + 9));
+                    const QString tel = Telephone(rs.Value(17));
+                    if (!tel.isEmpty()) l[8] = tel;
+                }
+                out.push_back(l);
+                if (suivi && suivi(static_cast<long>(out.size()), total, out.back())) break;
+            }
+        },
+        ModVOLYRA::Reprise::Permise, ModVOLYRA::DemandeMessage(titre));
+    if (aucune)
         ui::dialogs().MsgBox(QStringLiteral("Aucune inscription avec des caisses"), ui::vbOKOnly,
                              ModVOLYRA::TitreApplication());
-        return out;
-    }
-    for (; !rs.Eof(); rs.MoveNext(), lecteur.Tick()) {
-        QStringList l(Colonnes);
-        l[0] = QString::number(rs.Value(0).toInt());
-        l[1] = Texte(rs.Value(1)) + QLatin1Char(' ') + Texte(rs.Value(2));
-        for (int c = 3; c <= 7; ++c) l[c] = Texte(rs.Value(c));
-        l[8] = Telephone(rs.Value(8));
-        if (!rs.Value(9).isNull()) {
-            l[2] = Texte(rs.Value(10)) + QLatin1Char(' ') + Texte(rs.Value(11));
-            for (int c = 3; c <= 7; ++c) l[c] = Texte(rs.Value(c + 9));
-            const QString tel = Telephone(rs.Value(17));
-            if (!tel.isEmpty()) l[8] = tel;
-        }
-        out.push_back(l);
-        if (suivi && suivi(static_cast<long>(out.size()), total, out.back())) break;
-    }
     return out;
 }
 

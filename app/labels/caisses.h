@@ -22,7 +22,9 @@ ColonnesListe ColonnesCaisses();
 // group leader, empty without one; then Adr1, Adr2, CdP, Ville, Pays and the formatted telephone
 // (a number of more than 4 characters) of the leader when the exhibitor's Grp names a breeder,
 // else the exhibitor's own (the leader's telephone only when his is long enough). With no
-// registration with crates, the message "Aucune inscription avec des caisses" and no row.
+// registration with crates, the message "Aucune inscription avec des caisses" and no row. A
+// failure of the reading is shown here, under "Liste_Etiq.Print_Caisse" with "Abandonner",
+// "Réessayer" (the list read again) and "Ignorer"; the rows read until then are returned.
 std::vector<QStringList> Print_Caisse1(dao::Database& db, const OptionsCaisses& o,
                                        const SuiviLecture& suivi = {});
 
