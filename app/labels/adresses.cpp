@@ -59,12 +59,11 @@ ColonnesListe ColonnesAdresses() {
             {3000, 3000, 2500, 700, 2500, 2500}};
 }
 
-std::vector<QStringList> Print_Adresse1(dao::Database& db, const OptionsAdresses& o,
-                                        const SuiviLecture& suivi) {
+std::vector<QStringList> LitLignes(dao::Database& db, const Requete& q, const QString& titre,
+                                   const std::function<QStringList(const dao::Recordset&)>& ligne,
+                                   const SuiviLecture& suivi, bool* lue) {
     std::vector<QStringList> out;
-    const Requete q = RequeteAdresses(o);
-    if (q.sql.isEmpty()) return out;
-    const QString titre = QStringLiteral("Liste_Etiq.Print_Adresse1");
+    bool fin = false;
     ModVOLYRA::GardeEtape(
         titre,
         [&] {
@@ -73,14 +72,31 @@ std::vector<QStringList> Print_Adresse1(dao::Database& db, const OptionsAdresses
             dao::Recordset rs = db.OpenRecordset(q.sql, dao::dbOpenSnapshot, q.params);
             const long total = rs.RecordCount();
             for (; !rs.Eof(); rs.MoveNext(), lecteur.Tick()) {
-                out.push_back({Texte(rs.Value(0)) + QLatin1Char(' ') + Texte(rs.Value(1)), Texte(rs.Value(2)),
-                               Texte(rs.Value(3)), Texte(rs.Value(4)), Texte(rs.Value(5)),
-                               Texte(rs.Value(6))});
+                out.push_back(ligne(rs));
                 if (suivi && suivi(static_cast<long>(out.size()), total, out.back())) break;
             }
+            fin = true;
         },
         ModVOLYRA::Reprise::Permise, ModVOLYRA::DemandeMessage(titre));
+    if (lue) *lue = fin;
     return out;
+}
+
+std::vector<QStringList> Print_Adresse1(dao::Database& db, const OptionsAdresses& o,
+                                        const SuiviLecture& suivi) {
+    const Requete q = RequeteAdresses(o);
+    if (q.sql.isEmpty()) return {};
+    return LitLignes(
+        db, q, QStringLiteral("Liste_Etiq.Print_Adresse1"),
+        [](const dao::Recordset& rs) {
+            return QStringList{Texte(rs.Value(0)) + QLatin1Char(' ') + Texte(rs.Value(1)),
+                               Texte(rs.Value(2)),
+                               Texte(rs.Value(3)),
+                               Texte(rs.Value(4)),
+                               Texte(rs.Value(5)),
+                               Texte(rs.Value(6))};
+        },
+        suivi);
 }
 
 int Print_Adresse2(const std::vector<QStringList>& lignes, const Modele& m, const std::vector<Champ>& champs,

@@ -41,6 +41,14 @@ ColonnesListe ColonnesAdresses();
 // for the progress window's status line); true stops the gathering, which keeps the rows so far.
 using SuiviLecture = std::function<bool(long fait, long total, const QStringList& ligne)>;
 
+// The rows of a preview list from the query, `ligne` making each one from its record, `suivi`
+// told after each. The reading goes under the error message titled `titre` ("Abandonner",
+// "Réessayer": read again, "Ignorer"), which keeps the rows read until a failure; `lue`, when
+// given, tells whether the reading came through without one.
+std::vector<QStringList> LitLignes(dao::Database& db, const Requete& q, const QString& titre,
+                                   const std::function<QStringList(const dao::Recordset&)>& ligne,
+                                   const SuiviLecture& suivi, bool* lue = nullptr);
+
 // The list rows, one per person in the query's order: Pol, a blank and Nom, then Adr1, Adr2, CdP,
 // Ville, Pays; a Null field is an empty text. Empty when nobody is selected (the list window then
 // says "Aucune etiquette à imprimer"). A failure of the reading is shown here, under

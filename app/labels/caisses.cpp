@@ -50,36 +50,25 @@ ColonnesListe ColonnesCaisses() {
 
 std::vector<QStringList> Print_Caisse1(dao::Database& db, const OptionsCaisses& o,
                                        const SuiviLecture& suivi) {
-    std::vector<QStringList> out;
-    const Requete q = RequeteCaisses(o);
-    const QString titre = QStringLiteral("Liste_Etiq.Print_Caisse");
-    bool aucune = false;
-    ModVOLYRA::GardeEtape(
-        titre,
-        [&] {
-            out.clear();
-            dao::LecteurCedant lecteur(db);
-            dao::Recordset rs = db.OpenRecordset(q.sql, dao::dbOpenSnapshot, q.params);
-            const long total = rs.RecordCount();
-            aucune = rs.Eof();
-            for (; !rs.Eof(); rs.MoveNext(), lecteur.Tick()) {
-                QStringList l(Colonnes);
-                l[0] = QString::number(rs.Value(0).toInt());
-                l[1] = Texte(rs.Value(1)) + QLatin1Char(' ') + Texte(rs.Value(2));
-                for (int c = 3; c <= 7; ++c) l[c] = Texte(rs.Value(c));
-                l[8] = Telephone(rs.Value(8));
-                if (!rs.Value(9).isNull()) {
-                    l[2] = Texte(rs.Value(10)) + QLatin1Char(' ') + Texte(rs.Value(11));
-                    for (int c = 3; c <= 7; ++c) l[c] = Texte(rs.Value(c + 9));
-                    const QString tel = Telephone(rs.Value(17));
-                    if (!tel.isEmpty()) l[8] = tel;
-                }
-                out.push_back(l);
-                if (suivi && suivi(static_cast<long>(out.size()), total, out.back())) break;
+    bool lue = false;
+    std::vector<QStringList> out = LitLignes(
+        db, RequeteCaisses(o), QStringLiteral("Liste_Etiq.Print_Caisse"),
+        [](const dao::Recordset& rs) {
+            QStringList l(Colonnes);
+            l[0] = QString::number(rs.Value(0).toInt());
+            l[1] = Texte(rs.Value(1)) + QLatin1Char(' ') + Texte(rs.Value(2));
+            for (int c = 3; c <= 7; ++c) l[c] = Texte(rs.Value(c));
+            l[8] = Telephone(rs.Value(8));
+            if (!rs.Value(9).isNull()) {
+                l[2] = Texte(rs.Value(10)) + QLatin1Char(' ') + Texte(rs.Value(11));
+                for (int c = 3; c <= 7; ++c) l[c] = Texte(rs.Value(c + 9));
+                const QString tel = Telephone(rs.Value(17));
+                if (!tel.isEmpty()) l[8] = tel;
             }
+            return l;
         },
-        ModVOLYRA::Reprise::Permise, ModVOLYRA::DemandeMessage(titre));
-    if (aucune)
+        suivi, &lue);
+    if (lue && out.empty())
         ui::dialogs().MsgBox(QStringLiteral("Aucune inscription avec des caisses"), ui::vbOKOnly,
                              ModVOLYRA::TitreApplication());
     return out;
