@@ -2,6 +2,7 @@
 
 #include "app/labels/cages.h"
 #include "core/app/etat.h"
+#include "core/app/fenetre.h"
 #include "core/app/impression.h"
 #include "core/app/travail.h"
 #include "core/common/gestionerr.h"
@@ -124,14 +125,65 @@ std::vector<QString> ValeursCage(const QStringList& l, const OptionsNoms& o) {
             collec ? Nombre(cell(10)) : QString()};
 }
 
-// A fresh page of labels: an empty line opens it, the position goes back to the top.
-void OuvrePage() {
+} // namespace
+
+void OuvrePage(const QString& police, int taille) {
     print::Printer& p = print::printer();
+    if (!police.isEmpty()) p.SetFontName(police);
+    if (taille > 0) p.SetFontSize(taille);
     p.Print(QString());
     p.SetCurrentY(0);
 }
 
-} // namespace
+Place PlaceSuivante(int n, const Modele& m, const QString& police, int taille) {
+    const Place place = PlaceEtiquette(n, m.NbrLar, m.NbrHaut);
+    if (place.nouvellePage) {
+        print::printer().NewPage();
+        OuvrePage(police, taille);
+    }
+    return place;
+}
+
+RunEtiquettes::RunEtiquettes(const QString& titre, const Modele& m, const QString& police, int taille)
+    : titre_(titre), m_(m), police_(police), taille_(taille) {}
+
+RunEtiquettes::~RunEtiquettes() {
+    print::Printer& p = print::printer();
+    if (p.JobOpen()) p.KillDoc();
+}
+
+bool RunEtiquettes::etape(const std::function<void()>& f) {
+    if (ModVOLYRA::GardeEtape(titre_, f, ModVOLYRA::Reprise::Permise, ModVOLYRA::DemandeMessage(titre_)))
+        return true;
+    print::Printer& p = print::printer();
+    if (p.JobOpen()) p.KillDoc();
+    return false;
+}
+
+bool RunEtiquettes::Ouvre() {
+    return etape([&] { OuvrePage(police_, taille_); });
+}
+
+bool RunEtiquettes::Etiquette(const std::function<void(const Place&)>& champs) {
+    std::optional<Place> place;
+    if (!etape([&] { place = PlaceSuivante(faites_, m_, police_, taille_); })) return false;
+    ++faites_;
+    // An ignored failure of the page leaves no place to draw at.
+    return !place || etape([&] { champs(*place); });
+}
+
+bool RunEtiquettes::Fin() {
+    return etape([] { print::printer().EndDoc(); });
+}
+
+void ImprimeChampAdresse(const Modele& m, const Place& place, const Champ& c, const QString& valeur) {
+    print::Printer& p = print::printer();
+    const QPoint pos = PositionChamp(m, place.colonne, place.ligne, c.PosL, c.PosH);
+    p.SetCurrentX(pos.x());
+    p.SetCurrentY(pos.y());
+    PoliceChamp(c);
+    p.Print(c.Constante + QLatin1Char(' ') + valeur);
+}
 
 int Print_Detail_Cage3(const std::vector<QStringList>& lignes, const Modele& m,
                        const std::vector<Champ>& champs, const OptionsNoms& o,
@@ -145,11 +197,7 @@ int Print_Detail_Cage3(const std::vector<QStringList>& lignes, const Modele& m,
     OuvrePage();
     int faites = 0;
     for (const QStringList& ligne : lignes) {
-        const Place place = PlaceEtiquette(faites, m.NbrLar, m.NbrHaut);
-        if (place.nouvellePage) {
-            p.NewPage();
-            OuvrePage();
-        }
+        const Place place = PlaceSuivante(faites, m);
         const std::vector<QString> valeurs = ValeursCage(ligne, o);
         for (const Champ& c : champs) {
             if (!c.Aff || c.Seq < 0 || c.Seq >= static_cast<int>(valeurs.size())) continue;
