@@ -50,12 +50,13 @@ void Fenetre::Form_Load() {
 }
 
 bool Fenetre::GrilleNeuve() const {
-    return Grid->Rows() <= 1 && Grid->Cols() <= 1 && Grid->TextMatrix(0, 0).isEmpty();
+    return !entete_;
 }
 
 void Fenetre::Entete(const QStringList& titres, const std::vector<int>& largeurs,
                      const std::vector<int>& alignements) {
     ui::EnteteGrille(Grid, titres, largeurs);
+    entete_ = true;
     for (size_t c = 0; c < alignements.size(); ++c)
         Grid->SetColAlignment(static_cast<int>(c), alignements[c]);
 }

@@ -73,6 +73,7 @@ private:
     void etatBoutons();
     std::vector<LigneCheque> cheques_;
     bool SelectionEnCours = false;
+    bool entete_ = false;
 };
 
 } // namespace Liste_Etiq

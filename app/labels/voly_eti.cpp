@@ -619,26 +619,66 @@ void Fenetre::Charge_Liste_Cage(const SelectionCages& s) {
     }
     l->Ajoute(lignes, NouvelleListe);
     ui::Beep();
-    QPointer<Fenetre> moi(this);
-    l->Imprime = [moi](const std::vector<QStringList>& lignes) {
-        if (!moi || !moi->ModeleCourant) return;
-        ModVOLYRA::EnProgression p(moi, QStringLiteral("Impression Etiquette cage en Cours"));
-        const long total = static_cast<long>(lignes.size());
-        long fait = 0;
-        Print_Detail_Cage2(lignes, *moi->ModeleCourant, moi->Designer->Champs(), moi->Noms(), [&] {
-            p.Avance(++fait, total);
-            return AnnuleTraitement;
-        });
-    };
+    l->Imprime = imprimeur(QStringLiteral("Impression Etiquette cage en Cours"),
+                           [this](const std::vector<QStringList>& lignes, const Modele& m,
+                                  const std::vector<Champ>& champs, const std::function<bool()>& annule) {
+                               Print_Detail_Cage2(lignes, m, champs, Noms(), annule);
+                           });
     if (Accepte(QStringLiteral("Voulez vous charger d'autre étiquettes dans la liste"),
                 ModVOLYRA::TitreApplication())) {
         NouvelleListe = false;
         return;
     }
     NouvelleListe = true;
-    l->Form_Load();
-    l->exec();
+    montreListe();
+}
+
+// The print routine of the list: the kind's, with the progress window, on the model and the
+// layout shown when "Imprimer Etiquette" is pressed.
+std::function<void(const std::vector<QStringList>&)> Fenetre::imprimeur(const QString& titre,
+                                                                        const Imprime& imprime) {
+    QPointer<Fenetre> moi(this);
+    return [moi, titre, imprime](const std::vector<QStringList>& lignes) {
+        if (!moi || !moi->ModeleCourant) return;
+        ModVOLYRA::EnProgression p(moi, titre);
+        AnnuleTraitement = false;
+        const long total = static_cast<long>(lignes.size());
+        long fait = 0;
+        imprime(lignes, *moi->ModeleCourant, moi->Designer->Champs(), [&] {
+            p.Avance(++fait, total);
+            return AnnuleTraitement;
+        });
+    };
+}
+
+// The list shown modal until it is closed; its lines go with it.
+void Fenetre::montreListe() {
+    liste_->Form_Load();
+    liste_->exec();
     if (liste_) delete liste_.data();
+}
+
+// An address or crate run: the lines gathered with the progress window, then the list.
+void Fenetre::listeAdresses(const QString& appel, const QString& titre, const ColonnesListe& colonnes,
+                            const Rassemble& rassemble, const Imprime& imprime) {
+    Liste_Etiq::Fenetre* l = nouvelleListe(appel);
+    std::vector<QStringList> lignes;
+    {
+        ModVOLYRA::EnProgression p(this, titre);
+        AnnuleTraitement = false;
+        lignes = rassemble([&](long fait, long total, const QStringList& ligne) {
+            p.Statut(ligne.value(appel == QLatin1String("Caisse") ? 1 : 0));
+            p.Avance(fait, total);
+            return AnnuleTraitement;
+        });
+    }
+    if (appel == QLatin1String("Caisse"))
+        l->EtiquettesLigne = [](const QStringList& ligne) { return EtiquettesCaisses({ligne}); };
+    l->Entete(colonnes.titres, colonnes.largeurs, {});
+    l->Ajoute(lignes, true);
+    l->Imprime = imprimeur(titre, imprime);
+    ui::Beep();
+    montreListe();
 }
 
 void Fenetre::Print_Juges(const SelectionCages& selection) {
@@ -674,75 +714,22 @@ void Fenetre::Print_Juges(const SelectionCages& selection) {
 }
 
 void Fenetre::Print_Adresse1() {
-    Liste_Etiq::Fenetre* l = nouvelleListe(QStringLiteral("Adresse"));
     const OptionsAdresses o = OptionsAdresse();
-    std::vector<QStringList> lignes;
-    {
-        ModVOLYRA::EnProgression p(this, QStringLiteral("Impression Etiquette en Cours"));
-        AnnuleTraitement = false;
-        lignes =
-            Voly_Eti::Print_Adresse1(ModVOLYRA::Db, o, [&](long fait, long total, const QStringList& ligne) {
-                p.Statut(ligne.value(0));
-                p.Avance(fait, total);
-                return AnnuleTraitement;
-            });
-    }
-    const ColonnesListe c = ColonnesAdresses();
-    l->Entete(c.titres, c.largeurs, {});
-    l->Ajoute(lignes, true);
-    QPointer<Fenetre> moi(this);
-    l->Imprime = [moi](const std::vector<QStringList>& lignes) {
-        if (!moi || !moi->ModeleCourant) return;
-        ModVOLYRA::EnProgression p(moi, QStringLiteral("Impression Etiquette en Cours"));
-        AnnuleTraitement = false;
-        const long total = static_cast<long>(lignes.size());
-        long fait = 0;
-        Print_Adresse2(lignes, *moi->ModeleCourant, moi->Designer->Champs(), [&] {
-            p.Avance(++fait, total);
-            return AnnuleTraitement;
-        });
-    };
-    ui::Beep();
-    l->Form_Load();
-    l->exec();
-    if (liste_) delete liste_.data();
+    listeAdresses(
+        QStringLiteral("Adresse"), QStringLiteral("Impression Etiquette en Cours"), ColonnesAdresses(),
+        [o](const SuiviLecture& suivi) { return Voly_Eti::Print_Adresse1(ModVOLYRA::Db, o, suivi); },
+        [](const std::vector<QStringList>& lignes, const Modele& m, const std::vector<Champ>& champs,
+           const std::function<bool()>& annule) { Print_Adresse2(lignes, m, champs, annule); });
 }
 
 void Fenetre::Print_Caisse1() {
-    Liste_Etiq::Fenetre* l = nouvelleListe(QStringLiteral("Caisse"));
     OptionsCaisses o;
     o.trieCdP = ChkTrieCdP->isChecked();
-    std::vector<QStringList> lignes;
-    {
-        ModVOLYRA::EnProgression p(this, QStringLiteral("Impression Etiquette Caisse en Cours"));
-        AnnuleTraitement = false;
-        lignes =
-            Voly_Eti::Print_Caisse1(ModVOLYRA::Db, o, [&](long fait, long total, const QStringList& ligne) {
-                p.Statut(ligne.value(1));
-                p.Avance(fait, total);
-                return AnnuleTraitement;
-            });
-    }
-    const ColonnesListe c = ColonnesCaisses();
-    l->EtiquettesLigne = [](const QStringList& ligne) { return EtiquettesCaisses({ligne}); };
-    l->Entete(c.titres, c.largeurs, {});
-    l->Ajoute(lignes, true);
-    QPointer<Fenetre> moi(this);
-    l->Imprime = [moi](const std::vector<QStringList>& lignes) {
-        if (!moi || !moi->ModeleCourant) return;
-        ModVOLYRA::EnProgression p(moi, QStringLiteral("Impression Etiquette Caisse en Cours"));
-        AnnuleTraitement = false;
-        const long total = static_cast<long>(lignes.size());
-        long fait = 0;
-        Print_Caisse2(lignes, *moi->ModeleCourant, moi->Designer->Champs(), [&] {
-            p.Avance(++fait, total);
-            return AnnuleTraitement;
-        });
-    };
-    ui::Beep();
-    l->Form_Load();
-    l->exec();
-    if (liste_) delete liste_.data();
+    listeAdresses(
+        QStringLiteral("Caisse"), QStringLiteral("Impression Etiquette Caisse en Cours"), ColonnesCaisses(),
+        [o](const SuiviLecture& suivi) { return Voly_Eti::Print_Caisse1(ModVOLYRA::Db, o, suivi); },
+        [](const std::vector<QStringList>& lignes, const Modele& m, const std::vector<Champ>& champs,
+           const std::function<bool()>& annule) { Print_Caisse2(lignes, m, champs, annule); });
 }
 
 void Fenetre::Liste_Cheque() {

@@ -119,6 +119,15 @@ private:
     void Print_Caisse1();
     void Liste_Cheque();
     Liste_Etiq::Fenetre* nouvelleListe(const QString& appel);
+    // A kind's printing of list lines on a model and layout, asking `annule` after each label.
+    using Imprime = std::function<void(const std::vector<QStringList>&, const Modele&,
+                                       const std::vector<Champ>&, const std::function<bool()>&)>;
+    using Rassemble = std::function<std::vector<QStringList>(const SuiviLecture&)>;
+    std::function<void(const std::vector<QStringList>&)> imprimeur(const QString& titre,
+                                                                   const Imprime& imprime);
+    void montreListe();
+    void listeAdresses(const QString& appel, const QString& titre, const ColonnesListe& colonnes,
+                       const Rassemble& rassemble, const Imprime& imprime);
     static int choix(const std::array<QRadioButton*, 3>& options);
     bool charge_ = false;
     bool modifie_ = false;
