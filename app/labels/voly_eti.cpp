@@ -359,9 +359,6 @@ void Fenetre::Form_Load() {
         },
         [this] { Charge_Champs(); },
         [this] {
-            if (Type == QLatin1String("6")) chiffreCheque();
-        },
-        [this] {
             modifie_ = false;
             ui::Forme::Deplace(FrameNumero, 5880, ui::Twips(FrameNumero->y()),
                                ui::Twips(FrameNumero->width()), ui::Twips(FrameNumero->height()));
@@ -371,29 +368,11 @@ void Fenetre::Form_Load() {
         if (!Garde(titre, etape)) return; // Abort: the set-up done so far stays
 }
 
-// The cheque's words fitted to the width of their own field, in its font.
-void Fenetre::chiffreCheque() {
-    for (const Champ& c : Designer->Champs()) {
-        if (c.Seq != 1) continue;
-        PoliceChamp(c);
-        ValeurChamp[1] = PrintLigne(ModVOLYRA::MontantEnLettres(MontantExemple), Twips(c.PosB));
-        preparePreview();
-    }
-}
-
-// The preview shows the sample values again; the "modified" mark is the window's own.
-void Fenetre::preparePreview() {
-    const bool modifie = modifie_;
-    chargementDesigner_ = true;
-    Designer->Charge(Type, Designer->Champs(), ValeurChamp);
-    chargementDesigner_ = false;
-    modifie_ = modifie;
-}
-
 void Fenetre::nomsChanges() {
     if (ValeurChamp.size() < 3 || Type != QLatin1String("1")) return;
     ValeurChamp[2] = Exemple_Race(Noms());
-    preparePreview();
+    Designer->Exemple(2, ValeurChamp[2]);
+    Designer->RetourLigne(2, Chk2Ligne->isChecked());
 }
 
 void Fenetre::Calcul_Taille() {

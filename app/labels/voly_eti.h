@@ -107,8 +107,6 @@ private:
     void dessine();
     void Form_Load();
     void listes();
-    void preparePreview();
-    void chiffreCheque();
     void nomsChanges();
     bool demandeSauvegarde();
     void rendCourant(const QString& code);

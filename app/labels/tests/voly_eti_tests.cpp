@@ -14,6 +14,7 @@
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -414,7 +415,10 @@ TEST_F(FenetreEti, CaptionsFitInEveryKind) {
         SCOPED_TRACE(type);
         auto w = ouvre(type);
         w->show();
-        EXPECT_EQ(ui::test::LegendesCoupees(w.get(), {w->Frame2, w->Pic}), QStringList());
+        // The preview's fields stand where the layout puts them on the label, over each other if
+        // it says so: data, not the window's captions.
+        for (QLabel* l : w->Designer->Lbl1) l->hide();
+        EXPECT_EQ(ui::test::LegendesCoupees(w.get()), QStringList());
         w->close();
     }
     planche();
