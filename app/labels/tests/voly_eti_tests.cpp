@@ -444,6 +444,11 @@ TEST_F(FenetreEti, TheMainWindowsLabelEntriesOpenTheWindow) {
     EXPECT_EQ(w->windowTitle(), "Etiquette Cage");
     EXPECT_EQ(w->Type, "1");
     EXPECT_TRUE(dialogs.Asked().empty()); // no "not available yet" notice
+    // Shown again, it reads its lists again: a breeder registered meanwhile is there.
+    testkit::AjouteEleveur(db, {.code = 7, .nom = "NOUVEAU", .prt = true});
+    VolyraMain::Ouvre("MnuGenEtiCage", nullptr);
+    EXPECT_EQ(VolyraMain::Instance("Voly_Eti"), w);
+    EXPECT_TRUE(testkit::Textes(*w->CmbEle).contains("NOUVEAU"));
     // Another kind: the window is set up again for it.
     VolyraMain::Ouvre("MnuVenCheque", nullptr);
     w = qobject_cast<Fenetre*>(VolyraMain::Instance("Voly_Eti"));
