@@ -1,19 +1,95 @@
 #include "app/labels/adresses.h"
 
+#include "app/labels/impression.h"
+#include "core/app/impression.h"
+#include "platform/print/printer.h"
+
 namespace Voly_Eti {
 
-Requete RequeteAdresses(const OptionsAdresses&) {
-    return {};
+namespace {
+
+const QString Personnes = QStringLiteral("Pol, Nom, Adr1, Adr2, CdP, Ville, Pays");
+
+// One Yes/No condition of a group standing on "Oui" or "Non"; "Tous" (or any other index) adds
+// nothing.
+void Condition(Requete& r, const QString& champ, Choix c) {
+    if (c != Oui && c != Non) return;
+    r.sql += QStringLiteral(" AND Eleveur.") + champ + QStringLiteral(" = ?");
+    r.params << (c == Oui);
 }
+
+QString Texte(const QVariant& v) {
+    return v.isNull() ? QString() : v.toString();
+}
+
+} // namespace
+
+Requete RequeteAdresses(const OptionsAdresses& o) {
+    Requete r;
+    if (o.type == QLatin1String("5")) {
+        r.sql = QStringLiteral("SELECT ") + Personnes + QStringLiteral(" FROM Juge");
+    } else if (o.type == QLatin1String("2")) {
+        r.sql =
+            QStringLiteral("SELECT ") + Personnes + QStringLiteral(" FROM Eleveur WHERE Eleveur.Eleveur = ?");
+        r.params << true;
+        Condition(r, QStringLiteral("Acheteur"), o.eleAch);
+        Condition(r, QStringLiteral("Mbr"), o.mbr);
+        Condition(r, QStringLiteral("Prt"), o.prt);
+        Condition(r, QStringLiteral("Tag1"), o.tag1);
+        Condition(r, QStringLiteral("Tag2"), o.tag2);
+    } else if (o.type == QLatin1String("3")) {
+        r.sql = QStringLiteral("SELECT ") + Personnes +
+                QStringLiteral(" FROM Eleveur WHERE Eleveur.Acheteur = ?");
+        r.params << true;
+        Condition(r, QStringLiteral("Eleveur"), o.eleAch);
+        // "Achat = Oui" alone: its "Tous" takes everyone, there is no "Non".
+        if (o.achat) Condition(r, QStringLiteral("Achat"), Oui);
+        Condition(r, QStringLiteral("Tag1"), o.tag1);
+        Condition(r, QStringLiteral("Tag2"), o.tag2);
+    } else {
+        return r; // not an address label: nobody
+    }
+    r.sql += o.trieCdP ? QStringLiteral(" ORDER BY CdP, Nom") : QStringLiteral(" ORDER BY Nom");
+    return r;
+}
+
 ColonnesListe ColonnesAdresses() {
-    return {};
+    return {{QStringLiteral("Nom"), QStringLiteral("Adresse"), QStringLiteral("Adresse"),
+             QStringLiteral("CdP"), QStringLiteral("Ville"), QStringLiteral("Pays")},
+            {3000, 3000, 2500, 700, 2500, 2500}};
 }
-std::vector<QStringList> Print_Adresse1(dao::Database&, const OptionsAdresses&, const SuiviLecture&) {
-    return {};
+
+std::vector<QStringList> Print_Adresse1(dao::Database& db, const OptionsAdresses& o,
+                                        const SuiviLecture& suivi) {
+    std::vector<QStringList> out;
+    const Requete q = RequeteAdresses(o);
+    if (q.sql.isEmpty()) return out;
+    dao::LecteurCedant lecteur(db);
+    dao::Recordset rs = db.OpenRecordset(q.sql, dao::dbOpenSnapshot, q.params);
+    const long total = rs.RecordCount();
+    for (; !rs.Eof(); rs.MoveNext(), lecteur.Tick()) {
+        out.push_back({Texte(rs.Value(0)) + QLatin1Char(' ') + Texte(rs.Value(1)), Texte(rs.Value(2)),
+                       Texte(rs.Value(3)), Texte(rs.Value(4)), Texte(rs.Value(5)), Texte(rs.Value(6))});
+        if (suivi && suivi(static_cast<long>(out.size()), total, out.back())) break;
+    }
+    return out;
 }
-int Print_Adresse2(const std::vector<QStringList>&, const Modele&, const std::vector<Champ>&,
-                   const std::function<bool()>&) {
-    return 0;
+
+int Print_Adresse2(const std::vector<QStringList>& lignes, const Modele& m, const std::vector<Champ>& champs,
+                   const std::function<bool()>& annule) {
+    if (lignes.empty()) return 0;
+    if (!ModVOLYRA::LancePrint(false)) return -1;
+    OuvrePage(QString(), 4);
+    int faites = 0;
+    for (const QStringList& ligne : lignes) {
+        const Place place = PlaceSuivante(faites, m, QString(), 4);
+        for (const Champ& c : champs)
+            if (c.Aff && c.Seq >= 0 && c.Seq <= 5) ImprimeChampAdresse(m, place, c, ligne.value(c.Seq));
+        ++faites;
+        if (annule && annule()) break;
+    }
+    print::printer().EndDoc();
+    return faites;
 }
 
 } // namespace Voly_Eti

@@ -1,22 +1,116 @@
 #include "app/labels/caisses.h"
 
+#include "app/labels/impression.h"
+#include "core/app/etat.h"
+#include "core/app/impression.h"
+#include "core/app/saisie.h"
+#include "platform/print/printer.h"
+#include "platform/ui/dialogs.h"
+
 namespace Voly_Eti {
 
-Requete RequeteCaisses(const OptionsCaisses&) {
-    return {};
+namespace {
+
+constexpr int Colonnes = 9;
+
+QString Texte(const QVariant& v) {
+    return v.isNull() ? QString() : v.toString();
 }
+
+// A telephone shown only when it has more than 4 characters.
+QString Telephone(const QVariant& v) {
+    const QString t = Texte(v);
+    return t.size() > 4 ? ModVOLYRA::FormatTelephone(t, ModVOLYRA::MasqueTel) : QString();
+}
+
+} // namespace
+
+Requete RequeteCaisses(const OptionsCaisses& o) {
+    // The leader is joined only for a code above 0; a code naming nobody joins no row.
+    Requete r;
+    r.sql = QStringLiteral(
+        "SELECT InsEnt.Nbc, Eleveur.Pol, Eleveur.Nom, Eleveur.Adr1, Eleveur.Adr2, Eleveur.CdP, "
+        "Eleveur.Ville, "
+        "Eleveur.Pays, Eleveur.Tel, Chef.CodeEle, Chef.Pol, Chef.Nom, Chef.Adr1, Chef.Adr2, Chef.CdP, "
+        "Chef.Ville, "
+        "Chef.Pays, Chef.Tel FROM (InsEnt INNER JOIN Eleveur ON InsEnt.CodeEle = Eleveur.CodeEle) LEFT JOIN "
+        "Eleveur AS Chef ON (Chef.CodeEle = InsEnt.Grp AND InsEnt.Grp > ?) WHERE InsEnt.Nbc > ?");
+    r.params = {0, 0};
+    r.sql += o.trieCdP ? QStringLiteral(" ORDER BY Eleveur.CdP, InsEnt.Grp, Eleveur.CodeEle")
+                       : QStringLiteral(" ORDER BY InsEnt.Grp, Eleveur.CodeEle");
+    return r;
+}
+
 ColonnesListe ColonnesCaisses() {
-    return {};
+    return {{QString(), QStringLiteral("Nom"), QStringLiteral("Nom Regroup."), QStringLiteral("Adresse"),
+             QStringLiteral("Adresse"), QStringLiteral("CdP"), QStringLiteral("Ville"),
+             QStringLiteral("Pays"), QStringLiteral("Tél.")},
+            {200, 3000, 2500, 2500, 2500, 700, 2500, 2500, 1200}};
 }
-std::vector<QStringList> Print_Caisse1(dao::Database&, const OptionsCaisses&, const SuiviLecture&) {
-    return {};
+
+std::vector<QStringList> Print_Caisse1(dao::Database& db, const OptionsCaisses& o,
+                                       const SuiviLecture& suivi) {
+    std::vector<QStringList> out;
+    const Requete q = RequeteCaisses(o);
+    dao::LecteurCedant lecteur(db);
+    dao::Recordset rs = db.OpenRecordset(q.sql, dao::dbOpenSnapshot, q.params);
+    const long total = rs.RecordCount();
+    if (rs.Eof()) {
+        lecteur.Fin();
+        ui::dialogs().MsgBox(QStringLiteral("Aucune inscription avec des caisses"), ui::vbOKOnly,
+                             ModVOLYRA::TitreApplication());
+        return out;
+    }
+    for (; !rs.Eof(); rs.MoveNext(), lecteur.Tick()) {
+        QStringList l(Colonnes);
+        l[0] = QString::number(rs.Value(0).toInt());
+        l[1] = Texte(rs.Value(1)) + QLatin1Char(' ') + Texte(rs.Value(2));
+        for (int c = 3; c <= 7; ++c) l[c] = Texte(rs.Value(c));
+        l[8] = Telephone(rs.Value(8));
+        if (!rs.Value(9).isNull()) {
+            l[2] = Texte(rs.Value(10)) + QLatin1Char(' ') + Texte(rs.Value(11));
+            for (int c = 3; c <= 7; ++c) l[c] = Texte(rs.Value(c + 9));
+            const QString tel = Telephone(rs.Value(17));
+            if (!tel.isEmpty()) l[8] = tel;
+        }
+        out.push_back(l);
+        if (suivi && suivi(static_cast<long>(out.size()), total, out.back())) break;
+    }
+    return out;
 }
-int EtiquettesCaisses(const std::vector<QStringList>&) {
-    return 0;
+
+int EtiquettesCaisses(const std::vector<QStringList>& lignes) {
+    int n = 0;
+    for (const QStringList& l : lignes) n += std::max(0, l.value(0).trimmed().toInt());
+    return n;
 }
-int Print_Caisse2(const std::vector<QStringList>&, const Modele&, const std::vector<Champ>&,
-                  const std::function<bool()>&) {
-    return 0;
+
+int Print_Caisse2(const std::vector<QStringList>& lignes, const Modele& m, const std::vector<Champ>& champs,
+                  const std::function<bool()>& annule) {
+    if (EtiquettesCaisses(lignes) == 0) return 0;
+    if (!ModVOLYRA::LancePrint(false)) return -1;
+    const QString police = QStringLiteral("Arial");
+    OuvrePage(police, 4);
+    int faites = 0;
+    for (const QStringList& ligne : lignes) {
+        const bool chef = !ligne.value(2).isEmpty();
+        // Fields 0 and 2 are headings: their constant alone.
+        const QString valeurs[10] = {QString(),      ligne.value(1), QString(),      ligne.value(2),
+                                     ligne.value(3), ligne.value(4), ligne.value(5), ligne.value(6),
+                                     ligne.value(7), ligne.value(8)};
+        for (int k = std::max(0, ligne.value(0).trimmed().toInt()); k > 0; --k) {
+            const Place place = PlaceSuivante(faites, m, police, 4);
+            for (const Champ& c : champs) {
+                if (!c.Aff || c.Seq < 0 || c.Seq > 9) continue;
+                if ((c.Seq == 2 || c.Seq == 3) && !chef) continue;
+                ImprimeChampAdresse(m, place, c, valeurs[c.Seq]);
+            }
+            ++faites;
+        }
+        if (annule && annule()) break;
+    }
+    print::printer().EndDoc();
+    return faites;
 }
 
 } // namespace Voly_Eti

@@ -124,14 +124,33 @@ std::vector<QString> ValeursCage(const QStringList& l, const OptionsNoms& o) {
             collec ? Nombre(cell(10)) : QString()};
 }
 
-// A fresh page of labels: an empty line opens it, the position goes back to the top.
-void OuvrePage() {
+} // namespace
+
+void OuvrePage(const QString& police, int taille) {
     print::Printer& p = print::printer();
+    if (!police.isEmpty()) p.SetFontName(police);
+    if (taille > 0) p.SetFontSize(taille);
     p.Print(QString());
     p.SetCurrentY(0);
 }
 
-} // namespace
+Place PlaceSuivante(int n, const Modele& m, const QString& police, int taille) {
+    const Place place = PlaceEtiquette(n, m.NbrLar, m.NbrHaut);
+    if (place.nouvellePage) {
+        print::printer().NewPage();
+        OuvrePage(police, taille);
+    }
+    return place;
+}
+
+void ImprimeChampAdresse(const Modele& m, const Place& place, const Champ& c, const QString& valeur) {
+    print::Printer& p = print::printer();
+    const QPoint pos = PositionChamp(m, place.colonne, place.ligne, c.PosL, c.PosH);
+    p.SetCurrentX(pos.x());
+    p.SetCurrentY(pos.y());
+    PoliceChamp(c);
+    p.Print(c.Constante + QLatin1Char(' ') + valeur);
+}
 
 int Print_Detail_Cage3(const std::vector<QStringList>& lignes, const Modele& m,
                        const std::vector<Champ>& champs, const OptionsNoms& o,
@@ -145,11 +164,7 @@ int Print_Detail_Cage3(const std::vector<QStringList>& lignes, const Modele& m,
     OuvrePage();
     int faites = 0;
     for (const QStringList& ligne : lignes) {
-        const Place place = PlaceEtiquette(faites, m.NbrLar, m.NbrHaut);
-        if (place.nouvellePage) {
-            p.NewPage();
-            OuvrePage();
-        }
+        const Place place = PlaceSuivante(faites, m);
         const std::vector<QString> valeurs = ValeursCage(ligne, o);
         for (const Champ& c : champs) {
             if (!c.Aff || c.Seq < 0 || c.Seq >= static_cast<int>(valeurs.size())) continue;

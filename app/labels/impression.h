@@ -26,6 +26,16 @@ void PoliceChamp(const Champ& c);
 void Print_Cheque_Detail(const Modele& m, const std::vector<Champ>& champs, const dao::Currency& montant,
                          const QString& ordre, const QString& lieu, const QDate& jour);
 
+// The opening of a page of labels: an empty line, in `police` and `taille` points when given,
+// then the position back at the top.
+void OuvrePage(const QString& police = QString(), int taille = 0);
+// The place of the n-th label (from 0) of a run on the model's sheets; a new page is started and
+// opened as above first when the label needs one.
+Place PlaceSuivante(int n, const Modele& m, const QString& police = QString(), int taille = 0);
+// A field of an address or crate label at its place on the label: its font, then its constant, a
+// blank and the value on one line, whole (a blank also before a value when the constant is empty).
+void ImprimeChampAdresse(const Modele& m, const Place& place, const Champ& c, const QString& valeur);
+
 // The name options of the cage labels: "Autant de ligne que de nom", "Nom 2" to "Nom 4".
 struct OptionsNoms {
     bool deuxLignes = false, nom2 = false, nom3 = false, nom4 = false;
