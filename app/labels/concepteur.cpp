@@ -80,6 +80,8 @@ Concepteur::Concepteur(QWidget* parent, ui::BarreEtat* barre) : QObject(parent),
         l->setAttribute(Qt::WA_TranslucentBackground);
         l->setMouseTracking(true);
         l->setCursor(Qt::UpArrowCursor);
+        // The border of a drag must not push the caption off its place (a framed label indents).
+        l->setIndent(0);
         l->installEventFilter(this);
         l->hide();
         Lbl1[n(i)] = l;
@@ -307,6 +309,8 @@ void Concepteur::appliquePolice(int i) {
     const double dpi = l->logicalDpiY() > 0 ? l->logicalDpiY() : 96.0;
     ecran.setPointSizeF(police_[n(i)].pointSizeF() * 96.0 / dpi);
     l->setFont(ecran);
+    // An italic caption leans past its advance: room for it, or its last letter is cut.
+    l->setContentsMargins(0, 0, ecran.italic() ? QFontMetrics(ecran).height() / 5 : 0, 0);
     const Rvb rvb = CouleurDeValeur(couleur_[n(i)]);
     QPalette pal = l->palette();
     pal.setColor(QPalette::WindowText, QColor(rvb.rouge, rvb.vert, rvb.bleu));

@@ -5,6 +5,7 @@
 #include "app/labels/frmdetailetiqu.h"
 #include "app/labels/impression.h"
 #include "app/labels/planche.h"
+#include "app/labels/tests/bips.h"
 #include "app/labels/tests/fixture.h"
 #include "core/app/monnaie.h"
 #include "core/app/saisie.h"
@@ -60,20 +61,17 @@ protected:
     std::unique_ptr<QWidget> fenetre = std::make_unique<QWidget>();
     ui::BarreEtat* barre = nullptr;
     std::unique_ptr<Concepteur> c;
-    int bips = 0;
-    std::function<void()> bipAvant;
+    CompteBips bip;
+    int& bips = bip.n;
 
     void SetUp() override {
         ImpressionEtiquettes::SetUp();
-        bipAvant = ModVOLYRA::Bip;
-        ModVOLYRA::Bip = [this] { ++bips; };
         fenetre->resize(900, 500);
         barre = new ui::BarreEtat(fenetre.get());
         barre->AjoutePanneau("Panel1");
         c = std::make_unique<Concepteur>(fenetre.get(), barre);
     }
     void TearDown() override {
-        ModVOLYRA::Bip = bipAvant;
         c.reset();
         fenetre.reset();
         ImpressionEtiquettes::TearDown();

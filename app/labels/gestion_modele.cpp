@@ -1,0 +1,225 @@
+#include "app/labels/gestion_modele.h"
+
+#include "app/labels/disposition.h"
+
+#include <QLocale>
+#include <algorithm>
+#include <cmath>
+
+namespace Voly_Eti {
+
+namespace {
+
+// The printer page as the label window measures it: twips ÷ 568 is centimetres.
+constexpr double TwipsParCm = 568;
+
+QString separateur(QString t) {
+    return t.replace(QLatin1Char('.'), QLocale().decimalPoint());
+}
+
+struct Boite {
+    const char* legende;
+    QString SaisieModele::*texte;
+};
+const Boite Tailles[] = {
+    {"Hauteur mm", &SaisieModele::Hauteur},      {"Largeur mm", &SaisieModele::Largeur},
+    {"Nbr en Largeur", &SaisieModele::NbrLar},   {"Nbr en Hauteur", &SaisieModele::NbrHaut},
+    {"Espacement Larg.", &SaisieModele::EspLar}, {"Espacement Haut.", &SaisieModele::EspHaut},
+    {"Marge Gauche", &SaisieModele::MarGauche},  {"Marge Haut", &SaisieModele::MarHaut},
+};
+
+void remplit(Modele& m, const double v[8]) {
+    m.Hauteur = static_cast<float>(v[0]);
+    m.Largeur = static_cast<float>(v[1]);
+    m.NbrLar = static_cast<int>(v[2]);
+    m.NbrHaut = static_cast<int>(v[3]);
+    m.EspLar = static_cast<float>(v[4]);
+    m.EspHaut = static_cast<float>(v[5]);
+    m.MarGauche = static_cast<float>(v[6]);
+    m.MarHaut = static_cast<float>(v[7]);
+}
+
+bool compte(size_t k) {
+    return k == 2 || k == 3;
+}
+
+// Single precision, as the sheet's sums are made.
+float etendue(float marge, int nombre, float taille, float espace) {
+    return marge + static_cast<float>(std::max(nombre - 1, 0)) * espace + static_cast<float>(nombre) * taille;
+}
+
+// A total line: the sheet's extent along one side and what remains of the page.
+QString total(float marge, int nombre, float taille, float espace, int page, const char* reste) {
+    const float t = etendue(marge, nombre, taille, espace);
+    return TexteNombre(t) + QString::fromUtf8(reste) + TexteNombre(page - t, 1);
+}
+
+} // namespace
+
+std::optional<double> NombreSaisi(const QString& texte) {
+    const QString t = texte.trimmed();
+    if (t.isEmpty() || t.count(QLatin1Char(',')) + t.count(QLatin1Char('.')) > 1) return std::nullopt;
+    for (QChar c : t)
+        if (!(c.isDigit() && c.unicode() < 128) && c != QLatin1Char(',') && c != QLatin1Char('.'))
+            return std::nullopt;
+    if (t == QLatin1String(",") || t == QLatin1String(".")) return std::nullopt;
+    QString p = t;
+    p.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double v = p.toDouble(&ok);
+    if (!ok || !std::isfinite(v) || v > 1e6) return std::nullopt;
+    return v;
+}
+
+LectureModele LitSaisie(const SaisieModele& s) {
+    double v[8];
+    for (size_t k = 0; k < std::size(Tailles); ++k) {
+        const std::optional<double> x = NombreSaisi(s.*Tailles[k].texte);
+        const bool entier = x && std::floor(*x) == *x && *x <= 99;
+        if (!x || (compte(k) && !entier)) {
+            const QString quoi = QString::fromUtf8(Tailles[k].legende);
+            return {std::nullopt,
+                    compte(k) ? QStringLiteral("« %1 » doit être un nombre entier de 0 à 99.").arg(quoi)
+                              : QStringLiteral("« %1 » doit être un nombre (en mm).").arg(quoi)};
+        }
+        v[k] = *x;
+    }
+    Modele m;
+    m.Code = s.Code;
+    m.Nom = s.Nom;
+    remplit(m, v);
+    return {m, QString()};
+}
+
+Modele SaisieApproximative(const SaisieModele& s) {
+    double v[8];
+    for (size_t k = 0; k < std::size(Tailles); ++k) {
+        const double x = NombreSaisi(s.*Tailles[k].texte).value_or(0);
+        v[k] = compte(k) ? std::min(std::floor(x), 99.0) : x;
+    }
+    Modele m;
+    m.Code = s.Code;
+    m.Nom = s.Nom;
+    remplit(m, v);
+    return m;
+}
+
+SaisieModele SaisieDe(const Modele& m) {
+    return {m.Code,
+            m.Nom,
+            TexteNombre(m.Hauteur),
+            TexteNombre(m.Largeur),
+            QString::number(m.NbrLar),
+            QString::number(m.NbrHaut),
+            TexteNombre(m.EspLar),
+            TexteNombre(m.EspHaut),
+            TexteNombre(m.MarGauche),
+            TexteNombre(m.MarHaut)};
+}
+
+QString TexteNombre(double v) {
+    return separateur(QString::number(static_cast<float>(v)));
+}
+
+QString TexteNombre(double v, int decimales) {
+    // No "-0,0" for a remainder that is nothing.
+    const double arrondi = std::nearbyint(v * std::pow(10, decimales)) / std::pow(10, decimales);
+    return separateur(QString::number(arrondi == 0 ? 0.0 : arrondi, 'f', decimales));
+}
+
+int PageMm(double twips) {
+    return static_cast<int>(ArrondiPair(twips / TwipsParCm * 10));
+}
+
+QString TextePage(int pageLarg, int pageHaut) {
+    return QStringLiteral("Page = ") + TexteNombre(pageLarg, 1) + QStringLiteral(" X ") +
+           TexteNombre(pageHaut, 1);
+}
+
+QString TexteHauteur(const Modele& m, int pageHaut) {
+    return total(static_cast<float>(m.MarHaut), m.NbrHaut, static_cast<float>(m.Hauteur),
+                 static_cast<float>(m.EspHaut), pageHaut, " reste en marge bas = ");
+}
+
+QString TexteLargeur(const Modele& m, int pageLarg) {
+    return total(static_cast<float>(m.MarGauche), m.NbrLar, static_cast<float>(m.Largeur),
+                 static_cast<float>(m.EspLar), pageLarg, " reste en marge droite = ");
+}
+
+int Echelle(double placeHaut, double placeLarg, int pageHaut, int pageLarg) {
+    if (pageHaut <= 0 || pageLarg <= 0) return EchelleDefaut;
+    return std::max(1, static_cast<int>(std::floor(std::min(placeHaut / pageHaut, placeLarg / pageLarg))));
+}
+
+std::vector<QLineF> Esquisse(const Modele& m, int echelle) {
+    const double e = echelle;
+    const auto r = [](double v) { return static_cast<double>(ArrondiPair(v)); };
+    std::vector<QLineF> l;
+    const int colonnes = std::clamp(m.NbrLar, 0, 99), lignes = std::clamp(m.NbrHaut, 0, 99);
+    const double gauche = m.MarGauche * e, haut = m.MarHaut * e;
+    const double droite = r((colonnes * (m.EspLar + m.Largeur) + m.MarGauche) * e);
+    const double bas = r((lignes * (m.EspHaut + m.Hauteur) + m.MarHaut) * e);
+    l.emplace_back(gauche, haut, droite, haut);
+    l.emplace_back(gauche, haut, gauche, bas);
+    // Along one side: the far edge of each label, then the far edge of the gap after it.
+    const auto traits = [&](double marge, double taille, double espace, int n, const auto& trait) {
+        double p = r((taille + marge) * e);
+        for (int k = 0; k < n; ++k) {
+            trait(p);
+            const double p2 = r(espace * e + p);
+            trait(p2);
+            p = r(taille * e + p2);
+        }
+    };
+    traits(m.MarHaut, m.Hauteur, m.EspHaut, lignes, [&](double y) { l.emplace_back(gauche, y, droite, y); });
+    traits(m.MarGauche, m.Largeur, m.EspLar, colonnes, [&](double x) { l.emplace_back(x, haut, x, bas); });
+    return l;
+}
+
+QString RefusPage(const Modele& m, double largeurTwips, double hauteurTwips) {
+    const auto refus = [](const char* quoi, float besoin, double page, const char* imprimante) {
+        const long mm = ArrondiPair(besoin);
+        if (page >= mm) return QString();
+        return QString::fromUtf8(quoi) + QString::number(mm) + QString::fromUtf8(imprimante) +
+               separateur(QString::number(page, 'g', 15));
+    };
+    const QString l = refus("Largeur ",
+                            etendue(static_cast<float>(m.MarGauche), m.NbrLar, static_cast<float>(m.Largeur),
+                                    static_cast<float>(m.EspLar)),
+                            largeurTwips / TwipsParMm, " plus grande que largeur Imprimante ");
+    if (!l.isEmpty()) return l;
+    return refus("Hauteur ",
+                 etendue(static_cast<float>(m.MarHaut), m.NbrHaut, static_cast<float>(m.Hauteur),
+                         static_cast<float>(m.EspHaut)),
+                 hauteurTwips / TwipsParMm, " plus grande que hauteur Imprimante ");
+}
+
+QString EnregistreModele(dao::Database& db, const Modele& m, bool nouveau) {
+    const QString code = CodeModele(m.Code);
+    dao::Transaction t(db, true);
+    const QVariant existant = db.Scalar(QStringLiteral("SELECT Code FROM Etiq WHERE Code = ?"), {code});
+    if (!existant.isNull() && nouveau) return QStringLiteral("Code Existe déja");
+    const QVariantList valeurs = {m.Nom,
+                                  static_cast<float>(m.Largeur),
+                                  static_cast<float>(m.Hauteur),
+                                  m.NbrLar,
+                                  m.NbrHaut,
+                                  static_cast<float>(m.MarGauche),
+                                  static_cast<float>(m.MarHaut),
+                                  static_cast<float>(m.EspLar),
+                                  static_cast<float>(m.EspHaut)};
+    if (existant.isNull())
+        db.Execute(
+            QStringLiteral("INSERT INTO Etiq (Nom, Largeur, Hauteur, NbrLar, NbrHaut, MarGauche, MarHaut, "
+                           "EspLar, EspHaut, Code) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            valeurs + QVariantList{code}, dao::dbFailOnError);
+    else
+        db.Execute(
+            QStringLiteral("UPDATE Etiq SET Nom = ?, Largeur = ?, Hauteur = ?, NbrLar = ?, NbrHaut = ?, "
+                           "MarGauche = ?, MarHaut = ?, EspLar = ?, EspHaut = ? WHERE Code = ?"),
+            valeurs + QVariantList{existant}, dao::dbFailOnError);
+    t.Commit();
+    return QString();
+}
+
+} // namespace Voly_Eti

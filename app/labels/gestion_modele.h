@@ -1,0 +1,66 @@
+#pragma once
+// The rules of the sheet model editor, without widgets: the boxes read as numbers, the live page
+// figures (totals and what remains of the page), the sketch of the sheet at scale, the check of
+// a sheet against the printer's page and the writing of the model into Etiq.
+#include "app/labels/modeles.h"
+
+#include <QLineF>
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace Voly_Eti {
+
+// The boxes of the editor as typed (the user's decimal separator).
+struct SaisieModele {
+    QString Code, Nom, Hauteur, Largeur, NbrLar, NbrHaut, EspLar, EspHaut, MarGauche, MarHaut;
+};
+
+// A size box as a number: digits with one decimal separator ("," or "."); none when it is empty,
+// holds two separators or anything else.
+std::optional<double> NombreSaisi(const QString& texte);
+// The model of the boxes, or the French message naming the first box that holds no number (a
+// count must be a whole number of at most two digits). Code and name are taken as typed.
+struct LectureModele {
+    std::optional<Modele> modele;
+    QString refus;
+};
+LectureModele LitSaisie(const SaisieModele& s);
+// The same for the live figures: a box without a number counts as 0, so they never stop.
+Modele SaisieApproximative(const SaisieModele& s);
+// A model's sizes in the boxes, written with the user's decimal separator.
+SaisieModele SaisieDe(const Modele& m);
+
+// A number in the user's decimal separator: as short as it is (single precision), or with a
+// fixed count of decimals.
+QString TexteNombre(double v);
+QString TexteNombre(double v, int decimales);
+
+// The printer's page in whole millimetres as the sketch takes it: twips ÷ 568 × 10, rounded
+// (halves to even); the line above the boxes.
+int PageMm(double twips);
+QString TextePage(int pageLarg, int pageHaut);
+
+// The total lines beside the height and width boxes: the sheet's total (one gap fewer than
+// labels) and what remains of the page.
+QString TexteHauteur(const Modele& m, int pageHaut);
+QString TexteLargeur(const Modele& m, int pageLarg);
+
+// The scale of the sketch (twips a millimetre) for the room left on the screen, 35 when the page
+// size is not known.
+inline constexpr int EchelleDefaut = 35;
+int Echelle(double placeHaut, double placeLarg, int pageHaut, int pageLarg);
+// The lines of the sketch, in the sketch box's twips: each label a rectangle, each gap a pair of
+// lines.
+std::vector<QLineF> Esquisse(const Modele& m, int echelle);
+
+// Why the sheet does not fit the printer's page (its size in twips), for the status bar; empty
+// when it fits. The sheet takes its margin, its labels and the gaps between them.
+QString RefusPage(const Modele& m, double largeurTwips, double hauteurTwips);
+
+// Writes the model in one transaction: a new model is refused when its code is in use (letter
+// case and trailing blanks aside), with "Code Existe déja"; a change rewrites the row of its code.
+// The code is stored without trailing blanks. Empty when written.
+QString EnregistreModele(dao::Database& db, const Modele& m, bool nouveau);
+
+} // namespace Voly_Eti

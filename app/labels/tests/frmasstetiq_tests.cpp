@@ -1,0 +1,297 @@
+// The sheet model editor: the page figures and the sketch, the check against the printer's page,
+// and the window offscreen: a new model saved and saved again, refusals that write nothing.
+#include "app/labels/frmasstetiq.h"
+#include "app/labels/gestion_modele.h"
+#include "app/labels/tests/bips.h"
+#include "app/labels/tests/fixture.h"
+#include "core/app/saisie.h"
+#include "platform/print/printer.h"
+#include "platform/ui/barreetat.h"
+#include "platform/ui/forme.h"
+#include "platform/ui/tests/legendes.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QTimer>
+
+using namespace Voly_Eti;
+
+namespace {
+
+// The user's decimal comma for the length of a test.
+class EnFrancais {
+public:
+    EnFrancais() : avant_(QLocale()) { QLocale::setDefault(QLocale(QLocale::French, QLocale::France)); }
+    ~EnFrancais() { QLocale::setDefault(avant_); }
+
+private:
+    QLocale avant_;
+};
+
+Modele planche(int nbrLar, int nbrHaut, double l, double h, double espL, double espH, double marG,
+               double marH) {
+    Modele m;
+    m.NbrLar = nbrLar;
+    m.NbrHaut = nbrHaut;
+    m.Largeur = l;
+    m.Hauteur = h;
+    m.EspLar = espL;
+    m.EspHaut = espH;
+    m.MarGauche = marG;
+    m.MarHaut = marH;
+    return m;
+}
+
+constexpr double A4Largeur = 11906, A4Hauteur = 16838; // twips
+
+TEST(GestionModele, TotalsAndWhatRemainsOfThePage) {
+    EnFrancais fr;
+    const Modele m = planche(3, 8, 70, 37, 0, 0, 0, 0.5);
+    EXPECT_EQ(TexteHauteur(m, 296), "296,5 reste en marge bas = -0,5");
+    EXPECT_EQ(TexteLargeur(m, 210), "210 reste en marge droite = 0,0");
+    // One gap fewer than columns.
+    EXPECT_EQ(TexteLargeur(planche(3, 1, 68, 10, 2.5, 0, 0, 0), 210), "209 reste en marge droite = 1,0");
+    EXPECT_EQ(PageMm(A4Largeur), 210);
+    EXPECT_EQ(PageMm(A4Hauteur), 296);
+    EXPECT_EQ(TextePage(210, 296), "Page = 210,0 X 296,0");
+}
+
+TEST(GestionModele, PageCheckCountsTheGapsBetweenLabels) {
+    EnFrancais fr;
+    // 3 × 68 + 2 × 2,5 = 209 mm: fits an A4 page (210,06 mm), not one of 208,19 mm.
+    const Modele m = planche(3, 1, 68, 10, 2.5, 0, 0, 0);
+    EXPECT_EQ(RefusPage(m, A4Largeur, A4Hauteur), "");
+    EXPECT_EQ(RefusPage(m, 11800, A4Hauteur), "Largeur 209 plus grande que largeur Imprimante " +
+                                                  QString::number(11800 / 56.68, 'g', 15).replace('.', ','));
+    // The width needed is rounded to the millimetre, halves to even: 208,5 needs 208.
+    EXPECT_EQ(RefusPage(planche(1, 1, 208.5, 10, 0, 0, 0, 0), 208 * 56.68, A4Hauteur), "");
+    const QString h = RefusPage(planche(1, 8, 70, 37, 0, 3, 0, 10), A4Largeur, A4Hauteur);
+    EXPECT_TRUE(h.startsWith("Hauteur 327 plus grande que hauteur Imprimante 297,0")) << h.toStdString();
+    // No label across: no gap either.
+    EXPECT_EQ(RefusPage(planche(0, 0, 70, 37, 5, 5, 0, 0), A4Largeur, A4Hauteur), "");
+}
+
+TEST(GestionModele, BoxesReadAsNumbers) {
+    EXPECT_EQ(NombreSaisi("12,5"), 12.5);
+    EXPECT_EQ(NombreSaisi("0.5"), 0.5);
+    EXPECT_EQ(NombreSaisi(",5"), 0.5);
+    for (const char* faux : {"", " ", ",", "1,2,3", "1.2,3", "-4", "1e3", "abc"})
+        EXPECT_EQ(NombreSaisi(QString::fromUtf8(faux)), std::nullopt) << faux;
+    SaisieModele s{"AB", "Essai", "37", "70", "3", "8", "0", "0", "0", "0,5"};
+    EXPECT_TRUE(LitSaisie(s).modele);
+    s.NbrLar = "2,5";
+    EXPECT_EQ(LitSaisie(s).refus, "« Nbr en Largeur » doit être un nombre entier de 0 à 99.");
+    s.NbrLar = "3";
+    s.EspHaut = "";
+    EXPECT_EQ(LitSaisie(s).refus, "« Espacement Haut. » doit être un nombre (en mm).");
+    EXPECT_EQ(SaisieApproximative(s).EspHaut, 0);
+}
+
+TEST(GestionModele, SketchDrawsEachLabelAndEachGap) {
+    const auto l = Esquisse(planche(2, 1, 10, 5, 2, 0, 1, 3), 10);
+    ASSERT_EQ(l.size(), 2u + 2 * 1 + 2 * 2);
+    EXPECT_EQ(l[0], QLineF(10, 30, 250, 30)); // top edge to R = (2 × 12 + 1) × 10
+    EXPECT_EQ(l[1], QLineF(10, 30, 10, 80));  // left edge to B = (1 × 5 + 3) × 10
+    EXPECT_EQ(l[2], QLineF(10, 80, 250, 80)); // bottom of row 1, its gap of 0 on it
+    EXPECT_EQ(l[3], QLineF(10, 80, 250, 80));
+    EXPECT_EQ(l[4], QLineF(110, 30, 110, 80)); // right of column 1, then its gap
+    EXPECT_EQ(l[5], QLineF(130, 30, 130, 80));
+    EXPECT_EQ(l[6], QLineF(230, 30, 230, 80));
+    EXPECT_EQ(Echelle(9000, 9000, 0, 210), 35);
+    EXPECT_EQ(Echelle(9000, 7000, 297, 210), 30);
+}
+
+class Editeur : public ImpressionEtiquettes {
+protected:
+    CompteBips bip;
+    int& bips = bip.n;
+    std::unique_ptr<frmAsstEtiq> nouveau(double l = A4Largeur, double h = A4Hauteur) {
+        auto f = std::make_unique<frmAsstEtiq>(nullptr, db, "L7163", l, h);
+        f->InitNouveauModele(QString());
+        return f;
+    }
+    static void remplit(frmAsstEtiq& f, const SaisieModele& s) {
+        f.TxtCode->setText(s.Code);
+        f.TxtNom->setText(s.Nom);
+        f.TxtHaut->setText(s.Hauteur);
+        f.TxtLar->setText(s.Largeur);
+        f.TxtNbrLar->setText(s.NbrLar);
+        f.TxtNbrHaut->setText(s.NbrHaut);
+        f.TxtEspLar->setText(s.EspLar);
+        f.TxtEspHaut->setText(s.EspHaut);
+        f.TxtMarGauche->setText(s.MarGauche);
+        f.TxtMarHaut->setText(s.MarHaut);
+    }
+    int modeles() { return compte("Etiq"); }
+};
+
+TEST_F(Editeur, NewModelAppliedThenAppliedAgain) {
+    EnFrancais fr;
+    auto f = nouveau();
+    EXPECT_EQ(f->windowTitle(), "Gestion modèle Etiquette");
+    EXPECT_EQ(f->TxtHaut->text(), "0");
+    EXPECT_TRUE(f->TxtCode->isEnabled());
+    remplit(*f, {"AB", "Planche essai", "37", "70", "3", "8", "0", "0", "0", "0,5"});
+    f->CmdApplic->click();
+    EXPECT_EQ(f->Stb->Texte(1), "");
+    EXPECT_FALSE(f->TxtCode->isEnabled());
+    EXPECT_EQ(f->CodeEnregistre(), "AB");
+    std::optional<Modele> m = LitModele(db, "AB    ");
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->Nom, "Planche essai");
+    EXPECT_EQ(m->NbrLar, 3);
+    EXPECT_EQ(m->NbrHaut, 8);
+    EXPECT_DOUBLE_EQ(m->Largeur, 70);
+    EXPECT_DOUBLE_EQ(m->MarHaut, 0.5);
+    const int avant = modeles();
+    f->TxtHaut->setText("36,5");
+    f->CmdApplic->click();
+    EXPECT_EQ(modeles(), avant);
+    EXPECT_DOUBLE_EQ(LitModele(db, "AB")->Hauteur, 36.5);
+    EXPECT_EQ(bips, 0);
+    f->show();
+    f->CmdAnn1->click();
+    EXPECT_EQ(f->CodeEnregistre(), "AB"); // Annuler keeps what was saved
+}
+
+TEST_F(Editeur, RefusalsWriteNothing) {
+    EnFrancais fr;
+    const int avant = modeles();
+    struct Cas {
+        SaisieModele saisie;
+        const char* message; // a message box, else the status with a beep
+        const char* statut;
+    };
+    const Cas cas[] = {
+        {{"", "Planche essai", "37", "70", "3", "8", "0", "0", "0", "0"}, "Code Obligatoire", ""},
+        {{"AB", "Plan", "37", "70", "3", "8", "0", "0", "0", "0"},
+         "Nom Obligatoire (au moins 5 caractères)",
+         ""},
+        {{"AB", "Planche essai", "", "70", "3", "8", "0", "0", "0", "0"},
+         "« Hauteur mm » doit être un nombre (en mm).",
+         ""},
+        {{"AB", "Planche essai", "37", "7,0,1", "3", "8", "0", "0", "0", "0"},
+         "« Largeur mm » doit être un nombre (en mm).",
+         ""},
+        {{"AB", "Planche essai", "37", "70", "3", "8", "2", "0", "0", "0"},
+         nullptr,
+         "Largeur 214 plus grande que largeur Imprimante "},
+        {{"AB", "Planche essai", "37", "70", "3", "9", "0", "0", "0", "0"},
+         nullptr,
+         "Hauteur 333 plus grande que hauteur Imprimante "},
+        {{"l7163 ", "Planche essai", "37", "70", "3", "8", "0", "0", "0", "0"}, nullptr, "Code Existe déja"},
+    };
+    for (const Cas& c : cas) {
+        dialogs.Clear();
+        bips = 0;
+        auto f = nouveau();
+        remplit(*f, c.saisie);
+        f->CmdOK1->click();
+        EXPECT_FALSE(f->CodeEnregistre()) << c.saisie.Code.toStdString();
+        EXPECT_TRUE(f->TxtCode->isEnabled());
+        EXPECT_EQ(modeles(), avant);
+        if (c.message) {
+            EXPECT_EQ(dialogs.Texts(), QStringList{QString::fromUtf8(c.message)});
+            EXPECT_EQ(bips, 0);
+        } else {
+            EXPECT_TRUE(dialogs.Asked().empty());
+            EXPECT_TRUE(f->Stb->Texte(1).startsWith(QString::fromUtf8(c.statut)))
+                << f->Stb->Texte(1).toStdString();
+            EXPECT_EQ(bips, 1);
+        }
+    }
+    EXPECT_FLOAT_EQ(static_cast<float>(LitModele(db, "L7163")->Largeur), 99.1f);
+}
+
+TEST_F(Editeur, CodeTakenMeanwhileByAnotherStation) {
+    EnFrancais fr;
+    auto f = nouveau();
+    remplit(*f, {"AB", "Planche de ce poste", "37", "70", "3", "8", "0", "0", "0", "0"});
+    autrePoste([] {
+        Modele m = planche(2, 7, 99, 38, 0, 0, 0, 0);
+        m.Code = "ab";
+        m.Nom = "Planche de l'autre";
+        EXPECT_EQ(EnregistreModele(ModVOLYRA::Db, m, true), "");
+    });
+    f->CmdApplic->click();
+    EXPECT_EQ(f->Stb->Texte(1), "Code Existe déja");
+    EXPECT_FALSE(f->CodeEnregistre());
+    EXPECT_EQ(LitModele(db, "AB")->Nom, "Planche de l'autre");
+    EXPECT_EQ(compte("Etiq", "Code = 'AB'"), 1);
+}
+
+TEST_F(Editeur, ChangeOfAModel) {
+    EnFrancais fr;
+    auto f = std::make_unique<frmAsstEtiq>(nullptr, db, "L7163 ", A4Largeur, A4Hauteur);
+    f->Charge_Etiquette(LitModele(db, "L7163"));
+    f->TxtCode->setEnabled(false);
+    EXPECT_EQ(f->TxtLar->text(), "99,1");
+    EXPECT_EQ(f->TxtMarGauche->text(), "4,65");
+    EXPECT_TRUE(f->TxtNbrLar->isEnabled());
+    EXPECT_EQ(f->LblPrint->text(), "Page = 210,0 X 296,0");
+    f->Calcul_Marges();
+    EXPECT_EQ(f->LblLargeur->text(), "205,35 reste en marge droite = 4,7");
+    f->TxtNbrHaut->setText("6");
+    f->CmdOK1->click();
+    EXPECT_EQ(f->CodeEnregistre(), "L7163");
+    EXPECT_EQ(LitModele(db, "L7163")->NbrHaut, 6);
+    EXPECT_EQ(modeles(), 1);
+
+    // The cheque keeps one cheque a page: counts and gaps are closed.
+    frmAsstEtiq cheque(nullptr, db, "CHEQU", A4Largeur, A4Hauteur);
+    for (QLineEdit* z : {cheque.TxtNbrLar, cheque.TxtNbrHaut, cheque.TxtEspLar, cheque.TxtEspHaut})
+        EXPECT_FALSE(z->isEnabled());
+    EXPECT_TRUE(cheque.TxtLar->isEnabled());
+}
+
+TEST_F(Editeur, PageAndSketch) {
+    EnFrancais fr;
+    auto f = nouveau();
+    EXPECT_EQ(f->Pic1->x(), ui::Pixels(5640)); // beside the boxes on a portrait page
+    EXPECT_EQ(f->Pic1->width(), ui::Pixels(210 * f->Echelle));
+    EXPECT_EQ(f->Pic1->height(), ui::Pixels(296 * f->Echelle));
+    EXPECT_GE(f->width(), f->Pic1->geometry().right());
+    auto paysage = nouveau(A4Hauteur, A4Largeur);
+    EXPECT_EQ(paysage->Pic1->x(), 0);
+    EXPECT_EQ(paysage->Pic1->y(), ui::Pixels(4440));
+    auto inconnue = nouveau(0, 0);
+    EXPECT_EQ(inconnue->Echelle, 35);
+    EXPECT_EQ(inconnue->Stb->Texte(1), "Il manque la hauteur ou la largeur");
+}
+
+TEST_F(Editeur, CaptionsWhole) {
+    EnFrancais fr;
+    auto f = nouveau();
+    remplit(*f, {"AB", "Planche essai", "37", "70", "3", "8", "2,5", "0", "0", "0,5"});
+    f->Calcul_Marges();
+    f->show();
+    EXPECT_EQ(ui::test::LegendesCoupees(f.get(), {f->Stb}), QStringList());
+}
+
+TEST_F(Editeur, ModalEditorReturnsTheCodeSaved) {
+    EnFrancais fr;
+    print::printer(); // the recording page of the fixture: A4
+    QTimer::singleShot(0, [] {
+        auto* f = qobject_cast<frmAsstEtiq*>(QApplication::activeModalWidget());
+        ASSERT_NE(f, nullptr);
+        EXPECT_TRUE(f->TxtCode->isEnabled());
+        EXPECT_EQ(f->TxtCode->text(), "L7163"); // a copy of the current model, code open
+        remplit(*f, {"NEUF", "Nouvelle planche", "37", "70", "2", "7", "0", "0", "0", "10"});
+        f->CmdOK1->click();
+    });
+    EXPECT_EQ(CreeModele(nullptr, db, "L7163"), "NEUF");
+    EXPECT_TRUE(LitModele(db, "neuf"));
+
+    QTimer::singleShot(0, [] {
+        auto* f = qobject_cast<frmAsstEtiq*>(QApplication::activeModalWidget());
+        ASSERT_NE(f, nullptr);
+        EXPECT_FALSE(f->TxtCode->isEnabled());
+        f->CmdAnn1->click();
+    });
+    EXPECT_EQ(EditeModele(nullptr, db, "NEUF  "), std::nullopt);
+}
+
+} // namespace
