@@ -453,7 +453,7 @@ void Fenetre::MnuEtiSave_Click() {
 
 void Fenetre::MnuEtiNew_Click() {
     ModVOLYRA::Garde(Nom + QStringLiteral(".MnuEtiNew_Click"), [this] {
-        const std::optional<QString> code = EditeModele(this, ModVOLYRA::Db, QString());
+        const std::optional<QString> code = CreeModele(this, ModVOLYRA::Db, CodeModele(CodeEti));
         if (!code) return;
         listes();
         if (const std::optional<Modele> m = LitModele(ModVOLYRA::Db, *code))

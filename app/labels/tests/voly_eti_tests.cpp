@@ -1,6 +1,7 @@
 #include "app/labels/voly_eti.h"
 
 #include "app/labels/concepteur.h"
+#include "app/labels/frmasstetiq.h"
 #include "app/labels/tests/fixture.h"
 #include "app/main/navigation.h"
 #include "app/main/sous_systemes.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/grilleflex.h"
 #include "platform/ui/tests/legendes.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -46,12 +48,17 @@ protected:
         return std::make_unique<Fenetre>();
     }
     static bool visible(const Fenetre& w, const QWidget* c) { return c->isVisibleTo(&w); }
-    // The action to take once the modal preview list is shown.
+    // The action to take once the preview list is shown modal (the gathering before it lets
+    // events run).
     void surListe(Fenetre& w, const std::function<void(Liste_Etiq::Fenetre&)>& f) {
-        QTimer::singleShot(0, &w, [&w, f] {
-            ASSERT_NE(w.Liste(), nullptr);
+        auto* t = new QTimer(&w);
+        QObject::connect(t, &QTimer::timeout, &w, [&w, f, t] {
+            if (!w.Liste() || QApplication::activeModalWidget() != w.Liste()) return;
+            t->stop();
+            t->deleteLater();
             f(*w.Liste());
         });
+        t->start(0);
     }
     void cages(int n) {
         for (int i = 1; i <= n; ++i) AjouteCage(db, {.ele = 1, .ncage = i});
@@ -253,6 +260,91 @@ TEST_F(FenetreEti, DeletingAModelKeepsItsLayout) {
     EXPECT_GT(compte("Etiq2", "CodeEt = 'L7163'"), 0);
     EXPECT_EQ(testkit::Textes(*w->CmbType), QStringList({"M2     - Planche 3 x 8"}));
     EXPECT_EQ(CodeModele(w->CodeEti), "M2");
+}
+
+TEST_F(FenetreEti, ANewModelFromTheEditorBecomesCurrent) {
+    auto w = ouvre("1");
+    const size_t avant = w->Designer->Champs().size();
+    QTimer::singleShot(0, [] {
+        auto* f = qobject_cast<frmAsstEtiq*>(QApplication::activeModalWidget());
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->TxtCode->text(), "L7163"); // a copy of the current model
+        const std::vector<std::pair<QLineEdit*, QString>> boites = {
+            {f->TxtCode, "NEUF"},   {f->TxtNom, "Nouvelle"}, {f->TxtHaut, "37"},  {f->TxtLar, "70"},
+            {f->TxtNbrLar, "2"},    {f->TxtNbrHaut, "7"},    {f->TxtEspLar, "0"}, {f->TxtEspHaut, "0"},
+            {f->TxtMarGauche, "0"}, {f->TxtMarHaut, "10"}};
+        for (const auto& [b, t] : boites) b->setText(t);
+        f->CmdOK1->click();
+    });
+    w->MnuEtiNew_Click();
+    EXPECT_EQ(CodeModele(w->CodeEti), "NEUF");
+    ASSERT_TRUE(w->ModeleCourant);
+    EXPECT_EQ(w->LargeurEtiq, 70);
+    EXPECT_EQ(w->CmbType->currentText(), "NEUF   - Nouvelle");
+    EXPECT_TRUE(testkit::Textes(*w->CmbType).contains("NEUF   - Nouvelle"));
+    EXPECT_EQ(compte("Etiq2", "CodeEt = 'NEUF' AND Code = '1'"), 11);
+    EXPECT_EQ(w->Designer->Champs().size(), avant); // the layout shown stays, to be saved under it
+    w->close();
+    EXPECT_EQ(ligne(path, "ET", "1", "Txt").toString(), "NEUF");
+}
+
+TEST_F(FenetreEti, AChangedLayoutIsAskedAboutBeforeAnotherModel) {
+    planche("M2", "4");
+    auto w = ouvre("1");
+    emit w->Designer->Change();
+    w->ChkRace3->click();
+    w->CmbType->setCurrentIndex(w->CmbType->findText("M2     - Planche 3 x 8"));
+    dialogs.Answer(ui::vbNo);
+    w->CmbType_Click();
+    EXPECT_EQ(boites(), QStringList({"Sauvegarde Modification"}));
+    EXPECT_EQ(dialogs.Asked()[0].title, "Etiquette Cage");
+    EXPECT_TRUE(ligne(path, "DF", "NOMRACE3", "Nbr").isNull()); // No: nothing saved
+    EXPECT_EQ(CodeModele(w->CodeEti), "M2");
+    EXPECT_FALSE(w->ModifChamps());
+}
+
+TEST_F(FenetreEti, AddressAndCrateRunsGoThroughTheList) {
+    testkit::AjouteEleveur(db, {.code = 1, .nom = "ZOE", .eleveur = true});
+    testkit::AjouteEleveur(db, {.code = 2, .nom = "ALAIN", .eleveur = true});
+    testkit::AjouteInscription(db, {.code = 1, .nbc = 3});
+    testkit::AjouteInscription(db, {.code = 2, .nbc = 2});
+    {
+        auto w = ouvre("2");
+        dialogs.AnswerPrinter(ui::PrinterChoice{});
+        int lignes = 0;
+        surListe(*w, [&](Liste_Etiq::Fenetre& l) {
+            lignes = l.Grid->Rows() - 1;
+            EXPECT_FALSE(l.CmdUne->isEnabled());
+            l.CmdPrint->click();
+        });
+        const size_t jobs = enregistreur().Jobs().size();
+        w->MnuEtiLancer_Click();
+        EXPECT_EQ(lignes, 2);
+        ASSERT_EQ(enregistreur().Jobs().size(), jobs + 1);
+        EXPECT_FALSE(enregistreur().Last().Texts().filter("ALAIN").isEmpty());
+        EXPECT_TRUE(w->CmbType->isEnabled());
+    }
+    // Crates: a line counts as many labels as its crates; removing it lowers the count by as many.
+    auto w = ouvre("4");
+    QStringList comptes;
+    surListe(*w, [&](Liste_Etiq::Fenetre& l) {
+        comptes << l.Label1->text();
+        l.Grid->SetRow(1);
+        l.Grid->SetRowSel(1);
+        l.CmdDel->click();
+        comptes << l.Label1->text();
+        l.CmdDel->click();
+        comptes << l.Label1->text();
+        EXPECT_EQ(l.Grid->Rows(), 1);
+        EXPECT_FALSE(l.CmdPrint->isEnabled());
+        EXPECT_FALSE(l.CmdDel->isEnabled());
+        l.CmdClose->click();
+    });
+    w->MnuEtiLancer_Click();
+    ASSERT_EQ(comptes.size(), 3);
+    EXPECT_EQ(comptes[0], "5 etiquettes");
+    EXPECT_TRUE(comptes[1] == "2 etiquettes" || comptes[1] == "3 etiquettes") << comptes[1].toStdString();
+    EXPECT_EQ(comptes[2], "0 etiquettes");
 }
 
 TEST_F(FenetreEti, RefusalsLeaveTheWindowFree) {
