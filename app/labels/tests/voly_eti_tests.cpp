@@ -343,7 +343,7 @@ TEST_F(FenetreEti, AddressAndCrateRunsGoThroughTheList) {
     w->MnuEtiLancer_Click();
     ASSERT_EQ(comptes.size(), 3);
     EXPECT_EQ(comptes[0], "5 etiquettes");
-    EXPECT_TRUE(comptes[1] == "2 etiquettes" || comptes[1] == "3 etiquettes") << comptes[1].toStdString();
+    EXPECT_EQ(comptes[1], "2 etiquettes"); // breeder 1's three crates came first
     EXPECT_EQ(comptes[2], "0 etiquettes");
 }
 
