@@ -194,7 +194,7 @@ void Fenetre::dessine() {
     CmbEle = ui::Forme(FrameNumero).Ajoute<QComboBox>("CmbEle", 3300, 240, 2580, 315);
     ChkJuge = ui::Case(FrameNumero, "ChkJuge", QStringLiteral("Trier par Juge"), 120, 720, 1815, 255);
     ChkVente = ui::Case(FrameNumero, "ChkVente", QStringLiteral("Ventes"), 2040, 720, 1095, 255);
-    ChkVente->setToolTip(QStringLiteral("Cochez cette case pour n'imprimer que les cages à vendre"));
+    ChkVente->installEventFilter(this);
     Chk2Ligne = ui::Case(FrameNumero, "Chk2Ligne", QStringLiteral("Autant de ligne que de nom"), 3300, 720,
                          2580, 255);
     ChkRace2 = ui::Case(FrameNumero, "ChkRace2", QStringLiteral("Nom 2"), 120, 1140, 1095, 255);
@@ -509,14 +509,18 @@ void Fenetre::Active_Saisie(bool actif) {
 }
 
 void Fenetre::MnuEtiLancer_Click() {
-    const QString refus = RefusLancement(Type, TxtNumero[0]->text(), TxtNumero[1]->text());
-    if (!refus.isEmpty()) {
-        ModVOLYRA::Message(refus);
-        return;
+    // The order of the cage numbers is checked for every kind, then the printer's orientation is
+    // told, then the width of a cage range.
+    for (const QString& type : {QString(), Type}) {
+        const QString refus = RefusLancement(type, TxtNumero[0]->text(), TxtNumero[1]->text());
+        if (!refus.isEmpty()) {
+            ModVOLYRA::Message(refus);
+            return;
+        }
+        if (type.isEmpty() && print::printer().Orientation() == print::OrientationLandscape)
+            ModVOLYRA::Message(QStringLiteral("Attention Orientation Imprimante ") +
+                               print::printer().DeviceName());
     }
-    if (print::printer().Orientation() == print::OrientationLandscape)
-        ModVOLYRA::Message(QStringLiteral("Attention Orientation Imprimante ") +
-                           print::printer().DeviceName());
     if (!ModeleCourant) {
         ModVOLYRA::Message(QStringLiteral("Etiquette non Trouvé"));
         return;
@@ -526,7 +530,11 @@ void Fenetre::MnuEtiLancer_Click() {
         Nom + QStringLiteral("MnuEtiLancer_Click"),
         [this] {
             if (Type == QLatin1String("1"))
-                Print_Cage();
+                // Its failures go to the program's own box, as the list-filling routines' do.
+                ModVOLYRA::Garde(
+                    QStringLiteral("Voly_Eti.Print_Cage"), [this] { Print_Cage(); },
+                    ModVOLYRA::Reprise::Aucune,
+                    ModVOLYRA::DemandeMessage(QStringLiteral("Voly_Eti.Print_Cage")));
             else if (Type == QLatin1String("2") || Type == QLatin1String("3") || Type == QLatin1String("5"))
                 Print_Adresse1();
             else if (Type == QLatin1String("4"))
@@ -747,6 +755,14 @@ void Fenetre::Form_Activate() {
     LblOrientation->setText(print::printer().DeviceName() + QStringLiteral(" "));
     const int o = print::printer().Orientation();
     if (o == 1 || o == 2) OptOrientation[static_cast<size_t>(o)]->setChecked(true);
+}
+
+bool Fenetre::eventFilter(QObject* o, QEvent* e) {
+    if (o == ChkVente && (e->type() == QEvent::Enter || e->type() == QEvent::Leave))
+        Stb->SetTexte(1, e->type() == QEvent::Enter
+                             ? QStringLiteral("Cochez cette case pour n'imprimer que les cages à vendre")
+                             : QString());
+    return QWidget::eventFilter(o, e);
 }
 
 bool Fenetre::event(QEvent* e) {

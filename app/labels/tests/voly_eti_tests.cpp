@@ -361,6 +361,15 @@ TEST_F(FenetreEti, RefusalsLeaveTheWindowFree) {
     EXPECT_TRUE(w->CmbType->isEnabled());
     EXPECT_TRUE(w->MnuEti->isEnabled());
     EXPECT_EQ(w->Liste(), nullptr);
+    // A landscape printer is told, with its name, and the run goes on.
+    dialogs.Clear();
+    print::printer().SetOrientation(print::OrientationLandscape);
+    w->TxtNumero[1]->setText("30001");
+    dialogs.Answer(ui::vbOK).Answer(ui::vbYes);
+    w->MnuEtiLancer_Click();
+    EXPECT_EQ(boites(), QStringList({"Attention Orientation Imprimante " + print::printer().DeviceName(),
+                                     "Voulez vous charger d'autre étiquettes dans la liste"}));
+    print::printer().SetOrientation(print::OrientationPortrait);
 }
 
 // The run from the window: the 25th label of a 3 × 8 sheet opens page 2, 24 fill one page.
@@ -526,6 +535,25 @@ TEST_F(FenetreEti, CaptionsFitInEveryKind) {
     });
     w->MnuEtiLancer_Click();
     EXPECT_EQ(coupees, QStringList());
+}
+
+// Another station adds a model and registers a breeder while the window is open: shown again, the
+// window lists them; the model chosen stays.
+TEST_F(FenetreEti, ShownAgainItListsWhatAnotherStationAdded) {
+    auto w = ouvre("1");
+    const QString avant = w->CmbType->currentText();
+    autrePoste([] {
+        ModVOLYRA::Db.Execute(
+            "INSERT INTO Etiq (Code, Nom, Largeur, Hauteur, NbrLar, NbrHaut, EspLar, EspHaut, "
+            "MarGauche, MarHaut) VALUES ('AUTRE', 'Autre poste', 70, 37, 3, 8, 0, 0, 0, 7)",
+            {}, dao::dbFailOnError);
+        testkit::AjouteEleveur(ModVOLYRA::Db, {.code = 9, .nom = "VOISIN", .prt = true});
+    });
+    w->Charge();
+    EXPECT_TRUE(testkit::Textes(*w->CmbType).contains("AUTRE  - Autre poste"));
+    EXPECT_TRUE(testkit::Textes(*w->CmbEle).contains("VOISIN"));
+    EXPECT_EQ(w->CmbType->currentText(), avant);
+    EXPECT_EQ(CodeModele(w->CodeEti), "L7163");
 }
 
 TEST_F(FenetreEti, TheMainWindowsLabelEntriesOpenTheWindow) {
