@@ -1,8 +1,8 @@
 #include "app/labels/adresses.h"
 
 #include "app/labels/impression.h"
+#include "core/app/fenetre.h"
 #include "core/app/impression.h"
-#include "platform/print/printer.h"
 
 namespace Voly_Eti {
 
@@ -59,37 +59,61 @@ ColonnesListe ColonnesAdresses() {
             {3000, 3000, 2500, 700, 2500, 2500}};
 }
 
+std::vector<QStringList> LitLignes(dao::Database& db, const Requete& q, const QString& titre,
+                                   const std::function<QStringList(const dao::Recordset&)>& ligne,
+                                   const SuiviLecture& suivi, bool* lue) {
+    std::vector<QStringList> out;
+    bool fin = false;
+    ModVOLYRA::GardeEtape(
+        titre,
+        [&] {
+            out.clear();
+            dao::LecteurCedant lecteur(db);
+            dao::Recordset rs = db.OpenRecordset(q.sql, dao::dbOpenSnapshot, q.params);
+            const long total = rs.RecordCount();
+            for (; !rs.Eof(); rs.MoveNext(), lecteur.Tick()) {
+                out.push_back(ligne(rs));
+                if (suivi && suivi(static_cast<long>(out.size()), total, out.back())) break;
+            }
+            fin = true;
+        },
+        ModVOLYRA::Reprise::Permise, ModVOLYRA::DemandeMessage(titre));
+    if (lue) *lue = fin;
+    return out;
+}
+
 std::vector<QStringList> Print_Adresse1(dao::Database& db, const OptionsAdresses& o,
                                         const SuiviLecture& suivi) {
-    std::vector<QStringList> out;
     const Requete q = RequeteAdresses(o);
-    if (q.sql.isEmpty()) return out;
-    dao::LecteurCedant lecteur(db);
-    dao::Recordset rs = db.OpenRecordset(q.sql, dao::dbOpenSnapshot, q.params);
-    const long total = rs.RecordCount();
-    for (; !rs.Eof(); rs.MoveNext(), lecteur.Tick()) {
-        out.push_back({Texte(rs.Value(0)) + QLatin1Char(' ') + Texte(rs.Value(1)), Texte(rs.Value(2)),
-                       Texte(rs.Value(3)), Texte(rs.Value(4)), Texte(rs.Value(5)), Texte(rs.Value(6))});
-        if (suivi && suivi(static_cast<long>(out.size()), total, out.back())) break;
-    }
-    return out;
+    if (q.sql.isEmpty()) return {};
+    return LitLignes(
+        db, q, QStringLiteral("Liste_Etiq.Print_Adresse1"),
+        [](const dao::Recordset& rs) {
+            return QStringList{Texte(rs.Value(0)) + QLatin1Char(' ') + Texte(rs.Value(1)),
+                               Texte(rs.Value(2)),
+                               Texte(rs.Value(3)),
+                               Texte(rs.Value(4)),
+                               Texte(rs.Value(5)),
+                               Texte(rs.Value(6))};
+        },
+        suivi);
 }
 
 int Print_Adresse2(const std::vector<QStringList>& lignes, const Modele& m, const std::vector<Champ>& champs,
                    const std::function<bool()>& annule) {
     if (lignes.empty()) return 0;
     if (!ModVOLYRA::LancePrint(false)) return -1;
-    OuvrePage(QString(), 4);
-    int faites = 0;
+    RunEtiquettes run(QStringLiteral("Voly_Eti.Print_Adresse"), m, QString(), 4);
+    if (!run.Ouvre()) return 0;
     for (const QStringList& ligne : lignes) {
-        const Place place = PlaceSuivante(faites, m, QString(), 4);
-        for (const Champ& c : champs)
-            if (c.Aff && c.Seq >= 0 && c.Seq <= 5) ImprimeChampAdresse(m, place, c, ligne.value(c.Seq));
-        ++faites;
+        const bool suite = run.Etiquette([&](const Place& place) {
+            for (const Champ& c : champs)
+                if (c.Aff && c.Seq >= 0 && c.Seq <= 5) ImprimeChampAdresse(m, place, c, ligne.value(c.Seq));
+        });
+        if (!suite) return 0;
         if (annule && annule()) break;
     }
-    print::printer().EndDoc();
-    return faites;
+    return run.Fin() ? run.Faites() : 0;
 }
 
 } // namespace Voly_Eti

@@ -41,17 +41,29 @@ ColonnesListe ColonnesAdresses();
 // for the progress window's status line); true stops the gathering, which keeps the rows so far.
 using SuiviLecture = std::function<bool(long fait, long total, const QStringList& ligne)>;
 
+// The rows of a preview list from the query, `ligne` making each one from its record, `suivi`
+// told after each. The reading goes under the error message titled `titre` ("Abandonner",
+// "Réessayer": read again, "Ignorer"), which keeps the rows read until a failure; `lue`, when
+// given, tells whether the reading came through without one.
+std::vector<QStringList> LitLignes(dao::Database& db, const Requete& q, const QString& titre,
+                                   const std::function<QStringList(const dao::Recordset&)>& ligne,
+                                   const SuiviLecture& suivi, bool* lue = nullptr);
+
 // The list rows, one per person in the query's order: Pol, a blank and Nom, then Adr1, Adr2, CdP,
 // Ville, Pays; a Null field is an empty text. Empty when nobody is selected (the list window then
-// says "Aucune etiquette à imprimer").
+// says "Aucune etiquette à imprimer"). A failure of the reading is shown here, under
+// "Liste_Etiq.Print_Adresse1" with "Abandonner", "Réessayer" (the list read again) and "Ignorer";
+// the rows read until then are returned.
 std::vector<QStringList> Print_Adresse1(dao::Database& db, const OptionsAdresses& o,
                                         const SuiviLecture& suivi = {});
 
 // After the printer dialog, one label per list row, across then down the model's sheets as one
 // document. Each ticked field of Seq 0 to 5 prints at its place its constant, a blank and the
 // cell of its column, on one line and whole (a long value runs past the label's edge). `annule`
-// is asked after each label; the job is ended after a cancel too. The labels printed; -1 when
-// the dialog was cancelled; 0 without asking for an empty list.
+// is asked after each label; the job is ended after a cancel too. A failure of the printer goes
+// to the error message of RunEtiquettes (impression.h). The labels printed: 0 when the run was
+// abandoned there (nothing printed) and, without asking, for an empty list; -1 when the printer
+// dialog was cancelled.
 int Print_Adresse2(const std::vector<QStringList>& lignes, const Modele& m, const std::vector<Champ>& champs,
                    const std::function<bool()>& annule = {});
 

@@ -10,17 +10,20 @@ namespace {
 
 constexpr int Colonnes = 14;
 
-QString NomDe(dao::Database& db, const QString& sql, const QVariant& cle) {
-    const QVariant v = db.Scalar(sql, {cle});
-    return v.isNull() ? QString() : v.toString();
-}
-
 } // namespace
 
 Requete RequeteCages(const SelectionCages& s) {
     Requete r;
-    r.sql = QStringLiteral("SELECT DISTINCT InsDet.*, Animaux.Nom, Animaux.Nom2, Animaux.Nom3, Animaux.Nom4 "
-                           "FROM InsDet INNER JOIN Animaux ON InsDet.CodeAni = Animaux.CodeAni ");
+    // The columns the list shows, the cage type's and the judge's names joined (both keys are
+    // unique): a run of 20,000 cages is held whole while it is read.
+    r.sql = QStringLiteral(
+        "SELECT DISTINCT InsDet.CageID, InsDet.NCage, InsDet.PVe, InsDet.Jeune, InsDet.CodeJuge, "
+        "InsDet.NCollec, "
+        "Animaux.Nom, Animaux.Nom2, Animaux.Nom3, Animaux.Nom4, TypeCage.Nom AS NomType, Juge.CodeJuge AS "
+        "JugeTrouve, Juge.Nom AS NomJuge FROM ((InsDet INNER JOIN Animaux ON InsDet.CodeAni = "
+        "Animaux.CodeAni) "
+        "LEFT JOIN TypeCage ON TypeCage.Type = InsDet.Type) LEFT JOIN Juge ON Juge.CodeJuge = "
+        "InsDet.CodeJuge ");
     if (s.codeEle != 0) {
         r.sql += QStringLiteral("WHERE InsDet.CodeEle = ? ");
         r.params = {s.codeEle};
@@ -60,18 +63,16 @@ std::vector<QStringList> LignesCages(dao::Database& db, const SelectionCages& s,
         const bool enVente = pve > dao::Currency{};
         const int juge = rs.Value(QStringLiteral("CodeJuge")).toInt();
         l[0] = QString::number(rs.Value(QStringLiteral("NCage")).toLongLong());
-        l[1] = NomDe(db, QStringLiteral("SELECT Nom FROM TypeCage WHERE Type = ?"),
-                     rs.Value(QStringLiteral("Type")));
+        l[1] = texte(rs.Value(QStringLiteral("NomType")));
         l[2] = texte(rs.Value(QStringLiteral("Nom")));
         if (enVente) l[3] = VolyraSales::TexteMonnaie(pve);
         l[4] =
             rs.Value(QStringLiteral("Jeune")).toBool() ? QStringLiteral("Jeune") : QStringLiteral("Adulte");
-        if (juge != 0) {
-            // A code that names no judge is shown as it is.
-            dao::Recordset j = db.OpenRecordset(QStringLiteral("SELECT Nom FROM Juge WHERE CodeJuge = ?"),
-                                                dao::dbOpenSnapshot, {juge});
-            l[5] = j.Eof() ? QString::number(juge) : texte(j.Value(0));
-        }
+        // A code that names no judge is shown as it is.
+        if (juge != 0)
+            l[5] = rs.Value(QStringLiteral("JugeTrouve")).isNull()
+                       ? QString::number(juge)
+                       : texte(rs.Value(QStringLiteral("NomJuge")));
         if (enVente) l[6] = aVendre;
         l[7] = jugement;
         ModVOLYRA::Charge_Poids_NBague(rs.Value(QStringLiteral("CageID")).toInt());

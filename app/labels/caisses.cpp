@@ -2,9 +2,9 @@
 
 #include "app/labels/impression.h"
 #include "core/app/etat.h"
+#include "core/app/fenetre.h"
 #include "core/app/impression.h"
 #include "core/app/saisie.h"
-#include "platform/print/printer.h"
 #include "platform/ui/dialogs.h"
 
 namespace Voly_Eti {
@@ -50,32 +50,27 @@ ColonnesListe ColonnesCaisses() {
 
 std::vector<QStringList> Print_Caisse1(dao::Database& db, const OptionsCaisses& o,
                                        const SuiviLecture& suivi) {
-    std::vector<QStringList> out;
-    const Requete q = RequeteCaisses(o);
-    dao::LecteurCedant lecteur(db);
-    dao::Recordset rs = db.OpenRecordset(q.sql, dao::dbOpenSnapshot, q.params);
-    const long total = rs.RecordCount();
-    if (rs.Eof()) {
-        lecteur.Fin();
+    bool lue = false;
+    std::vector<QStringList> out = LitLignes(
+        db, RequeteCaisses(o), QStringLiteral("Liste_Etiq.Print_Caisse"),
+        [](const dao::Recordset& rs) {
+            QStringList l(Colonnes);
+            l[0] = QString::number(rs.Value(0).toInt());
+            l[1] = Texte(rs.Value(1)) + QLatin1Char(' ') + Texte(rs.Value(2));
+            for (int c = 3; c <= 7; ++c) l[c] = Texte(rs.Value(c));
+            l[8] = Telephone(rs.Value(8));
+            if (!rs.Value(9).isNull()) {
+                l[2] = Texte(rs.Value(10)) + QLatin1Char(' ') + Texte(rs.Value(11));
+                for (int c = 3; c <= 7; ++c) l[c] = Texte(rs.Value(c + 9));
+                const QString tel = Telephone(rs.Value(17));
+                if (!tel.isEmpty()) l[8] = tel;
+            }
+            return l;
+        },
+        suivi, &lue);
+    if (lue && out.empty())
         ui::dialogs().MsgBox(QStringLiteral("Aucune inscription avec des caisses"), ui::vbOKOnly,
                              ModVOLYRA::TitreApplication());
-        return out;
-    }
-    for (; !rs.Eof(); rs.MoveNext(), lecteur.Tick()) {
-        QStringList l(Colonnes);
-        l[0] = QString::number(rs.Value(0).toInt());
-        l[1] = Texte(rs.Value(1)) + QLatin1Char(' ') + Texte(rs.Value(2));
-        for (int c = 3; c <= 7; ++c) l[c] = Texte(rs.Value(c));
-        l[8] = Telephone(rs.Value(8));
-        if (!rs.Value(9).isNull()) {
-            l[2] = Texte(rs.Value(10)) + QLatin1Char(' ') + Texte(rs.Value(11));
-            for (int c = 3; c <= 7; ++c) l[c] = Texte(rs.Value(c + 9));
-            const QString tel = Telephone(rs.Value(17));
-            if (!tel.isEmpty()) l[8] = tel;
-        }
-        out.push_back(l);
-        if (suivi && suivi(static_cast<long>(out.size()), total, out.back())) break;
-    }
     return out;
 }
 
@@ -89,9 +84,8 @@ int Print_Caisse2(const std::vector<QStringList>& lignes, const Modele& m, const
                   const std::function<bool()>& annule) {
     if (EtiquettesCaisses(lignes) == 0) return 0;
     if (!ModVOLYRA::LancePrint(false)) return -1;
-    const QString police = QStringLiteral("Arial");
-    OuvrePage(police, 4);
-    int faites = 0;
+    RunEtiquettes run(QStringLiteral("Voly_Eti.Print_Caisse"), m, QStringLiteral("Arial"), 4);
+    if (!run.Ouvre()) return 0;
     for (const QStringList& ligne : lignes) {
         const bool chef = !ligne.value(2).isEmpty();
         // Fields 0 and 2 are headings: their constant alone.
@@ -99,18 +93,18 @@ int Print_Caisse2(const std::vector<QStringList>& lignes, const Modele& m, const
                                      ligne.value(3), ligne.value(4), ligne.value(5), ligne.value(6),
                                      ligne.value(7), ligne.value(8)};
         for (int k = std::max(0, ligne.value(0).trimmed().toInt()); k > 0; --k) {
-            const Place place = PlaceSuivante(faites, m, police, 4);
-            for (const Champ& c : champs) {
-                if (!c.Aff || c.Seq < 0 || c.Seq > 9) continue;
-                if ((c.Seq == 2 || c.Seq == 3) && !chef) continue;
-                ImprimeChampAdresse(m, place, c, valeurs[c.Seq]);
-            }
-            ++faites;
+            const bool suite = run.Etiquette([&](const Place& place) {
+                for (const Champ& c : champs) {
+                    if (!c.Aff || c.Seq < 0 || c.Seq > 9) continue;
+                    if ((c.Seq == 2 || c.Seq == 3) && !chef) continue;
+                    ImprimeChampAdresse(m, place, c, valeurs[c.Seq]);
+                }
+            });
+            if (!suite) return 0;
         }
         if (annule && annule()) break;
     }
-    print::printer().EndDoc();
-    return faites;
+    return run.Fin() ? run.Faites() : 0;
 }
 
 } // namespace Voly_Eti

@@ -2,6 +2,7 @@
 
 #include "app/labels/cages.h"
 #include "core/app/etat.h"
+#include "core/app/fenetre.h"
 #include "core/app/impression.h"
 #include "core/app/travail.h"
 #include "core/common/gestionerr.h"
@@ -141,6 +142,38 @@ Place PlaceSuivante(int n, const Modele& m, const QString& police, int taille) {
         OuvrePage(police, taille);
     }
     return place;
+}
+
+RunEtiquettes::RunEtiquettes(const QString& titre, const Modele& m, const QString& police, int taille)
+    : titre_(titre), m_(m), police_(police), taille_(taille) {}
+
+RunEtiquettes::~RunEtiquettes() {
+    print::Printer& p = print::printer();
+    if (p.JobOpen()) p.KillDoc();
+}
+
+bool RunEtiquettes::etape(const std::function<void()>& f) {
+    if (ModVOLYRA::GardeEtape(titre_, f, ModVOLYRA::Reprise::Permise, ModVOLYRA::DemandeMessage(titre_)))
+        return true;
+    print::Printer& p = print::printer();
+    if (p.JobOpen()) p.KillDoc();
+    return false;
+}
+
+bool RunEtiquettes::Ouvre() {
+    return etape([&] { OuvrePage(police_, taille_); });
+}
+
+bool RunEtiquettes::Etiquette(const std::function<void(const Place&)>& champs) {
+    std::optional<Place> place;
+    if (!etape([&] { place = PlaceSuivante(faites_, m_, police_, taille_); })) return false;
+    ++faites_;
+    // An ignored failure of the page leaves no place to draw at.
+    return !place || etape([&] { champs(*place); });
+}
+
+bool RunEtiquettes::Fin() {
+    return etape([] { print::printer().EndDoc(); });
 }
 
 void ImprimeChampAdresse(const Modele& m, const Place& place, const Champ& c, const QString& valeur) {

@@ -32,6 +32,37 @@ void OuvrePage(const QString& police = QString(), int taille = 0);
 // The place of the n-th label (from 0) of a run on the model's sheets; a new page is started and
 // opened as above first when the label needs one.
 Place PlaceSuivante(int n, const Modele& m, const QString& police = QString(), int taille = 0);
+// A run of address or crate labels as one print job, each step under the error message titled
+// `titre` ("Erreur N° ", the number, the description and the source; "Abandonner", "Réessayer",
+// "Ignorer"): "Réessayer" runs the failed step again, "Ignorer" goes on with the next one,
+// "Abandonner" drops the job, so that no half run is printed. A job left open (an exception
+// passing through) is dropped too.
+class RunEtiquettes {
+public:
+    // Pages open with an empty line in `police` (when given) at `taille` points.
+    RunEtiquettes(const QString& titre, const Modele& m, const QString& police, int taille);
+    ~RunEtiquettes();
+    RunEtiquettes(const RunEtiquettes&) = delete;
+    RunEtiquettes& operator=(const RunEtiquettes&) = delete;
+    // The first page opened. False when abandoned.
+    bool Ouvre();
+    // The next label: its place taken (and its page started when it needs one), then its fields
+    // drawn by `champs`. The place counts even when the drawing was ignored. False when abandoned.
+    bool Etiquette(const std::function<void(const Place&)>& champs);
+    // The job ended (sent). False when abandoned.
+    bool Fin();
+    // The labels placed so far.
+    int Faites() const { return faites_; }
+
+private:
+    bool etape(const std::function<void()>& f);
+    QString titre_;
+    const Modele& m_;
+    QString police_;
+    int taille_;
+    int faites_ = 0;
+};
+
 // A field of an address or crate label at its place on the label: its font, then its constant, a
 // blank and the value on one line, whole (a blank also before a value when the constant is empty).
 void ImprimeChampAdresse(const Modele& m, const Place& place, const Champ& c, const QString& valeur);

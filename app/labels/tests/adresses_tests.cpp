@@ -181,4 +181,25 @@ TEST_F(Adresses, CancelEndsTheJobAfterTheCurrentLabelAndDialogCancelPrintsNothin
     EXPECT_FALSE(job.Texts().contains(" M. N3"));
 }
 
+TEST_F(Adresses, PrinterFailureAskedAndAbandonDropsTheJob) {
+    const auto champs = layout("2", "L7163");
+    const size_t jobs = enregistreur().Jobs().size();
+    enregistreur().FailNextJob();
+    dialogs.AnswerPrinter(ui::PrinterChoice{}).Answer(ui::vbAbort);
+    EXPECT_EQ(Print_Adresse2(lignes(3), m, champs), 0);
+    ASSERT_FALSE(boites().isEmpty());
+    EXPECT_TRUE(boites().back().startsWith("Erreur N° 482\r\nErreur d'imprimante"))
+        << boites().back().toStdString();
+    EXPECT_EQ(dialogs.Asked().back().title, "Voly_Eti.Print_Adresse");
+    EXPECT_EQ(enregistreur().Jobs().size(), jobs);
+    EXPECT_FALSE(print::printer().JobOpen());
+    // "Réessayer": the page is opened again and the run goes on as one job.
+    enregistreur().FailNextJob();
+    dialogs.AnswerPrinter(ui::PrinterChoice{}).Answer(4);
+    EXPECT_EQ(Print_Adresse2(lignes(3), m, champs), 3);
+    EXPECT_EQ(enregistreur().Jobs().size(), jobs + 1);
+    EXPECT_TRUE(enregistreur().Last().ended);
+    EXPECT_EQ(enregistreur().Last().Texts().filter("M. N").size(), 3);
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 #include "platform/print/printer.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace Voly_Eti;
 
@@ -158,6 +159,23 @@ TEST_F(Caisses, CancelAfterTheFirstExhibitorKeepsItsLabels) {
     EXPECT_EQ(Print_Caisse2({ligne("1", "M. A")}, m, champs), -1);
     EXPECT_EQ(Print_Caisse2({ligne("0", "M. A"), ligne("x", "M. B"), ligne("-4", "M. C")}, m, champs), 0);
     EXPECT_EQ(enregistreur().Jobs().size(), jobs);
+}
+
+TEST_F(Caisses, AFailingReadIsShownAndAbandoned) {
+    exposant(1, "A", 2);
+    // The table taken away under the layer, as another program might.
+    ASSERT_EQ(
+        sqlite3_exec(db.handle(), "ALTER TABLE InsEnt RENAME TO InsEntCache", nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    dialogs.Answer(ui::vbAbort);
+    EXPECT_TRUE(Print_Caisse1(db, {}).empty());
+    ASSERT_EQ(dialogs.Asked().size(), 1u); // the error, not "no registration"
+    EXPECT_EQ(dialogs.Asked()[0].title, "Liste_Etiq.Print_Caisse");
+    EXPECT_TRUE(dialogs.Asked()[0].text.startsWith("Erreur N° ")) << dialogs.Asked()[0].text.toStdString();
+    ASSERT_EQ(
+        sqlite3_exec(db.handle(), "ALTER TABLE InsEntCache RENAME TO InsEnt", nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    EXPECT_EQ(Print_Caisse1(db, {}).size(), 1u);
 }
 
 } // namespace
