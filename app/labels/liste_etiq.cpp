@@ -4,6 +4,7 @@
 #include "core/app/fenetre.h"
 #include "core/app/progression.h"
 #include "platform/ui/controles.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/forme.h"
 #include "platform/ui/grilleflex.h"
 
@@ -38,6 +39,7 @@ Fenetre::Fenetre(QWidget* parent) : QDialog(parent) {
     connect(CmdPrint, &QPushButton::clicked, this, [this] { CmdPrint_Click(); });
     connect(CmdUne, &QPushButton::clicked, this, [this] { CmdUne_Click(); });
     connect(CmdClose, &QPushButton::clicked, this, [this] { reject(); });
+    connect(Grid, &ui::GrilleFlex::DblClick, this, [this] { Grid_DblClick(); });
     etatBoutons();
 }
 
@@ -175,6 +177,22 @@ void Fenetre::CmdUne_Click() {
         },
         ModVOLYRA::Reprise::Aucune);
     SelectionEnCours = false;
+}
+
+void Fenetre::Grid_DblClick() {
+    ModifieCellule(Grid->MouseRow(), Grid->MouseCol());
+}
+
+void Fenetre::ModifieCellule(int ligne, int colonne) {
+    if (Appel == QLatin1String("Cheque") || ligne < 1 || ligne >= Grid->Rows() || colonne < 0 ||
+        colonne >= Grid->Cols())
+        return;
+    QString texte;
+    if (!ui::dialogs().InputBox(Grid->TextMatrix(0, colonne), windowTitle(), Grid->TextMatrix(ligne, colonne),
+                                texte))
+        return;
+    Grid->SetTextMatrix(ligne, colonne, texte);
+    compte();
 }
 
 void Fenetre::resizeEvent(QResizeEvent* e) {

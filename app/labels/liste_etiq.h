@@ -63,6 +63,10 @@ public:
     void CmdDel_Click();
     void CmdPrint_Click();
     void CmdUne_Click();
+    // A double-click on a cell of a label list (not the cheques, whose amounts are the balances)
+    // asks its new text; the labels print what the list then holds.
+    void Grid_DblClick();
+    void ModifieCellule(int ligne, int colonne);
 
 protected:
     void resizeEvent(QResizeEvent* e) override;

@@ -411,7 +411,7 @@ TEST_F(FenetreEti, ForSaleOnlyAndListsAddedTogether) {
     planche();
     AjouteCage(db, {.ele = 1, .ncage = 1, .pve = 10});
     AjouteCage(db, {.ele = 1, .ncage = 2});
-    AjouteCage(db, {.ele = 1, .ncage = 3, .pve = 5});
+    AjouteCage(db, {.ele = 1, .ncage = 3, .pve = 15});
     auto w = ouvre("1");
     w->TxtNumero[0]->setText("1");
     w->TxtNumero[1]->setText("3");
@@ -439,6 +439,23 @@ TEST_F(FenetreEti, ForSaleOnlyAndListsAddedTogether) {
     w->MnuEtiLancer_Click();
     EXPECT_EQ(numeros, QStringList({"1", "3", "2"}));
     EXPECT_TRUE(w->NouvelleListe);
+
+    // A price edited down to one character in the list no longer counts as for sale.
+    sql("UPDATE Etiq2 SET Aff = -1 WHERE CodeEt = 'M38' AND Code = '1' AND Seq = 6");
+    w->close();
+    w = ouvre("1");
+    w->TxtNumero[0]->setText("1");
+    w->TxtNumero[1]->setText("3");
+    w->ChkVente->setChecked(true);
+    dialogs.Clear();
+    dialogs.Answer(ui::vbNo).AnswerText("5").AnswerPrinter(ui::PrinterChoice{});
+    surListe(*w, [&](Liste_Etiq::Fenetre& l) {
+        l.ModifieCellule(1, 3);
+        EXPECT_EQ(l.Grid->TextMatrix(1, 3), "5");
+        l.CmdPrint->click();
+    });
+    w->MnuEtiLancer_Click();
+    EXPECT_EQ(enregistreur().Last().Texts().filter("A vendre").size(), 1); // cage 3 only
 }
 
 TEST_F(FenetreEti, JudgeRunPrintsOneDocumentPerJudgeWithCages) {
