@@ -12,6 +12,7 @@
 #include "core/app/monnaie.h"
 #include "core/app/progression.h"
 #include "core/app/saisie.h"
+#include "core/app/sanserreur.h"
 #include "core/app/tables.h"
 #include "core/common/apiini.h"
 #include "core/common/globals.h"
@@ -364,8 +365,18 @@ void Fenetre::Form_Load() {
                                ui::Twips(FrameNumero->width()), ui::Twips(FrameNumero->height()));
         },
     };
-    for (const auto& etape : etapes)
-        if (!Garde(titre, etape)) return; // Abort: the set-up done so far stays
+    for (const auto& etape : etapes) {
+        // A printer error or an invalid value of a control skips its step, logged.
+        const auto pas = [&etape, &titre] {
+            try {
+                etape();
+            } catch (const RunError& e) {
+                if (e.Number() != 482 && e.Number() != 380) throw;
+                ModVOLYRA::SansErreur(titre, [&e] { throw e; });
+            }
+        };
+        if (!Garde(titre, pas)) return; // Abort: the set-up done so far stays
+    }
 }
 
 void Fenetre::nomsChanges() {
@@ -750,11 +761,21 @@ void Fenetre::OptOrientation_Click(int index) {
 }
 
 void Fenetre::Form_Activate() {
-    MnuEti->setEnabled(true);
-    LblOrientation->show();
-    LblOrientation->setText(print::printer().DeviceName() + QStringLiteral(" "));
-    const int o = print::printer().Orientation();
-    if (o == 1 || o == 2) OptOrientation[static_cast<size_t>(o)]->setChecked(true);
+    try {
+        MnuEti->setEnabled(true);
+        LblOrientation->show();
+        LblOrientation->setText(print::printer().DeviceName() + QStringLiteral(" "));
+        const int o = print::printer().Orientation();
+        if (o == 1 || o == 2) OptOrientation[static_cast<size_t>(o)]->setChecked(true);
+    } catch (const RunError& e) {
+        // No printer to tell of: nothing can be printed from here.
+        if (e.Number() == 484) {
+            MnuEti->setEnabled(false);
+            LblOrientation->hide();
+        } else {
+            ModVOLYRA::Message(QStringLiteral("Erreur N° %1\n%2").arg(e.Number()).arg(e.Description()));
+        }
+    }
 }
 
 bool Fenetre::eventFilter(QObject* o, QEvent* e) {
