@@ -186,6 +186,25 @@ TEST_F(FenetreEti, FirstUseOfAModelMakesItsLayoutAndRenamesAnOldTitle) {
     EXPECT_EQ(w->Designer->Champs().size(), 11u);
 }
 
+// The kind's row names a model deleted since: told, no preview, and nothing to print from; an
+// empty code is kept at closing until a model is chosen.
+TEST_F(FenetreEti, AModelDeletedSinceIsToldAndKeptEmpty) {
+    ecritLigne(path, "ET", "2", "PARTI", 0, false);
+    auto w = ouvre("2");
+    EXPECT_EQ(w->Stb->Texte(1), ""); // the load clears it once the kind is set up
+    EXPECT_TRUE(w->CodeEti.isEmpty());
+    EXPECT_FALSE(w->ModeleCourant);
+    EXPECT_TRUE(w->CmbType->currentText().isEmpty());
+    EXPECT_FALSE(w->Pic->isVisibleTo(w.get()));
+    EXPECT_FALSE(w->Frame2->isEnabled());
+    w->CmdPrint->click();
+    // The empty layout of no model is told at the load; the run refuses to print on no model.
+    EXPECT_EQ(boites(), QStringList({"Table Etiq2 vide pour le type 2", "Etiquette non Trouvé"}));
+    EXPECT_EQ(w->Liste(), nullptr);
+    w->close();
+    EXPECT_EQ(ligne(path, "ET", "2", "Txt").toString(), "");
+}
+
 TEST_F(FenetreEti, UnknownModelAnsweredNoKeepsThePreviousOne) {
     planche("M2", "4"); // another model in the list
     auto w = ouvre("1");
