@@ -5,6 +5,7 @@
 #include "app/catalogue/voly_cat.h"
 #include "app/counts/voly_com.h"
 #include "app/judges/voly_jug.h"
+#include "app/labels/fenetres.h"
 #include "app/letters/frmsenddoc.h"
 #include "app/lists/voly_gri.h"
 #include "app/main/envoibase.h"
@@ -35,6 +36,7 @@ void EnregistreSousSystemes() {
     VolyraCounts::EnregistreFenetres(enregistre);
     VolyraVeterinary::EnregistreFenetres(enregistre);
     VolyraLetters::EnregistreFenetres(enregistre);
+    VolyraLabels::EnregistreFenetres(enregistre);
     ModVOLYRA::LiensVeterinaire().InfoBase = [] { return InfoBase(); };
 }
 

@@ -10,6 +10,7 @@
 #include "app/main/listecage.h"
 #include "app/main/listes.h"
 #include "app/main/navigation.h"
+#include "app/main/sous_systemes.h"
 #include "app/main/voly_abo.h"
 #include "app/main/volyra.h"
 #include "app/races/voly_ani.h"
@@ -643,6 +644,21 @@ TEST_F(Main, TheLetterEntriesOpenTheLettersWindowInTheirMode) {
     VolyraMain::Instance("Voly_Let")->close();
     VolyraMain::EnregistreFenetre("Voly_Let", {});
     VolyraMain::EnregistreFenetre("frmSendDoc", {});
+    ModVOLYRA::LiensVeterinaire() = {};
+}
+
+// With every subsystem registered, no entry of the main window is left to the "not yet
+// available" notice.
+TEST_F(Main, EveryEntryOpensAWindowOfItsSubsystem) {
+    VolyraMain::EnregistreSousSystemes();
+    for (const VolyraMain::Entree& e : VolyraMain::Entrees())
+        EXPECT_TRUE(VolyraMain::FabriqueDe(e.fenetre))
+            << e.nom.toStdString() << " " << e.fenetre.toStdString();
+    for (const VolyraMain::Entree& e : VolyraMain::Entrees()) VolyraMain::EnregistreFenetre(e.fenetre, {});
+    ModVOLYRA::Liens() = {};
+    ModVOLYRA::LiensJuge() = {};
+    ModVOLYRA::LiensCage() = {};
+    ModVOLYRA::LiensListe() = {};
     ModVOLYRA::LiensVeterinaire() = {};
 }
 

@@ -1,0 +1,250 @@
+#include "app/labels/etiquettes.h"
+
+#include "app/labels/cheques.h"
+#include "core/app/etat.h"
+#include "core/app/formats.h"
+#include "core/app/saisie.h"
+#include "core/app/tables.h"
+#include "core/common/apiini.h"
+
+#include <QDate>
+#include <QLocale>
+
+namespace Voly_Eti {
+
+namespace {
+
+// The free sample texts of the previews.
+const QString ExempleNom = QStringLiteral("M. DURAND Pierre");
+const QString ExempleExpediteur = QStringLiteral("MARTIN Paul");
+const QString ExempleAdresse1 = QStringLiteral("12 rue des Lilas");
+const QString ExempleAdresse2 = QStringLiteral("Lieu-dit Les Prés");
+const QString ExempleCdP = QStringLiteral("45100");
+const QString ExempleVille = QStringLiteral("ORLEANS");
+const QString ExempleJuge = QStringLiteral("LEBRUN");
+const QString ExempleTel = QStringLiteral("0238123456");
+
+// The name options' rows and their boxes' captions.
+struct OptionNom {
+    const char* arg;
+    const char* legende;
+    bool OptionsNoms::*valeur;
+};
+constexpr OptionNom OptionsDesNoms[] = {{"NOMRACE", "Autant de ligne que de nom", &OptionsNoms::deuxLignes},
+                                        {"NOMRACE2", "Nom 2", &OptionsNoms::nom2},
+                                        {"NOMRACE3", "Nom 3", &OptionsNoms::nom3},
+                                        {"NOMRACE4", "Nom 4", &OptionsNoms::nom4}};
+
+bool EstCheque(const QString& code) {
+    return CodeModele(code).compare(CodeCheque, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+std::optional<ReglageType> ReglageDuType(const QString& type) {
+    ReglageType r;
+    if (type == QLatin1String("1")) {
+        r.legende = QStringLiteral("Etiquette Cage");
+        r.numero = true;
+    } else if (type == QLatin1String("2")) {
+        r.legende = QStringLiteral("Etiquette Eleveurs");
+        r.eleAch = true;
+        r.legendeEleAch = QStringLiteral("Acheteur");
+        r.gaucheEleAch = 600;
+        r.trieEle = r.participant = r.membre = r.tags = r.optionsIni = true;
+    } else if (type == QLatin1String("3")) {
+        r.legende = QStringLiteral("Etiquette Acheteurs");
+        r.eleAch = true;
+        r.legendeEleAch = QStringLiteral("Eleveur");
+        r.gaucheEleAch = 3120;
+        r.trieEle = r.achat = r.tags = r.optionsIni = true;
+    } else if (type == QLatin1String("4")) {
+        r.legende = QStringLiteral("Etiquette Caisse");
+        r.trieEle = true;
+    } else if (type == QLatin1String("5")) {
+        r.legende = QStringLiteral("Etiquette Juges");
+        r.trieEle = r.optionsIni = true;
+    } else if (type == QLatin1String("6")) {
+        r.legende = QStringLiteral("Chèque ");
+    } else {
+        return std::nullopt;
+    }
+    return r;
+}
+
+QString Exemple_Race(const OptionsNoms& o) {
+    const QString sep = o.deuxLignes ? QStringLiteral("\r\n") : QStringLiteral(" ");
+    QString s = QStringLiteral("Petit Papillon Tricolore");
+    if (o.nom2) s += sep + QStringLiteral("Noir-jaune sur blanc");
+    if (o.nom3) s += sep + QStringLiteral("Klein Schecken/Tschechische");
+    if (o.nom4) s += sep + QStringLiteral("Schecken blau-gelb-weiß");
+    return s;
+}
+
+std::vector<QVariant> ValeursExemple(const QString& type, const OptionsNoms& o) {
+    std::vector<QVariant> v(NbrChamps, QString());
+    const auto met = [&](std::initializer_list<QString> valeurs) {
+        size_t i = 0;
+        for (const QString& s : valeurs) v[i++] = s;
+    };
+    if (type == QLatin1String("1")) {
+        met({QStringLiteral("398"), QStringLiteral("Femelle"), Exemple_Race(o), QString(),
+             QStringLiteral("Adulte"), ExempleJuge, QString(), QString(), QStringLiteral("0,250"),
+             QStringLiteral("1234567"), QStringLiteral("1")});
+    } else if (type == QLatin1String("2") || type == QLatin1String("3") || type == QLatin1String("5")) {
+        met({ExempleNom, ExempleAdresse1, ExempleAdresse2, ExempleCdP, ExempleVille,
+             QStringLiteral("France")});
+    } else if (type == QLatin1String("4")) {
+        met({QString(), ExempleExpediteur, QString(), ExempleNom, ExempleAdresse1, ExempleAdresse2,
+             ExempleCdP, ExempleVille, QStringLiteral("France"),
+             ModVOLYRA::FormatTelephone(ExempleTel, ModVOLYRA::MasqueTel)});
+    } else if (type == QLatin1String("6")) {
+        const ValeursCheque c =
+            ValeursDuCheque(dao::Currency::fromDouble(MontantExemple), ExempleNom, QDate::currentDate(), ".");
+        met({c.valeur[0], PrintLigne(c.valeur[1], Twips(100)), c.valeur[2], c.valeur[3], c.valeur[4]});
+    }
+    return v;
+}
+
+QString EntreeModele(const QString& code, const QString& nom) {
+    return ModVOLYRA::FormatLongueur(code, 6) + QStringLiteral(" - ") + nom;
+}
+
+QStringList ListeModeles(dao::Database& db) {
+    QStringList out;
+    dao::LecteurCedant lecteur(db);
+    dao::Recordset rs =
+        db.OpenRecordset(QStringLiteral("SELECT Code, Nom FROM Etiq ORDER BY Code"), dao::dbOpenSnapshot);
+    for (; !rs.Eof(); rs.MoveNext(), lecteur.Tick()) {
+        const QString code = rs.Value(0).toString();
+        if (!EstCheque(code)) out << EntreeModele(code, rs.Value(1).toString());
+    }
+    return out;
+}
+
+QString ModeleDuType(const QString& type) {
+    if (!ModVOLYRA::ChercheTables(QStringLiteral("ET"), type)) {
+        const QString code =
+            type == QLatin1String("6")
+                ? CodeCheque
+                : APIINI::GetINIString(type + QStringLiteral("Etiquette"), QStringLiteral("L7163"));
+        ModVOLYRA::EcritTables(QStringLiteral("ET"), type, code, 0, false);
+    }
+    return ModVOLYRA::LitTables(QStringLiteral("ET"), type, 0, QString()).toString();
+}
+
+void MemoriseModele(const QString& type, const QString& code) {
+    ModVOLYRA::EcritTables(QStringLiteral("ET"), type, code, 0, false);
+}
+
+void AssureModeleCheque(dao::Database& db) {
+    if (LitModele(db, CodeCheque)) return;
+    db.Execute(
+        QStringLiteral("INSERT INTO Etiq (Code, Nom, Largeur, Hauteur, NbrLar, NbrHaut, EspLar, EspHaut, "
+                       "MarGauche, MarHaut) VALUES (?, ?, 175, 80, 1, 1, 0, 0, 5, 5)"),
+        {CodeCheque, QStringLiteral("Chèque retour")}, dao::dbFailOnError);
+}
+
+void InitialiseTitres(dao::Database& db, const QString& type, const QString& code) {
+    if (CodeModele(code).isEmpty()) return;
+    dao::Recordset rs = db.OpenRecordset(QStringLiteral("Etiq2"), dao::dbOpenTable);
+    Init_Titres(rs, type, code);
+}
+
+namespace {
+std::vector<EleveurListe> Personnes(dao::Database& db, const QString& sql) {
+    std::vector<EleveurListe> out;
+    dao::LecteurCedant lecteur(db);
+    dao::Recordset rs = db.OpenRecordset(sql, dao::dbOpenSnapshot);
+    for (; !rs.Eof(); rs.MoveNext(), lecteur.Tick())
+        out.push_back({rs.Value(0).toInt(), rs.Value(1).toString()});
+    return out;
+}
+} // namespace
+
+std::vector<EleveurListe> EleveursParticipants(dao::Database& db) {
+    return Personnes(db, QStringLiteral("SELECT CodeEle, Nom FROM Eleveur WHERE Prt = -1 ORDER BY Nom"));
+}
+
+std::vector<EleveurListe> JugesParCode(dao::Database& db) {
+    return Personnes(db, QStringLiteral("SELECT CodeJuge, Nom FROM Juge ORDER BY CodeJuge"));
+}
+
+long DerniereCage() {
+    if (!ModVOLYRA::ChercheTables(QStringLiteral("N°"), QStringLiteral("CAGE"))) return 99999;
+    return static_cast<long>(
+        ModVOLYRA::LitTables(QStringLiteral("N°"), QStringLiteral("CAGE"), 1, 99999).toDouble());
+}
+
+OptionsNoms LitOptionsNoms() {
+    OptionsNoms o;
+    for (const OptionNom& n : OptionsDesNoms)
+        o.*n.valeur =
+            ModVOLYRA::LitTables(QStringLiteral("DF"), QString::fromLatin1(n.arg), 1, 0).toInt() == 1;
+    return o;
+}
+
+void EcritOptionsNoms(const OptionsNoms& o) {
+    for (const OptionNom& n : OptionsDesNoms)
+        ModVOLYRA::EcritTables(QStringLiteral("DF"), QString::fromLatin1(n.arg), QString::fromUtf8(n.legende),
+                               o.*n.valeur ? 1 : 0, false);
+}
+
+Chargement ChargeLayout(dao::Database& db, const QString& codeEti, const QString& type) {
+    Chargement c;
+    for (const Champ& ch : LitLayout(db, codeEti, type))
+        if (ch.Seq >= 0 && ch.Seq < NbrChamps) c.champs.push_back(ch);
+    if (c.champs.empty()) {
+        c.messages << QStringLiteral("Table Etiq2 vide pour le type ") + type;
+        return c;
+    }
+    int attendu = 0;
+    for (const Champ& ch : c.champs) {
+        if (ch.Seq != attendu)
+            c.messages << QStringLiteral("Il manque une ligne dans la table Etiq2\nType=%1\nIndice=%2")
+                              .arg(type)
+                              .arg(attendu);
+        attendu = ch.Seq + 1;
+    }
+    c.dernier = c.champs.back().Seq;
+    return c;
+}
+
+void SauveLayout(dao::Database& db, const QString& codeEti, const QString& type,
+                 const std::vector<Champ>& champs, int dernier, const OptionsNoms& noms) {
+    const QString code = CodeModele(codeEti).trimmed();
+    dao::Transaction t(db, true);
+    for (const Champ& c : champs) {
+        // A field missing from the layout has nothing shown to save.
+        if (c.Seq < 0 || c.Seq > dernier) continue;
+        const QVariantList cle{code, type, c.Seq};
+        const QVariantList valeurs{c.PosH,  c.PosL,   c.PosB, c.Police, c.Bold,      c.Italic,
+                                   c.Under, c.Strike, c.Size, c.Color,  c.Constante, c.Aff};
+        const bool existe =
+            db.Scalar(QStringLiteral("SELECT COUNT(*) FROM Etiq2 WHERE CodeEt = ? AND Code = ? AND Seq = ?"),
+                      cle)
+                .toInt() > 0;
+        if (existe)
+            db.Execute(
+                QStringLiteral("UPDATE Etiq2 SET PosH = ?, PosL = ?, PosB = ?, Police = ?, Bold = ?, "
+                               "Italic = ?, Under = ?, Strike = ?, Size = ?, Color = ?, Constante = ?, "
+                               "Aff = ? WHERE CodeEt = ? AND Code = ? AND Seq = ?"),
+                valeurs + cle, dao::dbFailOnError);
+        else
+            db.Execute(
+                QStringLiteral("INSERT INTO Etiq2 (PosH, PosL, PosB, Police, Bold, Italic, Under, Strike, "
+                               "Size, Color, Constante, Aff, CodeEt, Code, Seq, Titre) "
+                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                valeurs + cle + QVariantList{c.Titre}, dao::dbFailOnError);
+    }
+    EcritOptionsNoms(noms);
+    t.Commit();
+}
+
+bool SupprimeModele(dao::Database& db, const QString& code) {
+    if (!LitModele(db, code)) return false;
+    db.Execute(QStringLiteral("DELETE FROM Etiq WHERE Code = ?"), {CodeModele(code)}, dao::dbFailOnError);
+    return true;
+}
+
+} // namespace Voly_Eti

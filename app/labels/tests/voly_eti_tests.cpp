@@ -1,0 +1,618 @@
+#include "app/labels/voly_eti.h"
+
+#include "app/labels/concepteur.h"
+#include "app/labels/frmasstetiq.h"
+#include "app/labels/tests/fixture.h"
+#include "app/main/navigation.h"
+#include "app/main/sous_systemes.h"
+#include "core/app/etat.h"
+#include "core/common/apiini.h"
+#include "core/common/globals.h"
+#include "platform/print/printer.h"
+#include "platform/ui/barreetat.h"
+#include "platform/ui/grilleflex.h"
+#include "platform/ui/tests/legendes.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace Voly_Eti;
+using testkit::AjouteCage;
+
+namespace {
+
+class FenetreEti : public ImpressionEtiquettes {
+protected:
+    void SetUp() override {
+        ImpressionEtiquettes::SetUp();
+        testkit::AjouteRace(db, {.code = "110101", .nom = "Coq"});
+        testkit::AjouteTypeCage(db, {.code = "1", .nom = "Simple"});
+    }
+    // A sheet of 3 × 8 labels, current for the kind.
+    void planche(const QString& code = "M38", const QString& type = "1") {
+        sql("INSERT INTO Etiq (Code, Nom, Largeur, Hauteur, NbrLar, NbrHaut, EspLar, EspHaut, MarGauche, "
+            "MarHaut) "
+            "VALUES (?, 'Planche 3 x 8', 70, 37, 3, 8, 0, 0, 0, 7)",
+            {code});
+        ecritLigne(path, "ET", type, code, 0, false);
+    }
+    std::unique_ptr<Fenetre> ouvre(const QString& type) {
+        ModVOLYRA::TypeEtiquette = type;
+        return std::make_unique<Fenetre>();
+    }
+    static bool visible(const Fenetre& w, const QWidget* c) { return c->isVisibleTo(&w); }
+    // The action to take once the preview list is shown modal (the gathering before it lets
+    // events run).
+    void surListe(Fenetre& w, const std::function<void(Liste_Etiq::Fenetre&)>& f) {
+        auto* t = new QTimer(&w);
+        QObject::connect(t, &QTimer::timeout, &w, [&w, f, t] {
+            if (!w.Liste() || QApplication::activeModalWidget() != w.Liste()) return;
+            t->stop();
+            t->deleteLater();
+            f(*w.Liste());
+        });
+        t->start(0);
+    }
+    void cages(int n) {
+        for (int i = 1; i <= n; ++i) AjouteCage(db, {.ele = 1, .ncage = i});
+    }
+};
+
+struct CasType {
+    const char* type;
+    const char* legende;
+    std::vector<const char*> cadres; // the option frames shown
+    bool modeles;                    // the model list and "Création nouveau modèle"
+    const char* code;
+};
+
+TEST_F(FenetreEti, EachKindSetsItselfUp) {
+    testkit::AjouteEleveur(db, {.code = 1, .nom = "ZOE", .prt = true});
+    testkit::AjouteEleveur(db, {.code = 2, .nom = "ALAIN", .prt = true});
+    testkit::AjouteEleveur(db, {.code = 3, .nom = "BRUNO", .prt = false});
+    const std::vector<CasType> cas = {
+        {"1", "Etiquette Cage", {"FrameNumero"}, true, "L7163"},
+        {"2",
+         "Etiquette Eleveurs",
+         {"FrameEleAch", "FrameTrieEle", "Frame4", "Frame6", "FrameTag1", "FrameTag2"},
+         true,
+         "L7163"},
+        {"3",
+         "Etiquette Acheteurs",
+         {"FrameEleAch", "FrameTrieEle", "Frame5", "FrameTag1", "FrameTag2"},
+         true,
+         "L7163"},
+        {"4", "Etiquette Caisse", {"FrameTrieEle"}, true, "L7163"},
+        {"5", "Etiquette Juges", {"FrameTrieEle"}, true, "L7163"},
+        {"6", "Chèque ", {}, false, "CHEQU"},
+    };
+    const QStringList tous = {"FrameNumero", "FrameEleAch", "FrameTrieEle", "Frame4",
+                              "Frame5",      "Frame6",      "FrameTag1",    "FrameTag2"};
+    for (const CasType& c : cas) {
+        SCOPED_TRACE(c.type);
+        auto w = ouvre(c.type);
+        EXPECT_EQ(w->windowTitle(), QString::fromUtf8(c.legende));
+        for (const QString& nom : tous) {
+            const bool attendu = std::find_if(c.cadres.begin(), c.cadres.end(), [&](const char* n) {
+                                     return nom == QLatin1String(n);
+                                 }) != c.cadres.end();
+            EXPECT_EQ(visible(*w, w->findChild<QGroupBox*>(nom)), attendu) << nom.toStdString();
+        }
+        EXPECT_EQ(visible(*w, w->CmbType), c.modeles);
+        EXPECT_EQ(w->MnuEtiNew->isVisible(), c.modeles);
+        EXPECT_EQ(w->MnuModDelete->isVisible(), c.modeles);
+        EXPECT_TRUE(w->MnuEtiChg->isVisible());
+        EXPECT_EQ(CodeModele(w->CodeEti), c.code);
+        ASSERT_TRUE(w->ModeleCourant);
+        EXPECT_TRUE(w->Stb->Texte(1).isEmpty());
+        // The row ET of the kind is made on first opening.
+        EXPECT_EQ(ligne(path, "ET", c.type, "Txt").toString(), c.code);
+        if (c.modeles) {
+            EXPECT_FALSE(testkit::Textes(*w->CmbType).join("|").contains("CHEQU"));
+        }
+    }
+    // Cage labels: the range up to 99999 before any numbering, participants by name after "Aucun".
+    auto w = ouvre("1");
+    EXPECT_EQ(w->TxtNumero[0]->text(), "0");
+    EXPECT_EQ(w->TxtNumero[1]->text(), "99999");
+    EXPECT_EQ(testkit::Textes(*w->CmbEle), QStringList({"Aucun", "ALAIN", "ZOE"}));
+    EXPECT_EQ(w->CmbEle->currentIndex(), -1);
+    EXPECT_EQ(w->CmbType->currentText(), "L7163  - Planche 2 x 7 (99,1 x 38,1 mm)");
+    EXPECT_EQ(w->ValeurChamp[0].toString(), "398");
+    EXPECT_EQ(w->ValeurChamp[2].toString(), "Petit Papillon Tricolore");
+    // The buyers' frame sits further right than the breeders'.
+    EXPECT_EQ(ouvre("2")->FrameEleAch->title(), "Acheteur");
+    EXPECT_EQ(ouvre("3")->FrameEleAch->title(), "Eleveur");
+    EXPECT_GT(ouvre("3")->FrameEleAch->x(), ouvre("2")->FrameEleAch->x());
+    // Cheques: the form is made on first opening.
+    EXPECT_EQ(compte("Etiq", "Code = 'CHEQU'"), 1);
+}
+
+TEST_F(FenetreEti, OptionsComeFromTheSettingsAndStoreAsTheyShould) {
+    ecritLigne(path, "N°", "CAGE", QVariant(), 412, false);
+    ecritLigne(path, "DF", "NOMRACE2", QVariant(), 1, false);
+    APIINI::WriteINIString(SectionIni, "PrintMbr", "-3", FichierIni);
+    APIINI::WriteINIString(SectionIni, "PrintTag1", "2", FichierIni);
+    {
+        auto w = ouvre("1");
+        EXPECT_EQ(w->TxtNumero[1]->text(), "412");
+        EXPECT_TRUE(w->ChkRace2->isChecked());
+        EXPECT_EQ(w->ValeurChamp[2].toString(), "Petit Papillon Tricolore Noir-jaune sur blanc");
+        w->Chk2Ligne->click();
+        EXPECT_EQ(w->ValeurChamp[2].toString(), "Petit Papillon Tricolore\r\nNoir-jaune sur blanc");
+        w->close();
+        // A cage-label window keeps its name options at closing.
+        EXPECT_EQ(ligne(path, "DF", "NOMRACE", "Nbr").toInt(), 1);
+        EXPECT_EQ(ligne(path, "DF", "NOMRACE", "Txt").toString(), "Autant de ligne que de nom");
+    }
+    auto w = ouvre("2");
+    EXPECT_TRUE(w->OptMbr[0]->isChecked());
+    EXPECT_TRUE(w->OptTag1[2]->isChecked());
+    w->OptTag2[1]->click();
+    EXPECT_EQ(ini("PrintTag2"), "1");
+    w->OptMbr[1]->click();
+    w->close();
+    EXPECT_EQ(ini("PrintMbr"), "0");
+    EXPECT_EQ(ini("PrintPrt"), "0");
+    EXPECT_TRUE(dialogs.Asked().empty());
+}
+
+TEST_F(FenetreEti, FirstUseOfAModelMakesItsLayoutAndRenamesAnOldTitle) {
+    planche();
+    sql("INSERT INTO Etiq2 (CodeEt, Code, Seq, Titre, Aff, Constante, PosH, PosB, PosL, Police, Bold, "
+        "Italic, Under, "
+        "Strike, Size, Color) VALUES ('M38', '1', 10, 'Collec', -1, 'Col', 7, 0, 9, 'Arial', 0, 0, 0, 0, 10, "
+        "0)");
+    auto w = ouvre("1");
+    EXPECT_EQ(CodeModele(w->CodeEti), "M38");
+    EXPECT_EQ(w->Dernier, 10);
+    const std::vector<Champ> champs = LitLayout(db, "M38", "1");
+    ASSERT_EQ(champs.size(), 11u);
+    EXPECT_EQ(champs[0].Size, 24);
+    EXPECT_TRUE(champs[0].Italic);
+    EXPECT_TRUE(champs[0].Under);
+    EXPECT_EQ(champs[10].Titre, "N° Collec.");
+    EXPECT_EQ(champs[10].PosH, 7);
+    EXPECT_EQ(champs[10].PosL, 9);
+    EXPECT_EQ(champs[10].Constante, "Col");
+    // What the designer was given is that layout.
+    EXPECT_EQ(w->Designer->Champs().size(), 11u);
+}
+
+// The kind's row names a model deleted since: told, no preview, and nothing to print from; an
+// empty code is kept at closing until a model is chosen.
+TEST_F(FenetreEti, AModelDeletedSinceIsToldAndKeptEmpty) {
+    ecritLigne(path, "ET", "2", "PARTI", 0, false);
+    auto w = ouvre("2");
+    EXPECT_EQ(w->Stb->Texte(1), ""); // the load clears it once the kind is set up
+    EXPECT_TRUE(w->CodeEti.isEmpty());
+    EXPECT_FALSE(w->ModeleCourant);
+    EXPECT_TRUE(w->CmbType->currentText().isEmpty());
+    EXPECT_FALSE(w->Pic->isVisibleTo(w.get()));
+    EXPECT_FALSE(w->Frame2->isEnabled());
+    w->CmdPrint->click();
+    // The empty layout of no model is told at the load; the run refuses to print on no model.
+    EXPECT_EQ(boites(), QStringList({"Table Etiq2 vide pour le type 2", "Etiquette non Trouvé"}));
+    EXPECT_EQ(w->Liste(), nullptr);
+    w->close();
+    EXPECT_EQ(ligne(path, "ET", "2", "Txt").toString(), "");
+}
+
+TEST_F(FenetreEti, UnknownModelAnsweredNoKeepsThePreviousOne) {
+    planche("M2", "4"); // another model in the list
+    auto w = ouvre("1");
+    const QString avant = w->CmbType->currentText();
+    w->CmbType->setEditText("ZZZ");
+    dialogs.Answer(ui::vbNo);
+    w->CmbType_Click();
+    EXPECT_EQ(boites(), QStringList({"Etiquette Non Trouvé. Création nouveau modèle"}));
+    EXPECT_EQ(CodeModele(w->CodeEti), "L7163");
+    EXPECT_EQ(w->CmbType->currentText(), avant);
+    ASSERT_TRUE(w->ModeleCourant);
+    EXPECT_EQ(w->ModeleCourant->Code, "L7163");
+    // A known model becomes current with its own layout, made on first use.
+    w->CmbType->setCurrentIndex(w->CmbType->findText("M2     - Planche 3 x 8"));
+    w->CmbType_Click();
+    EXPECT_EQ(w->CodeEti, "M2    ");
+    EXPECT_EQ(w->LargeurEtiq, 70);
+    EXPECT_EQ(compte("Etiq2", "CodeEt = 'M2' AND Code = '1'"), 11);
+    w->close();
+    EXPECT_EQ(ligne(path, "ET", "1", "Txt").toString(), "M2");
+}
+
+TEST_F(FenetreEti, LayoutSavingRoundTrip) {
+    auto w = ouvre("1");
+    Chargement c = ChargeLayout(db, w->CodeEti, "1");
+    ASSERT_EQ(c.champs.size(), 11u);
+    sql("DELETE FROM Etiq2 WHERE CodeEt = 'L7163' AND Code = '1' AND Seq = 3");
+    c.champs[0].PosH = 5;
+    c.champs[0].Constante = "N°";
+    c.champs[0].Aff = false;
+    c.champs[0].Titre = "Autre"; // an existing row keeps its title
+    c.champs[4].Size = 9;
+    SauveLayout(db, w->CodeEti, "1", c.champs, c.dernier, {.nom3 = true});
+    const Chargement relu = ChargeLayout(db, "L7163", "1");
+    ASSERT_EQ(relu.champs.size(), 11u);
+    EXPECT_TRUE(relu.messages.isEmpty());
+    EXPECT_EQ(relu.champs[0].PosH, 5);
+    EXPECT_EQ(relu.champs[0].Constante, "N°");
+    EXPECT_FALSE(relu.champs[0].Aff);
+    EXPECT_EQ(relu.champs[0].Titre, "N° Cage");
+    EXPECT_EQ(relu.champs[3].Titre, "Prix Vente"); // the missing row is written again with its title
+    EXPECT_EQ(relu.champs[4].Size, 9);
+    EXPECT_EQ(ligne(path, "DF", "NOMRACE3", "Nbr").toInt(), 1);
+    EXPECT_EQ(ligne(path, "DF", "NOMRACE2", "Nbr").toInt(), 0);
+
+    // A gap in the field numbers is told, once; the other fields load.
+    sql("DELETE FROM Etiq2 WHERE CodeEt = 'L7163' AND Code = '1' AND Seq = 2");
+    const Chargement trou = ChargeLayout(db, "L7163", "1");
+    EXPECT_EQ(trou.messages, QStringList({"Il manque une ligne dans la table Etiq2\nType=1\nIndice=2"}));
+    EXPECT_EQ(trou.dernier, 10);
+    EXPECT_EQ(ChargeLayout(db, "M9", "3").messages, QStringList({"Table Etiq2 vide pour le type 3"}));
+
+    // Through the window: a change in the designer is asked about at closing, Yes saves it.
+    w->ChkRace4->click();
+    emit w->Designer->Change();
+    EXPECT_TRUE(w->ModifChamps());
+    dialogs.Answer(ui::vbYes);
+    w->close();
+    EXPECT_EQ(boites(), QStringList({"Sauvegarde Modification"}));
+    EXPECT_EQ(ligne(path, "DF", "NOMRACE4", "Nbr").toInt(), 1);
+    // The layout as shown is saved: the field deleted meanwhile is written again.
+    EXPECT_EQ(compte("Etiq2", "CodeEt = 'L7163' AND Code = '1'"), 11);
+}
+
+TEST_F(FenetreEti, DeletingAModelKeepsItsLayout) {
+    planche("M2", "4");
+    auto w = ouvre("1");
+    w->CmbType->setCurrentIndex(w->CmbType->findText("L7163  - Planche 2 x 7 (99,1 x 38,1 mm)"));
+    dialogs.Answer(ui::vbYes);
+    w->MnuModDelete_Click();
+    EXPECT_EQ(compte("Etiq", "Code = 'L7163'"), 0);
+    EXPECT_GT(compte("Etiq2", "CodeEt = 'L7163'"), 0);
+    EXPECT_EQ(testkit::Textes(*w->CmbType), QStringList({"M2     - Planche 3 x 8"}));
+    EXPECT_EQ(CodeModele(w->CodeEti), "M2");
+}
+
+TEST_F(FenetreEti, ANewModelFromTheEditorBecomesCurrent) {
+    auto w = ouvre("1");
+    const size_t avant = w->Designer->Champs().size();
+    QTimer::singleShot(0, [] {
+        auto* f = qobject_cast<frmAsstEtiq*>(QApplication::activeModalWidget());
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->TxtCode->text(), "L7163"); // a copy of the current model
+        const std::vector<std::pair<QLineEdit*, QString>> boites = {
+            {f->TxtCode, "NEUF"},   {f->TxtNom, "Nouvelle"}, {f->TxtHaut, "37"},  {f->TxtLar, "70"},
+            {f->TxtNbrLar, "2"},    {f->TxtNbrHaut, "7"},    {f->TxtEspLar, "0"}, {f->TxtEspHaut, "0"},
+            {f->TxtMarGauche, "0"}, {f->TxtMarHaut, "10"}};
+        for (const auto& [b, t] : boites) b->setText(t);
+        f->CmdOK1->click();
+    });
+    w->MnuEtiNew_Click();
+    EXPECT_EQ(CodeModele(w->CodeEti), "NEUF");
+    ASSERT_TRUE(w->ModeleCourant);
+    EXPECT_EQ(w->LargeurEtiq, 70);
+    EXPECT_EQ(w->CmbType->currentText(), "NEUF   - Nouvelle");
+    EXPECT_TRUE(testkit::Textes(*w->CmbType).contains("NEUF   - Nouvelle"));
+    EXPECT_EQ(compte("Etiq2", "CodeEt = 'NEUF' AND Code = '1'"), 11);
+    EXPECT_EQ(w->Designer->Champs().size(), avant); // the layout shown stays, to be saved under it
+    w->close();
+    EXPECT_EQ(ligne(path, "ET", "1", "Txt").toString(), "NEUF");
+}
+
+TEST_F(FenetreEti, AChangedLayoutIsAskedAboutBeforeAnotherModel) {
+    planche("M2", "4");
+    auto w = ouvre("1");
+    emit w->Designer->Change();
+    w->ChkRace3->click();
+    w->CmbType->setCurrentIndex(w->CmbType->findText("M2     - Planche 3 x 8"));
+    dialogs.Answer(ui::vbNo);
+    w->CmbType_Click();
+    EXPECT_EQ(boites(), QStringList({"Sauvegarde Modification"}));
+    EXPECT_EQ(dialogs.Asked()[0].title, "Etiquette Cage");
+    EXPECT_TRUE(ligne(path, "DF", "NOMRACE3", "Nbr").isNull()); // No: nothing saved
+    EXPECT_EQ(CodeModele(w->CodeEti), "M2");
+    EXPECT_FALSE(w->ModifChamps());
+}
+
+TEST_F(FenetreEti, AddressAndCrateRunsGoThroughTheList) {
+    testkit::AjouteEleveur(db, {.code = 1, .nom = "ZOE", .eleveur = true});
+    testkit::AjouteEleveur(db, {.code = 2, .nom = "ALAIN", .eleveur = true});
+    testkit::AjouteInscription(db, {.code = 1, .nbc = 3});
+    testkit::AjouteInscription(db, {.code = 2, .nbc = 2});
+    {
+        auto w = ouvre("2");
+        dialogs.AnswerPrinter(ui::PrinterChoice{});
+        int lignes = 0;
+        surListe(*w, [&](Liste_Etiq::Fenetre& l) {
+            lignes = l.Grid->Rows() - 1;
+            EXPECT_FALSE(l.CmdUne->isEnabled());
+            l.CmdPrint->click();
+        });
+        const size_t jobs = enregistreur().Jobs().size();
+        w->MnuEtiLancer_Click();
+        EXPECT_EQ(lignes, 2);
+        ASSERT_EQ(enregistreur().Jobs().size(), jobs + 1);
+        EXPECT_FALSE(enregistreur().Last().Texts().filter("ALAIN").isEmpty());
+        EXPECT_TRUE(w->CmbType->isEnabled());
+    }
+    // Crates: a line counts as many labels as its crates; removing it lowers the count by as many.
+    auto w = ouvre("4");
+    QStringList comptes;
+    surListe(*w, [&](Liste_Etiq::Fenetre& l) {
+        comptes << l.Label1->text();
+        l.Grid->SetRow(1);
+        l.Grid->SetRowSel(1);
+        l.CmdDel->click();
+        comptes << l.Label1->text();
+        l.CmdDel->click();
+        comptes << l.Label1->text();
+        EXPECT_EQ(l.Grid->Rows(), 1);
+        EXPECT_FALSE(l.CmdPrint->isEnabled());
+        EXPECT_FALSE(l.CmdDel->isEnabled());
+        l.CmdClose->click();
+    });
+    w->MnuEtiLancer_Click();
+    ASSERT_EQ(comptes.size(), 3);
+    EXPECT_EQ(comptes[0], "5 etiquettes");
+    EXPECT_EQ(comptes[1], "2 etiquettes"); // breeder 1's three crates came first
+    EXPECT_EQ(comptes[2], "0 etiquettes");
+}
+
+TEST_F(FenetreEti, RefusalsLeaveTheWindowFree) {
+    auto w = ouvre("1");
+    w->TxtNumero[0]->setText("10");
+    w->TxtNumero[1]->setText("9");
+    w->CmdPrint->click();
+    w->TxtNumero[0]->setText("1");
+    w->TxtNumero[1]->setText("30002");
+    w->CmdPrint->click();
+    EXPECT_EQ(boites(),
+              QStringList({"Erreur N° de cage 1 > numéro de cage 2",
+                           "Impossible d'imprimer plus de 30.000 cages, faite le en plusieurs fois"}));
+    EXPECT_TRUE(w->CmbType->isEnabled());
+    EXPECT_TRUE(w->MnuEti->isEnabled());
+    EXPECT_EQ(w->Liste(), nullptr);
+    // A landscape printer is told, with its name, and the run goes on.
+    dialogs.Clear();
+    print::printer().SetOrientation(print::OrientationLandscape);
+    w->TxtNumero[1]->setText("30001");
+    dialogs.Answer(ui::vbOK).Answer(ui::vbYes);
+    w->MnuEtiLancer_Click();
+    EXPECT_EQ(boites(), QStringList({"Attention Orientation Imprimante " + print::printer().DeviceName(),
+                                     "Voulez vous charger d'autre étiquettes dans la liste"}));
+    print::printer().SetOrientation(print::OrientationPortrait);
+}
+
+// The run from the window: the 25th label of a 3 × 8 sheet opens page 2, 24 fill one page.
+TEST_F(FenetreEti, TheRunFillsTheSheetsExactly) {
+    planche();
+    cages(25);
+    for (int n : {24, 25}) {
+        SCOPED_TRACE(n);
+        auto w = ouvre("1");
+        w->TxtNumero[0]->setText("1");
+        w->TxtNumero[1]->setText(QString::number(n));
+        dialogs.Answer(ui::vbNo).AnswerPrinter(ui::PrinterChoice{});
+        int lignes = 0;
+        QString compteListe;
+        surListe(*w, [&](Liste_Etiq::Fenetre& l) {
+            lignes = l.Grid->Rows() - 1;
+            compteListe = l.Label1->text();
+            EXPECT_FALSE(w->CmbType->isEnabled()); // frozen while the list is open
+            l.CmdPrint->click();
+        });
+        const size_t jobs = enregistreur().Jobs().size();
+        w->MnuEtiLancer_Click();
+        EXPECT_EQ(lignes, n);
+        EXPECT_EQ(compteListe,
+                  n == 24 ? "24 etiquettes soit 1 pages" : "25 etiquettes soit 1 pages et 1 etiquettes");
+        ASSERT_EQ(enregistreur().Jobs().size(), jobs + 1);
+        const print::RecordedJob job = enregistreur().Last();
+        EXPECT_EQ(job.PageCount(), n == 24 ? 1 : 2);
+        if (n == 25) {
+            EXPECT_TRUE(job.Texts(2).contains(print::NumberText(25)));
+        }
+        EXPECT_TRUE(w->CmbType->isEnabled());
+        EXPECT_EQ(w->Liste(), nullptr);
+        dialogs.Clear();
+    }
+}
+
+TEST_F(FenetreEti, ForSaleOnlyAndListsAddedTogether) {
+    planche();
+    AjouteCage(db, {.ele = 1, .ncage = 1, .pve = 10});
+    AjouteCage(db, {.ele = 1, .ncage = 2});
+    AjouteCage(db, {.ele = 1, .ncage = 3, .pve = 15});
+    auto w = ouvre("1");
+    w->TxtNumero[0]->setText("1");
+    w->TxtNumero[1]->setText("3");
+    w->ChkVente->setChecked(true);
+    dialogs.Answer(ui::vbYes); // more labels into the list
+    w->MnuEtiLancer_Click();
+    ASSERT_NE(w->Liste(), nullptr);
+    EXPECT_FALSE(w->NouvelleListe);
+    EXPECT_EQ(testkit::Colonne(*w->Liste()->Grid, 0), QStringList({"1", "3"}));
+    EXPECT_EQ(testkit::Colonne(*w->Liste()->Grid, 6), QStringList({"A vendre", "A vendre"}));
+    // The next run adds below; "No" shows the list.
+    w->ChkVente->setChecked(false);
+    w->TxtNumero[0]->setText("2");
+    w->TxtNumero[1]->setText("2");
+    dialogs.Answer(ui::vbNo);
+    QStringList numeros;
+    surListe(*w, [&](Liste_Etiq::Fenetre& l) {
+        numeros = testkit::Colonne(*l.Grid, 0);
+        l.Grid->SetRow(1);
+        l.Grid->SetRowSel(2);
+        l.CmdDel->click();
+        EXPECT_EQ(l.Label1->text(), "1 etiquettes");
+        l.CmdClose->click();
+    });
+    w->MnuEtiLancer_Click();
+    EXPECT_EQ(numeros, QStringList({"1", "3", "2"}));
+    EXPECT_TRUE(w->NouvelleListe);
+
+    // A price edited down to one character in the list no longer counts as for sale.
+    sql("UPDATE Etiq2 SET Aff = -1 WHERE CodeEt = 'M38' AND Code = '1' AND Seq = 6");
+    w->close();
+    w = ouvre("1");
+    w->TxtNumero[0]->setText("1");
+    w->TxtNumero[1]->setText("3");
+    w->ChkVente->setChecked(true);
+    dialogs.Clear();
+    dialogs.Answer(ui::vbNo).AnswerText("5").AnswerPrinter(ui::PrinterChoice{});
+    surListe(*w, [&](Liste_Etiq::Fenetre& l) {
+        l.ModifieCellule(1, 3);
+        EXPECT_EQ(l.Grid->TextMatrix(1, 3), "5");
+        l.CmdPrint->click();
+    });
+    w->MnuEtiLancer_Click();
+    EXPECT_EQ(enregistreur().Last().Texts().filter("A vendre").size(), 1); // cage 3 only
+}
+
+TEST_F(FenetreEti, JudgeRunPrintsOneDocumentPerJudgeWithCages) {
+    planche();
+    testkit::AjouteJuge(db, {.code = 1, .nom = "BLANC "});
+    testkit::AjouteJuge(db, {.code = 2, .nom = "NOIR"});
+    testkit::AjouteJuge(db, {.code = 3, .nom = "ROUX"});
+    AjouteCage(db, {.ele = 1, .ncage = 1, .codeJuge = 1});
+    AjouteCage(db, {.ele = 1, .ncage = 2, .codeJuge = 3});
+    AjouteCage(db, {.ele = 1, .ncage = 3, .codeJuge = 3});
+    AjouteCage(db, {.ele = 1, .ncage = 4, .codeJuge = 2});
+    AjouteCage(db, {.ele = 1, .ncage = 50, .codeJuge = 2}); // outside the range
+    auto w = ouvre("1");
+    w->TxtNumero[0]->setText("1");
+    w->TxtNumero[1]->setText("3");
+    w->ChkJuge->setChecked(true);
+    print::printer().SetDocumentName("Volyra");
+    const size_t jobs = enregistreur().Jobs().size();
+    dialogs.Cancel(); // the printer dialog cancelled: nothing
+    w->MnuEtiLancer_Click();
+    EXPECT_EQ(enregistreur().Jobs().size(), jobs);
+    dialogs.AnswerPrinter(ui::PrinterChoice{});
+    w->MnuEtiLancer_Click();
+    ASSERT_EQ(enregistreur().Jobs().size(), jobs + 2);
+    const auto& tous = enregistreur().Jobs();
+    EXPECT_EQ(tous[jobs].setup.title, "BLANC");
+    EXPECT_EQ(tous[jobs + 1].setup.title, "ROUX");
+    EXPECT_EQ(tous[jobs + 1].Texts().filter(print::NumberText(3)).size(), 1);
+    EXPECT_EQ(print::printer().DocumentName(), "Volyra");
+    EXPECT_EQ(w->Liste(), nullptr);
+    EXPECT_TRUE(w->isEnabled());
+}
+
+TEST_F(FenetreEti, ChequeSelectionWithACancelledDialogLosesNothing) {
+    testkit::AjouteEleveur(db, {.code = 1, .nom = "ALAIN"});
+    testkit::AjouteEleveur(db, {.code = 2, .nom = "BEA"});
+    testkit::AjouteEleveur(db, {.code = 3, .nom = "ZOE"});
+    testkit::AjouteInscription(db, {.code = 1, .prp = 12});
+    testkit::AjouteInscription(db, {.code = 2, .prp = 30});
+    testkit::AjouteInscription(db, {.code = 3, .prp = 8});
+    auto w = ouvre("6");
+    w->MnuEtiLancer_Click();
+    Liste_Etiq::Fenetre* l = w->Liste();
+    ASSERT_NE(l, nullptr);
+    EXPECT_TRUE(l->isVisible());
+    EXPECT_FALSE(l->isModal());
+    EXPECT_EQ(l->windowTitle(), "Liste Cheques");
+    EXPECT_EQ(l->CmdPrint->text(), "Imprimer Cheque");
+    EXPECT_TRUE(l->CmdUne->isEnabled());
+    EXPECT_TRUE(w->CmbType->isEnabled() || !w->CmbType->isVisibleTo(w.get())); // the run is over
+    EXPECT_EQ(testkit::Colonne(*l->Grid, 0), QStringList({"ALAIN", "BEA", "ZOE"}));
+    // A block selected upwards, the printer dialog cancelled: every line stays.
+    l->Grid->SetRow(3);
+    l->Grid->SetRowSel(2);
+    const size_t jobs = enregistreur().Jobs().size();
+    dialogs.Cancel();
+    l->CmdUne->click();
+    EXPECT_EQ(testkit::Colonne(*l->Grid, 0), QStringList({"ALAIN", "BEA", "ZOE"}));
+    EXPECT_EQ(l->Cheques().size(), 3u);
+    EXPECT_EQ(enregistreur().Jobs().size(), jobs);
+    // Printed: the two cheques leave the list.
+    l->Grid->SetRow(3);
+    l->Grid->SetRowSel(2);
+    dialogs.AnswerPrinter(ui::PrinterChoice{});
+    l->CmdUne->click();
+    EXPECT_EQ(testkit::Colonne(*l->Grid, 0), QStringList({"ALAIN"}));
+    EXPECT_EQ(l->Label1->text(), "1 etiquettes soit 1 pages");
+    ASSERT_EQ(enregistreur().Jobs().size(), jobs + 1);
+    EXPECT_EQ(enregistreur().Last().PageCount(), 2);
+    EXPECT_TRUE(enregistreur().Last().Texts(1).contains("BEA"));
+}
+
+TEST_F(FenetreEti, CaptionsFitInEveryKind) {
+    for (const char* type : {"1", "2", "3", "4", "5", "6"}) {
+        SCOPED_TRACE(type);
+        auto w = ouvre(type);
+        w->show();
+        // The preview's fields stand where the layout puts them on the label, over each other if
+        // it says so: data, not the window's captions.
+        for (QLabel* l : w->Designer->Lbl1) l->hide();
+        EXPECT_EQ(ui::test::LegendesCoupees(w.get()), QStringList());
+        w->close();
+    }
+    planche();
+    cages(2);
+    auto w = ouvre("1");
+    w->TxtNumero[0]->setText("1");
+    w->TxtNumero[1]->setText("2");
+    dialogs.Answer(ui::vbNo);
+    QStringList coupees{"pas vue"};
+    surListe(*w, [&](Liste_Etiq::Fenetre& l) {
+        coupees = ui::test::LegendesCoupees(&l, {l.Grid});
+        l.CmdClose->click();
+    });
+    w->MnuEtiLancer_Click();
+    EXPECT_EQ(coupees, QStringList());
+}
+
+// Another station adds a model and registers a breeder while the window is open: shown again, the
+// window lists them; the model chosen stays.
+TEST_F(FenetreEti, ShownAgainItListsWhatAnotherStationAdded) {
+    auto w = ouvre("1");
+    const QString avant = w->CmbType->currentText();
+    autrePoste([] {
+        ModVOLYRA::Db.Execute(
+            "INSERT INTO Etiq (Code, Nom, Largeur, Hauteur, NbrLar, NbrHaut, EspLar, EspHaut, "
+            "MarGauche, MarHaut) VALUES ('AUTRE', 'Autre poste', 70, 37, 3, 8, 0, 0, 0, 7)",
+            {}, dao::dbFailOnError);
+        testkit::AjouteEleveur(ModVOLYRA::Db, {.code = 9, .nom = "VOISIN", .prt = true});
+    });
+    w->Charge();
+    EXPECT_TRUE(testkit::Textes(*w->CmbType).contains("AUTRE  - Autre poste"));
+    EXPECT_TRUE(testkit::Textes(*w->CmbEle).contains("VOISIN"));
+    EXPECT_EQ(w->CmbType->currentText(), avant);
+    EXPECT_EQ(CodeModele(w->CodeEti), "L7163");
+}
+
+TEST_F(FenetreEti, TheMainWindowsLabelEntriesOpenTheWindow) {
+    VolyraMain::EnregistreSousSystemes();
+    VolyraMain::Ouvre("MnuGenEtiCage", nullptr);
+    auto* w = qobject_cast<Fenetre*>(VolyraMain::Instance("Voly_Eti"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), "Etiquette Cage");
+    EXPECT_EQ(w->Type, "1");
+    EXPECT_TRUE(dialogs.Asked().empty()); // no "not available yet" notice
+    // Shown again, it reads its lists again: a breeder registered meanwhile is there.
+    testkit::AjouteEleveur(db, {.code = 7, .nom = "NOUVEAU", .prt = true});
+    VolyraMain::Ouvre("MnuGenEtiCage", nullptr);
+    EXPECT_EQ(VolyraMain::Instance("Voly_Eti"), w);
+    EXPECT_TRUE(testkit::Textes(*w->CmbEle).contains("NOUVEAU"));
+    // Another kind: the window is set up again for it.
+    VolyraMain::Ouvre("MnuVenCheque", nullptr);
+    w = qobject_cast<Fenetre*>(VolyraMain::Instance("Voly_Eti"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), "Chèque ");
+    EXPECT_TRUE(dialogs.Asked().empty());
+    delete w;
+    VolyraMain::EnregistreFenetre("Voly_Eti", {});
+}
+
+} // namespace
