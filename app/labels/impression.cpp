@@ -193,35 +193,38 @@ int Print_Detail_Cage3(const std::vector<QStringList>& lignes, const Modele& m,
                              ModVOLYRA::TitreApplication());
         return 0;
     }
-    print::Printer& p = print::printer();
-    OuvrePage();
-    int faites = 0;
+    // One job for the run: a failing label asks Abandonner, Réessayer or Ignorer, and an abandoned
+    // run is dropped rather than left open for the next print.
+    RunEtiquettes run(QStringLiteral("Voly_Eti.Print_Detail_Cage3"), m, QString(), 0);
+    if (!run.Ouvre()) return run.Faites();
     for (const QStringList& ligne : lignes) {
-        const Place place = PlaceSuivante(faites, m);
         const std::vector<QString> valeurs = ValeursCage(ligne, o);
-        for (const Champ& c : champs) {
-            if (!c.Aff || c.Seq < 0 || c.Seq >= static_cast<int>(valeurs.size())) continue;
-            const QString& v = valeurs[static_cast<size_t>(c.Seq)];
-            // Field 6 is ticked label by label: only a cage for sale shows it.
-            if (c.Seq == 6 && v.isEmpty()) continue;
-            const QPoint pos = PositionChamp(m, place.colonne, place.ligne, c.PosL, c.PosH);
-            p.SetCurrentX(pos.x());
-            p.SetCurrentY(pos.y());
-            PoliceChamp(c);
-            if (v.isEmpty()) continue;
-            const bool lignesMultiples = c.Seq == 8 || c.Seq == 9 || (c.Seq == 2 && o.deuxLignes);
-            if (lignesMultiples) {
-                PrtMemo::PrintMemo(c.Constante.size() > 1 ? c.Constante + " " + v : v, pos.x());
-            } else {
-                if (!c.Constante.isEmpty()) p.Print(c.Constante + " ", false);
-                p.Print(v);
+        const bool suite = run.Etiquette([&](const Place& place) {
+            print::Printer& p = print::printer();
+            for (const Champ& c : champs) {
+                if (!c.Aff || c.Seq < 0 || c.Seq >= static_cast<int>(valeurs.size())) continue;
+                const QString& v = valeurs[static_cast<size_t>(c.Seq)];
+                // Field 6 is ticked label by label: only a cage for sale shows it.
+                if (c.Seq == 6 && v.isEmpty()) continue;
+                const QPoint pos = PositionChamp(m, place.colonne, place.ligne, c.PosL, c.PosH);
+                p.SetCurrentX(pos.x());
+                p.SetCurrentY(pos.y());
+                PoliceChamp(c);
+                if (v.isEmpty()) continue;
+                const bool lignesMultiples = c.Seq == 8 || c.Seq == 9 || (c.Seq == 2 && o.deuxLignes);
+                if (lignesMultiples) {
+                    PrtMemo::PrintMemo(c.Constante.size() > 1 ? c.Constante + " " + v : v, pos.x());
+                } else {
+                    if (!c.Constante.isEmpty()) p.Print(c.Constante + " ", false);
+                    p.Print(v);
+                }
             }
-        }
-        ++faites;
+        });
+        if (!suite) return run.Faites();
         if (annule && annule()) break;
     }
-    p.EndDoc();
-    return faites;
+    run.Fin();
+    return run.Faites();
 }
 
 int Print_Detail_Cage2(const std::vector<QStringList>& lignes, const Modele& m,

@@ -56,6 +56,23 @@ TEST_F(EtiquettesCage, EmptyListSaysThereIsNothingToPrint) {
     EXPECT_EQ(boites(), QStringList({"Aucune etiquette avec cette sélection"}));
 }
 
+// A printer that fails is asked about: "Abandonner" drops the run's job, so the next print does
+// not land in it; "Réessayer" goes on as one job.
+TEST_F(EtiquettesCage, APrinterFailureIsAskedAndAbandonDropsTheJob) {
+    const size_t jobs = enregistreur().Jobs().size();
+    enregistreur().FailNextJob();
+    dialogs.Answer(ui::vbAbort);
+    EXPECT_EQ(Print_Detail_Cage3(cages(3), m, champs, {}), 0);
+    EXPECT_EQ(dialogs.Asked().back().title, "Voly_Eti.Print_Detail_Cage3");
+    EXPECT_EQ(enregistreur().Jobs().size(), jobs);
+    EXPECT_FALSE(print::printer().JobOpen());
+    enregistreur().FailNextJob();
+    dialogs.Answer(4);
+    EXPECT_EQ(Print_Detail_Cage3(cages(3), m, champs, {}), 3);
+    EXPECT_EQ(enregistreur().Jobs().size(), jobs + 1);
+    EXPECT_TRUE(enregistreur().Last().ended);
+}
+
 TEST_F(EtiquettesCage, ForSaleMarkOnlyOnCagesForSaleWhenTicked) {
     champ(6).Aff = true;
     Print_Detail_Cage3({cage(1, "12,00 €"), cage(2, "5"), cage(3)}, m, champs, {});
