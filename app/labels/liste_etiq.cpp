@@ -26,7 +26,7 @@ Fenetre::Fenetre(QWidget* parent) : QDialog(parent) {
     ui::Forme f(this);
     f.Fenetre(Nom, QStringLiteral("Liste etiquettes"), 11490, 5865);
     CmdDel = ui::Bouton(this, "CmdDel", QStringLiteral("Supprimer ligne"), 120, 120, 1455, 375);
-    CmdPrint = ui::Bouton(this, "CmdPrint", QStringLiteral("Imprimer Etiquette"), 1680, 120, 1455, 375);
+    CmdPrint = ui::Bouton(this, "CmdPrint", QStringLiteral("Imprimer Etiquette"), 1680, 120, 1575, 375);
     CmdUne = ui::Bouton(this, "CmdUne", QStringLiteral("Imprimer selection"), 3360, 120, 1695, 375);
     CmdClose = ui::Bouton(this, "CmdClose", QStringLiteral("Fermer"), 5160, 120, 1455, 375);
     // Enter presses "Imprimer selection"; Escape closes the dialog.

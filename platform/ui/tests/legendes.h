@@ -10,10 +10,12 @@
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -236,7 +238,18 @@ inline QStringList GrillesCoupees(const QWidget* fenetre, const QList<const QWid
 // What a window shows badly: captions cut, controls over each other, grid headings cut, grids cut
 // by their parent. `donnees` are controls that show data rather than a caption (a path, a count),
 // which may be longer than their place: only their place counts.
+// With VOLYRA_CAPTURES naming a folder, each window checked is also saved there as a picture
+// (<object name>-<n>.png), to be looked at.
+inline void Capture(const QWidget* fenetre) {
+    const QString dossier = qEnvironmentVariable("VOLYRA_CAPTURES");
+    if (dossier.isEmpty()) return;
+    static int n = 0;
+    const_cast<QWidget*>(fenetre)->grab().save(
+        QDir(dossier).filePath(fenetre->objectName() + QLatin1Char('-') + QString::number(++n) + ".png"));
+}
+
 inline QStringList LegendesCoupees(const QWidget* fenetre, const QList<const QWidget*>& donnees = {}) {
+    Capture(fenetre);
     return CaptionsCoupees(fenetre, donnees) + Chevauchements(fenetre) + GrillesCoupees(fenetre, donnees);
 }
 
