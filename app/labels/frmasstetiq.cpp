@@ -270,6 +270,13 @@ std::optional<QString> EditeModele(QWidget* parent, dao::Database& db, const QSt
     return montre(f);
 }
 
+std::optional<QString> NouveauModele(QWidget* parent, dao::Database& db, const QString& code) {
+    const print::Printer& p = print::printer();
+    frmAsstEtiq f(parent, db, QString(), p.Width(), p.Height());
+    f.InitNouveauModele(CodeModele(code).trimmed());
+    return montre(f);
+}
+
 std::optional<QString> CreeModele(QWidget* parent, dao::Database& db, const QString& depuis) {
     const print::Printer& p = print::printer();
     frmAsstEtiq f(parent, db, depuis, p.Width(), p.Height());

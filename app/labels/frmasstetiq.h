@@ -23,6 +23,9 @@ std::optional<QString> EditeModele(QWidget* parent, dao::Database& db, const QSt
 // "Création nouveau modèle": a new model that starts with the sizes, name and code of the model
 // `depuis` (the current one; none when it is not found), the code box open for a new code.
 std::optional<QString> CreeModele(QWidget* parent, dao::Database& db, const QString& depuis);
+// A code typed in the model choice that names no model, answered "Création nouveau modèle": the
+// editor on a new, empty model with that code.
+std::optional<QString> NouveauModele(QWidget* parent, dao::Database& db, const QString& code);
 
 } // namespace Voly_Eti
 

@@ -433,7 +433,7 @@ void Fenetre::CmbType_Click() {
             const bool creer = Accepte(QStringLiteral("Etiquette Non Trouvé. Création nouveau modèle"),
                                        ModVOLYRA::TitreApplication());
             const std::optional<QString> nouveau =
-                creer ? EditeModele(this, ModVOLYRA::Db, QString()) : std::optional<QString>{};
+                creer ? NouveauModele(this, ModVOLYRA::Db, code) : std::optional<QString>{};
             if (!nouveau) {
                 // The previous model stays current, and its entry in the box.
                 CmbType->setEditText(precedent_);

@@ -281,6 +281,30 @@ TEST_F(FenetreEti, DeletingAModelKeepsItsLayout) {
     EXPECT_EQ(CodeModele(w->CodeEti), "M2");
 }
 
+// "Yes" to an unknown code opens the editor on a new model of that code; saved, it is current.
+TEST_F(FenetreEti, UnknownModelAnsweredYesIsCreatedWithTheTypedCode) {
+    auto w = ouvre("1");
+    w->CmbType->setEditText("ZZZ");
+    dialogs.Answer(ui::vbYes);
+    QString code;
+    QTimer::singleShot(0, [&code] {
+        auto* f = qobject_cast<frmAsstEtiq*>(QApplication::activeModalWidget());
+        ASSERT_NE(f, nullptr);
+        code = f->TxtCode->text();
+        const std::vector<std::pair<QLineEdit*, QString>> boites = {
+            {f->TxtNom, "Typée"}, {f->TxtHaut, "37"},     {f->TxtLar, "70"},
+            {f->TxtNbrLar, "2"},  {f->TxtNbrHaut, "7"},   {f->TxtEspLar, "0"},
+            {f->TxtEspHaut, "0"}, {f->TxtMarGauche, "0"}, {f->TxtMarHaut, "10"}};
+        for (const auto& [b, t] : boites) b->setText(t);
+        f->CmdOK1->click();
+    });
+    w->CmbType_Click();
+    EXPECT_EQ(code, "ZZZ");
+    EXPECT_EQ(CodeModele(w->CodeEti), "ZZZ");
+    EXPECT_EQ(w->CmbType->currentText(), "ZZZ    - Typée");
+    EXPECT_EQ(compte("Etiq2", "CodeEt = 'ZZZ' AND Code = '1'"), 11);
+}
+
 TEST_F(FenetreEti, ANewModelFromTheEditorBecomesCurrent) {
     auto w = ouvre("1");
     const size_t avant = w->Designer->Champs().size();
