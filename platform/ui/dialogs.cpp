@@ -13,6 +13,8 @@
 #include <QPrinter>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace ui {
 
 Dialogs::~Dialogs() = default;
@@ -104,6 +106,13 @@ int runBox(QWidget* owner, const QString& text, const QString& title, QMessageBo
     if (closable && escape) box.setEscapeButton(escape);
     if (!closable)
         box.setWindowFlags((box.windowFlags() | Qt::CustomizeWindowHint) & ~Qt::WindowCloseButtonHint);
+    // Over a window kept in front (the progress window of a run), the box must be in front too,
+    // or the run waits on an answer nobody can see.
+    const QWidgetList fenetres = QApplication::topLevelWidgets();
+    if (std::any_of(fenetres.begin(), fenetres.end(), [](const QWidget* w) {
+            return w->isVisible() && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        }))
+        box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     for (;;) {
         box.exec();
         QAbstractButton* clicked = box.clickedButton();

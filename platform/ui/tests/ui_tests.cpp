@@ -109,6 +109,28 @@ TEST(QtDialogs, TheCloseBoxOfAQuestionGivesItsSafeAnswer) {
     EXPECT_EQ(real.MsgBox("Mettre à niveau ?", vbYesNo + vbQuestion, "t"), vbNo);
 }
 
+// While a window is kept in front (a run's progress window), a message box comes in front too;
+// otherwise it is an ordinary window.
+TEST(QtDialogs, AMessageBoxStandsInFrontOfAWindowKeptInFront) {
+    QtDialogs real;
+    const auto devant = [&real] {
+        bool enAvant = false;
+        QTimer::singleShot(50, [&enAvant] {
+            QWidget* w = QApplication::activeModalWidget();
+            ASSERT_NE(w, nullptr);
+            enAvant = w->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+            w->close();
+        });
+        real.MsgBox("Erreur", vbOKOnly, "t");
+        return enAvant;
+    };
+    EXPECT_FALSE(devant());
+    QWidget progression;
+    progression.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    progression.show();
+    EXPECT_TRUE(devant());
+}
+
 // OK without a change keeps the font as it was, even under a name that another family stands in
 // for: the dialog shows that family, the name stays.
 TEST(QtDialogs, TheFontDialogShowsTheCurrentFontAndKeepsItsName) {
