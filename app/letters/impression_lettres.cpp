@@ -322,12 +322,14 @@ int Imprime(Sorte s, dao::Database& db, const ReglagesLettre& r, const LettreCou
                                 QString::number(RecompenseLettre(lignes, c.rangs).toDouble()));
         // Compared with every awarded cage of his, whichever category this letter lists.
         const dao::Currency calculee = RecompenseCalculee(db, l.codeEle);
-        if (RecompenseDiffere(i.recompenseEnregistree, calculee)) {
+        if (RecompenseDiffere(i.recompenseEnregistree, calculee) && e.recompenseGardee != l.codeEle) {
             const dao::Currency enregistree = ModVOLYRA::MontantDe(i.recompenseEnregistree);
             if (ModVOLYRA::Message(QuestionRecompense(enregistree, calculee), ui::vbYesNo | ui::vbQuestion,
                                    c.titre) == ui::vbYes) {
                 RetientRecompense(db, l.codeEle, calculee);
                 i.montants.Recompense = calculee;
+            } else {
+                e.recompenseGardee = l.codeEle;
             }
         }
         totaux = CalculeTotaux(i, {ModVOLYRA::ValeurActive, ModVOLYRA::ValeurAjoute}, ModVOLYRA::ValeurTexte,

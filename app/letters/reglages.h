@@ -57,6 +57,10 @@ struct EtatLettres {
     // The status line of the run's progress window: the letter being printed ("Edition Lettre
     // ..."), emptied once it is printed. None: not shown.
     std::function<void(const QString&)> statut;
+    // The breeder who answered "Non" to the prize-money question on a letter of his registration:
+    // his other category letters keep the record without asking again. The run clears it for each
+    // registration.
+    int recompenseGardee = 0;
 };
 
 // ---- the settings store and the table width (the letters window's rules)

@@ -93,6 +93,7 @@ int TourneeLettres::Lettre(const LigneLettre& ins) {
     // A breeder gone from Eleveur gets no letter and no notice.
     if (!nom) return 0;
     Devise(ins.cdv, l);
+    e_.recompenseGardee = 0;
     int total = 0;
     if (!r_.separerCategories) {
         total = imprime_(db_, r_, l, e_, std::nullopt, QString());

@@ -409,8 +409,12 @@ TEST_F(LettreImprimee, ThePrizeMoneyIsCheckedAgainstAllHisCages) {
     EXPECT_EQ(dialogs.Asked()[0].title, "DUPONT Jean");
     EXPECT_EQ(recompense(), 0);
     EXPECT_FALSE(job().Texts().contains("Récompense"));
+    // His next category letter keeps the record without asking again.
+    Imprime_Retour(db, r, lettre, etat, 2, "2_");
+    EXPECT_EQ(dialogs.Asked().size(), 1u);
 
     // "Oui" keeps the computed amount, which the box then shows and counts.
+    etat.recompenseGardee = 0; // another registration's letters
     dialogs.Answer(ui::vbYes);
     Imprime_Retour(db, r, lettre, etat, 1, "1_");
     EXPECT_EQ(dialogs.Asked().size(), 2u);
