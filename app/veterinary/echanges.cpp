@@ -3,6 +3,7 @@
 #include "core/app/saisie.h"
 #include "core/common/apiini.h"
 #include "core/common/gestionerr.h"
+#include "core/common/lecturexml.h"
 #include "core/common/postrunner.h"
 #include "libs/squeezer/zipcls.h"
 #include "platform/crypto/ansi.h"
@@ -12,7 +13,6 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QSaveFile>
-#include <QXmlStreamReader>
 #include <utility>
 #include <vector>
 
@@ -20,8 +20,8 @@ namespace VolyraVeterinary {
 
 namespace {
 
+// The DSV elements are all kept until the whole file is checked: the file is bounded.
 constexpr qint64 TailleMaxXml = qint64(16) << 20;
-constexpr int ProfondeurMax = 64;
 constexpr qint64 LongueurMaxLigne = 4096; // a line of a text file; longer ones are rejected
 const QString CRLF = QStringLiteral("\r\n");
 
@@ -249,37 +249,18 @@ ResultatImport ImportXML(dao::Database& db, const QString& chemin) {
     }
     // Read whole and checked before anything is written.
     std::vector<QXmlStreamAttributes> elements;
-    QXmlStreamReader x(&f);
-    int profondeur = 0;
-    QString faute;
-    while (!x.atEnd() && faute.isEmpty()) {
-        switch (x.readNext()) {
-        case QXmlStreamReader::DTD:
-            faute = QStringLiteral("déclaration DTD refusée");
-            break;
-        case QXmlStreamReader::EntityReference:
-            faute = QStringLiteral("entité refusée");
-            break;
-        case QXmlStreamReader::StartElement:
-            if (++profondeur > ProfondeurMax)
-                faute = QStringLiteral("imbrication trop profonde");
-            else if (x.name() == QLatin1String("DSV"))
-                elements.push_back(x.attributes());
-            break;
-        case QXmlStreamReader::EndElement:
-            --profondeur;
-            break;
-        default:
-            break;
-        }
-    }
-    if (faute.isEmpty() && x.hasError()) faute = x.errorString();
-    if (!faute.isEmpty()) {
-        r.refus = QStringLiteral("Le fichier ") + chemin +
-                  QStringLiteral(" n'est pas un fichier XML valide (ligne %1, colonne %2) : ")
-                      .arg(x.lineNumber())
-                      .arg(x.columnNumber()) +
-                  faute;
+    ModLectureXml::ElementsXml dsv;
+    dsv.nom = QStringLiteral("DSV");
+    const ModLectureXml::LectureXml lecture = ModLectureXml::ParcourtElements(
+        f, dsv, [&](const ModLectureXml::ElementXml& e) { elements.push_back(e.attributs); });
+    if (!lecture.raison.isEmpty()) {
+        r.refus =
+            QStringLiteral("Le fichier ") + chemin +
+            (lecture.ligne > 0 ? QStringLiteral(" n'est pas un fichier XML valide (ligne %1, colonne %2) : ")
+                                     .arg(lecture.ligne)
+                                     .arg(lecture.colonne)
+                               : QStringLiteral(" ne peut pas être lu : ")) +
+            lecture.raison;
         ModGestionErr::EcritLog(r.refus);
         return r;
     }

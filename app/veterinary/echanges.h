@@ -1,8 +1,9 @@
 #pragma once
 // The exchange files of the veterinary services' addresses: the XML export "ExportDSV.XML" and the
 // three imports (XML, ";"-separated and fixed-length lines of 197 characters). Files from peers
-// are untrusted: the XML reader refuses a DTD, any entity other than the predefined ones, a
-// nesting deeper than 64 levels and a file over 16 MB, and a refused file imports nothing; the
+// are untrusted: the XML file is refused over 16 MB, else read by the reader of untrusted XML
+// files (core/common/lecturexml.h: no DTD, no entity other than the predefined ones, a nesting of
+// 64 levels at most, bytes valid in its encoding), and a refused file imports nothing; the
 // text files are read as Windows-1252, line by line (CR LF or LF), in bounded memory. A line or an
 // element whose value does not fit its field is listed as rejected and the import goes on. Each
 // import is one transaction: a failure of the database leaves nothing half-imported.

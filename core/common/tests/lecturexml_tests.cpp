@@ -1,0 +1,86 @@
+// The reader of untrusted XML files: the elements of the name asked for handed over with their
+// attributes, the bounds of one element, and a refusal told by its line and column apart.
+// The registration import's tests (tools/volyra_io/import/tests) cover the hostile files.
+#include "core/common/lecturexml.h"
+
+#include <QBuffer>
+#include <gtest/gtest.h>
+
+using namespace ModLectureXml;
+
+namespace {
+
+LectureXml Lit(const QByteArray& xml, const ElementsXml& quoi, std::vector<QString>* vus = nullptr) {
+    QBuffer b;
+    b.setData(xml);
+    b.open(QIODevice::ReadOnly);
+    return ParcourtElements(b, quoi, [&](const ElementXml& e) {
+        if (vus) vus->push_back(e.attribut(QStringLiteral("Dep")) + QLatin1Char('/') + e.attribut("Nom"));
+    });
+}
+
+ElementsXml Dsv() {
+    ElementsXml q;
+    q.nom = QStringLiteral("DSV");
+    return q;
+}
+
+TEST(LectureXml, OnlyTheElementsOfTheNameAskedForAreHandedOverInDocumentOrder) {
+    const QByteArray xml =
+        "<?xml version=\"1.0\"?>\n<SerVet><DSV Dep=\"01\" Nom=\"A &amp; B &#233;\"/>"
+        "<InsEnt Dep=\"99\"/><a><DSV Dep=\"02\" Nom=\"&lt;C&gt;\"><DSV Dep=\"03\"/></DSV></a>"
+        "<dsv Dep=\"04\"/></SerVet>";
+    std::vector<QString> vus;
+    const LectureXml l = Lit(xml, Dsv(), &vus);
+    EXPECT_EQ(l.Message(), QString());
+    EXPECT_EQ(l.elements, 3);
+    EXPECT_EQ(vus, (std::vector<QString>{QStringLiteral("01/A & B é"), QStringLiteral("02/<C>"),
+                                         QStringLiteral("03/")}));
+    ElementsXml ins;
+    ins.nom = QStringLiteral("InsEnt");
+    EXPECT_EQ(Lit(xml, ins).elements, 1);
+}
+
+TEST(LectureXml, AnElementOverItsBoundsRefusesTheFileInTheWordsGiven) {
+    const QByteArray xml = "<r><DSV Dep=\"01\"><x/><x/></DSV>\n  <DSV Dep=\"02\"><x/><x/><x/></DSV></r>";
+    ElementsXml q = Dsv();
+    q.elementsMax = 3;
+    std::vector<QString> vus;
+    LectureXml l = Lit(xml, q, &vus);
+    EXPECT_EQ(vus, std::vector<QString>{QStringLiteral("01/")}); // handed as read: callers check first
+    EXPECT_EQ(l.ligne, 2);
+    EXPECT_EQ(l.raison,
+              QStringLiteral("élément DSV trop grand (plus de 3 éléments, 200000 attributs ou 4194304 "
+                             "caractères)"));
+    q.tropGrand = QStringLiteral("fiche trop grande");
+    q.elementsMax = 20000;
+    q.attributsMax = 1;
+    l = Lit("<r><DSV Dep=\"01\" Nom=\"A\"/></r>", q);
+    EXPECT_EQ(l.Message(),
+              QStringLiteral("ligne 1 colonne 26 : fiche trop grande (plus de 20000 éléments, 1 attributs ou "
+                             "4194304 caractères)"));
+}
+
+TEST(LectureXml, ARefusalGivesItsLineAndColumnApartFromItsReason) {
+    const struct {
+        QByteArray xml;
+        long long ligne, colonne;
+        const char* raison;
+    } cas[] = {
+        {"<r>\n<DSV Nom=\"&x;\"/></r>", 2, 13, "entité non déclarée"},
+        {"<?xml version=\"1.0\"?>\n<!DOCTYPE r>\n<r/>", 2, 12, "déclaration DOCTYPE refusée"},
+        {"<r>\n<DSV Nom=\"R\xf4ne\"/></r>", 2, 12, "caractère mal encodé (octet 0xF4 invalide en UTF-8"},
+        {"<r><DSV/></r>\n<r/>", 2, 4, "contenu en trop après la fin du document"},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.raison);
+        const LectureXml l = Lit(c.xml, Dsv());
+        EXPECT_EQ(l.ligne, c.ligne);
+        EXPECT_EQ(l.colonne, c.colonne);
+        EXPECT_TRUE(l.raison.startsWith(QString::fromUtf8(c.raison))) << l.raison.toStdString();
+        EXPECT_EQ(l.Message(),
+                  QStringLiteral("ligne %1 colonne %2 : ").arg(c.ligne).arg(c.colonne) + l.raison);
+    }
+}
+
+} // namespace
