@@ -67,10 +67,7 @@ Concepteur::Concepteur(QWidget* parent, ui::BarreEtat* barre) : QObject(parent),
 
     Pic = new QWidget(parent);
     ui::Forme(parent).Place(Pic, "Pic", 3360, 480, 5000, 3000);
-    Pic->setAutoFillBackground(true);
-    QPalette blanc = Pic->palette();
-    blanc.setColor(QPalette::Window, Qt::white);
-    Pic->setPalette(blanc);
+    ui::FondBlanc(Pic);
     Pic->setMouseTracking(true);
     Pic->installEventFilter(this);
     largeurPic_ = 5000;

@@ -29,12 +29,7 @@ constexpr int EsquisseDroite = 5640, EsquisseDessous = 4440;
 // The sketch: the lines of the sheet in the box's twips.
 class BoiteEsquisse : public QWidget {
 public:
-    explicit BoiteEsquisse(frmAsstEtiq* f) : QWidget(f), f_(f) {
-        setAutoFillBackground(true);
-        QPalette p = palette();
-        p.setColor(QPalette::Window, Qt::white);
-        setPalette(p);
-    }
+    explicit BoiteEsquisse(frmAsstEtiq* f) : QWidget(f), f_(f) { ui::FondBlanc(this); }
 
 protected:
     void paintEvent(QPaintEvent*) override {

@@ -112,10 +112,7 @@ void Voly_Lvt::dessine() {
     Frame2->installEventFilter(this);
 
     Pic = c.Ajoute<QWidget>("Pic", 3240, 120, 5000, 4000);
-    Pic->setAutoFillBackground(true);
-    QPalette blanc = Pic->palette();
-    blanc.setColor(QPalette::Window, Qt::white);
-    Pic->setPalette(blanc);
+    ui::FondBlanc(Pic);
     Pic->setMouseTracking(true);
     Pic->installEventFilter(this);
     for (int n = 0; n < NbrChamps; ++n) {

@@ -26,10 +26,7 @@ constexpr double TwipsMm = 56.68;
 class Tableau : public QWidget {
 public:
     explicit Tableau(frmAVendre* f) : QWidget(f), f_(f) {
-        setAutoFillBackground(true);
-        QPalette p = palette();
-        p.setColor(QPalette::Window, Qt::white);
-        setPalette(p);
+        ui::FondBlanc(this);
         setFocusPolicy(Qt::StrongFocus);
     }
 

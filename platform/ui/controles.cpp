@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -139,6 +140,13 @@ QStringList Legendes(std::span<const Colonne> colonnes) {
     QStringList l;
     for (const Colonne& c : colonnes) l << c.Legende();
     return l;
+}
+
+void FondBlanc(QWidget* w) {
+    w->setAutoFillBackground(true);
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, Qt::white);
+    w->setPalette(p);
 }
 
 int AjouteLigne(GrilleFlex* g, const QStringList& cellules) {

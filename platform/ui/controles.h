@@ -51,6 +51,9 @@ void EnteteGrille(GrilleFlex* g, const QStringList& legendes, const std::vector<
 // The captions of a column table, in order.
 QStringList Legendes(std::span<const Colonne> colonnes);
 
+// A paper-white background of its own (a preview, a sketch, a board drawn on).
+void FondBlanc(QWidget* w);
+
 // A new row at the end, cell by cell (a tab inside a text must not shift the columns); its number.
 int AjouteLigne(GrilleFlex* g, const QStringList& cellules);
 void ColoreLigne(GrilleFlex* g, int ligne, const QColor& fond, const QColor& texte);
