@@ -34,6 +34,9 @@ Fenetre::Fenetre(QWidget* parent) : QDialog(parent) {
     Label1 = ui::Etiquette(this, QStringLiteral("Aucune etiquette avec cette sélection"), 120, 600, 11295,
                            255, "Label1");
     Grid = ui::Grille(this, "Grid", 0, HautGrille, 11415, 4815);
+    // No line until the filling routine adds one: an empty list has nothing to print or remove.
+    Grid->SetFixedRows(0);
+    Grid->SetRows(1);
     Grid->hide();
     connect(CmdDel, &QPushButton::clicked, this, [this] { CmdDel_Click(); });
     connect(CmdPrint, &QPushButton::clicked, this, [this] { CmdPrint_Click(); });

@@ -671,11 +671,18 @@ void Fenetre::listeAdresses(const QString& appel, const QString& titre, const Co
             return AnnuleTraitement;
         });
     }
-    if (appel == QLatin1String("Caisse"))
-        l->EtiquettesLigne = [](const QStringList& ligne) { return EtiquettesCaisses({ligne}); };
-    l->Entete(colonnes.titres, colonnes.largeurs, {});
-    l->Ajoute(lignes, true);
-    l->Imprime = imprimeur(titre, imprime);
+    if (lignes.empty()) {
+        // Nobody selected: the list opens empty, its grid hidden and its buttons off, the count
+        // line still "Aucune etiquette avec cette sélection" (the crates' gathering said why).
+        if (appel == QLatin1String("Adresse"))
+            l->setWindowTitle(QStringLiteral("Aucune etiquette à imprimer"));
+    } else {
+        if (appel == QLatin1String("Caisse"))
+            l->EtiquettesLigne = [](const QStringList& ligne) { return EtiquettesCaisses({ligne}); };
+        l->Entete(colonnes.titres, colonnes.largeurs, {});
+        l->Ajoute(lignes, true);
+        l->Imprime = imprimeur(titre, imprime);
+    }
     ui::Beep();
     montreListe();
 }

@@ -390,6 +390,27 @@ TEST_F(FenetreEti, AddressAndCrateRunsGoThroughTheList) {
     EXPECT_EQ(comptes[2], "0 etiquettes");
 }
 
+// A selection of nobody: the list says there is nothing to print, its grid hidden, its buttons off.
+TEST_F(FenetreEti, AnEmptyAddressSelectionOpensAnEmptyList) {
+    auto w = ouvre("2");
+    QString titre, compte;
+    bool grille = true, imprimer = true, supprimer = true;
+    surListe(*w, [&](Liste_Etiq::Fenetre& l) {
+        titre = l.windowTitle();
+        compte = l.Label1->text();
+        grille = l.Grid->isVisibleTo(&l);
+        imprimer = l.CmdPrint->isEnabled();
+        supprimer = l.CmdDel->isEnabled();
+        l.CmdClose->click();
+    });
+    w->MnuEtiLancer_Click();
+    EXPECT_EQ(titre, "Aucune etiquette à imprimer");
+    EXPECT_EQ(compte, "Aucune etiquette avec cette sélection");
+    EXPECT_FALSE(grille);
+    EXPECT_FALSE(imprimer);
+    EXPECT_FALSE(supprimer);
+}
+
 TEST_F(FenetreEti, RefusalsLeaveTheWindowFree) {
     auto w = ouvre("1");
     w->TxtNumero[0]->setText("10");
