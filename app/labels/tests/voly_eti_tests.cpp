@@ -205,6 +205,38 @@ TEST_F(FenetreEti, AModelDeletedSinceIsToldAndKeptEmpty) {
     EXPECT_EQ(ligne(path, "ET", "2", "Txt").toString(), "");
 }
 
+// Two stations save layouts at once: neither save fails on the other's lock, the layout both
+// saved ends as one of them wrote it, and the layout only one saved keeps what it wrote.
+TEST_F(FenetreEti, TwoStationsSavingLayoutsAtOnceEachKeepAWholeLayout) {
+    {
+        auto w = ouvre("1");
+        ouvre("2"); // the address layout made on first use
+    }
+    deuxPostes([](int poste) {
+        for (const char* type : {"1", "2"}) {
+            // Both stations save type 1 (PosH 10 + Seq or 40 + Seq); only station 2 saves type 2.
+            if (QString(type) == "2" && poste == 1) continue;
+            Chargement c = ChargeLayout(ModVOLYRA::Db, "L7163", type);
+            for (int n = 0; n < 20; ++n) {
+                for (Champ& f : c.champs) {
+                    f.PosH = (poste == 1 ? 10 : 40) + f.Seq;
+                    f.Constante = QStringLiteral("P%1").arg(poste);
+                }
+                SauveLayout(ModVOLYRA::Db, "L7163", type, c.champs, c.dernier, {});
+            }
+        }
+    });
+    const Chargement cage = ChargeLayout(db, "L7163", "1");
+    ASSERT_EQ(cage.champs.size(), 11u);
+    const int base = cage.champs[0].PosH - cage.champs[0].Seq;
+    EXPECT_TRUE(base == 10 || base == 40) << base;
+    for (const Champ& f : cage.champs) {
+        EXPECT_EQ(f.PosH, base + f.Seq) << f.Seq;
+        EXPECT_EQ(f.Constante, base == 10 ? "P1" : "P2") << f.Seq;
+    }
+    for (const Champ& f : ChargeLayout(db, "L7163", "2").champs) EXPECT_EQ(f.Constante, "P2") << f.Seq;
+}
+
 TEST_F(FenetreEti, UnknownModelAnsweredNoKeepsThePreviousOne) {
     planche("M2", "4"); // another model in the list
     auto w = ouvre("1");
