@@ -147,11 +147,6 @@ Place PlaceSuivante(int n, const Modele& m, const QString& police, int taille) {
 RunEtiquettes::RunEtiquettes(const QString& titre, const Modele& m, const QString& police, int taille)
     : titre_(titre), m_(m), police_(police), taille_(taille) {}
 
-RunEtiquettes::~RunEtiquettes() {
-    print::Printer& p = print::printer();
-    if (p.JobOpen()) p.KillDoc();
-}
-
 bool RunEtiquettes::etape(const std::function<void()>& f) {
     if (ModVOLYRA::GardeEtape(titre_, f, ModVOLYRA::Reprise::Permise, ModVOLYRA::DemandeMessage(titre_)))
         return true;

@@ -4,6 +4,7 @@
 #include "app/labels/cheques.h"
 #include "app/labels/modeles.h"
 #include "app/labels/planche.h"
+#include "core/app/impression.h"
 
 #include <QDate>
 #include <QString>
@@ -41,9 +42,6 @@ class RunEtiquettes {
 public:
     // Pages open with an empty line in `police` (when given) at `taille` points.
     RunEtiquettes(const QString& titre, const Modele& m, const QString& police, int taille);
-    ~RunEtiquettes();
-    RunEtiquettes(const RunEtiquettes&) = delete;
-    RunEtiquettes& operator=(const RunEtiquettes&) = delete;
     // The first page opened. False when abandoned.
     bool Ouvre();
     // The next label: its place taken (and its page started when it needs one), then its fields
@@ -61,6 +59,7 @@ private:
     QString police_;
     int taille_;
     int faites_ = 0;
+    ModVOLYRA::TravailImpression travail_;
 };
 
 // A field of an address or crate label at its place on the label: its font, then its constant, a

@@ -693,8 +693,6 @@ void Fenetre::Print_Juges(const SelectionCages& selection) {
     AnnuleTraitement = false;
     const std::vector<Champ> champs = Designer->Champs();
     const std::vector<EleveurListe> juges = JugesParCode(ModVOLYRA::Db);
-    print::Printer& imprimante = print::printer();
-    const QString nomDocument = imprimante.DocumentName();
     long fait = 0;
     for (const EleveurListe& j : juges) {
         SelectionCages s = selection;
@@ -704,14 +702,8 @@ void Fenetre::Print_Juges(const SelectionCages& selection) {
         p.Statut(QStringLiteral("Impression Etiquette cage en Cours Juge ") + j.nom);
         if (!lignes.empty()) {
             // Each judge's labels are one print job named after him.
-            imprimante.SetDocumentName(j.nom.trimmed());
-            try {
-                Print_Detail_Cage3(lignes, *ModeleCourant, champs, Noms(), [] { return AnnuleTraitement; });
-            } catch (...) {
-                imprimante.SetDocumentName(nomDocument);
-                throw;
-            }
-            imprimante.SetDocumentName(nomDocument);
+            const ModVOLYRA::TravailImpression travail(j.nom.trimmed());
+            Print_Detail_Cage3(lignes, *ModeleCourant, champs, Noms(), [] { return AnnuleTraitement; });
         }
         p.Avance(++fait, static_cast<long>(juges.size()));
         if (AnnuleTraitement) break;

@@ -7,6 +7,7 @@
 #include "app/letters/totaux.h"
 #include "core/app/etat.h"
 #include "core/app/fenetre.h"
+#include "core/app/impression.h"
 #include "core/app/progression.h"
 #include "core/common/gestionerr.h"
 #include "core/common/globals.h"
@@ -20,27 +21,6 @@ namespace {
 enum class Sorte { Confirmation, Retour };
 
 const QString CRLF = QStringLiteral("\r\n");
-
-// The print job of one letter: whatever way the letter ends, a job it left open is abandoned
-// (nothing half-drawn is printed or written) and the printer's job name is put back.
-class Travail {
-public:
-    Travail() : nom_(print::printer().DocumentName()) {}
-    ~Travail() {
-        print::Printer& p = print::printer();
-        try {
-            if (p.JobOpen()) p.KillDoc();
-        } catch (const std::exception& e) {
-            ModGestionErr::EcritLog(QStringLiteral("Abandon lettre : ") + QString::fromUtf8(e.what()));
-        }
-        p.SetDocumentName(nom_);
-    }
-    Travail(const Travail&) = delete;
-    Travail& operator=(const Travail&) = delete;
-
-private:
-    QString nom_;
-};
 
 // The columns of the letter from the window's settings; a printed column whose width does not
 // read as a number stops the letter, as it cannot be placed.
@@ -337,7 +317,7 @@ int Imprime(Sorte s, dao::Database& db, const ReglagesLettre& r, const LettreCou
     };
 
     const auto impression = [&] {
-        Travail travail;
+        ModVOLYRA::TravailImpression travail;
         std::function<void()> boite;
         if (retour) boite = [&] { DessineTotaux(totaux, l.avecDevise, l.libelleDevise); };
         DessineLettre(c, f, *d, boite);

@@ -1,9 +1,9 @@
 #include "app/letters/tournees.h"
 
 #include "core/app/fenetre.h"
+#include "core/app/impression.h"
 #include "core/app/monnaie.h"
 #include "core/app/tables.h"
-#include "platform/print/printer.h"
 
 namespace VolyraLetters {
 
@@ -115,14 +115,10 @@ bool TourneeLettres::etape(const QString& titre, const std::function<void()>& f)
     return ModVOLYRA::Garde(
         titre,
         [&] {
-            try {
-                f();
-            } catch (...) {
-                // Half a letter is no letter: run again or passed over, it must not run into the
-                // next one.
-                if (print::printer().JobOpen()) print::printer().KillDoc();
-                throw;
-            }
+            // Half a letter is no letter: run again or passed over, it must not run into the next
+            // one.
+            const ModVOLYRA::TravailImpression travail;
+            f();
         },
         ModVOLYRA::Reprise::Permise, ModVOLYRA::DemandeMessage(titre));
 }

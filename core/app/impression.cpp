@@ -2,6 +2,7 @@
 
 #include "core/app/etat.h"
 #include "core/app/saisie.h"
+#include "core/app/sanserreur.h"
 #include "core/app/tables.h"
 #include "core/common/gestionerr.h"
 #include "core/common/globals.h"
@@ -30,6 +31,18 @@ void ligne(const char* routine, const QString& texte, long x) {
 }
 
 } // namespace
+
+TravailImpression::TravailImpression(const QString& nom) : nom_(print::printer().DocumentName()) {
+    if (!nom.isEmpty()) print::printer().SetDocumentName(nom);
+}
+
+TravailImpression::~TravailImpression() {
+    SansErreur(QStringLiteral("TravailImpression"), [] {
+        print::Printer& p = print::printer();
+        if (p.JobOpen()) p.KillDoc();
+    });
+    print::printer().SetDocumentName(nom_);
+}
 
 bool LancePrint(bool configuration) {
     print::Printer& p = print::printer();

@@ -15,6 +15,20 @@ namespace ModVOLYRA {
 // confirmation the printer takes the chosen device (a PDF file when one was chosen in place of a
 // printer), orientation and copies, bold, italic and underline off.
 bool LancePrint(bool configuration);
+
+// The scope of one print job: on every way out (an error, an abandon, an exception) a job left
+// open is abandoned, so nothing half-drawn is printed or written and the next job does not land
+// in it, and the printer's job name is put back. A name given is the job's name for the scope.
+class TravailImpression {
+public:
+    explicit TravailImpression(const QString& nom = QString());
+    ~TravailImpression();
+    TravailImpression(const TravailImpression&) = delete;
+    TravailImpression& operator=(const TravailImpression&) = delete;
+
+private:
+    QString nom_;
+};
 // Each name of "a -/- b" on its own line at x; the y position after the last one.
 long PrintNomAnimaux(const QString& texte, long x, long largeur = 0);
 // Reprints nothing: a blank line in the size + 4 keeps the line height, then font and size change.

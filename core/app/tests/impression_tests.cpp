@@ -70,6 +70,37 @@ TEST_F(Impression, AFileChosenInThePrinterDialogReceivesThePdf) {
     EXPECT_TRUE(texte.readAllStandardOutput().contains("Liste cage pour montage"));
 }
 
+// A job left open by an error is abandoned when its scope ends, never sent, and the job's
+// name is put back; a job ended in the scope is sent as it was.
+TEST_F(Impression, AJobScopeAbandonsWhatIsLeftOpenAndPutsTheNameBack) {
+    print::Printer& p = print::printer();
+    p.SetDocumentName("Volyra");
+    const size_t avant = enregistreur().Jobs().size();
+    EXPECT_THROW(
+        {
+            TravailImpression t("DUPONT");
+            EXPECT_EQ(p.DocumentName(), "DUPONT");
+            p.Print("moitié");
+            throw std::runtime_error("panne");
+        },
+        std::runtime_error);
+    EXPECT_FALSE(p.JobOpen());
+    ASSERT_EQ(enregistreur().Jobs().size(), avant + 1);
+    EXPECT_TRUE(enregistreur().Last().killed);
+    EXPECT_FALSE(enregistreur().Last().ended);
+    EXPECT_EQ(p.DocumentName(), "Volyra");
+    {
+        TravailImpression t("MARTIN");
+        p.Print("entière");
+        p.EndDoc();
+    }
+    ASSERT_EQ(enregistreur().Jobs().size(), avant + 2);
+    EXPECT_TRUE(enregistreur().Last().ended);
+    EXPECT_FALSE(enregistreur().Last().killed);
+    EXPECT_EQ(enregistreur().Last().setup.title, "MARTIN");
+    EXPECT_EQ(p.DocumentName(), "Volyra");
+}
+
 TEST_F(Impression, MemosAndNamesPrintOneLineEachAtX) {
     print::Printer& p = print::printer();
     EXPECT_EQ(PrtMemo::PrintMemo("", 500), 0);
