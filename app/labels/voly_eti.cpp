@@ -137,9 +137,6 @@ void Fenetre::dessine() {
     ui::Forme::Nomme(Frame2, "Frame2");
     ui::Forme::Nomme(Pic, "Pic");
     Frame2->move(ui::Pixels(120), ui::Pixels(600));
-    connect(Designer, &Concepteur::Change, this, [this] {
-        if (!chargementDesigner_) modifie_ = true;
-    });
 
     FrameOrientation = ui::Cadre(Client, "FrameOrientation", QString(), 0, 5600, 13680, HautOptions);
     ui::Forme o(FrameOrientation);
@@ -360,7 +357,7 @@ void Fenetre::Form_Load() {
         },
         [this] { Charge_Champs(); },
         [this] {
-            modifie_ = false;
+            Designer->MarqueEnregistre();
             ui::Forme::Deplace(FrameNumero, 5880, ui::Twips(FrameNumero->y()),
                                ui::Twips(FrameNumero->width()), ui::Twips(FrameNumero->height()));
         },
@@ -397,17 +394,20 @@ void Fenetre::Charge_Champs() {
     const Chargement c = ChargeLayout(ModVOLYRA::Db, CodeEti, Type);
     for (const QString& m : c.messages) ModVOLYRA::Message(m);
     if (!c.champs.empty()) {
-        chargementDesigner_ = true;
         Designer->Charge(Type, c.champs, ValeurChamp);
-        chargementDesigner_ = false;
     }
     Dernier = c.dernier;
-    modifie_ = false;
+    Designer->MarqueEnregistre();
+}
+
+// The layout shown changed since it was loaded or saved: the designer's own mark.
+bool Fenetre::ModifChamps() const {
+    return Designer->Modifie();
 }
 
 // Asked before the layout shown is left: Yes saves it first.
 bool Fenetre::demandeSauvegarde() {
-    if (!modifie_) return false;
+    if (!Designer->Modifie()) return false;
     if (!Accepte(QStringLiteral("Sauvegarde Modification"), windowTitle())) return false;
     MnuEtiSave_Click();
     return true;
@@ -458,7 +458,6 @@ void Fenetre::MnuEtiSave_Click() {
         else
             SauveLayout(ModVOLYRA::Db, CodeEti, Type, Designer->Champs(), Dernier, Noms());
         Designer->MarqueEnregistre();
-        modifie_ = false;
     });
 }
 
@@ -506,7 +505,7 @@ void Fenetre::MnuModDelete_Click() {
         }
         CmbType->setCurrentIndex(0);
         // The layout shown belonged to the deleted model: nothing to save.
-        modifie_ = false;
+        Designer->MarqueEnregistre();
         CmbType_Click();
     });
 }

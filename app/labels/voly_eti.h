@@ -75,7 +75,7 @@ public:
     int Dernier = 0;
     std::vector<QVariant> ValeurChamp;
     bool NouvelleListe = true;
-    bool ModifChamps() const { return modifie_; }
+    bool ModifChamps() const;
 
     // Load at each opening: the first time the whole set-up of the kind, afterwards the model
     // and breeder lists read again.
@@ -131,8 +131,6 @@ private:
                        const Rassemble& rassemble, const Imprime& imprime);
     static int choix(const std::array<QRadioButton*, 3>& options);
     bool charge_ = false;
-    bool modifie_ = false;
-    bool chargementDesigner_ = false;
     QString precedent_; // the entry of the model current before a choice
     QPointer<Liste_Etiq::Fenetre> liste_;
 };

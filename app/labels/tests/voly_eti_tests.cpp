@@ -291,7 +291,7 @@ TEST_F(FenetreEti, LayoutSavingRoundTrip) {
 
     // Through the window: a change in the designer is asked about at closing, Yes saves it.
     w->ChkRace4->click();
-    emit w->Designer->Change();
+    w->Designer->TxtCnt[1]->setText("Type :");
     EXPECT_TRUE(w->ModifChamps());
     dialogs.Answer(ui::vbYes);
     w->close();
@@ -366,7 +366,7 @@ TEST_F(FenetreEti, ANewModelFromTheEditorBecomesCurrent) {
 TEST_F(FenetreEti, AChangedLayoutIsAskedAboutBeforeAnotherModel) {
     planche("M2", "4");
     auto w = ouvre("1");
-    emit w->Designer->Change();
+    w->Designer->TxtCnt[1]->setText("Type :");
     w->ChkRace3->click();
     w->CmbType->setCurrentIndex(w->CmbType->findText("M2     - Planche 3 x 8"));
     dialogs.Answer(ui::vbNo);
