@@ -357,7 +357,6 @@ void Fenetre::Form_Load() {
         },
         [this] { Charge_Champs(); },
         [this] {
-            Designer->MarqueEnregistre();
             ui::Forme::Deplace(FrameNumero, 5880, ui::Twips(FrameNumero->y()),
                                ui::Twips(FrameNumero->width()), ui::Twips(FrameNumero->height()));
         },
