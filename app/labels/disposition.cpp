@@ -1,5 +1,7 @@
 #include "app/labels/disposition.h"
 
+#include "platform/ui/forme.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -17,13 +19,8 @@ int MmDeTwips(double twips) {
 
 QPointF BorneDeplacement(QPointF demande, double largeurApercu, double hauteurApercu, double largeurChamp,
                          double hauteurChamp) {
-    double gauche = demande.x(), haut = demande.y();
-    if (gauche < BordDeplacement) gauche = BordDeplacement;
-    if (gauche > largeurApercu - largeurChamp) gauche = largeurApercu - largeurChamp;
-    if (haut < BordDeplacement) haut = BordDeplacement;
-    if (haut > hauteurApercu - hauteurChamp - MargeBasDeplacement)
-        haut = hauteurApercu - hauteurChamp - MargeBasDeplacement;
-    return {gauche, haut};
+    return ui::BorneDeplacement(demande, largeurApercu, hauteurApercu, largeurChamp, hauteurChamp,
+                                MargeBasDeplacement);
 }
 
 int DansApercu(int positionMm, double tailleApercu, double tailleChamp) {

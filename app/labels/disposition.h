@@ -11,9 +11,7 @@ namespace Voly_Eti {
 
 // Twips per millimetre of every label layout (not 1440 / 25.4).
 inline constexpr double TwipsParMm = 56.68;
-// The fields stand this far from the preview's top and left edges at least, and this far above
-// its bottom edge at most, while they are dragged (twips).
-inline constexpr double BordDeplacement = 57;
+// A dragged field stays this far above the preview's bottom edge at least (twips).
 inline constexpr double MargeBasDeplacement = 100;
 // The field of the return cheque that shows the amount in words, and its sample amount.
 inline constexpr int ChampMontantLettres = 1;

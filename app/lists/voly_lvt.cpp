@@ -274,15 +274,13 @@ bool Voly_Lvt::eventFilter(QObject* o, QEvent* e) {
                            ChkAff[static_cast<size_t>(n)]->text());
                 return true;
             }
-            double gauche = twips(m->position().x()) - DepartX + twips(l->x());
-            double haut = twips(m->position().y()) - DepartY + twips(l->y());
-            const int lPic = twips(Pic->width()), hPic = twips(Pic->height());
-            gauche = std::max(57.0, gauche);
-            gauche = std::min<double>(lPic - twips(l->width()), gauche);
-            haut = std::max(57.0, haut);
-            haut = std::min<double>(hPic - twips(l->height()) - 300, haut);
+            // 300 twips above the bottom on this half-scale preview.
+            const QPointF p = ui::BorneDeplacement({twips(m->position().x()) - DepartX + twips(l->x()),
+                                                    twips(m->position().y()) - DepartY + twips(l->y())},
+                                                   twips(Pic->width()), twips(Pic->height()),
+                                                   twips(l->width()), twips(l->height()), 300);
             l->raise();
-            l->move(ui::Pixels(static_cast<int>(gauche)), ui::Pixels(static_cast<int>(haut)));
+            l->move(ui::Pixels(static_cast<int>(p.x())), ui::Pixels(static_cast<int>(p.y())));
             if (c) {
                 c->PosL = Arrondi(twips(l->x()) / TwipsMm);
                 c->PosH = Arrondi(twips(l->y()) / TwipsMm);

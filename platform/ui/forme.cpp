@@ -32,6 +32,17 @@ QFont PoliceQt(const Police& police, const QFont& base) {
     return f;
 }
 
+QPointF BorneDeplacement(QPointF demande, double largeurApercu, double hauteurApercu, double largeurChamp,
+                         double hauteurChamp, double margeBas) {
+    constexpr double Bord = 57;
+    double gauche = demande.x(), haut = demande.y();
+    if (gauche < Bord) gauche = Bord;
+    if (gauche > largeurApercu - largeurChamp) gauche = largeurApercu - largeurChamp;
+    if (haut < Bord) haut = Bord;
+    if (haut > hauteurApercu - hauteurChamp - margeBas) haut = hauteurApercu - hauteurChamp - margeBas;
+    return {gauche, haut};
+}
+
 bool PoliceExiste(const QString& famille) {
     print::InstallFontSubstitutes();
     if (QFontDatabase::hasFamily(famille)) return true;

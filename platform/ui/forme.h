@@ -3,6 +3,7 @@
 // control from those measures: name (every control gets its objectName), left, top, width,
 // height, caption and font, with the one twips-to-pixel conversion of the programs.
 #include <QAnyStringView>
+#include <QPointF>
 #include <QRect>
 #include <QString>
 #include <optional>
@@ -35,6 +36,13 @@ struct Police {
 };
 // The font on top of base (the inherited font when base is not given).
 QFont PoliceQt(const Police& police, const QFont& base);
+// Where a field dragged on a designer's preview goes (twips inside the preview): the left and top
+// asked held 57 twips from the left and top edges, then its right edge on the preview's and its
+// bottom `margeBas` above the preview's, in this order, so a field wider than the preview ends left
+// of it.
+QPointF BorneDeplacement(QPointF demande, double largeurApercu, double hauteurApercu, double largeurChamp,
+                         double hauteurChamp, double margeBas);
+
 // The font family is installed, or stands in through an installed substitute.
 bool PoliceExiste(const QString& famille);
 
