@@ -50,7 +50,8 @@ proc = subprocess.Popen([office, profile, "--headless", "--invisible", "--norest
 local = uno.getComponentContext()
 resolver = local.ServiceManager.createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", local)
 ctx = None
-for _ in range(240):
+# Up to three minutes: a loaded machine (a show-day station doing other work) starts the suite slowly.
+for _ in range(720):
     try:
         ctx = resolver.resolve("uno:pipe,name=%s;urp;StarOffice.ComponentContext" % pipe)
         break
