@@ -23,9 +23,14 @@
 #include <QListWidget>
 #include <QLocale>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QTextStream>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <malloc.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace sqlvolyra;
 
@@ -354,6 +359,51 @@ TEST_F(SqlConsoleTest, ResultExportReadBack) {
     EXPECT_FALSE(f.Find(QStringLiteral("A2"))->IsText);
     EXPECT_EQ(f.Find(QStringLiteral("A2"))->Value, QStringLiteral("1"));
     EXPECT_EQ(f.Find(QStringLiteral("E2"))->Value, QStringLiteral("2"));
+}
+
+// A cut that runs out of memory is told to the user, and nothing runs: the console, in a process
+// of its own (this test again, as a child), left with almost no memory beyond what it holds.
+TEST_F(SqlConsoleTest, ACutThatRunsOutOfMemoryIsToldAndRunsNothing) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves memory that a limit cannot leave it";
+#else
+    const char* const Enfant = "SQLVOLYRA_TEST_MEMOIRE";
+    if (qEnvironmentVariableIsSet(Enfant)) {
+        // Large blocks are given back when freed, so that the limit holds whatever came before.
+        mallopt(M_MMAP_THRESHOLD, 64 * 1024);
+        ui::ScriptedDialogs d;
+        frmSQL w;
+        w.Form_Load({});
+        if (!w.db.isOpen()) _exit(3);
+        // One statement of 4 million characters: the cut needs copies that the limit refuses.
+        w.TxtSQL->setPlainText(QStringLiteral("UPDATE Eleveur SET Ville = '") +
+                               QString(4 * 1024 * 1024, u'x') + QStringLiteral("'"));
+        QFile statm(QStringLiteral("/proc/self/statm"));
+        if (!statm.open(QIODevice::ReadOnly)) _exit(3);
+        rlimit limite{};
+        getrlimit(RLIMIT_AS, &limite);
+        limite.rlim_cur =
+            statm.readAll().split(' ').value(0).toULongLong() * sysconf(_SC_PAGESIZE) + 2 * 1024 * 1024;
+        setrlimit(RLIMIT_AS, &limite);
+        try {
+            w.CmdExec_Click();
+        } catch (...) {
+            _exit(2);
+        }
+        _exit(d.Asked().size() == 1 && d.Texts().value(0) == MessageDecoupeImpossible() ? 0 : 1);
+    }
+    QProcess enfant;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(Enfant), QStringLiteral("1"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    enfant.setProcessEnvironment(env);
+    enfant.start(
+        QCoreApplication::applicationFilePath(),
+        {QStringLiteral("--gtest_filter=SqlConsoleTest.ACutThatRunsOutOfMemoryIsToldAndRunsNothing")});
+    ASSERT_TRUE(enfant.waitForFinished(120000));
+    EXPECT_EQ(enfant.exitStatus(), QProcess::NormalExit) << enfant.readAllStandardError().toStdString();
+    EXPECT_EQ(enfant.exitCode(), 0) << enfant.readAllStandardError().toStdString();
+#endif
 }
 
 // Money reaches the sheet as numbers, in the file's own format under a French locale too.
