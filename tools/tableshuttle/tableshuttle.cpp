@@ -476,8 +476,20 @@ QStringList Importe(dao::Database& volyra, dao::Database& echange, const ChoixIm
     dao::Transaction transaction(volyra, true);
     const bool inscriptions = ExisteInscription(volyra);
     const QString conseil = ConseilVersion(volyra, echange);
+    // A table whose copy will be refused is not cleared either: nothing is lost for it.
+    static const QString tables[3] = {QStringLiteral("Eleveur"), QStringLiteral("Juge"),
+                                      QStringLiteral("Animaux")};
+    std::array<bool, 3> effacer{false, false, false};
     for (int i = 0; i < 3; ++i) {
         if (!choix.Tables[i] || !choix.Effacer[i]) continue;
+        effacer[i] = Correspond(tables[i],
+                                echange
+                                    .OpenRecordset(QStringLiteral("SELECT * FROM ") + Nomme(tables[i]),
+                                                   dao::dbOpenSnapshot)
+                                    .Fields(),
+                                volyra.OpenRecordset(tables[i], dao::dbOpenTable).Fields(), conseil)
+                         .refus.isEmpty();
+        if (!effacer[i]) continue;
         if (inscriptions)
             throw ModGestionErr::Erreur(
                 5, QStringLiteral("ATTENTION il existe des inscriptions dans cette base de "
@@ -490,7 +502,7 @@ QStringList Importe(dao::Database& volyra, dao::Database& echange, const ChoixIm
     }
     const auto compteur = [&](int table, const QString& arg, const QString& texte, const QString& nom) {
         const std::optional<int> valeur = LitCompteur(volyra, arg);
-        numero = valeur && !choix.Effacer[table] ? *valeur : 0;
+        numero = valeur && !effacer[table] ? *valeur : 0;
         note(CopieTable(volyra, echange, nom, numero, conseil, progression));
         EcritCompteur(volyra, arg, texte, numero);
     };
@@ -504,7 +516,7 @@ QStringList Importe(dao::Database& volyra, dao::Database& echange, const ChoixIm
                  QStringLiteral("Juge"));
     if (choix.Tables[ImpAnimaux]) {
         note(CopieTable(volyra, echange, QStringLiteral("Animaux"), numero, conseil, progression));
-        note(CopieCat(volyra, echange, choix.Effacer[ImpAnimaux], conseil, progression));
+        note(CopieCat(volyra, echange, effacer[ImpAnimaux], conseil, progression));
         const QString maintenant = ModFonction::CStr(QDateTime::currentDateTime());
         if (volyra.Execute(
                 QStringLiteral("UPDATE Tables SET Txt = ? WHERE Pos = 'PM' AND Arg = 'ImpAnimaux'"),

@@ -302,9 +302,9 @@ TEST_F(Echange, ImportNumberingClearingAndFieldOrder) {
     EXPECT_THROW(Importe(volyra, echange, choix, numero, {}), ModGestionErr::Erreur);
     EXPECT_EQ(Colonne(volyra, "SELECT Nom FROM Juge"), QStringList({"Garde"}));
 
-    // A field the show lacks, or holds with another type, stops that table, named; the others go
-    // on. Of the same version the files need no upgrade: the advice to run SchemaLift is given
-    // only for a file of another version.
+    // A field the show lacks, or holds with another type, stops that table, named, and that table
+    // is not cleared; the others go on. Of the same version the files need no upgrade: the advice
+    // to run SchemaLift is given only for a file of another version.
     echange.Close();
     {
         dao::Database e = dao::DBEngine::OpenDatabase(fichier, false, false, Connexion("PACKETVitrum"));
@@ -312,8 +312,9 @@ TEST_F(Echange, ImportNumberingClearingAndFieldOrder) {
         e.AlterField("Categorie", "NomSerVet", dao::dbMemo);
     }
     echange = dao::DBEngine::OpenDatabase(fichier, false, false, Connexion("PACKETVitrum"));
+    Sql(volyra, "DELETE FROM InsEnt");
     choix.Tables = {false, true, true};
-    choix.Effacer = {false, false, false};
+    choix.Effacer = {false, true, true};
     for (const int version : {VersionPgm(), VersionPgm() - 1}) {
         echange.SetProperty("VersionVoly", version);
         const QStringList messages = Importe(volyra, echange, choix, numero, {});
