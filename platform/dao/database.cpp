@@ -73,7 +73,10 @@ int busyWait(void* arg, int count) {
     return 1;
 }
 
-sqlite3* openRaw(const QString& path, int flags) {
+// The key (when the file has one) is applied before any statement: a statement run without it
+// would read the file as another one, and would play a journal that a killed station left back
+// through the wrong key, so the first opening after the kill would say "wrong password".
+sqlite3* openRaw(const QString& path, int flags, const QString& password) {
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
@@ -82,6 +85,10 @@ sqlite3* openRaw(const QString& path, int flags) {
         throw Error(rc == SQLITE_CANTOPEN ? 3044 : 3000,
                     rc == SQLITE_CANTOPEN ? ErrorText(3044, {path}) : ErrorText(3000, {msg}));
     }
+    if (!password.isEmpty()) {
+        const QByteArray k = password.toUtf8();
+        sqlite3_key(db, k.constData(), static_cast<int>(k.size()));
+    }
     sqlite3_extended_result_codes(db, 0);
     detail::registerFunctions(db);
     detail::settleTimeZone();
@@ -89,12 +96,6 @@ sqlite3* openRaw(const QString& path, int flags) {
     const QByteArray cache = "PRAGMA cache_size = -" + QByteArray::number(gCacheKiB);
     sqlite3_exec(db, cache.constData(), nullptr, nullptr, nullptr);
     return db;
-}
-
-void applyKey(sqlite3* db, const QString& password) {
-    if (password.isEmpty()) return;
-    QByteArray k = password.toUtf8();
-    sqlite3_key(db, k.constData(), static_cast<int>(k.size()));
 }
 
 // ATTACH cannot create a file on a connection opened without SQLITE_OPEN_CREATE: an empty
@@ -149,6 +150,25 @@ void reindexAfterCollationChange(Database::Impl& d) {
         ok = sqlite3_exec(d.db, "REINDEX JET; PRAGMA user_version = 1", nullptr, nullptr, nullptr) ==
              SQLITE_OK;
     sqlite3_exec(d.db, ok ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+// The statement without the blanks and comments ("-- …" to the end of the line, "/* … */") in
+// front of it: what it does is read from its first word, whatever comes before.
+QString withoutLeadingComments(const QString& sql) {
+    qsizetype i = 0;
+    for (;;) {
+        while (i < sql.size() && sql[i].isSpace()) ++i;
+        if (sql.mid(i, 2) == QLatin1String("--")) {
+            const qsizetype fin = sql.indexOf(QLatin1Char('\n'), i);
+            i = fin < 0 ? sql.size() : fin + 1;
+        } else if (sql.mid(i, 2) == QLatin1String("/*")) {
+            const qsizetype fin = sql.indexOf(QLatin1String("*/"), i + 2);
+            i = fin < 0 ? sql.size() : fin + 2;
+        } else {
+            break;
+        }
+    }
+    return sql.mid(i).trimmed();
 }
 
 } // namespace
@@ -450,17 +470,13 @@ std::shared_ptr<Database::Impl> openConnection(const QString& path, bool exclusi
 
     QString password = DBEngine::PasswordFromConnect(connect);
     int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
-    sqlite3* db = openRaw(path, flags);
     // An unprotected file ignores the password given, as Jet does.
     if (h == Header::Other) {
-        if (password.isEmpty()) {
-            sqlite3_close(db);
-            Raise(3031);
-        }
-        applyKey(db, password);
+        if (password.isEmpty()) Raise(3031);
     } else {
         password.clear();
     }
+    sqlite3* db = openRaw(path, flags, password);
     int rc = probe(db);
     if (rc == SQLITE_NOTADB) {
         sqlite3_close(db);
@@ -546,9 +562,8 @@ NewDatabase::NewDatabase(const QString& target, const QString& connect)
     try {
         // Held until the file is placed, so that no start-up clean-up takes it for a leftover.
         guard_ = std::make_unique<ExclusiveUse>(temp_);
-        sqlite3* db = openRaw(temp_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
         const QString password = DBEngine::PasswordFromConnect(connect);
-        applyKey(db, password);
+        sqlite3* db = openRaw(temp_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, password);
         db_.d_ = makeImpl(db, temp_, password, false, false);
         db_.d_->ensureCatalogue();
     } catch (const Error& e) {
@@ -618,7 +633,7 @@ int Database::RecordsAffected() const {
 
 int Database::Execute(const QString& sqlIn, const QVariantList& params, int options) {
     if (!d_) Raise(3420);
-    QString sql = sqlIn.trimmed();
+    QString sql = withoutLeadingComments(sqlIn);
     static const QRegularExpression dropTable(
         QStringLiteral("^DROP\\s+TABLE\\s+[\"\\[]?([^\"\\]\\s;]+)[\"\\]]?\\s*;?$"),
         QRegularExpression::CaseInsensitiveOption);

@@ -85,18 +85,18 @@ Contents parse(QByteArray data) {
         data.remove(0, 3);
     }
     c.ansi = c.bom.isEmpty() && !validUtf8(data);
+    // A line ends at CR LF, LF or a CR alone (as older editors wrote), and keeps its own end.
     qsizetype at = 0;
     while (at < data.size()) {
-        const qsizetype nl = data.indexOf('\n', at);
+        qsizetype nl = at;
+        while (nl < data.size() && data[nl] != '\n' && data[nl] != '\r') ++nl;
         Line l;
-        l.bytes = data.mid(at, nl < 0 ? data.size() - at : nl - at);
-        l.end = nl < 0 ? QByteArray() : QByteArrayLiteral("\n");
-        if (l.bytes.endsWith('\r')) {
-            l.bytes.chop(1);
-            l.end.prepend('\r');
-        }
+        l.bytes = data.mid(at, nl - at);
+        qsizetype next = nl < data.size() ? nl + 1 : nl;
+        if (next < data.size() && data[nl] == '\r' && data[next] == '\n') ++next;
+        l.end = data.mid(nl, next - nl);
         if (l.bytes.isNull()) l.bytes = QByteArray(""); // a blank line read is not a line written
-        at = nl < 0 ? data.size() : nl + 1;
+        at = next;
         l.raw = decode(l.bytes, c.ansi);
         parseLine(l);
         c.lines.push_back(l);
@@ -110,8 +110,9 @@ std::optional<Contents> readFile(const QString& path) {
     return parse(f.readAll());
 }
 
-// The file's text: the lines not written now keep their bytes; new lines take the file's
-// encoding and line end. A value that the ANSI code page cannot hold turns the file into UTF-8.
+// The file's text: the lines not written now keep their bytes; a key written over keeps its line
+// end, new lines take the file's encoding and its first line end. A value that the ANSI code page cannot hold
+// turns the file into UTF-8.
 QByteArray compose(Contents& c) {
     QByteArray end = QByteArrayLiteral("\r\n");
     for (const Line& l : c.lines)
@@ -132,7 +133,7 @@ QByteArray compose(Contents& c) {
     for (std::size_t i = 0; i < c.lines.size(); ++i) {
         const Line& l = c.lines[i];
         out += l.bytes.isNull() ? encode(l.raw, c.ansi) : l.bytes;
-        out += l.bytes.isNull() || (l.end.isEmpty() && i + 1 < c.lines.size()) ? end : l.end;
+        out += l.end.isEmpty() && (l.bytes.isNull() || i + 1 < c.lines.size()) ? end : l.end;
     }
     return out;
 }
@@ -250,6 +251,7 @@ bool WritePrivateProfileString(const QString& section, const QString& key, const
                 // The key keeps the spelling it has in the file.
                 kv.name = lines[found].name;
                 kv.raw = kv.name + QLatin1Char('=') + value;
+                kv.end = lines[found].end; // and its line end
                 lines[found] = kv;
             } else if (!value.isNull()) {
                 // After the section's last non-blank line, so that a blank line before the next

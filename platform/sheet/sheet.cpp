@@ -1,5 +1,6 @@
 #include "platform/sheet/sheet.h"
 
+#include "platform/dao/currency.h"
 #include "platform/word/office.h"
 
 #include <QDateTime>
@@ -14,9 +15,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <locale.h>
 
 namespace sheet {
 
@@ -199,7 +202,12 @@ void Worksheet::SetValue(int row, int column, const QVariant& value) {
         ClearValue(row, column);
         return;
     }
+    if (value.typeId() == qMetaTypeId<dao::Currency>()) {
+        SetNumber(row, column, value.value<dao::Currency>().toDouble());
+        return;
+    }
     switch (value.typeId()) {
+    case QMetaType::UChar:
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
@@ -359,6 +367,37 @@ private:
     std::vector<std::pair<Style, lxw_format*>> made_;
 };
 
+[[noreturn]] void writeFailed(const QString& path, const QString& why);
+
+// The library prints numbers (values, formula results, font sizes, column widths) with the C
+// library, under the thread's LC_NUMERIC: a French locale would write "45,5", which spreadsheet
+// programs read as 45 or as text. For the time of the write the thread's numbers take the C
+// locale, the file's own format, whatever the user's; its other categories (the texts of system
+// errors) and the program's locale stay as they were.
+class FileNumbers {
+public:
+    explicit FileNumbers(const QString& path) {
+        locale_t base = duplocale(uselocale(locale_t(nullptr)));
+        c_ = base == locale_t(nullptr) ? base : newlocale(LC_NUMERIC_MASK, "C", base);
+        if (c_ == locale_t(nullptr)) {
+            const int why = errno;
+            if (base != locale_t(nullptr)) freelocale(base);
+            writeFailed(path, QString::fromLocal8Bit(std::strerror(why)));
+        }
+        previous_ = uselocale(c_);
+    }
+    ~FileNumbers() {
+        uselocale(previous_);
+        freelocale(c_);
+    }
+    FileNumbers(const FileNumbers&) = delete;
+    FileNumbers& operator=(const FileNumbers&) = delete;
+
+private:
+    locale_t c_ = locale_t(nullptr);
+    locale_t previous_ = locale_t(nullptr);
+};
+
 [[noreturn]] void writeFailed(const QString& path, const QString& why) {
     throw Error(ErrWriteFailed, QStringLiteral("Le classeur %1 n'a pas pu être écrit : %2").arg(path, why));
 }
@@ -412,6 +451,7 @@ void writeSheet(lxw_workbook* wb, Formats& formats, const Worksheet& ws, const Q
 } // namespace
 
 void Workbook::SaveAs(const QString& path) const {
+    const FileNumbers numbers(path);
     const QFileInfo target(path);
     const QString folder = target.absolutePath();
     if (!QFileInfo(folder).isDir()) writeFailed(path, QStringLiteral("dossier introuvable"));

@@ -99,8 +99,8 @@ public:
     // for readers that do not recalculate.
     void SetFormula(int row, int column, const QString& formula, std::optional<double> result = {});
     void SetFormulaR1C1(int row, int column, const QString& formula, std::optional<double> result = {});
-    // A value as a grid holds it: Null and invalid empty the cell, numbers stay numbers, all else
-    // is written as its text.
+    // A value as a grid holds it: Null and invalid empty the cell, numbers (money included) stay
+    // numbers, all else is written as its text.
     void SetValue(int row, int column, const QVariant& value);
     void ClearValue(int row, int column);
 

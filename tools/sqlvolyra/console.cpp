@@ -92,6 +92,12 @@ QString SansCommentaireEnTete(const QString& instruction) {
 QStringList DecoupeInstructions(const QString& texte) {
     QStringList segments;
     QString courant;
+    // Only what will run is kept: a text of nothing but ";" or of short pieces costs no memory
+    // beyond its own, however long it is.
+    const auto coupe = [&] {
+        if (AExecuter(courant)) segments << courant;
+        courant.clear();
+    };
     QChar fin; // the character that closes the literal in progress, or none
     for (qsizetype i = 0; i < texte.size(); ++i) {
         const QChar c = texte[i];
@@ -100,12 +106,11 @@ QStringList DecoupeInstructions(const QString& texte) {
             if (c == fin) fin = QChar();
         } else if (const qsizetype finCommentaire = FinCommentaire(texte, i); finCommentaire >= 0) {
             // A quote or a ";" inside a comment neither opens a literal nor cuts the text.
-            courant += texte.mid(i, finCommentaire - i);
+            courant += QStringView(texte).mid(i, finCommentaire - i);
             i = finCommentaire - 1;
             continue;
         } else if (c == QLatin1Char(';')) {
-            segments << courant;
-            courant.clear();
+            coupe();
             continue;
         } else if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
             fin = c;
@@ -114,7 +119,7 @@ QStringList DecoupeInstructions(const QString& texte) {
         }
         courant += c;
     }
-    segments << courant;
+    coupe();
     return segments;
 }
 
@@ -150,6 +155,11 @@ QString MessageFinExecution(const QString& instruction, int lignes) {
 
 QString MessageErreurExecution(const QString& segment) {
     return QStringLiteral("Erreur exécution requête") + CRLF + segment;
+}
+
+QString MessageDecoupeImpossible() {
+    return QStringLiteral("Mémoire insuffisante pour découper le texte en requêtes : aucune requête n'a été "
+                          "exécutée.");
 }
 
 std::vector<Objet> Tables(const dao::Database& db) {
@@ -205,13 +215,19 @@ QString LitFichierRequete(const QString& chemin) {
     QFile f(shell::ResolveCase(chemin));
     if (!f.open(QIODevice::ReadOnly)) throw RunError(53, QStringLiteral("Fichier introuvable : ") + chemin);
     const QString texte = ansi::ToUnicode(f.readAll());
+    // Line by line in place: a file of empty lines costs nothing beyond its own text.
     QString out;
-    for (QString ligne : texte.split(QLatin1Char('\n'))) {
+    for (qsizetype debut = 0; debut < texte.size();) {
+        qsizetype fin = texte.indexOf(QLatin1Char('\n'), debut);
+        if (fin < 0) fin = texte.size();
+        QStringView ligne = QStringView(texte).mid(debut, fin - debut);
         if (ligne.endsWith(QLatin1Char('\r'))) ligne.chop(1);
-        if (ligne.isEmpty()) continue;
-        out += ligne + CRLF;
+        if (!ligne.isEmpty()) {
+            if (!out.isEmpty()) out += CRLF;
+            out += ligne;
+        }
+        debut = fin + 1;
     }
-    if (out.endsWith(CRLF)) out.chop(2);
     return out;
 }
 

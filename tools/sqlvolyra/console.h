@@ -26,8 +26,8 @@ void EnregistrePgm();
 // ---- the statements of the SQL box ----------------------------------------------------------
 
 // The text cut at every ";" that stands outside a quoted literal or name ('…', "…", […], `…`)
-// and outside a comment ("-- …" to the end of the line, "/* … */"); the ";" are dropped, the
-// segments kept as written, comments included.
+// and outside a comment ("-- …" to the end of the line, "/* … */"); the ";" are dropped. Only the
+// segments that hold a statement to run (AExecuter) are kept, as written, comments included.
 QStringList DecoupeInstructions(const QString& texte);
 // The segment without its leading and trailing blanks, tabs and line breaks.
 QString Nettoie(const QString& segment);
@@ -44,6 +44,8 @@ int ExecuteInstruction(dao::Database& db, const QString& instruction);
 QString QuestionSuppression(const QString& instruction);
 QString MessageFinExecution(const QString& instruction, int lignes);
 QString MessageErreurExecution(const QString& segment);
+// The SQL box could not be cut into statements (memory): none was run.
+QString MessageDecoupeImpossible();
 
 // ---- the lists ------------------------------------------------------------------------------
 

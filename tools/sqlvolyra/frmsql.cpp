@@ -278,7 +278,15 @@ bool frmSQL::ExecSQL(const QString& instruction) {
 }
 
 void frmSQL::CmdExec_Click() {
-    const QStringList segments = DecoupeInstructions(TxtSQL->toPlainText());
+    QStringList segments;
+    try {
+        segments = DecoupeInstructions(TxtSQL->toPlainText());
+    } catch (const std::exception&) {
+        // Memory is all that can fail here; the user hears of it and nothing runs.
+        ui::dialogs().MsgBox(MessageDecoupeImpossible(), ui::vbOKOnly + ui::vbCritical, Titre);
+        ChampInsere = false;
+        return;
+    }
     for (const QString& segment : segments) {
         const QString instruction = Nettoie(segment);
         if (!AExecuter(instruction)) continue;

@@ -48,6 +48,14 @@ ModTableShuttle::Progression Progres(QProgressBar* gag, QStatusBar* stb) {
     };
 }
 
+// One step of a handler under the error box (OK, logged, the extra text below the error):
+// false when it failed. Whatever a damaged file raises ends here, never out of the handler.
+bool Garde(const QString& titre, const QString& extra, const ModGestionErr::Etape& etape) {
+    return ModGestionErr::Etapes(titre, {etape}, [&](const ModGestionErr::InfoErreur& e) {
+        return ModGestionErr::GestionErreur(e, titre, extra, false);
+    });
+}
+
 QPlainTextEdit* BoiteSQL(ui::Forme& f, QAnyStringView nom, int gauche, int haut, int largeur, int hauteur) {
     auto* t = f.Ajoute<QPlainTextEdit>(nom, gauche, haut, largeur, hauteur);
     // The statements are built from the choices; nobody types SQL here.
@@ -315,14 +323,12 @@ bool frmTableShuttle::TestVersionFichier(dao::Database& db, const QString& chemi
 void frmTableShuttle::OuvreBase(const QString& chemin) {
     Etat& e = etat();
     bool ok = false;
-    try {
+    Garde(QStringLiteral("frmTableShuttle.OuvreBase"), chemin, [&] {
         e.dbVolyra.Close();
         e.dbVolyra = dao::DBEngine::OpenDatabase(chemin);
         e.BaseOuverte = true;
         ok = TestVersionFichier(e.dbVolyra, chemin);
-    } catch (...) {
-        ModGestionErr::GestionErreur(QStringLiteral("frmTableShuttle.OuvreBase"), chemin, false);
-    }
+    });
     CmdExport->setEnabled(ok);
     CmdImport->setEnabled(ok);
 }
@@ -397,11 +403,15 @@ void frmTableShuttle::CmdExport_Click() {
             return;
         e.NomFichierEchange = ModFonction::AjouteBackslash(dossier) + QStringLiteral("Export.EXP");
     }
-    try {
+    const QString titre = QStringLiteral("frmTableShuttle.CmdExport_Click");
+    bool garde = true;
+    const bool pret = Garde(titre, e.NomFichierEchange, [&] {
         if (QFile::exists(e.NomFichierEchange)) {
             if (Boite(QStringLiteral("Fichier existe déja voulez vous le remplacer"),
-                      ui::vbYesNo + ui::vbQuestion) == ui::vbNo)
+                      ui::vbYesNo + ui::vbQuestion) == ui::vbNo) {
+                garde = false;
                 return;
+            }
             dao::ExclusiveUse seul(e.NomFichierEchange); // 3356 while another program reads it
             ModGestionErr::EcritLog(QStringLiteral("Suppression fichier existant ") + e.NomFichierEchange);
             if (!QFile::remove(e.NomFichierEchange)) dao::Raise(3045, {e.NomFichierEchange});
@@ -412,14 +422,10 @@ void frmTableShuttle::CmdExport_Click() {
         }
         e.dbEchange = dao::DBEngine::OpenDatabase(e.NomFichierEchange, false, false,
                                                   ModTableShuttle::Connexion(e.MotPasse));
-    } catch (...) {
-        ModGestionErr::GestionErreur(QStringLiteral("frmTableShuttle.CmdExport_Click"), e.NomFichierEchange,
-                                     false);
-        return;
-    }
+    });
+    if (!pret || !garde) return;
     frmExport fenetre(this);
-    fenetre.Form_Load();
-    Montre(fenetre);
+    if (Garde(titre, e.NomFichierEchange, [&] { fenetre.Form_Load(); })) Montre(fenetre);
     e.dbEchange.Close();
 }
 
@@ -436,25 +442,50 @@ void frmTableShuttle::CmdImport_Click() {
         Boite(QStringLiteral("Fichier n'existe pas"));
         return;
     }
-    try {
-        e.dbEchange =
-            dao::DBEngine::OpenDatabase(choisi, false, false, ModTableShuttle::Connexion(e.MotPasse));
-    } catch (const dao::Error& err) {
-        if (err.Number() != 3031) {
-            ModGestionErr::GestionErreur(QStringLiteral("frmTableShuttle.CmdImport_Click"), choisi, false);
-            return;
+    const QString titre = QStringLiteral("frmTableShuttle.CmdImport_Click");
+    bool autreMotPasse = false;
+    const bool ouvert = Garde(titre, choisi, [&] {
+        try {
+            e.dbEchange =
+                dao::DBEngine::OpenDatabase(choisi, false, false, ModTableShuttle::Connexion(e.MotPasse));
+        } catch (const dao::Error& err) {
+            if (err.Number() != 3031) throw;
+            autreMotPasse = true;
         }
+    });
+    if (autreMotPasse)
         Boite(QStringLiteral("Ce fichier ne s'ouvre pas avec le mot de passe d'échange (clé ") +
               ModTableShuttle::CleMotPasse + QStringLiteral(" du fichier ") + FichierIni +
               QStringLiteral(")\r\n") + choisi);
-        return;
-    }
-    if (TestVersionFichier(e.dbEchange, choisi)) {
-        frmImport fenetre(this);
-        fenetre.Form_Load();
+    if (!ouvert || autreMotPasse) return;
+    // A damaged file may fail at any read: the version test and the window's load are guarded
+    // like the run itself.
+    frmImport fenetre(this);
+    bool bonneVersion = false;
+    if (Garde(titre, choisi,
+              [&] {
+                  bonneVersion = TestVersionFichier(e.dbEchange, choisi);
+                  if (bonneVersion) fenetre.Form_Load();
+              }) &&
+        bonneVersion)
         Montre(fenetre);
-    }
     e.dbEchange.Close();
+}
+
+int Execute(frmTableShuttle& w) {
+    int code = 1;
+    try {
+        w.Form_Load();
+        w.show();
+        code = QApplication::exec();
+    } catch (...) {
+        // The last net: what escaped a handler is told, then the program ends.
+        ModGestionErr::GestionErreur(QStringLiteral("TableShuttle"), QString(), false);
+    }
+    etat().dbEchange.Close();
+    etat().dbVolyra.Close();
+    ModGestionErr::FermeLog();
+    return code;
 }
 
 } // namespace tableshuttle

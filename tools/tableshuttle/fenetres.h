@@ -104,4 +104,8 @@ private:
     void OuvreBase(const QString& chemin);
 };
 
+// The program: the main window's load, then the event loop. What no handler caught ends in the
+// error box and ends the program with 1; the databases and the log are released either way.
+int Execute(frmTableShuttle& w);
+
 } // namespace tableshuttle

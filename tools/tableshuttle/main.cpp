@@ -2,8 +2,6 @@
 #include "core/common/installation.h"
 #include "tools/tableshuttle/fenetres.h"
 
-#include "core/common/gestionerr.h"
-
 #include <QApplication>
 
 int main(int argc, char** argv) {
@@ -11,11 +9,5 @@ int main(int argc, char** argv) {
     ModInstallation::DemarreProgramme();
     QApplication::setApplicationName(QStringLiteral("TableShuttle"));
     tableshuttle::frmTableShuttle w;
-    w.Form_Load();
-    w.show();
-    const int code = app.exec();
-    tableshuttle::etat().dbEchange.Close();
-    tableshuttle::etat().dbVolyra.Close();
-    ModGestionErr::FermeLog();
-    return code;
+    return tableshuttle::Execute(w);
 }

@@ -32,13 +32,38 @@ QString NumeroTexte(long n) {
     return QString::number(n);
 }
 
-// The message of a field-order difference, with its advice.
-QString MessageChamp(const QString& table, int position, const QString& nomSource, const QString& nomCible,
-                     const QString& conseil) {
-    return QStringLiteral("ATTENTION dans la table ") + table + QStringLiteral("\r\nle champ N° ") +
-           QString::number(position) + QStringLiteral("\r\n'") + nomSource +
-           QStringLiteral("' ne correspond pas à '") + nomCible + QStringLiteral("'\r\n\r\nCONSEIL :\r\n") +
-           conseil;
+// Where each field of a source table lands in the table of that name in the target: found by
+// name, without regard to case as Jet names fields, whatever the order. Two shows of the same
+// version hold the same tables, but an upgrade adds its fields at the end where a new show has
+// them in the schema's order. A target field that the source lacks keeps its default; a source
+// field that the target lacks, or holds with another type, refuses the copy, named in `refus`.
+struct Correspondance {
+    std::vector<int> cible; // for each source field, its position in the target
+    QString refus;
+};
+
+Correspondance Correspond(const QString& table, const std::vector<dao::Field>& source,
+                          const std::vector<dao::Field>& cible, const QString& conseil) {
+    Correspondance c;
+    for (const dao::Field& f : source) {
+        const auto trouve = std::find_if(cible.begin(), cible.end(), [&](const dao::Field& g) {
+            return g.Name.compare(f.Name, Qt::CaseInsensitive) == 0;
+        });
+        QString motif;
+        if (trouve == cible.end())
+            motif = QStringLiteral("' n'existe pas dans la base de destination");
+        else if (f.Type != 0 && trouve->Type != 0 && f.Type != trouve->Type)
+            motif = QStringLiteral("' n'a pas le même type dans les deux bases de donnée");
+        if (!motif.isEmpty()) {
+            c.refus = QStringLiteral("ATTENTION dans la table ") + table + QStringLiteral("\r\nle champ '") +
+                      f.Name + motif;
+            if (!conseil.isEmpty()) c.refus += QStringLiteral("\r\n\r\nCONSEIL :\r\n") + conseil;
+            c.cible.clear();
+            return c;
+        }
+        c.cible.push_back(static_cast<int>(trouve - cible.begin()));
+    }
+    return c;
 }
 
 } // namespace
@@ -112,16 +137,13 @@ QString ChargeTable(dao::Recordset& source, dao::Database& echange, const QStrin
     const QString statut = QStringLiteral("Table ") + table + QLatin1Char(' ') + NumeroTexte(total);
     Avance(progression, statut, 0, total);
     const std::vector<dao::Field> champsSource = source.Fields();
-    const std::vector<dao::Field> champsCible = echange.GetTableDef(table).Fields;
-    for (size_t i = 0; i < champsSource.size(); ++i) {
-        const QString nomCible = i < champsCible.size() ? champsCible[i].Name : QString();
-        if (champsSource[i].Name != nomCible) {
-            const QString message = MessageChamp(table, static_cast<int>(i), champsSource[i].Name, nomCible,
-                                                 QStringLiteral("Supprimer la base de destination OU \r\n"
-                                                                "utiliser un nom de base qui n'existe pas"));
-            EcritLog(message);
-            return message;
-        }
+    const Correspondance correspondance =
+        Correspond(table, champsSource, echange.GetTableDef(table).Fields,
+                   QStringLiteral("Supprimer la base de destination OU \r\n"
+                                  "utiliser un nom de base qui n'existe pas"));
+    if (!correspondance.refus.isEmpty()) {
+        EcritLog(correspondance.refus);
+        return correspondance.refus;
     }
     QStringList noms, marques;
     for (const dao::Field& f : champsSource) noms << Nomme(f.Name), marques << QStringLiteral("?");
@@ -281,9 +303,19 @@ void EcritCompteur(dao::Database& db, const QString& arg, const QString& texte, 
                    {QStringLiteral("N°"), arg, texte, valeur}, dao::dbFailOnError);
 }
 
+// The advice of a refused copy: only a file of another version than the show's has one.
+QString ConseilVersion(dao::Database& volyra, dao::Database& echange) {
+    const auto version = [](dao::Database& db) {
+        return db.HasProperty(schema::VersionPropertyName)
+                   ? db.GetProperty(schema::VersionPropertyName).toInt()
+                   : -1;
+    };
+    return version(volyra) == version(echange) ? QString() : ConseilImport;
+}
+
 // Copies the new rows of the exchange table T into the show table; returns the message of a stop.
 QString CopieTable(dao::Database& volyra, dao::Database& echange, const QString& table, int& numero,
-                   const Progression& progression) {
+                   const QString& conseil, const Progression& progression) {
     EcritLog(QStringLiteral("CopieTable ") + table);
     const bool races = table == QLatin1String("Animaux");
     const QString cle = races                               ? QStringLiteral("CodeAni")
@@ -298,16 +330,17 @@ QString CopieTable(dao::Database& volyra, dao::Database& echange, const QString&
             numero = 0;
         } else {
             cible.MoveLast();
-            numero = std::max(numero, cible.Value(0).toInt());
+            numero = std::max(numero, cible.Value(cle).toInt());
         }
     }
     dao::Recordset source =
         echange.OpenRecordset(QStringLiteral("SELECT * FROM ") + Nomme(table), dao::dbOpenSnapshot);
     const std::vector<dao::Field> champsSource = source.Fields();
     const std::vector<dao::Field> champsCible = cible.Fields();
+    const Correspondance correspondance = Correspond(table, champsSource, champsCible, conseil);
+    QString arret = correspondance.refus;
     const long total = source.RecordCount();
     long n = 0;
-    QString arret;
     for (; !source.Eof() && arret.isEmpty(); source.MoveNext()) {
         Avance(progression, QStringLiteral("Table ") + table, ++n, total);
         const QString nom = source.Value(QStringLiteral("Nom")).toString();
@@ -317,7 +350,7 @@ QString CopieTable(dao::Database& volyra, dao::Database& echange, const QString&
                           source.Value(QStringLiteral("Nom2")));
             present = !cibleNom.NoMatch();
             if (!present) {
-                cible.Seek(QStringLiteral("="), source.Value(0));
+                cible.Seek(QStringLiteral("="), source.Value(cle));
                 present = !cible.NoMatch();
             }
         } else {
@@ -336,21 +369,19 @@ QString CopieTable(dao::Database& volyra, dao::Database& echange, const QString&
         }
         ++numero;
         cible.AddNew();
-        cible.SetValue(0, races ? source.Value(0) : QVariant(numero));
-        for (size_t i = 1; i < champsSource.size(); ++i) {
-            const QString nomCible = i < champsCible.size() ? champsCible[i].Name : QString();
-            if (champsSource[i].Name != nomCible) {
-                arret =
-                    MessageChamp(table, static_cast<int>(i), champsSource[i].Name, nomCible, ConseilImport);
-                break;
-            }
-            const bool club = table == QLatin1String("Eleveur") && nomCible == QLatin1String("NSoc");
-            cible.SetValue(static_cast<int>(i), club ? QVariant(1) : source.Value(static_cast<int>(i)));
+        // Every field by its name; a breeder or a judge takes the next code, a breeder the
+        // no-club row (the club step sets his club afterwards).
+        for (size_t i = 0; i < champsSource.size(); ++i) {
+            const QString& champ = champsCible[correspondance.cible[i]].Name;
+            QVariant valeur = source.Value(static_cast<int>(i));
+            if (!races && champ.compare(cle, Qt::CaseInsensitive) == 0)
+                valeur = numero;
+            else if (table == QLatin1String("Eleveur") &&
+                     champ.compare(QLatin1String("NSoc"), Qt::CaseInsensitive) == 0)
+                valeur = 1;
+            cible.SetValue(correspondance.cible[i], valeur);
         }
-        if (arret.isEmpty())
-            cible.Update();
-        else
-            cible.CancelUpdate();
+        cible.Update();
     }
     if (!arret.isEmpty()) EcritLog(arret);
     EcritLog(QString::number(n) + QStringLiteral(" enregistrements lus, dernier Numero=") +
@@ -358,7 +389,7 @@ QString CopieTable(dao::Database& volyra, dao::Database& echange, const QString&
     return arret;
 }
 
-QString CopieCat(dao::Database& volyra, dao::Database& echange, bool effacer,
+QString CopieCat(dao::Database& volyra, dao::Database& echange, bool effacer, const QString& conseil,
                  const Progression& progression) {
     EcritLog(QStringLiteral("CopieCat"));
     dao::Recordset source =
@@ -367,28 +398,23 @@ QString CopieCat(dao::Database& volyra, dao::Database& echange, bool effacer,
     long n = 0;
     QString arret;
     if (total > 0) {
-        if (effacer) volyra.Execute(QStringLiteral("DELETE FROM Categorie"), {}, dao::dbFailOnError);
         dao::Recordset cible = volyra.OpenRecordset(QStringLiteral("Categorie"), dao::dbOpenTable);
         cible.SetIndex(QStringLiteral("CodeCat"));
         const std::vector<dao::Field> champsSource = source.Fields();
-        const std::vector<dao::Field> champsCible = cible.Fields();
+        const Correspondance correspondance =
+            Correspond(QStringLiteral("Categorie"), champsSource, cible.Fields(), conseil);
+        arret = correspondance.refus;
+        // A refused copy empties nothing.
+        if (effacer && arret.isEmpty())
+            volyra.Execute(QStringLiteral("DELETE FROM Categorie"), {}, dao::dbFailOnError);
         for (; !source.Eof() && arret.isEmpty(); source.MoveNext()) {
             Avance(progression, QStringLiteral("Table Categorie"), ++n, total);
             cible.Seek(QStringLiteral("="), source.Value(QStringLiteral("CodeCat")));
             if (!cible.NoMatch()) continue;
             cible.AddNew();
-            for (size_t i = 0; i < champsSource.size() && arret.isEmpty(); ++i) {
-                const QString nomCible = i < champsCible.size() ? champsCible[i].Name : QString();
-                if (champsSource[i].Name != nomCible)
-                    arret = MessageChamp(QStringLiteral("Categorie"), static_cast<int>(i),
-                                         champsSource[i].Name, nomCible, ConseilImport);
-                else
-                    cible.SetValue(static_cast<int>(i), source.Value(static_cast<int>(i)));
-            }
-            if (arret.isEmpty())
-                cible.Update();
-            else
-                cible.CancelUpdate();
+            for (size_t i = 0; i < champsSource.size(); ++i)
+                cible.SetValue(correspondance.cible[i], source.Value(static_cast<int>(i)));
+            cible.Update();
         }
     }
     if (!arret.isEmpty()) EcritLog(arret);
@@ -449,8 +475,21 @@ QStringList Importe(dao::Database& volyra, dao::Database& echange, const ChoixIm
     EcritLog(QStringLiteral("Début importation"));
     dao::Transaction transaction(volyra, true);
     const bool inscriptions = ExisteInscription(volyra);
+    const QString conseil = ConseilVersion(volyra, echange);
+    // A table whose copy will be refused is not cleared either: nothing is lost for it.
+    static const QString tables[3] = {QStringLiteral("Eleveur"), QStringLiteral("Juge"),
+                                      QStringLiteral("Animaux")};
+    std::array<bool, 3> effacer{false, false, false};
     for (int i = 0; i < 3; ++i) {
         if (!choix.Tables[i] || !choix.Effacer[i]) continue;
+        effacer[i] = Correspond(tables[i],
+                                echange
+                                    .OpenRecordset(QStringLiteral("SELECT * FROM ") + Nomme(tables[i]),
+                                                   dao::dbOpenSnapshot)
+                                    .Fields(),
+                                volyra.OpenRecordset(tables[i], dao::dbOpenTable).Fields(), conseil)
+                         .refus.isEmpty();
+        if (!effacer[i]) continue;
         if (inscriptions)
             throw ModGestionErr::Erreur(
                 5, QStringLiteral("ATTENTION il existe des inscriptions dans cette base de "
@@ -463,8 +502,8 @@ QStringList Importe(dao::Database& volyra, dao::Database& echange, const ChoixIm
     }
     const auto compteur = [&](int table, const QString& arg, const QString& texte, const QString& nom) {
         const std::optional<int> valeur = LitCompteur(volyra, arg);
-        numero = valeur && !choix.Effacer[table] ? *valeur : 0;
-        note(CopieTable(volyra, echange, nom, numero, progression));
+        numero = valeur && !effacer[table] ? *valeur : 0;
+        note(CopieTable(volyra, echange, nom, numero, conseil, progression));
         EcritCompteur(volyra, arg, texte, numero);
     };
     if (choix.Tables[ImpEleveur]) {
@@ -476,8 +515,8 @@ QStringList Importe(dao::Database& volyra, dao::Database& echange, const ChoixIm
         compteur(ImpJuge, QStringLiteral("JUGE"), QStringLiteral("Numérotation Juge"),
                  QStringLiteral("Juge"));
     if (choix.Tables[ImpAnimaux]) {
-        note(CopieTable(volyra, echange, QStringLiteral("Animaux"), numero, progression));
-        note(CopieCat(volyra, echange, choix.Effacer[ImpAnimaux], progression));
+        note(CopieTable(volyra, echange, QStringLiteral("Animaux"), numero, conseil, progression));
+        note(CopieCat(volyra, echange, effacer[ImpAnimaux], conseil, progression));
         const QString maintenant = ModFonction::CStr(QDateTime::currentDateTime());
         if (volyra.Execute(
                 QStringLiteral("UPDATE Tables SET Txt = ? WHERE Pos = 'PM' AND Arg = 'ImpAnimaux'"),

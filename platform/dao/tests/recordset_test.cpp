@@ -197,6 +197,25 @@ TEST_F(RecordsetTest, ExecuteCountsAndFailOnError) {
     EXPECT_EQ(errorOf([&] { db.Execute(QStringLiteral("CREATE TABLE X (A)")); }), 3219);
 }
 
+TEST_F(RecordsetTest, StructureChangesBehindCommentsAreSeenAsSuch) {
+    // Comments in front of a statement hide nothing of what it does.
+    for (const char* sql : {"-- x\nCREATE TABLE X (A)", "/* x */ ALTER TABLE InsDet ADD COLUMN B",
+                            "  -- a\n\t/* b\n c */\n-- d\r\nCREATE INDEX I ON InsDet (Seq)"}) {
+        SCOPED_TRACE(sql);
+        EXPECT_EQ(errorOf([&] { db.Execute(QString::fromUtf8(sql)); }), 3219);
+    }
+    EXPECT_FALSE(db.HasTable(QStringLiteral("X")));
+    EXPECT_TRUE(db.Scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = 'I'")).isNull());
+
+    // A table dropped behind a comment goes through the layer, which forgets it in its catalogue too.
+    db.Execute(QStringLiteral("-- x\nDROP TABLE InsDet"));
+    EXPECT_FALSE(db.HasTable(QStringLiteral("InsDet")));
+    EXPECT_EQ(db.Scalar(QStringLiteral("SELECT count(*) FROM MSysFields WHERE TableName = 'InsDet'")).toInt(),
+              0);
+    EXPECT_EQ(
+        db.Scalar(QStringLiteral("SELECT count(*) FROM MSysIndexes WHERE TableName = 'InsDet'")).toInt(), 0);
+}
+
 TEST_F(RecordsetTest, TransactionsNestAndRollBack) {
     db.BeginTrans();
     db.Execute(QStringLiteral("DELETE FROM InsDet WHERE CodeEle = 1"));

@@ -11,6 +11,11 @@
 //                                        over under the next free names <db>.1, <db>.2 … until
 //                                        killed
 //   station sql <db> <statement>...      runs the statements in one write transaction
+//   station pending <db> <connect> <statement>...
+//                                        opens the database with the connect string, runs the
+//                                        statements in a write transaction with a small page
+//                                        cache (so that the file itself is written), says
+//                                        "ecrit" and waits to be killed without committing
 // A failure prints Jet's number and its text on the error output and ends with 1.
 #include "platform/dao/dao.h"
 
@@ -43,6 +48,18 @@ int main(int argc, char** argv) {
                 db.Execute(QString::fromLocal8Bit(argv[i]), {}, dao::dbFailOnError);
             txn.Commit();
             return 0;
+        }
+        if (strcmp(argv[1], "pending") == 0) {
+            if (argc < 5) return 2;
+            dao::DBEngine::SetCacheSize(256);
+            dao::Database db =
+                dao::DBEngine::OpenDatabase(path, false, false, QString::fromLocal8Bit(argv[3]));
+            db.BeginTrans(true);
+            for (int i = 4; i < argc; ++i)
+                db.Execute(QString::fromLocal8Bit(argv[i]), {}, dao::dbFailOnError);
+            printf("ecrit\n");
+            fflush(stdout);
+            for (;;) pause();
         }
         if (strcmp(argv[1], "hog") == 0) {
             dao::Database db = dao::DBEngine::OpenDatabase(path);

@@ -260,3 +260,36 @@ TEST_F(StationsTest, AKilledCreatorNeverLeavesADamagedFileAtTheTargetName) {
     RemoveLeftovers(dir.path());
     EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("*.volyra-*")}, QDir::Files).isEmpty());
 }
+
+TEST_F(StationsTest, AProtectedShowOpensAtOnceAfterAStationWasKilledInATransaction) {
+    const QString connect = QStringLiteral("MS Access;pwd=Épeautre");
+    const QString protege = path(QStringLiteral("protege.db"));
+    {
+        Database made = DBEngine::CreateDatabase(protege, connect);
+        TableDef t(QStringLiteral("Ligne"));
+        t.Fields = {Field(QStringLiteral("N"), dbLong), text(QStringLiteral("Texte"), 255)};
+        made.CreateTable(t);
+        made.Execute(QStringLiteral("INSERT INTO Ligne (N, Texte) VALUES (0, 'avant')"), {}, dbFailOnError);
+    }
+    // Far more than the station's page cache: its transaction has written into the file itself.
+    QProcess writer;
+    writer.start(QStringLiteral(STATION),
+                 {QStringLiteral("pending"), protege, connect,
+                  QStringLiteral("INSERT INTO Ligne (N, Texte) WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL "
+                                 "SELECT i + 1 FROM c WHERE i < 20000) SELECT i, printf('%.200d', i) FROM c"),
+                  QStringLiteral("DELETE FROM Ligne WHERE N = 0")});
+    ASSERT_TRUE(writer.waitForStarted(5000));
+    while (!writer.canReadLine())
+        ASSERT_TRUE(writer.waitForReadyRead(20000)) << writer.readAllStandardError().toStdString();
+    ASSERT_EQ(writer.readLine().trimmed(), "ecrit");
+    writer.kill();
+    ASSERT_TRUE(writer.waitForFinished(5000));
+    ASSERT_TRUE(QFile::exists(protege + QStringLiteral("-journal")));
+
+    // The first opening with the right password plays the journal back and finds the show as it was.
+    Database back;
+    ASSERT_EQ(errorOf([&] { back = DBEngine::OpenDatabase(protege, false, false, connect); }), 0);
+    EXPECT_EQ(back.Scalar(QStringLiteral("SELECT group_concat(Texte) FROM Ligne")).toString(),
+              QStringLiteral("avant"));
+    EXPECT_EQ(back.Scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+}

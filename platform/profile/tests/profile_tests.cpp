@@ -78,6 +78,27 @@ TEST_F(Profile, WritingKeepsEveryOtherLine) {
     EXPECT_EQ(raw(), QByteArray("\xEF\xBB\xBF[VOLYRA]\r\nA=1\r\n;  fin   sans retour\r\nB=2\r\n"));
 }
 
+TEST_F(Profile, EveryKindOfLineEndIsReadAndKept) {
+    // A CR alone ends a line too, as in files from older editors: the write is read back.
+    for (const QByteArray& end : {QByteArray("\r"), QByteArray("\n"), QByteArray("\r\n")}) {
+        SCOPED_TRACE(end.toHex().toStdString());
+        writeRaw("[VOLYRA]" + end + "A=1" + end + "[Autre]" + end + "A=2" + end);
+        EXPECT_EQ(get("A"), "1");
+        ASSERT_TRUE(WritePrivateProfileString("VOLYRA", "A", "3", file));
+        ASSERT_TRUE(WritePrivateProfileString("VOLYRA", "B", "4", file));
+        EXPECT_EQ(raw(), "[VOLYRA]" + end + "A=3" + end + "B=4" + end + "[Autre]" + end + "A=2" + end);
+        EXPECT_EQ(get("A"), "3");
+        EXPECT_EQ(get("B"), "4");
+        EXPECT_EQ(get("A", "DEF", 2048, "Autre"), "2");
+        EXPECT_EQ(profile::SectionNames(file), (QStringList{"VOLYRA", "Autre"}));
+    }
+    // Mixed ends stay each as it was; a blank line between two CRs is a line of its own.
+    writeRaw("[VOLYRA]\rA=1\n\r\rB=2\r\n");
+    ASSERT_TRUE(WritePrivateProfileString("VOLYRA", "A", "5", file));
+    EXPECT_EQ(raw(), QByteArray("[VOLYRA]\rA=5\n\r\rB=2\r\n"));
+    EXPECT_EQ(get("B"), "2");
+}
+
 // An older file in the ANSI code page is read as such; a write leaves its other lines byte for
 // byte and writes the new one in the same code page, unless the value needs a character the code
 // page lacks.

@@ -1,5 +1,7 @@
+#include "platform/dao/currency.h"
 #include "platform/sheet/readback.h"
 #include "platform/sheet/sheet.h"
+#include "platform/sheet/tests/french_numbers.h"
 #include "platform/shell/tests/isolated_home.h"
 
 #include <QDir>
@@ -139,6 +141,40 @@ TEST_F(SheetFile, WhatIsWrittenReadsBackFromTheFile) {
     EXPECT_EQ(s.FrozenAt, "B2");
     EXPECT_FALSE(s.DisplayZeros);
     EXPECT_EQ(s.ActiveCell, "A1");
+}
+
+// A program started under LANG=fr_FR.UTF-8 prints numbers with a comma; the file holds them in
+// its own format all the same, and the program keeps its locale afterwards.
+TEST_F(SheetFile, NumbersAreWrittenWithAPointUnderAFrenchLocale) {
+    const FrenchNumbers french;
+    if (!french.Active()) GTEST_SKIP() << "no French locale can be made here";
+    sheet::Workbook wb;
+    auto& ws = wb.ActiveSheet();
+    ws.SetNumber(1, 1, -12.25);
+    ws.SetValue(2, 1, QVariant(45.5));
+    ws.SetValue(3, 1, QVariant::fromValue(dao::Currency::fromRaw(455000))); // 45.50 of money
+    ws.SetFormula(4, 1, "SUM(A1:A3)", 78.75);
+    sheet::Font font;
+    font.Size = 10.5;
+    ws.SetFont(sheet::Range::Parse("A1"), font);
+    ws.SetColumnWidth(1, 12.5);
+    wb.SaveAs(file("fr.xlsx"));
+
+    const auto s = sheet::ReadWorkbook(file("fr.xlsx")).at(0);
+    const std::vector<std::pair<QString, QString>> values{
+        {"A1", "-12.25"}, {"A2", "45.5"}, {"A3", "45.5"}, {"A4", "78.75"}};
+    for (const auto& [cell, value] : values) {
+        ASSERT_TRUE(s.Find(cell)) << cell.toStdString();
+        EXPECT_EQ(s.Find(cell)->Value, value) << cell.toStdString();
+        EXPECT_FALSE(s.Find(cell)->IsText) << cell.toStdString();
+    }
+    EXPECT_EQ(s.Find("A1")->Look.CellFont.Size, 10.5);
+    ASSERT_TRUE(s.Columns.count(1) && s.Columns.at(1).Width);
+    EXPECT_NEAR(*s.Columns.at(1).Width, 12.5, 1);
+
+    char text[16];
+    std::snprintf(text, sizeof text, "%.1f", 45.5);
+    EXPECT_STREQ(text, "45,5");
 }
 
 // The raw sheet part, read with the system's unzip, independently of our reader.

@@ -8,6 +8,7 @@
 #include "platform/error/runerror.h"
 #include "platform/sheet/readback.h"
 #include "platform/sheet/sheet.h"
+#include "platform/sheet/tests/french_numbers.h"
 #include "platform/shell/tests/isolated_home.h"
 #include "platform/ui/grilleflex.h"
 #include "platform/ui/scripted_dialogs.h"
@@ -22,9 +23,14 @@
 #include <QListWidget>
 #include <QLocale>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QTextStream>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <malloc.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace sqlvolyra;
 
@@ -36,15 +42,19 @@ TEST(SqlConsoleRules, StatementsAreCutAtSemicolonsOutsideQuotes) {
         QStringList segments;
     } cases[] = {
         {"UPDATE A SET B = 1;\r\nDELETE FROM A", {"UPDATE A SET B = 1", "\r\nDELETE FROM A"}},
-        {"UPDATE A SET B = 'x;y'; SELECT 1", {"UPDATE A SET B = 'x;y'", " SELECT 1"}},
+        {"UPDATE A SET B = 'x;y'; SELECT 1 FROM A", {"UPDATE A SET B = 'x;y'", " SELECT 1 FROM A"}},
         {"UPDATE A SET B = 'l''x;y'", {"UPDATE A SET B = 'l''x;y'"}},
-        {"SELECT \"a;b\", [c;d], `e;f` FROM T;", {"SELECT \"a;b\", [c;d], `e;f` FROM T", ""}},
-        {";;", {"", "", ""}},
+        {"SELECT \"a;b\", [c;d], `e;f` FROM T;", {"SELECT \"a;b\", [c;d], `e;f` FROM T"}},
+        // Nothing to run is not kept: empty, blank, short or comment-only segments.
+        {";;", {}},
+        {" ;\r\n; DROP TABLE;-- rien d'autre ici\n;/* ni ici */;", {}},
+        {";;UPDATE A SET B = 1;; ;", {"UPDATE A SET B = 1"}},
         // Quotes and ";" inside comments neither open a literal nor cut the text.
-        {"-- l'eleveur\nDELETE FROM A; SELECT 1", {"-- l'eleveur\nDELETE FROM A", " SELECT 1"}},
-        {"/* it's; done */ DELETE FROM A; SELECT 'x'", {"/* it's; done */ DELETE FROM A", " SELECT 'x'"}},
+        {"-- l'eleveur\nDELETE FROM A; SELECT 1 FROM A", {"-- l'eleveur\nDELETE FROM A", " SELECT 1 FROM A"}},
+        {"/* it's; done */ DELETE FROM A; SELECT 'x' FROM A",
+         {"/* it's; done */ DELETE FROM A", " SELECT 'x' FROM A"}},
         {"SELECT '--;' FROM T; SELECT 1 /* open", {"SELECT '--;' FROM T", " SELECT 1 /* open"}},
-        {"SELECT 1 - -2; SELECT 3", {"SELECT 1 - -2", " SELECT 3"}},
+        {"SELECT 1 - -2; SELECT 3 FROM A", {"SELECT 1 - -2", " SELECT 3 FROM A"}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(DecoupeInstructions(QString::fromUtf8(c.texte)), c.segments) << c.texte;
@@ -59,6 +69,17 @@ TEST(SqlConsoleRules, StatementsAreCutAtSemicolonsOutsideQuotes) {
         EXPECT_EQ(Genre(QString::fromUtf8(texte)), QStringLiteral("DELETE")) << texte;
     EXPECT_FALSE(AExecuter(QStringLiteral("-- un long commentaire sans rien")));
     EXPECT_FALSE(AExecuter(QStringLiteral("/* un long commentaire */ DROP TABLE")));
+}
+
+// A text of millions of ";" or of short pieces keeps nothing: memory stays that of the text.
+TEST(SqlConsoleRules, AHugeTextOfEmptyStatementsKeepsNothing) {
+    const qsizetype n = 8 * 1024 * 1024;
+    for (const QString& motif : {QStringLiteral(";"), QStringLiteral("x;"), QStringLiteral(" \r\n;")}) {
+        QString texte = motif.repeated(n / motif.size());
+        EXPECT_TRUE(DecoupeInstructions(texte).isEmpty()) << motif.toStdString();
+        texte += QStringLiteral("UPDATE A SET B = 1");
+        EXPECT_EQ(DecoupeInstructions(texte), QStringList{"UPDATE A SET B = 1"}) << motif.toStdString();
+    }
 }
 
 TEST(SqlConsoleRules, QueryFileNames) {
@@ -113,6 +134,17 @@ protected:
                 d->accept();
             }
         QTimer::singleShot(0, &garde, [this] { ferme(); });
+    }
+    // Runs the export of the result window; the workbook handed to the user, "" when none.
+    static QString Exporte(frmSqlDetail& detail) {
+        QString montre;
+        const sheet::Viewer ancien = sheet::SetViewer([&](const QString& p, QString*) {
+            montre = p;
+            return true;
+        });
+        detail.MnuExport_Click();
+        sheet::SetViewer(ancien);
+        return montre;
     }
     QStringList grilles;
     QObject garde; // the watch over result windows ends with the test
@@ -288,6 +320,14 @@ TEST_F(SqlConsoleTest, QueryFileRoundTrip) {
     // Back the same, without its empty lines and without a line break at the end.
     EXPECT_EQ(w.TxtSQL->toPlainText(), QStringLiteral("SELECT Nom\nFROM Eleveur WHERE Ville = 'Besançon';"));
 
+    // Millions of empty lines load as nothing.
+    {
+        QFile vide(home.path() + QStringLiteral("/vide.Req"));
+        ASSERT_TRUE(vide.open(QIODevice::WriteOnly));
+        vide.write(QByteArray("\r\n").repeated(4 * 1024 * 1024) + "SELECT 1\r\n\n\r\n");
+    }
+    EXPECT_EQ(LitFichierRequete(home.path() + QStringLiteral("/vide.Req")), QStringLiteral("SELECT 1"));
+
     // A text the code page cannot keep is refused, and the file stays as it was.
     w.TxtSQL->setPlainText(QStringLiteral("SELECT '\u0141ódź'"));
     d.AnswerText(fichier);
@@ -299,18 +339,12 @@ TEST_F(SqlConsoleTest, QueryFileRoundTrip) {
 
 TEST_F(SqlConsoleTest, ResultExportReadBack) {
     ui::ScriptedDialogs d;
-    QString montre;
-    sheet::Viewer ancien = sheet::SetViewer([&](const QString& p, QString*) {
-        montre = p;
-        return true;
-    });
     dao::Database db = dao::DBEngine::OpenDatabase(path);
     frmSqlDetail detail(db,
                         QStringLiteral("SELECT CodeEle, Nom, Ville, NSoc, CodeEle * 2 AS Double FROM Eleveur "
                                        "WHERE CodeEle = 1"));
     detail.Form_Load();
-    detail.MnuExport_Click();
-    sheet::SetViewer(ancien);
+    const QString montre = Exporte(detail);
     EXPECT_TRUE(d.Asked().empty());
     ASSERT_FALSE(montre.isEmpty());
     const std::vector<sheet::SheetRead> feuilles = sheet::ReadWorkbook(montre);
@@ -325,6 +359,74 @@ TEST_F(SqlConsoleTest, ResultExportReadBack) {
     EXPECT_FALSE(f.Find(QStringLiteral("A2"))->IsText);
     EXPECT_EQ(f.Find(QStringLiteral("A2"))->Value, QStringLiteral("1"));
     EXPECT_EQ(f.Find(QStringLiteral("E2"))->Value, QStringLiteral("2"));
+}
+
+// A cut that runs out of memory is told to the user, and nothing runs: the console, in a process
+// of its own (this test again, as a child), left with almost no memory beyond what it holds.
+TEST_F(SqlConsoleTest, ACutThatRunsOutOfMemoryIsToldAndRunsNothing) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves memory that a limit cannot leave it";
+#else
+    const char* const Enfant = "SQLVOLYRA_TEST_MEMOIRE";
+    if (qEnvironmentVariableIsSet(Enfant)) {
+        // Large blocks are given back when freed, so that the limit holds whatever came before.
+        mallopt(M_MMAP_THRESHOLD, 64 * 1024);
+        ui::ScriptedDialogs d;
+        frmSQL w;
+        w.Form_Load({});
+        if (!w.db.isOpen()) _exit(3);
+        // One statement of 4 million characters: the cut needs copies that the limit refuses.
+        w.TxtSQL->setPlainText(QStringLiteral("UPDATE Eleveur SET Ville = '") +
+                               QString(4 * 1024 * 1024, u'x') + QStringLiteral("'"));
+        QFile statm(QStringLiteral("/proc/self/statm"));
+        if (!statm.open(QIODevice::ReadOnly)) _exit(3);
+        rlimit limite{};
+        getrlimit(RLIMIT_AS, &limite);
+        limite.rlim_cur =
+            statm.readAll().split(' ').value(0).toULongLong() * sysconf(_SC_PAGESIZE) + 2 * 1024 * 1024;
+        setrlimit(RLIMIT_AS, &limite);
+        try {
+            w.CmdExec_Click();
+        } catch (...) {
+            _exit(2);
+        }
+        _exit(d.Asked().size() == 1 && d.Texts().value(0) == MessageDecoupeImpossible() ? 0 : 1);
+    }
+    QProcess enfant;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(Enfant), QStringLiteral("1"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    enfant.setProcessEnvironment(env);
+    enfant.start(
+        QCoreApplication::applicationFilePath(),
+        {QStringLiteral("--gtest_filter=SqlConsoleTest.ACutThatRunsOutOfMemoryIsToldAndRunsNothing")});
+    ASSERT_TRUE(enfant.waitForFinished(120000));
+    EXPECT_EQ(enfant.exitStatus(), QProcess::NormalExit) << enfant.readAllStandardError().toStdString();
+    EXPECT_EQ(enfant.exitCode(), 0) << enfant.readAllStandardError().toStdString();
+#endif
+}
+
+// Money reaches the sheet as numbers, in the file's own format under a French locale too.
+TEST_F(SqlConsoleTest, CurrencyColumnsAreExportedAsNumbers) {
+    const FrenchNumbers french;
+    if (!french.Active()) GTEST_SKIP() << "no French locale can be made here";
+    ui::ScriptedDialogs d;
+    dao::Database db = dao::DBEngine::OpenDatabase(path);
+    db.Execute(QStringLiteral("INSERT INTO InsEnt (CodeEle, CUV) VALUES (2, -0.25)"));
+    frmSqlDetail detail(db, QStringLiteral("SELECT CodeEle, CUV FROM InsEnt ORDER BY CodeEle"));
+    detail.Form_Load();
+    ASSERT_EQ(detail.Grid->TextMatrix(1, 1), QStringLiteral("12,5")); // the grid speaks French
+    const QString montre = Exporte(detail);
+    EXPECT_TRUE(d.Asked().empty());
+    ASSERT_FALSE(montre.isEmpty());
+    const sheet::SheetRead f = sheet::ReadWorkbook(montre).at(0);
+    for (const auto& [cellule, valeur] :
+         std::vector<std::pair<QString, QString>>{{"B2", "12.5"}, {"B3", "-0.25"}}) {
+        ASSERT_TRUE(f.Find(cellule)) << cellule.toStdString();
+        EXPECT_EQ(f.Find(cellule)->Value, valeur);
+        EXPECT_FALSE(f.Find(cellule)->IsText);
+    }
+    EXPECT_EQ(f.Find(QStringLiteral("B1"))->Value, QStringLiteral("CUV"));
 }
 
 TEST_F(SqlConsoleTest, ChoosingNothingHidesTheFrameAndTheSameFileShowsItAgain) {

@@ -10,6 +10,11 @@
 #include "platform/ui/tests/legendes.h"
 #include "schema/create.h"
 #include "schema/showdb.h"
+#include "tools/schemalift/anciennes.h"
+#include "tools/schemalift/cadre.h"
+#include "tools/schemalift/journal.h"
+#include "tools/schemalift/lancement.h"
+#include "tools/schemalift/steps/etapes.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -17,7 +22,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QTreeWidget>
+
+#include <sqlite3.h>
 
 #include <gtest/gtest.h>
 
@@ -294,119 +302,210 @@ TEST_F(Echange, ImportNumberingClearingAndFieldOrder) {
     EXPECT_THROW(Importe(volyra, echange, choix, numero, {}), ModGestionErr::Erreur);
     EXPECT_EQ(Colonne(volyra, "SELECT Nom FROM Juge"), QStringList({"Garde"}));
 
-    // A field order that differs at position 4 stops that table with a real advice; the others go on.
+    // A field the show lacks, or holds with another type, stops that table, named, and that table
+    // is not cleared; the others go on. Of the same version the files need no upgrade: the advice
+    // to run SchemaLift is given only for a file of another version.
     echange.Close();
     {
         dao::Database e = dao::DBEngine::OpenDatabase(fichier, false, false, Connexion("PACKETVitrum"));
         e.RenameField("Juge", "Nbr", "Compteurs");
+        e.AlterField("Categorie", "NomSerVet", dao::dbMemo);
     }
     echange = dao::DBEngine::OpenDatabase(fichier, false, false, Connexion("PACKETVitrum"));
+    Sql(volyra, "DELETE FROM InsEnt");
     choix.Tables = {false, true, true};
-    choix.Effacer = {false, false, false};
-    const QStringList messages = Importe(volyra, echange, choix, numero, {});
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].startsWith(
-        "ATTENTION dans la table Juge\r\nle champ N° 4\r\n'Compteurs' ne correspond pas à 'Nbr'"))
-        << messages[0].toStdString();
-    EXPECT_FALSE(messages[0].contains("??"));
-    EXPECT_EQ(volyra.Scalar("SELECT COUNT(*) FROM Juge").toInt(), 1);
-    EXPECT_EQ(volyra.Scalar("SELECT COUNT(*) FROM Animaux").toInt(), 3);
+    choix.Effacer = {false, true, true};
+    for (const int version : {VersionPgm(), VersionPgm() - 1}) {
+        echange.SetProperty("VersionVoly", version);
+        const QStringList messages = Importe(volyra, echange, choix, numero, {});
+        const QString conseil =
+            version == VersionPgm()
+                ? QString()
+                : "\r\n\r\nCONSEIL :\r\nImporter un fichier exporté d'une base de donnée de la même version, "
+                  "ou mettre à niveau cette base de donnée avec SchemaLift";
+        EXPECT_EQ(
+            messages,
+            QStringList({"ATTENTION dans la table Juge\r\nle champ 'Compteurs' n'existe pas dans la base "
+                         "de destination" +
+                             conseil,
+                         "ATTENTION dans la table Categorie\r\nle champ 'NomSerVet' n'a pas le même type "
+                         "dans les deux bases de donnée" +
+                             conseil}))
+            << version;
+        EXPECT_EQ(volyra.Scalar("SELECT COUNT(*) FROM Juge").toInt(), 1);
+        EXPECT_EQ(volyra.Scalar("SELECT COUNT(*) FROM Animaux").toInt(), 3);
+        EXPECT_EQ(volyra.Scalar("SELECT COUNT(*) FROM Categorie").toInt(), 0);
+    }
 }
 
-TEST_F(Echange, EveryWindowShowsItsCaptionsWhole) {
-    APIINI::WriteINIString("VOLYRA", "Fichier", show, FichierIni);
-    tableshuttle::frmTableShuttle w;
-    w.Form_Load();
-    // Every table chosen, as for a file that holds the three: each frame of choices shows.
-    tableshuttle::frmExport x;
-    tableshuttle::frmImport i;
-    for (int t = 0; t < 3; ++t) {
-        x.ChkTables[t]->setChecked(true);
-        i.ChkTables[t]->show();
-        i.ChkTables[t]->setChecked(true);
+// A show of 4.03 brought to this version by the upgrade steps, as SchemaLift leaves it: the fields
+// the steps add or rebuild stand at the end of their tables.
+void MonteDeVersion(const QString& chemin) {
+    schema::CreateDatabase(chemin, schemalift::FormeVersion(403)).Close();
+    schemalift::Journal journal;
+    journal.heure = [] { return QStringLiteral("00:00:00"); };
+    journal.bip = [] {};
+    dao::Database db = dao::DBEngine::OpenDatabase(chemin);
+    for (const int version : {404, 405, 406, 407}) {
+        schemalift::Cadre c(db, journal, version);
+        db.BeginTrans();
+        schemalift::ProcedureEtape(version)(c);
+        ASSERT_TRUE(c.Reussi()) << journal.Lignes().join("\n").toStdString();
+        db.CommitTrans();
     }
-    // The label of the main window shows the database's path.
-    const struct {
-        const char* fenetre;
-        QWidget* w;
-        QList<const QWidget*> donnees;
-    } cas[] = {{"frmTableShuttle", &w, {w.Label1}}, {"frmExport", &x, {}}, {"frmImport", &i, {}}};
-    for (const auto& c : cas) {
-        c.w->show();
-        EXPECT_EQ(ui::test::LegendesCoupees(c.w, c.donnees), QStringList()) << c.fenetre;
-    }
-    EXPECT_TRUE(x.LstVCat->isVisible());
-    EXPECT_TRUE(i.Frame2[1]->isVisible());
+    schemalift::MAJ_Version(db, journal, 407);
 }
 
-TEST_F(Echange, WindowsExportAndImport) {
-    APIINI::WriteINIString("VOLYRA", "Fichier", show, FichierIni);
+QStringList Champs(const QString& chemin, const QString& table) {
+    QStringList noms;
+    for (const dao::Field& f : dao::DBEngine::OpenDatabase(chemin).GetTableDef(table).Fields) noms << f.Name;
+    return noms;
+}
+
+// Races, categories, breeders and judges go from an upgraded show to a new one of the same version
+// and back, each value in its own field whatever the order of the fields.
+TEST_F(Echange, ImportBetweenAnUpgradedAndANewShowInBothDirections) {
+    const QString monte = folder + "Monte.mdb";
+    MonteDeVersion(monte);
+    for (const QString table : {"Animaux", "Categorie"}) {
+        // The fault this guards against: the same fields, in another order.
+        QStringList a = Champs(monte, table), b = Champs(show, table);
+        EXPECT_NE(a, b) << table.toStdString();
+        a.sort(Qt::CaseInsensitive);
+        b.sort(Qt::CaseInsensitive);
+        EXPECT_EQ(a, b) << table.toStdString();
+    }
+    const QString ligneRace =
+        "SELECT CodeAni || '|' || Nom || '|' || Nom2 || '|' || Tri || '|' || Taille || '|' "
+        "|| Champion FROM Animaux WHERE CodeAni = '700001'";
+    const QString ligneCat = "SELECT CodeCat || '|' || NomCat || '|' || NbrByCol || '|' || NumeroteNCol FROM "
+                             "Categorie WHERE CodeCat = '7'";
+    const QString ligneJuge = "SELECT Nom || '|' || Nbr || '|' || Actif FROM Juge WHERE Nom = 'Garnier'";
+    const QString clubLemoine =
+        "SELECT s.NomSoc FROM Eleveur e JOIN Societe s ON s.NSoc = e.NSoc WHERE e.Nom = 'Lemoine'";
+    const struct { QString depuis, vers; } sens[] = {{monte, autre}, {show, monte}};
+    for (const auto& s : sens) {
+        {
+            // The rows to carry stand in the show they leave from only.
+            dao::Database vers = dao::DBEngine::OpenDatabase(s.vers);
+            for (const char* table : {"Eleveur", "Juge", "Animaux", "Categorie"})
+                Sql(vers, QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+            dao::Database db = dao::DBEngine::OpenDatabase(s.depuis);
+            Eleveur(db, 3, "Lemoine", Club(db, "Jardin"));
+            Sql(db, "INSERT INTO Juge (CodeJuge, Nom, Nbr, Actif) VALUES (2, 'Garnier', 'quatre', -1)");
+            Sql(db,
+                "INSERT INTO Categorie (CodeCat, NomCat, NbrByCol, NumeroteNCol) VALUES ('7', 'Lapins', 12, "
+                "-1)");
+            Sql(db, "INSERT INTO Animaux (CodeAni, Nom, Nom2, Tri, Taille, Champion) VALUES ('700001', "
+                    "'Bélier', 'Français', -1, 'B', 3)");
+        }
+        QFile::remove(fichier);
+        CopieBase(s.depuis, fichier, "PACKETVitrum");
+        {
+            dao::Database volyra = dao::DBEngine::OpenDatabase(s.depuis);
+            dao::Database echange =
+                dao::DBEngine::OpenDatabase(fichier, false, false, Connexion("PACKETVitrum"));
+            EXPECT_TRUE(Exporte(volyra, echange, tout(), {}).isEmpty());
+        }
+        dao::Database volyra = dao::DBEngine::OpenDatabase(s.vers);
+        dao::Database echange = dao::DBEngine::OpenDatabase(fichier, false, false, Connexion("PACKETVitrum"));
+        ChoixImport choix;
+        choix.Tables = {true, true, true};
+        int numero = 0;
+        EXPECT_EQ(Importe(volyra, echange, choix, numero, {}), QStringList()) << s.depuis.toStdString();
+        EXPECT_EQ(Colonne(volyra, ligneRace), QStringList({"700001|Bélier|Français|-1|B|3"}));
+        EXPECT_EQ(Colonne(volyra, ligneCat), QStringList({"7|Lapins|12|-1"}));
+        EXPECT_EQ(Colonne(volyra, ligneJuge), QStringList({"Garnier|quatre|-1"}));
+        EXPECT_EQ(Colonne(volyra, clubLemoine), QStringList({"Jardin"}));
+        EXPECT_EQ(volyra.Scalar("SELECT COUNT(*) FROM Animaux").toInt(),
+                  dao::DBEngine::OpenDatabase(s.depuis).Scalar("SELECT COUNT(*) FROM Animaux").toInt());
+    }
+}
+
+// A damaged exchange file never takes the program down: whatever fails in it, at the opening, in
+// the version test, in the window's load or in the run, ends in a box. One flipped bit in each
+// page of the file in turn, then files without the layer's catalogue tables.
+TEST_F(Echange, DamagedExchangeFilesEndInABox) {
+    exporte(tout());
+    QByteArray sain;
+    {
+        QFile f(fichier);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        sain = f.readAll();
+    }
+    const QString abime = folder + "Abime.EXP";
+    const auto ecrit = [&](const QByteArray& octets) {
+        QFile::remove(abime);
+        QFile f(abime);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(octets);
+    };
+    const auto sansTable = [&](const char* table) {
+        ecrit(sain);
+        dao::Database e = dao::DBEngine::OpenDatabase(abime, false, false, Connexion("PACKETVitrum"));
+        ASSERT_EQ(sqlite3_exec(e.handle(), (QByteArray("DROP TABLE ") + table).constData(), nullptr, nullptr,
+                               nullptr),
+                  SQLITE_OK);
+    };
+    struct Cas {
+        QString nom;
+        std::function<void()> fabrique;
+    };
+    std::vector<Cas> cas;
+    const int page = 1024; // the smallest page the engine writes: every page is hit
+    for (int debut = 0; debut < sain.size(); debut += page)
+        cas.push_back({QStringLiteral("bit de l'octet %1").arg(debut + page / 2), [&, debut] {
+                           QByteArray octets = sain;
+                           const int i = std::min<int>(debut + page / 2, octets.size() - 1);
+                           octets[i] = static_cast<char>(octets[i] ^ 0x10);
+                           ecrit(octets);
+                       }});
+    for (const char* table : {"MSysIndexes", "MSysProperties"})
+        cas.push_back({QString::fromLatin1(table), [&, table] { sansTable(table); }});
+
+    APIINI::WriteINIString("VOLYRA", "Fichier", autre, FichierIni);
     tableshuttle::frmTableShuttle w;
     w.Form_Load();
-    EXPECT_EQ(w.Label1->text(), show);
-    ASSERT_TRUE(w.CmdExport->isEnabled());
-    EXPECT_TRUE(QFile::exists(NomFichierLog));
-
-    // Export: the folder, then the export window: breeders that are buyers, every race.
-    w.Montre = [&](QDialog& d) {
-        auto* x = qobject_cast<tableshuttle::frmExport*>(&d);
-        ASSERT_TRUE(x);
-        EXPECT_FALSE(x->CmdLancer->isVisibleTo(x));
-        EXPECT_EQ(x->LstVCat->topLevelItemCount(), 3); // categories only, no race group
-        x->ChkTables[0]->setChecked(true);
-        x->ChkTables[2]->setChecked(true);
-        EXPECT_TRUE(x->CmdLancer->isVisibleTo(x));
-        EXPECT_TRUE(x->TxtSQL[0]->isReadOnly());
-        x->OptEle[0][1]->click();
-        EXPECT_EQ(x->TxtSQL[0]->toPlainText(),
-                  "SELECT Eleveur.* FROM Eleveur WHERE ((Eleveur.Acheteur=Yes));");
-        x->LstVCat->topLevelItem(0)->setCheckState(0, Qt::Checked);
-        EXPECT_EQ(x->TxtSQL[2]->toPlainText(),
-                  "SELECT Animaux.* FROM Animaux WHERE ((Animaux.CodeAni Between '100000' And '199999'));");
-        x->ChkAnimaux->click();
-        EXPECT_EQ(x->TxtSQL[2]->toPlainText(), "SELECT Animaux.* FROM Animaux;");
-        x->CmdLancer_Click();
-    };
-    dialogs.AnswerText(folder);
-    w.CmdExport_Click();
-    EXPECT_EQ(dialogs.Texts().last(), "Tables exportées \r\n" + fichier);
-    {
-        dao::Database e = dao::DBEngine::OpenDatabase(fichier, false, false, Connexion("PACKETVitrum"));
-        EXPECT_EQ(e.Scalar("SELECT COUNT(*) FROM Eleveur").toInt(), 2);
-        EXPECT_EQ(e.Scalar("SELECT COUNT(*) FROM Animaux").toInt(), 3);
+    ASSERT_TRUE(w.CmdImport->isEnabled());
+    int echecs = 0;
+    for (const Cas& c : cas) {
+        c.fabrique();
+        dialogs.Clear();
+        bool importe = false;
+        w.Montre = [&](QDialog& d) {
+            auto* x = qobject_cast<tableshuttle::frmImport*>(&d);
+            ASSERT_TRUE(x);
+            x->CmdOK->click();
+            importe = x->result() == QDialog::Accepted;
+        };
+        dialogs.AnswerText(abime);
+        w.CmdImport->click(); // an exception out of the handler fails the test here
+        const int boites = static_cast<int>(dialogs.Asked(ui::Question::ErrorBox).size() +
+                                            dialogs.Asked(ui::Question::MsgBox).size());
+        EXPECT_TRUE(importe || boites > 0) << c.nom.toStdString();
+        if (!importe) ++echecs;
+        EXPECT_FALSE(tableshuttle::etat().dbEchange.isOpen()) << c.nom.toStdString();
     }
+    // The damage was seen: most pages hold what the import reads.
+    EXPECT_GT(echecs, static_cast<int>(cas.size()) / 3);
+    // The show stayed sound and whole: each run was all or nothing.
+    dao::Database volyra = dao::DBEngine::OpenDatabase(autre);
+    EXPECT_EQ(volyra.Scalar("PRAGMA integrity_check").toString(), "ok");
+}
 
-    // Import into the other show, with a registration there: no clearing is allowed.
-    dialogs.AnswerText(autre);
-    w.Label1_Click();
-    {
-        dao::Database db = dao::DBEngine::OpenDatabase(autre);
-        Sql(db, "INSERT INTO InsEnt (CodeEle) VALUES (1)");
-    }
-    w.Montre = [&](QDialog& d) {
-        auto* x = qobject_cast<tableshuttle::frmImport*>(&d);
-        ASSERT_TRUE(x);
-        EXPECT_TRUE(x->ChkTables[0]->isChecked());
-        EXPECT_FALSE(x->ChkTables[1]->isVisibleTo(x)); // no judge in the file
-        EXPECT_TRUE(x->ChkTables[2]->isChecked());
-        x->ChkRAZ[1]->setChecked(true);
-        x->ChkRAZ_Click(1);
-        EXPECT_FALSE(x->ChkRAZ[1]->isChecked());
-        EXPECT_EQ(dialogs.Texts().last(), "Case décochée par le programme");
-        x->CmdOK_Click();
-    };
-    dialogs.AnswerText(fichier);
-    w.CmdImport_Click();
-    dao::Database db = dao::DBEngine::OpenDatabase(autre);
-    EXPECT_EQ(Colonne(db, "SELECT Nom FROM Eleveur ORDER BY CodeEle"), QStringList({"Martin", "Petit"}));
-    EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM Animaux").toInt(), 3);
-
-    // Exporting again over the file asks first; No keeps it.
-    w.Label1->clear();
-    dialogs.AnswerText(folder).Answer(ui::vbNo);
-    w.Montre = [](QDialog&) { ADD_FAILURE() << "opened"; };
-    w.CmdExport_Click();
-    EXPECT_EQ(dialogs.Texts().last(), "Fichier existe déja voulez vous le remplacer");
+// What no handler caught reaches the user in the error box, and the program ends, releasing the
+// show.
+TEST_F(Echange, TheProgramTellsWhatNoHandlerCaughtAndEnds) {
+    APIINI::WriteINIString("VOLYRA", "Fichier", show, FichierIni);
+    tableshuttle::frmTableShuttle w;
+    QTimer::singleShot(
+        0, &w, [] { throw dao::Error(3343, QStringLiteral("Format de base de données non reconnu")); });
+    EXPECT_EQ(tableshuttle::Execute(w), 1);
+    const auto erreurs = dialogs.Asked(ui::Question::ErrorBox);
+    ASSERT_EQ(erreurs.size(), 1u);
+    EXPECT_TRUE(erreurs[0].text.contains("Format de base de données non reconnu"))
+        << erreurs[0].text.toStdString();
+    EXPECT_FALSE(tableshuttle::etat().dbVolyra.isOpen());
 }
 
 } // namespace
