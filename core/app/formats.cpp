@@ -32,6 +32,23 @@ QString AppliqueCasse(const QString& texte, const QString& mode) {
     return ModFonction::PremiereLettreMajuscule(texte);
 }
 
+QString HeureTexte(const QTime& heure, const QLocale& locale) {
+    // The zone letters ("t" to "tttt") go with the blank before them; quoted text stays.
+    const QString format = locale.timeFormat(QLocale::LongFormat);
+    QString sans;
+    bool cite = false;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const QChar c = format[i];
+        if (c == QLatin1Char('\'')) cite = !cite;
+        if (!cite && c == QLatin1Char('t')) {
+            while (sans.endsWith(QLatin1Char(' '))) sans.chop(1);
+            continue;
+        }
+        sans += c;
+    }
+    return locale.toString(heure, sans.trimmed());
+}
+
 QString DateTexte(const QDateTime& date) {
     const QDate d = date.date();
     return QStringLiteral("%1/%2/%3").arg(d.month()).arg(d.day()).arg(d.year());

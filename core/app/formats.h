@@ -2,6 +2,7 @@
 // The forms in which the program writes codes, fixed-width fields, names in the show's
 // letter-case mode, dates and yes/no values, and the way a typed name goes into a query.
 #include <QDateTime>
+#include <QLocale>
 #include <QString>
 
 namespace ModVOLYRA {
@@ -16,6 +17,9 @@ QString FormatLongueur(const QString& texte, int longueur);
 // "MA" upper case, "mi" lower case, "No" each blank-separated word capitalised; other modes
 // leave the text as it is (modes compared exactly).
 QString AppliqueCasse(const QString& texte, const QString& mode);
+// The time in the system's time format (hours, minutes, seconds), without the time zone that the
+// long format of some locales carries: "10:30:00", never "10:30:00 UTC".
+QString HeureTexte(const QTime& heure, const QLocale& locale = QLocale());
 // "3/7/2024" (month/day/year), and the same between "#" signs.
 QString DateTexte(const QDateTime& date);
 QString DateSQL(const QDateTime& date);

@@ -6,7 +6,9 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace ModSizeFrm {
 
@@ -17,12 +19,15 @@ using ModVOLYRA::TwipsParPixel;
 QString valeur(const QWidget* f, const char* quoi) {
     return QStringLiteral("Size_") + f->objectName() + QLatin1Char('_') + QString::fromLatin1(quoi);
 }
-long lit(const QWidget* f, const char* quoi, long defaut) {
-    const QString t =
-        BaseDeRegistre::LitRegistre(HKEY_CURRENT_USER, CleTaille, valeur(f, quoi), QString::number(defaut));
+// The stored value, or nothing when the user has none (or not a number).
+std::optional<long> stockee(const QWidget* f, const char* quoi) {
+    const QString t = BaseDeRegistre::LitRegistre(HKEY_CURRENT_USER, CleTaille, valeur(f, quoi), QString());
     bool ok = false;
     const long v = t.trimmed().toLong(&ok);
-    return ok ? v : defaut;
+    return ok ? std::optional<long>(v) : std::nullopt;
+}
+long lit(const QWidget* f, const char* quoi, long defaut) {
+    return stockee(f, quoi).value_or(defaut);
 }
 } // namespace
 
@@ -33,18 +38,24 @@ void RestaureTaille(QWidget* f, bool positionSeule) {
         largeur = lit(f, "Width", largeur);
         hauteur = lit(f, "Height", hauteur);
     }
-    long gauche = lit(f, "Left", g.x() * TwipsParPixel), haut = lit(f, "Top", g.y() * TwipsParPixel);
-    const QScreen* ecran = f->screen() ? f->screen() : QGuiApplication::primaryScreen();
-    if (ecran) {
-        const long l = ecran->geometry().width() * TwipsParPixel,
-                   h = ecran->geometry().height() * TwipsParPixel;
-        if (gauche > l - largeur) gauche = l - largeur;
-        if (haut > h - hauteur) haut = h - hauteur;
+    const std::optional<long> gaucheStockee = stockee(f, "Left"), hautStocke = stockee(f, "Top");
+    if (!gaucheStockee && !hautStocke && !f->isVisible() && !f->testAttribute(Qt::WA_Moved)) {
+        // Nothing stored for a window not yet placed: the window system places it on the screen.
+        f->resize(static_cast<int>(largeur / TwipsParPixel), static_cast<int>(hauteur / TwipsParPixel));
+    } else {
+        long gauche = gaucheStockee.value_or(f->x() * TwipsParPixel),
+             haut = hautStocke.value_or(f->y() * TwipsParPixel);
+        const QScreen* ecran = f->screen() ? f->screen() : QGuiApplication::primaryScreen();
+        if (ecran) {
+            const long l = ecran->geometry().width() * TwipsParPixel,
+                       h = ecran->geometry().height() * TwipsParPixel;
+            if (gauche > l - largeur) gauche = l - largeur;
+            if (haut > h - hauteur) haut = h - hauteur;
+        }
+        if (gauche < 0) gauche = f->x() * TwipsParPixel;
+        if (haut < 0) haut = f->y() * TwipsParPixel;
+        ModVOLYRA::PlaceFenetre(f, gauche, haut, largeur, hauteur);
     }
-    if (gauche < 0) gauche = g.x() * TwipsParPixel;
-    if (haut < 0) haut = g.y() * TwipsParPixel;
-    f->setGeometry(gauche / TwipsParPixel, haut / TwipsParPixel, largeur / TwipsParPixel,
-                   hauteur / TwipsParPixel);
     // A window left maximised comes back so; one left minimised comes back normal.
     const long etat = lit(f, "WinSate", f->isMaximized() ? 2 : 0);
     if (etat == 2)
@@ -56,15 +67,15 @@ void RestaureTaille(QWidget* f, bool positionSeule) {
 void SauveTaille(QWidget* f) {
     const int etat = f->isMinimized() ? 1 : f->isMaximized() ? 2 : 0;
     if (etat == 0) {
-        const QRect g = f->geometry();
+        // The place of the window with its frame, as it is put back; the size of its inside.
         BaseDeRegistre::EcritRegistreLong(HKEY_CURRENT_USER, CleTaille, valeur(f, "Height"),
-                                          g.height() * TwipsParPixel);
+                                          f->height() * TwipsParPixel);
         BaseDeRegistre::EcritRegistreLong(HKEY_CURRENT_USER, CleTaille, valeur(f, "Left"),
-                                          g.x() * TwipsParPixel);
+                                          f->x() * TwipsParPixel);
         BaseDeRegistre::EcritRegistreLong(HKEY_CURRENT_USER, CleTaille, valeur(f, "Top"),
-                                          g.y() * TwipsParPixel);
+                                          f->y() * TwipsParPixel);
         BaseDeRegistre::EcritRegistreLong(HKEY_CURRENT_USER, CleTaille, valeur(f, "Width"),
-                                          g.width() * TwipsParPixel);
+                                          f->width() * TwipsParPixel);
     }
     BaseDeRegistre::EcritRegistreLong(HKEY_CURRENT_USER, CleTaille, valeur(f, "WinSate"), etat);
 }
@@ -82,16 +93,32 @@ void RestaureFenetre(QWidget* f, const QString& p, long gauche, long haut, long 
     };
     const long l = lit("Left", gauche), t = lit("Top", haut), w = lit("Width", largeur),
                h = lit("Height", hauteur);
-    f->setGeometry(l / TwipsParPixel, t / TwipsParPixel, w / TwipsParPixel, h / TwipsParPixel);
+    PlaceFenetre(f, l, t, w, h);
+}
+
+void PlaceFenetre(QWidget* f, long gauche, long haut, long largeur, long hauteur) {
+    QSize taille(static_cast<int>(largeur / TwipsParPixel), static_cast<int>(hauteur / TwipsParPixel));
+    QPoint coin(static_cast<int>(gauche / TwipsParPixel), static_cast<int>(haut / TwipsParPixel));
+    f->resize(taille);
+    if (const QScreen* ecran = f->screen() ? f->screen() : QGuiApplication::primaryScreen()) {
+        // The whole window, its frame included once it has one, inside the screen's free area: a
+        // place stored on a larger screen, or a title bar above the top, would leave it out of reach.
+        const QRect libre = ecran->availableGeometry();
+        const QSize cadre = f->isVisible() ? f->frameGeometry().size() : f->size();
+        coin.setX(
+            std::clamp(coin.x(), libre.left(), std::max(libre.left(), libre.right() + 1 - cadre.width())));
+        coin.setY(
+            std::clamp(coin.y(), libre.top(), std::max(libre.top(), libre.bottom() + 1 - cadre.height())));
+    }
+    f->move(coin);
 }
 
 void SauveFenetre(QWidget* f, const QString& p) {
-    const QRect g = f->geometry();
     const QString txt = QStringLiteral("Taille fenetre ") + f->objectName();
-    EcritTables(QStringLiteral("PM"), p + QStringLiteral("Left"), txt, g.x() * TwipsParPixel, false);
-    EcritTables(QStringLiteral("PM"), p + QStringLiteral("Top"), txt, g.y() * TwipsParPixel, false);
-    EcritTables(QStringLiteral("PM"), p + QStringLiteral("Width"), txt, g.width() * TwipsParPixel, false);
-    EcritTables(QStringLiteral("PM"), p + QStringLiteral("Height"), txt, g.height() * TwipsParPixel, false);
+    EcritTables(QStringLiteral("PM"), p + QStringLiteral("Left"), txt, f->x() * TwipsParPixel, false);
+    EcritTables(QStringLiteral("PM"), p + QStringLiteral("Top"), txt, f->y() * TwipsParPixel, false);
+    EcritTables(QStringLiteral("PM"), p + QStringLiteral("Width"), txt, f->width() * TwipsParPixel, false);
+    EcritTables(QStringLiteral("PM"), p + QStringLiteral("Height"), txt, f->height() * TwipsParPixel, false);
 }
 
 void ToujoursDevant(QWidget* f, bool devant) {

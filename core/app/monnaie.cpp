@@ -6,6 +6,9 @@
 #include "core/app/tables.h"
 #include "core/common/gestionerr.h"
 
+#include <QLocale>
+#include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -39,13 +42,48 @@ QString centaine(int d) {
 
 dao::Currency ArrondiMontant(const dao::Currency& montant, float facteur, float taux) {
     double produit = montant.toDouble() * static_cast<double>(facteur) * static_cast<double>(taux);
-    const int echelle = NbrDecimal == 1 ? 10 : NbrDecimal == 2 ? 100 : 1;
+    const int decimales = DecimalesMontant();
+    const int echelle = decimales == 1 ? 10 : decimales == 2 ? 100 : 1;
     produit *= echelle;
     // The default rounding mode rounds ties to the even integer, as the runtime's conversion does.
     const double entier = std::nearbyint(produit);
     if (!(entier >= std::numeric_limits<int32_t>::min() && entier <= std::numeric_limits<int32_t>::max()))
         depassement();
     return dao::Currency::fromRaw(static_cast<int64_t>(entier) * (10000 / echelle));
+}
+
+int DecimalesMontant(int nbrDecimal) {
+    return nbrDecimal == 1 || nbrDecimal == 2 ? nbrDecimal : 0;
+}
+
+int DecimalesMontant() {
+    return DecimalesMontant(NbrDecimal);
+}
+
+QString TexteMonnaie(const dao::Currency& montant, int decimales) {
+    const QLocale l;
+    int64_t brut = montant.raw();
+    double valeur = montant.toDouble();
+    if (decimales >= 0) {
+        // Rounded on the exact ten-thousandths, so 1.005 is 1.01 and not the 1.00 of its double.
+        decimales = std::min(decimales, 4);
+        int64_t pas = 1;
+        for (int i = decimales; i < 4; ++i) pas *= 10;
+        const int64_t reste = brut % pas;
+        brut -= reste;
+        if (2 * (reste < 0 ? -reste : reste) >= pas) brut += reste < 0 ? -pas : pas;
+        valeur = static_cast<double>(brut) / 10000.0;
+    }
+    QString texte = l.toCurrencyString(std::fabs(valeur), l.currencySymbol(), decimales);
+    // The sign is written only when the text shows something other than zero.
+    static const QRegularExpression chiffreNonNul(QStringLiteral("[1-9]"));
+    const bool zero = decimales >= 0 ? brut == 0 : !texte.contains(chiffreNonNul);
+    if (valeur < 0 && !zero) texte.prepend(l.negativeSign());
+    return texte;
+}
+
+QString TexteMonnaie(const dao::Currency& montant) {
+    return TexteMonnaie(montant, DecimalesMontant());
 }
 
 float TauxDevise(const QString& code) {

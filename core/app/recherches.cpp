@@ -25,7 +25,7 @@ void retourSiAbandon(bool fini) {
 
 void EnteteLstVBague(QTreeWidget* liste) {
     if (liste->headerItem() && liste->columnCount() == 4 &&
-        liste->headerItem()->text(0) == QLatin1String("N° Bague"))
+        liste->headerItem()->text(0) == QStringLiteral("N° Bague"))
         return;
     liste->setColumnCount(4);
     liste->setHeaderLabels({QStringLiteral("N° Bague"), QStringLiteral("Poids"), QStringLiteral("Acheteur"),
@@ -79,7 +79,8 @@ void LstVBagueCharge(QTreeWidget* liste, int32_t cageId, bool travail, bool coch
     for (const LigneBague& b : bagues) {
         auto* item = new QTreeWidgetItem(liste);
         item->setText(0, b.NBague.isNull() ? QStringLiteral(" ") : b.NBague.toString());
-        item->setText(1, b.Poids.isNull() ? QStringLiteral(" ") : ModFonction::CStr(b.Poids));
+        item->setText(1,
+                      b.Poids.isNull() ? QStringLiteral(" ") : ModFonction::TexteSimple(b.Poids.toFloat()));
         item->setTextAlignment(1, Qt::AlignRight);
         if (b.Supprimee)
             for (int c = 0; c < 4; ++c) item->setForeground(c, RougeClair);
@@ -98,12 +99,14 @@ void Charge_Poids_NBague(int32_t cageId) {
                                   QStringLiteral("SELECT Bague.* FROM Bague WHERE CageId = ?"),
                                   dao::dbOpenSnapshot, {cageId});
                               for (bool premier = true; !rs.Eof(); rs.MoveNext(), premier = false) {
-                                  const double poids = rs.Value(QStringLiteral("Poids")).toDouble();
+                                  const QVariant poids = rs.Value(QStringLiteral("Poids"));
+                                  const bool pese = poids.toDouble() > 0;
                                   if (!premier) {
-                                      if (poids > 0) ListePoids += QStringLiteral("\r\n");
+                                      if (pese) ListePoids += QStringLiteral("\r\n");
                                       ListeNBague += QStringLiteral("\r\n");
                                   }
-                                  if (poids > 0) ListePoids += ModFonction::CStr(poids);
+                                  // The Single as it is, not widened to 15 digits.
+                                  if (pese) ListePoids += ModFonction::TexteSimple(poids.toFloat());
                                   ListeNBague += rs.Value(QStringLiteral("NBague")).toString();
                               }
                           }});

@@ -68,6 +68,12 @@ QString PremiereLettreMajuscule(const QString& texte) {
     return out;
 }
 
+QString TexteSimple(float valeur, const QLocale& locale) {
+    QLocale l = locale;
+    l.setNumberOptions(l.numberOptions() | QLocale::OmitGroupSeparator);
+    return l.toString(static_cast<double>(valeur), 'G', 7);
+}
+
 QString CStr(const QVariant& valeur) {
     QLocale locale;
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
@@ -83,7 +89,7 @@ QString CStr(const QVariant& valeur, const QLocale& locale, const QString& forma
     case QMetaType::Bool:
         return valeur.toBool() ? QStringLiteral("Vrai") : QStringLiteral("Faux");
     case QMetaType::Float:
-        return locale.toString(static_cast<double>(valeur.toFloat()), 'g', 7);
+        return TexteSimple(valeur.toFloat(), locale);
     case QMetaType::Double:
         return locale.toString(valeur.toDouble(), 'g', 15);
     case QMetaType::Int:

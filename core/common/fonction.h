@@ -34,6 +34,10 @@ QString CStr(const QVariant& valeur);
 // The same under a given locale (its number options kept), dates in `formatDate` when given, else
 // in the locale's short date form.
 QString CStr(const QVariant& valeur, const QLocale& locale, const QString& formatDate = QString());
+// A single-precision value with the precision it has (7 significant digits, as the platform
+// writes a Single): 0.3f gives "0,3" under French settings, never "0,300000011920929" as the
+// value widened to double would. The locale's decimal separator, no grouping.
+QString TexteSimple(float valeur, const QLocale& locale = QLocale());
 
 // The text without the characters that XML 1.0 cannot carry (NUL and most control characters,
 // U+FFFE, U+FFFF), left out rather than make the reader of the file refuse it.

@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -86,11 +87,41 @@ std::vector<ButtonSpec> buttonsOf(int style) {
     }
 }
 
+// The window a box or dialog is shown from, and the control that has the focus there. The box
+// belongs to that window rather than to the main window: when it closes, the window the user
+// works in is in front again with its focus back, instead of the main window coming over it and
+// taking the next click.
+class Appelant {
+public:
+    explicit Appelant(QWidget* owner)
+        : fenetre_(QApplication::activeWindow()), focus_(QApplication::focusWidget()) {
+        if (!utilisable(fenetre_)) fenetre_ = QApplication::activeModalWidget();
+        if (!utilisable(fenetre_)) fenetre_ = owner;
+    }
+    ~Appelant() {
+        if (!fenetre_ || !fenetre_->isVisible()) return;
+        fenetre_->activateWindow();
+        if (focus_ && focus_->window() == fenetre_ && focus_->isVisible() && focus_->isEnabled())
+            focus_->setFocus(Qt::ActiveWindowFocusReason);
+    }
+    Appelant(const Appelant&) = delete;
+    Appelant& operator=(const Appelant&) = delete;
+    QWidget* Fenetre() const { return fenetre_; }
+
+private:
+    static bool utilisable(const QWidget* w) {
+        return w && w->isVisible() && w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip;
+    }
+    QPointer<QWidget> fenetre_;
+    QPointer<QWidget> focus_;
+};
+
 // A message box whose answer is always one of its buttons: the close box and Escape give the
 // style's safe answer when it has one, and are refused when `closable` is false.
 int runBox(QWidget* owner, const QString& text, const QString& title, QMessageBox::Icon icon,
            const std::vector<ButtonSpec>& specs, int defaultIndex, int safe, bool closable) {
-    QMessageBox box(owner);
+    const Appelant appelant(owner);
+    QMessageBox box(appelant.Fenetre());
     box.setWindowTitle(title.isEmpty() ? QGuiApplication::applicationDisplayName() : title);
     box.setText(text);
     box.setIcon(icon);
@@ -164,14 +195,18 @@ int QtDialogs::Message(const QString& text, const QString& title, int style) {
 bool QtDialogs::InputBox(const QString& prompt, const QString& title, const QString& defaultText,
                          QString& out) {
     bool ok = false;
-    const QString t = QInputDialog::getText(Owner(), title, prompt, QLineEdit::Normal, defaultText, &ok);
+    const Appelant appelant(Owner());
+    const QString t =
+        QInputDialog::getText(appelant.Fenetre(), title, prompt, QLineEdit::Normal, defaultText, &ok);
     if (ok) out = t;
     return ok;
 }
 
 bool QtDialogs::PasswordBox(const QString& prompt, const QString& title, QString& out) {
     bool ok = false;
-    const QString t = QInputDialog::getText(Owner(), title, prompt, QLineEdit::Password, QString(), &ok);
+    const Appelant appelant(Owner());
+    const QString t =
+        QInputDialog::getText(appelant.Fenetre(), title, prompt, QLineEdit::Password, QString(), &ok);
     if (ok) out = t;
     return ok;
 }
@@ -194,7 +229,8 @@ QStringList QtFilters(const QString& filter) {
 namespace {
 
 bool fileDialog(QWidget* owner, const FileRequest& r, bool save, QString& out) {
-    QFileDialog dlg(owner, r.title, r.initDir);
+    const Appelant appelant(owner);
+    QFileDialog dlg(appelant.Fenetre(), r.title, r.initDir);
     dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dlg.setFileMode(save
                         ? QFileDialog::AnyFile
@@ -223,7 +259,8 @@ bool QtDialogs::SaveFile(const FileRequest& request, QString& out) {
 }
 
 bool QtDialogs::ChooseFolder(const QString& startFolder, const QString& title, QString& out) {
-    const QString d = QFileDialog::getExistingDirectory(Owner(), title, startFolder);
+    const Appelant appelant(Owner());
+    const QString d = QFileDialog::getExistingDirectory(appelant.Fenetre(), title, startFolder);
     if (d.isEmpty()) return false;
     out = d;
     while (out.size() > 1 && out.endsWith(QLatin1Char('/'))) out.chop(1);
@@ -236,7 +273,8 @@ bool QtDialogs::ChoosePrinter(PrinterChoice& choice) {
     printer.setPageOrientation(choice.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     printer.setCopyCount(choice.copies);
     if (!choice.outputFile.isEmpty()) printer.setOutputFileName(choice.outputFile);
-    QPrintDialog dlg(&printer, Owner());
+    const Appelant appelant(Owner());
+    QPrintDialog dlg(&printer, appelant.Fenetre());
     if (choice.setupOnly) dlg.setOptions(QAbstractPrintDialog::PrintShowPageSize);
     if (dlg.exec() != QDialog::Accepted) return false;
     ChoiceFromPrinter(printer, choice);
@@ -257,7 +295,8 @@ bool QtDialogs::ChooseFont(QFont& font) {
     QFont montree = font;
     montree.setFamily(QFontInfo(font).family());
     bool ok = false;
-    QFont f = QFontDialog::getFont(&ok, montree, Owner());
+    const Appelant appelant(Owner());
+    QFont f = QFontDialog::getFont(&ok, montree, appelant.Fenetre());
     if (!ok) return false;
     if (f.family() == montree.family()) f.setFamily(font.family());
     font = f;
@@ -265,7 +304,8 @@ bool QtDialogs::ChooseFont(QFont& font) {
 }
 
 bool QtDialogs::ChooseColor(QColor& color) {
-    const QColor c = QColorDialog::getColor(color, Owner());
+    const Appelant appelant(Owner());
+    const QColor c = QColorDialog::getColor(color, appelant.Fenetre());
     if (!c.isValid()) return false;
     color = c;
     return true;

@@ -98,7 +98,8 @@ public:
     virtual bool ChooseFont(QFont& font) = 0;
     virtual bool ChooseColor(QColor& color) = 0;
 
-    // The window that owns the dialogs (the main window), or none.
+    // The window that owns the dialogs when none of the program's windows is active (the main
+    // window), or none. A box or dialog belongs to the active window, and gives it the focus back.
     void SetOwner(QWidget* owner) { owner_ = owner; }
     QWidget* Owner() const { return owner_; }
 

@@ -185,3 +185,19 @@ TEST(ControleMail, Addresses) {
 }
 
 } // namespace
+
+TEST(Formats, TimesInTheSystemsFormatWithoutTheZone) {
+    const QTime t(10, 30, 5);
+    const struct {
+        QLocale locale;
+        const char* attendu;
+    } cas[] = {{QLocale(QLocale::French, QLocale::France), "10:30:05"},
+               {QLocale(QLocale::English, QLocale::UnitedStates), "10:30:05 AM"},
+               {QLocale(QLocale::German, QLocale::Germany), "10:30:05"}};
+    for (const auto& c : cas) {
+        const QString texte = HeureTexte(t, c.locale);
+        EXPECT_EQ(texte, QString::fromUtf8(c.attendu)) << c.locale.name().toStdString();
+        EXPECT_FALSE(texte.contains(QLatin1String("UTC")) || texte.contains(QLatin1String("GMT")) ||
+                     texte.endsWith(QLatin1Char(' ')));
+    }
+}

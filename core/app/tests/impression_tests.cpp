@@ -217,6 +217,48 @@ TEST_F(Impression, WindowsInTheSettingsTable) {
     EXPECT_EQ(g.geometry(), QRect(0, 20, 300, 200));
 }
 
+// A window whose place was never stored is left to the window system, which puts it on the
+// screen: placed at its (0, 0) before it is shown, its title bar would be above the screen.
+TEST_F(Impression, AWindowWithoutAStoredPlaceOpensInsideTheScreen) {
+    QWidget f;
+    f.setObjectName("frmPoint");
+    f.resize(200, 100);
+    BaseDeRegistre::EcritRegistreLong(HKEY_CURRENT_USER, ModSizeFrm::CleTaille, "Size_frmPoint_Width",
+                                      300 * TwipsParPixel);
+    ModSizeFrm::RestaureTaille(&f, false);
+    EXPECT_FALSE(f.testAttribute(Qt::WA_Moved));
+    EXPECT_EQ(f.size(), QSize(300, 100));
+    f.show();
+    EXPECT_TRUE(f.screen()->availableGeometry().contains(f.frameGeometry()));
+}
+
+// Places stored on a larger screen, or above and left of it, come back inside the screen, in the
+// registry as in the settings table; a place saved is the one put back.
+TEST_F(Impression, StoredPlacesComeBackInsideTheScreen) {
+    QWidget f;
+    f.setObjectName("Voly_Memo");
+    f.resize(100, 50);
+    const QRect ecran = f.screen()->availableGeometry();
+    BaseDeRegistre::EcritRegistreLong(HKEY_CURRENT_USER, ModSizeFrm::CleTaille, "Size_Voly_Memo_Left", 99000);
+    BaseDeRegistre::EcritRegistreLong(HKEY_CURRENT_USER, ModSizeFrm::CleTaille, "Size_Voly_Memo_Top", 99000);
+    ModSizeFrm::RestaureTaille(&f, true);
+    EXPECT_TRUE(ecran.contains(f.frameGeometry())) << f.x() << "," << f.y();
+    EcritTables("PM", "RecLeft", "Taille fenetre Voly_Rec", 90000, false);
+    EcritTables("PM", "RecTop", "Taille fenetre Voly_Rec", -3000, false);
+    QWidget g;
+    RestaureFenetre(&g, "Rec", 0, 0, 1500, 1500);
+    EXPECT_TRUE(ecran.contains(g.frameGeometry())) << g.x() << "," << g.y();
+    EXPECT_EQ(g.size(), QSize(100, 100));
+    // Saved and restored: the same place.
+    g.move(ecran.left() + 40, ecran.top() + 30);
+    g.show();
+    SauveFenetre(&g, "Rec");
+    QWidget h;
+    RestaureFenetre(&h, "Rec", 0, 0, 0, 0);
+    EXPECT_EQ(h.pos(), g.pos());
+    EXPECT_EQ(h.size(), g.size());
+}
+
 TEST_F(Impression, WindowsInTheRegistryStayOnTheScreen) {
     QWidget f;
     f.setObjectName("Voly_Memo");
@@ -258,6 +300,28 @@ TEST_F(Impression, RingsOfACage) {
     EXPECT_EQ(ListePoids, "\r\n" + QLocale().toString(2.5) + "\r\n3");
     EXPECT_EQ(ListeNBague, "FR1\r\n\r\nFR3");
     EXPECT_TRUE(dialogs.Asked().empty());
+}
+
+TEST_F(Impression, WeightsOfRingsAreWrittenWithThePrecisionOfASingle) {
+    struct EnFrancais {
+        QLocale avant;
+        EnFrancais() { QLocale::setDefault(QLocale(QLocale::French, QLocale::France)); }
+        ~EnFrancais() { QLocale::setDefault(avant); }
+    } fr;
+    Db.Execute(
+        "INSERT INTO InsDet (CageId, CodeEle, CodeAni, Taille, Type, Seq) VALUES (5, 7, 'A1', 'G', 'A', 1)",
+        {}, dao::dbFailOnError);
+    const double poids[] = {0.3, 1.1, 12.5, 70.0};
+    for (int i = 0; i < 4; ++i)
+        Db.Execute("INSERT INTO Bague (CageId, BagueId, NBague, Poids) VALUES (5, ?, ?, ?)",
+                   {i + 1, QStringLiteral("FR%1").arg(i + 1), poids[i]}, dao::dbFailOnError);
+    const QStringList attendu{"0,3", "1,1", "12,5", "70"};
+    Charge_Poids_NBague(5);
+    EXPECT_EQ(ListePoids, attendu.join("\r\n"));
+    QTreeWidget liste;
+    LstVBagueCharge(&liste, 5, false, false);
+    ASSERT_EQ(liste.topLevelItemCount(), 4);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(liste.topLevelItem(i)->text(1), attendu[i]) << i;
 }
 
 TEST_F(Impression, TheRingsOfACageAreReadAsPlainRows) {

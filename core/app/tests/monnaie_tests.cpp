@@ -3,11 +3,13 @@
 #include "core/app/tables.h"
 #include "core/app/tests/fixture.h"
 
+#include <QLocale>
 #include <QTextStream>
 #include <cmath>
 #include <set>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace ModVOLYRA;
 
@@ -82,6 +84,56 @@ TEST_F(Monnaie, CurrenciesComeFromTheirRowsElseEurosAtRateOne) {
     EXPECT_EQ(NomDevise("XYZ"), "Euros");
     Db.Execute("UPDATE Tables SET Nbr = NULL WHERE Pos = 'DV'");
     EXPECT_THROW(TauxDevise("CHF"), ModGestionErr::Erreur);
+}
+
+// The regional settings of a French station for the length of a test.
+class EnFrancais {
+    QLocale avant_;
+
+public:
+    EnFrancais() { QLocale::setDefault(QLocale(QLocale::French, QLocale::France)); }
+    ~EnFrancais() { QLocale::setDefault(avant_); }
+};
+
+TEST(TexteMonnaie, TheRegionalCurrencyFormatWithAMinusSignAndTheGivenDecimals) {
+    const EnFrancais fr;
+    const QString espace(QChar(0x00A0)), millier(QLocale().groupSeparator());
+    const struct {
+        double montant;
+        int decimales;
+        QString attendu;
+    } cas[] = {
+        {12.5, 2, "12,50" + espace + "€"},
+        {-10, 2, "-10,00" + espace + "€"},
+        {-1234.5, 2, "-1" + millier + "234,50" + espace + "€"},
+        {0, 2, "0,00" + espace + "€"},
+        {0, 0, "0" + espace + "€"},
+        {12.5, 0, "13" + espace + "€"},
+        {-12.5, 0, "-13" + espace + "€"},
+        {2.5, 0, "3" + espace + "€"},
+        {1.005, 2, "1,01" + espace + "€"},
+        {-1.005, 2, "-1,01" + espace + "€"},
+        {0.125, 2, "0,13" + espace + "€"},
+        {-0.004, 2, "0,00" + espace + "€"},
+        {-0.4, 0, "0" + espace + "€"},
+        {7.25, 1, "7,3" + espace + "€"},
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ(TexteMonnaie(dao::Currency::fromDouble(c.montant), c.decimales), c.attendu)
+            << c.montant << " " << c.decimales;
+    EXPECT_EQ(TexteMonnaie(dao::Currency::fromDouble(-10), DecimalesRegionales), "-10,00" + espace + "€");
+    EXPECT_EQ(TexteMonnaie(dao::Currency::fromDouble(-0.001), DecimalesRegionales), "0,00" + espace + "€");
+}
+
+TEST(TexteMonnaie, WithoutDecimalsGivenTheShowsSettingHolds) {
+    const EnFrancais fr;
+    const dao::Currency montant = dao::Currency::fromDouble(-12.25);
+    for (const auto& [nbrDecimal, attendu] :
+         std::vector<std::pair<int, QString>>{{0, "-12"}, {1, "-12,3"}, {2, "-12,25"}, {3, "-12"}}) {
+        NbrDecimal = nbrDecimal;
+        EXPECT_EQ(TexteMonnaie(montant), attendu + QChar(0x00A0) + "€") << nbrDecimal;
+    }
+    NbrDecimal = 0;
 }
 
 TEST(MontantEnLettres, WordsFollowTheTraditionalFrenchForm) {

@@ -360,3 +360,18 @@ TEST_F(Common, PathHelpers) {
 }
 
 } // namespace
+
+TEST(TexteSimple, ASingleIsWrittenWithThePrecisionItHas) {
+    const QLocale fr(QLocale::French, QLocale::France);
+    const struct {
+        float valeur;
+        const char* attendu;
+    } cas[] = {{0.3f, "0,3"},   {1.1f, "1,1"},       {12.5f, "12,5"},     {70.0f, "70"},
+               {-0.3f, "-0,3"}, {1234.5f, "1234,5"}, {0.1f + 0.2f, "0,3"}};
+    for (const auto& c : cas) {
+        EXPECT_EQ(ModFonction::TexteSimple(c.valeur, fr), QString::fromUtf8(c.attendu)) << c.attendu;
+        // A Single read back from the database comes as a float value: the same text.
+        EXPECT_EQ(ModFonction::CStr(QVariant(c.valeur), fr), QString::fromUtf8(c.attendu)) << c.attendu;
+    }
+    EXPECT_EQ(ModFonction::TexteSimple(0.3f, QLocale::c()), "0.3");
+}

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QFontDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -129,6 +130,49 @@ TEST(QtDialogs, AMessageBoxStandsInFrontOfAWindowKeptInFront) {
     progression.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     progression.show();
     EXPECT_TRUE(devant());
+}
+
+// The events of the window system handled until `fait` holds, at most two seconds.
+bool Attend(const std::function<bool()>& fait) {
+    QElapsedTimer t;
+    t.start();
+    while (!fait() && t.elapsed() < 2000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    return fait();
+}
+
+// A box belongs to the window it is shown from, not to the main window: when it closes, that
+// window is active again with the focus on the control that had it.
+TEST(QtDialogs, ABoxGivesTheFocusBackToTheWindowItWasShownFrom) {
+    QtDialogs real;
+    QWidget principale;
+    real.SetOwner(&principale);
+    principale.show();
+    QWidget saisie;
+    auto* premier = new QLineEdit(&saisie);
+    auto* second = new QLineEdit(&saisie);
+    second->move(0, 40);
+    saisie.show();
+    saisie.activateWindow();
+    second->setFocus();
+    ASSERT_TRUE(Attend([&] { return QApplication::activeWindow() == &saisie; }));
+    ASSERT_EQ(QApplication::focusWidget(), second);
+    for (int question = 0; question < 2; ++question) {
+        QWidget* parent = nullptr;
+        QTimer::singleShot(50, [&parent] {
+            QWidget* w = QApplication::activeModalWidget();
+            ASSERT_NE(w, nullptr);
+            parent = w->parentWidget();
+            w->close();
+        });
+        if (question == 0)
+            real.Message("Prix à Zéros", "t", MessageOk);
+        else
+            real.MsgBox("Continuer ?", vbYesNo, "t");
+        EXPECT_EQ(parent, &saisie) << question;
+        EXPECT_TRUE(Attend([&] { return QApplication::activeWindow() == &saisie; })) << question;
+        EXPECT_EQ(QApplication::focusWidget(), second) << question;
+    }
+    EXPECT_NE(premier, nullptr);
 }
 
 // OK without a change keeps the font as it was, even under a name that another family stands in
