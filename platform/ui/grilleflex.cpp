@@ -407,10 +407,7 @@ void GrilleFlex::bornes() {
 void GrilleFlex::SetRow(int r) {
     verifieLigne(r);
     ligne_ = ligneSel_ = r;
-    if (modeSelection_ == flexSelectionByRow) {
-        colonne_ = FixedCols() < Cols() ? FixedCols() : colonne_;
-        colonneSel_ = Cols() - 1;
-    }
+    colonneSel_ = colonne_;
     appliqueSelection();
     emit RowColChange();
 }
@@ -418,10 +415,7 @@ void GrilleFlex::SetRow(int r) {
 void GrilleFlex::SetCol(int c) {
     verifieColonne(c);
     colonne_ = colonneSel_ = c;
-    if (modeSelection_ == flexSelectionByRow) {
-        colonne_ = FixedCols() < Cols() ? FixedCols() : c;
-        colonneSel_ = Cols() - 1;
-    }
+    ligneSel_ = ligne_;
     appliqueSelection();
     emit RowColChange();
 }
@@ -582,9 +576,19 @@ void GrilleFlex::appliqueSelection() {
     QItemSelectionModel* s = selectionModel();
     const QModelIndex courant = modele_->index(ligne_, colonne_);
     s->setCurrentIndex(courant, QItemSelectionModel::NoUpdate);
-    const QModelIndex a = modele_->index(std::min(ligne_, ligneSel_), std::min(colonne_, colonneSel_));
-    const QModelIndex b = modele_->index(std::max(ligne_, ligneSel_), std::max(colonne_, colonneSel_));
-    s->select(QItemSelection(a, b), QItemSelectionModel::ClearAndSelect);
+    // The mode only shapes what the view highlights (whole rows or columns); the grid's cell and
+    // block stay as they were given, so a colouring or a copy takes what the code asked for.
+    int r1 = std::min(ligne_, ligneSel_), r2 = std::max(ligne_, ligneSel_);
+    int c1 = std::min(colonne_, colonneSel_), c2 = std::max(colonne_, colonneSel_);
+    if (modeSelection_ == flexSelectionByRow) {
+        c1 = std::min(FixedCols(), Cols() - 1);
+        c2 = Cols() - 1;
+    } else if (modeSelection_ == flexSelectionByColumn) {
+        r1 = std::min(FixedRows(), Rows() - 1);
+        r2 = Rows() - 1;
+    }
+    s->select(QItemSelection(modele_->index(r1, c1), modele_->index(r2, c2)),
+              QItemSelectionModel::ClearAndSelect);
     applique_ = false;
 }
 

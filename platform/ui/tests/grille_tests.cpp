@@ -244,6 +244,54 @@ TEST(GrilleFlex, Vocabulary) {
     }
 }
 
+// The selection mode shapes what the view highlights, never the cell or block the code gives:
+// a grid of whole-row selection keeps (2, 3) as its current cell and colours the block it is told.
+TEST(GrilleFlex, TheCellAndBlockGivenHoldInEverySelectionMode) {
+    struct Mode {
+        const char* nom;
+        int mode;
+        int vues; // cells the view highlights for the block (rows 1-2, columns 2-3), fixed ones aside
+    };
+    const Mode modes[] = {{"free", flexSelectionFree, 4},
+                          {"by row", flexSelectionByRow, 6},
+                          {"by column", flexSelectionByColumn, 6}};
+    for (const Mode& m : modes) {
+        SCOPED_TRACE(m.nom);
+        GrilleFlex g;
+        remplit(g);
+        g.SetSelectionMode(m.mode);
+        g.SetRow(2);
+        g.SetCol(3);
+        EXPECT_EQ(g.Row(), 2);
+        EXPECT_EQ(g.Col(), 3);
+        EXPECT_EQ(g.RowSel(), 2);
+        EXPECT_EQ(g.ColSel(), 3);
+        EXPECT_EQ(g.Text(), "r2c3");
+        EXPECT_EQ(g.currentIndex(), g.Modele()->index(2, 3));
+        // One cell coloured: that cell alone.
+        g.SetCellBackColor(Jaune);
+        EXPECT_EQ(g.Modele()->CelluleEn(2, 3).fond, Jaune);
+        EXPECT_FALSE(g.Modele()->CelluleEn(2, 0).fond.isValid());
+        EXPECT_FALSE(g.Modele()->CelluleEn(2, 2).fond.isValid());
+        // A block coloured: that block alone, whatever the view highlights.
+        g.SetFillStyle(flexFillRepeat);
+        g.SetRow(1);
+        g.SetCol(2);
+        g.SetRowSel(2);
+        g.SetColSel(3);
+        g.SetCellBackColor(Rouge);
+        g.SetFillStyle(flexFillSingle);
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c) {
+                const bool dedans = r >= 1 && r <= 2 && c >= 2;
+                EXPECT_EQ(g.Modele()->CelluleEn(r, c).fond == Rouge, dedans) << r << "," << c;
+            }
+        EXPECT_EQ(g.selectionModel()->selectedIndexes().size(), m.vues);
+        EXPECT_EQ(g.Col(), 2);
+        EXPECT_EQ(g.ColSel(), 3);
+    }
+}
+
 TEST(GrilleFlex, TheUsersClicksAndKeysReachTheGridsStateAndSignals) {
     GrilleFlex g;
     remplit(g);
