@@ -340,7 +340,9 @@ void Voly_GPE::CmdAffiche_Click() {
         GridG->SetRedraw(false);
         int n = 0;
         for (const LigneResultat& l : lignes) {
-            QStringList cellules{cumul ? QString() : l.CodeAni, ChkSoc->isChecked() ? l.Societe : QString(),
+            // Column 0 carries the race code only in the views per race; a race group stays out of it.
+            const bool parRace = !cumul && vue != Vue::TypeRace;
+            QStringList cellules{parRace ? l.CodeAni : QString(), ChkSoc->isChecked() ? l.Societe : QString(),
                                  l.Eleveur};
             if (cumul) {
                 cellules << TextePoints(l.NbrPoint, DivisePar10);
@@ -362,13 +364,19 @@ void Voly_GPE::CmdAffiche_Click() {
         const int lignesGrille = static_cast<int>(lignes.size());
         if (lignesGrille > 0) {
             GridG->SetFixedRows(1);
-            ModVOLYRA::ColoreCellules(GridG, 1, lignesGrille, cumul ? 0 : K_ + 4, colonnes - 1, JauneClair,
-                                      palette().color(QPalette::WindowText));
             GridG->SetRow(1);
             GridG->SetCol(1);
         }
         montreResultat(
             QStringLiteral("Résultat ") + QString::number(lignesGrille) + QStringLiteral(" lignes"), {});
+        // The award columns are coloured, and only where there are some (every column of view 3).
+        const int premiereColoree = cumul ? 0 : K_ + 4;
+        if (lignesGrille > 0 && premiereColoree < colonnes) {
+            ModVOLYRA::ColoreCellules(GridG, 1, lignesGrille, premiereColoree, colonnes - 1, JauneClair,
+                                      palette().color(QPalette::WindowText));
+            GridG->SetRow(1);
+            GridG->SetCol(1);
+        }
     });
 }
 

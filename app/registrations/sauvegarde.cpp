@@ -378,6 +378,20 @@ BilanSauvegarde SauveInscription(dao::Database& show, dao::Database& travail, co
     return b;
 }
 
+void GardeEntete(dao::Database& show, dao::Database& travail, const SaisieInscription& s) {
+    QVariant grp;
+    if (s.groupe.isEmpty())
+        grp = 0;
+    else if (const std::optional<Eleveur> chef = EleveurParNom(show, s.groupe))
+        grp = chef->code;
+    travail.Execute(
+        QStringLiteral("UPDATE Entete SET Prp = ?, Don = ?, Valeur = ?, CdV = ?, Nbc = ?, Txt = ?, Grp = "
+                       "COALESCE(?, Grp), ModeExp = ?, ModeRet = ? WHERE CodeEle = ?"),
+        {QVariant::fromValue(s.prp), QVariant::fromValue(s.don), QVariant::fromValue(s.valeur), s.devise,
+         s.nbc, s.txt, grp, s.modeExp, s.modeRet, s.codeEle},
+        dao::dbFailOnError);
+}
+
 QString AvisAutrePoste(const BilanSauvegarde& b) {
     if (b.ajouteesAilleurs == 0 && b.supprimeesAilleurs == 0) return QString();
     QString t = QStringLiteral("Cette inscription a été modifiée sur un autre poste depuis son chargement.");

@@ -70,6 +70,11 @@ struct BilanSauvegarde {
 // them once this returned). Throws on any failure, the transaction rolled back.
 BilanSauvegarde SauveInscription(dao::Database& show, dao::Database& travail, const SaisieInscription& s);
 
+// A save refused as the window closes: the header as typed goes into the work header, beside the
+// lines, so that the next opening shows the registration as it was left (a group leader whose
+// name matches no breeder leaves the group as it was).
+void GardeEntete(dao::Database& show, dao::Database& travail, const SaisieInscription& s);
+
 // What the user is told when another station changed the registration since it was loaded;
 // empty when none did.
 QString AvisAutrePoste(const BilanSauvegarde& b);

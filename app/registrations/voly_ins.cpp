@@ -504,8 +504,14 @@ void Voly_Ins::closeEvent(QCloseEvent* event) {
         }
         FicheModifiee = false;
     });
-    ModVOLYRA::SansErreur(kNom + QStringLiteral(".Form_Unload"), [garder] {
-        if (ModVOLYRA::TravailOuvert && !garder) VideTravail(DbTravail);
+    ModVOLYRA::SansErreur(kNom + QStringLiteral(".Form_Unload"), [this, garder] {
+        if (!ModVOLYRA::TravailOuvert) return;
+        if (!garder) {
+            VideTravail(DbTravail);
+            return;
+        }
+        // The header as typed stays with the lines, for the next opening.
+        GardeEntete(Db, DbTravail, Saisie());
     });
     ModVOLYRA::SansErreur(kNom + QStringLiteral(".Form_Unload"), [this] {
         APIINI::WriteINIString(SectionIni, QStringLiteral("ChargeEleveur"), QString::number(ModeChargement),
@@ -876,13 +882,11 @@ void Voly_Ins::Charge_Inscription2() {
         [&] {
             entete = LitEntete(DbTravail, CodeEleCourant);
             if (!entete) throw ModGestionErr::Erreur(3021, QStringLiteral("Aucun enregistrement en cours."));
-            if (entete->creation) {
-                LblTitre->setText(QStringLiteral("Création"));
+            // A new registration shows what its work tables hold too: nothing just after its
+            // loading, everything typed when an edit left it there (a save refused at closing).
+            LblTitre->setText(entete->creation ? QStringLiteral("Création") : QStringLiteral("Modification"));
+            if (entete->creation && entete->grp.toInt() == 0)
                 CmbGrp->setCurrentText(QString::number(eleveur ? eleveur->grp : 0));
-                CmdDelete->setEnabled(false);
-                return;
-            }
-            LblTitre->setText(QStringLiteral("Modification"));
             const auto mode = [this](QComboBox* c, const QVariant& numero) {
                 if (numero.toInt() <= 0) return;
                 const int i = c->findData(numero.toInt());
@@ -902,8 +906,9 @@ void Voly_Ins::Charge_Inscription2() {
                     Message(QStringLiteral("Attention cette devise est en cours de suppression : ") + cdv);
                 }
             }
-            if (!entete->grp.isNull()) CmbGrp->setCurrentText(Texte(entete->grp));
-            CmdDelete->setEnabled(true);
+            if (!entete->grp.isNull() && !(entete->creation && entete->grp.toInt() == 0))
+                CmbGrp->setCurrentText(Texte(entete->grp));
+            CmdDelete->setEnabled(!entete->creation);
             TxtPrP->setText(Texte(entete->prp));
             PrixDu = entete->prd.value<dao::Currency>();
             TxtDon->setText(Texte(entete->don));
@@ -1253,6 +1258,33 @@ void Voly_Ins::CmdAnn2_Click() {
 
 // ---- Save, cancel and deletion -------------------------------------------------------------------
 
+SaisieInscription Voly_Ins::Saisie() {
+    // The money boxes are read before anything is written: a text that is no number stops the save.
+    for (QLineEdit* z : {TxtPrP, TxtDon, TxtValeur, TxtNbCaisse})
+        if (z->text().isEmpty()) z->setText(QStringLiteral("0"));
+    SaisieInscription si;
+    const std::array<std::pair<QLineEdit*, dao::Currency*>, 3> montants = {
+        {{TxtPrP, &si.prp}, {TxtDon, &si.don}, {TxtValeur, &si.valeur}}};
+    for (const auto& [zone, cible] : montants) {
+        const std::optional<dao::Currency> m = Montant(zone->text());
+        if (!m) throw ModGestionErr::Erreur(13, QStringLiteral("Type incompatible"), zone->objectName());
+        *cible = *m;
+    }
+    bool ok = false;
+    si.nbc = TxtNbCaisse->text().trimmed().toInt(&ok);
+    if (!ok || si.nbc < -32768 || si.nbc > 32767)
+        throw ModGestionErr::Erreur(13, QStringLiteral("Type incompatible"), TxtNbCaisse->objectName());
+    si.codeEle = CodeEleCourant;
+    si.tarif = Param.tarif;
+    si.devise = CmbDevise[0]->currentIndex() > -1 ? CmbDevise[0]->currentText().left(2) : QString();
+    si.txt = TxtTxt->text();
+    si.groupe = CmbGrp->currentText();
+    si.modeExp = CmbMode[0]->currentText().isEmpty() ? 0 : CmbMode[0]->currentData().toInt();
+    si.modeRet = CmbMode[1]->currentText().isEmpty() ? 0 : CmbMode[1]->currentData().toInt();
+    for (int r = 1; r < Grid->Rows(); ++r) si.lignes.push_back(Grid->TextMatrix(r, ColonneCageID()).toInt());
+    return si;
+}
+
 bool Voly_Ins::CmdValide_Click() {
     const QString titre = kNom + QStringLiteral(".CmdValide_Click");
     bool fait = false;
@@ -1267,30 +1299,7 @@ bool Voly_Ins::CmdValide_Click() {
             Message(r->texte, ui::vbOKOnly, r->aide ? QStringLiteral("Validation inscription") : QString());
             return;
         }
-        // The money boxes are read before anything is written: a text that is no number stops the save.
-        for (QLineEdit* z : {TxtPrP, TxtDon, TxtValeur, TxtNbCaisse})
-            if (z->text().isEmpty()) z->setText(QStringLiteral("0"));
-        SaisieInscription si;
-        const std::array<std::pair<QLineEdit*, dao::Currency*>, 3> montants = {
-            {{TxtPrP, &si.prp}, {TxtDon, &si.don}, {TxtValeur, &si.valeur}}};
-        for (const auto& [zone, cible] : montants) {
-            const std::optional<dao::Currency> m = Montant(zone->text());
-            if (!m) throw ModGestionErr::Erreur(13, QStringLiteral("Type incompatible"), zone->objectName());
-            *cible = *m;
-        }
-        bool ok = false;
-        si.nbc = TxtNbCaisse->text().trimmed().toInt(&ok);
-        if (!ok || si.nbc < -32768 || si.nbc > 32767)
-            throw ModGestionErr::Erreur(13, QStringLiteral("Type incompatible"), TxtNbCaisse->objectName());
-        si.codeEle = CodeEleCourant;
-        si.tarif = Param.tarif;
-        si.devise = CmbDevise[0]->currentIndex() > -1 ? CmbDevise[0]->currentText().left(2) : QString();
-        si.txt = TxtTxt->text();
-        si.groupe = CmbGrp->currentText();
-        si.modeExp = CmbMode[0]->currentText().isEmpty() ? 0 : CmbMode[0]->currentData().toInt();
-        si.modeRet = CmbMode[1]->currentText().isEmpty() ? 0 : CmbMode[1]->currentData().toInt();
-        for (int r = 1; r < Grid->Rows(); ++r)
-            si.lignes.push_back(Grid->TextMatrix(r, ColonneCageID()).toInt());
+        const SaisieInscription si = Saisie();
         ui::Sablier sablier;
         const BilanSauvegarde b = SauveInscription(Db, DbTravail, si);
         if (b.nouvelle && OptCharge[2]->isChecked()) CmbEle->addItem(b.nom);

@@ -27,6 +27,7 @@ class QRadioButton;
 class QTabWidget;
 
 namespace VolyraRegistrations {
+struct SaisieInscription;
 // A combo box whose list is filled when it is dropped down.
 class ListeDeroulante : public QComboBox {
 public:
@@ -237,6 +238,9 @@ protected:
 private:
     void Dessine();
     void Form_Load(bool premiere);
+    // The registration as the window holds it (header boxes, grid lines); error 13 for a money box
+    // that is no number.
+    VolyraRegistrations::SaisieInscription Saisie();
     void AfficheEtat(bool inscription);
     void ActiveCommandes(bool actif);
     // The line editor (Frame3) over the grid: new, copy, modification.

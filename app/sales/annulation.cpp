@@ -27,12 +27,12 @@ bool RemboursementPermis(const QString& paye, const QString& rembourse) {
 // The cage's row held for the cancellation, freed on every way out.
 class VerrouAnnulation {
 public:
-    VerrouAnnulation(dao::Database* look, int32_t ncage, const QString& poste)
+    VerrouAnnulation(dao::Database* look, int32_t ncage, const QString& poste, bool reprise)
         : look_(look), ncage_(ncage), poste_(poste) {
         if (!look_) return;
-        const Verrou v = PrendVerrou(*look_, ncage_, poste_);
-        pris_ = v.pris;
-        if (!pris_) refus_ = TexteVerrouTenu(v);
+        tenu_ = PrendVerrou(*look_, ncage_, poste_, reprise);
+        pris_ = tenu_.pris;
+        if (!pris_) refus_ = TexteVerrouTenu(tenu_);
     }
     ~VerrouAnnulation() {
         if (!pris_) return;
@@ -43,6 +43,7 @@ public:
         }
     }
     const QString& refus() const { return refus_; }
+    const Verrou& tenu() const { return tenu_; }
     VerrouAnnulation(const VerrouAnnulation&) = delete;
     VerrouAnnulation& operator=(const VerrouAnnulation&) = delete;
 
@@ -50,6 +51,7 @@ private:
     dao::Database* look_;
     int32_t ncage_;
     QString poste_, refus_;
+    Verrou tenu_;
     bool pris_ = false;
 };
 
@@ -70,13 +72,20 @@ BilanAnnulation RefusRemboursement(const QString& paye) {
 const QString kIntrouvable = QStringLiteral("Annulation impossible, refaite un essai");
 
 BilanAnnulation AnnuleCage(dao::Database& db, const DemandeAnnulation& d) {
-    const VerrouAnnulation verrou(d.verrous, d.ncage, d.poste);
-    if (!verrou.refus().isEmpty()) return Refus(RefusAnnulation::Verrou, verrou.refus());
+    const VerrouAnnulation verrou(d.verrous, d.ncage, d.poste, d.reprise);
+    if (!verrou.refus().isEmpty()) {
+        BilanAnnulation r = Refus(RefusAnnulation::Verrou, verrou.refus());
+        r.verrou = verrou.tenu();
+        return r;
+    }
+    // Freed by the cancellation's own transaction; on a refusal, by `verrou` once it is rolled back.
+    VerrousAttaches attache(db, d.verrous ? d.verrous->Name() : QString());
     dao::Transaction t(db, true);
-    dao::Recordset l = Lecture(db,
-                               QStringLiteral("SELECT Pve, Paiment, CodeAch, NFacture, BagueID FROM Ventes "
-                                              "WHERE NCage = ? AND TypeVente = 'Ve' AND Date = ?"),
-                               {d.ncage, d.date});
+    dao::Recordset l =
+        Lecture(db,
+                QStringLiteral("SELECT Pve, Paiment, CodeAch, NFacture, BagueID, NCage FROM Ventes "
+                               "WHERE NCage = ? AND TypeVente = 'Ve' AND Date = ?"),
+                {d.ncage, d.date});
     if (l.Eof()) return Refus(RefusAnnulation::Introuvable, kIntrouvable);
     BilanAnnulation b;
     b.prixVente = MontantDe(l.Value(0));
@@ -84,6 +93,7 @@ BilanAnnulation AnnuleCage(dao::Database& db, const DemandeAnnulation& d) {
     const int32_t codeAch = l.Value(2).toInt();
     const int32_t nfacture = l.Value(3).toInt();
     const int32_t bagueId = l.Value(4).isNull() ? 0 : l.Value(4).toInt();
+    const int32_t ncageLigne = l.Value(5).toInt();
     l.Close();
     if (!RemboursementPermis(paye, d.remboursement)) return RefusRemboursement(paye);
     dao::Recordset c =
@@ -126,7 +136,8 @@ BilanAnnulation AnnuleCage(dao::Database& db, const DemandeAnnulation& d) {
                              TextePrix(prv));
         return b;
     }
-    EcritLog(QStringLiteral("CmdCor2Ok_Click Annulation vente cage : ") + QString::number(d.ncage));
+    EcritLog(QStringLiteral("CmdCor2Ok_Click Annulation vente cage : ") + QString::number(d.ncage) +
+             QLatin1Char('/') + QString::number(ncageLigne));
     db.Execute(QStringLiteral("UPDATE Ventes SET TypeVente = 'VA' WHERE NCage = ? AND TypeVente = 'Ve' AND "
                               "Date = ?"),
                {d.ncage, d.date}, dao::dbFailOnError);
@@ -166,26 +177,30 @@ BilanAnnulation AnnuleCage(dao::Database& db, const DemandeAnnulation& d) {
             QStringLiteral("UPDATE Bague SET CodeAch = 0, NFacture = 0 WHERE CageID = ? AND BagueID = ?"),
             {cageId, bagueId}, dao::dbFailOnError);
     if (paye == QLatin1String("R")) MAJAchatEleveur(db, static_cast<int16_t>(codeAch));
+    attache.Libere(d.ncage, d.poste);
     t.Commit();
     return b;
 }
 
 BilanAnnulation AnnuleAnnexe(dao::Database& db, const DemandeAnnulation& d) {
     dao::Transaction t(db, true);
-    dao::Recordset l = Lecture(db,
-                               QStringLiteral("SELECT Valeur, Paiment, CodeAch, NbrEmb FROM VenteEmballage "
-                                              "WHERE NFacture = ? AND CodeEmb = ? AND TypeVente = 'Ve' AND "
-                                              "Date = ?"),
-                               {d.nfacture, d.codeEmb, d.date});
+    dao::Recordset l =
+        Lecture(db,
+                QStringLiteral("SELECT Valeur, Paiment, CodeAch, NbrEmb, CodeEmb FROM "
+                               "VenteEmballage WHERE NFacture = ? AND CodeEmb = ? AND TypeVente "
+                               "= 'Ve' AND Date = ?"),
+                {d.nfacture, d.codeEmb, d.date});
     if (l.Eof()) return Refus(RefusAnnulation::Introuvable, kIntrouvable);
     BilanAnnulation b;
     b.prixVente = MontantDe(l.Value(0));
     const QString paye = l.Value(1).toString();
     const int32_t codeAch = l.Value(2).toInt();
     const int32_t nbr = l.Value(3).toInt();
+    const int32_t codeEmbLigne = l.Value(4).toInt();
     l.Close();
     if (!RemboursementPermis(paye, d.remboursement)) return RefusRemboursement(paye);
-    EcritLog(QStringLiteral("CmdCor2Ok_Click Annulation vente Annexes : ") + QString::number(d.codeEmb));
+    EcritLog(QStringLiteral("CmdCor2Ok_Click Annulation vente Annexes : ") + QString::number(d.codeEmb) +
+             QLatin1Char('/') + QString::number(codeEmbLigne));
     db.Execute(QStringLiteral("UPDATE VenteEmballage SET TypeVente = 'VA' WHERE NFacture = ? AND CodeEmb = ? "
                               "AND TypeVente = 'Ve' AND Date = ?"),
                {d.nfacture, d.codeEmb, d.date}, dao::dbFailOnError);

@@ -3,6 +3,7 @@
 // counter-entry, and the change of a cage's breeder's and asking price. Each is one immediate
 // transaction, all or nothing.
 #include "app/sales/tarifs.h"
+#include "app/sales/verrou.h"
 #include "platform/dao/dao.h"
 
 #include <QDateTime>
@@ -23,8 +24,11 @@ struct DemandeAnnulation {
     Marges marges;             // to tell whether the cage's price still gives the line's price
     bool accepteEcart = false; // the user saw the price warning and goes on
     // Multi-user mode: the lock database and this station; a cage being sold elsewhere is refused.
+    // The cage's lock is taken for the cancellation and freed by its transaction; `reprise` takes
+    // over a lock this station left behind.
     dao::Database* verrous = nullptr;
     QString poste;
+    bool reprise = false;
 };
 
 enum class RefusAnnulation {
@@ -43,6 +47,7 @@ struct BilanAnnulation {
     // taken off its exhibitor.
     dao::Currency prixVente, prixActuel, credit;
     QDateTime dateAV; // the counter-line's date
+    Verrou verrou;    // refused with Verrou: who holds the cage, and since when
 };
 
 // Turns the standing line into "VA" and adds its "AV" counter-line (the opposite amount, the

@@ -1,10 +1,12 @@
 #include "app/sales/ventes.h"
 
+#include "app/sales/verrou.h"
 #include "core/app/compteurs.h"
 #include "core/app/etat.h"
 #include "core/app/monnaie.h"
 #include "core/app/recherches.h"
 #include "core/app/tables.h"
+#include "core/common/fonction.h"
 #include "core/common/gestionerr.h"
 
 #include <QDateTime>
@@ -164,6 +166,7 @@ FicheCage LitFicheCage(dao::Database& db, const CageVente& c) {
 
 BilanVente EnregistreVente(dao::Database& db, const SaisieVente& s) {
     BilanVente b;
+    VerrousAttaches verrous(db, s.fichierVerrous);
     dao::Transaction t(db, true);
     // The cage as it stands now, inside the transaction: sold meanwhile at another station, it is
     // refused.
@@ -253,6 +256,7 @@ BilanVente EnregistreVente(dao::Database& db, const SaisieVente& s) {
                {s.ncage, date, s.paiement, QVariant::fromValue(b.pve), b.nfacture, s.codeAch,
                 c.venteMultiple && !vendues.empty() ? vendues.front() : 0},
                dao::dbFailOnError);
+    verrous.Libere(s.ncage, s.poste);
     if (AvantValidationVente) AvantValidationVente();
     t.Commit();
     EcritLog(QStringLiteral("CmdOk_Click Historique vente Prix=") + Montant(b.pve));
@@ -332,13 +336,13 @@ void MAJAchatEleveur(dao::Database& db, int16_t codeAch) {
                                 (annexes.isNull() ? dao::Currency() : MontantDe(annexes));
     dao::Recordset ins = Lecture(db, QStringLiteral("SELECT Achat FROM InsEnt WHERE CodeEle = ?"), {codeAch});
     if (ins.Eof()) return;
-    const QString avant = ins.Value(0).toString();
+    const QString avant = ModFonction::CStr(QVariant::fromValue(MontantDe(ins.Value(0))));
     ins.Close();
     db.Execute(QStringLiteral("UPDATE InsEnt SET Achat = ? WHERE CodeEle = ?"),
                {QVariant::fromValue(total), codeAch}, dao::dbFailOnError);
     t.Commit();
     EcritLog(QStringLiteral("MAJAchatEleveur tInsEnt!Achat=") + avant + QStringLiteral(" Valeur=") +
-             total.toString());
+             ModFonction::CStr(QVariant::fromValue(total)));
 }
 
 void ChangeModePaiement(dao::Database& db, int16_t nfacture, const QString& ancien, const QString& nouveau,

@@ -4,6 +4,7 @@
 // entry of that cage ends.
 #include "platform/dao/dao.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 
@@ -23,10 +24,38 @@ struct Verrou {
 Verrou PrendVerrou(dao::Database& look, int32_t ncage, const QString& poste, bool reprise = false);
 // Frees the cage's row if `poste` holds it (never another station's).
 void LibereVerrou(dao::Database& look, int32_t ncage, const QString& poste);
-// "Cage en cours de ventes par <poste> le <date et heure>".
+
+// The lock database attached to the show's connection for one write, so that the lock that write
+// ends is freed by the write's own transaction: a station stopped right after it leaves no lock
+// behind. Made before the transaction begins, undone after it ended; nothing is attached for an
+// empty file name.
+class VerrousAttaches {
+public:
+    VerrousAttaches(dao::Database& show, const QString& fichier);
+    ~VerrousAttaches();
+    // Inside the show's transaction: frees the cage's row if `poste` holds it.
+    void Libere(int32_t ncage, const QString& poste);
+    VerrousAttaches(const VerrousAttaches&) = delete;
+    VerrousAttaches& operator=(const VerrousAttaches&) = delete;
+
+private:
+    dao::Database& show_;
+    bool attache_ = false;
+};
+
+// "Cage en cours de ventes par <poste> le <date et heure>", the station by its name.
 QString TexteVerrouTenu(const Verrou& v);
-// The station's name in the lock rows: the computer's name, unless one was set (tests run
-// several stations on one computer).
+// The question before this station takes over a lock it left behind (it stopped while it held
+// the cage), with the lock's time.
+QString QuestionReprise(int32_t ncage, const Verrou& v);
+// How a lock row names its station: the computer and the user, which tell apart the stations of
+// one computer (one program per user), then a mark of the machine, which tells apart two
+// computers of one name: "PC-EXPO (marie) #1a2b3c4d".
+QString IdentitePoste(const QString& ordinateur, const QString& utilisateur, const QByteArray& machine);
+// The station's name as people read it: the identity without the machine's mark.
+QString NomAffiche(const QString& poste);
+// This station's identity in the lock rows, unless one was set (tests run several stations on
+// one computer); an empty name gives the real one back.
 QString NomPoste();
 void ImposeNomPoste(const QString& nom);
 

@@ -12,6 +12,7 @@
 #include "core/app/recherches.h"
 #include "core/app/saisie.h"
 #include "core/common/apiini.h"
+#include "core/common/fonction.h"
 #include "core/common/gestionerr.h"
 #include "core/common/globals.h"
 #include "platform/print/printer.h"
@@ -166,8 +167,9 @@ void Voly_Ven::dessineChoix(QWidget* p) {
     const char* libelles[] = {"N° Cage", "Race", "Lot", "Prix", "Marge Gauche"};
     for (int i = 0; i < 5; ++i) {
         Texte(Frame1, QString::fromUtf8(libelles[i]), 120, 360 + i * 420, 1700, 255);
+        // Widths are decimals in the regional format ("12,5"): three characters would not hold them.
         TxtColFac[i] =
-            ui::Zone(Frame1, QStringLiteral("TxtColFac%1").arg(i), 1900, 330 + i * 420, 600, 315, 3);
+            ui::Zone(Frame1, QStringLiteral("TxtColFac%1").arg(i), 1900, 330 + i * 420, 600, 315, 6);
         connect(TxtColFac[i], &QLineEdit::textChanged, this, &Voly_Ven::TxtColFac_Change);
         ui::FiltreTouches(TxtColFac[i], ModVOLYRA::FiltreNumDecimal);
     }
@@ -390,7 +392,8 @@ void Voly_Ven::Charge() {
         }
         CmbEmb->clear();
         for (const Annexe& a : ListeAnnexes(Db)) CmbEmb->addItem(TexteAnnexe(a), a.code);
-        for (int i = 0; i < 4; ++i) TxtColFac[i]->setText(QString::number(p.colonnes[i]));
+        for (int i = 0; i < 4; ++i)
+            TxtColFac[i]->setText(ModFonction::CStr(QVariant(static_cast<float>(p.colonnes[i]))));
         TxtColFac[4]->setText(QString::number(ModVOLYRA::MargeGauche));
     });
     chargee_ = true;
@@ -725,12 +728,7 @@ void Voly_Ven::TxtCage_DblClick() {
             // A lock this station left behind (it stopped while showing the cage) is taken over
             // once the seller has seen its time.
             if (!v.pris && v.poste == poste &&
-                ModVOLYRA::Message(
-                    QStringLiteral("La cage N° %1 est restée verrouillée par ce poste (%2) depuis le "
-                                   "%3.\r\nReprendre ce verrou ?")
-                        .arg(ncage)
-                        .arg(poste, v.date.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))),
-                    ui::vbYesNo + ui::vbQuestion) == ui::vbYes)
+                ModVOLYRA::Message(QuestionReprise(ncage, v), ui::vbYesNo + ui::vbQuestion) == ui::vbYes)
                 v = PrendVerrou(ModVOLYRA::DbLook, ncage, poste, true);
             if (!v.pris) return refuse(TexteVerrouTenu(v));
             CageVerrouillee = ncage;
@@ -792,6 +790,10 @@ void Voly_Ven::CmdOK_Click() {
     s.codeAch = CodeAcheteur;
     s.paiement = ModePaiement;
     s.nfacture = NFactureEnCours;
+    if (ModVOLYRA::MultiUtilisateur && CageVerrouillee == s.ncage && ModVOLYRA::DbLook.isOpen()) {
+        s.fichierVerrous = ModVOLYRA::DbLook.Name();
+        s.poste = NomPoste();
+    }
     for (int i = 0; i < LstVVenteCage->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* item = LstVVenteCage->topLevelItem(i);
         if (item->checkState(0) == Qt::Checked) s.baguesCochees.push_back(item->text(3).toInt());
@@ -803,6 +805,7 @@ void Voly_Ven::CmdOK_Click() {
     if (!b.raison.isEmpty()) Message_Stb(b.raison);
     if (!b.message.isEmpty()) ModVOLYRA::Message(b.message);
     if (b.refus != RefusVente::Aucun) return;
+    if (!s.fichierVerrous.isEmpty()) CageVerrouillee = 0; // freed with the sale
     Lbl1Pve->setText(TexteMonnaie(b.pve));
     NFactureEnCours = b.nfacture;
     CmdFermer->setEnabled(false);

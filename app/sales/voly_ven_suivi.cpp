@@ -14,6 +14,7 @@
 #include "core/common/gestionerr.h"
 #include "platform/ui/barreetat.h"
 #include "platform/ui/controles.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/forme.h"
 
 #include <QApplication>
@@ -421,6 +422,15 @@ void Voly_Ven::CmdCor2Ok_Click() {
     BilanAnnulation b;
     if (!ModVOLYRA::Garde("Voly_Ven.CmdCor2Ok_Click", [&] {
             b = AnnuleVente(Db, d);
+            // A lock this station left behind (a sale desk stopped while it held the cage) is taken
+            // over once the user has seen its time; another station's lock is never.
+            if (b.refus == RefusAnnulation::Verrou && b.verrou.poste == d.poste &&
+                CageVerrouillee != d.ncage &&
+                ModVOLYRA::Message(QuestionReprise(d.ncage, b.verrou), ui::vbYesNo + ui::vbQuestion) ==
+                    ui::vbYes) {
+                d.reprise = true;
+                b = AnnuleVente(Db, d);
+            }
             if (b.refus == RefusAnnulation::Ecart &&
                 ModVOLYRA::Message(b.message, 4 + 48) == 6) { // Yes / No, warning: Yes
                 d.accepteEcart = true;

@@ -131,6 +131,40 @@ TEST_F(FenetreGPE, OuvertureSansChoixPuisPointsClassementEtResultats) {
     EXPECT_FALSE(w.Frame3->isVisible());
 }
 
+// A show without any award: the results show, with no award column to colour. View 4 with
+// "Seulement le 1er" keeps one line per race group and leaves the hidden column 0 empty, in the
+// grid as in the copy.
+TEST_F(FenetreGPE, ResultatsSansRecompenseEtVueParTypeDeRace) {
+    Voly_GPE w;
+    w.show();
+    w.CmdAffec->click();
+    sql("UPDATE InsDet SET NRec = NULL");
+    sql("DELETE FROM ParamPoint");
+    sql("DELETE FROM RecompenseV3");
+    choisit(w, "3");
+    w.CmdLancer->click();
+    ASSERT_TRUE(w.Frame3->isVisible());
+    EXPECT_EQ(w.Frame3->title(), QString::fromUtf8("Résultat 2 lignes"));
+    EXPECT_EQ(w.GridG->Cols(), 5);
+    EXPECT_EQ(w.GridG->TextMatrix(1, ResPremierCritere), "175");
+    for (const QString& b : boites())
+        EXPECT_FALSE(b.startsWith(QString::fromUtf8("Erreur N°"))) << b.toStdString();
+
+    w.CmdAnn3->click();
+    w.OptTri[4]->click();
+    w.ChkFirst->setChecked(true);
+    w.CmdAffiche->click();
+    EXPECT_EQ(w.Frame3->title(), QString::fromUtf8("Résultat 1 lignes"));
+    EXPECT_EQ(w.GridG->TextMatrix(1, 0), "");
+    EXPECT_EQ(w.GridG->TextMatrix(1, ResEleveur), "DUPONT Jean");
+    EXPECT_TRUE(w.GridG->TextMatrix(1, ResAnimal).startsWith("11 - "))
+        << w.GridG->TextMatrix(1, ResAnimal).toStdString();
+    w.CmdSelec->click();
+    const QStringList copie = QApplication::clipboard()->text().split("\r\n");
+    ASSERT_GE(copie.size(), 2);
+    EXPECT_TRUE(copie[1].startsWith("\t\tDUPONT Jean\t11 - ")) << copie[1].toStdString();
+}
+
 TEST_F(FenetreGPE, CumulEnDixiemesEtRecompensesParEleveur) {
     ModVOLYRA::EcritTables("PM", "GPEDIV10", "Divise les points GPE par 10", 0, true);
     sql("UPDATE InsEnt SET NbrPoint = 125 WHERE CodeEle = 2");

@@ -457,6 +457,44 @@ TEST_F(Fenetre, ClosingWithASaveRefusedKeepsTheEditForTheNextOpening) {
     EXPECT_EQ(w2.Grid->TextMatrix(2, Voly_Ins::ColAnimal), "210101-Lapin");
 }
 
+// A new registration whose save is refused at closing comes back whole at the next opening: still
+// a creation, with its lines, counters and the header as typed; its save then stores all of it.
+TEST_F(Fenetre, ANewRegistrationRefusedAtClosingComesBackWhole) {
+    Voly_Ins& w = ouvreFenetre();
+    choisit("MARTIN Paul");
+    ASSERT_EQ(w.LblTitre->text(), "Création");
+    ajoute("110101", 0, true);
+    ajoute("210101", 1);
+    w.TxtPrP->setText("12,5");
+    w.TxtDon->setText("3");
+    w.TxtTxt->setText("à reprendre");
+    w.CmbGrp->setCurrentText("PERSONNE");
+    dialogs.Answer(ui::vbYes);
+    w.close();
+    EXPECT_TRUE(boites().contains("Eleveur Groupage non Trouvé"));
+    EXPECT_EQ(compte("InsEnt", "CodeEle = 2"), 0);
+
+    Voly_Ins& w2 = ouvreFenetre();
+    EXPECT_EQ(w2.CodeEleCourant, 2);
+    EXPECT_EQ(w2.LblTitre->text(), "Création");
+    EXPECT_FALSE(w2.CmdDelete->isEnabled());
+    ASSERT_EQ(w2.NbrLigne, 2);
+    EXPECT_EQ(w2.Grid->TextMatrix(1, Voly_Ins::ColAnimal), "110101-Coq -/- Gaulois");
+    EXPECT_EQ(w2.Grid->TextMatrix(2, Voly_Ins::ColAnimal), "210101-Lapin");
+    EXPECT_EQ(w2.Comptes[0].gratuites, 1);
+    EXPECT_EQ(w2.Comptes[1].payantes, 1);
+    EXPECT_EQ(w2.TxtPrP->text(), "12,5");
+    EXPECT_EQ(w2.TxtDon->text(), "3");
+    EXPECT_EQ(w2.TxtTxt->text(), "à reprendre");
+
+    w2.CmbGrp->setCurrentText("");
+    ASSERT_TRUE(w2.CmdValide_Click());
+    EXPECT_EQ(compte("InsDet", "CodeEle = 2"), 2);
+    EXPECT_EQ(valeur("SELECT Prp FROM InsEnt WHERE CodeEle = 2").value<dao::Currency>(),
+              dao::Currency::fromDouble(12.5));
+    EXPECT_EQ(valeur("SELECT Txt FROM InsEnt WHERE CodeEle = 2").toString(), "à reprendre");
+}
+
 TEST_F(Fenetre, SupprimerAsksTwiceOnceNumberedThenTheDateOfTheLastParticipation) {
     sql("INSERT INTO Tables (Pos, Arg, Txt, Nbr) VALUES ('N°', 'CAGE', 'Cage', 250)");
     const struct Cas {

@@ -74,6 +74,7 @@ TEST_F(Annulation, AWholeCageSaleIsUndoneByItsCounterEntry) {
     EXPECT_EQ(compte("Bague", "CageID = " + QString::number(cage1) + " AND (CodeAch <> 0 OR NFacture <> 0)"),
               0);
     EXPECT_EQ(montant("SELECT CUV FROM InsEnt WHERE CodeEle = 1"), 0.0);
+    EXPECT_TRUE(log().contains("CmdCor2Ok_Click Annulation vente cage : 1/1"));
     // Cancelled already: refused, nothing written.
     const QString avant = empreinte();
     DemandeAnnulation encore = demande(1, "C");
@@ -148,6 +149,7 @@ TEST_F(Annulation, AnAnnexLineTouchesOnlyItsOwnTable) {
                "FROM VenteEmballage ORDER BY TypeVente DESC)")
             .toString(),
         "VAE3/24,AVA3/-24");
+    EXPECT_TRUE(log().contains("CmdCor2Ok_Click Annulation vente Annexes : 12/12"));
     EXPECT_EQ(valeur("SELECT group_concat(CUV) FROM InsEnt").toString() +
                   valeur("SELECT group_concat(Vendu || NbrVente) FROM InsDet").toString() +
                   valeur("SELECT group_concat(CodeAch) FROM Bague").toString(),
@@ -203,6 +205,13 @@ TEST_F(Annulation, ACageHeldAtASaleDeskIsNotCancelled) {
     EXPECT_TRUE(b.message.startsWith("Cage en cours de ventes par POSTE-B le ")) << b.message.toStdString();
     EXPECT_EQ(empreinte(), avant);
     LibereVerrou(ModVOLYRA::DbLook, 1, "POSTE-B");
+    // A lock this station left behind: refused, naming it, until it is taken over.
+    ASSERT_TRUE(PrendVerrou(ModVOLYRA::DbLook, 1, "POSTE-A").pris);
+    const BilanAnnulation laisse = AnnuleVente(db, d);
+    EXPECT_EQ(laisse.refus, RefusAnnulation::Verrou);
+    EXPECT_EQ(laisse.verrou.poste, "POSTE-A");
+    EXPECT_EQ(empreinte(), avant);
+    d.reprise = true;
     EXPECT_EQ(AnnuleVente(db, d).refus, RefusAnnulation::Aucun);
     // Its own row is freed again: a desk takes the cage at once.
     EXPECT_TRUE(PrendVerrou(ModVOLYRA::DbLook, 1, "POSTE-B").pris);
@@ -233,12 +242,15 @@ TEST_F(Annulation, OneStationCancelsWhileAnotherSells) {
                 s.facteur = marges.marge;
                 s.codeAch = 10;
                 s.paiement = "C";
+                s.fichierVerrous = ModVOLYRA::DbLook.Name();
+                s.poste = poste;
                 const BilanVente b = EnregistreVente(ModVOLYRA::Db, s);
                 ASSERT_EQ(b.refus, RefusVente::Aucun) << b.raison.toStdString();
-                LibereVerrou(ModVOLYRA::DbLook, 120 + i, poste);
             }
         }
     });
+    // Each lock left with its sale or its cancellation.
+    EXPECT_EQ(ModVOLYRA::DbLook.Scalar("SELECT COUNT(*) FROM Look WHERE Look <> 0").toInt(), 0);
     EXPECT_EQ(montant("SELECT CUV FROM InsEnt WHERE CodeEle = 1"), 200.0);
     EXPECT_EQ(compte("Ventes", "TypeVente = 'VA'"), 20);
     EXPECT_EQ(compte("Ventes", "TypeVente = 'AV'"), 20);

@@ -6,6 +6,7 @@
 #include "app/sales/ventes.h"
 #include "app/sales/verrou.h"
 #include "core/app/compteurs.h"
+#include "platform/shell/shell.h"
 
 #include <QDateTime>
 #include <csignal>
@@ -15,6 +16,13 @@ namespace {
 
 using namespace VolyraSales;
 using dao::Currency;
+
+// The regional format of a French station for the length of a test.
+struct EnFrancais {
+    QLocale avant;
+    EnFrancais() { QLocale::setDefault(QLocale(QLocale::French, QLocale::France)); }
+    ~EnFrancais() { QLocale::setDefault(avant); }
+};
 
 class Ventes : public VenteTest {
 protected:
@@ -206,6 +214,20 @@ TEST_F(Ventes, PaymentChangeAndRetainedPurchases) {
     EXPECT_EQ(compte("Ventes", "NFacture = 43 AND Paiment = 'A'"), 1);
 }
 
+// The log line of the retained purchases gives the old value and the total as the station writes
+// numbers.
+TEST_F(Ventes, RetainedPurchasesLogTheirAmountsInTheRegionalFormat) {
+    {
+        const EnFrancais fr;
+        ASSERT_EQ(vend(1, 25.5, 0, "R").refus, RefusVente::Aucun); // 30,6 for the buyer
+        MAJAchatEleveur(db, 10);
+        MAJAchatEleveur(db, 10);
+    }
+    EXPECT_TRUE(log().contains("MAJAchatEleveur tInsEnt!Achat=0 Valeur=30,6"))
+        << log().join('\n').toStdString();
+    EXPECT_TRUE(log().contains("MAJAchatEleveur tInsEnt!Achat=30,6 Valeur=30,6"));
+}
+
 TEST_F(Ventes, TheInvoiceGridAndItsClose) {
     ASSERT_EQ(vend(1, 25).nfacture, 42);
     ASSERT_EQ(EnregistreAnnexe(db, {42, 10, 1, 2, "A"}), "");
@@ -270,6 +292,23 @@ TEST_F(Ventes, TheBuyersRecord) {
     sql("UPDATE Eleveur SET Acheteur = -1 WHERE CodeEle = 1");
     EXPECT_EQ(SupprimeAcheteur(db, 1), "");
     EXPECT_FALSE(valeur("SELECT Acheteur FROM Eleveur WHERE CodeEle = 1").toBool());
+}
+
+// A station is its computer and its user, and the machine: two users of one computer, or two
+// computers of one name, are two stations; people read the name without the machine's mark.
+TEST(Poste, TheIdentityTellsStationsApart) {
+    const QString ici = IdentitePoste("PC-EXPO", "marie", "machine-1");
+    EXPECT_EQ(ici, IdentitePoste("PC-EXPO", "marie", "machine-1"));
+    for (const QString& autre :
+         {IdentitePoste("PC-EXPO", "paul", "machine-1"), IdentitePoste("PC-EXPO", "marie", "machine-2"),
+          IdentitePoste("PC-CAISSE", "marie", "machine-1"), QString("PC-EXPO")})
+        EXPECT_NE(ici, autre) << autre.toStdString();
+    EXPECT_EQ(NomAffiche(ici), "PC-EXPO (marie)");
+    EXPECT_EQ(NomAffiche("POSTE-A"), "POSTE-A");
+    EXPECT_EQ(TexteVerrouTenu({false, ici, QDateTime(QDate(2026, 12, 16), QTime(9, 5, 7))}),
+              "Cage en cours de ventes par PC-EXPO (marie) le 16/12/2026 09:05:07");
+    ImposeNomPoste("");
+    EXPECT_TRUE(NomPoste().startsWith(shell::ComputerName() + " (" + shell::UserName() + ")"));
 }
 
 TEST_F(Ventes, TheCageLock) {
@@ -354,6 +393,43 @@ TEST_F(Ventes, TwoStationsMakingTwentyInvoicesEachTakeFortyNumbers) {
     EXPECT_EQ(compteur(), 81);
 }
 
+// The sale as the desk records it in multi-user mode: it frees the station's lock on the cage.
+SaisieVente saisieVerrouillee(int ncage, double prv, const QString& poste) {
+    SaisieVente s;
+    s.ncage = ncage;
+    s.prv = Currency::fromDouble(prv);
+    s.facteur = 1.2;
+    s.codeAch = 10;
+    s.paiement = "E";
+    s.fichierVerrous = ModVOLYRA::DbLook.Name();
+    s.poste = poste;
+    return s;
+}
+
+// The lock leaves with the sale, in its transaction: a station stopped right after the sale leaves
+// the cage sold and free; a refused sale keeps it, the cage still shown at the desk.
+TEST_F(Ventes, TheSaleFreesItsLockInItsOwnTransaction) {
+    ouvreVerrous();
+    ASSERT_TRUE(PrendVerrou(ModVOLYRA::DbLook, 5, "POSTE-A").pris);
+    EXPECT_EQ(EnregistreVente(db, saisieVerrouillee(5, 10, "POSTE-A")).refus, RefusVente::Inscription);
+    EXPECT_FALSE(PrendVerrou(ModVOLYRA::DbLook, 5, "POSTE-B").pris);
+    // Attached for the sale only: the show's connection is back to itself.
+    EXPECT_THROW(db.Scalar("SELECT COUNT(*) FROM verrous.Look"), dao::Error);
+    postes(
+        1,
+        [&](int) {
+            ImposeNomPoste("POSTE-A");
+            ASSERT_TRUE(PrendVerrou(ModVOLYRA::DbLook, 1, "POSTE-A").pris);
+            const BilanVente b = EnregistreVente(ModVOLYRA::Db, saisieVerrouillee(1, 25, "POSTE-A"));
+            if (b.refus == RefusVente::Aucun) ::raise(SIGKILL); // before anything else runs
+        },
+        [](int) { return true; });
+    EXPECT_EQ(compte("Ventes", "NCage = 1 AND TypeVente = 'Ve'"), 1);
+    EXPECT_EQ(ModVOLYRA::DbLook.Scalar("SELECT Look || '/' || Texte FROM Look WHERE NCage = 1").toString(),
+              "0/");
+    EXPECT_TRUE(PrendVerrou(ModVOLYRA::DbLook, 1, "POSTE-B").pris);
+}
+
 // A station stopped in the middle of a sale leaves no half sale; its lock stays, refused to it
 // too, until it takes it over.
 TEST_F(Ventes, AStationKilledInTheMiddleOfASale) {
@@ -364,7 +440,7 @@ TEST_F(Ventes, AStationKilledInTheMiddleOfASale) {
             ImposeNomPoste("POSTE-A");
             ASSERT_TRUE(PrendVerrou(ModVOLYRA::DbLook, 1, "POSTE-A").pris);
             AvantValidationVente = [] { ::raise(SIGKILL); };
-            EnregistreVente(ModVOLYRA::Db, saisie(1, 25));
+            EnregistreVente(ModVOLYRA::Db, saisieVerrouillee(1, 25, "POSTE-A"));
         },
         [](int) { return true; });
     EXPECT_EQ(compte("Ventes"), 0);

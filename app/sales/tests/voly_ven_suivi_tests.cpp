@@ -114,6 +114,30 @@ TEST_F(OngletsSuivi, ACancellationFromTheCorrectionTab) {
     EXPECT_TRUE(w->TxtNum->isEnabled());
 }
 
+// A desk of this station stopped while it held a cage (after its sale): the correction offers to
+// take the lock over, after showing its time, and the cancellation frees it.
+TEST_F(OngletsSuivi, ALockThisStationLeftIsTakenOverByTheCorrection) {
+    ouvreVerrous();
+    ImposeNomPoste("POSTE-ICI");
+    const Verrou reste = PrendVerrou(ModVOLYRA::DbLook, 1, "POSTE-ICI");
+    ASSERT_TRUE(reste.pris);
+    cageCorrigee(1);
+    choisit(1);
+    dialogs.Answer(ui::vbNo);
+    w->CmdCor2Ok_Click();
+    ASSERT_GE(boites().size(), 2);
+    EXPECT_EQ(boites()[boites().size() - 2], QuestionReprise(1, reste));
+    EXPECT_EQ(boites().last(), TexteVerrouTenu(reste));
+    EXPECT_EQ(compte("Ventes"), 1);
+    choisit(1);
+    dialogs.Answer(ui::vbYes);
+    w->CmdCor2Ok_Click();
+    EXPECT_EQ(boites().last(), QuestionReprise(1, reste));
+    EXPECT_EQ(w->GridC->TextMatrix(1, CorType), "VA");
+    EXPECT_EQ(compte("Ventes", "TypeVente = 'AV'"), 1);
+    EXPECT_TRUE(PrendVerrou(ModVOLYRA::DbLook, 1, "POSTE-LA").pris);
+}
+
 TEST_F(OngletsSuivi, AnInvoicesLinesAndThePriceWarning) {
     ASSERT_EQ(EnregistreAnnexe(db, {static_cast<int16_t>(nf), 10, 12, 1, "E"}), "");
     sql("UPDATE InsDet SET Prv = 30 WHERE NCage = 1"); // changed since the sale

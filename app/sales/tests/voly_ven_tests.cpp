@@ -6,6 +6,7 @@
 #include "app/sales/verrou.h"
 #include "app/sales/voly_ven.h"
 #include "core/common/globals.h"
+#include "platform/shell/shell.h"
 #include "platform/ui/barreetat.h"
 #include "platform/ui/tests/legendes.h"
 
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSysInfo>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -161,6 +163,52 @@ TEST_F(Fenetre, TheCageLockSeenFromTheDesk) {
     // Closing the window releases it.
     w->close();
     EXPECT_TRUE(PrendVerrou(ModVOLYRA::DbLook, 3, "POSTE-LA").pris);
+}
+
+// The lock of another user of this computer is another station's: refused, never offered for
+// takeover. A sale frees this station's lock.
+TEST_F(Fenetre, AnotherUsersLockOnThisComputerIsNotThisStations) {
+    ouvreVerrous();
+    ImposeNomPoste("");
+    const QString voisin =
+        IdentitePoste(shell::ComputerName(), shell::UserName() + "-2", QSysInfo::machineUniqueId());
+    ASSERT_NE(voisin, NomPoste());
+    const Verrou autre = PrendVerrou(ModVOLYRA::DbLook, 2, voisin);
+    ASSERT_TRUE(autre.pris);
+    jusquAuxCages();
+    const qsizetype questions = boites().size();
+    montreCage(2);
+    EXPECT_EQ(boites().size(), questions);
+    EXPECT_EQ(statut(), TexteVerrouTenu(autre));
+    EXPECT_FALSE(w->FrameVenteCage2->isVisible());
+    montreCage(1);
+    ASSERT_TRUE(w->FrameVenteCage2->isVisible());
+    EXPECT_EQ(ModVOLYRA::DbLook.Scalar("SELECT Texte FROM Look WHERE NCage = 1").toString(), NomPoste());
+    w->CmdOK_Click();
+    EXPECT_EQ(compte("Ventes", "NCage = 1"), 1);
+    EXPECT_EQ(w->CageVerrouillee, 0);
+    EXPECT_TRUE(PrendVerrou(ModVOLYRA::DbLook, 1, voisin).pris);
+}
+
+// The invoice's column widths are decimals in the regional format: typed, stored and shown again.
+TEST_F(Fenetre, TheInvoiceColumnWidthsTakeDecimals) {
+    const QLocale avant;
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    QLineEdit* zone = w->TxtColFac[1];
+    zone->clear();
+    zone->setFocus();
+    for (const QChar c : QStringLiteral("72.25")) {
+        QKeyEvent e(QEvent::KeyPress, c.unicode(), Qt::NoModifier, QString(c));
+        QApplication::sendEvent(zone, &e);
+    }
+    EXPECT_EQ(zone->text(), "72,25");
+    w->CmdColOk_Click();
+    EXPECT_EQ(ligne(path, "PM", "LARCOLFAC1", "Nbr").toDouble(), 72.25);
+    w = std::make_unique<Voly_Ven>();
+    w->show();
+    const QString relu = w->TxtColFac[1]->text();
+    QLocale::setDefault(avant);
+    EXPECT_EQ(relu, "72,25");
 }
 
 TEST_F(Fenetre, APaymentChangeFromTheInvoiceStep) {
