@@ -35,6 +35,9 @@ QString Titre() {
 
 BaseBench::BaseBench(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    // A tool window takes no part in Qt's quit on the last window closed: the program would end
+    // when a dialog closes and stay when this window does. It is the program's main window.
+    setAttribute(Qt::WA_QuitOnClose);
     ui::Forme f(this);
     f.Fenetre("BaseBench", Titre(), 3690, 4380);
     Label1 = f.Ajoute<QLabel>("Label1", 120, 120, 3375, 1935, {},

@@ -25,6 +25,9 @@ const QString Titre = QStringLiteral("CaseShift");
 
 Frm_Casse::Frm_Casse(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    // A tool window takes no part in Qt's quit on the last window closed: the program would end
+    // when a dialog closes and stay when this window does. It is the program's main window.
+    setAttribute(Qt::WA_QuitOnClose);
     ui::Forme f(this);
     f.Fenetre("Frm_Casse", QStringLiteral("Changement Casse Tables Volyra"), 6600, 4500);
     setFixedSize(ui::Pixels(6600), ui::Pixels(4500));

@@ -18,6 +18,9 @@ namespace journal {
 
 Journal::Journal(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    // A tool window takes no part in Qt's quit on the last window closed: the program would end
+    // when a dialog closes and stay when this window does. It is the program's main window.
+    setAttribute(Qt::WA_QuitOnClose);
     ui::Forme f(this);
     f.Fenetre("Journal", QStringLiteral("Gestion EXCEL"), 4815, 1500);
     setFixedSize(size());

@@ -1,6 +1,7 @@
 #include "tools/basebench/basebench1.h"
 #include "tools/basebench/frmbasebench.h"
 
+#include "core/testkit/programme.h"
 #include "platform/shell/tests/isolated_home.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "platform/ui/tests/legendes.h"
@@ -8,6 +9,7 @@
 #include "schema/showdb.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -207,6 +209,30 @@ TEST_F(BenchShow, WindowCompactsInTheOneFormatAndEmptiesAfterTheQuestion) {
     EXPECT_EQ(count(w.Db, "Bague"), 0);
     w.CmdFermer_Click();
     EXPECT_FALSE(w.Db.isOpen());
+}
+
+// The program as it runs: its file dialogs and its question close and it stays, both operations
+// are done (the compaction has written its size after), and "Quitter" ends it with the show free.
+TEST_F(BenchShow, TheProgramStaysThroughItsDialogsAndQuitterEndsItWithTheShowFree) {
+    makeShow();
+    testkit::Programme p("BaseBench");
+    ASSERT_TRUE(
+        p.Lance({}, {"clic CmdCompacter", "fichier " + path, "clic CmdOk", "attends Label1 Taille Aprés",
+                     "clic CmdClear", "fichier " + path, "choisit List1 InsDet", "boite Oui",
+                     "attends Stb1Panel Table Effacée", "clic CmdFermer", "clic CmdQuitter"}));
+    ASSERT_TRUE(p.Fini()) << p.Trace();
+    EXPECT_TRUE(p.ToutFait()) << p.Trace();
+    EXPECT_TRUE(p.Normal());
+    EXPECT_EQ(p.Code(), 0);
+    EXPECT_TRUE(p.Rapport().contains(
+        "boite Effacer Table | Voulez vous effacer la table InsDet  Cette table contient 20 enregistrements"))
+        << p.Trace();
+    EXPECT_TRUE(testkit::ShowLibre(path));
+    EXPECT_EQ(files(), QStringList{"Expo.2024.mdb"});
+    dao::Database db = dao::DBEngine::OpenDatabase(path);
+    EXPECT_EQ(count(db, "InsDet"), 0);
+    EXPECT_EQ(count(db, "Bague"), 0);
+    EXPECT_EQ(count(db, "Eleveur"), 1);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "core/common/baseregistre.h"
 #include "core/common/globals.h"
+#include "core/testkit/programme.h"
 #include "platform/dao/dao.h"
 #include "platform/shell/tests/isolated_home.h"
 #include "platform/ui/scripted_dialogs.h"
@@ -212,15 +213,18 @@ TEST_F(CaseShiftTest, SummaryListsEachCheckedTableInRunOrder) {
     EXPECT_EQ(TexteBilan(b, choix), QStringLiteral("Fin conversion en 7 secondes\r\n"));
 }
 
-TEST_F(CaseShiftTest, WindowRunsOnTheDatabaseOfTheIniFile) {
+// The job folder of the registry key, whose INI file names the show.
+void NommeLaBaseDansLIni(IsolatedHome& home, const QString& path) {
     const QString job = home.folder(QStringLiteral("job"));
     BaseDeRegistre::EcritRegistreTexte(HKEY_CURRENT_USER, QStringLiteral("SOFTWARE\\Volyra4"),
                                        QStringLiteral("DossierJob"), job);
-    {
-        QFile ini(job + QStringLiteral("Volyra.INI"));
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        QTextStream(&ini) << "[VOLYRA]\nFichier=" << path << "\n";
-    }
+    QFile ini(job + QStringLiteral("Volyra.INI"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    QTextStream(&ini) << "[VOLYRA]\nFichier=" << path << "\n";
+}
+
+TEST_F(CaseShiftTest, WindowRunsOnTheDatabaseOfTheIniFile) {
+    NommeLaBaseDansLIni(home, path);
     ui::ScriptedDialogs dialogs;
     Frm_Casse w;
     w.Form_Load();
@@ -242,6 +246,42 @@ TEST_F(CaseShiftTest, WindowRunsOnTheDatabaseOfTheIniFile) {
     dialogs.Cancel();
     w.Label1_Click();
     EXPECT_EQ(w.NomBase, path);
+}
+
+// The program as it runs: the refusal of a database of another version closes and the window
+// stays for another try; a conversion runs, and "Quitter" ends the program with the show free.
+TEST_F(CaseShiftTest, TheProgramKeepsItsWindowAfterTheRefusalAndQuitterEndsIt) {
+    NommeLaBaseDansLIni(home, path);
+    dao::DBEngine::OpenDatabase(path).Execute(
+        QStringLiteral("UPDATE Tables SET Nbr = 406 WHERE Pos = 'MP' AND Arg = 'VERSION'"));
+    testkit::Programme p(QStringLiteral("CaseShift"));
+    ASSERT_TRUE(p.Lance(
+        {}, {QStringLiteral("clic CmdOk"), QStringLiteral("boite OK"), QStringLiteral("clic CmdQuit")}));
+    ASSERT_TRUE(p.Fini()) << p.Trace();
+    EXPECT_TRUE(p.ToutFait()) << p.Trace();
+    EXPECT_TRUE(
+        p.Rapport().contains(QStringLiteral("boite CaseShift | Cette base de donnée est à la version 406 "
+                                            "le programme est à la version 407  Executer le programme "
+                                            "SchemaLift pour mettre à niveau votre base de donnée")))
+        << p.Trace();
+    EXPECT_TRUE(p.Normal());
+    EXPECT_EQ(p.Code(), 0);
+    EXPECT_TRUE(testkit::ShowLibre(path));
+    EXPECT_EQ(valeur(QStringLiteral("SELECT Nom FROM Eleveur WHERE CodeEle = 2")).toString(),
+              QStringLiteral("dupont jean"));
+
+    dao::DBEngine::OpenDatabase(path).Execute(
+        QStringLiteral("UPDATE Tables SET Nbr = 407 WHERE Pos = 'MP' AND Arg = 'VERSION'"));
+    testkit::Programme q(QStringLiteral("CaseShift"));
+    ASSERT_TRUE(
+        q.Lance({}, {QStringLiteral("clic Opt_0"), QStringLiteral("clic CmdOk"),
+                     QStringLiteral("attends Label1 Fin conversion"), QStringLiteral("clic CmdQuit")}));
+    ASSERT_TRUE(q.Fini()) << q.Trace();
+    EXPECT_TRUE(q.ToutFait()) << q.Trace();
+    EXPECT_EQ(q.Code(), 0);
+    EXPECT_TRUE(testkit::ShowLibre(path));
+    EXPECT_EQ(valeur(QStringLiteral("SELECT Nom FROM Eleveur WHERE CodeEle = 2")).toString(),
+              QStringLiteral("DUPONT JEAN"));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "tools/journal/frmjournal.h"
 #include "tools/journal/module1.h"
 
+#include "core/testkit/programme.h"
 #include "platform/sheet/readback.h"
 #include "platform/shell/tests/isolated_home.h"
 #include "platform/ui/scripted_dialogs.h"
@@ -9,9 +10,11 @@
 #include "schema/showdb.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -287,6 +290,66 @@ TEST_F(JournalWindow, ProtectedBaseGoesToTheStartupBox) {
     EXPECT_EQ(dialogs.Asked()[0].title, "RudazaVode");
     EXPECT_TRUE(dialogs.Asked()[0].text.startsWith("Erreur N° 3031\n"));
     EXPECT_TRUE(dialogs.Asked()[0].text.endsWith("\n\nNom Fichier = " + path));
+}
+
+// The program as it runs, started with the show's path: its message box closes and it stays;
+// "Fermer", or the export handed to the spreadsheet program, ends it with the show free.
+class JournalProgram : public JournalShow {
+protected:
+    QString office = home.folder("office");
+    QString ouvert = home.path() + "/ouvert";
+
+    // A stand-in for the office suite that writes down what it was asked to open.
+    void SetUp() override {
+        JournalShow::SetUp();
+        QFile f(office + "soffice");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1.tmp' && mv '%1.tmp' '%1'\n")
+                    .arg(ouvert)
+                    .toUtf8());
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    // The arguments the stand-in was started with, once it has written them.
+    QStringList argumentsOffice() const {
+        for (QDeadlineTimer fin(20000); !fin.hasExpired(); QThread::msleep(20)) {
+            QFile f(ouvert);
+            if (f.open(QIODevice::ReadOnly))
+                return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+        }
+        return {};
+    }
+};
+
+TEST_F(JournalProgram, AClosedBoxKeepsTheWindowAndFermerEndsTheProgram) {
+    db.Close();
+    testkit::Programme p("Journal");
+    p.cheminsEnTete << office;
+    ASSERT_TRUE(p.Lance({path}, {"clic CmdExel", "boite OK", "clic CmdFermer"}));
+    ASSERT_TRUE(p.Fini()) << p.Trace();
+    EXPECT_TRUE(p.ToutFait()) << p.Trace();
+    EXPECT_TRUE(p.Rapport().contains("boite Journal | Pas d'inscription")) << p.Trace();
+    EXPECT_TRUE(p.Normal());
+    EXPECT_EQ(p.Code(), 0);
+    EXPECT_TRUE(testkit::ShowLibre(path));
+    EXPECT_FALSE(QFile::exists(ouvert));
+}
+
+TEST_F(JournalProgram, TheExportHandsTheWorkbookOverAndEndsTheProgram) {
+    eleveur(1, "Martin");
+    inscription(1, {100, 80, 5, 0, 0, 0, 0});
+    db.Close();
+    testkit::Programme p("Journal");
+    p.cheminsEnTete << office;
+    ASSERT_TRUE(p.Lance({path}, {"clic CmdExel"}));
+    ASSERT_TRUE(p.Fini()) << p.Trace();
+    EXPECT_TRUE(p.Normal());
+    EXPECT_EQ(p.Code(), 0) << p.Trace();
+    EXPECT_TRUE(testkit::ShowLibre(path));
+    const QStringList args = argumentsOffice();
+    ASSERT_EQ(args.size(), 2) << args.join(' ').toStdString();
+    EXPECT_EQ(args[0], "-n");
+    EXPECT_EQ(sheet::ReadWorkbook(args[1]).at(0).Find("A2")->Value, "Martin");
 }
 
 } // namespace

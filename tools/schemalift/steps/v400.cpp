@@ -90,7 +90,9 @@ namespace {
 
 // Stage 3: one new award per old award, or one per grade of its range when grades are handled.
 // Numbers are 100 × n + k for the n-th old award, moved on to the next free number when an
-// earlier award's range reached that far. Returns true when every old award was converted.
+// earlier award's range reached that far. An award refused for its empty code or name, or for a
+// number past the field's range, is logged and left out. Returns true when no error failed the
+// conversion.
 bool ConvertitRecompenses(Cadre& c, bool gerer, bool demi) {
     c.Log(QStringLiteral("Debut initialisation RecompenseV2"));
     dao::Recordset old;
@@ -140,14 +142,14 @@ bool ConvertitRecompenses(Cadre& c, bool gerer, bool demi) {
                 nomRec = (nom.left(30) + QStringLiteral(" / ") + codeRec).left(30);
             }
             codeEnCours = codeRec;
+            // The number field is 16-bit: this award is refused, the others are converted.
             if (numero > 32767) {
-                c.Echec(QStringLiteral(
-                            "Numéro de récompense %1 hors limite (32767 au plus) pour la récompense %2 : "
-                            "la conversion est arrêtée")
-                            .arg(numero)
-                            .arg(codeRec));
-                c.prioritaire = nullptr;
-                return false;
+                c.Log(QStringLiteral("Numéro de récompense %1 hors limite (32767 au plus) pour la "
+                                     "récompense %2 : non reprise")
+                          .arg(numero)
+                          .arg(codeRec));
+                c.journal.Bip();
+                continue;
             }
             c.Essaie([&] {
                 AjouteLigne(neu, {{QStringLiteral("NRec"), static_cast<int>(numero)},

@@ -33,7 +33,7 @@ void CreeTable(Cadre& c, const char* name, std::initializer_list<Col> cols, std:
         t.Fields.push_back(Champ(field, col.type, col.size, col.zeroLength));
     }
     for (const Idx& i : idxs) {
-        c.Log(QString::fromLatin1(i.log));
+        c.Log(QString::fromUtf8(i.log));
         t.Indexes.push_back(
             Cle(QString::fromLatin1(i.name), QString::fromLatin1(i.fields), i.primary, i.unique));
     }

@@ -69,7 +69,7 @@ TEST_F(LiftTest, Step400GivesOneAwardPerGrade) {
     EXPECT_EQ(TexteNote(96), "96");
 }
 
-TEST_F(LiftTest, Step400HandsOutTheNextFreeNumbersAndStopsOutOfRange) {
+TEST_F(LiftTest, Step400HandsOutTheNextFreeNumbersAndLeavesOutThoseOutOfRange) {
     const QString path = base(306);
     execute(path, "INSERT INTO Tables (Pos, Arg, Nbr, Txt, [ON]) VALUES ('PM', 'GererNote', 0, '', -1)");
     execute(path, "INSERT INTO Recompense (CodeRec, NomRec, Montant, Mini, Maxi, Ordre) VALUES "
@@ -84,17 +84,34 @@ TEST_F(LiftTest, Step400HandsOutTheNextFreeNumbersAndStopsOutOfRange) {
     QFile::remove(path);
     base(306);
     dao::Database db = ouvre(path);
-    for (int i = 1; i <= 328; ++i)
+    for (int i = 1; i <= 329; ++i)
         db.Execute(
             "INSERT INTO Recompense (CodeRec, NomRec, Montant, Mini, Maxi, Ordre) VALUES (?, ?, 1, 0, 0, 1)",
             {QString::number(i).rightJustified(3, '0'), QString("R%1").arg(i)}, dao::dbFailOnError);
+    db.Execute("INSERT INTO InsDet (CodeEle, CodeAni, Type, Seq, NCage, Rec, NoteRec) VALUES "
+               "(1, 'P', 'A', 1, 1, '327', 0), (1, 'P', 'A', 2, 2, '328', 0)",
+               {}, dao::dbFailOnError);
     db.Close();
     journal.Efface();
-    EXPECT_FALSE(etape(path, 400));
+    bips = 0;
+    // A show with more awards than the numbers hold is still upgraded: the awards past the range
+    // are refused and named, the others converted.
+    ASSERT_TRUE(etape(path, 400)) << textes().join("\n").toStdString();
     EXPECT_TRUE(
-        textes().contains("Numéro de récompense 32801 hors limite (32767 au plus) pour la récompense 328 : "
-                          "la conversion est arrêtée"));
-    EXPECT_TRUE(ouvre(path).HasTable("Recompense"));
+        textes().contains(QStringLiteral("Numéro de récompense 32801 hors limite (32767 au plus) pour la "
+                                         "récompense 328 : non reprise")));
+    EXPECT_TRUE(
+        textes().contains(QStringLiteral("Numéro de récompense 32901 hors limite (32767 au plus) pour la "
+                                         "récompense 329 : non reprise")));
+    EXPECT_EQ(bips, 2);
+    EXPECT_EQ(liste(path, "SELECT count(*), max(NRec) FROM RecompenseV2"), "327|32701");
+    EXPECT_FALSE(ouvre(path).HasTable("Recompense"));
+    // The cage of a refused award keeps no number, and the log says so.
+    EXPECT_EQ(liste(path, "SELECT NCage, NRec FROM InsDet ORDER BY NCage"), "1|32701 2|null");
+    EXPECT_TRUE(std::any_of(textes().begin(), textes().end(), [](const QString& l) {
+        return l.startsWith(QStringLiteral("Cage de l'éleveur 1")) &&
+               l.contains(QStringLiteral("la récompense 328 n'existe pas"));
+    })) << textes().join("\n").toStdString();
 }
 
 TEST_F(LiftTest, Step400ConvertsThePointsAndTheLabelFields) {
@@ -208,6 +225,8 @@ TEST_F(LiftTest, Step404WidensCageNumbersAndSeedsTheNumberingTables) {
     execute(path, "INSERT INTO Bague (CageID, NBague, Poids) VALUES (1, 'FR1', 1)");
     ASSERT_TRUE(etape(path, 404)) << textes().join("\n").toStdString();
     for (const QString& l : textes()) EXPECT_FALSE(l.startsWith("Erreur")) << l.toStdString();
+    // The lines with their accents as written, none read back as Latin-1 ("CrÃ©ation").
+    EXPECT_EQ(textes().count(QStringLiteral("Création Index Clef")), 5) << textes().join("\n").toStdString();
     EXPECT_EQ(textes().first(), "Début modification 4.04");
     EXPECT_EQ(textes().last(), "Requete de mise à jour : UPDATE Eleveur SET JouA = 'A'");
     execute(path, "UPDATE InsDet SET NCage = 40000");

@@ -270,7 +270,11 @@ TEST_F(LiftTest, AFullRunFrom204EndsWithASoundDatabaseHandedToBaseProbe) {
     ASSERT_TRUE(run.Execute(d.cases, 204, 407))
         << run.Raison().toStdString() << textes().join("\n").toStdString();
     run.Libere();
-    for (const QString& l : textes()) EXPECT_FALSE(l.startsWith("Erreur")) << l.toStdString();
+    for (const QString& l : textes()) {
+        EXPECT_FALSE(l.startsWith("Erreur")) << l.toStdString();
+        // UTF-8 text read as Latin-1 shows as "Ã" followed by a second character.
+        EXPECT_FALSE(l.contains(QChar(0xC3))) << l.toStdString();
+    }
     EXPECT_EQ(fichiers(), QStringList{"Show.mdb"});
     baseprobe::Probe probe;
     probe.CmdOk_Click(path);

@@ -1,0 +1,70 @@
+#include "core/testkit/programme.h"
+
+#include "platform/dao/dao.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcessEnvironment>
+
+namespace testkit {
+
+Programme::Programme(const QString& nom) : programme_(QStringLiteral(VOLYRA_BIN_DIR "/") + nom) {}
+
+Programme::~Programme() {
+    if (process_.state() == QProcess::NotRunning) return;
+    process_.kill();
+    process_.waitForFinished(10000);
+}
+
+bool Programme::Lance(const QStringList& arguments, const QStringList& actions) {
+    const QString script = dossier_.filePath(QStringLiteral("script"));
+    QFile f(script);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Text)) f.write(actions.join(QLatin1Char('\n')).toUtf8());
+    f.close();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(VOLYRA_PILOTE));
+    env.insert(QStringLiteral("VOLYRA_PILOTE"), script);
+    env.insert(QStringLiteral("VOLYRA_PILOTE_RAPPORT"), dossier_.filePath(QStringLiteral("rapport")));
+    // Under AddressSanitizer the preloaded pilot comes before the sanitizer's runtime.
+    const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+    env.insert(QStringLiteral("ASAN_OPTIONS"), (asan.isEmpty() ? QString() : asan + QLatin1Char(':')) +
+                                                   QStringLiteral("verify_asan_link_order=0"));
+    if (!cheminsEnTete.isEmpty())
+        env.insert(QStringLiteral("PATH"), cheminsEnTete.join(QDir::listSeparator()) + QDir::listSeparator() +
+                                               env.value(QStringLiteral("PATH")));
+    process_.setProcessEnvironment(env);
+    process_.start(programme_, arguments);
+    return process_.waitForStarted(30000);
+}
+
+bool Programme::Fini() {
+    // Only a program that stays running reaches this deadline.
+    if (process_.waitForFinished(60000)) return true;
+    process_.kill();
+    process_.waitForFinished(10000);
+    return false;
+}
+
+QStringList Programme::Rapport() const {
+    QFile f(dossier_.filePath(QStringLiteral("rapport")));
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return {};
+    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+std::string Programme::Trace() {
+    return (QStringLiteral("rapport du pilote :\n  ") + Rapport().join(QStringLiteral("\n  ")) +
+            QStringLiteral("\nsortie d'erreur :\n") + QString::fromLocal8Bit(process_.readAllStandardError()))
+        .toStdString();
+}
+
+bool ShowLibre(const QString& path) {
+    try {
+        dao::DBEngine::OpenDatabase(path, true).Close();
+        return true;
+    } catch (const dao::Error&) {
+        return false;
+    }
+}
+
+} // namespace testkit
