@@ -293,6 +293,10 @@ public:
                 if (!racine_ && r_.error() == QXmlStreamReader::PrematureEndOfDocumentError)
                     return Refuse(
                         QStringLiteral("aucun élément, le fichier est vide ou n'est pas un fichier XML"));
+                // What follows the root in the same block reaches the reader itself.
+                if (racine_ && profondeur_ == 0 &&
+                    r_.error() != QXmlStreamReader::PrematureEndOfDocumentError)
+                    return Refuse(QStringLiteral("contenu en trop après la fin du document"));
                 return Refuse(Raison(r_));
             default:
                 break;
