@@ -20,7 +20,7 @@ namespace VolyraVeterinary {
 
 namespace {
 
-// The DSV elements are all kept until the whole file is checked: the file is bounded.
+// No address file of the services comes near this (a hundred services take some 30 KB).
 constexpr qint64 TailleMaxXml = qint64(16) << 20;
 constexpr qint64 LongueurMaxLigne = 4096; // a line of a text file; longer ones are rejected
 const QString CRLF = QStringLiteral("\r\n");
@@ -31,6 +31,20 @@ const char* const Attributs[] = {"Nom",  "Dep", "Adr1", "Adr2", "Adr3",    "Cdp"
 
 // The fields one import line writes: name and value, in order.
 using Valeurs = std::vector<std::pair<QString, QVariant>>;
+
+// A line or element left out: listed among the first ones, else only counted.
+void Rejette(ResultatImport& r, const QString& entree) {
+    if (++r.rejetes <= RejetsListes) r.rejets += entree + CRLF;
+}
+
+// The end of the list, once the import is over: the count of those not listed; the list goes to
+// the log. `autres` and `toutes` say "(%1 autres … non listé(e)s)" and "%1 … rejeté(e)s".
+void FinRejets(ResultatImport& r, const QString& chemin, const QString& autres, const QString& toutes) {
+    if (r.rejetes == 0) return;
+    if (r.rejetes > RejetsListes) r.rejets += autres.arg(r.rejetes - RejetsListes) + CRLF;
+    ModGestionErr::EcritLog(QStringLiteral("Importation DSV ") + chemin + QStringLiteral(" : ") +
+                            toutes.arg(r.rejetes) + CRLF + r.rejets);
+}
 
 // Writes a service row, added when its code is new; the sizes of SerVet's text fields checked
 // first, so that a value that does not fit is a rejected line rather than a failed import.
@@ -87,7 +101,7 @@ public:
     void Importe(ResultatImport& r, const QString& code, const Valeurs& v, bool nouveau, const QString& avant,
                  const QString& apres) {
         if (const QString refus = Refus(code, v); !refus.isEmpty()) {
-            r.rejets += avant + refus + apres + CRLF;
+            Rejette(r, avant + refus + apres);
             return;
         }
         Ecrit(code, v, nouveau);
@@ -247,28 +261,11 @@ ResultatImport ImportXML(dao::Database& db, const QString& chemin) {
                   QStringLiteral(" est trop volumineux pour un fichier DSV");
         return r;
     }
-    // Read whole and checked before anything is written.
-    std::vector<QXmlStreamAttributes> elements;
-    ModLectureXml::ElementsXml dsv;
-    dsv.nom = QStringLiteral("DSV");
-    const ModLectureXml::LectureXml lecture = ModLectureXml::ParcourtElements(
-        f, dsv, [&](const ModLectureXml::ElementXml& e) { elements.push_back(e.attributs); });
-    if (!lecture.raison.isEmpty()) {
-        r.refus =
-            QStringLiteral("Le fichier ") + chemin +
-            (lecture.ligne > 0 ? QStringLiteral(" n'est pas un fichier XML valide (ligne %1, colonne %2) : ")
-                                     .arg(lecture.ligne)
-                                     .arg(lecture.colonne)
-                               : QStringLiteral(" ne peut pas être lu : ")) +
-            lecture.raison;
-        ModGestionErr::EcritLog(r.refus);
-        return r;
-    }
-    ModGestionErr::EcritLog(QStringLiteral("DSV.length=%1").arg(elements.size()));
-
+    // Each element written as it is read, in one transaction kept only when the whole file is
+    // read: a refused file imports nothing.
     Ecrivain ecrivain(db);
     dao::Transaction t(db, true);
-    for (const QXmlStreamAttributes& a : elements) {
+    const auto importe = [&](const QXmlStreamAttributes& a) {
         const auto attribut = [&](const char* nom, const QString& defaut = QString()) {
             const QString n = QString::fromLatin1(nom);
             if (!a.hasAttribute(n)) {
@@ -283,13 +280,13 @@ ResultatImport ImportXML(dao::Database& db, const QString& chemin) {
         const QDate date = texteDate.trimmed().isEmpty() ? QDate(2020, 1, 1) : LitDateEchange(texteDate);
         const QString repere = QStringLiteral("DSV ") + code + QLatin1Char(' ');
         if (!date.isValid()) {
-            r.rejets += repere + QStringLiteral("Date invalide ") + texteDate + CRLF;
-            continue;
+            Rejette(r, repere + QStringLiteral("Date invalide ") + texteDate);
+            return;
         }
         const bool nouveau = !ecrivain.Existe(code);
         if (!nouveau) {
             const QVariant stocke = ecrivain.DtModif(code);
-            if (stocke.isNull() || date <= stocke.toDate()) continue;
+            if (stocke.isNull() || date <= stocke.toDate()) return;
         }
         Valeurs v;
         for (const char* n : {"Nom", "Adr1", "Adr2", "Adr3", "Ville", "Pays", "Ind"})
@@ -303,8 +300,27 @@ ResultatImport ImportXML(dao::Database& db, const QString& chemin) {
         const QString mail = attribut("Mail");
         v.emplace_back(QStringLiteral("Mail"), mail.isEmpty() ? AdresseParDefaut(code) : mail);
         ecrivain.Importe(r, code, v, nouveau, repere, QString());
+    };
+    ModLectureXml::ElementsXml dsv;
+    dsv.nom = QStringLiteral("DSV");
+    const ModLectureXml::LectureXml lecture = ModLectureXml::ParcourtElements(
+        f, dsv, [&](const ModLectureXml::ElementXml& e) { importe(e.attributs); });
+    if (!lecture.raison.isEmpty()) {
+        r = ResultatImport();
+        r.refus =
+            QStringLiteral("Le fichier ") + chemin +
+            (lecture.ligne > 0 ? QStringLiteral(" n'est pas un fichier XML valide (ligne %1, colonne %2) : ")
+                                     .arg(lecture.ligne)
+                                     .arg(lecture.colonne)
+                               : QStringLiteral(" ne peut pas être lu : ")) +
+            lecture.raison;
+        ModGestionErr::EcritLog(r.refus);
+        return r; // the transaction is rolled back
     }
+    ModGestionErr::EcritLog(QStringLiteral("DSV.length=%1").arg(lecture.elements));
     t.Commit();
+    FinRejets(r, chemin, QStringLiteral("(%1 autres services non listés)"),
+              QStringLiteral("%1 services rejetés"));
     return r;
 }
 
@@ -317,10 +333,20 @@ ResultatImport importeTexte(dao::Database& db, const QString& chemin, const Avan
     ResultatImport r;
     Ecrivain ecrivain(db);
     dao::Transaction t(db, true);
-    if (parcourtLignes(
-            chemin, avance, [&](const QString& l, bool tropLongue) { ligne(ecrivain, r, l, tropLongue); },
-            r.refus))
+    const auto lue = [&](const QString& l, bool tropLongue) {
+        // No text field holds a NUL: the line is left out, not the file.
+        if (l.contains(QChar(0))) {
+            Rejette(r, QStringLiteral("Caractère nul dans la ligne ") +
+                           QString(l.left(32)).replace(QChar(0), QStringLiteral("<NUL>")));
+            return;
+        }
+        ligne(ecrivain, r, l, tropLongue);
+    };
+    if (parcourtLignes(chemin, avance, lue, r.refus)) {
         t.Commit();
+        FinRejets(r, chemin, QStringLiteral("(%1 autres lignes non listées)"),
+                  QStringLiteral("%1 lignes rejetées"));
+    }
     return r;
 }
 } // namespace
@@ -330,7 +356,7 @@ ResultatImport ImportCSV(dao::Database& db, const QString& chemin, const QDate& 
                         [&](Ecrivain& ecrivain, ResultatImport& r, const QString& ligne, bool tropLongue) {
                             const QStringList c = ligne.split(QLatin1Char(';'));
                             if (tropLongue || c.size() < 8) {
-                                r.rejets += QStringLiteral("Erreur Nombre de colonne ") + ligne + CRLF;
+                                Rejette(r, QStringLiteral("Erreur Nombre de colonne ") + ligne);
                                 return;
                             }
                             QString code = c[0];
@@ -363,12 +389,12 @@ ResultatImport ImportFixe(dao::Database& db, const QString& chemin, const QDate&
         db, chemin, avance,
         [&](Ecrivain& ecrivain, ResultatImport& r, const QString& ligne, bool tropLongue) {
             if (tropLongue || ligne.size() != 197) {
-                r.rejets += QString::number(ligne.size()) + QLatin1Char(' ') + ligne.left(32) + CRLF;
+                Rejette(r, QString::number(ligne.size()) + QLatin1Char(' ') + ligne.left(32));
                 return;
             }
             const QString cdp = ligne.mid(92, 5);
             if (!ModVOLYRA::EstNumerique(cdp.trimmed())) {
-                r.rejets += QStringLiteral("Erreur Code postal ") + cdp + ligne.left(32) + CRLF;
+                Rejette(r, QStringLiteral("Erreur Code postal ") + cdp + ligne.left(32));
                 return;
             }
             const QString code = ligne.left(2);

@@ -3,10 +3,13 @@
 // three imports (XML, ";"-separated and fixed-length lines of 197 characters). Files from peers
 // are untrusted: the XML file is refused over 16 MB, else read by the reader of untrusted XML
 // files (core/common/lecturexml.h: no DTD, no entity other than the predefined ones, a nesting of
-// 64 levels at most, bytes valid in its encoding), and a refused file imports nothing; the
-// text files are read as Windows-1252, line by line (CR LF or LF), in bounded memory. A line or an
-// element whose value does not fit its field is listed as rejected and the import goes on. Each
-// import is one transaction: a failure of the database leaves nothing half-imported.
+// 64 levels at most, bytes valid in its encoding), each element written as it is read, and a
+// refused file imports nothing; the text files are read as Windows-1252, line by line (CR LF or
+// LF). Memory stays that of one line or element whatever the file. A line or an element whose
+// value does not fit its field, or a line holding a NUL character, is listed as rejected and the
+// import goes on; the list holds the first hundred, then the count of the others, and goes to
+// the log. Each import is one transaction: a failure of the database leaves nothing
+// half-imported.
 #include "platform/dao/dao.h"
 
 #include <QDate>
@@ -40,10 +43,15 @@ bool ArchiveExport(const QString& xml, const QString& zip, QString& erreur);
 bool CommandeExport(const QString& expediteur, const QString& destinataire, const QString& association,
                     const QString& texte, const QString& zip);
 
+// Rejected lines or elements listed at most.
+constexpr int RejetsListes = 100;
+
 struct ResultatImport {
-    int services = 0; // services added or changed
-    QString rejets;   // the lines or elements left out, each ending with CR LF
-    QString refus;    // the whole file refused (why), nothing imported
+    int services = 0;      // services added or changed
+    QString rejets;        // the first lines or elements left out, each ending with CR LF, then
+                           // the count of the others
+    long long rejetes = 0; // lines or elements left out, all of them
+    QString refus;         // the whole file refused (why), nothing imported
 };
 
 // Progress of a text import: bytes read, file size.

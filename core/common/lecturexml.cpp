@@ -1,8 +1,11 @@
 #include "core/common/lecturexml.h"
 
+#include "platform/xml/tags.h"
+
 #include <QFileDevice>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <utility>
@@ -23,7 +26,13 @@ void ElementXml::Cherche(const QString& n, std::vector<const ElementXml*>& out) 
 namespace {
 
 constexpr qsizetype TailleLecture = 64 * 1024;
-// Bytes waiting for a '>': more than a piece of the longest kind could take in any encoding.
+// The reader gets the file in blocks of this size (bytes), twice as big each time a construct is
+// still unfinished, up to the last: it reads an unfinished construct again at each block, so a
+// block of one tag (or one '>') at a time would make a long comment cost the square of its size.
+constexpr qsizetype BlocMin = TailleLecture;
+constexpr qsizetype BlocMax = LongueurMaxJetonXml;
+// Bytes waiting for a place to cut: more than a piece of the longest kind could take in any
+// encoding.
 constexpr qsizetype AttenteMax = 4 * LongueurMaxJetonXml + TailleLecture;
 
 QString Position(long long ligne, long long colonne) {
@@ -76,15 +85,17 @@ Encodage DetecteEncodage(const QByteArray& tete) {
     return {"UTF-8", 1, false, false};
 }
 
-// The file's bytes decoded piece by piece, each piece ending just after a '>' (a whole character
-// in every encoding the reader takes), so that every piece decodes on its own and the reader gets
-// one tag at a time. A byte that is not valid in the encoding refuses the file where it stands.
+// The file's bytes decoded block by block. A block ends just after a code unit below 0x40 ('>',
+// '<', a blank, a digit, a quote...), a whole character in every encoding the reader takes, so
+// that every block decodes on its own. A byte that is not valid in the encoding refuses the file
+// where it stands.
 class Source {
 public:
     explicit Source(QIODevice& d) : d_(d) {}
 
-    // The next piece; false at a fault (`erreur`) or at the end (no `erreur`).
-    bool Suivant(QString& texte) {
+    // The next block, of about `voulu` bytes; false at a fault (`erreur`) or at the end (no
+    // `erreur`).
+    bool Suivant(QString& texte, qsizetype voulu) {
         for (;;) {
             if (!encodage_) {
                 if (!epuise_ && attente_.size() < 1024) {
@@ -101,19 +112,15 @@ public:
                 }
             }
             const qsizetype reste = attente_.size() - lu_;
-            if (reste > 0) {
-                qsizetype coupe = Coupe();
+            if (reste == 0 && epuise_) return false;
+            if (reste >= voulu || epuise_) {
+                qsizetype coupe = epuise_ && reste <= voulu ? attente_.size() : Coupe(lu_ + voulu);
                 if (coupe < 0 && epuise_) coupe = attente_.size();
                 if (coupe >= 0) {
                     const QByteArrayView morceau = QByteArrayView(attente_).sliced(lu_, coupe - lu_);
                     texte = decodeur_.decode(morceau);
                     if (decodeur_.hasError()) {
                         erreur = Localise(morceau);
-                        return false;
-                    }
-                    // One tag and the text before it: longer is a piece no exchange file holds.
-                    if (texte.size() > LongueurMaxJetonXml) {
-                        erreur = {TropLong(), ligne_, colonne_ + 1};
                         return false;
                     }
                     lu_ = coupe;
@@ -124,8 +131,7 @@ public:
                     erreur = {TropLong(), ligne_, colonne_ + 1};
                     return false;
                 }
-            } else if (epuise_) {
-                return false;
+                voulu = reste + 1; // no place to cut yet: read on
             }
             if (!Lit()) return false;
         }
@@ -162,22 +168,28 @@ private:
         return true;
     }
 
-    // Just after the first '>' code unit still waiting; -1 when none.
-    qsizetype Coupe() const {
+    // Whether the code unit at `i` is a character below 0x40, which no encoding the reader takes
+    // uses inside another character.
+    bool Sur(qsizetype i) const {
         const int u = encodage_->unite;
-        if (u == 1) {
-            const qsizetype i = attente_.indexOf('>', lu_);
-            return i < 0 ? -1 : i + 1;
-        }
-        const char* b = attente_.constData();
-        for (qsizetype i = lu_; i + u <= attente_.size(); i += u) {
-            const qsizetype bas = encodage_->grosBoutiste ? i + u - 1 : i;
-            if (b[bas] != '>') continue;
-            bool zeros = true;
-            for (qsizetype k = i; k < i + u; ++k)
-                if (k != bas && b[k] != 0) zeros = false;
-            if (zeros) return i + u;
-        }
+        const auto* b = reinterpret_cast<const unsigned char*>(attente_.constData());
+        const qsizetype bas = encodage_->grosBoutiste ? i + u - 1 : i;
+        if (b[bas] >= 0x40) return false;
+        for (qsizetype k = i; k < i + u; ++k)
+            if (k != bas && b[k] != 0) return false;
+        return true;
+    }
+
+    // Just after the last safe code unit before `limite`, else after the first one from there on;
+    // -1 when none is waiting.
+    qsizetype Coupe(qsizetype limite) const {
+        const int u = encodage_->unite;
+        limite = std::min(limite, attente_.size());
+        const qsizetype premier = lu_ + (limite - lu_) / u * u; // the first unit at or past the limit
+        for (qsizetype i = premier - u; i >= lu_; i -= u)
+            if (Sur(i)) return i + u;
+        for (qsizetype i = premier; i + u <= attente_.size(); i += u)
+            if (Sur(i)) return i + u;
         return -1;
     }
 
@@ -247,7 +259,7 @@ QString Raison(const QXmlStreamReader& r) {
     return QStringLiteral("XML mal formé (") + qt + QLatin1Char(')');
 }
 
-// One reading of the file: the reader fed piece by piece, the element under way.
+// One reading of the file: the reader fed block by block, the element under way.
 class Parcours {
 public:
     Parcours(QIODevice& source, const ElementsXml& quoi,
@@ -258,11 +270,15 @@ public:
 
     LectureXml Lit() {
         for (;;) {
-            const QXmlStreamReader::TokenType t = Jeton(r_);
+            const QXmlStreamReader::TokenType t = Jeton(r_, 0);
             if (!lecture_.raison.isEmpty()) return lecture_;
             switch (t) {
-            case QXmlStreamReader::DTD:
-                return Refuse(QStringLiteral("déclaration DOCTYPE refusée"));
+            case QXmlStreamReader::DTD: {
+                // Told where it begins (the reader stands at its end): the file's first declaration.
+                const auto& d = balises_.FirstDeclaration();
+                return d ? Refuse({QStringLiteral("déclaration DOCTYPE refusée"), d->line, d->column + 1})
+                         : Refuse(QStringLiteral("déclaration DOCTYPE refusée"));
+            }
             case QXmlStreamReader::EntityReference:
                 return Refuse(QStringLiteral("entité refusée (") + r_.name().toString() + QLatin1Char(')'));
             case QXmlStreamReader::StartElement:
@@ -277,6 +293,10 @@ public:
                 if (!racine_ && r_.error() == QXmlStreamReader::PrematureEndOfDocumentError)
                     return Refuse(
                         QStringLiteral("aucun élément, le fichier est vide ou n'est pas un fichier XML"));
+                // What follows the root in the same block reaches the reader itself.
+                if (racine_ && profondeur_ == 0 &&
+                    r_.error() != QXmlStreamReader::PrematureEndOfDocumentError)
+                    return Refuse(QStringLiteral("contenu en trop après la fin du document"));
                 return Refuse(Raison(r_));
             default:
                 break;
@@ -291,7 +311,9 @@ private:
     const std::function<void(const ElementXml&)>& element_;
     QXmlStreamReader r_;
     LectureXml lecture_;
-    qsizetype fourni_ = 0, fourniAuJeton_ = 0; // characters handed to the reader
+    xmltags::TagScanner balises_{AttributsMaxBaliseXml};
+    qsizetype fourni_ = 0;   // characters handed to the readers
+    qsizetype finJeton_ = 0; // of those, where the last token ended
     bool fin_ = false;
     QString suffixe_; // handed to the reader once the file is read (the check of what follows the root)
 
@@ -320,23 +342,35 @@ private:
                                  .arg(quoi_.caracteresMax));
     }
 
-    // The next token, the reader fed piece by piece; a token that keeps asking for more is refused
-    // long before it could fill the memory.
-    QXmlStreamReader::TokenType Jeton(QXmlStreamReader& r) {
+    // The next token, the reader fed block by block; a token that keeps asking for more is refused
+    // long before it could fill the memory. `base`: the characters handed over before the
+    // reader's first one, less those it was given of its own.
+    QXmlStreamReader::TokenType Jeton(QXmlStreamReader& r, qsizetype base) {
+        qsizetype voulu = BlocMin;
         for (;;) {
             const QXmlStreamReader::TokenType t = r.readNext();
             const bool attend =
                 t == QXmlStreamReader::Invalid && r.error() == QXmlStreamReader::PrematureEndOfDocumentError;
             if (!attend || (fin_ && suffixe_.isEmpty())) {
-                fourniAuJeton_ = fourni_;
+                const qsizetype fin = base + r.characterOffset();
+                if (!attend && fin - finJeton_ > LongueurMaxJetonXml) {
+                    Refuse(TropLong());
+                    return QXmlStreamReader::Invalid;
+                }
+                finJeton_ = fin;
                 return t;
             }
-            if (fourni_ - fourniAuJeton_ > LongueurMaxJetonXml) {
+            if (fourni_ - finJeton_ > LongueurMaxJetonXml) {
                 Refuse(TropLong());
                 return QXmlStreamReader::Invalid;
             }
+            if (const auto& balise = balises_.OverBound()) {
+                Refuse({QStringLiteral("balise de plus de %1 attributs").arg(AttributsMaxBaliseXml),
+                        balise->line, balise->column + 1});
+                return QXmlStreamReader::Invalid;
+            }
             QString texte;
-            if (fin_ || !src_.Suivant(texte)) {
+            if (fin_ || !src_.Suivant(texte, voulu)) {
                 if (!src_.erreur.raison.isEmpty()) {
                     Refuse(src_.erreur);
                     return QXmlStreamReader::Invalid;
@@ -344,6 +378,10 @@ private:
                 fin_ = true;
                 if (suffixe_.isEmpty()) continue;
                 texte = std::exchange(suffixe_, QString());
+            } else {
+                // Twice as much while the same token waits: its readings again add up to twice it.
+                voulu = std::min(2 * voulu, BlocMax);
+                texte.truncate(balises_.Scan(texte));
             }
             fourni_ += texte.size();
             r.addData(texte);
@@ -398,11 +436,13 @@ private:
     // instructions, nothing else: a second document pasted after the first would be lost unseen.
     LectureXml Apres() {
         QXmlStreamReader apres;
-        apres.addData(QStringLiteral("<fin>"));
+        const QString debut = QStringLiteral("<fin>");
+        apres.addData(debut);
+        const qsizetype base = fourni_ - debut.size();
         suffixe_ = QStringLiteral("</fin>");
         bool ouvert = false;
         for (;;) {
-            const QXmlStreamReader::TokenType a = Jeton(apres);
+            const QXmlStreamReader::TokenType a = Jeton(apres, base);
             if (!lecture_.raison.isEmpty()) return lecture_;
             switch (a) {
             case QXmlStreamReader::EndDocument:

@@ -1,9 +1,10 @@
 #pragma once
 // An XML file from outside read through once, one element of a given name at a time, in memory
 // bounded whatever the file. Such a file is not trusted: no DTD, no entity other than the
-// predefined ones and character references, a bounded depth, bounded pieces and elements, bytes
-// valid in the file's encoding; anything else makes the whole file refused, told with its line
-// and column. The one reader of the registration import (Volyra_IO) and of the veterinary
+// predefined ones and character references, a bounded depth, bounded pieces, attributes of a tag
+// and elements, bytes valid in the file's encoding; anything else makes the whole file refused,
+// told with its line and column (where a refused construct begins). Read in blocks, in time
+// linear in the file's size. The one reader of the registration import (Volyra_IO) and of the veterinary
 // services' XML import.
 #include <QIODevice>
 #include <QString>
@@ -29,6 +30,8 @@ struct ElementXml {
 constexpr int ProfondeurMaxXml = 64;
 // A tag with its attributes, a text or a comment longer than this (characters) is refused.
 constexpr qsizetype LongueurMaxJetonXml = qsizetype(1) << 20;
+// A tag with more attributes is refused: no exchange file writes more than a few dozen.
+constexpr int AttributsMaxBaliseXml = 256;
 
 // The elements handed over, and the bounds of one of them with all it holds.
 struct ElementsXml {

@@ -1,6 +1,7 @@
 #include "platform/word/xml.h"
 
 #include "platform/word/error.h"
+#include "platform/xml/tags.h"
 
 #include <QDomProcessingInstruction>
 #include <QXmlStreamReader>
@@ -18,6 +19,12 @@ Error malformed(const QString& part, const QString& reason) {
 
 namespace {
 
+// A part nests a few dozen levels and an element carries a few dozen attributes; deeper or more
+// is damaged or built to exhaust the program (the document is written back recursively, and the
+// reader checks each attribute against all those before it).
+constexpr int MaxDepth = 256;
+constexpr int MaxAttributes = 256;
+
 // Builds the nodes read into `doc`: the first element read becomes `root` when that is given (a
 // fragment's wrapper), and the nodes at the top are put before `before` (at the end when null).
 // Gives whether the reader met an XML declaration.
@@ -32,6 +39,7 @@ bool Read(QXmlStreamReader& reader, QDomDocument& doc, const QString& partName, 
         return parent.appendChild(node);
     };
     bool declared = false;
+    int depth = 0;
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartDocument: {
@@ -49,6 +57,9 @@ bool Read(QXmlStreamReader& reader, QDomDocument& doc, const QString& partName, 
         case QXmlStreamReader::EntityReference:
             throw malformed(partName, QStringLiteral("entité inconnue"));
         case QXmlStreamReader::StartElement: {
+            if (++depth > MaxDepth)
+                throw malformed(
+                    partName, QStringLiteral("imbrication trop profonde (plus de %1 niveaux)").arg(MaxDepth));
             if (parent.isNull() && !root.isNull()) {
                 parent = root;
                 break;
@@ -62,6 +73,7 @@ bool Read(QXmlStreamReader& reader, QDomDocument& doc, const QString& partName, 
             break;
         }
         case QXmlStreamReader::EndElement:
+            --depth;
             parent = parent == root ? QDomNode() : parent.parentNode();
             break;
         case QXmlStreamReader::Characters:
@@ -90,6 +102,8 @@ bool Read(QXmlStreamReader& reader, QDomDocument& doc, const QString& partName, 
 } // namespace
 
 QDomDocument Parse(const QByteArray& data, const QString& partName) {
+    if (xmltags::TagScanner(MaxAttributes).Scan(QByteArrayView(data)) < data.size())
+        throw malformed(partName, QStringLiteral("élément de plus de %1 attributs").arg(MaxAttributes));
     QDomDocument doc;
     QXmlStreamReader reader(data);
     const bool declared = Read(reader, doc, partName);

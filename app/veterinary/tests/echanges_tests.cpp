@@ -156,6 +156,93 @@ TEST_F(Echanges, TheFixedImportNamesNewServicesDatesThemAndKeepsWhatItDoesNotCar
     EXPECT_TRUE(r.rejets.contains("15 0299 trop court\r\n")) << r.rejets.toStdString();
 }
 
+// A NUL byte, which no text field can hold, leaves its line out, not the file.
+TEST_F(Echanges, ANulByteRejectsItsLineAlone) {
+    const struct {
+        const char* nom;
+        QByteArray contenu;
+        ResultatImport (*importe)(dao::Database&, const QString&, const QDate&, const Avance&);
+    } cas[] = {
+        {"dsv.csv",
+         QByteArray("01;Ain;;a;01000;Bourg;0474000000;0\r\n02;Ai") + QByteArray(1, '\0') +
+             "sne;;a;02000;Laon;0323000000;0\r\n",
+         ImportCSV},
+        {"dsv.txt",
+         fixe("01", "01000", "0474000000", "") +
+             fixe("02", "02000", "0323000000", "").replace(10, 1, QByteArray(1, '\0')),
+         ImportFixe},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.nom);
+        sql("DELETE FROM SerVet");
+        const ResultatImport r = c.importe(db, fichier(c.nom, c.contenu), jour, {});
+        EXPECT_EQ(r.refus, "");
+        EXPECT_EQ(r.services, 1);
+        EXPECT_EQ(compte("SerVet", "CodeDep = '01'"), 1);
+        EXPECT_EQ(compte("SerVet", "CodeDep = '02'"), 0);
+        EXPECT_EQ(r.rejetes, 1);
+        EXPECT_TRUE(r.rejets.startsWith("Caractère nul dans la ligne 02")) << r.rejets.toStdString();
+        EXPECT_TRUE(r.rejets.contains("<NUL>"));
+    }
+}
+
+// Files of many rejected lines or elements: memory stays that of one line, the list holds the
+// first hundred and the count of the others, and goes to the log. Measured in a process of its own.
+TEST_F(Echanges, RejectsAreListedCappedInBoundedMemoryWhateverTheFile) {
+    const auto genere = [&](const QString& nom, const QByteArray& tete, const QByteArray& motif,
+                            qint64 taille, const QByteArray& queue) {
+        const QString p = job + "/" + nom;
+        QFile f(p);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(tete);
+        const QByteArray bloc = motif.repeated((1 << 20) / motif.size());
+        qint64 n = 0;
+        while (f.size() + bloc.size() < taille) {
+            f.write(bloc);
+            n += bloc.size() / motif.size();
+        }
+        f.write(queue);
+        return std::pair{p, n};
+    };
+    const auto [csv, lignes] = genere("rejets.csv", "01;Ain;;a;01000;Bourg;0474000000;0\r\n", "a;b\r\n",
+                                      qint64(8) << 20, QByteArray());
+    const auto [xml, elements] =
+        genere("rejets.xml", "<?xml version=\"1.0\"?><SerVet><DSV Dep=\"02\" Nom=\"Aisne\"/>",
+               "<DSV Dep=\"03\" DtModif=\"x\"/>", qint64(15) << 20, "</SerVet>");
+    autrePoste([&] {
+        const auto memoire = [](const char* cle) { // kB
+            QFile f("/proc/self/status");
+            EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+            for (const QByteArray& l : f.readAll().split('\n'))
+                if (l.startsWith(cle)) return l.mid(qstrlen(cle)).trimmed().split(' ').first().toLongLong();
+            return 0LL;
+        };
+        const long long avant = memoire("VmRSS:");
+        const struct {
+            ResultatImport r;
+            long long rejetes;
+            const char* dernier;
+            const char* reste;
+        } cas[] = {
+            {ImportCSV(ModVOLYRA::Db, csv, jour), lignes, "Erreur Nombre de colonne a;b\r\n",
+             "(%1 autres lignes non listées)\r\n"},
+            {ImportXML(ModVOLYRA::Db, xml), elements, "DSV 03 Date invalide x\r\n",
+             "(%1 autres services non listés)\r\n"},
+        };
+        EXPECT_LT(memoire("VmHWM:") - avant, 64 * 1024);
+        for (const auto& c : cas) {
+            SCOPED_TRACE(c.dernier);
+            EXPECT_EQ(c.r.refus, "");
+            EXPECT_EQ(c.r.services, 1);
+            EXPECT_EQ(c.r.rejetes, c.rejetes);
+            const QString reste = QString::fromUtf8(c.reste).arg(c.rejetes - RejetsListes);
+            EXPECT_EQ(c.r.rejets, QString::fromUtf8(c.dernier).repeated(RejetsListes) + reste);
+            EXPECT_TRUE(log().join("\r\n").contains(QString::fromUtf8(c.dernier) + reste.chopped(2)));
+        }
+    });
+    EXPECT_EQ(compte("SerVet", "CodeDep IN ('01', '02')"), 2);
+}
+
 TEST_F(Echanges, TheReaderFollowsTheEndOfTheName) {
     EXPECT_EQ(FormatDe("a.xml"), Format::Xml);
     EXPECT_EQ(FormatDe("a.Csv"), Format::Csv);

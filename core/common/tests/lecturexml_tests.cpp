@@ -4,7 +4,10 @@
 #include "core/common/lecturexml.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace ModLectureXml;
 
@@ -68,7 +71,11 @@ TEST(LectureXml, ARefusalGivesItsLineAndColumnApartFromItsReason) {
         const char* raison;
     } cas[] = {
         {"<r>\n<DSV Nom=\"&x;\"/></r>", 2, 13, "entité non déclarée"},
-        {"<?xml version=\"1.0\"?>\n<!DOCTYPE r>\n<r/>", 2, 12, "déclaration DOCTYPE refusée"},
+        // A refused construct is told where it begins, not where it ends.
+        {"<?xml version=\"1.0\"?>\n<!DOCTYPE r>\n<r/>", 2, 1, "déclaration DOCTYPE refusée"},
+        {"<?xml version=\"1.0\"?>\r\n<!-- a -->\r\n\r\n   <!DOCTYPE r [\n<!ENTITY e \"x\">\n<!-- > "
+         "-->\n]>\n<r>&e;</r>",
+         4, 4, "déclaration DOCTYPE refusée"},
         {"<r>\n<DSV Nom=\"R\xf4ne\"/></r>", 2, 12, "caractère mal encodé (octet 0xF4 invalide en UTF-8"},
         {"<r><DSV/></r>\n<r/>", 2, 4, "contenu en trop après la fin du document"},
     };
@@ -80,6 +87,51 @@ TEST(LectureXml, ARefusalGivesItsLineAndColumnApartFromItsReason) {
         EXPECT_TRUE(l.raison.startsWith(QString::fromUtf8(c.raison))) << l.raison.toStdString();
         EXPECT_EQ(l.Message(),
                   QStringLiteral("ligne %1 colonne %2 : ").arg(c.ligne).arg(c.colonne) + l.raison);
+    }
+}
+
+TEST(LectureXml, TheAttributesOfATagAreBoundedBeforeTheReaderChecksThem) {
+    const auto balise = [](int n) {
+        QByteArray b = "<r>\n  <DSV";
+        for (int i = 0; i < n; ++i) b += " a" + QByteArray::number(i) + "=\"\"";
+        return b + "/></r>";
+    };
+    EXPECT_EQ(Lit(balise(AttributsMaxBaliseXml), Dsv()).Message(), QString());
+    for (const int n : {AttributsMaxBaliseXml + 1, 100000}) {
+        SCOPED_TRACE(n);
+        const LectureXml l = Lit(balise(n), Dsv());
+        EXPECT_EQ(
+            l.Message(),
+            QStringLiteral("ligne 2 colonne 3 : balise de plus de %1 attributs").arg(AttributsMaxBaliseXml));
+    }
+    // Only the attributes count: not an '=' in a value, a comment, a CDATA section, an instruction.
+    const QByteArray egal(2 * AttributsMaxBaliseXml, '=');
+    const QByteArray ailleurs = "<r><DSV Nom=\"" + egal + "\" Dep='" + egal + "'/><!-- <a " + egal +
+                                " --><![CDATA[<a " + egal + ">]]><?pi <a " + egal + "?><DSV/></r>";
+    std::vector<QString> vus;
+    EXPECT_EQ(Lit(ailleurs, Dsv(), &vus).Message(), QString());
+    EXPECT_EQ(vus.size(), 2u);
+}
+
+// A long construct full of '>' costs what plain text of its size costs, not its square.
+TEST(LectureXml, ReadingTimeGrowsWithTheSizeOfTheFileAlone) {
+    const QByteArray n(1000000, '>');
+    const auto duree = [](const QByteArray& xml) {
+        qint64 meilleure = std::numeric_limits<qint64>::max();
+        for (int i = 0; i < 3; ++i) {
+            QElapsedTimer t;
+            t.start();
+            const LectureXml l = Lit(xml, Dsv());
+            meilleure = std::min(meilleure, t.elapsed());
+            EXPECT_EQ(l.Message(), QString()) << xml.left(20).toStdString();
+        }
+        return meilleure;
+    };
+    const qint64 texte = duree("<r>" + QByteArray(n.size(), 'x') + "</r>");
+    for (const QByteArray& xml : {"<r><!--" + n + "--></r>", "<r><![CDATA[" + n + "]]></r>",
+                                  "<r><?pi " + n + "?></r>", "<r><DSV Nom=\"" + n + "\"/></r>"}) {
+        SCOPED_TRACE(xml.left(12).toStdString());
+        EXPECT_LT(duree(xml), 10 * texte + 500);
     }
 }
 

@@ -541,6 +541,49 @@ TEST_F(WordTest, APartDeclaringAnAbsurdSizeIsRefusedAsDamaged) {
     }
 }
 
+// A template built to exhaust the program (deep nesting, countless attributes, a part that
+// inflates far beyond any document) is refused as unreadable when it is read, not at the save.
+TEST_F(WordTest, AHostileTemplateIsRefusedAsUnreadable) {
+    const auto nested = [](int levels) {
+        return QByteArray("<w:p>").repeated(levels) + QByteArray("</w:p>").repeated(levels);
+    };
+    const auto attributes = [](int n) {
+        QByteArray p = "<w:p";
+        for (int i = 0; i < n; ++i) p += " a" + QByteArray::number(i) + "=\"\"";
+        return p + "/>";
+    };
+    const struct {
+        const char* name;
+        QByteArray body;
+        const char* reason; // "" when the template is read
+    } cases[] = {
+        {"profond", nested(8000), "imbrication trop profonde"},
+        {"attributs", attributes(250000), "attributs"},
+        {"gonfle", "<w:p/>" + QByteArray(40 << 20, ' '), "trop grande"},
+        {"sain", nested(200) + attributes(200) + "<!-- a=\"\" " + QByteArray(300, '=') + " -->", ""},
+    };
+    word::Package p = word::Package::Read(templ(word::TemplateKind::Normal));
+    const QByteArray document = p.Get("word/document.xml");
+    const qsizetype body = document.indexOf("<w:body>") + 8;
+    ASSERT_GT(body, 8);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        p.Put("word/document.xml", QByteArray(document).insert(body, c.body));
+        const QString path = folder + c.name + ".dotx";
+        p.Write(path);
+        try {
+            word::Document doc = word::Document::FromTemplate(path);
+            doc.SaveAs(folder + c.name + ".docx");
+            EXPECT_STREQ(c.reason, "") << "read";
+        } catch (const word::Error& e) {
+            EXPECT_EQ(e.Number(), word::ErrUnreadable);
+            EXPECT_NE(c.reason[0], '\0') << e.Description().toStdString();
+            EXPECT_TRUE(e.Description().contains(QString::fromUtf8(c.reason)))
+                << e.Description().toStdString();
+        }
+    }
+}
+
 TEST_F(WordTest, AWidePictureIsShrunkToTheTextWidth) {
     word::Document doc = word::Document::FromTemplate(templ(word::TemplateKind::Normal));
     doc.InsertPicture(picture(2000, 1000)); // 529 mm at 96 dpi
