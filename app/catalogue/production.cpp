@@ -1,6 +1,8 @@
 #include "app/catalogue/production.h"
 
+#include "core/app/monnaie.h"
 #include "core/common/chaines.h"
+#include "core/common/fonction.h"
 #include "core/common/gestionerr.h"
 #include "platform/crypto/ansi.h"
 
@@ -204,7 +206,6 @@ Resultat Parcours(dao::Database& db, const Options& o, Sortie& sortie, const Sui
     const Reference ref(db);
     CagesParTranches rs(db, o.Premiere, o.Derniere);
     const long n = rs.Total();
-    const QLocale locale;
     // Points and weights as the platform writes a number: the locale's decimal mark, no grouping.
     QLocale nombres;
     nombres.setNumberOptions(QLocale::OmitGroupSeparator);
@@ -332,12 +333,14 @@ Resultat Parcours(dao::Database& db, const Options& o, Sortie& sortie, const Sui
         if (chk(ChkColonneAJ)) place(cel, 6, jeune ? QStringLiteral("J") : QStringLiteral("A"));
         const double pve = montant(rs.Value(SPVe));
         if (chk(ChkPrix) && pve > 0)
-            place(cel, 7, locale.toCurrencyString(pve, locale.currencySymbol(), o.NbrDecimal));
+            place(cel, 7,
+                  ModVOLYRA::TexteMonnaie(dao::Currency::fromDouble(pve),
+                                          ModVOLYRA::DecimalesMontant(o.NbrDecimal)));
         if ((chk(ChkBague) || chk(ChkPoids)) && !rs.Value(SBagueTrouvee).isNull()) {
             if (chk(ChkBague) && !rs.Value(SNBague).isNull())
                 place(cel, 8, RTrim(rs.Value(SNBague).toString()));
             if (chk(ChkPoids) && !rs.Value(SPoids).isNull())
-                place(cel, 9, nombres.toString(rs.Value(SPoids).toDouble(), 'g', 7));
+                place(cel, 9, ModFonction::TexteSimple(rs.Value(SPoids).toFloat(), nombres));
         }
         sortie.Cage(cel);
         ++r.Cages;

@@ -1,5 +1,7 @@
 #include "app/counts/comptages.h"
 
+#include "core/app/monnaie.h"
+
 #include <QHash>
 #include <QLocale>
 #include <functional>
@@ -30,7 +32,7 @@ Lignes NomEtNombre(dao::Database& db, const QString& sql) {
 } // namespace
 
 QString FormatMonnaie(const dao::Currency& montant) {
-    return QLocale().toCurrencyString(montant.toDouble());
+    return ModVOLYRA::TexteMonnaie(montant, ModVOLYRA::DecimalesRegionales);
 }
 
 Lignes CompteParType(dao::Database& db) {

@@ -21,7 +21,7 @@ struct LigneCompte {
 };
 using Lignes = std::vector<LigneCompte>;
 
-// An amount in the station's currency format.
+// An amount in the station's currency format, with its own decimals.
 QString FormatMonnaie(const dao::Currency& montant);
 
 // "par Type": type, its name (empty when the type has no TypeCage row), number of cages.

@@ -1,5 +1,7 @@
 #include "app/judges/feuilles.h"
 
+#include "core/common/fonction.h"
+
 #include <QLocale>
 #include <cmath>
 
@@ -130,7 +132,8 @@ void ImprimeFeuilles(print::Printer& p, const std::vector<CageFeuille>& cages, c
         const double y = HautGrille + ligne * d.HauteurLigne;
         texte(p, gauche() + mm(2), y, QString::number(c.NCage));
         if (o.Poids && !c.Poids.isNull())
-            texte(p, gauche() + mm(22), y, QLocale(QLocale::French).toString(c.Poids.toDouble(), 'g', 7));
+            texte(p, gauche() + mm(22), y,
+                  ModFonction::TexteSimple(c.Poids.toFloat(), QLocale(QLocale::French)));
         ++ligne;
         if (suivi.Annule && suivi.Annule()) break;
     }

@@ -36,7 +36,7 @@ ValeursCheque ValeursDuCheque(const dao::Currency& montant, const QString& ordre
                               const QString& lieu) {
     const QLocale l;
     ValeursCheque v;
-    v.valeur[0] = l.toCurrencyString(montant.toDouble(), l.currencySymbol(), 2);
+    v.valeur[0] = ModVOLYRA::TexteMonnaie(montant, 2);
     v.valeur[1] = ModVOLYRA::MontantEnLettres(montant.toDouble());
     v.valeur[2] = ordre;
     v.valeur[3] = l.toString(jour, QLocale::ShortFormat);

@@ -1,6 +1,7 @@
 #include "app/labels/gestion_modele.h"
 
 #include "app/labels/disposition.h"
+#include "core/common/fonction.h"
 
 #include <QLocale>
 #include <algorithm>
@@ -118,7 +119,7 @@ SaisieModele SaisieDe(const Modele& m) {
 }
 
 QString TexteNombre(double v) {
-    return separateur(QString::number(static_cast<float>(v)));
+    return ModFonction::TexteSimple(static_cast<float>(v));
 }
 
 QString TexteNombre(double v, int decimales) {

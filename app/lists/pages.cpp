@@ -1,6 +1,7 @@
 #include "app/lists/pages.h"
 
 #include "core/app/impression.h"
+#include "core/app/monnaie.h"
 #include "core/app/sanserreur.h"
 #include "core/app/tables.h"
 #include "platform/print/printer.h"
@@ -165,28 +166,21 @@ std::vector<CageAVendre> CagesAVendre(dao::Database& db, qint32 de, qint32 a) {
 
 std::array<QVariant, NbrChamps> ValeursExemple(const QString& association, const QString& debut,
                                                const QString& fin) {
-    const QLocale l;
     return {association,
             debut,
             QStringLiteral("398"),
             QStringLiteral("Femelle"),
             QStringLiteral("TEXAN TYPIQUE"),
-            l.toCurrencyString(150.0, l.currencySymbol(), 0),
+            ModVOLYRA::TexteMonnaie(dao::Currency::fromInt(150), 0),
             QStringLiteral("DURAND Pierre Marie"),
             fin};
 }
 
 std::array<QVariant, NbrChamps> ValeursCage(const CageAVendre& c, const QString& association,
                                             const QString& debut, const QString& fin, int nbrDecimal) {
-    const QLocale l;
-    return {association,
-            debut,
-            QString::number(c.NCage),
-            c.Type,
-            c.Race,
-            l.toCurrencyString(c.PVe.toDouble(), l.currencySymbol(), std::clamp(nbrDecimal, 0, 2)),
-            c.Eleveur,
-            fin};
+    return {association, debut,  QString::number(c.NCage),
+            c.Type,      c.Race, ModVOLYRA::TexteMonnaie(c.PVe, ModVOLYRA::DecimalesMontant(nbrDecimal)),
+            c.Eleveur,   fin};
 }
 
 void ImprimePages(const std::vector<CageAVendre>& cages, const PageVente& page, const QString& association,

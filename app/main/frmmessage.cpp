@@ -4,6 +4,7 @@
 #include "core/app/message.h"
 #include "core/common/gestionerr.h"
 #include "core/common/globals.h"
+#include "platform/ui/appelant.h"
 #include "platform/ui/forme.h"
 
 #include <QCloseEvent>
@@ -96,7 +97,8 @@ int FrmMessage::Montre() {
 }
 
 int DialoguesVolyra::Message(const QString& text, const QString& title, int style) {
-    FrmMessage box(Owner());
+    const ui::Appelant appelant(Owner());
+    FrmMessage box(appelant.Fenetre());
     box.Prepare(text, title, style);
     return box.Montre();
 }

@@ -252,6 +252,9 @@ QByteArray EntreeBureau(const Raccourci& r, const QString& programme) {
 }
 
 QString CreateShortcut(const QString& dossier, const Raccourci& r, const QString& programme) {
+    // A user may have no desktop or menu folder yet: the one the system names is made.
+    QString erreur;
+    if (!CreationDir(dossier, &erreur)) throw ModGestionErr::Erreur(76, erreur);
     const QString fichier = ModFonction::AjouteBackslash(dossier) + r.nom + QStringLiteral(".desktop");
     QSaveFile f(fichier);
     const QByteArray contenu = EntreeBureau(r, programme);

@@ -12,6 +12,7 @@
 #include "core/app/impression.h"
 #include "core/app/liens.h"
 #include "core/app/menus.h"
+#include "core/app/monnaie.h"
 #include "core/app/ouverture.h"
 #include "core/app/recents.h"
 #include "core/app/sanserreur.h"
@@ -493,7 +494,7 @@ void VOLYRA::Form_Load(const QStringList& arguments) {
         },
         [this] { Etat(BaseOuverte); },
         [] {
-            const QString zero = QLocale::system().toCurrencyString(0.0);
+            const QString zero = ModVOLYRA::TexteMonnaie(dao::Currency{}, ModVOLYRA::DecimalesRegionales);
             if (!zero.endsWith(QLatin1Char('F'))) return;
             ModVOLYRA::Message(QStringLiteral("ATTENTION votre systeme Windows est encore en Francs"));
             ModGestionErr::EcritLog(QStringLiteral("Systeme encore en Francs ") + zero);

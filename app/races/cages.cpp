@@ -4,6 +4,7 @@
 #include "app/tables/lignes.h"
 #include "app/tables/nombres.h"
 #include "core/app/etat.h"
+#include "core/app/monnaie.h"
 #include "core/common/fonction.h"
 
 #include <QLocale>
@@ -28,8 +29,7 @@ QString ouiNon(const QVariant& v, bool blanc = true) {
 }
 
 QString monnaie(double montant, int decimales) {
-    const QLocale l;
-    return l.toCurrencyString(montant, l.currencySymbol(), decimales);
+    return ModVOLYRA::TexteMonnaie(dao::Currency::fromDouble(montant), decimales);
 }
 
 } // namespace

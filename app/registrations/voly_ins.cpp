@@ -15,6 +15,7 @@
 #include "core/app/sanserreur.h"
 #include "core/app/tables.h"
 #include "core/common/apiini.h"
+#include "core/common/fonction.h"
 #include "core/common/gestionerr.h"
 #include "core/common/globals.h"
 #include "platform/ui/dialogs.h"
@@ -87,7 +88,10 @@ QString Texte(const QVariant& v) {
     if (v.isNull()) return {};
     if (v.typeId() == qMetaTypeId<dao::Currency>())
         return v.value<dao::Currency>().toString().replace(QLatin1Char('.'), QLatin1Char(','));
-    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+    if (v.typeId() == QMetaType::Float)
+        return ModFonction::TexteSimple(v.toFloat(), QLocale::c())
+            .replace(QLatin1Char('.'), QLatin1Char(','));
+    if (v.typeId() == QMetaType::Double)
         return QString::number(v.toDouble(), 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
     return v.toString();
 }

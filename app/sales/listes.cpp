@@ -3,6 +3,7 @@
 #include "app/sales/impression.h"
 #include "app/sales/ventes.h"
 #include "core/app/etat.h"
+#include "core/app/formats.h"
 #include "core/app/impression.h"
 #include "core/app/monnaie.h"
 #include "core/app/tables.h"
@@ -255,7 +256,7 @@ void Entete_ListeVendue(print::Printer& p, const std::array<QString, 8>& entetes
     const QLocale l;
     const QString quand = QStringLiteral("Liste des Cages vendues le : ") +
                           l.toString(QDate::currentDate(), QLocale::ShortFormat) + QStringLiteral(" à ") +
-                          l.toString(QTime::currentTime(), QLocale::LongFormat);
+                          ModVOLYRA::HeureTexte(QTime::currentTime(), l);
     p.SetCurrentX((p.ScaleWidth() - p.TextWidth(quand)) / 2);
     p.Print(quand);
     p.Print();

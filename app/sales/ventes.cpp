@@ -41,14 +41,6 @@ QDateTime DateLibre(dao::Database& db, const QString& sql, QVariantList p) {
     }
 }
 
-QString TexteMonnaie(const dao::Currency& c) {
-    const QLocale l;
-    return l.toCurrencyString(c.toDouble(), l.currencySymbol(),
-                              ModVOLYRA::NbrDecimal == 1   ? 1
-                              : ModVOLYRA::NbrDecimal == 2 ? 2
-                                                           : 0);
-}
-
 QString TextePrix(const dao::Currency& c) {
     return QLocale().toString(c.toDouble(), 'f', 2);
 }

@@ -6,6 +6,7 @@
 // or take one invoice number twice. The rates of currencies go through ModVOLYRA::TauxDevise, so
 // `db` is the show database ModVOLYRA::Db.
 #include "app/sales/tarifs.h"
+#include "core/app/monnaie.h"
 #include "core/app/solde.h"
 #include "platform/dao/dao.h"
 
@@ -21,8 +22,8 @@ namespace VolyraSales {
 
 // ---- amounts as the desk shows them
 
-// The regional currency format with the show's decimals (NbrDecimal).
-QString TexteMonnaie(const dao::Currency& c);
+// The regional currency format with the show's decimals: the core's one currency text.
+using ModVOLYRA::TexteMonnaie;
 // "###,##0.00" in the regional format.
 QString TextePrix(const dao::Currency& c);
 // A Currency field as read (Null gives 0): the core's one reading.

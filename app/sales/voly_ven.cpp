@@ -605,7 +605,7 @@ void Voly_Ven::CmdValide_Click() {
         }
         if (!b.refus.isEmpty()) {
             Message_Stb(b.refus);
-            if (b.refus == QLatin1String("Ce Nom Existe Déja")) CmbAch->setEditText(TxtAch[0]->text());
+            if (b.refus == QStringLiteral("Ce Nom Existe Déja")) CmbAch->setEditText(TxtAch[0]->text());
             return;
         }
         CodeAcheteur = b.code;
@@ -899,7 +899,7 @@ void Voly_Ven::CmdEmbOk_Click() {
     if (!ModVOLYRA::Garde(
             "Voly_Ven.CmdEmbOk_Click", [&] { refus = EnregistreAnnexe(Db, s); }, ModVOLYRA::Reprise::Aucune))
         return;
-    if (refus == QLatin1String("Prix à Zéros")) return Message_Stb(refus);
+    if (refus == QStringLiteral("Prix à Zéros")) return Message_Stb(refus);
     if (!refus.isEmpty()) {
         ModVOLYRA::Message(refus);
         return;

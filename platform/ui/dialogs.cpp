@@ -1,5 +1,7 @@
 #include "platform/ui/dialogs.h"
 
+#include "platform/ui/appelant.h"
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QDir>
@@ -19,6 +21,27 @@
 namespace ui {
 
 Dialogs::~Dialogs() = default;
+
+Appelant::Appelant(QWidget* owner)
+    : fenetre_(QApplication::activeWindow()), focus_(QApplication::focusWidget()) {
+    if (!utilisable(fenetre_)) fenetre_ = QApplication::activeModalWidget();
+    if (!utilisable(fenetre_)) fenetre_ = owner;
+}
+
+Appelant::~Appelant() {
+    if (!fenetre_ || !fenetre_->isVisible()) return;
+    fenetre_->activateWindow();
+    if (focus_ && focus_->window() == fenetre_ && focus_->isVisible() && focus_->isEnabled())
+        focus_->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+QWidget* Appelant::Fenetre() const {
+    return fenetre_;
+}
+
+bool Appelant::utilisable(const QWidget* w) {
+    return w && w->isVisible() && w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip;
+}
 
 int SafeAnswer(int style) {
     switch (style & 7) {
@@ -86,35 +109,6 @@ std::vector<ButtonSpec> buttonsOf(int style) {
         return {ok};
     }
 }
-
-// The window a box or dialog is shown from, and the control that has the focus there. The box
-// belongs to that window rather than to the main window: when it closes, the window the user
-// works in is in front again with its focus back, instead of the main window coming over it and
-// taking the next click.
-class Appelant {
-public:
-    explicit Appelant(QWidget* owner)
-        : fenetre_(QApplication::activeWindow()), focus_(QApplication::focusWidget()) {
-        if (!utilisable(fenetre_)) fenetre_ = QApplication::activeModalWidget();
-        if (!utilisable(fenetre_)) fenetre_ = owner;
-    }
-    ~Appelant() {
-        if (!fenetre_ || !fenetre_->isVisible()) return;
-        fenetre_->activateWindow();
-        if (focus_ && focus_->window() == fenetre_ && focus_->isVisible() && focus_->isEnabled())
-            focus_->setFocus(Qt::ActiveWindowFocusReason);
-    }
-    Appelant(const Appelant&) = delete;
-    Appelant& operator=(const Appelant&) = delete;
-    QWidget* Fenetre() const { return fenetre_; }
-
-private:
-    static bool utilisable(const QWidget* w) {
-        return w && w->isVisible() && w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip;
-    }
-    QPointer<QWidget> fenetre_;
-    QPointer<QWidget> focus_;
-};
 
 // A message box whose answer is always one of its buttons: the close box and Escape give the
 // style's safe answer when it has one, and are refused when `closable` is false.

@@ -3,6 +3,7 @@
 #include "app/catalogue/colonnes.h"
 #include "app/catalogue/production.h"
 #include "app/catalogue/tests/fixture.h"
+#include "core/app/monnaie.h"
 #include "core/app/tables.h"
 #include "core/app/travail.h"
 #include "platform/crypto/ansi.h"
@@ -221,7 +222,7 @@ protected:
 };
 
 TEST_F(Catalogue, TheTextFileInBothFormsCarriesItsMarkersOrIndents) {
-    const QString prix = QLocale().toCurrencyString(12.5, QLocale().currencySymbol(), 2);
+    const QString prix = ModVOLYRA::TexteMonnaie(dao::Currency::fromDouble(12.5), 2);
     EXPECT_EQ(lignes(true), QStringList({"T1Grandes races", "T2Brahma", "T3Juge M. LEROY Marc", "T4Simple",
                                          "T5TB\t10\tDUPONT Jean\t\tA\t" + prix, "T4Double",
                                          "T5\t11\tÉmile\t\tJ\t", "T1Catégorie non trouvé CR12", "T2Lapin",
@@ -266,7 +267,7 @@ TEST_F(Catalogue, ACancelledRunStillEndsTheFileWithTF) {
     EXPECT_EQ(lignes(true, suivi),
               QStringList({"T1Grandes races", "T2Brahma", "T3Juge M. LEROY Marc", "T4Simple",
                            "T5TB\t10\tDUPONT Jean\t\tA\t" +
-                               QLocale().toCurrencyString(12.5, QLocale().currencySymbol(), 2),
+                               ModVOLYRA::TexteMonnaie(dao::Currency::fromDouble(12.5), 2),
                            "TF"}));
 }
 

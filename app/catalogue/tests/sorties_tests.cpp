@@ -5,6 +5,7 @@
 #include "app/catalogue/indexrace.h"
 #include "app/catalogue/tests/fixture.h"
 #include "app/catalogue/word.h"
+#include "core/app/monnaie.h"
 #include "platform/crypto/ansi.h"
 #include "platform/word/templates.h"
 
@@ -99,7 +100,7 @@ TEST_F(Imprime, ThePriceEndsOneBlankBeforeItsCellsEdge) {
         s.Debut();
         Parcours(db, o, s, {});
         s.Fin();
-        const QString prix = QLocale().toCurrencyString(12.5, QLocale().currencySymbol(), 2);
+        const QString prix = ModVOLYRA::TexteMonnaie(dao::Currency::fromDouble(12.5), 2);
         const print::RecordedOp* op = rec.Last().FindText(prix);
         ASSERT_NE(op, nullptr);
         const print::RecordedOp* premiere = rec.Last().FindText("1"); // the cage number, second cell

@@ -1,4 +1,5 @@
 #include "app/labels/cages.h"
+#include "core/app/monnaie.h"
 
 #include "app/labels/modeles.h"
 #include "core/testkit/fixture.h"
@@ -69,7 +70,7 @@ TEST_F(Cages, CellsOfARow) {
     const QLocale loc;
     EXPECT_EQ(l[0][1], "Simple");
     EXPECT_EQ(l[0][2], "Coq");
-    EXPECT_EQ(l[0][3], loc.toCurrencyString(12.5, loc.currencySymbol(), 2));
+    EXPECT_EQ(l[0][3], ModVOLYRA::TexteMonnaie(dao::Currency::fromDouble(12.5), 2));
     EXPECT_EQ(l[0][4], "Jeune");
     EXPECT_EQ(l[0][5], "BLANC");
     EXPECT_EQ(l[0][6], "A vendre");

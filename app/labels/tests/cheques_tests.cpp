@@ -65,7 +65,7 @@ TEST(MontantCheque, RoundedOnceAndTheSameEverywhere) {
         EXPECT_EQ(m, dao::Currency::fromDouble(cents)) << solde;
         if (m > dao::Currency{}) {
             const auto v = Voly_Eti::ValeursDuCheque(m, "X", QDate(2026, 12, 15), ".");
-            EXPECT_EQ(v.valeur[0], loc.toCurrencyString(cents, loc.currencySymbol(), 2)) << solde;
+            EXPECT_EQ(v.valeur[0], ModVOLYRA::TexteMonnaie(dao::Currency::fromDouble(cents), 2)) << solde;
             EXPECT_EQ(v.valeur[1], ModVOLYRA::MontantEnLettres(cents)) << solde;
             EXPECT_EQ(TexteMontant(m), loc.toString(cents, 'f', QLocale::FloatingPointShortest)) << solde;
         }

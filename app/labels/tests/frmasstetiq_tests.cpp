@@ -47,6 +47,20 @@ Modele planche(int nbrLar, int nbrHaut, double l, double h, double espL, double 
 
 constexpr double A4Largeur = 11906, A4Hauteur = 16838; // twips
 
+TEST(GestionModele, TheSizesOfASheetAreWrittenWithThePrecisionOfASingle) {
+    EnFrancais fr;
+    // The model's fields are Singles widened to double when read.
+    const auto f = [](float v) { return static_cast<double>(v); };
+    const Modele m = planche(3, 8, f(70.0f), f(12.5f), f(0.3f), f(1.1f), f(1234.567f), f(4.2f));
+    const SaisieModele s = SaisieDe(m);
+    EXPECT_EQ(s.Largeur, "70");
+    EXPECT_EQ(s.Hauteur, "12,5");
+    EXPECT_EQ(s.EspLar, "0,3");
+    EXPECT_EQ(s.EspHaut, "1,1");
+    EXPECT_EQ(s.MarGauche, "1234,567");
+    EXPECT_EQ(s.MarHaut, "4,2");
+}
+
 TEST(GestionModele, TotalsAndWhatRemainsOfThePage) {
     EnFrancais fr;
     const Modele m = planche(3, 8, 70, 37, 0, 0, 0, 0.5);

@@ -46,7 +46,7 @@ TEST_F(Impression, ThreeChequesOnThreePagesAtTheirPlaces) {
     EXPECT_EQ(job.PageCount(), 3);
     EXPECT_TRUE(job.ended);
     const QLocale l;
-    const QString figures = l.toCurrencyString(1981.05, l.currencySymbol(), 2);
+    const QString figures = ModVOLYRA::TexteMonnaie(dao::Currency::fromDouble(1981.05), 2);
     EXPECT_TRUE(job.Texts(2).contains(figures));
     EXPECT_TRUE(job.Texts(2).contains("BEA"));
     EXPECT_EQ(job.Texts().filter(l.toString(jour, QLocale::ShortFormat)).size(), 3);

@@ -6,6 +6,7 @@
 #include "app/lists/pages.h"
 #include "app/lists/tableau.h"
 #include "app/lists/tests/fixture.h"
+#include "core/app/monnaie.h"
 #include "core/app/saisie.h"
 #include "core/app/tables.h"
 #include "core/common/apiini.h"
@@ -86,9 +87,9 @@ TEST_F(ListesTest, CagesForSaleAreThoseOfferedInTheRangeSoldOrNotWithAnEmptyName
     EXPECT_TRUE(CagesAVendre(db, 10, 20).empty());
 
     const QLocale l;
-    for (const auto& [decimales, attendu] :
-         std::vector<std::pair<int, QString>>{{2, l.toCurrencyString(12.5, l.currencySymbol(), 2)},
-                                              {0, l.toCurrencyString(12.5, l.currencySymbol(), 0)}})
+    for (const auto& [decimales, attendu] : std::vector<std::pair<int, QString>>{
+             {2, ModVOLYRA::TexteMonnaie(dao::Currency::fromDouble(12.5), 2)},
+             {0, ModVOLYRA::TexteMonnaie(dao::Currency::fromDouble(12.5), 0)}})
         EXPECT_EQ(ValeursCage(v[1], "Expo", "", "", decimales)[5].toString(), attendu) << decimales;
 }
 
@@ -206,7 +207,7 @@ TEST_F(Impression, ThePlainListScalesTheTickedColumnsCutsTheRaceAndRightAlignsTh
     f.size = 10;
     EXPECT_LT(print::MeasureLine(f, race), (largeurs[4] - 5) * 56.68);
     EXPECT_GE(print::MeasureLine(f, race + "W"), (largeurs[4] - 5) * 56.68);
-    const QString prix = loc.toCurrencyString(12.5, loc.currencySymbol(), 2);
+    const QString prix = ModVOLYRA::TexteMonnaie(dao::Currency::fromDouble(12.5), 2);
     const auto p = textes(prix);
     ASSERT_EQ(p.size(), 1u);
     const double fin = (10 + largeurs[2] + largeurs[4] + largeurs[5] - 5) * 56.68;

@@ -15,6 +15,7 @@
 #include "core/app/ouverture.h"
 #include "core/common/apiini.h"
 #include "core/common/baseregistre.h"
+#include "core/common/fonction.h"
 #include "core/common/gestionerr.h"
 #include "core/common/globals.h"
 #include "core/common/postrunner.h"
@@ -637,6 +638,30 @@ TEST_F(Parametrage, AShortcutWrittenTwiceGivesOneEntry) {
         QString::fromUtf8(VolyraMain::EntreeBureau(VolyraMain::ListeModules()[8], "/b/BaseBench"));
     EXPECT_TRUE(bench.contains("Comment=Outils de gestion base de donnée ACCESS ATTENTION"));
     EXPECT_EQ(VolyraMain::Bureau(true), "AUCUN");
+}
+
+// A user without a desktop folder: the folder the system names is made, and the entry put in it.
+TEST_F(Parametrage, AShortcutGoesOnADesktopFolderNotYetMade) {
+    const QString dossier = VolyraMain::Bureau(false);
+    // The isolated home's desktop only.
+    ASSERT_TRUE(QDir::cleanPath(dossier).startsWith(home.path() + "/")) << dossier.toStdString();
+    QDir(dossier).removeRecursively();
+    ASSERT_FALSE(QFileInfo::exists(dossier));
+    const QString fichier =
+        VolyraMain::CreateShortcut(dossier, VolyraMain::ListeModules()[4], "/opt/Mes Programmes/SQLVolyra");
+    EXPECT_EQ(fichier, ModFonction::AjouteBackslash(dossier) + "Outils SQL.desktop");
+    EXPECT_TRUE(QFileInfo(fichier).isFile());
+    EXPECT_FALSE(log().filter("Création Dossier : ").isEmpty());
+    // A place where no folder can be made is told, not taken for a success.
+    const QString fichierOrdinaire = home.folder("x") + "fichier";
+    QFile(fichierOrdinaire).open(QIODevice::WriteOnly);
+    try {
+        VolyraMain::CreateShortcut(fichierOrdinaire + "/Bureau", VolyraMain::ListeModules()[4],
+                                   "/b/SQLVolyra");
+        ADD_FAILURE() << "no error";
+    } catch (const ModGestionErr::Erreur& e) {
+        EXPECT_EQ(e.Number(), 76);
+    }
 }
 
 TEST_F(Parametrage, TheWizardTellsAMissingProgramAndTheMissingCommonDesktop) {

@@ -39,6 +39,7 @@
 #include "platform/shell/tests/isolated_home.h"
 #include "platform/ui/bouton.h"
 #include "platform/ui/scripted_dialogs.h"
+#include "platform/ui/tests/attente.h"
 #include "platform/ui/tests/legendes.h"
 #include "schema/create.h"
 #include "schema/showdb.h"
@@ -48,6 +49,7 @@
 #include <QFile>
 #include <QFontInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QProcess>
@@ -324,7 +326,7 @@ TEST_F(Main, TheEndStoresTheWindowsPlaceAndTheStartRestoresIt) {
         w.show();
         w.Form_Load({livree});
         w.move(100, 50);
-        place = w.geometry();
+        place = QRect(w.pos(), w.size()); // the place of the window with its frame
         w.close();
     }
     EXPECT_EQ(fins, 1);
@@ -338,7 +340,7 @@ TEST_F(Main, TheEndStoresTheWindowsPlaceAndTheStartRestoresIt) {
     VOLYRA w;
     w.show();
     w.Form_Load({livree});
-    EXPECT_EQ(w.geometry().topLeft(), place.topLeft());
+    EXPECT_EQ(w.pos(), place.topLeft());
     EXPECT_EQ(w.size(), QSize(9705 / TwipsParPixel, 6975 / TwipsParPixel));
     EXPECT_EQ(w.minimumSize(), w.maximumSize()); // a fixed border: no resizing, no maximising
     EXPECT_FALSE(w.windowFlags() & (Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint));
@@ -839,6 +841,32 @@ TEST_F(Main, TheMessageBoxButtonsAndAnswersByStyle) {
     box.Prepare("Court", "T", 2);
     box.Cmd_Click(1);
     EXPECT_EQ(box.Reponse(), 4);
+}
+
+// The program's box belongs to the window the user works in, not to the main window, and gives
+// it the focus back when it closes.
+TEST_F(Main, TheMessageBoxGivesTheFocusBackToTheWindowItWasShownFrom) {
+    VolyraMain::DialoguesVolyra dialogues;
+    QWidget principale;
+    dialogues.SetOwner(&principale);
+    principale.show();
+    QWidget saisie;
+    auto* zone = new QLineEdit(&saisie);
+    saisie.show();
+    saisie.activateWindow();
+    zone->setFocus();
+    ASSERT_TRUE(ui::test::Attend([&] { return QApplication::activeWindow() == &saisie; }));
+    QWidget* parent = nullptr;
+    QTimer::singleShot(50, [&parent] {
+        auto* box = dynamic_cast<VolyraMain::FrmMessage*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        parent = box->parentWidget();
+        box->Cmd_Click(0);
+    });
+    EXPECT_EQ(dialogues.Message("Prix à Zéros", "Ventes", ui::MessageOk), 6);
+    EXPECT_EQ(parent, &saisie);
+    EXPECT_TRUE(ui::test::Attend([&] { return QApplication::activeWindow() == &saisie; }));
+    EXPECT_EQ(QApplication::focusWidget(), zone);
 }
 
 TEST_F(Main, AWideOrLongMessageGrowsTheBox) {

@@ -4,6 +4,7 @@
 #include "app/races/cages.h"
 #include "app/races/recherche.h"
 #include "app/races/tests/fixture.h"
+#include "core/app/monnaie.h"
 #include "core/app/travail.h"
 
 #include <QDateTime>
@@ -319,8 +320,8 @@ TEST_F(Cages, TheInformationOfACageSoldThreeTimesInAForeignCurrency) {
     EXPECT_EQ(it[13], QStringList{"4"});
     EXPECT_FALSE(LitInfoCage(db, 16, false));
     // Unknown currency: two decimals; none: no decimals.
-    EXPECT_EQ(TextePrixVente(db, 3, "XX"), QLocale().toCurrencyString(3.0, QLocale().currencySymbol(), 2));
-    EXPECT_EQ(TextePrixVente(db, 3, ""), QLocale().toCurrencyString(3.0, QLocale().currencySymbol(), 0));
+    EXPECT_EQ(TextePrixVente(db, 3, "XX"), ModVOLYRA::TexteMonnaie(dao::Currency::fromDouble(3.0), 2));
+    EXPECT_EQ(TextePrixVente(db, 3, ""), ModVOLYRA::TexteMonnaie(dao::Currency::fromDouble(3.0), 0));
 
     std::array<bool, 14> coches{};
     EXPECT_EQ(LigneCopie("15", *info, coches), "15\t");

@@ -5,6 +5,10 @@
 #include "app/sales/tests/fixture.h"
 #include "app/sales/ventes.h"
 #include "core/app/etat.h"
+#include "platform/print/printer.h"
+
+#include <QRegularExpression>
+#include <algorithm>
 
 namespace {
 
@@ -130,6 +134,30 @@ TEST_F(Listes, TheSoldListAddsTheAmountsAsShown) {
     EXPECT_EQ(colonne(l, 5), m(12.5));
     EXPECT_EQ(colonne(l, 5, LigneVendue::Annexe), m(12.5));
     EXPECT_EQ(l.totaux[0].toDouble(), 25.0);
+}
+
+TEST_F(Listes, TheSoldListsHeaderGivesTheTimeWithoutItsZone) {
+    const QLocale avant;
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    enregistreur();
+    std::array<QString, 8> entetes, cage;
+    entetes.fill("Titre");
+    cage.fill("1");
+    std::array<long, 8> largeurs;
+    largeurs.fill(1000);
+    ImprimeListeVendue({entetes, cage}, largeurs);
+    print::printer().EndDoc();
+    QLocale::setDefault(avant);
+    ASSERT_FALSE(enregistreur().Jobs().empty());
+    const QStringList t = enregistreur().Last().Texts();
+    const auto it = std::find_if(
+        t.begin(), t.end(), [](const QString& l) { return l.startsWith("Liste des Cages vendues le : "); });
+    ASSERT_NE(it, t.end());
+    EXPECT_TRUE(
+        QRegularExpression("^Liste des Cages vendues le : \\d\\d/\\d\\d/\\d{4} à \\d\\d:\\d\\d:\\d\\d$")
+            .match(*it)
+            .hasMatch())
+        << it->toStdString();
 }
 
 TEST_F(Listes, TheListsColumnWidths) {

@@ -7,6 +7,8 @@
 #include "core/app/etat.h"
 #include "core/common/apiini.h"
 
+#include <QLocale>
+
 namespace {
 
 using namespace VolyraSales;
@@ -67,6 +69,9 @@ TEST_F(Suivi, TheRecapWithAndWithoutCounterEntries) {
     EXPECT_EQ(sans.nbrAVendre, compte("InsDet", "Pve > 0"));
     const CellulesRecap c = Cellules(avec);
     EXPECT_EQ(c.acheteur, (std::array<QString, 5>{m(10), m(20), m(-10), m(0), m(0)}));
+    // The cancelled amount with a minus sign, never in brackets.
+    EXPECT_TRUE(c.acheteur[2].startsWith(QLocale().negativeSign()) && !c.acheteur[2].contains('('))
+        << c.acheteur[2].toStdString();
     EXPECT_EQ(c.total[0], m(15));
     const QString texte = TexteRecap(c, {CellulesFacture(avec.factures[0])});
     EXPECT_TRUE(texte.startsWith("Cumul Prix Eleveur\t" + m(10) +

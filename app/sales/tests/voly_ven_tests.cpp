@@ -67,6 +67,13 @@ TEST_F(Fenetre, AWholeSaleThroughTheWizard) {
     w->CmbEmb->setCurrentIndex(w->CmbEmb->findData(1));
     w->CmbEmb_Click();
     ASSERT_TRUE(w->FrameEmballage->isVisible());
+    // Nothing to pay: said in the status bar, without a box, and the annex stays open.
+    const size_t questions = dialogs.Asked().size();
+    w->TxtEmbNbr->setText("0");
+    w->CmdEmbOk_Click();
+    EXPECT_EQ(statut(), "Prix à Zéros");
+    EXPECT_EQ(dialogs.Asked().size(), questions);
+    EXPECT_EQ(compte("VenteEmballage", "NFacture = 42"), 0);
     w->TxtEmbNbr->setText("3");
     w->CmdEmbOk_Click();
     EXPECT_EQ(compte("VenteEmballage", "NFacture = 42 AND NbrEmb = 3 AND Valeur = 7.5"), 1);
@@ -257,6 +264,17 @@ TEST_F(Fenetre, ClosingDuringAnInvoiceClosesIt) {
     EXPECT_TRUE(valeur("SELECT Achat FROM Eleveur WHERE CodeEle = 10").toBool());
     EXPECT_EQ(montant("SELECT Achat FROM InsEnt WHERE CodeEle = 10"), 30.0);
     EXPECT_TRUE(enregistreur().Jobs().empty());
+}
+
+TEST_F(Fenetre, ABuyerNameAlreadyInUseIsRefusedAndStaysAsTyped) {
+    w->CmbAch->setEditText("nouveau client");
+    w->CmdNew_Click();
+    w->TxtAch[0]->setText("ACHETEUR Marc"); // the name of a buyer of the show
+    w->CmdValide_Click();
+    EXPECT_EQ(statut(), "Ce Nom Existe Déja");
+    EXPECT_EQ(w->Etape, Voly_Ven::Adresse);
+    EXPECT_EQ(w->CmbAch->currentText(), "ACHETEUR Marc");
+    EXPECT_EQ(compte("Eleveur", "Nom = 'ACHETEUR Marc'"), 1);
 }
 
 TEST_F(Fenetre, ANewBuyerAndASecondOpening) {

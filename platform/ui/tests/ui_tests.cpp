@@ -2,6 +2,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/grilleflex.h"
 #include "platform/ui/scripted_dialogs.h"
+#include "platform/ui/tests/attente.h"
 #include "platform/ui/tests/legendes.h"
 #include "platform/ui/traductions.h"
 
@@ -9,7 +10,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
-#include <QElapsedTimer>
 #include <QFontDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -132,14 +132,6 @@ TEST(QtDialogs, AMessageBoxStandsInFrontOfAWindowKeptInFront) {
     EXPECT_TRUE(devant());
 }
 
-// The events of the window system handled until `fait` holds, at most two seconds.
-bool Attend(const std::function<bool()>& fait) {
-    QElapsedTimer t;
-    t.start();
-    while (!fait() && t.elapsed() < 2000) QApplication::processEvents(QEventLoop::AllEvents, 20);
-    return fait();
-}
-
 // A box belongs to the window it is shown from, not to the main window: when it closes, that
 // window is active again with the focus on the control that had it.
 TEST(QtDialogs, ABoxGivesTheFocusBackToTheWindowItWasShownFrom) {
@@ -154,7 +146,7 @@ TEST(QtDialogs, ABoxGivesTheFocusBackToTheWindowItWasShownFrom) {
     saisie.show();
     saisie.activateWindow();
     second->setFocus();
-    ASSERT_TRUE(Attend([&] { return QApplication::activeWindow() == &saisie; }));
+    ASSERT_TRUE(test::Attend([&] { return QApplication::activeWindow() == &saisie; }));
     ASSERT_EQ(QApplication::focusWidget(), second);
     for (int question = 0; question < 2; ++question) {
         QWidget* parent = nullptr;
@@ -169,7 +161,7 @@ TEST(QtDialogs, ABoxGivesTheFocusBackToTheWindowItWasShownFrom) {
         else
             real.MsgBox("Continuer ?", vbYesNo, "t");
         EXPECT_EQ(parent, &saisie) << question;
-        EXPECT_TRUE(Attend([&] { return QApplication::activeWindow() == &saisie; })) << question;
+        EXPECT_TRUE(test::Attend([&] { return QApplication::activeWindow() == &saisie; })) << question;
         EXPECT_EQ(QApplication::focusWidget(), second) << question;
     }
     EXPECT_NE(premier, nullptr);
