@@ -56,7 +56,7 @@ const std::vector<LabelRow>& DefaultLabelRows() {
         {"CA", 3, "Type Cage", true, "", 2, 2, 10, true, false, true, 10, 0},
         {"CA", 4, "Cage", true, "", 0, 0, 0, false, false, false, 8, 0},
         // Page of cages for sale.
-        {"VT", 0, "Associati", true, "", 1, 0, 0, false, false, false, 48, 0},
+        {"VT", 0, "Assoc.", true, "", 1, 0, 0, false, false, false, 48, 0},
         {"VT", 1, "Texte Haut", true, "", 13, 0, 1, false, false, false, 14, 0},
         {"VT", 2, "Cage", true, "", 1, 0, 76, false, false, false, 48, 0},
         {"VT", 3, "Type Cage", true, "", 27, 0, 3, false, false, false, 24, 0},

@@ -10,6 +10,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/forme.h"
 #include "platform/ui/grilleflex.h"
+#include "platform/ui/largeurs.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -132,6 +133,8 @@ void frmPoint::InitGrid() {
                 g->SetFixedCols(2);
                 if (g->Rows() > 1) g->SetFixedRows(1);
             }
+            // A type's heading ("1 - Individuelle") is shown whole, its column wider if need be.
+            for (size_t t = 0; t < types.size(); ++t) ElargitAuxTextes(g, 2 + int(t), 1000);
         }
         if (recompenses_.empty()) ModVOLYRA::Message(QStringLiteral("Il n'existe pas de récompense"));
     });

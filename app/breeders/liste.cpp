@@ -1,6 +1,7 @@
 #include "app/breeders/liste.h"
 
 #include "core/app/etat.h"
+#include "core/app/impression.h"
 #include "core/app/saisie.h"
 #include "core/common/chaines.h"
 #include "platform/jettext/jettext.h"
@@ -77,6 +78,7 @@ bool TelephoneImprime(const QString& valeur) {
 
 void ImprimeListe(const std::vector<LigneEleveur>& lignes, const OptionsListe& o,
                   const std::function<bool()>& continuer) {
+    const ModVOLYRA::TravailImpression travail;
     print::Printer& p = print::printer();
     p.SetFontSize(8);
     const double m = MillimetresEnTwips(o.Marge);

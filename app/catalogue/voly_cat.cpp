@@ -92,7 +92,7 @@ bool cede() {
 } // namespace
 
 Voly_Cat::Voly_Cat(QWidget* parent) : QWidget(parent) {
-    setAttribute(Qt::WA_DeleteOnClose, false);
+    ModVOLYRA::GardeeALaFermeture(this);
     MontreDocument = [](const QString& chemin) { ModWord::MontreDocument(chemin); };
     dessine();
     charge();
@@ -781,6 +781,7 @@ void Voly_Cat::CmdWord_Click(int index) {
                 enregistreComptes();
             } else if (index == 2) {
                 ann_->SetStatus(QStringLiteral("Impression Catalogue"));
+                const ModVOLYRA::TravailImpression travail;
                 SortieImprimante sortie(print::printer(), m, o, [](const QString& police) {
                     ModVOLYRA::Message(QStringLiteral("Police n'existe pas\n") + police);
                 });
@@ -923,6 +924,7 @@ void Voly_Cat::CmdLstNCage_Click(int index) {
             } else {
                 ann_->SetStatus(QStringLiteral("Impression Index Race"));
                 AnnuleTraitement = false;
+                const ModVOLYRA::TravailImpression travail;
                 IndexImprime sortie(print::printer(), margeHaut, margeBas, margeGauche);
                 try {
                     ParcoursIndexRace(Db, sortie, suivi);

@@ -1,5 +1,7 @@
 #include "app/counts/sortie.h"
 
+#include "core/app/impression.h"
+
 #include <QLocale>
 #include <cmath>
 
@@ -46,6 +48,7 @@ void teteDePage(print::Printer& p, const EnTete& e, const QString& titre, bool l
 } // namespace
 
 void ImprimeTableau(print::Printer& p, const Tableau& t, const EnTete& e) {
+    const ModVOLYRA::TravailImpression travail(p);
     const double gauche = e.margeGauche * print::TwipsParMillimetre;
     p.SetFontName(e.police);
     bool nouvellePage = true;
@@ -73,6 +76,7 @@ void ImprimeTableau(print::Printer& p, const Tableau& t, const EnTete& e) {
 }
 
 void ImprimeJournal(print::Printer& p, const Tableau& t, const EnTete& e, bool valeurActive) {
+    const ModVOLYRA::TravailImpression travail(p);
     const double mm = print::TwipsParMillimetre;
     const double gauche = e.margeGauche * mm;
     p.SetFontSize(8);
@@ -84,13 +88,28 @@ void ImprimeJournal(print::Printer& p, const Tableau& t, const EnTete& e, bool v
     for (int c = 1; c <= 8; ++c)
         if (c != 4 || valeurActive) colonnes.push_back(c);
     const auto bord = [&](size_t k) { return gauche + 50 * mm + w * static_cast<double>(k + 1); };
+    const auto legende = [&](size_t k) {
+        const QString texte = t.legendes.value(colonnes[k]).trimmed();
+        return coupe ? texte.left(5) : texte;
+    };
+    // A caption wider than its column would run into the one before it ("VentesRécompense"):
+    // the captions' line gets the size in which the widest of them fits its column.
+    p.SetFontName(e.police);
+    double taille = f;
+    const auto tient = [&] {
+        p.SetFontSize(taille);
+        for (size_t k = 0; k < colonnes.size(); ++k)
+            if (p.TextWidth(legende(k)) > w - 60) return false;
+        return true;
+    };
+    while (taille > 6 && !tient()) taille -= 0.5;
     const auto cellules = [&](const QStringList& l, bool entete) {
         p.SetFontSize(f);
         p.SetCurrentX(gauche);
         p.Print(entete ? QStringLiteral("Nom") : l.value(0), false);
+        if (entete) p.SetFontSize(taille);
         for (size_t k = 0; k < colonnes.size(); ++k) {
-            QString texte = l.value(colonnes[k]).trimmed();
-            if (entete && coupe) texte = texte.left(5);
+            const QString texte = entete ? legende(k) : l.value(colonnes[k]).trimmed();
             p.SetCurrentX(bord(k) - p.TextWidth(texte));
             p.Print(texte, false);
         }
@@ -108,6 +127,7 @@ void ImprimeJournal(print::Printer& p, const Tableau& t, const EnTete& e, bool v
             nouvellePage = false;
             teteDePage(p, e, QStringLiteral("Journal le : "), false);
             cellules(t.legendes, true);
+            p.SetFontSize(f); // the captions' line is a line of the rows' size
             p.Print();
         }
         const double haut = p.CurrentY();

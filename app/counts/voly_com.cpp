@@ -46,7 +46,6 @@ QColor couleur(Couleur c) {
 } // namespace
 
 Voly_Com::Voly_Com(QWidget* parent) : QWidget(parent) {
-    setAttribute(Qt::WA_DeleteOnClose, false);
     dessine();
 }
 
@@ -122,7 +121,11 @@ void Voly_Com::dessine() {
     connect(CmdPrint, &QPushButton::clicked, this, [this] { CmdPrint_Click(); });
     connect(CmdCopier, &QPushButton::clicked, this, [this] { CmdCopier_Click(); });
     connect(Grid, &ui::GrilleFlex::DblClick, this, [this] { Grid_DblClick(); });
-    connect(CmdFermer, &QPushButton::clicked, this, [this] { close(); });
+    // "&Fermer" keeps the window loaded with its count; its close box unloads it.
+    connect(CmdFermer, &QPushButton::clicked, this, [this] {
+        hide();
+        fermeListe();
+    });
     connect(CmdQuit, &QPushButton::clicked, this, [] { ModVOLYRA::FinProgramme(); });
 }
 

@@ -57,7 +57,7 @@ QListWidget* liste(QWidget* parent, const char* nom, int g, int h, int l, int ht
 } // namespace
 
 Affectation::Affectation(QWidget* parent) : QWidget(parent) {
-    setAttribute(Qt::WA_DeleteOnClose, false);
+    ModVOLYRA::GardeeALaFermeture(this);
     dessine();
     Charge();
 }

@@ -1,5 +1,6 @@
 #include "app/judges/feuilles.h"
 
+#include "core/app/impression.h"
 #include "core/common/fonction.h"
 
 #include <QLocale>
@@ -107,6 +108,7 @@ void ImprimeFeuilles(print::Printer& p, const std::vector<CageFeuille>& cages, c
                      const Disposition& d, const QMap<int, QString>& noms, const QString& nomAssociation,
                      const SuiviFeuilles& suivi) {
     if (cages.empty()) return;
+    const ModVOLYRA::TravailImpression travail(p);
     int colonne = 1, ligne = 1, feuillet = 1;
     int juge = cages.front().CodeJuge;
     const auto gauche = [&] {

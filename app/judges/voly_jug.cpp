@@ -42,7 +42,7 @@ void marque(QCheckBox* c) {
 } // namespace
 
 Voly_Jug::Voly_Jug(QWidget* parent) : QWidget(parent) {
-    setAttribute(Qt::WA_DeleteOnClose, false);
+    ModVOLYRA::GardeeALaFermeture(this);
     Imprime = [this](const QString& chemin) {
         QString erreur;
         if (word::PrintDocument(chemin, QString(), &erreur) != word::PrintOutcome::Failed) return true;

@@ -691,6 +691,8 @@ void Fenetre::Print_Juges(const SelectionCages& selection) {
     AnnuleTraitement = false;
     const std::vector<Champ> champs = Designer->Champs();
     const std::vector<EleveurListe> juges = JugesParCode(ModVOLYRA::Db);
+    // All the judges' jobs are kept in a file chosen in the printer dialog.
+    ModVOLYRA::SerieImpression serie;
     long fait = 0;
     for (const EleveurListe& j : juges) {
         SelectionCages s = selection;
@@ -706,6 +708,7 @@ void Fenetre::Print_Juges(const SelectionCages& selection) {
         p.Avance(++fait, static_cast<long>(juges.size()));
         if (AnnuleTraitement) break;
     }
+    serie.Termine();
     ui::Beep();
 }
 

@@ -126,9 +126,16 @@ private:
         p_.SetFontSize(10);
         for (size_t i = 0; i < c_.colonnes.size(); ++i) {
             if (!c_.colonnes[i].imprime) continue;
+            // A heading wider than its column ("Identification" at its default width) is
+            // printed smaller, so that it ends before the next one.
+            const double place = droites_[i] - gauches_[i] - 57 - 30;
+            p_.SetFontSize(10);
+            while (p_.FontSize() > 6 && p_.TextWidth(c_.colonnes[i].titre) > place)
+                p_.SetFontSize(p_.FontSize() - 0.5);
             p_.SetCurrentX(gauches_[i] + 57);
             p_.Print(c_.colonnes[i].titre, false);
         }
+        p_.SetFontSize(10);
         p_.Print();
         const double y = p_.CurrentY() + 100;
         p_.SetDrawWidth(2);

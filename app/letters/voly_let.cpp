@@ -27,6 +27,7 @@
 #include <QSlider>
 
 #include <algorithm>
+#include <optional>
 
 using namespace VolyraLetters;
 
@@ -336,8 +337,6 @@ void Voly_Let::ChkPdf_Click() {
 
 bool Voly_Let::imprimanteChoisie() {
     if (ChkPdf->isChecked()) return true;
-    // Letters on paper go to a printer again after a PDF run.
-    if (ModVOLYRA::PdfActif) ModPdfCreator::RestaurePdfCreator();
     print::printer().SetOrientation(print::OrientationPortrait);
     return ModVOLYRA::LancePrint(false);
 }
@@ -364,7 +363,13 @@ void Voly_Let::tournee(const QString& titre, const QString& legende,
             Etat.statut = [&p](const QString& texte) { p.Statut(texte); };
             const auto fin = qScopeGuard([this] { Etat.statut = nullptr; });
             TourneeLettres t(ModVOLYRA::Db, r, Etat, Imprimeur);
+            // Each letter is a job of its own: to the mail folder in PDF mode (the printer given
+            // back afterwards), all of them kept in a file chosen in the printer dialog.
+            std::optional<ModPdfCreator::ExecutionPdf> execution;
+            if (ChkPdf->isChecked()) execution.emplace(TypeDocument);
+            ModVOLYRA::SerieImpression serie;
             corps(p, t);
+            serie.Termine();
         },
         ModVOLYRA::Reprise::Aucune, ModVOLYRA::DemandeMessage(titre));
     enCours_ = false;

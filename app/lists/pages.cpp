@@ -39,6 +39,7 @@ print::PrintFont police(const ChampPage& c) {
 // Ends the document however the run ends, so the pages done are printed; the run's own error
 // wins over one of the ending.
 template <class F> void document(F&& f) {
+    const ModVOLYRA::TravailImpression travail;
     print::Printer& p = print::printer();
     try {
         f(p);

@@ -104,6 +104,7 @@ void traceGrille(print::Printer& p, const DispositionTableau& d) {
 void ImprimeTableau(const std::vector<CageTableau>& cages, const DispositionTableau& d, bool aligneDroite,
                     const QString& police, const SuiviImpression& suivi) {
     if (cages.empty()) return;
+    const ModVOLYRA::TravailImpression travail;
     print::Printer& p = print::printer();
     const auto fin = [&] {
         traceGrille(p, d);

@@ -95,6 +95,7 @@ void MnuGenLst_Click(QWidget* principale) {
         return;
     }
 
+    const TravailImpression travail;
     print::Printer& p = print::printer();
     std::optional<EnProgression> progression(std::in_place, principale, Legende, Legende);
     QCoreApplication::processEvents();

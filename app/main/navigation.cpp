@@ -252,7 +252,8 @@ void Ouvre(const QString& nom, QWidget* principale) {
     if (!d.instance) {
         QWidget* w = fabrique();
         if (!w) return;
-        w->setAttribute(Qt::WA_DeleteOnClose);
+        // The window's own choice holds: kept loaded, its closing only hides it.
+        if (!ModVOLYRA::EstGardeeALaFermeture(w)) w->setAttribute(Qt::WA_DeleteOnClose);
         w->setProperty(ProprieteMode, mode);
         w->installEventFilter(new CompteursAuRetour(w));
         d.instance = w;

@@ -1,6 +1,7 @@
 #include "app/races/liste.h"
 
 #include "core/app/etat.h"
+#include "core/app/impression.h"
 #include "core/common/chaines.h"
 #include "platform/print/printer.h"
 
@@ -39,6 +40,7 @@ double entete(print::Printer& p) {
 } // namespace
 
 void ImprimeListe(const std::vector<Race>& races, const std::function<bool(int)>& apres) {
+    const ModVOLYRA::TravailImpression travail;
     print::Printer& p = print::printer();
     p.SetFontSize(8);
     bool teteDue = true;

@@ -67,6 +67,7 @@ QString LitMemoTravail(dao::Database& travail, int32_t codeEle) {
 
 bool ImprimeInscription(const TextesGrille& grille, const QString& adresse, const QString& memo,
                         const EtapeImpression& etape, const std::function<void(int)>& apresLigne) {
+    const ModVOLYRA::TravailImpression travail;
     print::Printer& p = print::printer();
     const QString police = ModVOLYRA::NomPolice;
     const auto abandon = [&p] {
@@ -180,6 +181,7 @@ std::vector<Participant> LitParticipants(dao::Database& show) {
 
 void ImprimeListeInscriptions(dao::Database& show, const std::vector<Participant>& participants,
                               int margeGauche, const std::function<void(int)>& apresEleveur) {
+    const ModVOLYRA::TravailImpression travail;
     print::Printer& p = print::printer();
     const QString police = ModVOLYRA::NomPolice;
     p.SetFontName(police);

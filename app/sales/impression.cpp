@@ -99,8 +99,7 @@ public:
             mail_ = on("FACT_VMAI");
             tel_ = on("FACT_VTEL");
         }
-        const QString titre = p_.DocumentName();
-        p_.SetDocumentName(QStringLiteral("Facture ") + QString::number(n_));
+        const ModVOLYRA::TravailImpression travail(p_, QStringLiteral("Facture ") + QString::number(n_));
         p_.SetFontName(ModVOLYRA::NomPolice);
         p_.Print();
         p_.SetCurrentY(0);
@@ -128,7 +127,6 @@ public:
         }
         FinPage();
         p_.EndDoc();
-        p_.SetDocumentName(titre);
     }
 
 private:

@@ -277,6 +277,7 @@ void Entete_ListeVendue(print::Printer& p, const std::array<QString, 8>& entetes
 void ImprimeListeVendue(const std::vector<std::array<QString, 8>>& grille,
                         const std::array<long, 8>& largeurs) {
     if (grille.empty()) return;
+    const ModVOLYRA::TravailImpression travail;
     print::Printer& p = print::printer();
     Entete_ListeVendue(p, grille[0], largeurs);
     for (size_t r = 1; r < grille.size(); ++r) {

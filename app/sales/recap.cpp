@@ -10,6 +10,7 @@
 
 #include <QDate>
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 
 namespace VolyraSales {
@@ -270,8 +271,12 @@ public:
             }
             const double haut = p_.CurrentY();
             double bas = haut;
+            // The date in the body's size, or smaller when that would run past the date band.
             p_.SetCurrentX(m_ + 100);
+            while (p_.FontSize() > 6 && p_.TextWidth(g[i][0]) > 19 * TwipsMm - 100 - 60)
+                p_.SetFontSize(p_.FontSize() - 0.5);
             p_.Print(g[i][0], false);
+            p_.SetFontSize(taille_);
             if (vendeur) {
                 p_.SetCurrentY(haut);
                 bas = PrtMemo::PrintMemo(g[i][1], ArrondiTwips(m_ + 20 * TwipsMm));
@@ -292,6 +297,7 @@ public:
 private:
     void Entete() {
         EnteteAssociation(p_);
+        const double basAssociation = p_.CurrentY();
         p_.SetCurrentY(5 * TwipsMm);
         p_.SetCurrentX(140 * TwipsMm);
         p_.Print(QStringLiteral("Page : ") + QString::number(p_.Page()));
@@ -300,7 +306,10 @@ private:
         p_.SetCurrentX(m_ + 70 * TwipsMm);
         p_.Print(titre_);
         p_.Print();
-        if (p_.CurrentY() < yHaut_) p_.SetCurrentY(yHaut_);
+        // The frame starts below the whole page head (association, page number, letterhead,
+        // title), so that none of its lines runs through them, and the headings a little under it.
+        yHaut_ = std::max<double>({yHaut_, p_.CurrentY(), basAssociation});
+        p_.SetCurrentY(yHaut_ + 60);
         p_.SetFontBold(true);
         const double xs[] = {m_ + 150.0, m_ + 25 * TwipsMm, m_ + 85 * TwipsMm, m_ + 145 * TwipsMm};
         for (int c = 0; c < 4; ++c) {
@@ -345,6 +354,7 @@ void ImprimeRegistre(const std::vector<LigneRegistre>& grille, const QString& ti
     if (grille.empty()) return;
     QStringList entetes;
     for (const QString& e : grille.front()) entetes << e;
+    const ModVOLYRA::TravailImpression travail;
     ImpressionRegistre(titre, taille, texteLT, entetes).Imprime(grille);
 }
 

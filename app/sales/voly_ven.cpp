@@ -19,6 +19,7 @@
 #include "platform/ui/barreetat.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/forme.h"
+#include "platform/ui/largeurs.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -932,6 +933,8 @@ void Voly_Ven::Charge_Facture(int16_t nfacture) {
         const int r = ui::AjouteLigne(GridFact, {QStringLiteral("Total Facture"), QString(), QString(),
                                                  TexteMonnaie(f.total), QString()});
         ui::ColoreLigne(GridFact, r, QColor(212, 208, 200), Qt::black);
+        // A cage type's name ("Individuelle") shows whole, its column wider if need be.
+        ui::ElargitAuxTextes(GridFact, FacTypeCage, ColonnesFacture[FacTypeCage].largeur);
         GridFact->SetRowHeight(0, 600);
         GridFact->SetRowHeight(r, 600);
         ChoisitPaiement(f.paiement);

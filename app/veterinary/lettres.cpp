@@ -116,6 +116,8 @@ QHash<QString, QString> NomsCategories(dao::Database& db) {
 }
 
 void ImprimeLettre(const Lettre& l, const MiseEnPage& m, const std::function<bool(int, int)>& avance) {
+    // The letter's job carries the service's code as its name, for this job alone.
+    const ModVOLYRA::TravailImpression travail(l.titre);
     print::Printer& p = print::printer();
     const auto mm = [&](double v) { return (m.margeGauche + v) * print::TwipsParMillimetre; };
     const double gauche = m.margeGauche * print::TwipsParMillimetre;
@@ -133,7 +135,6 @@ void ImprimeLettre(const Lettre& l, const MiseEnPage& m, const std::function<boo
     };
     ModGestionErr::EcritLog(QStringLiteral("Imprime lettre DSV ") +
                             (l.titre.startsWith(QStringLiteral("00_")) ? l.titre.mid(3) : l.titre));
-    p.SetDocumentName(l.titre);
     p.SetFontName(m.police);
     p.SetFontSize(12);
     // Measured in the font the bottom text is printed in.

@@ -41,6 +41,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
+#include <optional>
 
 using namespace VolyraVeterinary;
 
@@ -51,7 +52,7 @@ const QString CRLF = QStringLiteral("\r\n");
 } // namespace
 
 Voly_Vet::Voly_Vet(QWidget* parent) : QWidget(parent) {
-    setAttribute(Qt::WA_DeleteOnClose, false);
+    ModVOLYRA::GardeeALaFermeture(this);
     dessine();
     Charge();
 }
@@ -539,8 +540,6 @@ void Voly_Vet::Impression() {
         return;
     }
     const bool pdf = ChkPdf->isChecked();
-    // Printed letters go to a printer again after a PDF run of this session.
-    if (!pdf && ModVOLYRA::PdfActif) ModPdfCreator::RestaurePdfCreator();
     // The letters are portrait: the printer dialog offers it.
     print::printer().SetOrientation(print::OrientationPortrait);
     if (!pdf && !ModVOLYRA::LancePrint(false)) return;
@@ -590,6 +589,9 @@ void Voly_Vet::Impression() {
             if (pdf) ++NbrLettres;
         });
     };
+    // A PDF run writes to the mail folder and gives the printer back when it ends, however it ends.
+    std::optional<ModPdfCreator::ExecutionPdf> execution;
+    if (pdf) execution.emplace(QStringLiteral("LDSV"));
     ModVOLYRA::Garde(Titre + QStringLiteral(".Impression"), [&] {
         m.categories = NomsCategories(ModVOLYRA::Db);
         if (groupe) {
@@ -615,6 +617,7 @@ void Voly_Vet::Impression() {
             }
         }
     });
+    execution.reset();
     Frame3->hide();
     bascule(true);
     if (pdf && NbrLettres > 0) {

@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QVariant>
+#include <QWidget>
 
 namespace ModVOLYRA {
 
@@ -51,6 +53,19 @@ bool Recharge(QWidget* fenetre) {
     if (!c) return false;
     c->Charge();
     return true;
+}
+
+namespace {
+constexpr const char* ProprieteGardee = "GardeeALaFermeture";
+}
+
+void GardeeALaFermeture(QWidget* fenetre) {
+    fenetre->setAttribute(Qt::WA_DeleteOnClose, false);
+    fenetre->setProperty(ProprieteGardee, true);
+}
+
+bool EstGardeeALaFermeture(const QWidget* fenetre) {
+    return fenetre->property(ProprieteGardee).toBool();
 }
 
 // ---- detail editor

@@ -78,6 +78,14 @@ public:
 // Runs the window's load if it has one; true if it had.
 bool Recharge(QWidget* fenetre);
 
+// ---- closing
+
+// A window the navigation opens is unloaded when it closes (deleted, built again at the next
+// opening), unless its design keeps it loaded: such a window says so once, in its constructor,
+// and its closing then only hides it, with what it shows.
+void GardeeALaFermeture(QWidget* fenetre);
+bool EstGardeeALaFermeture(const QWidget* fenetre);
+
 // ---- detail editor
 
 // The record frame of a data window over its grid: "&Nouveau" opens it empty (creation), a

@@ -32,16 +32,31 @@ void ligne(const char* routine, const QString& texte, long x) {
 
 } // namespace
 
-TravailImpression::TravailImpression(const QString& nom) : nom_(print::printer().DocumentName()) {
-    if (!nom.isEmpty()) print::printer().SetDocumentName(nom);
+TravailImpression::TravailImpression(const QString& nom) : TravailImpression(print::printer(), nom) {}
+
+TravailImpression::TravailImpression(print::Printer& p, const QString& nom) : p_(p), nom_(p.DocumentName()) {
+    if (!nom.isEmpty()) p_.SetDocumentName(nom);
 }
 
 TravailImpression::~TravailImpression() {
-    SansErreur(QStringLiteral("TravailImpression"), [] {
-        print::Printer& p = print::printer();
-        if (p.JobOpen()) p.KillDoc();
+    SansErreur(QStringLiteral("TravailImpression"), [this] {
+        if (p_.JobOpen()) p_.KillDoc();
     });
-    print::printer().SetDocumentName(nom_);
+    p_.SetDocumentName(nom_);
+}
+
+SerieImpression::SerieImpression() {
+    print::printer().BeginRun();
+}
+
+SerieImpression::~SerieImpression() {
+    if (ouverte_) SansErreur(QStringLiteral("SerieImpression"), [] { print::printer().EndRun(); });
+}
+
+void SerieImpression::Termine() {
+    if (!ouverte_) return;
+    ouverte_ = false;
+    print::printer().EndRun();
 }
 
 bool LancePrint(bool configuration) {

@@ -8,6 +8,9 @@
 namespace ui {
 class GrilleFlex;
 }
+namespace print {
+class Printer;
+}
 
 namespace ModVOLYRA {
 
@@ -21,13 +24,31 @@ bool LancePrint(bool configuration);
 // in it, and the printer's job name is put back. A name given is the job's name for the scope.
 class TravailImpression {
 public:
+    // On the program's printer, or on the printer a printout is given.
     explicit TravailImpression(const QString& nom = QString());
+    explicit TravailImpression(print::Printer& p, const QString& nom = QString());
     ~TravailImpression();
     TravailImpression(const TravailImpression&) = delete;
     TravailImpression& operator=(const TravailImpression&) = delete;
 
 private:
+    print::Printer& p_;
     QString nom_;
+};
+
+// A run of several print jobs (every letter, each judge's labels): printed to one chosen file, it
+// keeps every job's pages there, written when the run ends. Termine ends it and lets a failure
+// to write the file through; a run left on another way out is ended too, its failure logged.
+class SerieImpression {
+public:
+    SerieImpression();
+    ~SerieImpression();
+    SerieImpression(const SerieImpression&) = delete;
+    SerieImpression& operator=(const SerieImpression&) = delete;
+    void Termine();
+
+private:
+    bool ouverte_ = true;
 };
 // Each name of "a -/- b" on its own line at x; the y position after the last one.
 long PrintNomAnimaux(const QString& texte, long x, long largeur = 0);

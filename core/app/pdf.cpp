@@ -1,6 +1,7 @@
 #include "core/app/pdf.h"
 
 #include "core/app/etat.h"
+#include "core/app/sanserreur.h"
 #include "core/common/fonction.h"
 #include "core/common/gestionerr.h"
 #include "core/common/globals.h"
@@ -36,15 +37,26 @@ bool PreparePdf(const QString& document) {
                             QStringLiteral(" pour le document ") + document);
     for (const char* sous : SousDossiers) CreeDossier(dossier + QString::fromLatin1(sous));
     const bool ok = ModFonction::DossierExiste(dossier);
-    if (ok) print::printer().SetBackend(print::PdfMailFolder(dossier, document));
     ModVOLYRA::RestaurePdfCreator = &RestaurePdfCreator; // at program end
     ModVOLYRA::PdfActif = ok;
     return ok;
 }
 
 void RestaurePdfCreator() {
-    if (ModVOLYRA::PdfActif) print::printer().SetBackend(print::SystemPrinter());
     ModVOLYRA::PdfActif = false;
+}
+
+ExecutionPdf::ExecutionPdf(const QString& document) : nom_(print::printer().DocumentName()) {
+    appareil_ = print::printer().ExchangeBackend(print::PdfMailFolder(DossierPdfMail(), document));
+}
+
+ExecutionPdf::~ExecutionPdf() {
+    print::Printer& p = print::printer();
+    ModVOLYRA::SansErreur(QStringLiteral("ExecutionPdf"), [&] {
+        if (p.JobOpen()) p.KillDoc();
+    });
+    ModVOLYRA::SansErreur(QStringLiteral("ExecutionPdf"), [&] { p.SetBackend(std::move(appareil_)); });
+    p.SetDocumentName(nom_);
 }
 
 void CreeDossier(const QString& dossier) {

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace print {
 
@@ -138,17 +139,104 @@ QPageLayout pdfLayout() {
 class PdfBackend : public PainterBackend {
 public:
     using Namer = std::function<QString(const JobSetup&)>;
-    explicit PdfBackend(Namer namer) : namer_(std::move(namer)) {}
-    ~PdfBackend() override { KillDoc(); }
+    // `suite`: the jobs of a run go one after the other into one file (a file chosen by the
+    // user); otherwise each job makes its own file.
+    PdfBackend(Namer namer, bool suite) : namer_(std::move(namer)), suite_(suite) {}
+    ~PdfBackend() override {
+        KillDoc();
+        // A device dropped in the middle of a run still writes the jobs that were ended.
+        if (file_ && enSuite_) {
+            try {
+                EndRun();
+            } catch (const Error&) {}
+        }
+        fermeFichier();
+    }
 
     QString DeviceName() const override { return QStringLiteral("PDF"); }
     QSizeF PaperSize(int orientation) const override { return paperOf(pdfLayout(), orientation); }
     QRectF PrintableArea(int orientation) const override { return printableOf(pdfLayout(), orientation); }
 
+    void BeginRun() override { enSuite_ = suite_; }
+
+    void EndRun() override {
+        enSuite_ = false;
+        job_.reset();
+        if (file_) finit();
+    }
+
     void BeginDoc(const JobSetup& job) override {
+        if (enSuite_) {
+            // Kept until the job ends: a job abandoned leaves nothing in the run's file.
+            job_ = JobEnCours{job, {}};
+            return;
+        }
+        ouvre(job);
+    }
+
+    void BeginPage(int pageNumber, int orientation) override {
+        if (job_) {
+            job_->ops.push_back([this, pageNumber, orientation] { pageDeSuite(pageNumber, orientation); });
+            return;
+        }
+        nextPage(pageNumber, orientation);
+    }
+
+    void DrawText(const QPointF& pos, const QString& text, const PrintFont& font,
+                  const QColor& color) override {
+        if (job_) {
+            job_->ops.push_back([=, this] { PainterBackend::DrawText(pos, text, font, color); });
+            return;
+        }
+        PainterBackend::DrawText(pos, text, font, color);
+    }
+
+    void DrawLine(const QPointF& from, const QPointF& to, int drawWidth, const QColor& color) override {
+        if (job_) {
+            job_->ops.push_back([=, this] { PainterBackend::DrawLine(from, to, drawWidth, color); });
+            return;
+        }
+        PainterBackend::DrawLine(from, to, drawWidth, color);
+    }
+
+    void DrawBox(const QRectF& box, int drawWidth, const QColor& color, bool filled) override {
+        if (job_) {
+            job_->ops.push_back([=, this] { PainterBackend::DrawBox(box, drawWidth, color, filled); });
+            return;
+        }
+        PainterBackend::DrawBox(box, drawWidth, color, filled);
+    }
+
+    void EndDoc() override {
+        if (job_) {
+            JobEnCours job = std::move(*job_);
+            job_.reset();
+            if (!file_) ouvre(job.setup);
+            for (const auto& op : job.ops) op();
+            ++pagesDeSuite_;
+            return;
+        }
+        finit();
+    }
+
+    void KillDoc() override {
+        if (job_) {
+            job_.reset();
+            return;
+        }
+        if (!enSuite_) fermeFichier();
+    }
+
+private:
+    struct JobEnCours {
+        JobSetup setup;
+        std::vector<std::function<void()>> ops;
+    };
+
+    void ouvre(const JobSetup& job) {
         const QString path = namer_(job);
         QDir().mkpath(QFileInfo(path).absolutePath());
-        // The file appears, or replaces the one of that name, only when the job ends.
+        // The file appears, or replaces the one of that name, only when the job (or the run) ends.
         file_ = std::make_unique<QSaveFile>(path);
         if (!file_->open(QIODevice::WriteOnly)) {
             const QString reason = file_->errorString();
@@ -162,10 +250,16 @@ public:
         writer_->setTitle(job.title);
         writer_->setCreator(QStringLiteral("Volyra"));
         startPainting(writer_.get(), job.orientation);
+        pagesDeSuite_ = 0;
     }
-    void BeginPage(int pageNumber, int orientation) override { nextPage(pageNumber, orientation); }
 
-    void EndDoc() override {
+    // A page of a job of the run: the first page of every job but the first is a new page of the
+    // file.
+    void pageDeSuite(int pageNumber, int orientation) {
+        nextPage(pageNumber == 1 && pagesDeSuite_ > 0 ? 2 : pageNumber, orientation);
+    }
+
+    void finit() {
         const bool painted = stopPainting();
         writer_.reset();
         const bool written = painted && file_ && file_->commit();
@@ -176,15 +270,18 @@ public:
                                QStringLiteral(" n'a pas pu être écrit"));
     }
 
-    void KillDoc() override {
+    void fermeFichier() {
         stopPainting();
         writer_.reset();
         if (file_) file_->cancelWriting();
         file_.reset();
     }
 
-private:
     Namer namer_;
+    bool suite_;
+    bool enSuite_ = false;
+    int pagesDeSuite_ = 0; // jobs of the run already in the file
+    std::optional<JobEnCours> job_;
     std::unique_ptr<QSaveFile> file_;
     std::unique_ptr<QPdfWriter> writer_;
 };
@@ -200,12 +297,12 @@ std::unique_ptr<Backend> SystemPrinterToFile(const QString& path) {
 }
 
 std::unique_ptr<Backend> PdfFile(const QString& path) {
-    return std::make_unique<PdfBackend>([path](const JobSetup&) { return path; });
+    return std::make_unique<PdfBackend>([path](const JobSetup&) { return path; }, true);
 }
 
 std::unique_ptr<Backend> PdfMailFolder(const QString& folder, const QString& kind) {
     return std::make_unique<PdfBackend>(
-        [folder, kind](const JobSetup& job) { return PdfFileName(folder, kind, job.title); });
+        [folder, kind](const JobSetup& job) { return PdfFileName(folder, kind, job.title); }, false);
 }
 
 QStringList PrinterNames() {

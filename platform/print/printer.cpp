@@ -10,6 +10,7 @@
 
 #include <mutex>
 #include <optional>
+#include <utility>
 
 namespace print {
 
@@ -130,8 +131,27 @@ Printer::~Printer() {
 }
 
 void Printer::SetBackend(std::unique_ptr<Backend> backend) {
+    const std::unique_ptr<Backend> ancien = ExchangeBackend(std::move(backend));
+    // Dropped, the old device writes what its part of the run holds.
+    if (runs_ > 0) ancien->EndRun();
+}
+
+std::unique_ptr<Backend> Printer::ExchangeBackend(std::unique_ptr<Backend> backend) {
     if (jobOpen_) EndDoc();
-    backend_ = std::move(backend);
+    // The device given back keeps its run as it was, to go on when it is put back.
+    if (runs_ > 0) backend->BeginRun();
+    return std::exchange(backend_, std::move(backend));
+}
+
+void Printer::BeginRun() {
+    if (runs_++ == 0) backend_->BeginRun();
+}
+
+void Printer::EndRun() {
+    if (runs_ == 0) return;
+    if (--runs_ > 0) return;
+    if (jobOpen_) KillDoc();
+    backend_->EndRun();
 }
 
 void Printer::SetFontSize(double points) {

@@ -94,6 +94,11 @@ public:
     // Throws Error when the job cannot be finished (nothing is left half-written then).
     virtual void EndDoc() = 0;
     virtual void KillDoc() = 0;
+    // A run of several jobs to this device: a device that writes one chosen file keeps every job
+    // of the run in it, one after the other, and writes it whole when the run ends (throws Error
+    // when it cannot); other devices take each job on its own.
+    virtual void BeginRun() {}
+    virtual void EndRun() {}
 };
 
 class Printer {
@@ -108,6 +113,9 @@ public:
 
     // Another device; a job still open on the current one is ended first.
     void SetBackend(std::unique_ptr<Backend> backend);
+    // Another device, the current one given back to be put back later as it was: a job still
+    // open on it is ended first, a run open on it stays open in it; the new one joins the run.
+    std::unique_ptr<Backend> ExchangeBackend(std::unique_ptr<Backend> backend);
     Backend& backend() { return *backend_; }
     QString DeviceName() const { return backend_->DeviceName(); }
 
@@ -178,6 +186,11 @@ public:
     // Abandons the job: nothing of it is printed or written.
     void KillDoc();
     bool JobOpen() const { return jobOpen_; }
+    // A run of several jobs (one letter, one judge's labels each) to one chosen file keeps every
+    // job's pages in it (Backend::BeginRun). Runs nest: the outermost one writes the file.
+    void BeginRun();
+    void EndRun();
+    bool RunOpen() const { return runs_ > 0; }
 
 private:
     void openPage();
@@ -205,6 +218,7 @@ private:
     int page_ = 1;
     int openedPages_ = 0; // pages of the job already begun on the backend
     bool jobOpen_ = false;
+    int runs_ = 0;
 };
 
 // The program's printer object (on the system's default printer until another device is set).
@@ -218,7 +232,8 @@ QString DefaultPrinterName();
 std::unique_ptr<Backend> SystemPrinter(const QString& printerName = QString());
 // The system printer's own print-to-file output (a PDF file).
 std::unique_ptr<Backend> SystemPrinterToFile(const QString& path);
-// One PDF file for every job: the file is replaced when the job ends.
+// One PDF file for every job: the file is replaced when the job ends; the jobs of a run all go
+// into it, written when the run ends.
 std::unique_ptr<Backend> PdfFile(const QString& path);
 // The stand-in of the PDF printer: each job becomes folder/<kind>_<job name>.pdf (the job name
 // alone when kind is empty), an existing file of that name being replaced.

@@ -16,6 +16,12 @@ QSizeF turned(const QSizeF& size, int orientation) {
 
 } // namespace
 
+QRectF RecordedOp::Place() const {
+    if (kind != Text) return QRectF(from, to).normalized();
+    const FontMetrics m = MeasureFont(font);
+    return {from, QSizeF(MeasureLine(font, text), m.ascent + m.descent)};
+}
+
 QStringList RecordedJob::Texts(int page) const {
     QStringList texts;
     for (const RecordedOp& op : ops)

@@ -18,6 +18,10 @@ struct RecordedOp {
     QColor color;
     int drawWidth = 0;
     bool filled = false;
+
+    // The place a text takes on its page, measured as the printer measures it (twips); a line's
+    // or a box's own span.
+    QRectF Place() const;
 };
 
 struct RecordedJob {

@@ -204,6 +204,8 @@ TEST_F(FenetreGPE, CollectionsDepuisLaFenetre) {
 }
 
 TEST_F(FenetreGPE, TableDesPointsCouleursComptesEtSaisie) {
+    // A type's name longer than the column's 1000 twips still shows whole in its heading.
+    sql("UPDATE TypeCage SET Nom = 'Individuelle' WHERE Type = '1'");
     frmPoint f;
     f.show();
     EXPECT_EQ(f.Tab1->currentIndex(), 10);

@@ -6,6 +6,7 @@
 #include "core/testkit/fixture.h"
 #include "platform/ui/forme.h"
 #include "platform/ui/tests/legendes.h"
+#include "platform/ui/tests/legendes_imprimees.h"
 
 #include <QAction>
 #include <QApplication>
@@ -197,6 +198,10 @@ TEST_F(FenetreComptes, TheJournalFillsTheGridAndPrintsInItsOwnLayout) {
     for (const char* c : {"Nom", "Payé", "Inscription", "Valeur", "Soldes", "Texte", "     TOTAL"})
         EXPECT_TRUE(t.contains(QString::fromUtf8(c))) << c;
     EXPECT_EQ(job.FindText("Valeur")->font.size, 10);
+    // Every caption stands whole in its column, none printed into the next one.
+    const QStringList legendes{"Nom",    "Payé",       "Inscription", "Don",    "Valeur",
+                               "Ventes", "Récompense", "Retenue",     "Soldes", "Texte"};
+    EXPECT_EQ(ui::test::TextesCroises(job, 1, legendes), QStringList{});
     // Without the extra amount: seven amount columns in 8 points, column 4 left out.
     ModVOLYRA::ValeurTexte.clear();
     ModVOLYRA::ValeurActive = false;
@@ -205,7 +210,12 @@ TEST_F(FenetreComptes, TheJournalFillsTheGridAndPrintsInItsOwnLayout) {
     EXPECT_EQ(w.Grid->ColWidth(Voly_Com::JrnValeur), 5);
     dialogs.AnswerPrinter(ui::PrinterChoice{});
     w.CmdPrint->click();
-    EXPECT_EQ(enregistreur().Last().FindText("Payé")->font.size, 8);
+    const print::RecordedJob& sept = enregistreur().Last();
+    EXPECT_EQ(sept.FindText("     TOTAL")->font.size, 8);
+    // The captions get the size in which the widest fits its narrower column ("VentesRécompense").
+    EXPECT_LE(sept.FindText("Récompense")->font.size, 8);
+    EXPECT_EQ(sept.FindText("Payé")->font.size, sept.FindText("Récompense")->font.size);
+    EXPECT_EQ(ui::test::TextesCroises(sept, 1, legendes), QStringList{});
     EXPECT_FALSE(enregistreur().Last().Texts().contains("3.00"));
 }
 

@@ -19,7 +19,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -583,6 +585,20 @@ TEST_F(FenetreEti, JudgeRunPrintsOneDocumentPerJudgeWithCages) {
     EXPECT_EQ(print::printer().DocumentName(), "Volyra");
     EXPECT_EQ(w->Liste(), nullptr);
     EXPECT_TRUE(w->isEnabled());
+
+    // Printed to one file chosen in the printer dialog, the file keeps every judge's pages.
+    const int pages = tous[jobs].PageCount() + tous[jobs + 1].PageCount();
+    const QString fichier = home.folder("Documents") + "juges.pdf";
+    ui::PrinterChoice choix;
+    choix.outputFile = fichier;
+    dialogs.AnswerPrinter(choix);
+    w->MnuEtiLancer_Click();
+    QProcess info;
+    info.start("pdfinfo", {fichier});
+    ASSERT_TRUE(info.waitForFinished(20000));
+    const QString lu = QString::fromUtf8(info.readAllStandardOutput());
+    EXPECT_TRUE(lu.contains(QRegularExpression(QString("Pages:\\s+%1\n").arg(pages)))) << lu.toStdString();
+    print::InstallRecording(print::printer());
 }
 
 TEST_F(FenetreEti, ChequeSelectionWithACancelledDialogLosesNothing) {

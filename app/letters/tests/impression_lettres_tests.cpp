@@ -11,6 +11,7 @@
 #include "core/common/globals.h"
 #include "core/testkit/fixture.h"
 #include "platform/print/printer.h"
+#include "platform/ui/tests/legendes_imprimees.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -257,6 +258,8 @@ TEST_F(LettreImprimee, TheReturnLetterListsTheSoldCagesFirstWithTheirRings) {
     EXPECT_EQ(rangDe(j, *textes(j, "R-3")[0]), QStringList{"R-3"});
     EXPECT_EQ(rangDe(j, *textes(j, " 1 ")[0]).mid(0, 2), (QStringList{" 1 ", "Non"}));
     EXPECT_TRUE(j.Texts().contains(montant(20)));
+    // At their default widths the headings stand whole, each before the next one.
+    EXPECT_EQ(ui::test::TextesCroises(j, 1, TitresRetour), QStringList{});
     // Without "Séparer vendue", by cage number; without the Identification column, one row per cage.
     r.separerVendue = false;
     r.colonnes[2].imprime = false;
@@ -561,6 +564,7 @@ TEST_F(LettreImprimee, PdfLettersAreNamedByKindAndBreederWithTheirKey) {
         ReglagesLettre r = reglages(k.type);
         r.pdf = true;
         ASSERT_TRUE(ModPdfCreator::PreparePdf(r.typeDocument));
+        const ModPdfCreator::ExecutionPdf execution(r.typeDocument);
         k.type == 1 ? Imprime_Confirm(db, r, lettre, etat, k.categorie, k.prefixe)
                     : Imprime_Retour(db, r, lettre, etat, k.categorie, k.prefixe);
         const QString chemin = QDir(ModPdfCreator::DossierPdfMail()).filePath(k.fichier);
@@ -573,7 +577,10 @@ TEST_F(LettreImprimee, PdfLettersAreNamedByKindAndBreederWithTheirKey) {
     r.pdf = true;
     ASSERT_TRUE(ModPdfCreator::PreparePdf(r.typeDocument));
     lettre.codeEle = 2;
-    Imprime_Confirm(db, r, lettre, etat, {}, {});
+    {
+        const ModPdfCreator::ExecutionPdf execution(r.typeDocument);
+        Imprime_Confirm(db, r, lettre, etat, {}, {});
+    }
     const QString chemin = ModPdfCreator::FichierPdf(r.typeDocument, "../ETC/passwd");
     EXPECT_EQ(QFileInfo(chemin).absolutePath(),
               QFileInfo(QDir(ModPdfCreator::DossierPdfMail()).filePath("x")).absolutePath());

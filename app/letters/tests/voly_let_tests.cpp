@@ -14,6 +14,7 @@
 #include "core/testkit/fixture.h"
 #include "core/testkit/graines.h"
 #include "platform/print/printer.h"
+#include "platform/print/recording.h"
 #include "platform/ui/tests/legendes.h"
 
 #include <QApplication>
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -553,6 +555,30 @@ TEST_F(FenetreLettres, AbandoningAFailedLetterDiscardsItsJobAndRestoresTheWindow
     dialogs.Answer(5).Answer(5);
     w->CmdToute_Click();
     EXPECT_EQ(faux.appels.size(), 2u);
+}
+
+// "Imprimer dans un fichier (PDF)" chosen once for "Toutes les Lettres": each letter is a job of
+// its own, and the file keeps every one of them.
+TEST_F(FenetreLettres, EveryLetterOfARunToAChosenFileIsKept) {
+    for (int i = 1; i <= 3; ++i) exposant(i, QString("EXPOSANT %1").arg(i).toUtf8().constData());
+    faux.pendant = [](int n) {
+        print::printer().Print(QString("Lettre numéro %1").arg(n));
+        print::printer().EndDoc();
+    };
+    auto w = ouvre(2);
+    const QString fichier = home.folder("Documents") + "lettres.pdf";
+    ui::PrinterChoice choix;
+    choix.outputFile = fichier;
+    dialogs.AnswerPrinter(choix);
+    w->CmdToute_Click();
+    ASSERT_EQ(faux.appels.size(), 3u);
+    QProcess texte;
+    texte.start("pdftotext", {fichier, "-"});
+    ASSERT_TRUE(texte.waitForFinished(20000));
+    const QString lu = QString::fromUtf8(texte.readAllStandardOutput());
+    for (int n = 1; n <= 3; ++n)
+        EXPECT_TRUE(lu.contains(QString("Lettre numéro %1").arg(n))) << lu.toStdString();
+    print::InstallRecording(print::printer());
 }
 
 TEST_F(FenetreLettres, TheConfirmationRunsStopBeforeTheNumbering) {

@@ -262,6 +262,8 @@ TEST_F(Lvt, TheDesignerLoadsTheLayoutAndAnyChangeOfItIsOfferedForSavingAtClosing
     EXPECT_EQ(w->TxtNFin->text(), "3");
     EXPECT_EQ(w->TxtDeb->toPlainText(), "Vente\nau profit");
     EXPECT_EQ(w->ChkAff[5]->text(), "Prix Vente");
+    // Every field's title reads whole, the association's one too (its title fits the field).
+    EXPECT_EQ(w->ChkAff[0]->text(), "Assoc.");
     EXPECT_TRUE(w->Lbl1[5]->isVisible());
     EXPECT_EQ(w->Lbl1[5]->text(), "Prix Vente " + w->ValeurChamp[5].toString());
     EXPECT_FALSE(w->Modifie);

@@ -1,3 +1,4 @@
+#include "app/counts/voly_com.h"
 #include "app/letters/frmsenddoc.h"
 #include "app/letters/voly_let.h"
 #include "app/lists/voly_gri.h"
@@ -52,6 +53,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -539,6 +541,59 @@ TEST_F(Main, AWindowOpenAlreadyRunsItsLoadAgainWhenShown) {
     EXPECT_EQ(charges, 3);
     VolyraMain::Instance("Voly_Tab")->close();
     VolyraMain::EnregistreFenetre("Voly_Tab", {});
+}
+
+// The navigation unloads a window when it closes unless the window keeps itself loaded; the
+// counts' "&Fermer" only hides them, so reopening shows the last count, and their close box
+// unloads them.
+TEST_F(Main, EachWindowClosesAsItsOwnDesignSays) {
+    struct Cas {
+        const char* nom;
+        bool gardee;
+    };
+    for (const Cas& c : {Cas{"unloaded", false}, Cas{"kept loaded", true}}) {
+        SCOPED_TRACE(c.nom);
+        int fabriques = 0;
+        VolyraMain::EnregistreFenetre("Voly_Tab", [&] {
+            ++fabriques;
+            auto* f = new QWidget;
+            if (c.gardee) ModVOLYRA::GardeeALaFermeture(f);
+            return f;
+        });
+        VOLYRA w;
+        w.Form_Load({livree});
+        VolyraMain::Ouvre("MnuMainTab", &w);
+        QPointer<QWidget> premiere = VolyraMain::Instance("Voly_Tab");
+        ASSERT_TRUE(premiere);
+        premiere->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(premiere.isNull(), !c.gardee);
+        VolyraMain::Ouvre("MnuMainTab", &w);
+        EXPECT_EQ(fabriques, c.gardee ? 1 : 2);
+        EXPECT_TRUE(VolyraMain::Instance("Voly_Tab")->isVisible());
+        delete VolyraMain::Instance("Voly_Tab");
+        VolyraMain::EnregistreFenetre("Voly_Tab", {});
+    }
+
+    VolyraCounts::EnregistreFenetres(VolyraMain::EnregistreFenetre);
+    VOLYRA w;
+    w.Form_Load({livree});
+    VolyraMain::Ouvre("MnuMaiCom", &w);
+    QPointer<Voly_Com> comptes = qobject_cast<Voly_Com*>(VolyraMain::Instance("Voly_Com"));
+    ASSERT_TRUE(comptes);
+    comptes->CmdType->click();
+    comptes->CmdFermer->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(comptes);
+    EXPECT_FALSE(comptes->isVisible());
+    VolyraMain::Ouvre("MnuMaiCom", &w);
+    EXPECT_EQ(VolyraMain::Instance("Voly_Com"), comptes.data());
+    EXPECT_EQ(comptes->windowTitle(), QString("Comptage par Type"));
+    EXPECT_TRUE(comptes->CmdPrint->isVisible());
+    comptes->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(comptes.isNull());
+    VolyraMain::EnregistreFenetre("Voly_Com", {});
 }
 
 TEST_F(Main, TheCountsFollowADataWindowAsSoonAsItCloses) {

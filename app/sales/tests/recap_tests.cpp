@@ -6,6 +6,7 @@
 #include "app/sales/ventes.h"
 #include "core/app/etat.h"
 #include "core/common/apiini.h"
+#include "platform/ui/tests/legendes_imprimees.h"
 
 #include <QLocale>
 
@@ -164,6 +165,18 @@ TEST_F(Suivi, TheRegisterByBuyerAndBySellerAndItsPrintout) {
     EXPECT_EQ(vendeur->font.size, 8);
     EXPECT_EQ(j.FindText("Page : 1")->font.size, 12);
     EXPECT_EQ(APIINI::GetINIString("MargeHautRegistre", ""), "25");
+
+    // Every text whole, whatever the size and letterhead: the frame below the page head, the
+    // column rules under the title, each date inside its band.
+    struct Cas {
+        int taille;
+        const char* entete;
+    };
+    for (const Cas& c : {Cas{8, "Entête\r\nClub"}, Cas{10, ""}, Cas{12, ""}}) {
+        SCOPED_TRACE(c.taille);
+        ImprimeRegistre(grille, "Registre de Vente (annexe 10) x", c.taille, QString::fromUtf8(c.entete));
+        EXPECT_EQ(ui::test::TextesCroises(enregistreur().Last(), 1), QStringList{});
+    }
 }
 
 } // namespace

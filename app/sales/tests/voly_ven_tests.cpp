@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QSysInfo>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -45,6 +46,7 @@ protected:
 };
 
 TEST_F(Fenetre, AWholeSaleThroughTheWizard) {
+    sql("UPDATE TypeCage SET Nom = 'Individuelle' WHERE Type = '1'");
     EXPECT_EQ(w->windowTitle(), "Ventes Cages");
     EXPECT_TRUE(w->OptPai[1]->isChecked()); // "Espèce" by default
     jusquAuxCages();
@@ -87,6 +89,15 @@ TEST_F(Fenetre, AWholeSaleThroughTheWizard) {
     EXPECT_EQ(lignes[2][Voly_Ven::FacType], "Total Facture");
     EXPECT_EQ(lignes[2][Voly_Ven::FacMontant], TexteMonnaie(dao::Currency::fromDouble(43.5)));
     EXPECT_EQ(ui::Legendes(ColonnesFacture), QStringList({"Type", "N°\nNbr", "Nom", "Euros", "T.Cage"}));
+    // The cage type's name shows whole in its cell, as the grid's view draws it (not "Individu…").
+    EXPECT_EQ(lignes[0][Voly_Ven::FacTypeCage], "Individuelle");
+    {
+        const QModelIndex cellule = w->GridFact->Modele()->index(1, Voly_Ven::FacTypeCage);
+        const int marge = 2 * (w->GridFact->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+        const int place = w->GridFact->visualRect(cellule).width() - marge;
+        EXPECT_LE(w->GridFact->fontMetrics().horizontalAdvance("Individuelle"), place);
+        EXPECT_EQ(ui::test::GrillesCoupees(w.get(), {}), QStringList{});
+    }
     // Two copies, after the printer dialog; the invoice is closed and the desk back at step 0.
     w->TxtNbr->setText("2");
     dialogs.AnswerPrinter({});

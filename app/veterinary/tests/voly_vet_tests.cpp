@@ -1,6 +1,8 @@
 // The veterinary window offscreen: the service list, a new service and a change saved with the
 // lists read again, the imports from the file menu with their messages, the letters per
 // département and per country on the recording printer, and the captions whole.
+#include "app/counts/voly_com.h"
+#include "app/main/navigation.h"
 #include "app/veterinary/voly_vet.h"
 #include "core/app/liens.h"
 #include "core/app/pdf.h"
@@ -8,6 +10,8 @@
 #include "core/common/globals.h"
 #include "core/common/postrunner.h"
 #include "core/testkit/fixture.h"
+#include "platform/print/printer.h"
+#include "platform/print/recording.h"
 #include "platform/ui/forme.h"
 #include "platform/ui/tests/legendes.h"
 
@@ -223,6 +227,7 @@ TEST_F(FenetreVet, PdfLettersOfTheRunAreHandedToTheMailQueue) {
     ModVOLYRA::LiensVeterinaire().EnvoiDocuments = [&](QWidget*, const QString& document) {
         remis << document;
     };
+    const QString nomAvant = print::printer().DocumentName();
     Voly_Vet w;
     w.show();
     ASSERT_TRUE(w.ChkPdf->isEnabled());
@@ -241,6 +246,26 @@ TEST_F(FenetreVet, PdfLettersOfTheRunAreHandedToTheMailQueue) {
     w.CmbRange[0]->setCurrentIndex(2);
     w.CmdOk2->click();
     EXPECT_EQ(remis.size(), 1);
+
+    // The printer is given back as it was: a count printed next goes to the printer under the
+    // program's name and leaves the queued letters as they were.
+    EXPECT_EQ(print::printer().DocumentName(), nomAvant);
+    const auto contenu = [](const QString& chemin) {
+        QFile f(chemin);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QString derniere = ModPdfCreator::FichierPdf("LDSV", "69");
+    const QByteArray lettre = contenu(derniere);
+    ASSERT_TRUE(lettre.startsWith("%PDF"));
+    const size_t jobs = enregistreur().Jobs().size();
+    Voly_Com comptes;
+    comptes.CmdType->click();
+    dialogs.AnswerPrinter(ui::PrinterChoice{});
+    comptes.CmdPrint->click();
+    ASSERT_EQ(enregistreur().Jobs().size(), jobs + 1);
+    EXPECT_EQ(enregistreur().Last().setup.title, nomAvant);
+    EXPECT_TRUE(enregistreur().Last().Texts().contains("Club avicole"));
+    EXPECT_EQ(contenu(derniere), lettre);
     ModVOLYRA::LiensVeterinaire() = {};
     ModPdfCreator::RestaurePdfCreator();
     ModPostRunner2::PgmPostRunner = avant;
@@ -285,13 +310,6 @@ TEST_F(FenetreVet, AMissingFontIsToldOnceAndArialTakesItsPlace) {
     }
     ModVOLYRA::NomPolice = avant;
 }
-
-} // namespace
-
-#include "app/counts/voly_com.h"
-#include "app/main/navigation.h"
-
-namespace {
 
 // The main window's entries open the two windows; the services are read again at each opening.
 TEST_F(FenetreVet, TheMainWindowsEntriesOpenTheWindowsAndReadTheServicesAgain) {

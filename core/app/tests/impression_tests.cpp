@@ -169,26 +169,81 @@ TEST_F(Impression, GridCellsAreColouredAsABlock) {
     EXPECT_FALSE(cellule(0, 0).encre.isValid());
 }
 
-TEST_F(Impression, APdfDocumentGoesToTheMailFolderUnderASafeName) {
+// A PDF run writes each job to the mail folder under a safe name, and gives the printer back as
+// it was on every way out: the next printout goes to the printer, under its own name, and the
+// queued letter stays as it was written.
+TEST_F(Impression, APdfRunWritesToTheMailFolderAndGivesThePrinterBack) {
     ASSERT_TRUE(ModPdfCreator::PreparePdf("LDSV"));
+    EXPECT_TRUE(PdfActif);
     for (const char* sous : ModPdfCreator::SousDossiers)
         EXPECT_TRUE(QFileInfo(job + "PdfMail/" + sous).isDir()) << sous;
     print::Printer& p = print::printer();
-    p.SetDocumentName("Dupont/Jean");
-    p.SetCurrentX(1000);
-    p.SetCurrentY(1000);
-    p.Print("Lettre au service vétérinaire");
-    p.EndDoc();
+    const print::RecordingBackend& avant = enregistreur();
+    p.SetDocumentName("Volyra");
     const QString fichier = ModPdfCreator::FichierPdf("LDSV", "Dupont/Jean");
+    try {
+        const ModPdfCreator::ExecutionPdf execution("LDSV");
+        {
+            const TravailImpression travail("Dupont/Jean");
+            p.SetCurrentX(1000);
+            p.SetCurrentY(1000);
+            p.Print("Lettre au service vétérinaire");
+            p.EndDoc();
+        }
+        const TravailImpression travail("Martin");
+        p.Print("Lettre interrompue");
+        throw std::runtime_error("interrompue");
+    } catch (const std::runtime_error&) {}
+    EXPECT_EQ(&p.backend(), &avant);
+    EXPECT_EQ(p.DocumentName(), "Volyra");
+    EXPECT_FALSE(p.JobOpen());
     EXPECT_TRUE(fichier.startsWith(job + "PdfMail/LDSV_"));
-    ASSERT_TRUE(QFileInfo::exists(fichier)) << fichier.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(ModPdfCreator::FichierPdf("LDSV", "Martin")));
+    QFile f(fichier);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << fichier.toStdString();
+    const QByteArray lettre = f.readAll();
+    f.close();
     QProcess texte;
     texte.start("pdftotext", {fichier, "-"});
     ASSERT_TRUE(texte.waitForFinished(20000));
     EXPECT_TRUE(QString::fromUtf8(texte.readAllStandardOutput()).contains("Lettre au service vétérinaire"));
-    EXPECT_TRUE(PdfActif);
+
+    // The next printout, even under the letter's name, goes to the printer.
+    const size_t jobs = avant.Jobs().size();
+    {
+        const TravailImpression travail("Dupont/Jean");
+        p.Print("Comptage par Type");
+        p.EndDoc();
+    }
+    ASSERT_EQ(avant.Jobs().size(), jobs + 1);
+    EXPECT_TRUE(avant.Last().Texts().contains("Comptage par Type"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), lettre);
     ModPdfCreator::RestaurePdfCreator();
     EXPECT_FALSE(PdfActif);
+}
+
+// Every letter of a run to a file chosen in the printer dialog stays in that file.
+TEST_F(Impression, ARunToAChosenFileKeepsEveryJob) {
+    const QString fichier = job + "lettres.pdf";
+    print::Printer& p = print::printer();
+    p.SetBackend(print::PdfFile(fichier));
+    {
+        SerieImpression serie;
+        for (const char* nom : {"Dupont", "Martin", "Durand"}) {
+            const TravailImpression travail(nom);
+            p.Print(QString("Lettre de ") + nom);
+            p.EndDoc();
+        }
+        serie.Termine();
+    }
+    QProcess texte;
+    texte.start("pdftotext", {fichier, "-"});
+    ASSERT_TRUE(texte.waitForFinished(20000));
+    const QString lu = QString::fromUtf8(texte.readAllStandardOutput());
+    for (const char* nom : {"Dupont", "Martin", "Durand"})
+        EXPECT_TRUE(lu.contains(QString("Lettre de ") + nom)) << nom << lu.toStdString();
+    print::InstallRecording(p);
 }
 
 TEST_F(Impression, TheSenderAndTheMailtoAddress) {

@@ -333,6 +333,78 @@ TEST_F(PrinterTest, AKilledPdfJobLeavesThePreviousFileUntouched) {
     EXPECT_EQ(QDir(home.path() + "/Pdf").entryList(QDir::Files), QStringList{"lettre.pdf"});
 }
 
+// Several jobs to one chosen file (every letter, each judge's labels): a run keeps every job's
+// pages in it, in order and in each job's orientation; a job abandoned in the middle leaves
+// nothing; without a run each job still replaces the file.
+TEST_F(PrinterTest, ARunOfJobsToOneChosenFileKeepsEveryPage) {
+    const QString path = home.folder("Pdf") + "lettres.pdf";
+    printer.SetBackend(print::PdfFile(path));
+    printer.BeginRun();
+    const auto lettre = [&](const QString& nom, int orientation, bool deuxPages) {
+        printer.SetDocumentName(nom);
+        printer.SetOrientation(orientation);
+        printer.Print("Lettre " + nom);
+        if (deuxPages) {
+            printer.NewPage();
+            printer.Print("Suite " + nom);
+        }
+    };
+    lettre("Dupont", print::OrientationPortrait, true);
+    printer.EndDoc();
+    lettre("Abandon", print::OrientationPortrait, false);
+    printer.KillDoc();
+    lettre("Martin", print::OrientationLandscape, false);
+    printer.EndDoc();
+    lettre("Durand", print::OrientationPortrait, false);
+    printer.EndDoc();
+    EXPECT_FALSE(QFile::exists(path)); // written whole when the run ends
+    printer.EndRun();
+    ASSERT_TRUE(QFile::exists(path));
+    EXPECT_EQ(QDir(home.path() + "/Pdf").entryList(QDir::Files), QStringList{"lettres.pdf"});
+    bool available = false;
+    const QString text = pdfText(path, &available);
+    if (!available) GTEST_SKIP() << "pdftotext is not installed";
+    EXPECT_EQ(pdfPages(path), 4);
+    const qsizetype dupont = text.indexOf("Lettre Dupont"), suite = text.indexOf("Suite Dupont"),
+                    martin = text.indexOf("Lettre Martin"), durand = text.indexOf("Lettre Durand");
+    EXPECT_GE(dupont, 0) << text.toStdString();
+    EXPECT_GT(suite, dupont);
+    EXPECT_GT(martin, suite);
+    EXPECT_GT(durand, martin);
+    EXPECT_FALSE(text.contains("Abandon"));
+
+    // Outside a run, a job replaces the file as before.
+    printer.Print("Seule");
+    printer.EndDoc();
+    EXPECT_EQ(pdfPages(path), 1);
+}
+
+// A device put in for a while (the PDF mail folder) gives the one before it back as it was, its
+// run still open.
+TEST_F(PrinterTest, ADeviceExchangedForAWhileComesBackAsItWas) {
+    const QString path = home.folder("Pdf") + "etiquettes.pdf";
+    const QString dossier = home.folder("Job/PdfMail");
+    printer.SetBackend(print::PdfFile(path));
+    printer.BeginRun();
+    printer.Print("Juge 1");
+    printer.EndDoc();
+    std::unique_ptr<print::Backend> avant = printer.ExchangeBackend(print::PdfMailFolder(dossier, "LDSV"));
+    printer.SetDocumentName("01");
+    printer.Print("Lettre du service");
+    printer.EndDoc();
+    printer.SetBackend(std::move(avant));
+    printer.Print("Juge 2");
+    printer.EndDoc();
+    printer.EndRun();
+    EXPECT_TRUE(QFile::exists(dossier + "LDSV_01.pdf"));
+    bool available = false;
+    const QString text = pdfText(path, &available);
+    if (!available) GTEST_SKIP() << "pdftotext is not installed";
+    EXPECT_EQ(pdfPages(path), 2);
+    EXPECT_TRUE(text.contains("Juge 1") && text.contains("Juge 2")) << text.toStdString();
+    EXPECT_FALSE(text.contains("Lettre du service"));
+}
+
 TEST_F(PrinterTest, TheSystemPrinterPaintsTheSameLayout) {
     const QString path = home.folder("Impression") + "sortie.pdf";
     printer.SetBackend(print::SystemPrinterToFile(path));
