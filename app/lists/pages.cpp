@@ -179,9 +179,10 @@ std::array<QVariant, NbrChamps> ValeursExemple(const QString& association, const
 std::array<QVariant, NbrChamps> ValeursCage(const CageAVendre& c, const QString& association,
                                             const QString& debut, const QString& fin, int nbrDecimal) {
     const QLocale l;
+    // The cage number prints as the printer prints a number: its sign blank before it.
     return {association,
             debut,
-            QString::number(c.NCage),
+            print::NumberText(c.NCage),
             c.Type,
             c.Race,
             l.toCurrencyString(c.PVe.toDouble(), l.currencySymbol(), std::clamp(nbrDecimal, 0, 2)),
