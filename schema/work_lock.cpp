@@ -80,7 +80,7 @@ Shape BuildWork() {
         }, "Clef", {"CodeEle", "CodeAni", "NCollec"}),
         Table("EnvoiMail", {
             {"Dt", Date}, {"Adresse", Text, 255, Zl}, {"Fichier", Text, 255, Zl}, {"Objet", Memo, 0, Zl},
-            {"Texte", Memo, 0, Zl},
+            {"Texte", Memo, 0, Zl}, {"Ordre", Text, 255, Zl},
         }, "Clef", {"Adresse", "Fichier"}),
     };
     s.properties = {{QStringLiteral("VersionBd"), dao::dbLong, QVariant(WorkVersion), false}};

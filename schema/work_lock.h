@@ -7,8 +7,8 @@
 
 namespace schema {
 
-// WorkInscription.MDB: property VersionBd 12, six tables.
-inline constexpr int WorkVersion = 12;
+// WorkInscription.MDB: property VersionBd 13, six tables.
+inline constexpr int WorkVersion = 13;
 const Shape& WorkDatabase();
 
 // TestLook.Exp: properties VersionBD 2 and TypeBd "TestLook", table Look.

@@ -20,6 +20,9 @@ std::vector<LigneJournal> Journal(dao::Database& db, FiltreJournal filtre, const
     std::vector<LigneJournal> out;
     Montants total;
     dao::LecteurCedant lecteur(db);
+    // A show without any breeder has nothing to total: the caption row alone.
+    if (db.Scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM Eleveur LIMIT 1)")).toInt() == 0)
+        return out;
     dao::Recordset rs = db.OpenRecordset(
         QStringLiteral("SELECT Eleveur.Pol, Eleveur.Nom, InsEnt.CodeEle, ") + ModVOLYRA::ChampsMontants +
             QStringLiteral(

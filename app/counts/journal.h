@@ -30,7 +30,8 @@ struct LigneJournal {
     bool total = false;
 };
 // The participants in name order (one without registration by name alone, whatever the filter),
-// the rows the filter keeps, and the TOTAL row of every registered participant last.
+// the rows the filter keeps, and the TOTAL row of every registered participant last; nothing at all
+// when the show has no breeder.
 std::vector<LigneJournal> Journal(dao::Database& db, FiltreJournal filtre, const Valeur& v);
 
 } // namespace VolyraCounts

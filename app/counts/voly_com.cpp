@@ -263,6 +263,7 @@ void Voly_Com::CmdJrnOK_Click() {
                                                               : FiltreJournal::Tous;
         const auto lignes =
             Journal(ModVOLYRA::Db, filtre, {ModVOLYRA::ValeurActive, ModVOLYRA::ValeurAjoute});
+        NbrLigne = 0;
         Grid->SetRedraw(false);
         for (const LigneJournal& l : lignes) {
             NbrLigne = ui::AjouteLigne(Grid, l.cellules);
@@ -272,11 +273,13 @@ void Voly_Com::CmdJrnOK_Click() {
             }
         }
         Grid->SetRedraw(true);
-        // The TOTAL row, last, taller (once the grid shows its rows again).
-        Grid->SetRowHeight(NbrLigne, 800);
-        Grid->SetFixedRows(1);
-        Grid->SetRow(1);
-        Grid->SetCol(1);
+        if (NbrLigne > 0) {
+            // The TOTAL row, last, taller (once the grid shows its rows again).
+            Grid->SetRowHeight(NbrLigne, 800);
+            Grid->SetFixedRows(1);
+            Grid->SetRow(1);
+            Grid->SetCol(1);
+        }
         Grid->show();
         MnuEdi->menuAction()->setEnabled(true);
         Grid->setFocus();

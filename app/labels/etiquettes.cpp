@@ -123,6 +123,9 @@ QStringList ListeModeles(dao::Database& db) {
 }
 
 QString ModeleDuType(const QString& type) {
+    // The look-up and the first write are one immediate transaction: a station opening the kind
+    // at the same moment waits, then finds the row written rather than adding a second one.
+    dao::Transaction t(ModVOLYRA::Db, true);
     if (!ModVOLYRA::ChercheTables(QStringLiteral("ET"), type)) {
         const QString code =
             type == QLatin1String("6")
@@ -130,7 +133,9 @@ QString ModeleDuType(const QString& type) {
                 : APIINI::GetINIString(type + QStringLiteral("Etiquette"), QStringLiteral("L7163"));
         ModVOLYRA::EcritTables(QStringLiteral("ET"), type, code, 0, false);
     }
-    return ModVOLYRA::LitTables(QStringLiteral("ET"), type, 0, QString()).toString();
+    const QString code = ModVOLYRA::LitTables(QStringLiteral("ET"), type, 0, QString()).toString();
+    t.Commit();
+    return code;
 }
 
 void MemoriseModele(const QString& type, const QString& code) {
@@ -138,17 +143,24 @@ void MemoriseModele(const QString& type, const QString& code) {
 }
 
 void AssureModeleCheque(dao::Database& db) {
+    dao::Transaction t(db, true);
     if (LitModele(db, CodeCheque)) return;
     db.Execute(
         QStringLiteral("INSERT INTO Etiq (Code, Nom, Largeur, Hauteur, NbrLar, NbrHaut, EspLar, EspHaut, "
                        "MarGauche, MarHaut) VALUES (?, ?, 175, 80, 1, 1, 0, 0, 5, 5)"),
         {CodeCheque, QStringLiteral("Chèque retour")}, dao::dbFailOnError);
+    t.Commit();
 }
 
 void InitialiseTitres(dao::Database& db, const QString& type, const QString& code) {
     if (CodeModele(code).isEmpty()) return;
+    // Every seek and write of the first use in one immediate transaction: another station making
+    // the same layout meanwhile waits for it and then finds each row in place.
+    dao::Transaction t(db, true);
     dao::Recordset rs = db.OpenRecordset(QStringLiteral("Etiq2"), dao::dbOpenTable);
     Init_Titres(rs, type, code);
+    rs.Close();
+    t.Commit();
 }
 
 namespace {

@@ -14,6 +14,7 @@
 namespace Voly_Eti {
 
 inline constexpr int NbrChamps = 11; // fields 0 to 10
+inline constexpr int ChampVente = 6; // the for-sale mark of a cage label
 inline constexpr double MontantExemple = 341.12;
 inline const QString CodeCheque = QStringLiteral("CHEQU");
 

@@ -32,6 +32,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <cmath>
 
 namespace Voly_Eti {
@@ -572,7 +573,16 @@ Liste_Etiq::Fenetre* Fenetre::nouvelleListe(const QString& appel) {
     return liste_;
 }
 
+// After a cage run, list or print, the for-sale field shows a single blank again, as it does
+// once a run has set it label by label.
+void Fenetre::blancChampVente() {
+    if (ValeurChamp.size() <= ChampVente) return;
+    ValeurChamp[ChampVente] = QStringLiteral(" ");
+    Designer->Exemple(ChampVente, ValeurChamp[ChampVente]);
+}
+
 void Fenetre::Print_Cage() {
+    const auto fin = qScopeGuard([this] { blancChampVente(); });
     SelectionCages s;
     if (CmbEle->currentIndex() > 0) {
         s.codeEle = CmbEle->currentData().toInt();
@@ -619,6 +629,7 @@ void Fenetre::Charge_Liste_Cage(const SelectionCages& s) {
     l->Imprime = imprimeur(QStringLiteral("Impression Etiquette cage en Cours"),
                            [this](const std::vector<QStringList>& lignes, const Modele& m,
                                   const std::vector<Champ>& champs, const std::function<bool()>& annule) {
+                               const auto fin = qScopeGuard([this] { blancChampVente(); });
                                Print_Detail_Cage2(lignes, m, champs, Noms(), annule);
                            });
     if (Accepte(QStringLiteral("Voulez vous charger d'autre étiquettes dans la liste"),

@@ -114,6 +114,7 @@ private:
     // A model saved by the sheet editor: listed again and made current.
     void modeleEnregistre(const QString& code);
     void Print_Cage();
+    void blancChampVente();
     void Charge_Liste_Cage(const SelectionCages& s);
     void Print_Juges(const SelectionCages& s);
     void Print_Adresse1();

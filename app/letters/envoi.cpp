@@ -4,6 +4,7 @@
 #include "core/app/saisie.h"
 #include "core/common/gestionerr.h"
 #include "core/common/postrunner.h"
+#include "platform/mailer/mailorder.h"
 #include "platform/ui/dialogs.h"
 
 #include <QCoreApplication>
@@ -11,7 +12,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <vector>
 
 namespace VolyraLetters {
@@ -36,13 +39,16 @@ struct Ligne {
     QString adresse, fichier, objet, texte;
 };
 
+// The rows still waiting: not handed over to an order file.
+const QString EnAttenteSeulement = QStringLiteral("(Ordre IS NULL OR Ordre = '')");
+
 Destinataire cherche(dao::Database& db, const QString& condition, const QVariant& valeur,
                      const QString& nom) {
     dao::Recordset rs =
         db.OpenRecordset(QStringLiteral("SELECT CodeEle, Mail FROM Eleveur WHERE ") + condition,
                          dao::dbOpenSnapshot, {valeur});
     if (rs.Eof()) return {};
-    return {true, rs.Value(0).toInt(), nom, rs.Value(1).toString()};
+    return {true, rs.Value(0).toInt(), nom, rs.Value(1).toString(), nom};
 }
 
 } // namespace
@@ -59,6 +65,14 @@ QString CleFichier(const QString& cheminPdf) {
     if (!f.open(QIODevice::ReadOnly)) return {};
     return QString::fromUtf8(f.readAll()).trimmed();
 }
+
+namespace {
+// A queued document leaves with its key, or the key stays behind in the folder.
+void SupprimePdf(const QString& chemin) {
+    QFile::remove(chemin);
+    QFile::remove(cheminCle(chemin));
+}
+} // namespace
 
 bool DeplacePdf(const QString& source, const QString& cible) {
     if (QFile::exists(cible) && !QFile::remove(cible)) return false;
@@ -96,11 +110,11 @@ Destinataire DestinataireService(dao::Database& db, const QString& fichier, cons
     const bool departement = titre.size() == 2;
     const QString cherche = departement ? titre : titre.mid(3);
     dao::Recordset rs =
-        db.OpenRecordset(QStringLiteral("SELECT Mail FROM SerVet WHERE ") +
+        db.OpenRecordset(QStringLiteral("SELECT Mail, Nom FROM SerVet WHERE ") +
                              (departement ? QStringLiteral("CodeDep = ?") : QStringLiteral("Pays = ?")),
                          dao::dbOpenSnapshot, {cherche});
-    if (rs.Eof()) return {false, 0, cherche, {}};
-    return {true, 0, cherche, rs.Value(0).toString()};
+    if (rs.Eof()) return {false, 0, cherche, {}, {}};
+    return {true, 0, cherche, rs.Value(0).toString(), rs.Value(1).toString()};
 }
 
 QStringList FichiersDuType(const QString& dossierPdf, const QString& document) {
@@ -136,8 +150,9 @@ Traitement TraiteFichier(dao::Database& db, dao::Database& travail, const QStrin
         deplace("NoMail");
         return {false, QStringLiteral("Mauvaise adresse ") + d.nom + QLatin1Char(' ') + d.adresse};
     }
-    Ajoute_Attente(travail, d.adresse, fichier, service ? objet : Remplace_Champs(objet, d.nom, association),
-                   service ? texte : Remplace_Champs(texte, d.nom, association));
+    // The default texts carry the markers for every kind: a service's are replaced too, by its name.
+    Ajoute_Attente(travail, d.adresse, fichier, Remplace_Champs(objet, d.libelle, association),
+                   Remplace_Champs(texte, d.libelle, association));
     deplace("Attente");
     return {true, d.nom + QLatin1Char(' ') + d.adresse + QLatin1Char(' ') + fichier};
 }
@@ -145,9 +160,10 @@ Traitement TraiteFichier(dao::Database& db, dao::Database& travail, const QStrin
 std::vector<EnAttente> LitAttente(dao::Database& travail, const QString& dossierPdf) {
     std::vector<EnAttente> r, perdus;
     {
-        dao::Recordset rs = travail.OpenRecordset(
-            QStringLiteral("SELECT Adresse, Fichier FROM EnvoiMail ORDER BY Adresse, Fichier"),
-            dao::dbOpenSnapshot);
+        dao::Recordset rs =
+            travail.OpenRecordset(QStringLiteral("SELECT Adresse, Fichier FROM EnvoiMail WHERE ") +
+                                      EnAttenteSeulement + QStringLiteral(" ORDER BY Adresse, Fichier"),
+                                  dao::dbOpenSnapshot);
         for (; !rs.Eof(); rs.MoveNext()) {
             EnAttente a{rs.Value(0).toString(), rs.Value(1).toString()};
             (QFile::exists(sousDossier(dossierPdf, "Attente", a.fichier)) ? r : perdus).push_back(a);
@@ -159,12 +175,83 @@ std::vector<EnAttente> LitAttente(dao::Database& travail, const QString& dossier
             travail.Execute(QStringLiteral("DELETE FROM EnvoiMail WHERE Adresse = ? AND Fichier = ?"),
                             {a.adresse, a.fichier}, dao::dbFailOnError);
         t.Commit();
+        for (const EnAttente& a : perdus)
+            QFile::remove(cheminCle(sousDossier(dossierPdf, "Attente", a.fichier)));
     }
     return r;
 }
 
 int NombreAttente(dao::Database& travail) {
-    return travail.Scalar(QStringLiteral("SELECT COUNT(*) FROM EnvoiMail")).toInt();
+    return travail.Scalar(QStringLiteral("SELECT COUNT(*) FROM EnvoiMail WHERE ") + EnAttenteSeulement)
+        .toInt();
+}
+
+std::function<void(const char*)> PointEnvoi;
+
+namespace {
+
+void point(const char* etape) {
+    if (PointEnvoi) PointEnvoi(etape);
+}
+
+struct Remise {
+    QString adresse, fichier;
+};
+
+} // namespace
+
+QStringList RapprocheEnvois(dao::Database& travail, const QString& dossierPdf) {
+    QStringList ordres;
+    {
+        dao::Recordset rs = travail.OpenRecordset(
+            QStringLiteral("SELECT DISTINCT Ordre FROM EnvoiMail WHERE NOT ") + EnAttenteSeulement,
+            dao::dbOpenSnapshot);
+        for (; !rs.Eof(); rs.MoveNext()) ordres << rs.Value(0).toString();
+    }
+    QStringList nonEnvoyes;
+    for (const QString& ordre : ordres) {
+        const auto issues = mailorder::ReadOutcomes(ordre);
+        // No outcome yet: the mail program is at work, unless the order was never taken, which
+        // is then taken back here (the mail program can no longer take it).
+        if (!issues && !mailorder::Claim(ordre)) continue;
+        QMap<QString, mailorder::Outcome> parAdresse;
+        if (issues)
+            for (const mailorder::Outcome& o : *issues)
+                for (const QString& a : o.addresses) parAdresse.insert(a, o);
+        std::vector<Remise> envoyes, rendus;
+        {
+            dao::Recordset rs = travail.OpenRecordset(
+                QStringLiteral(
+                    "SELECT Adresse, Fichier FROM EnvoiMail WHERE Ordre = ? ORDER BY Adresse, Fichier"),
+                dao::dbOpenSnapshot, {ordre});
+            for (; !rs.Eof(); rs.MoveNext()) {
+                const Remise r{rs.Value(0).toString(), rs.Value(1).toString()};
+                const auto o = parAdresse.constFind(r.adresse);
+                const bool envoye = o != parAdresse.cend() && o->sent;
+                (envoye ? envoyes : rendus).push_back(r);
+                // A mail the program tried and could not send is told; an order never started
+                // simply waits again.
+                if (!envoye && issues)
+                    nonEnvoyes << r.adresse + QStringLiteral(" (") + r.fichier + QStringLiteral(") : ") +
+                                      (o == parAdresse.cend() || o->reason.isEmpty()
+                                           ? QStringLiteral("non envoyé")
+                                           : o->reason);
+            }
+        }
+        // The queue first, in one step: a document leaves it only as sent, or goes back to it.
+        dao::Transaction t(travail);
+        for (const Remise& r : envoyes)
+            travail.Execute(QStringLiteral("DELETE FROM EnvoiMail WHERE Adresse = ? AND Fichier = ?"),
+                            {r.adresse, r.fichier}, dao::dbFailOnError);
+        for (const Remise& r : rendus)
+            travail.Execute(
+                QStringLiteral("UPDATE EnvoiMail SET Ordre = '' WHERE Adresse = ? AND Fichier = ?"),
+                {r.adresse, r.fichier}, dao::dbFailOnError);
+        t.Commit();
+        for (const Remise& r : envoyes) SupprimePdf(sousDossier(dossierPdf, "Attente", r.fichier));
+        for (const Remise& r : rendus) SupprimePdf(sousDossier(dossierPdf, "Envoye", r.fichier));
+    }
+    return nonEnvoyes;
 }
 
 const QString ObjetDefaut = QStringLiteral("Document pour notre Exposition |Nom");
@@ -197,19 +284,33 @@ void Ajoute_Attente(dao::Database& travail, const QString& adresse, const QStrin
 }
 
 bool EnvoiMailAttente(dao::Database& travail, const QString& dossierPdf, const Envoi& e) {
+    // Whatever happens below, no mail of this run is left in the pending order for the next one.
+    const auto vide = qScopeGuard([] { ModPostRunner2::AbandonneOrdre(); });
     std::vector<Ligne> lignes;
     {
         dao::Recordset rs = travail.OpenRecordset(
-            QStringLiteral("SELECT Adresse, Fichier, Objet, Texte FROM EnvoiMail ORDER BY Adresse, Fichier"),
+            QStringLiteral("SELECT Adresse, Fichier, Objet, Texte FROM EnvoiMail WHERE ") +
+                EnAttenteSeulement + QStringLiteral(" ORDER BY Adresse, Fichier"),
             dao::dbOpenSnapshot);
         for (; !rs.Eof(); rs.MoveNext())
             lignes.push_back({rs.Value(0).toString(), rs.Value(1).toString(), rs.Value(2).toString(),
                               rs.Value(3).toString()});
     }
+    // The copies handed to the mail program are removed again unless the order was handed over.
     std::vector<QString> copies;
-    auto annule = [&] {
-        for (const QString& c : copies) QFile::remove(c);
-    };
+    bool remis = false;
+    const auto annule = qScopeGuard([&] {
+        if (!remis)
+            for (const QString& c : copies) QFile::remove(c);
+    });
+    // Every copy is made before the first mail is put into the order.
+    for (const Ligne& l : lignes) {
+        const QString envoye = sousDossier(dossierPdf, "Envoye", l.fichier);
+        if (!copie(sousDossier(dossierPdf, "Attente", l.fichier), envoye))
+            throw std::runtime_error(("Impossible de copier " + l.fichier + " dans Envoye").toStdString());
+        copies.push_back(envoye);
+    }
+    point("copies");
     bool ordre = false;
     QString adresse, pieces, objet, texte;
     auto ajoute = [&] {
@@ -218,42 +319,50 @@ bool EnvoiMailAttente(dao::Database& travail, const QString& dossierPdf, const E
                                        false, e.accuse, false))
             ordre = true;
     };
-    for (const Ligne& l : lignes) {
-        const QString envoye = sousDossier(dossierPdf, "Envoye", l.fichier);
-        if (!copie(sousDossier(dossierPdf, "Attente", l.fichier), envoye)) {
-            annule();
-            throw std::runtime_error(("Impossible de copier " + l.fichier + " dans Envoye").toStdString());
-        }
-        copies.push_back(envoye);
+    for (size_t i = 0; i < lignes.size(); ++i) {
+        const Ligne& l = lignes[i];
         if (l.adresse != adresse) {
             if (!adresse.isEmpty()) ajoute();
             adresse = l.adresse;
-            pieces = envoye;
+            pieces = copies[i];
             objet = l.objet;
             texte = l.texte;
         } else {
-            pieces += QStringLiteral("\r\n") + envoye;
+            pieces += QStringLiteral("\r\n") + copies[i];
         }
     }
     if (!adresse.isEmpty()) ajoute();
-    bool remis = false;
-    if (ordre) {
-        ModPostRunner2::SansAttente = 1;
-        remis = ModPostRunner2::CallPostRunner();
-        if (!remis)
-            ui::dialogs().MsgBox(QStringLiteral("Erreur Appel PostRunner3"), ui::vbOKOnly,
-                                 QCoreApplication::applicationName());
-    }
+    if (!ordre) return false;
+    // The rows are marked as handed over to the order file in one step, before the mail program
+    // can start on it: they never go into another order, and once the program has said what it
+    // sent they leave the queue or come back to it (`RapprocheEnvois`).
+    QString fichierOrdre;
+    const auto marque = [&](const QString& valeur) {
+        dao::Transaction t(travail);
+        for (const Ligne& l : lignes)
+            travail.Execute(
+                QStringLiteral("UPDATE EnvoiMail SET Ordre = ? WHERE Adresse = ? AND Fichier = ?"),
+                {valeur, l.adresse, l.fichier}, dao::dbFailOnError);
+        t.Commit();
+    };
+    ModPostRunner2::SansAttente = 1;
+    remis = ModPostRunner2::CallPostRunner([&](const QString& f) {
+        marque(f);
+        fichierOrdre = f;
+        point("remis");
+    });
     if (!remis) {
-        annule();
+        // The program was not started on it: the order is taken back, so that nothing sends it
+        // later, and the documents wait again.
+        if (!fichierOrdre.isEmpty()) {
+            mailorder::Claim(fichierOrdre);
+            marque(QString());
+        }
+        ui::dialogs().MsgBox(QStringLiteral("Erreur Appel PostRunner3"), ui::vbOKOnly,
+                             QCoreApplication::applicationName());
         return false;
     }
-    dao::Transaction t(travail);
-    for (const Ligne& l : lignes)
-        travail.Execute(QStringLiteral("DELETE FROM EnvoiMail WHERE Adresse = ? AND Fichier = ?"),
-                        {l.adresse, l.fichier}, dao::dbFailOnError);
-    t.Commit();
-    for (const Ligne& l : lignes) QFile::remove(sousDossier(dossierPdf, "Attente", l.fichier));
+    point("lance");
     return true;
 }
 

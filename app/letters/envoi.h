@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace VolyraLetters {
@@ -29,6 +30,7 @@ struct Destinataire {
     int codeEle = 0;
     QString nom;     // the name the file was matched on
     QString adresse; // his Mail, possibly empty
+    QString libelle; // the name "|Nom" stands for: the breeder's, or the service's own Nom
 };
 // The breeder a letter's PDF goes to: by the key recorded with it, else by its title (the
 // breeder's name, or a category digit, "_" and the name).
@@ -43,8 +45,8 @@ QStringList FichiersDuType(const QString& dossierPdf, const QString& document);
 
 // One file of a scan: matched to its addressee, queued and moved to "Attente", or moved to
 // "Erreur" (no addressee) or "NoMail" (no acceptable address). `ligne` is its line in the list of
-// mails; `enAttente` tells it was queued. Breeders' subjects and texts have their markers
-// replaced; a veterinary service's go as typed.
+// mails; `enAttente` tells it was queued. The subject and the text have their markers replaced
+// by the addressee's name (a breeder's, or a service's) and the association's.
 struct Traitement {
     bool enAttente = false;
     QString ligne;
@@ -53,8 +55,8 @@ Traitement TraiteFichier(dao::Database& db, dao::Database& travail, const QStrin
                          const QString& document, const QString& fichier, const QString& objet,
                          const QString& texte, const QString& association);
 
-// The queued mails whose file still lies in "Attente", in the queue's order (address, file);
-// the rows whose file is gone are removed.
+// The queued mails waiting to be sent (not handed over to an order) whose file still lies in
+// "Attente", in the queue's order (address, file); the rows whose file is gone are removed.
 struct EnAttente {
     QString adresse, fichier;
 };
@@ -80,10 +82,21 @@ struct Envoi {
     int attente = 0; // seconds between mails
     bool accuse = false;
 };
-// Sends the queue of `travail` as one mail order, one mail per address with all its files. The
-// files are copied into "Envoye" for the mail program first; only once the order is handed off
-// are the queued files and their rows removed. On failure ("Erreur Appel PostRunner3") the rows
-// and the files stay in "Attente" and the copies are removed. True when handed off.
+// Sends the waiting queue of `travail` as one mail order, one mail per address with all its
+// files. The files are copied into "Envoye" for the mail program first; the rows are marked as
+// handed over to the order file in one transaction before the program starts, so a row goes into
+// one order only. They stay, with their files in "Attente", until `RapprocheEnvois` reads what
+// the mail program did. When the program cannot be started ("Erreur Appel PostRunner3") the
+// order is taken back, the rows wait again and the copies are removed. True when handed off.
 bool EnvoiMailAttente(dao::Database& travail, const QString& dossierPdf, const Envoi& e);
+
+// The rows handed over to an order that the mail program has answered: those sent leave the
+// queue (their file and key leave "Attente"), the others wait again (their copy leaves "Envoye")
+// and are returned as "address (file) : reason" lines. An order the mail program never took is
+// taken back and its rows wait again; one under way is left alone.
+QStringList RapprocheEnvois(dao::Database& travail, const QString& dossierPdf);
+
+// Test seam: called at each step of a send ("copies", "remis", "lance").
+extern std::function<void(const char*)> PointEnvoi;
 
 } // namespace VolyraLetters

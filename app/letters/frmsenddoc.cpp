@@ -135,8 +135,10 @@ frmSendDoc::frmSendDoc(const QString& document, QWidget* parent) : QDialog(paren
         for (const char* sous : ModPdfCreator::SousDossiers)
             ModPdfCreator::CreeDossier(QDir(DossierPdf).filePath(QString::fromLatin1(sous)));
     });
-    // Mails left from an earlier opening: listed, and the user told.
+    // Mails left from an earlier opening: what the mail program could not send is told and waits
+    // again; the waiting mails are listed, and the user told.
     ModVOLYRA::Garde(QStringLiteral("frmSendDoc.Form_Load"), [this] {
+        rapproche();
         if (NombreAttente(ModVOLYRA::DbTravail) == 0) return;
         CmdEnvoi->setEnabled(true);
         for (const EnAttente& a : LitAttente(ModVOLYRA::DbTravail, DossierPdf))
@@ -144,6 +146,16 @@ frmSendDoc::frmSendDoc(const QString& document, QWidget* parent) : QDialog(paren
         montreListe();
         ModVOLYRA::Message(QStringLiteral("Il reste des mails en attente de départ"), ui::vbOKOnly);
     });
+}
+
+void frmSendDoc::rapproche() {
+    const QStringList nonEnvoyes = RapprocheEnvois(ModVOLYRA::DbTravail, DossierPdf);
+    if (nonEnvoyes.isEmpty()) return;
+    ModVOLYRA::Message(
+        QStringLiteral("Des mails n'ont pas été envoyés par PostRunner3 ; leurs documents sont "
+                       "de nouveau en attente :\r\n") +
+            nonEnvoyes.join(QStringLiteral("\r\n")),
+        ui::vbOKOnly + ui::vbExclamation);
 }
 
 frmSendDoc* frmSendDoc::Cree(const QString& document, QWidget* parent) {
@@ -245,6 +257,8 @@ void frmSendDoc::Timer1_Timer() {
 }
 
 void frmSendDoc::CmdEnvoi_Click() {
+    // An order handed over earlier may have been answered meanwhile: its failed mails go too.
+    ModVOLYRA::Garde(QStringLiteral("frmSendDoc.EnvoiMailAttente"), [this] { rapproche(); });
     if (NombreAttente(ModVOLYRA::DbTravail) == 0) {
         ModVOLYRA::Message(QStringLiteral("Aucun mail à envoyer"), ui::vbOKOnly);
         return;

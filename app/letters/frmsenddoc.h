@@ -66,6 +66,8 @@ protected:
 private:
     void sauveTextes();
     void montreListe();
+    // Orders handed over earlier: their sent documents leave the queue, the others wait again (told).
+    void rapproche();
     bool enScan_ = false;
     bool travailOuvertIci_ = false;
 };

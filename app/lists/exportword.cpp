@@ -124,8 +124,9 @@ QString EnteteExport(const ChoixExport& c) {
 
 QString TelephoneExport(const QVariant& v, const QString& masque) {
     const QString t = v.toString();
-    if (!ModVOLYRA::MasqueTelActif || t.trimmed().isEmpty()) return t.trimmed().isEmpty() ? QString() : t;
+    if (t.trimmed().isEmpty()) return {};
     if (!ModVOLYRA::EstNumerique(t)) return t;
+    // A number of 0 (or below) is no phone, mask or not; the mask applies only when in use.
     return t.toDouble() > 0 ? ModVOLYRA::FormatTelephone(t, masque) : QString();
 }
 

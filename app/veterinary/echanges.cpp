@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QSaveFile>
+#include <QXmlStreamWriter>
 #include <utility>
 #include <vector>
 
@@ -201,27 +202,32 @@ Format FormatDe(const QString& chemin) {
 }
 
 void ExportXML(dao::Database& db, const QString& chemin, const QString& version) {
-    QDomDocument doc;
-    doc.appendChild(
-        doc.createProcessingInstruction(QStringLiteral("xml"), QStringLiteral("version=\"1.0\"")));
-    QDomElement racine = doc.createElement(QStringLiteral("SerVet"));
-    racine.setAttribute(QStringLiteral("VersionVolyra"), version);
-    doc.appendChild(racine);
+    // A stream writer, not the DOM: the DOM keeps attributes in a hash and would write them in
+    // another order at each run.
+    QByteArray xml;
+    QXmlStreamWriter w(&xml);
+    w.setAutoFormatting(true);
+    w.setAutoFormattingIndent(1);
+    w.writeStartElement(QStringLiteral("SerVet"));
+    w.writeAttribute(QStringLiteral("VersionVolyra"), version);
     dao::Recordset rs = db.OpenRecordset(QStringLiteral("SELECT Nom, CodeDep, Adr1, Adr2, Adr3, CdP, Ville, "
                                                         "Pays, Ind, Tel, Fax, DtModif, Mail FROM SerVet "
                                                         "ORDER BY CodeDep"),
                                          dao::dbOpenSnapshot);
     for (; !rs.Eof(); rs.MoveNext()) {
-        QDomElement e = doc.createElement(QStringLiteral("DSV"));
+        w.writeStartElement(QStringLiteral("DSV"));
         for (int i = 0; i < 13; ++i) {
             const QVariant v = rs.Value(i);
-            e.setAttribute(QString::fromLatin1(Attributs[i]),
-                           i == 11 ? (v.isNull() ? QString() : DateEchange(v.toDate())) : v.toString());
+            w.writeAttribute(QString::fromLatin1(Attributs[i]),
+                             i == 11 ? (v.isNull() ? QString() : DateEchange(v.toDate())) : v.toString());
         }
-        racine.appendChild(e);
+        w.writeEndElement();
     }
+    w.writeEndElement();
+    // The declaration with the version alone; the file is UTF-8.
+    xml = QByteArrayLiteral("<?xml version=\"1.0\"?>\n") + xml.trimmed() + '\n';
     QSaveFile f(chemin);
-    if (!f.open(QIODevice::WriteOnly) || f.write(doc.toByteArray(1)) < 0 || !f.commit())
+    if (!f.open(QIODevice::WriteOnly) || f.write(xml) != xml.size() || !f.commit())
         throw std::runtime_error((QStringLiteral("Le fichier ") + chemin +
                                   QStringLiteral(" n'a pas pu être écrit : ") + f.errorString())
                                      .toStdString());

@@ -22,6 +22,9 @@ QVariant LitTables(const QString& pos, const QVariant& arg, int kind, const QVar
 }
 
 void EcritTables(const QString& pos, const QVariant& arg, const QString& txt, double nbr, bool on) {
+    // The seek and the write as one immediate transaction: a row that another station adds
+    // meanwhile is then found and overwritten, never added a second time (3022).
+    dao::Transaction t(Db, true);
     if (ChercheTables(pos, arg)) {
         RsTables.Edit();
     } else {
@@ -33,6 +36,7 @@ void EcritTables(const QString& pos, const QVariant& arg, const QString& txt, do
     RsTables.SetValue(QStringLiteral("Nbr"), nbr);
     RsTables.SetValue(QStringLiteral("On"), on);
     RsTables.Update();
+    t.Commit();
 }
 
 } // namespace ModVOLYRA

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QXmlStreamWriter>
 
@@ -251,8 +252,14 @@ QString TexteEchecEnvoi(int code, const QString& erreurs, const QStringList& adr
 
 } // namespace
 
-bool CallPostRunner() {
+void AbandonneOrdre() {
+    ordre.reset();
+}
+
+bool CallPostRunner(const std::function<void(const QString& fichierOrdre)>& remise) {
     int numero = 91;
+    // Whatever happens, this order is not sent again with the next one.
+    const auto vide = qScopeGuard([] { ordre.reset(); });
     try {
         if (!ordre) throw std::runtime_error("Variable objet ou variable de bloc With non définie");
         FichierOrdre = NomFichierMail();
@@ -264,6 +271,14 @@ bool CallPostRunner() {
             throw std::runtime_error(("Impossible d'écrire " + FichierOrdre).toStdString());
         const QStringList adresses = AdressesOrdre();
         ordre.reset();
+        if (remise) {
+            try {
+                remise(FichierOrdre);
+            } catch (...) {
+                QFile::remove(FichierOrdre);
+                throw;
+            }
+        }
         numero = 53;
         if (SansAttente != 0) {
             QString erreur;

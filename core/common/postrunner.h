@@ -3,6 +3,8 @@
 // built mail by mail, saved into the mail folder and handed to the program on its command line.
 #include <QString>
 
+#include <functional>
+
 namespace ModPostRunner2 {
 
 extern QString PgmPostRunner; // the mail program's executable ("AUCUN" when not registered)
@@ -29,7 +31,12 @@ bool AjouteMail(const QString& expediteur, const QString& destinataires, const Q
                 const QString& texte, int attente, const QString& piecesJointes, const QString& copies,
                 bool html, bool accuse, bool supprimePJ);
 // Saves the pending order and starts the mail program on it; false (with a message) on failure.
-bool CallPostRunner();
+// `remise`, when given, runs once the order file is in place and before the program starts (the
+// caller records there that its documents are handed over to that file); when it throws, the
+// program is not started. The pending order is emptied on every way out.
+bool CallPostRunner(const std::function<void(const QString& fichierOrdre)>& remise = {});
+// Empties the pending order (a caller that gives up before handing it over).
+void AbandonneOrdre();
 // "<folder>Mail<year><day of year><hhmmss>.XML", never the name of an existing file.
 QString NomFichierMail();
 QString TexteBool(bool valeur);

@@ -1,6 +1,7 @@
 #include "platform/mailer/mailorder.h"
 
 #include <QFile>
+#include <QSaveFile>
 #include <QXmlStreamReader>
 
 namespace mailorder {
@@ -80,6 +81,68 @@ std::optional<Order> ReadOrder(const QString& path, QString* error) {
     if (!f.open(QIODevice::ReadOnly))
         return fail(error, QStringLiteral("Ordre de mail introuvable : %1 (%2)").arg(path, f.errorString()));
     return ParseOrder(f.readAll(), error);
+}
+
+QString ClaimFile(const QString& orderPath) {
+    return orderPath + QStringLiteral(".pris");
+}
+
+bool Claim(const QString& orderPath) {
+    QFile f(ClaimFile(orderPath));
+    return f.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+}
+
+QString OutcomeFile(const QString& orderPath) {
+    return orderPath + QStringLiteral(".resultat");
+}
+
+namespace {
+
+const QString Sent = QStringLiteral("envoye");
+const QString Failed = QStringLiteral("echec");
+// One line a mail: its fields separated by tabs, which no field may hold.
+QString field(QString text) {
+    for (QChar& c : text)
+        if (c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n')) c = QLatin1Char(' ');
+    return text;
+}
+constexpr qint64 MaxOutcomeSize = qint64(4) << 20;
+
+} // namespace
+
+bool WriteOutcomes(const QString& orderPath, const QList<Outcome>& outcomes, QString* error) {
+    QByteArray text;
+    for (const Outcome& o : outcomes) {
+        QStringList addresses;
+        for (const QString& a : o.addresses) addresses << field(a);
+        text += (QStringList{o.sent ? Sent : Failed, addresses.join(QLatin1Char(',')), field(o.reason)}.join(
+                     QLatin1Char('\t')) +
+                 QLatin1Char('\n'))
+                    .toUtf8();
+    }
+    QSaveFile f(OutcomeFile(orderPath));
+    if (f.open(QIODevice::WriteOnly) && f.write(text) == text.size() && f.flush() && f.commit()) return true;
+    if (error)
+        *error =
+            QStringLiteral("Impossible d'écrire ") + f.fileName() + QStringLiteral(" : ") + f.errorString();
+    return false;
+}
+
+std::optional<QList<Outcome>> ReadOutcomes(const QString& orderPath) {
+    QFile f(OutcomeFile(orderPath));
+    if (!f.open(QIODevice::ReadOnly) || f.size() > MaxOutcomeSize) return std::nullopt;
+    QList<Outcome> out;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        if (line.isEmpty()) continue;
+        const QStringList parts = QString::fromUtf8(line).split(QLatin1Char('\t'));
+        Outcome o;
+        o.sent = parts.value(0) == Sent;
+        for (const QString& a : parts.value(1).split(QLatin1Char(','), Qt::SkipEmptyParts))
+            o.addresses << a.trimmed();
+        o.reason = parts.value(2);
+        out << o;
+    }
+    return out;
 }
 
 } // namespace mailorder

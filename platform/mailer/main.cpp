@@ -11,8 +11,10 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QMessageBox>
 
 #include <iostream>
+#include <memory>
 #include <string>
 
 namespace {
@@ -63,6 +65,14 @@ int configure(const QCommandLineParser& args) {
     return 0;
 }
 
+// A desktop session to show a message on (not the offscreen or minimal platforms of tests and
+// unattended runs).
+bool ecranDisponible() {
+    const QByteArray plateforme = qgetenv("QT_QPA_PLATFORM");
+    if (plateforme.startsWith("offscreen") || plateforme.startsWith("minimal")) return false;
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
 // The first start records where the program is, as the installer did, unless a place is set.
 void recordOnce() {
     QString error;
@@ -84,7 +94,9 @@ int main(int argc, char* argv[]) {
         window.show();
         return app.exec();
     }
-    QCoreApplication app(argc, argv);
+    // A failed mail is told on the screen as well when there is one to tell it on.
+    const std::unique_ptr<QCoreApplication> app(ecranDisponible() ? new QApplication(argc, argv)
+                                                                  : new QCoreApplication(argc, argv));
     ui::PrepareProgramme();
     QCoreApplication::setApplicationName(QStringLiteral("PostRunner3"));
     QCoreApplication::setApplicationVersion(programVersion());
@@ -104,7 +116,7 @@ int main(int argc, char* argv[]) {
         parser.addOption({QString::fromLatin1(name), QString::fromUtf8(text), QStringLiteral("valeur")});
     parser.addOption(
         {QStringLiteral("mot-de-passe-stdin"), QStringLiteral("Lit le mot de passe sur l'entrée standard")});
-    parser.process(app);
+    parser.process(*app);
 
     for (const char* option : {"serveur", "port", "securite", "compte", "expediteur", "mot-de-passe-stdin"})
         if (parser.isSet(QString::fromLatin1(option))) return configure(parser);
@@ -133,5 +145,8 @@ int main(int argc, char* argv[]) {
     if (!warning.isEmpty()) std::cerr << warning.toStdString() << std::endl;
     const mailer::RunResult result = mailer::RunOrder(order, settings);
     for (const QString& e : result.errors) std::cerr << e.toStdString() << '\n';
+    const QString echec = mailer::FailureText(result);
+    if (!echec.isEmpty() && qobject_cast<QApplication*>(app.get()))
+        QMessageBox::warning(nullptr, QStringLiteral("PostRunner3"), echec);
     return result.ExitCode();
 }

@@ -39,9 +39,28 @@ RunResult RunOrder(const QString& orderPath, const Settings& settings) {
         problem(error);
         return result;
     }
+    const auto recipients = [](const mailorder::Mail& mail) {
+        QStringList list;
+        for (const auto& r : mail.Destinataires) list << r.Adresse;
+        for (const auto& r : mail.DestinatairesCC) list << r.Adresse;
+        return list;
+    };
+    const auto writeOutcomes = [&] {
+        QString e;
+        if (!mailorder::WriteOutcomes(orderPath, result.outcomes, &e)) problem(e);
+    };
+    if (!mailorder::Claim(orderPath)) {
+        problem(QStringLiteral("Ordre %1 déjà pris en charge : il n'est pas envoyé une seconde fois")
+                    .arg(QFileInfo(orderPath).fileName()));
+        return result;
+    }
     if (!settings.HasServer()) {
-        problem(QStringLiteral(
-            "Serveur d'envoi non paramétré : lancez PostRunner3 sans argument pour le régler"));
+        const QString why =
+            QStringLiteral("Serveur d'envoi non paramétré : lancez PostRunner3 sans argument pour le régler");
+        problem(why);
+        for (const mailorder::Mail& mail : order->Mails)
+            result.outcomes << mailorder::Outcome{false, recipients(mail), why};
+        writeOutcomes();
         return result;
     }
     result.orderRead = true;
@@ -66,12 +85,7 @@ RunResult RunOrder(const QString& orderPath, const Settings& settings) {
     for (qsizetype i = 0; i < order->Mails.size(); ++i) {
         const mailorder::Mail& mail = order->Mails[i];
         if (i > 0 && order->Attente > 0) QThread::sleep(static_cast<unsigned long>(order->Attente));
-        const QString to = [&] {
-            QStringList list;
-            for (const auto& r : mail.Destinataires) list << r.Adresse;
-            for (const auto& r : mail.DestinatairesCC) list << r.Adresse;
-            return list.join(QStringLiteral(", "));
-        }();
+        const QString to = recipients(mail).join(QStringLiteral(", "));
         for (const QString& pj : mail.PiecesJointes) attachments.insert(pj);
         const auto message = BuildMessage(mail, from, QDateTime::currentDateTime(), &error);
         const bool sent = message && SendMessage(settings, *message, &error);
@@ -83,7 +97,9 @@ RunResult RunOrder(const QString& orderPath, const Settings& settings) {
             for (const QString& pj : mail.PiecesJointes) keep.insert(pj);
             problem(QStringLiteral("Échec de l'envoi à %1 (%2) : %3").arg(to, mail.Objet, error));
         }
+        result.outcomes << mailorder::Outcome{sent, recipients(mail), sent ? QString() : error};
     }
+    writeOutcomes();
     if (order->DeletePJ)
         for (const QString& pj : attachments)
             if (!keep.contains(pj) && QFile::remove(pj))
@@ -92,6 +108,16 @@ RunResult RunOrder(const QString& orderPath, const Settings& settings) {
         log,
         QStringLiteral("Fin de l'ordre : %1 envoyé(s), %2 en échec").arg(result.sent).arg(result.failed));
     return result;
+}
+
+QString FailureText(const RunResult& result) {
+    if (result.failed == 0 && result.orderRead) return {};
+    QString text = result.sent == 0 ? QStringLiteral("Aucun mail n'a été envoyé :")
+                                    : QStringLiteral("%1 mail(s) sur %2 n'ont pas été envoyés :")
+                                          .arg(result.failed)
+                                          .arg(result.failed + result.sent);
+    for (const QString& e : result.errors) text += QLatin1Char('\n') + e;
+    return text;
 }
 
 } // namespace mailer

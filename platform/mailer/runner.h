@@ -2,6 +2,7 @@
 // Carries out a mail order: sends each mail in turn, pausing between them as the order asks,
 // deletes the attachments once sent when the order asks it, and keeps a log of it all beside the
 // order file. The password is never written to the log.
+#include "platform/mailer/mailorder.h"
 #include "platform/mailer/settings.h"
 
 #include <QString>
@@ -14,7 +15,8 @@ struct RunResult {
     int failed = 0;
     bool orderRead = false;
     QStringList errors;
-    QStringList warnings; // told before the first mail went out, and logged
+    QList<mailorder::Outcome> outcomes; // each mail's, also written beside the order
+    QStringList warnings;               // told before the first mail went out, and logged
     // 0 every mail sent, 1 some failed and some went out, 2 the order could not be read or
     // nothing can be sent (no server set), 3 every mail of the order failed (a server down).
     int ExitCode() const { return !orderRead ? 2 : failed == 0 ? 0 : sent == 0 ? 3 : 1; }
@@ -24,6 +26,12 @@ struct RunResult {
 QString LogFile(const QString& orderPath);
 void WriteLog(const QString& logFile, const QString& text);
 
+// Takes the order first: an order already taken (by another run, or by the program that handed
+// it over and then found it not taken) is not sent again. Once every mail has been tried, or
+// when none can be (no server), what became of each is written beside the order.
 RunResult RunOrder(const QString& orderPath, const Settings& settings);
+
+// What to tell the user of a run with failures, in French; empty when every mail went out.
+QString FailureText(const RunResult& result);
 
 } // namespace mailer

@@ -66,8 +66,12 @@ TEST_F(JournalTest, FiltersKeepTheirRowsAndTheTotalCountsEveryRegisteredParticip
 }
 
 TEST_F(JournalTest, EmptyAmountsCountAsZeroAndAShowWithoutParticipantsGivesTheTotalAlone) {
+    // No breeder at all: not even a TOTAL row.
+    EXPECT_TRUE(Journal(db, FiltreJournal::Tous, {}).empty());
+    testkit::AjouteEleveur(db, {.code = 9, .nom = "ABSENT", .prt = false});
     const auto vide = Journal(db, FiltreJournal::Tous, {});
     ASSERT_EQ(vide.size(), 1u);
+    EXPECT_TRUE(vide[0].total);
     EXPECT_EQ(vide[0].cellules[1], m(0));
     inscrit(1, "DUPONT", {QVariant(), 30, QVariant(), 50, QVariant(), QVariant(), QVariant()});
     const auto j = Journal(db, FiltreJournal::Tous, {});

@@ -219,6 +219,22 @@ TEST_F(FenetreComptes, TheJournalFillsTheGridAndPrintsInItsOwnLayout) {
     EXPECT_FALSE(enregistreur().Last().Texts().contains("3.00"));
 }
 
+TEST_F(FenetreComptes, TheJournalOfAShowWithoutBreedersKeepsItsCaptionRowAlone) {
+    sql("DELETE FROM InsDet");
+    sql("DELETE FROM Bague");
+    sql("DELETE FROM InsEnt");
+    sql("DELETE FROM Eleveur");
+    Voly_Com w;
+    w.show();
+    w.CmdJournal->click();
+    w.CmdJrnOK->click();
+    EXPECT_EQ(w.Grid->Rows(), 1);
+    EXPECT_EQ(w.Grid->FixedRows(), 0);
+    EXPECT_EQ(w.Grid->TextMatrix(0, Voly_Com::JrnEleveur), "Eleveur");
+    EXPECT_NE(w.Grid->RowHeight(0), ui::Twips(ui::Pixels(800))); // no TOTAL height on the captions
+    EXPECT_EQ(messages(), QStringList());
+}
+
 TEST_F(FenetreComptes, CaptionsFit) {
     Voly_Com w;
     w.resize(ui::Pixels(12135), ui::Pixels(7560));

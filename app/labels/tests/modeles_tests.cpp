@@ -1,7 +1,11 @@
+#include "app/labels/etiquettes.h"
 #include "app/labels/modeles.h"
 
+#include "core/app/etat.h"
+#include "core/app/tables.h"
 #include "core/testkit/fixture.h"
 
+#include <QFontMetricsF>
 #include <gtest/gtest.h>
 
 using namespace Voly_Eti;
@@ -36,6 +40,45 @@ TEST_F(Modeles, NewCageLayoutTakesTheDefaults) {
     EXPECT_EQ(l[6].Color, 255);
     EXPECT_EQ(l[10].Titre, "N° Collec.");
     EXPECT_EQ(log().filter("Voly_Eti.InitEtiq2 1 - NEUF - ").size(), 11);
+}
+
+// A default layout prints no field over another: no two fields start at one place, and the
+// printed fields of a cage label, with their sample values in their fonts, take no common space
+// (the address and crate kinds stack their lines closer than a line's full height, by design).
+TEST_F(Modeles, NoDefaultLayoutPrintsAFieldOverAnother) {
+    constexpr double MmParPoint = 25.4 / 72;
+    for (const char* type : {"1", "2", "3", "4", "5", "6"}) {
+        SCOPED_TRACE(type);
+        const std::vector<LigneDefaut> champs = LayoutDefaut(type);
+        std::vector<QVariant> valeurs = ValeursExemple(type, {});
+        if (QString(type) == "1") valeurs[3] = QStringLiteral("150,00 €");
+        std::vector<std::pair<int, QRectF>> zones;
+        for (const LigneDefaut& l : champs) {
+            for (const LigneDefaut& autre : champs) {
+                if (autre.seq < l.seq) {
+                    EXPECT_FALSE(autre.posH == l.posH && autre.posL == l.posL)
+                        << "fields " << autre.seq << " and " << l.seq;
+                }
+            }
+            const QString valeur = valeurs[static_cast<size_t>(l.seq)].toString();
+            if (QString(type) != "1" || !l.aff || valeur.isEmpty()) continue;
+            QFont police(QStringLiteral("Arial"));
+            police.setPointSize(l.size);
+            police.setBold(l.bold);
+            police.setItalic(l.italic);
+            const QString constante = QString::fromUtf8(l.constante);
+            const QFontMetricsF m(police);
+            const QString texte = constante.isEmpty() ? valeur : constante + QLatin1Char(' ') + valeur;
+            // Points to millimetres: the metrics are given at 72 points an inch on the offscreen screen.
+            const double ppp = m.fontDpi() / 72.0;
+            zones.push_back({l.seq, QRectF(l.posL, l.posH, m.horizontalAdvance(texte) / ppp * MmParPoint,
+                                           m.height() / ppp * MmParPoint)});
+        }
+        for (size_t i = 0; i < zones.size(); ++i)
+            for (size_t j = 0; j < i; ++j)
+                EXPECT_FALSE(zones[i].second.intersects(zones[j].second))
+                    << "fields " << zones[j].first << " and " << zones[i].first;
+    }
 }
 
 TEST_F(Modeles, ChequeLayoutHasFiveFieldsAndTheWordsWidth) {
@@ -100,6 +143,28 @@ TEST(IndexOption, ReadsTheIniText) {
     const std::pair<const char*, int> cas[] = {{"0", 0},   {"1", 1}, {"2", 2},  {"-3", 0},
                                                {"abc", 0}, {"", 0},  {" 1 ", 1}};
     for (const auto& [texte, attendu] : cas) EXPECT_EQ(IndexOption(texte), attendu) << texte;
+}
+
+// Two stations using the same layouts and label kinds for the first time at the same moment:
+// neither fails on the row the other has just added, and each layout and setting ends once.
+class DeuxPostes : public testkit::ShowOuverte {};
+
+TEST_F(DeuxPostes, FirstUseAtTwoStationsAtOnceMakesEachRowOnce) {
+    constexpr int Tours = 40;
+    deuxPostes([](int) {
+        for (int i = 0; i < Tours; ++i) {
+            InitialiseTitres(ModVOLYRA::Db, "1", QStringLiteral("M%1").arg(i));
+            ModVOLYRA::EcritTables("ZZ", QString::number(i), "premier", i, false);
+        }
+        for (const char* type : {"1", "2", "3", "4", "5", "6"}) EXPECT_FALSE(ModeleDuType(type).isEmpty());
+        AssureModeleCheque(ModVOLYRA::Db);
+    });
+    for (int i = 0; i < Tours; ++i) {
+        EXPECT_EQ(compte("Etiq2", QStringLiteral("CodeEt = 'M%1' AND Code = '1'").arg(i)), 11) << i;
+        EXPECT_EQ(compte("Tables", QStringLiteral("Pos = 'ZZ' AND Arg = '%1'").arg(i)), 1) << i;
+    }
+    EXPECT_EQ(compte("Tables", "Pos = 'ET'"), 6);
+    EXPECT_EQ(compte("Etiq", "Code = 'CHEQU'"), 1);
 }
 
 } // namespace

@@ -601,6 +601,42 @@ TEST_F(FenetreEti, JudgeRunPrintsOneDocumentPerJudgeWithCages) {
     print::InstallRecording(print::printer());
 }
 
+// Every cage run, through the list or judge by judge, leaves the for-sale field of the preview
+// as a single blank, and so does the list printed later.
+TEST_F(FenetreEti, ACageRunSetsTheForSaleFieldBackToABlank) {
+    planche();
+    testkit::AjouteJuge(db, {.code = 1, .nom = "BLANC"});
+    AjouteCage(db, {.ele = 1, .ncage = 1, .pve = 10, .codeJuge = 1});
+    for (const bool parJuge : {false, true}) {
+        SCOPED_TRACE(parJuge);
+        auto w = ouvre("1");
+        ASSERT_EQ(w->ValeurChamp.size(), size_t(NbrChamps));
+        EXPECT_EQ(w->ValeurChamp[ChampVente].toString(), "");
+        w->TxtNumero[0]->setText("1");
+        w->TxtNumero[1]->setText("1");
+        w->ChkJuge->setChecked(parJuge);
+        dialogs.Clear();
+        dialogs.Answer(ui::vbNo).AnswerPrinter(ui::PrinterChoice{}).AnswerPrinter(ui::PrinterChoice{});
+        if (!parJuge) surListe(*w, [](Liste_Etiq::Fenetre& l) { l.CmdClose->click(); });
+        w->MnuEtiLancer_Click();
+        EXPECT_EQ(w->ValeurChamp[ChampVente].toString(), " ");
+        EXPECT_EQ(w->Designer->ValeurChamp[ChampVente].toString(), " ");
+    }
+    // A list kept for more labels and printed afterwards.
+    auto w = ouvre("1");
+    w->TxtNumero[0]->setText("1");
+    w->TxtNumero[1]->setText("1");
+    dialogs.Clear();
+    dialogs.Answer(ui::vbYes).AnswerPrinter(ui::PrinterChoice{});
+    w->MnuEtiLancer_Click();
+    ASSERT_NE(w->Liste(), nullptr);
+    w->ValeurChamp[ChampVente] = QString();
+    w->Designer->Exemple(ChampVente, QString());
+    w->Liste()->CmdPrint->click();
+    EXPECT_EQ(w->ValeurChamp[ChampVente].toString(), " ");
+    EXPECT_EQ(w->Designer->ValeurChamp[ChampVente].toString(), " ");
+}
+
 TEST_F(FenetreEti, ChequeSelectionWithACancelledDialogLosesNothing) {
     testkit::AjouteEleveur(db, {.code = 1, .nom = "ALAIN"});
     testkit::AjouteEleveur(db, {.code = 2, .nom = "BEA"});

@@ -6,6 +6,7 @@
 #include "core/app/travail.h"
 #include "core/common/postrunner.h"
 #include "core/testkit/fixture.h"
+#include "platform/mailer/mailorder.h"
 
 #include <QDir>
 #include <QFile>
@@ -98,23 +99,63 @@ TEST_F(Envois, WithoutAKeyTheTitleNamesTheBreederWithOrWithoutItsCategory) {
     }
 }
 
-TEST_F(Envois, AHandedOffOrderMovesTheFilesToEnvoyeAndEmptiesTheQueue) {
+// Handed over, the rows are marked with the order file and wait no more; once the mail program
+// has said what it sent, the documents sent leave the queue and "Attente" with their keys, and
+// those it could not send wait again, told with the reason.
+TEST_F(Envois, AHandedOffOrderIsMarkedAndItsOutcomeEmptiesOrRefillsTheQueue) {
     queue();
+    QFile(attente("Confirmation_A.pdf.cle")).open(QIODevice::WriteOnly);
     programme("#!/bin/sh\nexit 0\n");
     ASSERT_TRUE(EnvoiMailAttente(ModVOLYRA::DbTravail, dossier, {.expediteur = "moi@x.fr"}));
-    EXPECT_EQ(queued(), 0);
-    for (const QString f : {"Confirmation_A.pdf", "Confirmation_B.pdf", "Confirmation_C.pdf"}) {
+    EXPECT_EQ(NombreAttente(ModVOLYRA::DbTravail), 0);
+    const QString ordreFichier = ModPostRunner2::FichierOrdre;
+    EXPECT_EQ(
+        ModVOLYRA::DbTravail.Scalar("SELECT COUNT(*) FROM EnvoiMail WHERE Ordre = ?", {ordreFichier}).toInt(),
+        3);
+    for (const QString f : {"Confirmation_A.pdf", "Confirmation_B.pdf", "Confirmation_C.pdf"})
         EXPECT_TRUE(QFile::exists(envoye(f)));
-        EXPECT_FALSE(QFile::exists(attente(f)));
-    }
     // One mail per address with all its files, built before the hand-off.
-    QFile ordre(ModPostRunner2::FichierOrdre);
+    QFile ordre(ordreFichier);
     ASSERT_TRUE(ordre.open(QIODevice::ReadOnly));
     const QString xml = QString::fromUtf8(ordre.readAll());
     EXPECT_EQ(xml.count("a@x.fr"), 1);
     EXPECT_TRUE(xml.contains("Confirmation_A.pdf"));
     EXPECT_TRUE(xml.contains("Envoye"));
     EXPECT_TRUE(dialogs.Texts().isEmpty());
+    // Nothing is sent twice: a second send finds nothing waiting.
+    EXPECT_FALSE(EnvoiMailAttente(ModVOLYRA::DbTravail, dossier, {.expediteur = "moi@x.fr"}));
+
+    // Under way (taken, no outcome yet): left alone.
+    ASSERT_TRUE(mailorder::Claim(ordreFichier));
+    EXPECT_EQ(RapprocheEnvois(ModVOLYRA::DbTravail, dossier), QStringList());
+    EXPECT_EQ(queued(), 3);
+    ASSERT_TRUE(
+        mailorder::WriteOutcomes(ordreFichier, {{true, {"a@x.fr"}, {}}, {false, {"c@x.fr"}, "refusé"}}));
+    EXPECT_EQ(RapprocheEnvois(ModVOLYRA::DbTravail, dossier),
+              QStringList{"c@x.fr (Confirmation_C.pdf) : refusé"});
+    EXPECT_EQ(queued(), 1);
+    EXPECT_EQ(NombreAttente(ModVOLYRA::DbTravail), 1);
+    const auto reste = LitAttente(ModVOLYRA::DbTravail, dossier);
+    ASSERT_EQ(reste.size(), 1u);
+    EXPECT_EQ(reste[0].fichier, "Confirmation_C.pdf");
+    EXPECT_EQ(QDir(dossier + "Attente").entryList(QDir::Files), QStringList{"Confirmation_C.pdf"});
+    EXPECT_EQ(QDir(dossier + "Envoye").entryList(QDir::Files),
+              QStringList({"Confirmation_A.pdf", "Confirmation_B.pdf"}));
+    // Read once: nothing is told again.
+    EXPECT_EQ(RapprocheEnvois(ModVOLYRA::DbTravail, dossier), QStringList());
+}
+
+// An order handed over but never taken (the station stopped before the mail program started)
+// is taken back: its documents wait again, and the mail program could no longer send it.
+TEST_F(Envois, AnOrderNeverTakenIsTakenBackAndItsDocumentsWaitAgain) {
+    queue();
+    programme("#!/bin/sh\nexit 0\n");
+    ASSERT_TRUE(EnvoiMailAttente(ModVOLYRA::DbTravail, dossier, {.expediteur = "moi@x.fr"}));
+    EXPECT_EQ(RapprocheEnvois(ModVOLYRA::DbTravail, dossier), QStringList());
+    EXPECT_EQ(NombreAttente(ModVOLYRA::DbTravail), 3);
+    EXPECT_FALSE(mailorder::Claim(ModPostRunner2::FichierOrdre));
+    EXPECT_EQ(QDir(dossier + "Envoye").entryList(QDir::Files), QStringList());
+    EXPECT_EQ(QDir(dossier + "Attente").entryList(QDir::Files).size(), 3);
 }
 
 TEST_F(Envois, AFailedHandOffLeavesRowsAndFilesWaiting) {
@@ -122,11 +163,13 @@ TEST_F(Envois, AFailedHandOffLeavesRowsAndFilesWaiting) {
     ModPostRunner2::PgmPostRunner = home.folder("bin") + "/Absent";
     EXPECT_FALSE(EnvoiMailAttente(ModVOLYRA::DbTravail, dossier, {.expediteur = "moi@x.fr"}));
     EXPECT_EQ(queued(), 3);
+    EXPECT_EQ(NombreAttente(ModVOLYRA::DbTravail), 3);
     for (const QString f : {"Confirmation_A.pdf", "Confirmation_B.pdf", "Confirmation_C.pdf"}) {
         EXPECT_TRUE(QFile::exists(attente(f)));
         EXPECT_FALSE(QFile::exists(envoye(f)));
     }
     EXPECT_TRUE(dialogs.Texts().contains("Erreur Appel PostRunner3"));
+    EXPECT_FALSE(ModPostRunner2::OrdreEnAttente());
 }
 
 TEST_F(Envois, AnEmptyQueueSendsNothing) {

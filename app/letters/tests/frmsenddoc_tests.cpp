@@ -22,7 +22,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QThread>
 #include <QTimer>
+#include <unistd.h>
 
 using namespace VolyraLetters;
 
@@ -43,12 +45,25 @@ protected:
         ModPostRunner2::PgmPostRunner = "AUCUN";
         ShowOuverte::TearDown();
     }
-    // The mail program: `executable` false makes one that cannot be started.
-    void programme(bool executable) {
+    // What the stand-in of the mail program does with an order.
+    enum class Issue { Envoye, Echec };
+    // The mail program: `executable` false makes one that cannot be started. It takes the order
+    // as the real one does, notes each attachment it was handed in `remis()`, and writes each
+    // mail's outcome beside the order.
+    void programme(bool executable, Issue issue = Issue::Envoye) {
         const QString p = home.folder("bin") + "/PostRunner3";
         QFile f(p);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("#!/bin/sh\nexit 0\n");
+        const QByteArray resultat =
+            issue == Issue::Envoye ? "envoye\\t\\1" : "echec\\t\\1\\tServeur injoignable";
+        f.write("#!/bin/sh\n"
+                "o=\"$1\"\n"
+                "( set -C; : > \"$o.pris\" ) 2>/dev/null || exit 2\n"
+                "sed -n 's|.*<PJ>\\(.*\\)</PJ>.*|\\1|p' \"$o\" >> '" +
+                remisChemin().toUtf8() +
+                "'\n"
+                "sed -n 's|.*Adresse=\"\\([^\"]*\\)\".*|" +
+                resultat + "|p' \"$o\" > \"$o.tmp\" && mv \"$o.tmp\" \"$o.resultat\"\n");
         f.close();
         f.setPermissions(executable ? QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
                                     : QFile::ReadOwner | QFile::WriteOwner);
@@ -67,6 +82,25 @@ protected:
         return QFile::exists(QDir(dossier).filePath(QString::fromLatin1(sous) + "/" + nom));
     }
     int queued() { return NombreAttente(ModVOLYRA::DbTravail); }
+    QString remisChemin() const { return home.path() + "/remis.txt"; }
+    // The attachments handed to the mail program so far, by file name.
+    QStringList remis() const {
+        QFile f(remisChemin());
+        if (!f.open(QIODevice::ReadOnly)) return {};
+        QStringList r;
+        for (const QString& l : QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts))
+            r << QFileInfo(l).fileName();
+        return r;
+    }
+    // The mail program runs on its own: waits until it has written the outcome of the last order.
+    static void attendsResultat() {
+        for (int i = 0; i < 500 && !QFile::exists(ModPostRunner2::FichierOrdre + ".resultat"); ++i)
+            QThread::msleep(20);
+        ASSERT_TRUE(QFile::exists(ModPostRunner2::FichierOrdre + ".resultat"));
+    }
+    QStringList fichiers(const char* sous) const {
+        return QDir(QDir(dossier).filePath(QString::fromLatin1(sous))).entryList(QDir::Files);
+    }
     static QStringList lignes(const QListWidget* l) {
         QStringList r;
         for (int i = 0; i < l->count(); ++i) r << l->item(i)->text();
@@ -171,6 +205,37 @@ TEST_F(EnvoiDocuments, ABreedersSubjectAndTextTakeHisName) {
     EXPECT_EQ(ModVOLYRA::LitTables("PM", "MAIL_OBJET", 0, "").toString(), "Pour |Nom de |Asso");
 }
 
+// The default texts name the addressee and the association: a veterinary service's mail says
+// the service's own name, whether found by its département or by its country.
+TEST_F(EnvoiDocuments, AServicesSubjectAndTextTakeItsName) {
+    programme(true);
+    sql("INSERT INTO SerVet (CodeDep, Nom, Mail, Pays) VALUES ('01', 'DDPP de l''Ain', 'ddpp01@club.fr', "
+        "'France')");
+    sql("INSERT INTO SerVet (CodeDep, Nom, Mail, Pays) VALUES ('B1', 'AFSCA', 'afsca@club.be', 'Belgique')");
+    pdf("LDSV_01.pdf");
+    pdf("LDSV_00_Belgique.pdf");
+    std::unique_ptr<frmSendDoc> w(frmSendDoc::Cree("LDSV"));
+    w->OKButton->click();
+    ASSERT_EQ(queued(), 2);
+    struct Cas {
+        QString adresse, nom;
+    };
+    for (const Cas& c : {Cas{"ddpp01@club.fr", "DDPP de l'Ain"}, Cas{"afsca@club.be", "AFSCA"}}) {
+        const QString objet =
+            ModVOLYRA::DbTravail.Scalar("SELECT Objet FROM EnvoiMail WHERE Adresse = ?", {c.adresse})
+                .toString();
+        const QString texte =
+            ModVOLYRA::DbTravail.Scalar("SELECT Texte FROM EnvoiMail WHERE Adresse = ?", {c.adresse})
+                .toString();
+        EXPECT_EQ(objet, "Document pour notre Exposition " + c.nom);
+        EXPECT_TRUE(texte.startsWith("Bonjour " + c.nom + "\n")) << texte.toStdString();
+        EXPECT_TRUE(texte.contains("l'exposition de Club Avicole")) << texte.toStdString();
+        EXPECT_FALSE(texte.contains('|')) << texte.toStdString();
+    }
+    // The list still names the service by what the file was matched on.
+    EXPECT_TRUE(lignes(w->List2).contains("01 ddpp01@club.fr LDSV_01.pdf"));
+}
+
 TEST_F(EnvoiDocuments, SendingAndClosingWaitForTheScan) {
     programme(true);
     pdf("Confirmation_DUPONT.pdf");
@@ -193,10 +258,11 @@ TEST_F(EnvoiDocuments, SendingAndClosingWaitForTheScan) {
 }
 
 TEST_F(EnvoiDocuments, ASentQueueGoesToEnvoyeAndAFailedOneStaysWaiting) {
-    for (const bool remis : {true, false}) {
-        SCOPED_TRACE(remis);
-        programme(remis);
+    for (const bool remisOk : {true, false}) {
+        SCOPED_TRACE(remisOk);
+        programme(remisOk);
         pdf("Confirmation_DUPONT.pdf");
+        NoteCle("Confirmation", "DUPONT", "3"); // the key recorded beside the letter
         dialogs = {};
         std::unique_ptr<frmSendDoc> w(frmSendDoc::Cree("Confirmation"));
         w->show();
@@ -208,19 +274,157 @@ TEST_F(EnvoiDocuments, ASentQueueGoesToEnvoyeAndAFailedOneStaysWaiting) {
         w->CmdEnvoi->click();
         EXPECT_FALSE(w->isVisible());
         EXPECT_EQ(w->ChkTempo->text(), "Temporisation envoi 60s");
+        EXPECT_FALSE(ModPostRunner2::OrdreEnAttente());
         ASSERT_TRUE(ModVOLYRA::OuvreFichierTravail()); // the window closed what it opened
-        EXPECT_EQ(queued(), remis ? 0 : 1);
-        EXPECT_EQ(dans("Attente", "Confirmation_DUPONT.pdf"), !remis);
-        EXPECT_EQ(dans("Envoye", "Confirmation_DUPONT.pdf"), remis);
-        EXPECT_EQ(dialogs.Texts().contains("Erreur Appel PostRunner3"), !remis);
-        if (remis) {
+        EXPECT_EQ(queued(), remisOk ? 0 : 1);
+        EXPECT_EQ(dans("Envoye", "Confirmation_DUPONT.pdf"), remisOk);
+        EXPECT_EQ(dialogs.Texts().contains("Erreur Appel PostRunner3"), !remisOk);
+        if (remisOk) {
             QFile ordre(ModPostRunner2::FichierOrdre);
             ASSERT_TRUE(ordre.open(QIODevice::ReadOnly));
             const QString xml = QString::fromUtf8(ordre.readAll());
             EXPECT_TRUE(xml.contains("dupont@club.fr"));
             EXPECT_TRUE(xml.contains("Bonjour DUPONT"));
             EXPECT_TRUE(xml.contains("60"));
+            attendsResultat();
+            // The next opening reads what the program sent: the document and its key leave
+            // "Attente", and nothing is said to wait.
+            ModVOLYRA::FermeFichierTravail();
+            dialogs = {};
+            w.reset(frmSendDoc::Cree("Confirmation"));
+            EXPECT_EQ(fichiers("Attente"), QStringList());
+            EXPECT_TRUE(dialogs.Texts().isEmpty()) << dialogs.Texts().join("|").toStdString();
+            EXPECT_EQ(remis(), QStringList{"Confirmation_DUPONT.pdf"});
+        } else {
+            // The order that could not be started is taken back: no later run can send it.
+            EXPECT_TRUE(QFile::exists(ModPostRunner2::FichierOrdre + ".pris"));
+            EXPECT_TRUE(dans("Attente", "Confirmation_DUPONT.pdf"));
         }
+        w.reset();
+        ModVOLYRA::FermeFichierTravail();
+    }
+}
+
+// The mail server cannot be reached: the user is told which mail was not sent and why, and its
+// document waits again in the queue, to go with the next send.
+TEST_F(EnvoiDocuments, AFailedDeliveryIsToldAndItsDocumentsWaitAgain) {
+    programme(true, Issue::Echec);
+    pdf("Confirmation_DUPONT.pdf");
+    std::unique_ptr<frmSendDoc> w(frmSendDoc::Cree("Confirmation"));
+    w->OKButton->click();
+    dialogs.Answer(ui::vbYes);
+    w->CmdEnvoi->click();
+    attendsResultat();
+    w.reset();
+    dialogs = {};
+    w.reset(frmSendDoc::Cree("Confirmation"));
+    const QStringList textes = dialogs.Texts();
+    ASSERT_FALSE(textes.isEmpty());
+    EXPECT_TRUE(textes[0].startsWith("Des mails n'ont pas été envoyés par PostRunner3"));
+    EXPECT_TRUE(textes[0].contains("dupont@club.fr (Confirmation_DUPONT.pdf) : Serveur injoignable"))
+        << textes[0].toStdString();
+    EXPECT_TRUE(textes.contains("Il reste des mails en attente de départ"));
+    EXPECT_EQ(queued(), 1);
+    EXPECT_TRUE(dans("Attente", "Confirmation_DUPONT.pdf"));
+    EXPECT_FALSE(dans("Envoye", "Confirmation_DUPONT.pdf"));
+    EXPECT_EQ(lignes(w->List2), QStringList{"dupont@club.fr Confirmation_DUPONT.pdf"});
+
+    // Sent again once the server answers; told only once.
+    programme(true);
+    dialogs = {};
+    dialogs.Answer(ui::vbYes);
+    w->CmdEnvoi->click();
+    attendsResultat();
+    w.reset();
+    w.reset(frmSendDoc::Cree("Confirmation"));
+    EXPECT_FALSE(dialogs.Texts().join("|").contains("Serveur injoignable"));
+    EXPECT_EQ(queued(), 0);
+    EXPECT_EQ(fichiers("Attente"), QStringList());
+    EXPECT_EQ(remis(), QStringList({"Confirmation_DUPONT.pdf", "Confirmation_DUPONT.pdf"}));
+}
+
+// A copy that cannot be made stops the send before anything is handed over: no mail is left in
+// the pending order, nothing stays in "Envoye", and the next send mails each address once.
+TEST_F(EnvoiDocuments, ASendStoppedPartWayLeavesNoMailForTheNextOne) {
+    programme(true);
+    ASSERT_TRUE(ModPostRunner2::InitPgmMail(false));
+    ASSERT_TRUE(ModVOLYRA::OuvreFichierTravail());
+    for (const char* sous : {"Attente", "Envoye"}) ASSERT_TRUE(QDir().mkpath(dossier + sous));
+    pdf("Attente/Confirmation_A.pdf");
+    pdf("Attente/Confirmation_B.pdf");
+    Ajoute_Attente(ModVOLYRA::DbTravail, "a@club.fr", "Confirmation_A.pdf", "O", "T");
+    Ajoute_Attente(ModVOLYRA::DbTravail, "b@club.fr", "Confirmation_B.pdf", "O", "T");
+    // A folder in the way of the second copy.
+    ASSERT_TRUE(QDir().mkpath(dossier + "Envoye/Confirmation_B.pdf/plein"));
+    const Envoi e{"expo@club.fr", 0, false};
+    EXPECT_THROW(EnvoiMailAttente(ModVOLYRA::DbTravail, dossier, e), std::runtime_error);
+    EXPECT_FALSE(ModPostRunner2::OrdreEnAttente());
+    EXPECT_FALSE(dans("Envoye", "Confirmation_A.pdf"));
+    EXPECT_EQ(queued(), 2);
+    EXPECT_EQ(remis(), QStringList());
+    ASSERT_TRUE(QDir(dossier + "Envoye/Confirmation_B.pdf").removeRecursively());
+    ASSERT_TRUE(EnvoiMailAttente(ModVOLYRA::DbTravail, dossier, e));
+    attendsResultat();
+    QFile ordre(ModPostRunner2::FichierOrdre);
+    ASSERT_TRUE(ordre.open(QIODevice::ReadOnly));
+    const QByteArray xml = ordre.readAll();
+    EXPECT_EQ(xml.count("a@club.fr"), 1);
+    EXPECT_EQ(xml.count("b@club.fr"), 1);
+    EXPECT_EQ(remis(), QStringList({"Confirmation_A.pdf", "Confirmation_B.pdf"}));
+}
+
+// The station is stopped at each step of a send: after the copies, once the rows are marked as
+// handed over but before the mail program starts, and once it has started. Whatever the step,
+// each document is handed to the mail program exactly once, and none is left behind.
+TEST_F(EnvoiDocuments, AStationStoppedAtAnyStepOfASendHandsEachDocumentOverOnce) {
+    programme(true);
+    ASSERT_TRUE(ModPostRunner2::InitPgmMail(false));
+    const QStringList documents{"Confirmation_A.pdf", "Confirmation_B.pdf", "Confirmation_C.pdf"};
+    for (const char* etape : {"copies", "remis", "lance"}) {
+        SCOPED_TRACE(etape);
+        QFile::remove(remisChemin());
+        ASSERT_TRUE(ModVOLYRA::OuvreFichierTravail());
+        ModVOLYRA::DbTravail.Execute("DELETE FROM EnvoiMail");
+        for (const char* sous : {"Attente", "Envoye"}) {
+            QDir(dossier + sous).removeRecursively();
+            ASSERT_TRUE(QDir().mkpath(dossier + sous));
+        }
+        for (const QString& d : documents) pdf("Attente/" + d);
+        Ajoute_Attente(ModVOLYRA::DbTravail, "a@club.fr", documents[0], "O", "T");
+        Ajoute_Attente(ModVOLYRA::DbTravail, "a@club.fr", documents[1], "O", "T");
+        Ajoute_Attente(ModVOLYRA::DbTravail, "b@club.fr", documents[2], "O", "T");
+        ModVOLYRA::FermeFichierTravail();
+        const Envoi e{"expo@club.fr", 0, false};
+        const std::string arret = etape;
+        autrePoste([&] {
+            ASSERT_TRUE(ModVOLYRA::OuvreFichierTravail());
+            PointEnvoi = [&](const char* p) {
+                if (arret == p) ::_exit(0); // killed here: nothing after runs
+            };
+            EnvoiMailAttente(ModVOLYRA::DbTravail, dossier, e);
+            ADD_FAILURE() << "not stopped";
+        });
+        // The station starts again: the mail program may outlive it, so an order under way is
+        // waited for until its outcome is read; then what waits is sent.
+        ASSERT_TRUE(ModVOLYRA::OuvreFichierTravail());
+        for (int i = 0; i < 500; ++i) {
+            RapprocheEnvois(ModVOLYRA::DbTravail, dossier);
+            const bool enCours =
+                ModVOLYRA::DbTravail.Scalar("SELECT COUNT(*) FROM EnvoiMail").toInt() > queued();
+            if (!enCours) break;
+            QThread::msleep(20);
+        }
+        if (queued() > 0) {
+            ASSERT_TRUE(EnvoiMailAttente(ModVOLYRA::DbTravail, dossier, e));
+            attendsResultat();
+            RapprocheEnvois(ModVOLYRA::DbTravail, dossier);
+        }
+        QStringList r = remis();
+        r.sort();
+        EXPECT_EQ(r, documents);
+        EXPECT_EQ(ModVOLYRA::DbTravail.Scalar("SELECT COUNT(*) FROM EnvoiMail").toInt(), 0);
+        EXPECT_EQ(fichiers("Attente"), QStringList());
+        EXPECT_EQ(fichiers("Envoye"), documents);
         ModVOLYRA::FermeFichierTravail();
     }
 }

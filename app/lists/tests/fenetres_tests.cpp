@@ -10,6 +10,7 @@
 #include "core/app/tables.h"
 #include "core/common/apiini.h"
 #include "core/common/globals.h"
+#include "platform/print/printer.h"
 #include "platform/ui/barreetat.h"
 #include "platform/ui/forme.h"
 #include "platform/ui/tests/legendes.h"
@@ -320,7 +321,8 @@ TEST_F(Lvt, TheRunsPrintTheLayoutAsShownAndARangeWithoutCagesSaysSoBeforeThePrin
     const auto& pages = enregistreur().Last();
     EXPECT_TRUE(pages.ended);
     EXPECT_EQ(pages.PageCount(), 3);
-    EXPECT_EQ(pages.Texts(1), QStringList({"1", "1", "Coq", "Coq"}));
+    // The cage number prints as a number: its sign blank first.
+    EXPECT_EQ(pages.Texts(1), QStringList({print::NumberText(1), print::NumberText(1), "Coq", "Coq"}));
     EXPECT_TRUE(w.isEnabled());
 
     imprimante();
@@ -328,7 +330,7 @@ TEST_F(Lvt, TheRunsPrintTheLayoutAsShownAndARangeWithoutCagesSaysSoBeforeThePrin
     const QStringList t = enregistreur().Last().Texts();
     EXPECT_TRUE(t.contains("Cage"));
     EXPECT_TRUE(t.contains("Animal"));
-    EXPECT_TRUE(t.contains("3"));
+    EXPECT_TRUE(t.contains(print::NumberText(3)));
     EXPECT_FALSE(t.contains("M. DUPONT Jean"));
     // Nothing of a run is stored.
     EXPECT_TRUE(db.Scalar("SELECT Aff FROM Etiq2 WHERE CodeEt = 'VT' AND Seq = 6").toBool());

@@ -11,6 +11,7 @@
 #include "core/app/tables.h"
 #include "core/common/apiini.h"
 #include "core/common/globals.h"
+#include "platform/print/printer.h"
 #include "platform/word/templates.h"
 
 #include <QLocale>
@@ -91,6 +92,7 @@ TEST_F(ListesTest, CagesForSaleAreThoseOfferedInTheRangeSoldOrNotWithAnEmptyName
              {2, ModVOLYRA::TexteMonnaie(dao::Currency::fromDouble(12.5), 2)},
              {0, ModVOLYRA::TexteMonnaie(dao::Currency::fromDouble(12.5), 0)}})
         EXPECT_EQ(ValeursCage(v[1], "Expo", "", "", decimales)[5].toString(), attendu) << decimales;
+    EXPECT_EQ(ValeursCage(v[1], "Expo", "", "", 2)[2].toString(), print::NumberText(7)); // " 7 "
 }
 
 class Impression : public ListesTest {
@@ -128,7 +130,9 @@ TEST_F(Impression, DesignedPagesGiveOneSheetPerCageWithBothCopiesOfTheTickedFiel
     ImprimePages(CagesAVendre(db, 0, 100), page, "Expo", 2, {});
     ASSERT_TRUE(job().ended);
     EXPECT_EQ(job().PageCount(), 3);
-    const auto deux = textes("2");
+    // The number with its sign blank, as a number prints.
+    EXPECT_TRUE(textes("2").empty());
+    const auto deux = textes(print::NumberText(2));
     ASSERT_EQ(deux.size(), 2u);
     EXPECT_NEAR(deux[0]->from.x(), 20 * 56.68 * 2, 0.01);
     EXPECT_NEAR(deux[0]->from.y(), 10 * 56.68 * 2, 0.01);
@@ -458,6 +462,38 @@ TEST_F(Export, WithTheMaskTheDiallingCodeTakes0000AndJudgesHaveEmptyPhoneColumns
     EXPECT_EQ(js[0], "Albert");
     EXPECT_EQ(js.mid(8), QStringList({"", "", ""}));
     EXPECT_EQ(EnteteExport(c).split('\t').size(), 11);
+}
+
+// A phone is written only when it reads as a number above 0, whether the mask is in use or not.
+TEST_F(Export, APhoneOfZeroIsLeftEmptyWithOrWithoutTheMask) {
+    ModVOLYRA::MasqueTel = "## ## ## ## ##";
+    struct Cas {
+        bool masque;
+        QVariant tel;
+        QString attendu; // "masque": the number through the mask
+    };
+    const Cas cas[] = {
+        {false, "0", ""},          {false, 0, ""},
+        {false, "-5", ""},         {false, QVariant(), ""},
+        {false, "  ", ""},         {false, "0388123456", "0388123456"},
+        {false, "03-88", "03-88"}, {true, "0", ""},
+        {true, QVariant(), ""},    {true, "0388123456", "masque"},
+    };
+    for (const Cas& c : cas) {
+        ModVOLYRA::MasqueTelActif = c.masque;
+        const QString attendu = c.attendu == "masque"
+                                    ? ModVOLYRA::FormatTelephone(c.tel.toString(), ModVOLYRA::MasqueTel)
+                                    : c.attendu;
+        EXPECT_EQ(TelephoneExport(c.tel, ModVOLYRA::MasqueTel), attendu)
+            << c.masque << " " << c.tel.toString().toStdString();
+    }
+    // Through the lines too: a breeder whose phones are all 0 has his four columns empty.
+    ModVOLYRA::MasqueTelActif = false;
+    sql("UPDATE Eleveur SET Tel = '0', Portable = '0', Bureau = '0', Fax = '0'");
+    ChoixExport c;
+    c.Tri = {"Nom"};
+    for (const QString& l : LignesExport(db, c))
+        EXPECT_EQ(l.split('\t').mid(7, 4), QStringList({"", "", "", ""}));
 }
 
 TEST_F(Export, TheDocumentHoldsTheHeaderAndOneParagraphPerPersonReadBackFromItsFile) {

@@ -59,6 +59,27 @@ TEST_F(Echanges, TheExportReadsBackAndAReimportChangesNothing) {
     EXPECT_EQ(champ("01", "Tel"), "0478000000");
 }
 
+// The attributes of a service stand in the file's order, at every run.
+TEST_F(Echanges, TheExportWritesTheAttributesOfAServiceInTheirOrder) {
+    sql("INSERT INTO SerVet (CodeDep, Nom, Adr1, Adr2, Adr3, CdP, Ville, Pays, Ind, Tel, Fax, DtModif, Mail) "
+        "VALUES ('69', 'DDPP', 'A1', 'A2', 'A3', '69000', 'LYON', 'France', '33', '0478000000', "
+        "'0478000001', ?, 'ddpp69@example.org')",
+        {QDateTime(QDate(2025, 2, 3), QTime())});
+    const QByteArray attendu = "<DSV Nom=\"DDPP\" Dep=\"69\" Adr1=\"A1\" Adr2=\"A2\" Adr3=\"A3\" "
+                               "Cdp=\"69000\" Ville=\"LYON\" Pays=\"France\" Ind=\"33\" Tel=\"0478000000\" "
+                               "Fax=\"0478000001\" DtModif=\"" +
+                               DateEchange(QDate(2025, 2, 3)).toUtf8() + "\" Mail=\"ddpp69@example.org\"/>";
+    const QString chemin = job + "/ExportDSV.XML";
+    for (int run = 0; run < 5; ++run) {
+        ExportXML(db, chemin, "4.7.0");
+        QFile f(chemin);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(),
+                  "<?xml version=\"1.0\"?>\n<SerVet VersionVolyra=\"4.7.0\">\n " + attendu + "\n</SerVet>\n")
+            << run;
+    }
+}
+
 TEST_F(Echanges, TheXmlImportUpdatesOnlyNewerServicesAndListsWhatDoesNotFit) {
     service("69", "Ancien", QDateTime(QDate(2025, 1, 1), QTime()));
     service("38", "Sans date", QVariant());

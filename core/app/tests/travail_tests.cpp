@@ -49,21 +49,21 @@ TEST_F(Travail, NoFileIsCreatedAndOpened) {
         EXPECT_EQ(rs->RecordCount(), 0);
     }
     EXPECT_EQ(RsTravDetail.GetIndex(), "Clef");
-    EXPECT_EQ(DbTravail.GetProperty("VersionBd").toInt(), 12);
+    EXPECT_EQ(DbTravail.GetProperty("VersionBd").toInt(), schema::WorkVersion);
     EXPECT_TRUE(dialogs.Asked().empty());
 }
 
-TEST_F(Travail, VersionBelowTwelveIsRebuiltAndAboveIsKept) {
-    fichier(11);
+TEST_F(Travail, AnOlderVersionIsRebuiltAndANewerIsKept) {
+    fichier(schema::WorkVersion - 1);
     ASSERT_TRUE(OuvreFichierTravail());
     EXPECT_EQ(lignesCatalogue(), 0);
-    EXPECT_EQ(DbTravail.GetProperty("VersionBd").toInt(), 12);
+    EXPECT_EQ(DbTravail.GetProperty("VersionBd").toInt(), schema::WorkVersion);
     DbTravail.Close();
     QFile::remove(chemin());
-    fichier(13);
+    fichier(schema::WorkVersion + 1);
     ASSERT_TRUE(OuvreFichierTravail());
     EXPECT_EQ(lignesCatalogue(), 1);
-    EXPECT_EQ(DbTravail.GetProperty("VersionBd").toInt(), 13);
+    EXPECT_EQ(DbTravail.GetProperty("VersionBd").toInt(), schema::WorkVersion + 1);
 }
 
 TEST_F(Travail, AFileWithoutThePropertyGetsItAndIsRebuilt) {
@@ -76,7 +76,7 @@ TEST_F(Travail, AFileWithoutThePropertyGetsItAndIsRebuilt) {
 }
 
 TEST_F(Travail, AMissingTableRebuildsTheFile) {
-    fichier(12, "Catalogue");
+    fichier(schema::WorkVersion, "Catalogue");
     ASSERT_TRUE(OuvreFichierTravail());
     EXPECT_TRUE(log().contains("Suppression et Creation WorkInscription.Mdb"));
     EXPECT_TRUE(RsTravCatalogue.isOpen());

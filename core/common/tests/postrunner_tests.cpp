@@ -112,6 +112,50 @@ TEST_F(Ordres, CallingWithoutAnOrderIsReportedAsAFailure) {
     EXPECT_TRUE(dialogs.Asked()[0].text.startsWith("CallPostRunner Erreur : 91"));
 }
 
+// The pending order is emptied on every way out: a hand-over that fails before the start, a
+// program that cannot be started, or a caller that gives up; the next order holds its own mails.
+TEST_F(Ordres, NoWayOutLeavesTheOrderPendingForTheNextOne) {
+    const QString trace = home.folder("bin") + "lance";
+    const QString pgm = home.folder("bin") + "PostRunner3";
+    QFile script(pgm);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(("#!/bin/sh\necho \"$1\" >> '" + trace + "'\n").toUtf8());
+    script.close();
+    script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+    PgmPostRunner = pgm;
+    SansAttente = 0;
+
+    AjouteMail("e@club.fr", "premier@b.fr", "O", "T", 0, "", "", false, false, false);
+    QString remisA;
+    EXPECT_FALSE(CallPostRunner([&](const QString& f) {
+        remisA = f;
+        throw std::runtime_error("marque impossible");
+    }));
+    EXPECT_FALSE(OrdreEnAttente());
+    EXPECT_FALSE(QFileInfo::exists(remisA)); // not left for anybody to send
+    EXPECT_FALSE(QFileInfo::exists(trace));  // the program was not started
+
+    AjouteMail("e@club.fr", "premier@b.fr", "O", "T", 0, "", "", false, false, false);
+    PgmPostRunner = home.path() + "/absent/PostRunner3";
+    EXPECT_FALSE(CallPostRunner());
+    EXPECT_FALSE(OrdreEnAttente());
+
+    AjouteMail("e@club.fr", "premier@b.fr", "O", "T", 0, "", "", false, false, false);
+    AbandonneOrdre();
+    EXPECT_FALSE(OrdreEnAttente());
+
+    PgmPostRunner = pgm;
+    AjouteMail("e@club.fr", "second@b.fr", "O", "T", 0, "", "", false, false, false);
+    QString remis;
+    EXPECT_TRUE(CallPostRunner([&](const QString& f) { remis = f; }));
+    EXPECT_EQ(remis, FichierOrdre);
+    QFile f(FichierOrdre);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray xml = f.readAll();
+    EXPECT_FALSE(xml.contains("premier@b.fr"));
+    EXPECT_EQ(xml.count("second@b.fr"), 1);
+}
+
 TEST_F(Ordres, TheWaitingCallReturnsOnlyWhenTheProgramHasEnded) {
     const QString pgm = home.folder("bin") + "PostRunner3";
     QFile script(pgm);

@@ -444,11 +444,55 @@ TEST_F(MailerTest, AFailedMailIsReportedAndItsAttachmentKept) {
     EXPECT_TRUE(result.errors[0].contains("veto@exemple.fr")) << result.errors[0].toStdString();
 }
 
+// What became of each mail is written beside the order for the program that queued it, and the
+// user is told which mail failed and why; the order, taken by this run, is never sent again.
+TEST_F(MailerTest, EachMailsOutcomeIsWrittenAndAnOrderIsSentOnce) {
+    SmtpListener listener;
+    listener.RejectRecipient("veto@exemple.fr");
+    const QString orderFile = writeOrder(false);
+    const mailer::RunResult result = mailer::RunOrder(orderFile, serverOn(listener));
+    const auto outcomes = mailorder::ReadOutcomes(orderFile);
+    ASSERT_TRUE(outcomes);
+    ASSERT_EQ(outcomes->size(), 2);
+    EXPECT_TRUE((*outcomes)[0].sent);
+    EXPECT_EQ((*outcomes)[0].addresses,
+              (QStringList{"jean.dupont+expo@exemple.fr", "secretariat@exemple.fr"}));
+    EXPECT_FALSE((*outcomes)[1].sent);
+    EXPECT_EQ((*outcomes)[1].addresses, QStringList{"veto@exemple.fr"});
+    EXPECT_FALSE((*outcomes)[1].reason.isEmpty());
+    const QString told = mailer::FailureText(result);
+    EXPECT_TRUE(told.startsWith("1 mail(s) sur 2 n'ont pas été envoyés :")) << told.toStdString();
+    EXPECT_TRUE(told.contains("veto@exemple.fr")) << told.toStdString();
+
+    const mailer::RunResult again = mailer::RunOrder(orderFile, serverOn(listener));
+    listener.Stop();
+    EXPECT_EQ(again.sent + again.failed, 0);
+    EXPECT_EQ(again.ExitCode(), 2);
+    EXPECT_TRUE(again.errors.value(0).contains("déjà pris en charge")) << again.errors.value(0).toStdString();
+    EXPECT_EQ(listener.Messages().size(), 1u);
+    EXPECT_EQ(mailorder::ReadOutcomes(orderFile)->size(), 2); // the first run's outcome stands
+
+    // An order taken by someone else before the program starts is not sent at all.
+    const QString other = job + "Mail2.XML";
+    writeFile(other, order(attachment, false));
+    ASSERT_TRUE(mailorder::Claim(other));
+    EXPECT_EQ(runProgram({other}), 2);
+    EXPECT_FALSE(mailorder::ReadOutcomes(other));
+}
+
 TEST_F(MailerTest, WithoutAServerNothingIsSentAndTheProgramSaysWhy) {
     const QString orderFile = writeOrder(true);
     EXPECT_EQ(runProgram({orderFile}), 2);
     EXPECT_TRUE(QFile::exists(attachment));
     EXPECT_TRUE(readFile(mailer::LogFile(orderFile)).contains("Serveur d'envoi non paramétré"));
+    // Every mail of it comes back as not sent, with the reason.
+    const auto outcomes = mailorder::ReadOutcomes(orderFile);
+    ASSERT_TRUE(outcomes);
+    ASSERT_EQ(outcomes->size(), 2);
+    for (const mailorder::Outcome& o : *outcomes) {
+        EXPECT_FALSE(o.sent);
+        EXPECT_TRUE(o.reason.startsWith("Serveur d'envoi non paramétré"));
+    }
     EXPECT_EQ(runProgram({job + "absent.XML"}), 2);
 }
 
