@@ -12,6 +12,7 @@
 //   choisit <liste> <début>  a click on the first item of the list whose text starts so
 //   fichier <chemin>   the open file dialog answered with that file
 //   boite <bouton>     the message box answered with the button of that caption (without "&")
+//   saisie <texte>     the input box (a password box too) answered with that text
 //   ferme <fenêtre>    the window of that name closed as by its close box
 //   lis <objet>        the text of the control written to the report ("lu <objet> <texte>")
 //   attends <objet> <texte>  waits until the text of the control holds that text (a run's end)
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -143,6 +145,13 @@ private:
                 return true;
             }
             return false;
+        }
+        if (verbe == QLatin1String("saisie")) {
+            auto* dlg = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            if (!dlg) return false;
+            dlg->setTextValue(argument);
+            QMetaObject::invokeMethod(dlg, "accept", Qt::QueuedConnection);
+            return true;
         }
         if (verbe == QLatin1String("ferme")) {
             QWidget* w = visible(argument);
