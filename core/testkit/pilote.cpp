@@ -6,14 +6,13 @@
 // the test sees which.
 //
 // Actions:
-//   clic <objet>       a click on the visible, enabled control of that name (a button is clicked,
-//                      any other control gets a mouse press and release), once no dialog is open
-//                      over it
+//   clic <objet>       a click on the visible, enabled button of that name, once no dialog is
+//                      open over it
 //   choisit <liste> <début>  a click on the first item of the list whose text starts so
 //   fichier <chemin>   the open file dialog answered with that file
 //   boite <bouton>     the message box answered with the button of that caption (without "&")
+//   saisie <texte>     the input box (a password box too) answered with that text
 //   ferme <fenêtre>    the window of that name closed as by its close box
-//   lis <objet>        the text of the control written to the report ("lu <objet> <texte>")
 //   attends <objet> <texte>  waits until the text of the control holds that text (a run's end)
 // Every message box seen is written to the report ("boite <titre> | <texte>"), every other dialog
 // by its class and title ("dialogue QFileDialog <titre>").
@@ -21,13 +20,12 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
-#include <QMouseEvent>
 #include <QPointer>
-#include <QStatusBar>
 #include <QTimer>
 
 namespace {
@@ -77,35 +75,19 @@ private:
         ecrit(QStringLiteral("boite %1 | %2").arg(box->windowTitle(), texte));
     }
 
-    static void clique(QWidget* w) {
-        if (auto* b = qobject_cast<QAbstractButton*>(w)) {
-            // Queued: the handler may open a modal dialog, whose loop must see the pilot again.
-            QMetaObject::invokeMethod(b, &QAbstractButton::click, Qt::QueuedConnection);
-            return;
-        }
-        const QPointF centre = QRectF(w->rect()).center();
-        const QPointF global = w->mapToGlobal(centre);
-        for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
-            QCoreApplication::postEvent(
-                w, new QMouseEvent(t, centre, global, Qt::LeftButton,
-                                   t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                                   Qt::NoModifier));
-    }
-
     static QString texte(QWidget* w) {
         if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
         if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->text();
-        if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
-        if (auto* s = qobject_cast<QStatusBar*>(w)) return s->currentMessage();
         return {};
     }
 
     // True when the action was done.
     bool fait(const QString& verbe, const QString& argument) {
         if (verbe == QLatin1String("clic")) {
-            QWidget* w = visible(argument);
-            if (!w || !accessible(w)) return false;
-            clique(w);
+            auto* b = qobject_cast<QAbstractButton*>(visible(argument));
+            if (!b || !accessible(b)) return false;
+            // Queued: the handler may open a modal dialog, whose loop must see the pilot again.
+            QMetaObject::invokeMethod(b, &QAbstractButton::click, Qt::QueuedConnection);
             return true;
         }
         if (verbe == QLatin1String("choisit")) {
@@ -144,6 +126,13 @@ private:
             }
             return false;
         }
+        if (verbe == QLatin1String("saisie")) {
+            auto* dlg = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            if (!dlg) return false;
+            dlg->setTextValue(argument);
+            QMetaObject::invokeMethod(dlg, "accept", Qt::QueuedConnection);
+            return true;
+        }
         if (verbe == QLatin1String("ferme")) {
             QWidget* w = visible(argument);
             if (!w || !w->isWindow() || !accessible(w)) return false;
@@ -153,12 +142,6 @@ private:
         if (verbe == QLatin1String("attends")) {
             QWidget* w = visible(argument.section(QLatin1Char(' '), 0, 0));
             return w && texte(w).contains(argument.section(QLatin1Char(' '), 1));
-        }
-        if (verbe == QLatin1String("lis")) {
-            QWidget* w = visible(argument);
-            if (!w) return false;
-            ecrit(QStringLiteral("lu %1 %2").arg(argument, texte(w)));
-            return true;
         }
         ecrit(QStringLiteral("action inconnue : ") + verbe);
         return true;

@@ -28,7 +28,8 @@ public:
     int Code() const { return process_.exitCode(); }
     bool Normal() const { return process_.exitStatus() == QProcess::NormalExit; }
     // The pilot's report: "fait <action>" for each action done, "boite <titre> | <texte>" for each
-    // message box, "lu <objet> <texte>", "fin" once every action was done.
+    // message box, "dialogue <classe> <titre>" for any other dialog, "fin" once every action was
+    // done.
     QStringList Rapport() const;
     // Whether every action of the script was done.
     bool ToutFait() const { return Rapport().contains(QStringLiteral("fin")); }

@@ -387,8 +387,11 @@ TEST_F(Main, TheNavigationCaptionsFitTheirControlsInEveryLanguage) {
     ASSERT_TRUE(BaseOuverte);
     NomAssociation = "Société Avicole de la Vallée de l'Ornain"; // 40 characters
     AfficheTitre();
-    const QList<ui::BoutonCommande*> boutons =
-        w.findChild<QWidget*>("FrameMenu")->findChildren<ui::BoutonCommande*>();
+    // BoutonCommande has no meta-object of its own: findChildren<ui::BoutonCommande*> would hand
+    // back every push button, so the type is checked here.
+    QList<const ui::BoutonCommande*> boutons;
+    for (const QPushButton* b : w.findChild<QWidget*>("FrameMenu")->findChildren<QPushButton*>())
+        if (const auto* c = dynamic_cast<const ui::BoutonCommande*>(b)) boutons << c;
     ASSERT_GE(boutons.size(), 28);
     EXPECT_EQ(QFontInfo(boutons[0]->font()).family(), "Liberation Sans");
     auto* onglets = w.findChild<QTabWidget*>("OngMnu");

@@ -108,7 +108,8 @@ TEST_F(LiftTest, Step400HandsOutTheNextFreeNumbersAndLeavesOutThoseOutOfRange) {
     EXPECT_FALSE(ouvre(path).HasTable("Recompense"));
     // The cage of a refused award keeps no number, and the log says so.
     EXPECT_EQ(liste(path, "SELECT NCage, NRec FROM InsDet ORDER BY NCage"), "1|32701 2|null");
-    EXPECT_TRUE(std::any_of(textes().begin(), textes().end(), [](const QString& l) {
+    const QStringList lignes = textes();
+    EXPECT_TRUE(std::any_of(lignes.begin(), lignes.end(), [](const QString& l) {
         return l.startsWith(QStringLiteral("Cage de l'éleveur 1")) &&
                l.contains(QStringLiteral("la récompense 328 n'existe pas"));
     })) << textes().join("\n").toStdString();
