@@ -9,6 +9,7 @@
 #include "app/awards/voly_rec.h"
 #include "app/sales/voly_ven.h"
 #include "bench/programshow.h"
+#include "bench/recompenses.h"
 #include "bench/showmain.h"
 #include "core/app/etat.h"
 #include "core/common/globals.h"
@@ -41,18 +42,7 @@ void Ouvre(int cages) {
                 {QStringLiteral("FR"), QStringLiteral("MARGE"), QStringLiteral("Marge"), 1.15},
                 {QStringLiteral("FR"), QStringLiteral("MARGE2"), QStringLiteral("Marge membre"), 1.1}});
     if (Preparee == cages) return;
-    dao::Database& db = ModVOLYRA::Db;
-    db.Execute(QStringLiteral("DELETE FROM RecompenseV3"), {}, dao::dbFailOnError);
-    db.Execute(QStringLiteral("DELETE FROM ParamPoint"), {}, dao::dbFailOnError);
-    for (int n = 1; n <= 6; ++n) {
-        db.Execute(
-            QStringLiteral("INSERT INTO RecompenseV3 (NRec, CodeRec, NomRec, Montant, ASupprimer, Ordre) "
-                           "VALUES (?, ?, ?, ?, 0, ?)"),
-            {n, QStringLiteral("R%1").arg(n), QStringLiteral("Récompense %1").arg(n), 5.0 * n, n},
-            dao::dbFailOnError);
-        for (const char* t : {"A", "B", "C"})
-            VolyraAwards::EcritPoints(db, n, {QString::fromLatin1(t)}, VolyraAwards::TousLesRaces, 10 * n);
-    }
+    bench::GiveAwardPoints(ModVOLYRA::Db);
     Preparee = cages;
 }
 

@@ -6,6 +6,7 @@
 #include "app/awards/points.h"
 #include "app/awards/saisie.h"
 #include "bench/programshow.h"
+#include "bench/recompenses.h"
 #include "bench/showmain.h"
 #include "core/app/etat.h"
 
@@ -106,17 +107,7 @@ int main(int argc, char** argv) {
             bench::CopyOfShow(Size.cages, QStringLiteral("recompense.mdb")),
             {{QStringLiteral("AV"), QStringLiteral("GPE"), QStringLiteral("Avancement"), 1}});
         dao::Database& db = ModVOLYRA::Db;
-        db.Execute(QStringLiteral("DELETE FROM RecompenseV3"), {}, dao::dbFailOnError);
-        db.Execute(QStringLiteral("DELETE FROM ParamPoint"), {}, dao::dbFailOnError);
-        for (int n = 1; n <= 6; ++n) {
-            db.Execute(
-                QStringLiteral("INSERT INTO RecompenseV3 (NRec, CodeRec, NomRec, Montant, ASupprimer, Ordre) "
-                               "VALUES (?, ?, ?, ?, 0, ?)"),
-                {n, QStringLiteral("R%1").arg(n), QStringLiteral("Récompense %1").arg(n), 5.0 * n, n},
-                dao::dbFailOnError);
-            for (const char* t : {"A", "B", "C"})
-                EcritPoints(db, n, {QString::fromLatin1(t)}, TousLesRaces, 10 * n);
-        }
+        bench::GiveAwardPoints(db);
         AffectePoints(db);
         const auto ms = benchmark::kMillisecond;
         using Mesure = void (*)(benchmark::State&);
