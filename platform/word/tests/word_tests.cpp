@@ -407,6 +407,40 @@ TEST_F(WordTest, ATabSeparatedTextBecomesATable) {
     EXPECT_TRUE(part(folder + "Index.Doc", "word/document.xml").contains("<w:gridCol"));
 }
 
+// A concordance typed line after line is turned into its table without nodes: the same table as
+// when the document's nodes are built first, styles, blanks, breaks and empty cells included.
+TEST_F(WordTest, ATypedTableIsTheSameWithOrWithoutNodes) {
+    const QString lines = "\tAprès tab\r\n  Blancs  \tA & <b>\r\nLigne\vcoupée\tX\t\tY\r\nSeul\r\n";
+    QList<QList<QStringList>> tables;
+    QList<QList<QPair<QString, bool>>> paragraphs;
+    for (const bool nodesFirst : {false, true}) {
+        word::Document doc = word::Document::FromTemplate(templ(word::TemplateKind::Normal));
+        doc.SetStyle("Titre 2");
+        doc.TypeText("Titre\r\n");
+        doc.TypeText(lines.left(12));
+        doc.TypeText(lines.mid(12));
+        if (nodesFirst) doc.Paragraphs();
+        doc.ConvertToTable();
+        doc.TypeText("Après");
+        const QString name = folder + QString("Table%1.docx").arg(nodesFirst);
+        doc.SaveAs(name);
+        const word::Document back = word::Document::Open(name);
+        tables << back.TableRows(0);
+        QList<QPair<QString, bool>> texts;
+        for (const word::Paragraph& p : back.Paragraphs())
+            texts.append({p.styleName + "|" + p.text, p.inTable});
+        paragraphs << texts;
+    }
+    EXPECT_EQ(tables[0], (QList<QStringList>{{"Titre", "", "", ""},
+                                             {"", "Après tab", "", ""},
+                                             {"  Blancs  ", "A & <b>", "", ""},
+                                             {"Ligne\ncoupée", "X", "", "Y"},
+                                             {"Seul", "", "", ""}}));
+    EXPECT_EQ(tables[0], tables[1]);
+    EXPECT_EQ(paragraphs[0], paragraphs[1]);
+    EXPECT_EQ(paragraphs[0].last(), (QPair<QString, bool>("Normal|Après", false)));
+}
+
 TEST_F(WordTest, IndexEntriesAreMarkedFromAConcordanceAndTheIndexIsBuiltOnOpening) {
     word::Document concordance = word::Document::FromTemplate(templ(word::TemplateKind::Normal));
     concordance.TypeText("Brahma\tBrahma\r\nCoq\tCoq\r\nDupont \"Jo\"\tDupont \"Jo\"\r\n");
