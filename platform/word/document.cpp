@@ -17,6 +17,7 @@
 #include <optional>
 
 #include <algorithm>
+#include <list>
 
 namespace word {
 
@@ -802,6 +803,128 @@ struct Document::Impl {
         return marked;
     }
 
+    // Marks a paragraph kept as plain text on its text, as markParagraph marks its nodes: the
+    // runs cut where an occurrence ends inside them, the mark's field runs put after.
+    int markKeptPlain(Kept& k, const QList<QPair<qsizetype, QString>>& marks) {
+        int marked = 0;
+        struct Child {
+            QString xml;
+            qsizetype length;
+        };
+        struct Item {
+            QList<Child> children;
+            QString raw; // a mark's field runs, or empty for a run of text
+        };
+        const PlainParagraph plain = splitPlain(k.xml);
+        const QString openT = QLatin1Char('<') + nameT;
+        const QString closeT = QLatin1String("</") + nameT + QLatin1Char('>');
+        // A text child's length is that of its unescaped text: an entity counts as one.
+        const auto contentOf = [&](QStringView child) {
+            const qsizetype from = child.indexOf(QLatin1Char('>')) + 1;
+            return child.mid(from, child.size() - from - closeT.size());
+        };
+        const auto lengthOf = [](QStringView content) {
+            qsizetype n = 0;
+            for (qsizetype i = 0; i < content.size(); ++i, ++n)
+                if (content[i] == QLatin1Char('&')) i = content.indexOf(QLatin1Char(';'), i);
+            return n;
+        };
+        std::list<Item> items;
+        struct Piece {
+            std::list<Item>::iterator run;
+            qsizetype start;
+            qsizetype length;
+        };
+        QList<Piece> pieces;
+        qsizetype at = 0;
+        for (const QList<QStringView>& run : plain.runs) {
+            Item item;
+            qsizetype length = 0;
+            for (const QStringView child : run) {
+                const bool text = child.startsWith(openT) && (child[openT.size()] == QLatin1Char('>') ||
+                                                              child[openT.size()] == QLatin1Char(' '));
+                const qsizetype n = text ? lengthOf(contentOf(child)) : 1;
+                item.children.append({child.toString(), n});
+                length += n;
+            }
+            items.push_back(std::move(item));
+            if (length > 0) pieces.append({std::prev(items.end()), at, length});
+            at += length;
+        }
+        const auto fieldChar = [&](QString& out, const char* type) {
+            open(out, nameR);
+            out += QLatin1Char('<') + w(QStringLiteral("fldChar")) + QLatin1Char(' ') +
+                   w(QStringLiteral("fldCharType")) + QLatin1String("=\"") + QLatin1String(type) +
+                   QLatin1String("\"/>");
+            close(out, nameR);
+        };
+        for (const auto& [endAt, entry] : marks) {
+            const auto piece = std::find_if(pieces.begin(), pieces.end(), [&](const Piece& pc) {
+                return pc.start < endAt && endAt <= pc.start + pc.length;
+            });
+            if (piece == pieces.end()) continue;
+            auto after = piece->run;
+            if (endAt < piece->start + piece->length) {
+                const qsizetype offset = endAt - piece->start;
+                Item second;
+                qsizetype pos = 0;
+                QList<Child> kept;
+                for (Child& c : after->children) {
+                    if (pos >= offset) {
+                        second.children.append(std::move(c));
+                    } else if (pos + c.length > offset) {
+                        // Cut in the escaped text, an entity counting as one character.
+                        const QStringView content = contentOf(c.xml);
+                        qsizetype cut = 0;
+                        for (qsizetype n = offset - pos; n > 0; --n, ++cut)
+                            if (content[cut] == QLatin1Char('&'))
+                                cut = content.indexOf(QLatin1Char(';'), cut);
+                        const qsizetype head = c.xml.size() - closeT.size() - content.size();
+                        QString rest = openT + QLatin1String(" xml:space=\"preserve\">");
+                        rest += content.mid(cut);
+                        rest += closeT;
+                        second.children.append({rest, c.length - (offset - pos)});
+                        kept.append({c.xml.left(head + cut) + closeT, offset - pos});
+                    } else {
+                        kept.append(std::move(c));
+                    }
+                    pos += c.length;
+                }
+                after->children = kept;
+                items.insert(std::next(after), std::move(second));
+            }
+            Item field;
+            fieldChar(field.raw, "begin");
+            open(field.raw, nameR);
+            const QString instr = w(QStringLiteral("instrText"));
+            field.raw += QLatin1Char('<') + instr + QLatin1String(" xml:space=\"preserve\">");
+            appendEscaped(field.raw, QStringLiteral(" XE \"%1\" ").arg(fieldArgument(entry)));
+            close(field.raw, instr);
+            close(field.raw, nameR);
+            fieldChar(field.raw, "end");
+            items.insert(std::next(after), std::move(field));
+            ++marked;
+        }
+        QString xml;
+        xml.reserve(k.xml.size() + marks.size() * 160);
+        open(xml, nameP);
+        xml += plain.properties;
+        for (const Item& item : items) {
+            if (!item.raw.isEmpty()) {
+                xml += item.raw;
+            } else if (item.children.isEmpty()) {
+                empty(xml, nameR);
+            } else {
+                open(xml, nameR);
+                for (const Child& c : item.children) xml += c.xml;
+                close(xml, nameR);
+            }
+        }
+        close(xml, nameP);
+        k = {std::move(xml), QString(), false};
+        return marked;
+    }
+
     // --- form fields ---
     QDomElement fieldChar(const QDomElement& run) const {
         return xml::Child(run, w(QStringLiteral("fldChar")));
@@ -1507,8 +1630,12 @@ int Document::MarkIndexEntries(const QList<QPair<QString, QString>>& rows) {
     for (const QDomElement& p : d->all(QStringLiteral("p"))) marked += d->markParagraph(p, concordance);
     // Paragraphs kept as text take nodes only while they are marked.
     for (size_t i = 0; i < d->pending.size(); ++i) {
-        const Impl::Kept& k = d->pending[i];
-        if (k.plain && concordance.Occurrences(k.text).isEmpty()) continue;
+        Impl::Kept& k = d->pending[i];
+        if (k.plain) {
+            const QList<QPair<qsizetype, QString>> marks = concordance.Occurrences(k.text);
+            if (!marks.isEmpty()) marked += d->markKeptPlain(k, marks);
+            continue;
+        }
         d->editKept(i, [&](const QDomElement& p) {
             const int n = d->markParagraph(p, concordance);
             marked += n;

@@ -474,6 +474,44 @@ TEST_F(WordTest, IndexEntriesAreMarkedFromAConcordanceAndTheIndexIsBuiltOnOpenin
 
 // Names are found as whole words, several words long or not, whatever the concordance's size;
 // a row given again marks nothing more.
+// Lines kept as text are marked on their text: the same marks, text and fields as when the
+// document's nodes are built first, escaped text and several marks in one run included.
+TEST_F(WordTest, MarksAreTheSameWithOrWithoutNodes) {
+    const QList<QPair<QString, QString>> rows{{"Brahma", "Brahma"},
+                                              {"Brahma", "Races:Brahma"},
+                                              {"Coq & Poule", "Coq & Poule"},
+                                              {"Dupont", "Dupont"}};
+    QList<QStringList> entries;
+    QList<QStringList> texts;
+    QList<int> counts;
+    for (const bool nodesFirst : {false, true}) {
+        word::Document doc = word::Document::FromTemplate(templ(word::TemplateKind::Catalogue));
+        doc.SetStyle("Titre 2");
+        doc.TypeText("Brahma\r\n");
+        doc.SetStyle("Liste à puces");
+        doc.TypeText("12\tCoq & Poule Brahma");
+        doc.TypeText(" de Dupont\tBrahmas Brahma\r\n");
+        doc.TypeText("Sans rien\r\n");
+        if (nodesFirst) doc.Paragraphs();
+        counts << doc.MarkIndexEntries(rows);
+        const QString name = folder + QString("Marques%1.docx").arg(nodesFirst);
+        doc.SaveAs(name);
+        const word::Document back = word::Document::Open(name);
+        entries << back.IndexEntries();
+        QStringList t;
+        for (const word::Paragraph& p : back.Paragraphs()) t << p.text;
+        texts << t;
+    }
+    EXPECT_EQ(counts, (QList<int>{8, 8}));
+    // Marks ending at one place stand in the document the last row first.
+    EXPECT_EQ(entries[0], (QStringList{"Races:Brahma", "Brahma", "Coq & Poule", "Races:Brahma", "Brahma",
+                                       "Dupont", "Races:Brahma", "Brahma"}));
+    EXPECT_EQ(entries[0], entries[1]);
+    EXPECT_EQ(texts[0], texts[1]);
+    EXPECT_EQ(texts[0].mid(0, 3),
+              (QStringList{"Brahma", "12\tCoq & Poule Brahma de Dupont\tBrahmas Brahma", "Sans rien"}));
+}
+
 TEST_F(WordTest, IndexEntriesAreMarkedAtEachWholeWordOccurrenceOfEachName) {
     const QList<QPair<QString, QString>> concordance = {
         {"Dupont", ""}, // an empty entry takes the name
