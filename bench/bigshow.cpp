@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdexcept>
+#include <string>
 
 namespace bench {
 
@@ -270,6 +271,82 @@ void FillWithRaw(sqlite3* db, const std::vector<TableRows>& tables) {
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }
+}
+
+int ReadAll(sqlite3* db, const char* sql) {
+    sqlite3_stmt* s = Prepare(db, QString::fromUtf8(sql));
+    int n = 0;
+    Exec(db, "BEGIN");
+    for (; sqlite3_step(s) == SQLITE_ROW; ++n) ReadRow(s);
+    Exec(db, "COMMIT");
+    sqlite3_finalize(s);
+    return n;
+}
+
+void RawRanking(sqlite3* db) {
+    const auto Step = [](sqlite3_stmt* s) {
+        while (sqlite3_step(s) == SQLITE_ROW) ReadRow(s);
+        sqlite3_reset(s);
+    };
+    sqlite3_stmt* parRace = Prepare(
+        db, QStringLiteral("SELECT CodeEle, CodeAni, NbrPoint, Jeune, PrtGpe FROM InsDet WHERE NbrPoint > 0 "
+                           "ORDER BY CodeEle, CodeAni, NbrPoint DESC"));
+    sqlite3_stmt* couple = Prepare(
+        db,
+        QStringLiteral("INSERT INTO GpeRes (CodeEle, CodeAni, Nbr1, Nbr2, Nbr3, Nbr4, Nbr5) VALUES (?, ?, ?, "
+                       "?, ?, ?, ?)"));
+    sqlite3_stmt* parEleveur = Prepare(
+        db, QStringLiteral(
+                "SELECT CodeEle, NbrPoint FROM InsDet WHERE NbrPoint > 0 ORDER BY CodeEle, NbrPoint DESC"));
+    sqlite3_stmt* total = Prepare(db, QStringLiteral("UPDATE InsEnt SET NbrPoint = ? WHERE CodeEle = ?"));
+    {
+        Exec(db, "BEGIN IMMEDIATE");
+        Exec(db, "DELETE FROM GpeRes");
+        int ele = -1, somme = 0;
+        std::string ani;
+        const auto ecrit = [&] {
+            if (ele < 0) return;
+            sqlite3_bind_int(couple, 1, ele);
+            sqlite3_bind_text(couple, 2, ani.c_str(), -1, SQLITE_TRANSIENT);
+            for (int k = 3; k <= 7; ++k) sqlite3_bind_double(couple, k, somme);
+            Step(couple);
+        };
+        while (sqlite3_step(parRace) == SQLITE_ROW) {
+            const int e = sqlite3_column_int(parRace, 0);
+            const std::string a = reinterpret_cast<const char*>(sqlite3_column_text(parRace, 1));
+            if (e != ele || a != ani) {
+                ecrit();
+                ele = e;
+                ani = a;
+                somme = 0;
+            }
+            somme += sqlite3_column_int(parRace, 2);
+        }
+        ecrit();
+        sqlite3_reset(parRace);
+        Exec(db, "UPDATE InsEnt SET NbrPoint = 0 WHERE NbrPoint > 0");
+        ele = -1;
+        const auto total_ = [&] {
+            if (ele < 0) return;
+            sqlite3_bind_int(total, 1, somme);
+            sqlite3_bind_int(total, 2, ele);
+            Step(total);
+        };
+        while (sqlite3_step(parEleveur) == SQLITE_ROW) {
+            const int e = sqlite3_column_int(parEleveur, 0);
+            if (e != ele) {
+                total_();
+                ele = e;
+                somme = 0;
+            }
+            somme += sqlite3_column_int(parEleveur, 1);
+        }
+        total_();
+        sqlite3_reset(parEleveur);
+        Exec(db, "UPDATE Tables SET Nbr = 2 WHERE Pos = 'AV' AND Arg = 'GPE'");
+        Exec(db, "COMMIT");
+    }
+    for (sqlite3_stmt* s : {parRace, couple, parEleveur, total}) sqlite3_finalize(s);
 }
 
 } // namespace bench

@@ -50,6 +50,13 @@ sqlite3_stmt* Prepare(sqlite3* db, const QString& sql);
 void BindRaw(sqlite3_stmt* s, int index, const QVariant& value);
 // Reads every column of the current row, as the layer reads a record.
 void ReadRow(sqlite3_stmt* s);
+// Reads every row of `sql` in one read transaction, as a window reads its list: each column as
+// the value it holds. The number of rows.
+int ReadAll(sqlite3* db, const char* sql);
+// The raw work of the points competition's ranking, in one immediate transaction: GpeRes emptied,
+// the cages read in couple order and one row written per couple, the breeder totals cleared, the
+// cages read in breeder order and each total written.
+void RawRanking(sqlite3* db);
 // INSERT INTO table (fields) VALUES (?, …), names quoted.
 QString InsertSql(const QString& table, const QStringList& fields);
 

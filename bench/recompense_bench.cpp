@@ -6,6 +6,7 @@
 #include "app/awards/points.h"
 #include "app/awards/saisie.h"
 #include "bench/programshow.h"
+#include "bench/recompenses.h"
 #include "bench/showmain.h"
 #include "core/app/etat.h"
 
@@ -94,70 +95,8 @@ void RankingLayer(benchmark::State& state) {
             state.SkipWithError("no cage with points");
 }
 
-// The raw work of a ranking: GpeRes emptied, the cages read in couple order and one row written per
-// couple, the breeder totals cleared, the cages read in breeder order and each total written.
 void RankingRaw(benchmark::State& state) {
-    sqlite3* db = ModVOLYRA::Db.handle();
-    sqlite3_stmt* parRace = bench::Prepare(
-        db, QStringLiteral("SELECT CodeEle, CodeAni, NbrPoint, Jeune, PrtGpe FROM InsDet WHERE NbrPoint > 0 "
-                           "ORDER BY CodeEle, CodeAni, NbrPoint DESC"));
-    sqlite3_stmt* couple = bench::Prepare(
-        db,
-        QStringLiteral("INSERT INTO GpeRes (CodeEle, CodeAni, Nbr1, Nbr2, Nbr3, Nbr4, Nbr5) VALUES (?, ?, ?, "
-                       "?, ?, ?, ?)"));
-    sqlite3_stmt* parEleveur = bench::Prepare(
-        db, QStringLiteral(
-                "SELECT CodeEle, NbrPoint FROM InsDet WHERE NbrPoint > 0 ORDER BY CodeEle, NbrPoint DESC"));
-    sqlite3_stmt* total =
-        bench::Prepare(db, QStringLiteral("UPDATE InsEnt SET NbrPoint = ? WHERE CodeEle = ?"));
-    for (auto _ : state) {
-        bench::Exec(db, "BEGIN IMMEDIATE");
-        bench::Exec(db, "DELETE FROM GpeRes");
-        int ele = -1, somme = 0;
-        std::string ani;
-        const auto ecrit = [&] {
-            if (ele < 0) return;
-            sqlite3_bind_int(couple, 1, ele);
-            sqlite3_bind_text(couple, 2, ani.c_str(), -1, SQLITE_TRANSIENT);
-            for (int k = 3; k <= 7; ++k) sqlite3_bind_double(couple, k, somme);
-            Step(couple);
-        };
-        while (sqlite3_step(parRace) == SQLITE_ROW) {
-            const int e = sqlite3_column_int(parRace, 0);
-            const std::string a = reinterpret_cast<const char*>(sqlite3_column_text(parRace, 1));
-            if (e != ele || a != ani) {
-                ecrit();
-                ele = e;
-                ani = a;
-                somme = 0;
-            }
-            somme += sqlite3_column_int(parRace, 2);
-        }
-        ecrit();
-        sqlite3_reset(parRace);
-        bench::Exec(db, "UPDATE InsEnt SET NbrPoint = 0 WHERE NbrPoint > 0");
-        ele = -1;
-        const auto total_ = [&] {
-            if (ele < 0) return;
-            sqlite3_bind_int(total, 1, somme);
-            sqlite3_bind_int(total, 2, ele);
-            Step(total);
-        };
-        while (sqlite3_step(parEleveur) == SQLITE_ROW) {
-            const int e = sqlite3_column_int(parEleveur, 0);
-            if (e != ele) {
-                total_();
-                ele = e;
-                somme = 0;
-            }
-            somme += sqlite3_column_int(parEleveur, 1);
-        }
-        total_();
-        sqlite3_reset(parEleveur);
-        bench::Exec(db, "UPDATE Tables SET Nbr = 2 WHERE Pos = 'AV' AND Arg = 'GPE'");
-        bench::Exec(db, "COMMIT");
-    }
-    for (sqlite3_stmt* s : {parRace, couple, parEleveur, total}) sqlite3_finalize(s);
+    for (auto _ : state) bench::RawRanking(ModVOLYRA::Db.handle());
 }
 
 } // namespace
@@ -168,17 +107,7 @@ int main(int argc, char** argv) {
             bench::CopyOfShow(Size.cages, QStringLiteral("recompense.mdb")),
             {{QStringLiteral("AV"), QStringLiteral("GPE"), QStringLiteral("Avancement"), 1}});
         dao::Database& db = ModVOLYRA::Db;
-        db.Execute(QStringLiteral("DELETE FROM RecompenseV3"), {}, dao::dbFailOnError);
-        db.Execute(QStringLiteral("DELETE FROM ParamPoint"), {}, dao::dbFailOnError);
-        for (int n = 1; n <= 6; ++n) {
-            db.Execute(
-                QStringLiteral("INSERT INTO RecompenseV3 (NRec, CodeRec, NomRec, Montant, ASupprimer, Ordre) "
-                               "VALUES (?, ?, ?, ?, 0, ?)"),
-                {n, QStringLiteral("R%1").arg(n), QStringLiteral("Récompense %1").arg(n), 5.0 * n, n},
-                dao::dbFailOnError);
-            for (const char* t : {"A", "B", "C"})
-                EcritPoints(db, n, {QString::fromLatin1(t)}, TousLesRaces, 10 * n);
-        }
+        bench::GiveAwardPoints(db);
         AffectePoints(db);
         const auto ms = benchmark::kMillisecond;
         using Mesure = void (*)(benchmark::State&);

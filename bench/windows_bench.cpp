@@ -72,17 +72,6 @@ void OuvreShow(int cages) {
     Ouverte = cages;
 }
 
-// Reads every row of `sql` as a tree reads it: each column as the value it holds.
-int LitBrut(sqlite3* db, const char* sql) {
-    sqlite3_stmt* s = bench::Prepare(db, QString::fromUtf8(sql));
-    int n = 0;
-    bench::Exec(db, "BEGIN");
-    for (; sqlite3_step(s) == SQLITE_ROW; ++n) bench::ReadRow(s);
-    bench::Exec(db, "COMMIT");
-    sqlite3_finalize(s);
-    return n;
-}
-
 int Noeuds(QTreeWidget* arbre) {
     int n = 0;
     for (QTreeWidgetItemIterator it(arbre); *it; ++it) ++n;
@@ -92,7 +81,7 @@ int Noeuds(QTreeWidget* arbre) {
 // The raw measure of a window: its rows read by `sql` on the program's connection.
 void Brut(benchmark::State& state, const char* sql) {
     OuvreShow(static_cast<int>(state.range(0)));
-    for (auto _ : state) benchmark::DoNotOptimize(LitBrut(ModVOLYRA::Db.handle(), sql));
+    for (auto _ : state) benchmark::DoNotOptimize(bench::ReadAll(ModVOLYRA::Db.handle(), sql));
 }
 
 void BreederWindowLayer(benchmark::State& state) {
@@ -173,7 +162,7 @@ void CageListRaw(benchmark::State& state) {
 void NewShow(benchmark::State& state) {
     ModVOLYRA::FermeBase();
     Ouverte = 0;
-    int n = 0;
+    static int n = 0; // across repetitions too: each makes a file of its own
     for (auto _ : state) {
         state.PauseTiming();
         Programme();

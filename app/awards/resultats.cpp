@@ -102,18 +102,33 @@ std::vector<LigneResultat> LitResultats(dao::Database& db, Vue vue, bool premier
     return v;
 }
 
-std::map<int, int> ComptesRecompenses(dao::Database& db, int codeEle, const QString& code, bool parGroupe,
-                                      bool seulementGPE) {
-    QString sql =
-        QStringLiteral("SELECT NRec, Count(NCage) FROM InsDet WHERE CodeEle = ? AND NRec IS NOT NULL AND ");
-    sql += parGroupe ? QStringLiteral("CodeAni LIKE ? ESCAPE '\\'") : QStringLiteral("CodeAni = ?");
+ComptesRecompenses::ComptesRecompenses(dao::Database& db, bool seulementGPE) {
+    QString sql = QStringLiteral("SELECT CodeEle, CodeAni, NRec, Count(NCage) FROM InsDet WHERE NRec IS NOT "
+                                 "NULL AND CodeAni IS NOT NULL");
     if (seulementGPE) sql += QStringLiteral(" AND PrtGpe = -1");
-    sql += QStringLiteral(" GROUP BY NRec");
-    std::map<int, int> m;
-    dao::Recordset rs = db.OpenRecordset(
-        sql, dao::dbOpenSnapshot, {codeEle, parGroupe ? dao::LikeEscape(code) + QLatin1Char('%') : code});
-    for (; !rs.Eof(); rs.MoveNext()) m[rs.Value(0).toInt()] = rs.Value(1).toInt();
-    return m;
+    sql += QStringLiteral(" GROUP BY CodeEle, CodeAni, NRec");
+    dao::LecteurCedant lecteur(db);
+    dao::Recordset rs = db.OpenRecordset(sql, dao::dbOpenSnapshot);
+    for (; !rs.Eof(); rs.MoveNext()) {
+        // Codes compare without regard to case, as the engine compares them.
+        std::map<int, int>& m = comptes_[{rs.Value(0).toInt(), rs.Value(1).toString().toUpper()}];
+        m[rs.Value(2).toInt()] += rs.Value(3).toInt();
+        lecteur.Tick();
+    }
+}
+
+std::map<int, int> ComptesRecompenses::Pour(int codeEle, const QString& code, bool parGroupe) const {
+    const QString cle = code.toUpper();
+    if (!parGroupe) {
+        const auto it = comptes_.find({codeEle, cle});
+        return it == comptes_.end() ? std::map<int, int>{} : it->second;
+    }
+    // A race group: every race code that begins with the group's code.
+    std::map<int, int> somme;
+    for (auto it = comptes_.lower_bound({codeEle, cle});
+         it != comptes_.end() && it->first.first == codeEle && it->first.second.startsWith(cle); ++it)
+        for (const auto& [nrec, n] : it->second) somme[nrec] += n;
+    return somme;
 }
 
 std::vector<RecompensesEleveur> RecompensesParEleveur(dao::Database& db, bool seulementGPE) {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace VolyraAwards {
@@ -31,10 +32,18 @@ struct LigneResultat {
 // race (by its first name line) or race group.
 std::vector<LigneResultat> LitResultats(dao::Database& db, Vue vue, bool premier,
                                         const std::function<void(int, int)>& avance = {});
-// The breeder's cages per award in a race (or a race group), only those entered for the
-// competition when `seulementGPE`: award number → count (cages without award left out).
-std::map<int, int> ComptesRecompenses(dao::Database& db, int codeEle, const QString& code, bool parGroupe,
-                                      bool seulementGPE);
+// Every breeder's cages per award and race, only those entered for the competition when
+// `seulementGPE`, read at once for a results grid of thousands of lines.
+class ComptesRecompenses {
+public:
+    ComptesRecompenses(dao::Database& db, bool seulementGPE);
+    // The breeder's cages per award in a race (or, `parGroupe`, in the races whose code begins
+    // with `code`): award number → count (cages without award left out).
+    std::map<int, int> Pour(int codeEle, const QString& code, bool parGroupe) const;
+
+private:
+    std::map<std::pair<int, QString>, std::map<int, int>> comptes_; // (breeder, code in capitals)
+};
 
 // "Récompense par Eleveur": per breeder (in name order) his cages per award.
 struct RecompensesEleveur {

@@ -32,7 +32,8 @@ ListeRecompenses LitListeRecompenses(dao::Database& db) {
 }
 
 namespace {
-std::vector<CageSaisie> Cages(dao::Database& db, bool sansRecompense, long aPartirDe, bool seule) {
+// The list's statement: numbered cages from `aPartirDe` on whose header, race and breeder exist.
+QString TexteCages(bool sansRecompense, bool seule, int limite) {
     QString sql = QStringLiteral(
         "SELECT DISTINCT InsDet.NCage, InsDet.NRec, InsDet.ChampionEC, InsDet.CodeEle, InsDet.CodeJuge, "
         "Animaux.Nom AS NomAni, Eleveur.Nom AS NomEle, Juge.Nom AS NomJuge "
@@ -44,21 +45,28 @@ std::vector<CageSaisie> Cages(dao::Database& db, bool sansRecompense, long aPart
     if (seule) sql += QStringLiteral(" AND InsDet.NCage = ?");
     if (sansRecompense) sql += QStringLiteral(" AND (InsDet.NRec = 0 OR InsDet.NRec IS NULL)");
     sql += QStringLiteral(" ORDER BY InsDet.NCage");
+    if (limite > 0) sql += QStringLiteral(" LIMIT ") + QString::number(limite);
+    return sql;
+}
+
+std::vector<CageSaisie> Cages(dao::Database& db, bool sansRecompense, long aPartirDe, bool seule,
+                              int limite) {
     std::vector<CageSaisie> v;
+    if (limite > 0) v.reserve(static_cast<size_t>(limite));
     dao::LecteurCedant lecteur(db);
     QVariantList p{qlonglong(aPartirDe)};
     if (seule) p << qlonglong(aPartirDe);
-    dao::Recordset rs = db.OpenRecordset(sql, dao::dbOpenSnapshot, p);
+    dao::Recordset rs = db.OpenRecordset(TexteCages(sansRecompense, seule, limite), dao::dbOpenSnapshot, p);
     for (; !rs.Eof(); rs.MoveNext()) {
         CageSaisie c;
-        c.NCage = rs.Value(QStringLiteral("NCage")).toLongLong();
-        c.NRec = rs.Value(QStringLiteral("NRec")).toInt();
-        c.ChampionEC = rs.Value(QStringLiteral("ChampionEC")).toString() == QLatin1String("EC");
-        c.CodeEle = rs.Value(QStringLiteral("CodeEle")).toInt();
-        c.CodeJuge = rs.Value(QStringLiteral("CodeJuge")).toInt();
-        c.Animal = rs.Value(QStringLiteral("NomAni")).toString();
-        c.Eleveur = rs.Value(QStringLiteral("NomEle")).toString();
-        c.Juge = rs.Value(QStringLiteral("NomJuge")).toString();
+        c.NCage = rs.Value(0).toLongLong();
+        c.NRec = rs.Value(1).toInt();
+        c.ChampionEC = rs.Value(2).toString() == QLatin1String("EC");
+        c.CodeEle = rs.Value(3).toInt();
+        c.CodeJuge = rs.Value(4).toInt();
+        c.Animal = rs.Value(5).toString();
+        c.Eleveur = rs.Value(6).toString();
+        c.Juge = rs.Value(7).toString();
         v.push_back(std::move(c));
         lecteur.Tick();
     }
@@ -66,14 +74,57 @@ std::vector<CageSaisie> Cages(dao::Database& db, bool sansRecompense, long aPart
 }
 } // namespace
 
-std::vector<CageSaisie> ListeCages(dao::Database& db, bool sansRecompense, long aPartirDe) {
-    return Cages(db, sansRecompense, aPartirDe, false);
+std::vector<CageSaisie> ListeCages(dao::Database& db, bool sansRecompense, long aPartirDe, int limite) {
+    return Cages(db, sansRecompense, aPartirDe, false, limite);
+}
+
+long CompteCages(dao::Database& db, bool sansRecompense, long aPartirDe) {
+    return db
+        .Scalar(QStringLiteral("SELECT Count(*) FROM (") + TexteCages(sansRecompense, false, 0) +
+                    QLatin1Char(')'),
+                {qlonglong(aPartirDe)})
+        .toLongLong();
 }
 
 std::optional<CageSaisie> LitCageSaisie(dao::Database& db, long ncage) {
-    auto v = Cages(db, false, ncage, true);
+    auto v = Cages(db, false, ncage, true, 1);
     if (v.empty()) return std::nullopt;
     return v.front();
+}
+
+bool CurseurCages::Ouvre(dao::Database& db, bool sansRecompense, long aPartirDe) {
+    sans_ = sansRecompense;
+    cages_ = ListeCages(db, sans_, aPartirDe, page_);
+    i_ = 0;
+    return Valide();
+}
+
+bool CurseurCages::Suivante(dao::Database& db) {
+    if (!Valide()) return false;
+    if (++i_ < cages_.size()) return true;
+    if (static_cast<int>(cages_.size()) < page_) return false; // the list ended in this page
+    auto suite = ListeCages(db, sans_, cages_.back().NCage + 1, page_);
+    if (suite.empty()) return false;
+    cages_ = std::move(suite);
+    i_ = 0;
+    return true;
+}
+
+bool CurseurCages::VaA(dao::Database& db, long n) {
+    if (!Valide() || n < cages_[i_].NCage) return false;
+    for (size_t i = i_; i < cages_.size(); ++i) {
+        if (cages_[i].NCage > n) return false;
+        if (cages_[i].NCage == n) {
+            i_ = i;
+            return true;
+        }
+    }
+    if (static_cast<int>(cages_.size()) < page_) return false;
+    auto depuis = ListeCages(db, sans_, n, page_);
+    if (depuis.empty() || depuis.front().NCage != n) return false;
+    cages_ = std::move(depuis);
+    i_ = 0;
+    return true;
 }
 
 bool RechercheRecompense(dao::Database& db, int nrec) {

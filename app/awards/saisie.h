@@ -4,6 +4,7 @@
 #include "platform/dao/dao.h"
 
 #include <QString>
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -32,8 +33,34 @@ struct CageSaisie {
     QString Animal, Eleveur;
     QString Juge; // the judge's name, empty for none
 };
-// The cages from number `aPartirDe` on, by number; only those without award when `sansRecompense`.
-std::vector<CageSaisie> ListeCages(dao::Database& db, bool sansRecompense, long aPartirDe);
+// The cages from number `aPartirDe` on, by number; only those without award when `sansRecompense`;
+// the first `limite` of them when it is above 0.
+std::vector<CageSaisie> ListeCages(dao::Database& db, bool sansRecompense, long aPartirDe, int limite = 0);
+// How many cages that list holds.
+long CompteCages(dao::Database& db, bool sansRecompense, long aPartirDe);
+
+// A list of cages walked in number order, read a page at a time from where it starts: the entry
+// window holds the cage shown and a few after it, never the whole show.
+class CurseurCages {
+public:
+    explicit CurseurCages(int page = 32) : page_(std::max(page, 1)) {}
+    // The list from number `aPartirDe` on, at its first cage; false when it holds none.
+    bool Ouvre(dao::Database& db, bool sansRecompense, long aPartirDe);
+    bool Valide() const { return i_ < cages_.size(); }
+    CageSaisie& Courante() { return cages_[i_]; }
+    const CageSaisie& Courante() const { return cages_[i_]; }
+    // To the next cage of the list; false past its end.
+    bool Suivante(dao::Database& db);
+    // Forward from the current cage to cage `n`; false, the current cage kept, when the list
+    // holds no cage `n` from the current one on.
+    bool VaA(dao::Database& db, long n);
+
+private:
+    std::vector<CageSaisie> cages_;
+    size_t i_ = 0;
+    bool sans_ = false;
+    int page_;
+};
 // The cage of that number as it stands now, none when it is not in the list.
 std::optional<CageSaisie> LitCageSaisie(dao::Database& db, long ncage);
 

@@ -31,6 +31,7 @@
 #include <QScreen>
 #include <QSlider>
 #include <cmath>
+#include <optional>
 
 using namespace ui;
 using namespace VolyraAwards;
@@ -217,11 +218,11 @@ std::vector<int> Voly_GPE::criteres() const {
     return v;
 }
 
-void Voly_GPE::avance(int fait, int total) {
-    const int p = static_cast<int>(std::nearbyint(double(fait) / std::max(total, 1) * 100));
-    if (p <= 100) Gag1->setValue(p);
-    Stb->SetTexte(1, QString::number(p) + QLatin1Char('%'));
-    Gag1->repaint();
+ModVOLYRA::Occupation Voly_GPE::occupation() {
+    // The runs show their progress in the window itself, through the busy state's pace.
+    return {.progression = false, .sablier = true, .barre = Gag1, .pourcent = [this](int p) {
+                Stb->SetTexte(1, QString::number(p) + QLatin1Char('%'));
+            }};
 }
 
 void Voly_GPE::List1_Click() {
@@ -243,12 +244,12 @@ void Voly_GPE::List2_Click() {
 }
 
 void Voly_GPE::CmdAffec_Click() {
-    ModVOLYRA::EnProgression occupe(this, {.progression = false, .sablier = true});
-    ModVOLYRA::Garde(Titre + QStringLiteral("CmdAffec_Click"), [this] {
+    ModVOLYRA::EnProgression occupe(this, occupation());
+    ModVOLYRA::Garde(Titre + QStringLiteral("CmdAffec_Click"), [&] {
         Stb->SetTexte(2, QStringLiteral("Affectation Nombres de points"));
         Gag1->show();
         Gag1->setValue(0);
-        AffectePoints(ModVOLYRA::Db, [this](int f, int t) { avance(f, t); });
+        AffectePoints(ModVOLYRA::Db, [&](int f, int t) { occupe.Avance(f, t); });
         etapes(true, true);
     });
 }
@@ -260,7 +261,7 @@ void Voly_GPE::CmdLancer_Click() {
     }
     bool afficher = false;
     {
-        ModVOLYRA::EnProgression occupe(this, {.progression = false, .sablier = true});
+        ModVOLYRA::EnProgression occupe(this, occupation());
         ModVOLYRA::Garde(Titre + QStringLiteral("CmdLancer_Click"), [&] {
             QStringList reels, possibles;
             for (int i = 0; i < List2->count(); ++i) reels << List2->item(i)->text();
@@ -271,7 +272,7 @@ void Voly_GPE::CmdLancer_Click() {
             Stb->SetTexte(1, QString());
             Stb->SetTexte(2, QStringLiteral("Cumul Nombre de Point par Couple Eleveur/Race"));
             const ParametresClassement p{criteres(), SldDecim->value(), TxtMax->text().toInt(), Limites};
-            if (LanceClassement(ModVOLYRA::Db, p, [this](int f, int t) { avance(f, t); }) ==
+            if (LanceClassement(ModVOLYRA::Db, p, [&](int f, int t) { occupe.Avance(f, t); }) ==
                 IssueClassement::AucuneCage) {
                 ModVOLYRA::Message(
                     QStringLiteral("Lancer Affectation point par Cage\r\nAucune cage avec des points"));
@@ -285,8 +286,8 @@ void Voly_GPE::CmdLancer_Click() {
 }
 
 void Voly_GPE::CmdAffiche_Click() {
-    ModVOLYRA::EnProgression occupe(this, {.progression = false, .sablier = true});
-    ModVOLYRA::Garde(Titre + QStringLiteral("CmdAffiche_Click"), [this] {
+    ModVOLYRA::EnProgression occupe(this, occupation());
+    ModVOLYRA::Garde(Titre + QStringLiteral("CmdAffiche_Click"), [&] {
         const Vue vue = VueCourante();
         const std::vector<int> crit = criteres();
         K_ = static_cast<int>(crit.size());
@@ -336,7 +337,11 @@ void Voly_GPE::CmdAffiche_Click() {
         Gag1->show();
         Gag1->setValue(0);
         const auto lignes = LitResultats(ModVOLYRA::Db, vue, ChkFirst->isChecked() && ChkFirst->isVisible(),
-                                         [this](int f, int t) { avance(f, t); });
+                                         [&](int f, int t) { occupe.Avance(f, t); });
+        // The award counts of every line, read at once rather than a query per line.
+        const std::optional<ComptesRecompenses> comptesLignes =
+            cumul ? std::nullopt
+                  : std::make_optional<ComptesRecompenses>(ModVOLYRA::Db, ChkOnlyGPE->isChecked());
         GridG->SetRedraw(false);
         int n = 0;
         for (const LigneResultat& l : lignes) {
@@ -354,8 +359,7 @@ void Voly_GPE::CmdAffiche_Click() {
             n = AjouteLigne(GridG, cellules);
             if (cumul) continue;
             // The cells of positions after K fall on the first award columns; the counts overwrite them.
-            const auto comptes = ComptesRecompenses(ModVOLYRA::Db, l.CodeEle, l.CodeAni, vue == Vue::TypeRace,
-                                                    ChkOnlyGPE->isChecked());
+            const auto comptes = comptesLignes->Pour(l.CodeEle, l.CodeAni, vue == Vue::TypeRace);
             for (size_t i = 0; i < codes.size(); ++i)
                 if (auto c = comptes.find(codes[i].first); c != comptes.end())
                     GridG->SetTextMatrix(n, K_ + 4 + static_cast<int>(i), QString::number(c->second));

@@ -7,6 +7,7 @@
 #include "app/awards/resultats.h"
 #include "core/app/enregistrement.h"
 #include "core/app/fenetre.h"
+#include "core/app/progression.h"
 #include "platform/ui/controles.h"
 
 #include <QWidget>
@@ -91,7 +92,7 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
-    void avance(int fait, int total);
+    ModVOLYRA::Occupation occupation();
     void etapes(bool lancer, bool afficher);
     std::vector<int> criteres() const;
     void montreResultat(const QString& titre, const QString& tag);

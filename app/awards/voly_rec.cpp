@@ -195,7 +195,7 @@ Voly_Rec::Voly_Rec(QWidget* parent) : QWidget(parent) {
 }
 
 long Voly_Rec::CageCourante() const {
-    return Frame1->isVisibleTo(this) && courant_ >= 0 && courant_ < int(ds_.size()) ? ds_[courant_].NCage : 0;
+    return Frame1->isVisibleTo(this) && cages_.Valide() ? cages_.Courante().NCage : 0;
 }
 
 void Voly_Rec::Charge() {
@@ -213,15 +213,14 @@ void Voly_Rec::OpenDs() {
     ModVOLYRA::Garde(QStringLiteral("Voly_Rec.OpenDs"), [this] {
         const long n = TxtCage->text().toLong();
         if (ModVOLYRA::RecompenseNonSaisie) {
-            ds_ = ListeCages(ModVOLYRA::Db, true, n);
-            Frame1->setTitle(QString::number(ds_.size()) + QStringLiteral(" cages sans récompense"));
-            if (ds_.empty()) {
+            if (!cages_.Ouvre(ModVOLYRA::Db, true, n)) {
                 Frame1->hide();
                 ModVOLYRA::Message(QStringLiteral("Pas de cage sans récompense"));
                 ModVOLYRA::RecompenseNonSaisie = false;
             } else {
-                courant_ = 0;
-                TxtCage->setText(QString::number(ds_[0].NCage));
+                Frame1->setTitle(QString::number(CompteCages(ModVOLYRA::Db, true, n)) +
+                                 QStringLiteral(" cages sans récompense"));
+                TxtCage->setText(QString::number(cages_.Courante().NCage));
                 CmdAnn->setEnabled(true);
                 Suite();
                 QApplication::restoreOverrideCursor();
@@ -229,12 +228,11 @@ void Voly_Rec::OpenDs() {
             }
         }
         const long shown = CageCourante();
-        ds_ = ListeCages(ModVOLYRA::Db, false, n);
+        const bool trouvee = cages_.Ouvre(ModVOLYRA::Db, false, n);
         Frame1->setTitle(QString());
         CmdAnn->setEnabled(true);
         // The cage being entered stays, with its unsaved ticks.
-        courant_ = ds_.empty() ? -1 : 0;
-        if (shown && (ds_.empty() || ds_[0].NCage != shown)) attente(true);
+        if (shown && (!trouvee || cages_.Courante().NCage != shown)) attente(true);
     });
     QApplication::restoreOverrideCursor();
 }
@@ -245,21 +243,12 @@ void Voly_Rec::LectureUn() {
         Stb->SetTexte(1, QString());
         bool ok = false;
         const long n = TxtCage->text().toLong(&ok);
-        if (ok && (courant_ < 0 || courant_ >= int(ds_.size()) || n < ds_[courant_].NCage)) OpenDs();
-        int trouve = -1;
-        for (int i = std::max(courant_, 0); ok && i < int(ds_.size()); ++i)
-            if (ds_[i].NCage == n) {
-                trouve = i;
-                break;
-            } else if (ds_[i].NCage > n) {
-                break;
-            }
-        if (trouve < 0) {
+        if (ok && (!cages_.Valide() || n < cages_.Courante().NCage)) OpenDs();
+        if (!ok || !cages_.VaA(ModVOLYRA::Db, n)) {
             Stb->SetTexte(1, QStringLiteral("N° de cage ") + TxtCage->text() + QStringLiteral(" non trouvé"));
             CmdAnn_Click();
             return;
         }
-        courant_ = trouve;
         Suite();
     });
 }
@@ -269,8 +258,8 @@ void Voly_Rec::Suite() {
         ModGestionErr::EcritLog(QStringLiteral("Suite"));
         chargementCage_ = true;
         // The cage as it stands now: another station may have given it its award meanwhile.
-        if (auto c = LitCageSaisie(ModVOLYRA::Db, ds_[courant_].NCage)) ds_[courant_] = *c;
-        const CageSaisie& c = ds_[courant_];
+        if (auto c = LitCageSaisie(ModVOLYRA::Db, cages_.Courante().NCage)) cages_.Courante() = *c;
+        const CageSaisie& c = cages_.Courante();
         attente(false);
         Stb->SetTexte(1, QString());
         LblCage->setText(QStringLiteral("N° de Cage : ") + TxtCage->text());
@@ -311,8 +300,8 @@ void Voly_Rec::LstV1_ItemCheck(QListWidgetItem* item) {
 }
 
 void Voly_Rec::ValideRecompense() {
-    if (courant_ < 0 || courant_ >= int(ds_.size()) || !Frame1->isVisible()) return;
-    const long ncage = ds_[courant_].NCage;
+    if (!cages_.Valide() || !Frame1->isVisible()) return;
+    const long ncage = cages_.Courante().NCage;
     bool reste = false;
     ModVOLYRA::Garde(
         QStringLiteral("ValideRecompense"),
@@ -329,12 +318,12 @@ void Voly_Rec::ValideRecompense() {
         ModVOLYRA::Reprise::Permise, ModVOLYRA::DemandeMessage(QStringLiteral("ValideRecompense")));
     if (reste) return;
     change_ = false;
-    if (++courant_ >= int(ds_.size())) {
+    if (!cages_.Suivante(ModVOLYRA::Db)) {
         ModVOLYRA::Message(QStringLiteral("Fin des cages sans Récompense"));
         close();
         return;
     }
-    TxtCage->setText(QString::number(ds_[courant_].NCage));
+    TxtCage->setText(QString::number(cages_.Courante().NCage));
     Suite();
 }
 

@@ -78,8 +78,7 @@ private:
     void Suite();
     void LstV1_ItemCheck(QListWidgetItem* item);
     void attente(bool oui);
-    std::vector<VolyraAwards::CageSaisie> ds_;
-    int courant_ = -1;
+    VolyraAwards::CurseurCages cages_;
     int recNouveau_ = 0;
     bool change_ = false;
     bool chargementCage_ = false;

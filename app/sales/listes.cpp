@@ -185,6 +185,7 @@ ListeVendue LitListeVendue(dao::Database& db, const QDateTime& debut, const QDat
               rs.Value(4), rs.Value(5), rs.Value(7), rs.Value(8)},
              MontantAffiche(MontantDe(rs.Value(6)))});
     r.aucuneCage = lus.empty();
+    r.lignes.reserve(lus.size() + 4);
     for (const auto& [c, m] : lus) ajoute(LigneVendue::Cage, c, m);
     lus.clear();
     for (dao::Recordset rs = Lecture(
@@ -200,6 +201,7 @@ ListeVendue LitListeVendue(dao::Database& db, const QDateTime& debut, const QDat
         lus.push_back(
             {{rs.Value(0), rs.Value(1), rs.Value(2), rs.Value(3), rs.Value(4), rs.Value(6), rs.Value(7)},
              MontantAffiche(MontantDe(rs.Value(5)))});
+    r.lignes.reserve(r.lignes.size() + lus.size() + 4);
     for (const auto& [c, m] : lus) ajoute(LigneVendue::Annexe, c, m);
     const QDateTime maintenant = QDateTime::currentDateTime();
     const QString quand = texteDate(maintenant);

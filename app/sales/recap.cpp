@@ -9,6 +9,7 @@
 #include "platform/print/printer.h"
 
 #include <QDate>
+#include <QHash>
 #include <QLocale>
 #include <algorithm>
 #include <cmath>
@@ -186,21 +187,25 @@ std::vector<LigneRegistre> LitRegistre(dao::Database& db, bool parAcheteur) {
                      : QStringLiteral("Vendeur.Nom, Acheteur.Nom")) +
         QStringLiteral(", Ventes.Date");
     const QString crlf = QStringLiteral("\r\n");
-    // Every line is read first, so that no statement steps while the reader yields.
-    struct Brut {
-        QVariantList v;
-    };
-    std::vector<Brut> lignes;
-    for (dao::Recordset rs = db.OpenRecordset(sql, dao::dbOpenSnapshot); !rs.Eof(); rs.MoveNext()) {
-        Brut b;
-        for (int i = 0; i < 19; ++i) b.v << rs.Value(i);
-        lignes.push_back(std::move(b));
-    }
+    // The rings of the sold cages in one statement, by cage and ring, rather than one per line.
+    QHash<qint64, std::vector<std::pair<int32_t, QString>>> bagues;
+    for (dao::Recordset bg = db.OpenRecordset(
+             QStringLiteral("SELECT CageID, BagueID, NBague FROM Bague WHERE CageID IN (SELECT InsDet.CageID "
+                            "FROM Ventes INNER JOIN InsDet ON InsDet.NCage = Ventes.NCage WHERE "
+                            "Ventes.TypeVente = 'Ve') ORDER BY CageID, BagueID"),
+             dao::dbOpenSnapshot);
+         !bg.Eof(); bg.MoveNext())
+        bagues[bg.Value(0).toLongLong()].emplace_back(bg.Value(1).toInt(), bg.Value(2).toString());
+    // The snapshot holds every line once opened: no statement steps while the reader yields.
+    dao::Recordset rs = db.OpenRecordset(sql, dao::dbOpenSnapshot);
+    v.reserve(static_cast<size_t>(rs.RecordCount()));
+    std::array<QVariant, 19> r;
     const auto s = [](const QVariant& x) { return x.isNull() ? QString() : x.toString(); };
-    for (const Brut& b : lignes) {
-        const QVariantList& r = b.v;
+    const QString format = QStringLiteral("dd/MM/yyyy");
+    for (; !rs.Eof(); rs.MoveNext()) {
+        for (int i = 0; i < 19; ++i) r[i] = rs.Value(i);
         LigneRegistre l;
-        l[0] = r[1].toDateTime().toString(QStringLiteral("dd/MM/yyyy"));
+        l[0] = r[1].toDateTime().toString(format);
         l[1] = r[10].isNull()
                    ? QStringLiteral("Erreur Manque vendeur")
                    : Compose_Adresse(s(r[10]), s(r[12]), s(r[13]), s(r[14]), s(r[15]), s(r[16]), s(r[11]));
@@ -212,22 +217,15 @@ std::vector<LigneRegistre> LitRegistre(dao::Database& db, bool parAcheteur) {
         QString a = s(r[17]) + crlf + s(r[18]);
         if (r[3].isNull()) {
             a += QStringLiteral("Erreur Manque Cage");
-        } else {
+        } else if (auto it = bagues.constFind(r[3].toLongLong()); it != bagues.cend()) {
+            // The ring sold, or every ring of the cage when the sale names none.
             const int32_t bagueId = r[2].isNull() ? 0 : r[2].toInt();
-            dao::Recordset bg =
-                bagueId != 0
-                    ? db.OpenRecordset(
-                          QStringLiteral("SELECT NBague FROM Bague WHERE CageID = ? AND BagueID = ?"),
-                          dao::dbOpenSnapshot, {r[3], bagueId})
-                    : db.OpenRecordset(
-                          QStringLiteral("SELECT NBague FROM Bague WHERE CageID = ? ORDER BY BagueID"),
-                          dao::dbOpenSnapshot, {r[3]});
-            for (; !bg.Eof(); bg.MoveNext())
-                if (!s(bg.Value(0)).isEmpty())
-                    a += crlf + QStringLiteral("Identification : ") + s(bg.Value(0));
+            for (const auto& [id, numero] : *it)
+                if ((bagueId == 0 || id == bagueId) && !numero.isEmpty())
+                    a += crlf + QStringLiteral("Identification : ") + numero;
         }
         l[3] = a + crlf + QStringLiteral("N° Cage : ") + QString::number(r[0].toInt());
-        v.push_back(l);
+        v.push_back(std::move(l));
         lecteur.Tick();
     }
     return v;

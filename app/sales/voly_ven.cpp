@@ -32,6 +32,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -497,8 +498,19 @@ void Voly_Ven::Charge_NumFacture(int index) {
                                                .progression = false,
                                                .sablier = true,
                                                .controles = {CmbFact[index]}});
-        for (const ItemFacture& f : ListeFactures(Db))
-            CmbFact[index]->addItem(QString::number(f.nfacture) + QStringLiteral(" - ") + f.nom, f.nfacture);
+        // Every invoice put in at once: the list is told of them in one insertion, not one each.
+        const std::vector<ItemFacture> factures = ListeFactures(Db);
+        QList<QStandardItem*> items;
+        items.reserve(static_cast<qsizetype>(factures.size()));
+        for (const ItemFacture& f : factures) {
+            auto* i = new QStandardItem(QString::number(f.nfacture) + QStringLiteral(" - ") + f.nom);
+            i->setData(f.nfacture, Qt::UserRole);
+            items << i;
+        }
+        if (auto* m = qobject_cast<QStandardItemModel*>(CmbFact[index]->model()))
+            m->invisibleRootItem()->appendRows(items);
+        else
+            qDeleteAll(items);
     });
     CmbFact[index]->setCurrentIndex(-1);
 }

@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSet>
 
 using namespace VolyraSales;
 using ModGestionErr::EcritLog;
@@ -653,10 +654,12 @@ void Voly_Ven::Charge_RegistreVente() {
     }
     TxtRVTitre->setText(TitreRegistre());
     ui::EnteteGrille(GridRV, ColonnesRegistre);
-    for (const LigneRegistre& l : v) {
-        const int r = ui::AjouteLigne(GridRV, QStringList(l.begin(), l.end()));
-        GridRV->SetRowHeight(r, 1000);
-    }
+    // Filled with the view told once, then each line given its height.
+    const int premiere = GridRV->Rows();
+    GridRV->SetRedraw(false);
+    for (const LigneRegistre& l : v) ui::AjouteLigne(GridRV, QStringList(l.begin(), l.end()));
+    GridRV->SetRedraw(true);
+    for (int r = premiere; r < GridRV->Rows(); ++r) GridRV->SetRowHeight(r, 1000);
     GridRV->show();
     CmdRVPrint->setEnabled(true);
 }
@@ -709,27 +712,35 @@ void Voly_Ven::CmdListeOk_Click() {
     if (l.aucuneCage) ModVOLYRA::Message(QStringLiteral("Pas de vente enregistrée"));
     ui::EnteteGrille(GridV, ColonnesListeVendue);
     GridV->SetRowHeight(0, 550);
-    // Columns 1 and 2 grow to the longest buyer and race of the cage lines, never narrow.
+    // Columns 1 and 2 grow to the longest buyer and race of the cage lines, never narrow; each
+    // name is measured once, however many lines repeat it.
     const QFontMetrics mesure(GridV->font());
     const double twipsPixel = 1440.0 / GridV->logicalDpiX();
-    for (const LigneVendue& x : l.lignes)
-        if (x.sorte == LigneVendue::Cage)
-            for (const int c : {1, 2})
-                largeurs[c] = std::max<long>(
-                    largeurs[c], std::lround(mesure.horizontalAdvance(x.cellules[c]) * twipsPixel));
+    for (const int c : {1, 2}) {
+        QSet<QString> textes;
+        for (const LigneVendue& x : l.lignes)
+            if (x.sorte == LigneVendue::Cage) textes.insert(x.cellules[c]);
+        for (const QString& t : textes)
+            largeurs[c] = std::max<long>(largeurs[c], std::lround(mesure.horizontalAdvance(t) * twipsPixel));
+    }
     for (int c = 0; c < 8; ++c) GridV->SetColWidth(c, static_cast<int>(largeurs[c]));
+    // Filled with the view told once; the total lines get their height once it knows them.
+    std::vector<int> totaux;
+    GridV->SetRedraw(false);
     for (const LigneVendue& x : l.lignes) {
         const int r = ui::AjouteLigne(GridV, QStringList(x.cellules.begin(), x.cellules.end()));
         if (x.sorte == LigneVendue::Annexe) ui::ColoreLigne(GridV, r, QColor(255, 255, 128), Qt::black);
         if (x.sorte == LigneVendue::Total) {
             ui::ColoreLigne(GridV, r, palette().color(QPalette::Button), Qt::black);
-            GridV->SetRowHeight(r, 500);
+            totaux.push_back(r);
         } else if (x.type == QLatin1String("VA")) {
             ui::ColoreLigne(GridV, r, QColor(255, 0, 0), Qt::white);
         } else if (x.type == QLatin1String("AV")) {
             ui::ColoreLigne(GridV, r, QColor(128, 0, 0), Qt::white);
         }
     }
+    GridV->SetRedraw(true);
+    for (const int r : totaux) GridV->SetRowHeight(r, 500);
     GridV->SetRow(1);
     GridV->SetCol(1);
     FrameListe->hide();

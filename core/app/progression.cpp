@@ -59,7 +59,8 @@ EnProgression::EnProgression(QWidget* fenetre, const QString& titre, const QStri
           return o;
       }()) {}
 
-EnProgression::EnProgression(QWidget* fenetre, const Occupation& o) : fenetre_(fenetre), ensuite_(o.ensuite) {
+EnProgression::EnProgression(QWidget* fenetre, const Occupation& o)
+    : fenetre_(fenetre), ensuite_(o.ensuite), barre_(static_cast<QWidget*>(o.barre)), pourcent_(o.pourcent) {
     if (o.controles.empty()) {
         if (fenetre && fenetre->isEnabled()) {
             fenetre->setEnabled(false);
@@ -112,13 +113,20 @@ bool EnProgression::aMontrer(long fait, long total) {
     return true;
 }
 
+void EnProgression::montre(long fait, long total) {
+    const int p = Pourcentage(fait, total);
+    if (ann_) ann_->Gag->setValue(p);
+    if (barre_) static_cast<QProgressBar*>(barre_.data())->setValue(p);
+    if (pourcent_) pourcent_(p);
+}
+
 void EnProgression::Barre(long fait, long total) {
-    if (ann_ && aMontrer(fait, total)) ann_->Gag->setValue(Pourcentage(fait, total));
+    if (montre() && aMontrer(fait, total)) montre(fait, total);
 }
 
 void EnProgression::Avance(long fait, long total) {
     if (!aMontrer(fait, total)) return;
-    if (ann_) ann_->Gag->setValue(Pourcentage(fait, total));
+    montre(fait, total);
     QApplication::processEvents();
 }
 

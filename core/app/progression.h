@@ -81,6 +81,10 @@ struct Occupation {
     // Runs once all of it is put back, however the job ended (the window gives its commands the
     // states that follow the job).
     std::function<void()> ensuite{};
+    // The window's own bar, for a window that shows its progress in itself: moved as the shared
+    // window's is, and `pourcent` told each value shown (the window's status text).
+    QProgressBar* barre = nullptr;
+    std::function<void(int)> pourcent{};
 };
 
 // The busy state of a window, for the length of a job (a scope): the window, or the controls
@@ -111,6 +115,9 @@ private:
     // True when the bar is due: the first and the last item, and then at most every 50 ms, since
     // each change repaints the window at once and a job of thousands of items would mostly paint.
     bool aMontrer(long fait, long total);
+    // Whether any bar or text shows the progress.
+    bool montre() const { return ann_ || barre_ || pourcent_; }
+    void montre(long fait, long total);
     QPointer<QWidget> fenetre_;
     QPointer<Voly_Ann> ann_;
     std::vector<std::pair<QPointer<QWidget>, bool>> etats_; // each disabled control and its state before
@@ -118,6 +125,8 @@ private:
     bool sablier_ = false;
     QElapsedTimer montre_;
     std::function<void()> ensuite_;
+    QPointer<QWidget> barre_; // the window's own QProgressBar
+    std::function<void(int)> pourcent_;
 };
 
 } // namespace ModVOLYRA

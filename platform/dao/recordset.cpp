@@ -22,7 +22,11 @@ struct Row {
     bool deleted = false;
 };
 
+// A walk reads its first rows 64 at a time, then, while it goes on row after row, in batches four
+// times larger up to 1,024: a long walk outside a transaction runs a statement (with its lock and
+// header checks) per thousand rows, a seek followed by a few moves reads little more than it uses.
 constexpr int kAhead = 64;
+constexpr int kAheadMost = 1024;
 
 // The default expression without its quotes.
 QString defaultExpr(const Field& f) {
@@ -198,6 +202,13 @@ struct TableRs : Recordset::Impl {
     bool atBof = true, atEof = true, nomatch = false;
     std::deque<Row> ahead;
     quint64 aheadStamp = 0;
+    int batch = kAhead; // the size of the next read-ahead
+    int served = 0;     // rows moved to from the current read-ahead
+    void dropAhead() {
+        ahead.clear();
+        batch = kAhead;
+        served = 0;
+    }
 
     QString table() const { return quoteIdent(info->def.Name); }
     QString colName(int c) const { return c < 0 ? QStringLiteral("rowid") : quoteIdent(fields[c].Name); }
@@ -312,7 +323,7 @@ struct TableRs : Recordset::Impl {
     }
 
     void setCurrent(std::optional<Row> r) {
-        ahead.clear();
+        dropAhead();
         if (r) {
             cur = std::move(r);
             atBof = atEof = false;
@@ -332,6 +343,7 @@ struct TableRs : Recordset::Impl {
 
     void fillFrom(std::vector<Row>&& rows) {
         ahead.clear();
+        served = 0;
         if (rows.empty()) return;
         cur = std::move(rows.front());
         atBof = atEof = false;
@@ -342,11 +354,12 @@ struct TableRs : Recordset::Impl {
     void moveFirst() override {
         checkDb();
         cancel();
+        batch = kAhead;
         auto rows = run(shaped(First, 0, [&] { return queryText({}, orderSql(0, true), kAhead); }), {});
         if (rows.empty()) {
             cur.reset();
             atBof = atEof = true;
-            ahead.clear();
+            dropAhead();
             return;
         }
         fillFrom(std::move(rows));
@@ -356,7 +369,7 @@ struct TableRs : Recordset::Impl {
         checkDb();
         cancel();
         auto rows = query({}, {}, orderSql(0, false), 1);
-        ahead.clear();
+        dropAhead();
         if (rows.empty()) {
             cur.reset();
             atBof = atEof = true;
@@ -377,8 +390,12 @@ struct TableRs : Recordset::Impl {
         if (!ahead.empty() && aheadStamp == db->changeStamp) {
             cur = std::move(ahead.front());
             ahead.pop_front();
+            ++served;
             return;
         }
+        // A read-ahead used to its end grows the next one; one cut short starts again small.
+        const bool whole = ahead.empty() && served + 1 >= batch;
+        batch = whole ? std::min(batch * 4, kAheadMost) : kAhead;
         ahead.clear();
         std::vector<QVariant> pos = positionOf(*cur);
         bool plain = allAsc;
@@ -390,8 +407,8 @@ struct TableRs : Recordset::Impl {
             size_t n = keyCols.size();
             if (n == 0) {
                 rows = run(
-                    shaped(NextByRowid, 0,
-                           [&] { return queryText(QStringLiteral("rowid > ?"), orderSql(0, true), kAhead); }),
+                    shaped(NextByRowid, static_cast<quint64>(batch),
+                           [&] { return queryText(QStringLiteral("rowid > ?"), orderSql(0, true), batch); }),
                     {cur->rowid});
             } else {
                 QVariantList keys;
@@ -399,18 +416,20 @@ struct TableRs : Recordset::Impl {
                 if (!keyUnique) {
                     QVariantList p = keys;
                     p << cur->rowid;
-                    rows = run(shaped(NextSameKey, 0,
+                    rows = run(shaped(NextSameKey, static_cast<quint64>(batch),
                                       [&] {
                                           QStringList eq;
                                           for (size_t i = 0; i < n; ++i)
                                               eq << colName(keyCols[i]) + QStringLiteral(" = ?");
                                           return queryText(eq.join(QStringLiteral(" AND ")) +
                                                                QStringLiteral(" AND rowid > ?"),
-                                                           QStringLiteral("rowid"), kAhead);
+                                                           QStringLiteral("rowid"), batch);
                                       }),
                                p);
                 }
-                const int left = kAhead - static_cast<int>(rows.size());
+                // The rows of greater keys, a whole batch even after some of the same key: one
+                // statement text per batch size.
+                const int left = rows.size() < static_cast<size_t>(batch) ? batch : 0;
                 if (left > 0) {
                     auto more = run(shaped(NextGreater, static_cast<quint64>(left),
                                            [&] {
@@ -453,7 +472,7 @@ struct TableRs : Recordset::Impl {
             moveLast();
             return;
         }
-        ahead.clear();
+        dropAhead();
         std::vector<QVariant> pos = positionOf(*cur);
         auto prev = neighbour(pos, pos.size(), false);
         if (!prev) {
@@ -550,7 +569,7 @@ struct TableRs : Recordset::Impl {
             }
             lastModified = cur->rowid;
             cur = reread(cur->rowid);
-            ahead.clear();
+            dropAhead();
         }
         ++db->changeStamp;
         cancel();
@@ -566,7 +585,7 @@ struct TableRs : Recordset::Impl {
         s.step();
         ++db->changeStamp;
         cur->deleted = true;
-        ahead.clear();
+        dropAhead();
     }
 
     qint64 bookmark() const override { return current().rowid; }
@@ -655,7 +674,7 @@ struct TableRs : Recordset::Impl {
         else
             Raise(3219);
         nomatch = !found;
-        ahead.clear();
+        dropAhead();
         if (found) {
             cur = std::move(found);
             atBof = atEof = false;

@@ -13,8 +13,11 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTextStream>
+#include <QXmlStreamReader>
+#include <optional>
 
 #include <algorithm>
+#include <list>
 
 namespace word {
 
@@ -172,6 +175,83 @@ private:
     QHash<QString, QList<qsizetype>> lengthsByFirstWord_; // their lengths, by their first word
     QList<int> others_;
 };
+
+// The name of a package's main part; throws when it has none.
+QString mainPartOf(const Package& pkg, const QString& path) {
+    const QDomDocument rootRels =
+        xml::Parse(pkg.Get(QStringLiteral("_rels/.rels")), QStringLiteral("_rels/.rels"));
+    const QString part = resolve(
+        QString(), relationshipOfType(rootRels, RelOfficeDocument).attribute(QStringLiteral("Target")));
+    if (part.isEmpty() || !pkg.Has(part))
+        throw Error(ErrUnreadable,
+                    QStringLiteral("Le document ne peut pas être lu : %1 (pas de texte)").arg(path));
+    return part;
+}
+
+// The text of the element the reader stands on, as Impl::collectText gives it.
+void streamText(QXmlStreamReader& reader, QString& out) {
+    while (reader.readNextStartElement()) {
+        const QStringView local = reader.name();
+        if (local == QLatin1String("t")) {
+            out += reader.readElementText(QXmlStreamReader::IncludeChildElements);
+            continue;
+        }
+        if (local == QLatin1String("tab"))
+            out += QLatin1Char('\t');
+        else if (local == QLatin1String("br") || local == QLatin1String("cr"))
+            out += QLatin1Char('\n');
+        if (local == QLatin1String("tab") || local == QLatin1String("br") || local == QLatin1String("cr") ||
+            local == QLatin1String("pPr") || local == QLatin1String("rPr") ||
+            local == QLatin1String("instrText") || local == QLatin1String("delText") ||
+            local == QLatin1String("drawing") || local == QLatin1String("pict") ||
+            local == QLatin1String("p") || local == QLatin1String("tbl"))
+            reader.skipCurrentElement();
+        else
+            streamText(reader, out);
+    }
+}
+
+// The rows of a main part's first table, as TableRows(0) gives them, read as a stream: a
+// concordance of thousands of rows builds no nodes. Null when the part cannot be read so.
+std::optional<QList<QStringList>> streamFirstTableRows(const QByteArray& xml) {
+    QXmlStreamReader reader(xml);
+    const auto isW = [&](const char* local) {
+        return reader.namespaceUri() == xml::NsW && reader.name() == QLatin1String(local);
+    };
+    QList<QStringList> rows;
+    // Down to the first table, wherever it stands.
+    while (!reader.atEnd() && !(reader.readNext() == QXmlStreamReader::StartElement && isW("tbl")))
+        if (reader.tokenType() == QXmlStreamReader::DTD ||
+            reader.tokenType() == QXmlStreamReader::EntityReference)
+            return std::nullopt;
+    while (!reader.atEnd() && reader.readNextStartElement()) {
+        if (!isW("tr")) {
+            reader.skipCurrentElement();
+            continue;
+        }
+        QStringList cells;
+        while (reader.readNextStartElement()) {
+            if (!isW("tc")) {
+                reader.skipCurrentElement();
+                continue;
+            }
+            QStringList lines;
+            while (reader.readNextStartElement()) {
+                if (!isW("p")) {
+                    reader.skipCurrentElement();
+                    continue;
+                }
+                QString line;
+                streamText(reader, line);
+                lines << line;
+            }
+            cells << lines.join(QLatin1Char('\n'));
+        }
+        rows << cells;
+    }
+    if (reader.hasError()) return std::nullopt;
+    return rows;
+}
 
 } // namespace
 
@@ -723,6 +803,128 @@ struct Document::Impl {
         return marked;
     }
 
+    // Marks a paragraph kept as plain text on its text, as markParagraph marks its nodes: the
+    // runs cut where an occurrence ends inside them, the mark's field runs put after.
+    int markKeptPlain(Kept& k, const QList<QPair<qsizetype, QString>>& marks) {
+        int marked = 0;
+        struct Child {
+            QString xml;
+            qsizetype length;
+        };
+        struct Item {
+            QList<Child> children;
+            QString raw; // a mark's field runs, or empty for a run of text
+        };
+        const PlainParagraph plain = splitPlain(k.xml);
+        const QString openT = QLatin1Char('<') + nameT;
+        const QString closeT = QLatin1String("</") + nameT + QLatin1Char('>');
+        // A text child's length is that of its unescaped text: an entity counts as one.
+        const auto contentOf = [&](QStringView child) {
+            const qsizetype from = child.indexOf(QLatin1Char('>')) + 1;
+            return child.mid(from, child.size() - from - closeT.size());
+        };
+        const auto lengthOf = [](QStringView content) {
+            qsizetype n = 0;
+            for (qsizetype i = 0; i < content.size(); ++i, ++n)
+                if (content[i] == QLatin1Char('&')) i = content.indexOf(QLatin1Char(';'), i);
+            return n;
+        };
+        std::list<Item> items;
+        struct Piece {
+            std::list<Item>::iterator run;
+            qsizetype start;
+            qsizetype length;
+        };
+        QList<Piece> pieces;
+        qsizetype at = 0;
+        for (const QList<QStringView>& run : plain.runs) {
+            Item item;
+            qsizetype length = 0;
+            for (const QStringView child : run) {
+                const bool text = child.startsWith(openT) && (child[openT.size()] == QLatin1Char('>') ||
+                                                              child[openT.size()] == QLatin1Char(' '));
+                const qsizetype n = text ? lengthOf(contentOf(child)) : 1;
+                item.children.append({child.toString(), n});
+                length += n;
+            }
+            items.push_back(std::move(item));
+            if (length > 0) pieces.append({std::prev(items.end()), at, length});
+            at += length;
+        }
+        const auto fieldChar = [&](QString& out, const char* type) {
+            open(out, nameR);
+            out += QLatin1Char('<') + w(QStringLiteral("fldChar")) + QLatin1Char(' ') +
+                   w(QStringLiteral("fldCharType")) + QLatin1String("=\"") + QLatin1String(type) +
+                   QLatin1String("\"/>");
+            close(out, nameR);
+        };
+        for (const auto& [endAt, entry] : marks) {
+            const auto piece = std::find_if(pieces.begin(), pieces.end(), [&](const Piece& pc) {
+                return pc.start < endAt && endAt <= pc.start + pc.length;
+            });
+            if (piece == pieces.end()) continue;
+            auto after = piece->run;
+            if (endAt < piece->start + piece->length) {
+                const qsizetype offset = endAt - piece->start;
+                Item second;
+                qsizetype pos = 0;
+                QList<Child> kept;
+                for (Child& c : after->children) {
+                    if (pos >= offset) {
+                        second.children.append(std::move(c));
+                    } else if (pos + c.length > offset) {
+                        // Cut in the escaped text, an entity counting as one character.
+                        const QStringView content = contentOf(c.xml);
+                        qsizetype cut = 0;
+                        for (qsizetype n = offset - pos; n > 0; --n, ++cut)
+                            if (content[cut] == QLatin1Char('&'))
+                                cut = content.indexOf(QLatin1Char(';'), cut);
+                        const qsizetype head = c.xml.size() - closeT.size() - content.size();
+                        QString rest = openT + QLatin1String(" xml:space=\"preserve\">");
+                        rest += content.mid(cut);
+                        rest += closeT;
+                        second.children.append({rest, c.length - (offset - pos)});
+                        kept.append({c.xml.left(head + cut) + closeT, offset - pos});
+                    } else {
+                        kept.append(std::move(c));
+                    }
+                    pos += c.length;
+                }
+                after->children = kept;
+                items.insert(std::next(after), std::move(second));
+            }
+            Item field;
+            fieldChar(field.raw, "begin");
+            open(field.raw, nameR);
+            const QString instr = w(QStringLiteral("instrText"));
+            field.raw += QLatin1Char('<') + instr + QLatin1String(" xml:space=\"preserve\">");
+            appendEscaped(field.raw, QStringLiteral(" XE \"%1\" ").arg(fieldArgument(entry)));
+            close(field.raw, instr);
+            close(field.raw, nameR);
+            fieldChar(field.raw, "end");
+            items.insert(std::next(after), std::move(field));
+            ++marked;
+        }
+        QString xml;
+        xml.reserve(k.xml.size() + marks.size() * 160);
+        open(xml, nameP);
+        xml += plain.properties;
+        for (const Item& item : items) {
+            if (!item.raw.isEmpty()) {
+                xml += item.raw;
+            } else if (item.children.isEmpty()) {
+                empty(xml, nameR);
+            } else {
+                open(xml, nameR);
+                for (const Child& c : item.children) xml += c.xml;
+                close(xml, nameR);
+            }
+        }
+        close(xml, nameP);
+        k = {std::move(xml), QString(), false};
+        return marked;
+    }
+
     // --- form fields ---
     QDomElement fieldChar(const QDomElement& run) const {
         return xml::Child(run, w(QStringLiteral("fldChar")));
@@ -816,6 +1018,166 @@ struct Document::Impl {
                         QStringLiteral("rtlGutter"), QStringLiteral("docGrid"),
                         QStringLiteral("printerSettings"), QStringLiteral("sectPrChange")});
     }
+    // A table's properties and grid, without rows.
+    QDomElement tableFrame(qsizetype columns, int cellWidth) {
+        QDomElement table = el(QStringLiteral("tbl"));
+        QDomElement tblPr = el(QStringLiteral("tblPr"));
+        const auto grid = styles.Find(QStringLiteral("Table Grid"));
+        if (grid && grid->type == QLatin1String("table")) {
+            QDomElement style = el(QStringLiteral("tblStyle"));
+            style.setAttribute(w(QStringLiteral("val")), grid->id);
+            tblPr.appendChild(style);
+        }
+        QDomElement tblW = el(QStringLiteral("tblW"));
+        tblW.setAttribute(w(QStringLiteral("w")), QStringLiteral("0"));
+        tblW.setAttribute(w(QStringLiteral("type")), QStringLiteral("auto"));
+        tblPr.appendChild(tblW);
+        if (!grid) {
+            QDomElement borders = el(QStringLiteral("tblBorders"));
+            for (const char* side : {"top", "left", "bottom", "right", "insideH", "insideV"}) {
+                QDomElement b = el(QString::fromLatin1(side));
+                b.setAttribute(w(QStringLiteral("val")), QStringLiteral("single"));
+                b.setAttribute(w(QStringLiteral("sz")), QStringLiteral("4"));
+                b.setAttribute(w(QStringLiteral("space")), QStringLiteral("0"));
+                b.setAttribute(w(QStringLiteral("color")), QStringLiteral("auto"));
+                borders.appendChild(b);
+            }
+            tblPr.appendChild(borders);
+        }
+        table.appendChild(tblPr);
+        QDomElement tblGrid = el(QStringLiteral("tblGrid"));
+        for (qsizetype i = 0; i < columns; ++i) {
+            QDomElement col = el(QStringLiteral("gridCol"));
+            col.setAttribute(w(QStringLiteral("w")), QString::number(cellWidth));
+            tblGrid.appendChild(col);
+        }
+        table.appendChild(tblGrid);
+        return table;
+    }
+    QDomElement tableCell(int cellWidth) {
+        QDomElement tc = el(QStringLiteral("tc"));
+        QDomElement tcPr = el(QStringLiteral("tcPr"));
+        QDomElement tcW = el(QStringLiteral("tcW"));
+        tcW.setAttribute(w(QStringLiteral("w")), QString::number(cellWidth));
+        tcW.setAttribute(w(QStringLiteral("type")), QStringLiteral("dxa"));
+        tcPr.appendChild(tcW);
+        tc.appendChild(tcPr);
+        return tc;
+    }
+
+    // A paragraph kept as plain text read back: its properties' XML and each run's children.
+    struct PlainParagraph {
+        QStringView properties;
+        QList<QList<QStringView>> runs;
+    };
+    PlainParagraph splitPlain(const QString& xml) const {
+        PlainParagraph out;
+        const QString openR = QLatin1Char('<') + nameR + QLatin1Char('>');
+        const QString closeR = QLatin1String("</") + nameR + QLatin1Char('>');
+        const QString closeT = QLatin1String("</") + nameT + QLatin1Char('>');
+        const qsizetype start = nameP.size() + 2;
+        const qsizetype end = xml.size() - nameP.size() - 3;
+        qsizetype at = xml.indexOf(openR, start);
+        if (at < 0 || at > end) at = end;
+        out.properties = QStringView(xml).mid(start, at - start);
+        while (at < end) {
+            at += openR.size();
+            QList<QStringView> children;
+            while (!QStringView(xml).mid(at).startsWith(closeR)) {
+                const QStringView rest = QStringView(xml).mid(at + 1);
+                const bool text = rest.startsWith(nameT) && (rest[nameT.size()] == QLatin1Char('>') ||
+                                                             rest[nameT.size()] == QLatin1Char(' '));
+                const qsizetype childEnd =
+                    text ? xml.indexOf(closeT, at) + closeT.size() : xml.indexOf(QLatin1String("/>"), at) + 2;
+                children.append(QStringView(xml).mid(at, childEnd - at));
+                at = childEnd;
+            }
+            at += closeR.size();
+            out.runs.append(children);
+        }
+        return out;
+    }
+    // ConvertToTable on a body made only of paragraphs kept as plain text, followed by an empty
+    // `cur`: the table is written as the XML its nodes would give, and kept as text in turn.
+    bool convertKeptToTable() {
+        if (pending.empty() || !curTail.isEmpty() || !firstContent(cur).isNull() ||
+            pending.back().text.isEmpty())
+            return false;
+        for (QDomNode n = body.firstChild(); !n.isNull(); n = n.nextSibling())
+            if (n != cur && !is(n, QStringLiteral("sectPr"))) return false;
+        for (const Kept& k : pending)
+            if (!k.plain) return false;
+        const QString tab = QLatin1Char('<') + nameTab + QLatin1String("/>");
+        const QString openR = QLatin1Char('<') + nameR + QLatin1Char('>');
+        const QString closeR = QLatin1String("</") + nameR + QLatin1Char('>');
+        std::vector<QStringList> rows;
+        rows.reserve(pending.size());
+        qsizetype columns = 1;
+        for (const Kept& k : pending) {
+            const PlainParagraph p = splitPlain(k.xml);
+            QStringList cells;
+            QString cell;
+            bool inRun = false;
+            const auto endCell = [&] {
+                if (inRun) close(cell, nameR);
+                inRun = false;
+                if (p.properties.isEmpty() && cell.isEmpty()) {
+                    cells << QLatin1Char('<') + nameP + QLatin1String("/>");
+                } else {
+                    QString done;
+                    done.reserve(cell.size() + p.properties.size() + 2 * nameP.size() + 5);
+                    open(done, nameP);
+                    done += p.properties;
+                    done += cell;
+                    close(done, nameP);
+                    cells << done;
+                }
+                cell.clear();
+            };
+            for (const QList<QStringView>& run : p.runs) {
+                for (const QStringView child : run) {
+                    if (child == tab) {
+                        endCell();
+                        continue;
+                    }
+                    if (!inRun) cell += openR;
+                    inRun = true;
+                    cell += child;
+                }
+                if (inRun) cell += closeR;
+                inRun = false;
+            }
+            endCell();
+            columns = std::max(columns, cells.size());
+            rows.push_back(std::move(cells));
+        }
+        const int cellWidth = static_cast<int>(textWidth() / static_cast<double>(columns));
+        QString table = serialize(tableFrame(columns, cellWidth));
+        const QString closeTable = QLatin1String("</") + w(QStringLiteral("tbl")) + QLatin1Char('>');
+        table.chop(closeTable.size());
+        QString tc = serialize(tableCell(cellWidth));
+        const QString closeTc = QLatin1String("</") + w(QStringLiteral("tc")) + QLatin1Char('>');
+        tc.chop(closeTc.size());
+        const QString tr = w(QStringLiteral("tr"));
+        const QString emptyCell = QLatin1Char('<') + nameP + QLatin1String("/>");
+        for (const QStringList& cells : rows) {
+            open(table, tr);
+            for (qsizetype i = 0; i < columns; ++i) {
+                table += tc;
+                table += i < cells.size() ? cells[i] : emptyCell;
+                table += closeTc;
+            }
+            close(table, tr);
+        }
+        table += closeTable;
+        pending.clear();
+        pending.push_back({std::move(table), QString(), false});
+        pendingSpooled = 0;
+        changed();
+        before = QDomNode();
+        return true;
+    }
+
     void addSectionEnd(QDomElement p, const QDomElement& sect) {
         QDomElement pPr = xml::EnsureFirstChild(doc, p, w(QStringLiteral("pPr")));
         pPr.appendChild(sect);
@@ -874,13 +1236,7 @@ std::unique_ptr<Document::Impl> Document::Impl::Load(const QString& path, bool f
     auto d = std::make_unique<Impl>();
     d->pkg = Package::Read(path);
     d->types = xml::Parse(d->pkg.Get(ContentTypesPart), ContentTypesPart);
-    const QDomDocument rootRels =
-        xml::Parse(d->pkg.Get(QStringLiteral("_rels/.rels")), QStringLiteral("_rels/.rels"));
-    d->mainPart = resolve(
-        QString(), relationshipOfType(rootRels, RelOfficeDocument).attribute(QStringLiteral("Target")));
-    if (d->mainPart.isEmpty() || !d->pkg.Has(d->mainPart))
-        throw Error(ErrUnreadable,
-                    QStringLiteral("Le document ne peut pas être lu : %1 (pas de texte)").arg(path));
+    d->mainPart = mainPartOf(d->pkg, path);
     d->doc = xml::Parse(d->pkg.Get(d->mainPart), d->mainPart);
     d->w = xml::Names(d->doc, xml::NsW, QStringLiteral("w"));
     d->makeNames();
@@ -1117,6 +1473,9 @@ int Document::HyperlinkCount() const {
 }
 
 void Document::ConvertToTable() {
+    d->settle();
+    // A concordance of thousands of rows typed line after line takes no nodes.
+    if (d->convertKeptToTable()) return;
     d->full();
     d->changed();
     // The body's paragraphs, without those that end a section and without the empty ones at the end.
@@ -1168,49 +1527,12 @@ void Document::ConvertToTable() {
     }
 
     const int cellWidth = static_cast<int>(d->textWidth() / static_cast<double>(columns));
-    QDomElement table = d->el(QStringLiteral("tbl"));
-    QDomElement tblPr = d->el(QStringLiteral("tblPr"));
-    const auto grid = d->styles.Find(QStringLiteral("Table Grid"));
-    if (grid && grid->type == QLatin1String("table")) {
-        QDomElement style = d->el(QStringLiteral("tblStyle"));
-        style.setAttribute(d->w(QStringLiteral("val")), grid->id);
-        tblPr.appendChild(style);
-    }
-    QDomElement tblW = d->el(QStringLiteral("tblW"));
-    tblW.setAttribute(d->w(QStringLiteral("w")), QStringLiteral("0"));
-    tblW.setAttribute(d->w(QStringLiteral("type")), QStringLiteral("auto"));
-    tblPr.appendChild(tblW);
-    if (!grid) {
-        QDomElement borders = d->el(QStringLiteral("tblBorders"));
-        for (const char* side : {"top", "left", "bottom", "right", "insideH", "insideV"}) {
-            QDomElement b = d->el(QString::fromLatin1(side));
-            b.setAttribute(d->w(QStringLiteral("val")), QStringLiteral("single"));
-            b.setAttribute(d->w(QStringLiteral("sz")), QStringLiteral("4"));
-            b.setAttribute(d->w(QStringLiteral("space")), QStringLiteral("0"));
-            b.setAttribute(d->w(QStringLiteral("color")), QStringLiteral("auto"));
-            borders.appendChild(b);
-        }
-        tblPr.appendChild(borders);
-    }
-    table.appendChild(tblPr);
-    QDomElement tblGrid = d->el(QStringLiteral("tblGrid"));
-    for (qsizetype i = 0; i < columns; ++i) {
-        QDomElement col = d->el(QStringLiteral("gridCol"));
-        col.setAttribute(d->w(QStringLiteral("w")), QString::number(cellWidth));
-        tblGrid.appendChild(col);
-    }
-    table.appendChild(tblGrid);
+    QDomElement table = d->tableFrame(columns, cellWidth);
     for (QList<QDomElement>& cells : rows) {
         while (cells.size() < columns) cells << d->el(QStringLiteral("p"));
         QDomElement tr = d->el(QStringLiteral("tr"));
         for (const QDomElement& cellParagraph : cells) {
-            QDomElement tc = d->el(QStringLiteral("tc"));
-            QDomElement tcPr = d->el(QStringLiteral("tcPr"));
-            QDomElement tcW = d->el(QStringLiteral("tcW"));
-            tcW.setAttribute(d->w(QStringLiteral("w")), QString::number(cellWidth));
-            tcW.setAttribute(d->w(QStringLiteral("type")), QStringLiteral("dxa"));
-            tcPr.appendChild(tcW);
-            tc.appendChild(tcPr);
+            QDomElement tc = d->tableCell(cellWidth);
             tc.appendChild(cellParagraph);
             tr.appendChild(tc);
         }
@@ -1308,8 +1630,12 @@ int Document::MarkIndexEntries(const QList<QPair<QString, QString>>& rows) {
     for (const QDomElement& p : d->all(QStringLiteral("p"))) marked += d->markParagraph(p, concordance);
     // Paragraphs kept as text take nodes only while they are marked.
     for (size_t i = 0; i < d->pending.size(); ++i) {
-        const Impl::Kept& k = d->pending[i];
-        if (k.plain && concordance.Occurrences(k.text).isEmpty()) continue;
+        Impl::Kept& k = d->pending[i];
+        if (k.plain) {
+            const QList<QPair<qsizetype, QString>> marks = concordance.Occurrences(k.text);
+            if (!marks.isEmpty()) marked += d->markKeptPlain(k, marks);
+            continue;
+        }
         d->editKept(i, [&](const QDomElement& p) {
             const int n = d->markParagraph(p, concordance);
             marked += n;
@@ -1320,11 +1646,13 @@ int Document::MarkIndexEntries(const QList<QPair<QString, QString>>& rows) {
 }
 
 int Document::AutoMarkIndexEntries(const QString& concordancePath) {
-    const Document concordance = Open(concordancePath);
+    const Package pkg = Package::Read(concordancePath);
+    QList<QStringList> rows =
+        streamFirstTableRows(pkg.Get(mainPartOf(pkg, concordancePath))).value_or(QList<QStringList>());
+    // A concordance written as paragraphs, or one the stream cannot read, through its nodes.
     QList<QPair<QString, QString>> pairs;
-    QList<QStringList> rows = concordance.TableRows(0);
     if (rows.isEmpty())
-        for (const Paragraph& p : concordance.Paragraphs())
+        for (const Paragraph& p : Open(concordancePath).Paragraphs())
             if (!p.text.isEmpty()) rows << p.text.split(QLatin1Char('\t'));
     for (const QStringList& row : rows)
         if (!row.isEmpty()) pairs.append({row[0], row.size() > 1 ? row[1] : row[0]});

@@ -1,6 +1,7 @@
 // The ranking of the points competition: the criteria of a couple, the means, the breeder
 // totals, and the run on the show.
 #include "app/awards/classement.h"
+#include "app/awards/resultats.h"
 #include "app/awards/tests/fixture.h"
 
 namespace awards_test {
@@ -114,6 +115,38 @@ TEST_F(Recompenses, LeClassementSurLaShow) {
     EXPECT_EQ(LanceClassement(db, p), IssueClassement::AucuneCage);
     EXPECT_EQ(compte("GpeRes"), 0);
     EXPECT_EQ(db.Scalar("SELECT NbrPoint FROM InsEnt WHERE CodeEle = 12").toInt(), 34);
+}
+
+// The award counts of the results grid, read once for every line: by race, by race group (the
+// races whose code begins with the group's), codes without regard to case, the competition's
+// cages alone when asked, cages without award left out.
+TEST_F(Recompenses, LesComptesDeRecompensesParRaceEtParGroupe) {
+    testkit::AjouteRace(db, {.code = "110102"});
+    testkit::AjouteRace(db, {.code = "12010a"});
+    cage(1, 1, 1);
+    cage(1, 2, 1, "110102");
+    cage(1, 3, 2, "110102");
+    cage(1, 4, {}, "110102");
+    cage(2, 5, 1, "12010a");
+    sql("UPDATE InsDet SET PrtGpe = -1");
+    sql("UPDATE InsDet SET PrtGpe = 0 WHERE NCage = 3");
+    using M = std::map<int, int>;
+    struct Cas {
+        int ele;
+        const char* code;
+        bool groupe, gpe;
+        M attendu;
+    };
+    const Cas cas[] = {{1, "110101", false, false, M{{1, 1}}},
+                       {1, "110102", false, false, M{{1, 1}, {2, 1}}},
+                       {1, "110102", false, true, M{{1, 1}}},
+                       {1, "11", true, false, M{{1, 2}, {2, 1}}},
+                       {1, "12", true, false, M{}},
+                       {2, "12010A", false, false, M{{1, 1}}},
+                       {2, "12", true, false, M{{1, 1}}}};
+    const ComptesRecompenses tous(db, false), gpe(db, true);
+    for (const Cas& c : cas)
+        EXPECT_EQ((c.gpe ? gpe : tous).Pour(c.ele, c.code, c.groupe), c.attendu) << c.ele << " " << c.code;
 }
 
 } // namespace

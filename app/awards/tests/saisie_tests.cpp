@@ -4,7 +4,6 @@
 #include "app/awards/saisie.h"
 #include "app/awards/tests/fixture.h"
 
-
 namespace awards_test {
 namespace {
 
@@ -39,6 +38,36 @@ TEST_F(Recompenses, LaListeSansRecompenseCommenceALaCageDonnee) {
     testkit::AjouteEleveur(db, {.code = 3});
     cage(3, 6);
     EXPECT_EQ(ListeCages(db, false, 6).size(), 0u);
+}
+
+// The entry window walks the list a page at a time: across page ends, forward jumps beyond the
+// page read, a missing number keeping the current cage, the count of the whole list.
+TEST_F(Recompenses, LeCurseurParcourtLaListeParPages) {
+    for (long n : {1, 2, 4, 5, 7, 8, 9}) cage(1 + int(n % 2), n, n == 4 || n == 8 ? 1 : 0);
+    EXPECT_EQ(CompteCages(db, true, 2), 4); // 2, 5, 7, 9
+    EXPECT_EQ(CompteCages(db, false, 2), 6);
+    for (const int page : {1, 2, 3, 32}) {
+        SCOPED_TRACE(page);
+        CurseurCages c(page);
+        ASSERT_TRUE(c.Ouvre(db, true, 2));
+        std::vector<long> vues{c.Courante().NCage};
+        while (c.Suivante(db)) vues.push_back(c.Courante().NCage);
+        EXPECT_EQ(vues, (std::vector<long>{2, 5, 7, 9}));
+        EXPECT_FALSE(c.Valide());
+
+        ASSERT_TRUE(c.Ouvre(db, false, 1));
+        EXPECT_TRUE(c.VaA(db, 2));
+        EXPECT_FALSE(c.VaA(db, 3)); // no cage 3: the current one stays
+        EXPECT_EQ(c.Courante().NCage, 2);
+        EXPECT_FALSE(c.VaA(db, 1)); // behind: the window opens the list again
+        EXPECT_TRUE(c.VaA(db, 8));
+        EXPECT_EQ(c.Courante().NRec, 1);
+        EXPECT_EQ(c.Courante().Eleveur, "Eleveur 1");
+        EXPECT_TRUE(c.Suivante(db));
+        EXPECT_EQ(c.Courante().NCage, 9);
+        EXPECT_FALSE(c.Suivante(db));
+        EXPECT_FALSE(c.Ouvre(db, true, 10));
+    }
 }
 
 TEST_F(Recompenses, LePrixSuitLaRecompenseEtEffacerLeRetire) {

@@ -12,11 +12,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -163,6 +165,38 @@ TEST_F(FenetreGPE, ResultatsSansRecompenseEtVueParTypeDeRace) {
     const QStringList copie = QApplication::clipboard()->text().split("\r\n");
     ASSERT_GE(copie.size(), 2);
     EXPECT_TRUE(copie[1].startsWith("\t\tDUPONT Jean\t11 - ")) << copie[1].toStdString();
+}
+
+// The runs move the window's own bar through its busy state: the window disabled meanwhile, the
+// bar and its percentage shown on the first and last cage and at most every 50 ms between, not
+// once per cage.
+TEST_F(FenetreGPE, LesPassesAvancentAuRythmeDeLOccupation) {
+    for (long n = 4; n <= 60; ++n)
+        testkit::AjouteCage(db, {.ele = 1 + int(n % 2), .ncage = qlonglong(n), .nrec = 1});
+    Voly_GPE w;
+    w.show();
+    int changes = 0;
+    bool occupee = true;
+    QObject::connect(w.Gag1, &QProgressBar::valueChanged, [&] {
+        ++changes;
+        occupee = occupee && !w.isEnabled();
+    });
+    QElapsedTimer horloge;
+    horloge.start();
+    w.CmdAffec->click();
+    EXPECT_GE(changes, 1);
+    EXPECT_LE(changes, horloge.elapsed() / 50 + 3); // the bar put at 0, the first cage, the last
+    EXPECT_EQ(w.Gag1->value(), 100);
+    EXPECT_TRUE(occupee);
+    EXPECT_TRUE(w.isEnabled());
+    choisit(w, "1");
+    changes = 0;
+    horloge.restart();
+    w.CmdLancer->click();
+    ASSERT_TRUE(w.Frame3->isVisible());
+    // The passes of the ranking and the loading of the results, each from a bar put at 0.
+    EXPECT_LE(changes, horloge.elapsed() / 50 + 9);
+    EXPECT_TRUE(occupee);
 }
 
 TEST_F(FenetreGPE, CumulEnDixiemesEtRecompensesParEleveur) {

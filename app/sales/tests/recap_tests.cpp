@@ -145,6 +145,10 @@ TEST_F(Suivi, TheRegisterByBuyerAndBySellerAndItsPrintout) {
     EXPECT_EQ(parVendeur[1][3],
               "Coq\r\nGaulois\r\nIdentification : FR-1a\r\nIdentification : FR-1b\r\nN° Cage : 1");
     EXPECT_EQ(parVendeur[1][0], QDate::currentDate().toString("dd/MM/yyyy"));
+    // A sale that names its ring shows that ring alone.
+    sql("UPDATE Ventes SET BagueID = ? WHERE NCage = 1", {bague1b});
+    EXPECT_EQ(LitRegistre(db, false)[1][3], "Coq\r\nGaulois\r\nIdentification : FR-1b\r\nN° Cage : 1");
+    sql("UPDATE Ventes SET BagueID = 0 WHERE NCage = 1");
 
     enregistreur();
     ModVOLYRA::NomAssociation = "Club avicole";

@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -184,6 +185,39 @@ TEST_F(AppTest, TheBarRepaintsAtMostEveryFiftyMillisecondsAndShowsTheEnd) {
     EXPECT_LE(changes, horloge.elapsed() / 50 + 1);
     p.Avance(total, total);
     EXPECT_EQ(p.Ann().Gag->value(), 100);
+}
+
+// A window that shows its progress in itself moves its own bar and text through the same busy
+// state, under the same pace, and no shared window appears.
+TEST_F(AppTest, AWindowsOwnBarAndTextMoveAtTheSamePace) {
+    QWidget proprietaire;
+    QProgressBar barre(&proprietaire);
+    proprietaire.show();
+    std::vector<int> textes;
+    {
+        ModVOLYRA::EnProgression p(
+            &proprietaire, {.progression = false, .sablier = true, .barre = &barre, .pourcent = [&](int v) {
+                                textes.push_back(v);
+                            }});
+        EXPECT_EQ(p.Progression(), nullptr);
+        EXPECT_EQ(ProgressionsVisibles(), 0);
+        int changes = 0;
+        QObject::connect(&barre, &QProgressBar::valueChanged, [&] { ++changes; });
+        constexpr long total = 200000;
+        QElapsedTimer horloge;
+        horloge.start();
+        p.Barre(1, 4);
+        EXPECT_EQ(barre.value(), 25);
+        for (long i = 2; i < total; ++i) p.Avance(i, total);
+        p.Avance(total, total);
+        EXPECT_LE(changes, horloge.elapsed() / 50 + 3);
+        EXPECT_EQ(barre.value(), 100);
+        ASSERT_FALSE(textes.empty());
+        EXPECT_EQ(textes.front(), 25);
+        EXPECT_EQ(textes.back(), 100);
+        EXPECT_LE(static_cast<qint64>(textes.size()), horloge.elapsed() / 50 + 3);
+    }
+    EXPECT_TRUE(proprietaire.isEnabled());
 }
 
 TEST_F(AppTest, DocumentsComeFromTheTemplates) {

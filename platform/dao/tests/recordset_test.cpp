@@ -1,5 +1,8 @@
 #include "platform/dao/tests/fixture.h"
 
+#include <QSet>
+#include <string_view>
+
 using namespace dao;
 
 class RecordsetTest : public DaoTest {
@@ -53,6 +56,55 @@ TEST_F(RecordsetTest, WalksInIndexOrderBothWays) {
     rs.MovePrevious(); // from the end, back onto the last record
     EXPECT_EQ(rs.Value("NCage").toInt(), 40);
     EXPECT_EQ(errorOf([&] { rs.SetIndex(QStringLiteral("Absent")); }), 3800);
+}
+
+// A long walk reads ahead in growing batches: every row comes once and in order, over ties of a
+// non-unique key and past batch ends, an edit in the middle is seen, a seek starts afresh.
+TEST_F(RecordsetTest, ALongWalkSeesEveryRowOnceInOrder) {
+    db.Execute(QStringLiteral("DELETE FROM InsDet"));
+    constexpr int kRows = 3000;
+    {
+        Transaction t(db, true);
+        for (int i = 0; i < kRows; ++i)
+            db.Execute(QStringLiteral("INSERT INTO InsDet (CodeEle, Seq, NCage) VALUES (?, ?, ?)"),
+                       {i / 100 + 1, i % 100, (kRows - i) / 7}); // NCage: ties of seven
+        t.Commit();
+    }
+    Recordset rs = db.OpenRecordset(QStringLiteral("InsDet"));
+    for (const char* index : {"Clef", "NCage", "CageId"}) {
+        SCOPED_TRACE(index);
+        rs.SetIndex(QString::fromLatin1(index));
+        int n = 0;
+        long long precedent = -1;
+        QSet<int> vus;
+        for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext(), ++n) {
+            const int id = rs.Value("CageID").toInt();
+            const long long cle = std::string_view(index) == "Clef"
+                                      ? rs.Value("CodeEle").toInt() * 1000LL + rs.Value("Seq").toInt()
+                                  : std::string_view(index) == "NCage"
+                                      ? rs.Value("NCage").toLongLong() * 100000 + id
+                                      : id;
+            EXPECT_LT(precedent, cle) << n;
+            precedent = cle;
+            vus.insert(id);
+            if (n == 1500) { // an edit mid-walk: the rows after it are read again
+                rs.Edit();
+                rs.SetValue("CodeAni", QStringLiteral("999999"));
+                rs.Update();
+                EXPECT_EQ(rs.Value("CodeAni").toString(), QStringLiteral("999999"));
+            }
+        }
+        EXPECT_EQ(n, kRows);
+        EXPECT_EQ(vus.size(), kRows);
+    }
+    EXPECT_GE(db.Scalar(QStringLiteral("SELECT Count(*) FROM InsDet WHERE CodeAni = '999999'")).toInt(), 1);
+    rs.SetIndex(QStringLiteral("Clef"));
+    rs.Seek(QStringLiteral("="), {20, 98});
+    ASSERT_FALSE(rs.NoMatch());
+    rs.MoveNext();
+    rs.MoveNext();
+    EXPECT_EQ(rs.Value("CodeEle").toInt(), 21);
+    EXPECT_EQ(rs.Value("Seq").toInt(), 0);
 }
 
 TEST_F(RecordsetTest, NullKeysSortFirstAndAreWalkedOver) {

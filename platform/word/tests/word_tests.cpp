@@ -407,6 +407,40 @@ TEST_F(WordTest, ATabSeparatedTextBecomesATable) {
     EXPECT_TRUE(part(folder + "Index.Doc", "word/document.xml").contains("<w:gridCol"));
 }
 
+// A concordance typed line after line is turned into its table without nodes: the same table as
+// when the document's nodes are built first, styles, blanks, breaks and empty cells included.
+TEST_F(WordTest, ATypedTableIsTheSameWithOrWithoutNodes) {
+    const QString lines = "\tAprès tab\r\n  Blancs  \tA & <b>\r\nLigne\vcoupée\tX\t\tY\r\nSeul\r\n";
+    QList<QList<QStringList>> tables;
+    QList<QList<QPair<QString, bool>>> paragraphs;
+    for (const bool nodesFirst : {false, true}) {
+        word::Document doc = word::Document::FromTemplate(templ(word::TemplateKind::Normal));
+        doc.SetStyle("Titre 2");
+        doc.TypeText("Titre\r\n");
+        doc.TypeText(lines.left(12));
+        doc.TypeText(lines.mid(12));
+        if (nodesFirst) doc.Paragraphs();
+        doc.ConvertToTable();
+        doc.TypeText("Après");
+        const QString name = folder + QString("Table%1.docx").arg(nodesFirst);
+        doc.SaveAs(name);
+        const word::Document back = word::Document::Open(name);
+        tables << back.TableRows(0);
+        QList<QPair<QString, bool>> texts;
+        for (const word::Paragraph& p : back.Paragraphs())
+            texts.append({p.styleName + "|" + p.text, p.inTable});
+        paragraphs << texts;
+    }
+    EXPECT_EQ(tables[0], (QList<QStringList>{{"Titre", "", "", ""},
+                                             {"", "Après tab", "", ""},
+                                             {"  Blancs  ", "A & <b>", "", ""},
+                                             {"Ligne\ncoupée", "X", "", "Y"},
+                                             {"Seul", "", "", ""}}));
+    EXPECT_EQ(tables[0], tables[1]);
+    EXPECT_EQ(paragraphs[0], paragraphs[1]);
+    EXPECT_EQ(paragraphs[0].last(), (QPair<QString, bool>("Normal|Après", false)));
+}
+
 TEST_F(WordTest, IndexEntriesAreMarkedFromAConcordanceAndTheIndexIsBuiltOnOpening) {
     word::Document concordance = word::Document::FromTemplate(templ(word::TemplateKind::Normal));
     concordance.TypeText("Brahma\tBrahma\r\nCoq\tCoq\r\nDupont \"Jo\"\tDupont \"Jo\"\r\n");
@@ -440,6 +474,44 @@ TEST_F(WordTest, IndexEntriesAreMarkedFromAConcordanceAndTheIndexIsBuiltOnOpenin
 
 // Names are found as whole words, several words long or not, whatever the concordance's size;
 // a row given again marks nothing more.
+// Lines kept as text are marked on their text: the same marks, text and fields as when the
+// document's nodes are built first, escaped text and several marks in one run included.
+TEST_F(WordTest, MarksAreTheSameWithOrWithoutNodes) {
+    const QList<QPair<QString, QString>> rows{{"Brahma", "Brahma"},
+                                              {"Brahma", "Races:Brahma"},
+                                              {"Coq & Poule", "Coq & Poule"},
+                                              {"Dupont", "Dupont"}};
+    QList<QStringList> entries;
+    QList<QStringList> texts;
+    QList<int> counts;
+    for (const bool nodesFirst : {false, true}) {
+        word::Document doc = word::Document::FromTemplate(templ(word::TemplateKind::Catalogue));
+        doc.SetStyle("Titre 2");
+        doc.TypeText("Brahma\r\n");
+        doc.SetStyle("Liste à puces");
+        doc.TypeText("12\tCoq & Poule Brahma");
+        doc.TypeText(" de Dupont\tBrahmas Brahma\r\n");
+        doc.TypeText("Sans rien\r\n");
+        if (nodesFirst) doc.Paragraphs();
+        counts << doc.MarkIndexEntries(rows);
+        const QString name = folder + QString("Marques%1.docx").arg(nodesFirst);
+        doc.SaveAs(name);
+        const word::Document back = word::Document::Open(name);
+        entries << back.IndexEntries();
+        QStringList t;
+        for (const word::Paragraph& p : back.Paragraphs()) t << p.text;
+        texts << t;
+    }
+    EXPECT_EQ(counts, (QList<int>{8, 8}));
+    // Marks ending at one place stand in the document the last row first.
+    EXPECT_EQ(entries[0], (QStringList{"Races:Brahma", "Brahma", "Coq & Poule", "Races:Brahma", "Brahma",
+                                       "Dupont", "Races:Brahma", "Brahma"}));
+    EXPECT_EQ(entries[0], entries[1]);
+    EXPECT_EQ(texts[0], texts[1]);
+    EXPECT_EQ(texts[0].mid(0, 3),
+              (QStringList{"Brahma", "12\tCoq & Poule Brahma de Dupont\tBrahmas Brahma", "Sans rien"}));
+}
+
 TEST_F(WordTest, IndexEntriesAreMarkedAtEachWholeWordOccurrenceOfEachName) {
     const QList<QPair<QString, QString>> concordance = {
         {"Dupont", ""}, // an empty entry takes the name
