@@ -473,6 +473,8 @@ void Voly_Ins::Form_Load(bool premiere) {
             CodeEleCourant = e->code;
             CmbEle->setCurrentText(e->nom);
             Charge_Inscription2();
+            // What came back is saved nowhere yet: closing asks again before the work tables are emptied.
+            FicheModifiee = true;
         },
     };
     std::vector<ModGestionErr::Etape> avecArret;

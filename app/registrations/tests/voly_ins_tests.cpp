@@ -495,6 +495,32 @@ TEST_F(Fenetre, ANewRegistrationRefusedAtClosingComesBackWhole) {
     EXPECT_EQ(valeur("SELECT Txt FROM InsEnt WHERE CodeEle = 2").toString(), "à reprendre");
 }
 
+TEST_F(Fenetre, ARegistrationBroughtBackIsAskedForAgainAtClosing) {
+    Voly_Ins& w = ouvreFenetre();
+    choisit("MARTIN Paul");
+    ajoute("110101", 0, true);
+    w.CmbGrp->setCurrentText("PERSONNE");
+    dialogs.Answer(ui::vbYes);
+    w.close();
+    ASSERT_EQ(compte("InsEnt", "CodeEle = 2"), 0);
+
+    // Brought back and closed untouched: still saved nowhere, so the window asks first. Yes runs
+    // the save, refused again (unknown group leader), and the lines stay; No empties them.
+    for (const int reponse : {ui::vbYes, ui::vbNo}) {
+        Voly_Ins& w2 = ouvreFenetre();
+        ASSERT_EQ(w2.NbrLigne, 1) << reponse;
+        w2.CmbGrp->setCurrentText("PERSONNE");
+        const qsizetype avant = boites().size();
+        dialogs.Answer(reponse);
+        w2.close();
+        EXPECT_EQ(boites().mid(avant).count("Cette fiche n'est pas sauvegardée\r\nVoulez-vous le Faire ?"), 1)
+            << reponse;
+        EXPECT_EQ(compte("InsEnt", "CodeEle = 2"), 0);
+    }
+    EXPECT_EQ(lignesTravail(), 0);
+    EXPECT_EQ(ouvreFenetre().NbrLigne, 0);
+}
+
 TEST_F(Fenetre, SupprimerAsksTwiceOnceNumberedThenTheDateOfTheLastParticipation) {
     sql("INSERT INTO Tables (Pos, Arg, Txt, Nbr) VALUES ('N°', 'CAGE', 'Cage', 250)");
     const struct Cas {
