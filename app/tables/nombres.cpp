@@ -1,6 +1,9 @@
 #include "app/tables/nombres.h"
 
+#include "core/app/monnaie.h"
 #include "core/app/saisie.h"
+
+#include <QLocale>
 
 #include <cmath>
 
@@ -30,7 +33,8 @@ std::optional<int> LitEntier(const QString& texte, int mini, int maxi) {
 
 std::optional<dao::Currency> LitMonnaie(const QString& texte) {
     QString t = texte;
-    t.remove(QChar(0x20AC));
+    // The symbol of the text shown (the regional one) as well as the euro sign typed.
+    t.remove(QLocale().currencySymbol()).remove(QChar(0x20AC)).remove(QChar(0xA0)).remove(QChar(0x202F));
     if (!ModVOLYRA::EstNumerique(t)) return std::nullopt;
     dao::Currency c;
     if (!dao::Currency::parse(sansSeparateurs(t), c)) return std::nullopt;
@@ -57,9 +61,7 @@ QString TexteMontant(const dao::Currency& montant) {
 }
 
 QString TexteMonnaie(const dao::Currency& montant) {
-    return QString::number(montant.rounded(2).toDouble(), 'f', 2)
-               .replace(QLatin1Char('.'), QLatin1Char(',')) +
-           QStringLiteral(" \u20AC");
+    return ModVOLYRA::TexteMonnaie(montant, ModVOLYRA::DecimalesRegionales);
 }
 
 } // namespace VolyraTables

@@ -1,6 +1,6 @@
 #pragma once
 // Numbers as the tabs of the reference tables show and read them: the decimal comma of the
-// French systems, money with its symbol, whole numbers of the 16-bit fields.
+// French systems, money in the regional currency format, whole numbers of the 16-bit fields.
 #include "platform/dao/currency.h"
 
 #include <QString>
@@ -21,7 +21,7 @@ dao::Currency MonnaieDe(const QVariant& valeur);
 QString TexteNombre(double valeur);
 // The plain amount with the decimal comma: twelve and a half gives "12,5".
 QString TexteMontant(const dao::Currency& montant);
-// The amount formatted as money: "12,50 €".
+// The amount formatted as money, the core's currency text in the regional format: "12,50 €".
 QString TexteMonnaie(const dao::Currency& montant);
 
 } // namespace VolyraTables

@@ -12,6 +12,7 @@
 #include "app/tables/textes.h"
 #include "app/tables/typescage.h"
 #include "core/app/formats.h"
+#include "core/app/monnaie.h"
 #include "core/app/tables.h"
 
 using namespace VolyraTables;
@@ -43,8 +44,20 @@ TEST(Nombres, TypedNumbersAndTheirTexts) {
     EXPECT_EQ(TexteNombre(static_cast<float>(1.15)), "1,15");
     EXPECT_EQ(TexteNombre(12), "12");
     EXPECT_EQ(TexteMontant(dao::Currency::fromDouble(12.5)), "12,5");
-    EXPECT_EQ(TexteMonnaie(dao::Currency::fromInt(5)), QString("5,00 \u20AC"));
     EXPECT_EQ(LitMonnaie("5,00 \u20AC"), dao::Currency::fromInt(5));
+}
+
+// The prize money is shown in the core's currency text (regional format, minus sign) and reads back.
+TEST(Nombres, MoneyIsTheCoresCurrencyTextAndReadsBack) {
+    const QLocale avant;
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    for (const double v : {5.0, 12.5, -10.0, 0.0}) {
+        const dao::Currency c = dao::Currency::fromDouble(v);
+        EXPECT_EQ(TexteMonnaie(c), ModVOLYRA::TexteMonnaie(c, ModVOLYRA::DecimalesRegionales)) << v;
+        EXPECT_EQ(LitMonnaie(TexteMonnaie(c)), c) << TexteMonnaie(c).toStdString();
+    }
+    EXPECT_TRUE(TexteMonnaie(dao::Currency::fromInt(-10)).startsWith(QLatin1Char('-')));
+    QLocale::setDefault(avant);
 }
 
 class Regles : public ShowTest {};
