@@ -1110,28 +1110,44 @@ struct Document::Impl {
         const QString tab = QLatin1Char('<') + nameTab + QLatin1String("/>");
         const QString openR = QLatin1Char('<') + nameR + QLatin1Char('>');
         const QString closeR = QLatin1String("</") + nameR + QLatin1Char('>');
-        std::vector<QStringList> rows;
-        rows.reserve(pending.size());
+        // The columns first, from the tabs, so that each row is written as soon as it is split.
         qsizetype columns = 1;
+        for (const Kept& k : pending) columns = std::max(columns, k.xml.count(tab) + 1);
+        const int cellWidth = static_cast<int>(textWidth() / static_cast<double>(columns));
+        QString table = serialize(tableFrame(columns, cellWidth));
+        const QString closeTable = QLatin1String("</") + w(QStringLiteral("tbl")) + QLatin1Char('>');
+        table.chop(closeTable.size());
+        QString tc = serialize(tableCell(cellWidth));
+        const QString closeTc = QLatin1String("</") + w(QStringLiteral("tc")) + QLatin1Char('>');
+        tc.chop(closeTc.size());
+        const QString tr = w(QStringLiteral("tr"));
+        const QString emptyCell = QLatin1Char('<') + nameP + QLatin1String("/>");
+        // Sized once: the table of a large concordance runs to tens of megabytes.
+        qsizetype size = table.size() + closeTable.size();
+        for (const Kept& k : pending)
+            size += k.xml.size() + 2 * tr.size() + 5 +
+                    columns * (tc.size() + closeTc.size() + 2 * nameP.size() + 64);
+        table.reserve(size);
         for (const Kept& k : pending) {
             const PlainParagraph p = splitPlain(k.xml);
-            QStringList cells;
+            open(table, tr);
+            qsizetype written = 0;
             QString cell;
             bool inRun = false;
             const auto endCell = [&] {
                 if (inRun) close(cell, nameR);
                 inRun = false;
+                table += tc;
                 if (p.properties.isEmpty() && cell.isEmpty()) {
-                    cells << QLatin1Char('<') + nameP + QLatin1String("/>");
+                    table += emptyCell;
                 } else {
-                    QString done;
-                    done.reserve(cell.size() + p.properties.size() + 2 * nameP.size() + 5);
-                    open(done, nameP);
-                    done += p.properties;
-                    done += cell;
-                    close(done, nameP);
-                    cells << done;
+                    open(table, nameP);
+                    table += p.properties;
+                    table += cell;
+                    close(table, nameP);
                 }
+                table += closeTc;
+                ++written;
                 cell.clear();
             };
             for (const QList<QStringView>& run : p.runs) {
@@ -1148,23 +1164,9 @@ struct Document::Impl {
                 inRun = false;
             }
             endCell();
-            columns = std::max(columns, cells.size());
-            rows.push_back(std::move(cells));
-        }
-        const int cellWidth = static_cast<int>(textWidth() / static_cast<double>(columns));
-        QString table = serialize(tableFrame(columns, cellWidth));
-        const QString closeTable = QLatin1String("</") + w(QStringLiteral("tbl")) + QLatin1Char('>');
-        table.chop(closeTable.size());
-        QString tc = serialize(tableCell(cellWidth));
-        const QString closeTc = QLatin1String("</") + w(QStringLiteral("tc")) + QLatin1Char('>');
-        tc.chop(closeTc.size());
-        const QString tr = w(QStringLiteral("tr"));
-        const QString emptyCell = QLatin1Char('<') + nameP + QLatin1String("/>");
-        for (const QStringList& cells : rows) {
-            open(table, tr);
-            for (qsizetype i = 0; i < columns; ++i) {
+            for (; written < columns; ++written) {
                 table += tc;
-                table += i < cells.size() ? cells[i] : emptyCell;
+                table += emptyCell;
                 table += closeTc;
             }
             close(table, tr);
@@ -1803,9 +1805,8 @@ CompressedPart Document::Impl::mainPartForSave() {
     QByteArray added;
     const QDomNode last = serializeNodes(first, live, added);
     if (!last.isNull()) spooled = last;
-    QString kept;
-    for (size_t i = pendingSpooled; i < pending.size(); ++i) kept += pending[i].xml;
-    added += kept.toUtf8();
+    // Each kept paragraph encoded on its own: no copy of the whole text beside it.
+    for (size_t i = pendingSpooled; i < pending.size(); ++i) added += pending[i].xml.toUtf8();
     pendingSpooled = pending.size();
     if (!added.isEmpty()) spool.Append(added);
     QByteArray tail;
