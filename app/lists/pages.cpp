@@ -180,14 +180,9 @@ std::array<QVariant, NbrChamps> ValeursExemple(const QString& association, const
 std::array<QVariant, NbrChamps> ValeursCage(const CageAVendre& c, const QString& association,
                                             const QString& debut, const QString& fin, int nbrDecimal) {
     // The cage number prints as the printer prints a number: its sign blank before it.
-    return {association,
-            debut,
-            print::NumberText(c.NCage),
-            c.Type,
-            c.Race,
-            ModVOLYRA::TexteMonnaie(c.PVe, ModVOLYRA::DecimalesMontant(nbrDecimal)),
-            c.Eleveur,
-            fin};
+    return {association, debut,  print::NumberText(c.NCage),
+            c.Type,      c.Race, ModVOLYRA::TexteMonnaie(c.PVe, ModVOLYRA::DecimalesMontant(nbrDecimal)),
+            c.Eleveur,   fin};
 }
 
 void ImprimePages(const std::vector<CageAVendre>& cages, const PageVente& page, const QString& association,
