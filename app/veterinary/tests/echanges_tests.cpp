@@ -12,6 +12,14 @@ using namespace VolyraVeterinary;
 
 namespace {
 
+// Under the address sanitizer its shadow and quarantine fill the process: a memory bound says
+// nothing of the reader there.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool MemoireMesurable = false;
+#else
+constexpr bool MemoireMesurable = true;
+#endif
+
 class Echanges : public testkit::ShowOuverte {
 protected:
     const QDate jour{2026, 12, 15};
@@ -250,7 +258,9 @@ TEST_F(Echanges, RejectsAreListedCappedInBoundedMemoryWhateverTheFile) {
             {ImportXML(ModVOLYRA::Db, xml), elements, "DSV 03 Date invalide x\r\n",
              "(%1 autres services non listés)\r\n"},
         };
-        EXPECT_LT(memoire("VmHWM:") - avant, 64 * 1024);
+        if (MemoireMesurable) {
+            EXPECT_LT(memoire("VmHWM:") - avant, 64 * 1024);
+        }
         for (const auto& c : cas) {
             SCOPED_TRACE(c.dernier);
             EXPECT_EQ(c.r.refus, "");

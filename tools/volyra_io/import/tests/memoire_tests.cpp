@@ -11,6 +11,13 @@ namespace {
 constexpr qint64 Mo = 1024 * 1024;
 // Far above what the program needs (some 30 MB), far below what a file kept whole would take.
 constexpr long PlafondKo = 160 * 1024;
+// Under the address sanitizer its shadow and quarantine fill the process: a memory bound says
+// nothing of the reader there.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool MemoireMesurable = false;
+#else
+constexpr bool MemoireMesurable = true;
+#endif
 
 const QByteArray Tete = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Inscriptions>\n";
 
@@ -58,7 +65,9 @@ TEST(ImportMemoire, AHundredMegabytesOfElementsAreReadInBoundedMemory) {
     EXPECT_EQ(r.value(QStringLiteral("fin")), QStringLiteral("1"));
     EXPECT_EQ(r.value(QStringLiteral("inscriptions")), QStringLiteral("2"));
     EXPECT_GT(r.value(QStringLiteral("maxrss_ko")).toLong(), 0);
-    EXPECT_LT(r.value(QStringLiteral("maxrss_ko")).toLong(), PlafondKo);
+    if (MemoireMesurable) {
+        EXPECT_LT(r.value(QStringLiteral("maxrss_ko")).toLong(), PlafondKo);
+    }
 }
 
 // One registration that never ends, and a text that never ends: refused, nothing imported, and
@@ -80,7 +89,9 @@ TEST(ImportMemoire, AnEndlessRegistrationOrTextIsRefusedInBoundedMemory) {
         EXPECT_TRUE(r.value(QStringLiteral("refus")).contains(QString::fromUtf8(c.raison)))
             << r.value(QStringLiteral("refus")).toStdString();
         EXPECT_EQ(r.value(QStringLiteral("inscriptions")), QStringLiteral("0"));
-        EXPECT_LT(r.value(QStringLiteral("maxrss_ko")).toLong(), PlafondKo);
+        if (MemoireMesurable) {
+            EXPECT_LT(r.value(QStringLiteral("maxrss_ko")).toLong(), PlafondKo);
+        }
     }
 }
 
