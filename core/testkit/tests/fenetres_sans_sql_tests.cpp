@@ -10,6 +10,8 @@
 // literals (adjacent literals joined): a statement (SELECT … FROM, INSERT INTO, UPDATE … SET,
 // DELETE FROM, CREATE/DROP/ALTER TABLE) or a clause that only SQL begins with (WHERE, ORDER BY,
 // GROUP BY), written in capitals as every statement of the code is. Comments are passed over.
+#include "core/testkit/tests/sources.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -198,21 +200,7 @@ QStringList FichiersFenetres(const std::map<QString, QString>& sources, const QS
     return v;
 }
 
-std::map<QString, QString> Sources(const QStringList& dossiers) {
-    std::map<QString, QString> sources;
-    const QDir racine(QStringLiteral(VOLYRA_SOURCE_DIR));
-    for (const QString& d : dossiers)
-        for (QDirIterator it(racine.filePath(d), {QStringLiteral("*.h"), QStringLiteral("*.cpp")},
-                             QDir::Files, QDirIterator::Subdirectories);
-             it.hasNext();) {
-            const QString chemin = it.next();
-            const QString relatif = racine.relativeFilePath(chemin);
-            if (relatif.contains(QLatin1String("/tests/"))) continue;
-            QFile f(chemin);
-            if (f.open(QIODevice::ReadOnly)) sources[relatif] = QString::fromUtf8(f.readAll());
-        }
-    return sources;
-}
+using testkit::Sources;
 
 TEST(FenetresSansSql, TheFinderTellsStatementsFromTextsAndCallsFromOtherCalls) {
     const struct {

@@ -2,17 +2,12 @@
 // file holds "Ã©" where the text holds "é", so a comparison with it is never true. Checked on the
 // source tree: no QLatin1String, QLatin1StringView, QLatin1Char or _L1 literal of the programs
 // holds a byte above 127, written as is or as an escape.
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
+#include "core/testkit/tests/sources.h"
+
 #include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
 #include <gtest/gtest.h>
-
-#ifndef VOLYRA_SOURCE_DIR
-#error "VOLYRA_SOURCE_DIR names the source tree"
-#endif
 
 namespace {
 
@@ -85,26 +80,18 @@ TEST(LitterauxLatin1, TheFinderTellsLatin1TextsFromAsciiOnesAndFromQStrings) {
 }
 
 TEST(LitterauxLatin1, NoLatin1LiteralOfTheTreeHoldsANonAsciiCharacter) {
-    const QDir racine(QStringLiteral(VOLYRA_SOURCE_DIR));
-    int lus = 0;
-    for (const char* dossier : {"platform", "core", "app", "tools", "libs"})
-        for (QDirIterator it(racine.filePath(QString::fromLatin1(dossier)),
-                             {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
-                             QDirIterator::Subdirectories);
-             it.hasNext();) {
-            const QString chemin = it.next();
-            const QString relatif = racine.relativeFilePath(chemin);
-            // This file's own cases show what is refused.
-            if (relatif.endsWith(QLatin1String("litteraux_latin1_tests.cpp"))) continue;
-            QFile f(chemin);
-            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << relatif.toStdString();
-            ++lus;
-            for (const QString& t : Latin1NonAscii(QString::fromUtf8(f.readAll())))
-                ADD_FAILURE() << relatif.toStdString() << ":" << t.toStdString();
-        }
+    const std::map<QString, QString> sources =
+        testkit::Sources({QStringLiteral("platform"), QStringLiteral("core"), QStringLiteral("app"),
+                          QStringLiteral("tools"), QStringLiteral("libs")},
+                         true);
+    for (const auto& [relatif, texte] : sources) {
+        // This file's own cases show what is refused.
+        if (relatif.endsWith(QLatin1String("litteraux_latin1_tests.cpp"))) continue;
+        for (const QString& t : Latin1NonAscii(texte))
+            ADD_FAILURE() << relatif.toStdString() << ":" << t.toStdString();
+    }
     // The walk must have found the sources.
-    EXPECT_TRUE(racine.exists(QStringLiteral("app/sales/voly_ven.cpp")));
-    EXPECT_GT(lus, 0);
+    EXPECT_TRUE(sources.count(QStringLiteral("app/sales/voly_ven.cpp")));
 }
 
 } // namespace
