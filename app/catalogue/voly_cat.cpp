@@ -759,12 +759,12 @@ void Voly_Cat::CmdWord_Click(int index) {
     }
 
     {
-        const ModVOLYRA::EnProgression occupe(this, occupation(titre));
+        ModVOLYRA::EnProgression occupe(this, occupation(titre));
         ann_ = occupe.Progression();
         try {
             Resultat r;
             Suivi suivi;
-            suivi.Progression = [this](int p) { ann_->Gag->setValue(std::min(p, 100)); };
+            suivi.Progression = [&occupe](int p) { occupe.Barre(std::min(p, 100), 100); };
             suivi.Statut = [this](const QString& s) { ann_->SetStatus(s); };
             suivi.Annule = cede;
             ComptesCollections comptes;
@@ -896,11 +896,11 @@ void Voly_Cat::CmdLstNCage_Click(int index) {
         return;
     }
     {
-        const ModVOLYRA::EnProgression occupe(this, occupation(titre));
+        ModVOLYRA::EnProgression occupe(this, occupation(titre));
         ann_ = occupe.Progression();
         try {
             Suivi suivi;
-            suivi.Progression = [this](int p) { ann_->Gag->setValue(std::min(p, 100)); };
+            suivi.Progression = [&occupe](int p) { occupe.Barre(std::min(p, 100), 100); };
             suivi.Annule = cede;
             if (index == 0) {
                 ann_->SetStatus(QStringLiteral("Ouverture Word"));

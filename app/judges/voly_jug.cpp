@@ -306,13 +306,13 @@ void Voly_Jug::ChangeActif(bool valeur) {
         o.progression = false;
         o.sablier = true;
         o.controles = {FrameActif};
+        o.barre = Gag1;
         ModVOLYRA::EnProgression p(this, o);
         struct Cache {
             QProgressBar* g;
             ~Cache() { g->hide(); }
         } cache{Gag1};
-        VolyraJudges::ChangeActif(ModVOLYRA::Db, valeur,
-                                  [this](int fait, int n) { Gag1->setValue(100 * fait / n); });
+        VolyraJudges::ChangeActif(ModVOLYRA::Db, valeur, [&p](int fait, int n) { p.Barre(fait, n); });
     });
     CmdActifAnn_Click();
 }

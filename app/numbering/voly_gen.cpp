@@ -372,25 +372,18 @@ void Voly_Gen::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
 }
 
-void Voly_Gen::Progression(long fait, long total) {
-    if (total <= 0) return;
-    const int pourcent = static_cast<int>(static_cast<double>(fait) / static_cast<double>(total) * 100.0);
-    if (pourcent == Gag1->value()) return;
-    Gag1->setValue(std::min(100, pourcent));
-    Statut(1, QString::number(pourcent) + QStringLiteral("%"));
-    // The run is one transaction: the window repaints its progress, but no other handler runs
-    // in the middle of it.
-    if (isVisible()) {
-        Gag1->repaint();
-        StbPanel[0]->repaint();
-    }
-}
-
 ModVOLYRA::Occupation Voly_Gen::occupation(bool sablier) {
     enCours_ = true;
     ModVOLYRA::Occupation o;
-    o.progression = false; // the window shows its own bar
+    o.progression = false; // the window shows its own bar, at the busy state's pace
     o.sablier = sablier;
+    o.barre = Gag1;
+    o.pourcent = [this](int p) {
+        Statut(1, QString::number(p) + QStringLiteral("%"));
+        // The run is one transaction: no event runs in the middle of it, so the status text is
+        // painted here (the bar paints itself when it moves).
+        if (isVisible()) StbPanel[0]->repaint();
+    };
     o.controles = {CmdCage, CmdAle, CmdCollec, CmdQuit, CmdFermer, CmdSaveTriCat, GridType,
                    List1,   List2,  ChkByCat,  ChkAJ,   ChkJeune,  ChkPaire,      FrameCat};
     o.ensuite = [this] {
@@ -500,7 +493,7 @@ void Voly_Gen::CmdCage_Click() {
     }
 
     // The run.
-    const ModVOLYRA::EnProgression occupe(this, occupation(true));
+    ModVOLYRA::EnProgression occupe(this, occupation(true));
     ModGestionErr::EcritLog(QStringLiteral("Début génération N° de cage"));
     if (!ChampionCorrige) Statut(2, QStringLiteral("Corrige InsDet.Champion si necessaire"));
     Generation g;
@@ -539,7 +532,7 @@ void Voly_Gen::CmdCage_Click() {
     const bool fait = ModVOLYRA::Garde(QStringLiteral("Voly_Gen.CmdCage_Click"), [&] {
         NbrCageTotal = NombreCages(db);
         long k = 0;
-        b = Genere(db, g, [&](long) { Progression(NbrCageTraite + ++k, NbrCageTotal); });
+        b = Genere(db, g, [&](long) { occupe.Barre(NbrCageTraite + ++k, NbrCageTotal); });
         return true;
     });
     Gag1->hide();
@@ -608,7 +601,7 @@ void Voly_Gen::CmdAle_Click() {
     if (enCours_ || collectionsSeules_) return;
     dao::Database& db = ModVOLYRA::Db;
     const bool paire = ChkPaire->isChecked();
-    const ModVOLYRA::EnProgression occupe(this, occupation(true));
+    ModVOLYRA::EnProgression occupe(this, occupation(true));
     AleatoireFait = true;
     Gag1->setValue(0);
     Gag1->show();
@@ -618,7 +611,7 @@ void Voly_Gen::CmdAle_Click() {
                                QStringLiteral("N° Aléatoire par paire"), paire ? 1 : 0, false);
         b = TirageAleatoire(db, paire, TirageHorloge(), [&](long i, long total, const QString& nom) {
             Statut(2, QStringLiteral("N° aléatoire pour ") + nom);
-            Progression(i, total);
+            occupe.Barre(i, total);
         });
         return true;
     });

@@ -105,7 +105,6 @@ private:
     void RemplitGrille();
     void Affectation();
     void Statut(int panneau, const QString& texte);
-    void Progression(long fait, long total);
     // The busy state of a run: its commands disabled (and the wait pointer if asked) for the
     // length of the run; once it ends, by any way out, the commands get the states that follow it.
     ModVOLYRA::Occupation occupation(bool sablier);

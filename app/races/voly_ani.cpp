@@ -603,17 +603,14 @@ void Voly_Ani::CmdChampion_Click() {
         Message(QStringLiteral("Le Nouveau N° ordre n'est pas numerique"));
         return;
     }
+    Gag1->setValue(0);
     Gag1->show();
     QString refus;
-    {
-        ui::Sablier sablier;
-        if (!ModVOLYRA::Garde(QStringLiteral("Voly_Ani.CmdChampion_Click"), [&] {
-                refus = DonneChampion(Db, SelectionCourante(), n, [this](int p) {
-                    if (p <= 100) Gag1->setValue(p);
-                });
-            }))
-            return;
-    }
+    if (!ModVOLYRA::Garde(QStringLiteral("Voly_Ani.CmdChampion_Click"), [&] {
+            ModVOLYRA::EnProgression p(this, {.progression = false, .sablier = true, .barre = Gag1});
+            refus = DonneChampion(Db, SelectionCourante(), n, [&p](int pc) { p.Barre(pc, 100); });
+        }))
+        return;
     if (!refus.isEmpty()) Message(refus);
     Gag1->hide();
     Charge_Liste();

@@ -408,6 +408,7 @@ void Voly_Vet::MnuFicImp_Click() {
         ModVOLYRA::Occupation o;
         o.progression = false;
         o.sablier = true;
+        o.barre = Gag1;
         ModVOLYRA::EnProgression p(this, o);
         ResultatImport res;
         if (format == Format::Xml) {
@@ -415,9 +416,7 @@ void Voly_Vet::MnuFicImp_Click() {
         } else {
             Gag1->setValue(0);
             Gag1->show();
-            const Avance avance = [this](qint64 lus, qint64 taille) {
-                Gag1->setValue(ModVOLYRA::Pourcentage(lus, taille));
-            };
+            const Avance avance = [&p](qint64 lus, qint64 taille) { p.Barre(lus, taille); };
             struct Cache {
                 QProgressBar* g;
                 ~Cache() { g->hide(); }
