@@ -107,10 +107,7 @@ void EnProgression::Statut(const QString& texte) {
 }
 
 bool EnProgression::aMontrer(long fait, long total) {
-    constexpr qint64 kPeriodeMs = 50;
-    if (montre_.isValid() && fait < total && montre_.elapsed() < kPeriodeMs) return false;
-    montre_.start();
-    return true;
+    return cadence_.due(fait, total);
 }
 
 void EnProgression::montre(long fait, long total) {

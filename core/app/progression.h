@@ -2,9 +2,10 @@
 // The shared progress and wait window of every long job: a progress bar, a status line, a cancel
 // button that sets AnnuleTraitement once the user confirms, and an adjustable pause between two
 // documents (0 to 180 seconds, remembered in the INI key "TemporisationAttente").
+#include "platform/ui/cadence.h"
+
 #include <QDateTime>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QPointer>
 #include <functional>
 #include <utility>
@@ -112,8 +113,7 @@ public:
     void Statut(const QString& texte);
 
 private:
-    // True when the bar is due: the first and the last item, and then at most every 50 ms, since
-    // each change repaints the window at once and a job of thousands of items would mostly paint.
+    // True when the bar is due (`ui::Cadence`).
     bool aMontrer(long fait, long total);
     // Whether any bar or text shows the progress.
     bool montre() const { return ann_ || barre_ || pourcent_; }
@@ -123,7 +123,7 @@ private:
     std::vector<std::pair<QPointer<QWidget>, bool>> etats_; // each disabled control and its state before
     bool fenetreDesactivee_ = false;
     bool sablier_ = false;
-    QElapsedTimer montre_;
+    ui::Cadence cadence_;
     std::function<void()> ensuite_;
     QPointer<QWidget> barre_; // the window's own QProgressBar
     std::function<void(int)> pourcent_;

@@ -2,6 +2,7 @@
 
 #include "core/common/boiteoutil.h"
 #include "platform/ui/barreetat.h"
+#include "platform/ui/cadence.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/forme.h"
 #include "tools/journal/module1.h"
@@ -74,24 +75,25 @@ void Journal::CmdExel_Click() {
         ui::Sablier sablier;
         Gag->setValue(0);
         Gag->show();
-        fini = ModGestionErr::Etapes(titre,
-                                     {[&] {
-                                          classeur = std::make_unique<sheet::Workbook>();
-                                          Module1::RemplitJournal(
-                                              classeur->ActiveSheet(), Module1::ValeurTexte, lignes,
-                                              [this](int n, int total, const QString& nom) {
-                                                  Gag->setValue(
-                                                      static_cast<int>(static_cast<float>(n) / total * 100));
-                                                  StbPanel1->setText(QString::number(n));
-                                                  StbPanel2->setText(nom);
-                                                  QApplication::processEvents();
-                                              });
-                                          StbPanel1->clear();
-                                          StbPanel2->setText(QStringLiteral("Mise en forme finale"));
-                                          QApplication::processEvents();
-                                      },
-                                      [&] { classeur->Show(QStringLiteral("Journal")); }},
-                                     ModGestionErr::DemandeOutil(titre));
+        fini = ModGestionErr::Etapes(
+            titre,
+            {[&] {
+                 classeur = std::make_unique<sheet::Workbook>();
+                 Module1::RemplitJournal(
+                     classeur->ActiveSheet(), Module1::ValeurTexte, lignes,
+                     [this, cadence = ui::Cadence()](int n, int total, const QString& nom) mutable {
+                         if (!cadence.due(n, total)) return;
+                         Gag->setValue(static_cast<int>(static_cast<float>(n) / total * 100));
+                         StbPanel1->setText(QString::number(n));
+                         StbPanel2->setText(nom);
+                         QApplication::processEvents();
+                     });
+                 StbPanel1->clear();
+                 StbPanel2->setText(QStringLiteral("Mise en forme finale"));
+                 QApplication::processEvents();
+             },
+             [&] { classeur->Show(QStringLiteral("Journal")); }},
+            ModGestionErr::DemandeOutil(titre));
     }
     CmdExel->setEnabled(true);
     if (!fini) return;

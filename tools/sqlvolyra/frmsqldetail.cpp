@@ -2,6 +2,7 @@
 
 #include "core/common/gestionerr.h"
 #include "platform/sheet/sheet.h"
+#include "platform/ui/cadence.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/forme.h"
 #include "platform/ui/grilleflex.h"
@@ -128,10 +129,13 @@ void frmSqlDetail::MnuExport_Click() {
     etapes.push_back([&] {
         for (int c = 0; c < colonnes; ++c) feuille.SetText(1, c + 1, Donnees.noms.value(c));
     });
+    ui::Cadence cadence;
     for (int r = 0; r < lignes; ++r)
         etapes.push_back([&, r] {
-            Gag->setValue(lignes > 0 ? (r + 1) * 100 / lignes : 100);
-            QApplication::processEvents();
+            if (cadence.due(r + 1, lignes)) {
+                Gag->setValue((r + 1) * 100 / lignes);
+                QApplication::processEvents();
+            }
             const QVariantList& ligne = Donnees.lignes[r];
             for (int c = 0; c < colonnes; ++c) {
                 if (EstNombre(ligne[c]))
