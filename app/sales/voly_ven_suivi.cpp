@@ -718,8 +718,13 @@ void Voly_Ven::CmdListeOk_Click() {
     const double twipsPixel = 1440.0 / GridV->logicalDpiX();
     for (const int c : {1, 2}) {
         QSet<QString> textes;
+        textes.reserve(static_cast<qsizetype>(l.lignes.size()));
+        const QString* precedent = nullptr;
         for (const LigneVendue& x : l.lignes)
-            if (x.sorte == LigneVendue::Cage) textes.insert(x.cellules[c]);
+            if (x.sorte == LigneVendue::Cage && (!precedent || x.cellules[c] != *precedent)) {
+                textes.insert(x.cellules[c]);
+                precedent = &x.cellules[c];
+            }
         for (const QString& t : textes)
             largeurs[c] = std::max<long>(largeurs[c], std::lround(mesure.horizontalAdvance(t) * twipsPixel));
     }
