@@ -90,7 +90,7 @@ public:
         const ItemFacture& f = factures_[static_cast<size_t>(index.row())];
         if (role == Qt::DisplayRole || role == Qt::EditRole)
             return QString::number(f.nfacture) + QStringLiteral(" - ") + f.nom;
-        if (role == Qt::UserRole) return QVariant::fromValue(f.nfacture);
+        if (role == Qt::UserRole) return static_cast<int>(f.nfacture);
         return {};
     }
     bool removeRows(int row, int count, const QModelIndex& parent = {}) override {

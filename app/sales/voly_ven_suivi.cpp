@@ -644,8 +644,13 @@ void Voly_Ven::CmbPrt_Click() {
 
 void Voly_Ven::Charge_RegistreVente() {
     std::vector<LigneRegistre> v;
-    if (!ModVOLYRA::Garde("Voly_Ven.Charge_RegistreVente",
-                          [&] { v = LitRegistre(Db, OptRV[0]->isChecked()); }))
+    if (!ModVOLYRA::Garde("Voly_Ven.Charge_RegistreVente", [&] {
+            ModVOLYRA::EnProgression occupe(this, {.annulation = ModVOLYRA::Annulation::Aucune,
+                                                   .progression = false,
+                                                   .sablier = true,
+                                                   .controles = {OptRV[0], OptRV[1]}});
+            v = LitRegistre(Db, OptRV[0]->isChecked());
+        }))
         return;
     if (v.empty()) {
         GridRV->hide();
