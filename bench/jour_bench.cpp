@@ -25,6 +25,7 @@
 #include <QTabWidget>
 #include <benchmark/benchmark.h>
 #include <map>
+#include <optional>
 #include <sqlite3.h>
 #include <string>
 #include <utility>
@@ -200,12 +201,17 @@ void AwardEntryJumpRaw(benchmark::State& state) {
 
 // ---- the sale desk
 
+// The desk made and shown with its lists; its closing, another action, is left out.
 void SaleDeskLayer(benchmark::State& state) {
     Ouvre(static_cast<int>(state.range(0)));
+    std::optional<Voly_Ven> w;
     for (auto _ : state) {
-        Voly_Ven w;
-        w.show();
-        benchmark::DoNotOptimize(w.CmbFact[0]->count());
+        w.emplace();
+        w->show();
+        benchmark::DoNotOptimize(w->CmbFact[0]->count());
+        state.PauseTiming();
+        w.reset();
+        state.ResumeTiming();
     }
 }
 

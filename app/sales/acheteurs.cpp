@@ -60,11 +60,11 @@ std::optional<FicheAcheteur> ChercheAcheteur(dao::Database& db, const QString& n
 }
 
 QStringList NomsAcheteurs(dao::Database& db) {
+    dao::Recordset rs =
+        db.OpenRecordset(QStringLiteral("SELECT Nom FROM Eleveur ORDER BY Nom"), dao::dbOpenSnapshot);
     QStringList v;
-    for (dao::Recordset rs =
-             db.OpenRecordset(QStringLiteral("SELECT Nom FROM Eleveur ORDER BY Nom"), dao::dbOpenSnapshot);
-         !rs.Eof(); rs.MoveNext())
-        v << rs.Value(0).toString();
+    v.reserve(rs.RecordCount());
+    for (; !rs.Eof(); rs.MoveNext()) v << rs.Value(0).toString();
     return v;
 }
 

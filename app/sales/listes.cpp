@@ -44,8 +44,34 @@ dao::Currency MontantAffiche(const dao::Currency& c) {
 }
 
 QString TexteDateHeure(const QDateTime& d) {
-    return QLocale().toString(d.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
-           d.time().toString(QStringLiteral("HH:mm:ss"));
+    return TextesDateHeure()(d);
+}
+
+QString TextesDateHeure::operator()(const QDateTime& d) {
+    const QDate jour = d.date();
+    const QTime heure = d.time();
+    QString t;
+    if (jour.isValid()) {
+        auto it = jours_.constFind(jour.toJulianDay());
+        if (it == jours_.cend())
+            it = jours_.insert(jour.toJulianDay(), locale_.toString(jour, QLocale::ShortFormat));
+        t.reserve(it->size() + 9);
+        t += *it;
+    }
+    t += QLatin1Char(' ');
+    if (heure.isValid()) {
+        // "HH:mm:ss", written digit by digit.
+        const auto deux = [&t](int n) {
+            t += QLatin1Char(static_cast<char>('0' + n / 10));
+            t += QLatin1Char(static_cast<char>('0' + n % 10));
+        };
+        deux(heure.hour());
+        t += QLatin1Char(':');
+        deux(heure.minute());
+        t += QLatin1Char(':');
+        deux(heure.second());
+    }
+    return t;
 }
 
 // ---- sales per exhibitor
@@ -154,55 +180,63 @@ ListeVendue LitListeVendue(dao::Database& db, const QDateTime& debut, const QDat
         }
         return QStringLiteral("v.Date");
     };
-    const QLocale l;
-    const auto texteDate = [](const QVariant& d) { return TexteDateHeure(d.toDateTime()); };
-    const auto ajoute = [&](LigneVendue::Sorte sorte, const QVariantList& c, const dao::Currency& montant) {
+    // The cells straight from the rows; a day's text and an amount's text are made once each.
+    TextesDateHeure texteDate;
+    QHash<int64_t, QString> montants;
+    const auto texteMontant = [&](const dao::Currency& m) {
+        auto it = montants.constFind(m.raw());
+        if (it == montants.cend()) it = montants.insert(m.raw(), TexteMonnaie(m));
+        return *it;
+    };
+    // From column p on, both statements give the payment, the type, the amount, the moment and
+    // the invoice.
+    const auto ajoute = [&](LigneVendue::Sorte sorte, const dao::Recordset& rs, QString nom, int p) {
         LigneVendue lv;
         lv.sorte = sorte;
-        lv.type = c[4].toString();
-        lv.cellules = {c[0].toString(), c[1].toString(),       c[2].toString(), c[3].toString(),
-                       lv.type,         TexteMonnaie(montant), texteDate(c[5]), c[6].toString()};
-        const int m = IndexMode(c[3].toString());
+        const QString paiement = rs.Value(p).toString();
+        lv.type = rs.Value(p + 1).toString();
+        const dao::Currency montant = MontantAffiche(MontantDe(rs.Value(p + 2)));
+        lv.cellules = {rs.Value(0).toString(),
+                       rs.Value(1).toString(),
+                       std::move(nom),
+                       paiement,
+                       lv.type,
+                       texteMontant(montant),
+                       texteDate(rs.Value(p + 3).toDateTime()),
+                       rs.Value(p + 4).toString()};
+        const int m = IndexMode(paiement);
         if (m >= 0) r.totaux[m] += montant;
         r.lignes.push_back(std::move(lv));
         lecteur.Tick();
     };
     // A cage line whose cage or race row is gone is not listed; its buyer may be.
-    std::vector<std::pair<QVariantList, dao::Currency>> lus;
-    for (dao::Recordset rs = Lecture(
-             db,
-             QStringLiteral(
-                 "SELECT v.NCage, Eleveur.Nom, Animaux.Nom, Animaux.Nom2, v.Paiment, v.TypeVente, v.Pve, "
-                 "v.Date, v.NFacture FROM ((Ventes AS v INNER JOIN InsDet ON v.NCage = InsDet.NCage) "
-                 "INNER JOIN Animaux ON InsDet.CodeAni = Animaux.CodeAni) LEFT JOIN Eleveur ON "
-                 "v.CodeAch = Eleveur.CodeEle WHERE v.Date BETWEEN ? AND ?%1 ORDER BY %2")
-                 .arg(type, ordre("NCage")),
-             {debut, fin});
-         !rs.Eof(); rs.MoveNext())
-        lus.push_back(
-            {{rs.Value(0), rs.Value(1),
-              rs.Value(2).toString().trimmed() + QLatin1Char(' ') + rs.Value(3).toString().trimmed(),
-              rs.Value(4), rs.Value(5), rs.Value(7), rs.Value(8)},
-             MontantAffiche(MontantDe(rs.Value(6)))});
-    r.aucuneCage = lus.empty();
-    r.lignes.reserve(lus.size() + 4);
-    for (const auto& [c, m] : lus) ajoute(LigneVendue::Cage, c, m);
-    lus.clear();
-    for (dao::Recordset rs = Lecture(
-             db,
-             QStringLiteral(
-                 "SELECT v.CodeEmb, Eleveur.Nom, Emballage.NomEmb, v.Paiment, v.TypeVente, v.Valeur, "
-                 "v.Date, v.NFacture FROM (VenteEmballage AS v INNER JOIN Eleveur ON v.CodeAch = "
-                 "Eleveur.CodeEle) INNER JOIN Emballage ON v.CodeEmb = Emballage.CodeEmb WHERE v.Date "
-                 "BETWEEN ? AND ?%1 ORDER BY %2")
-                 .arg(type, ordre("CodeEmb")),
-             {debut, fin});
-         !rs.Eof(); rs.MoveNext())
-        lus.push_back(
-            {{rs.Value(0), rs.Value(1), rs.Value(2), rs.Value(3), rs.Value(4), rs.Value(6), rs.Value(7)},
-             MontantAffiche(MontantDe(rs.Value(5)))});
-    r.lignes.reserve(r.lignes.size() + lus.size() + 4);
-    for (const auto& [c, m] : lus) ajoute(LigneVendue::Annexe, c, m);
+    dao::Recordset cages =
+        Lecture(db,
+                QStringLiteral(
+                    "SELECT v.NCage, Eleveur.Nom, Animaux.Nom, Animaux.Nom2, v.Paiment, v.TypeVente, v.Pve, "
+                    "v.Date, v.NFacture FROM ((Ventes AS v INNER JOIN InsDet ON v.NCage = InsDet.NCage) "
+                    "INNER JOIN Animaux ON InsDet.CodeAni = Animaux.CodeAni) LEFT JOIN Eleveur ON "
+                    "v.CodeAch = Eleveur.CodeEle WHERE v.Date BETWEEN ? AND ?%1 ORDER BY %2")
+                    .arg(type, ordre("NCage")),
+                {debut, fin});
+    r.lignes.reserve(static_cast<size_t>(cages.RecordCount()) + 4);
+    for (; !cages.Eof(); cages.MoveNext())
+        ajoute(LigneVendue::Cage, cages,
+               cages.Value(2).toString().trimmed() + QLatin1Char(' ') + cages.Value(3).toString().trimmed(),
+               4);
+    cages.Close();
+    r.aucuneCage = r.lignes.empty();
+    dao::Recordset annexes = Lecture(
+        db,
+        QStringLiteral("SELECT v.CodeEmb, Eleveur.Nom, Emballage.NomEmb, v.Paiment, v.TypeVente, v.Valeur, "
+                       "v.Date, v.NFacture FROM (VenteEmballage AS v INNER JOIN Eleveur ON v.CodeAch = "
+                       "Eleveur.CodeEle) INNER JOIN Emballage ON v.CodeEmb = Emballage.CodeEmb WHERE v.Date "
+                       "BETWEEN ? AND ?%1 ORDER BY %2")
+            .arg(type, ordre("CodeEmb")),
+        {debut, fin});
+    r.lignes.reserve(r.lignes.size() + static_cast<size_t>(annexes.RecordCount()) + 4);
+    for (; !annexes.Eof(); annexes.MoveNext())
+        ajoute(LigneVendue::Annexe, annexes, annexes.Value(2).toString(), 3);
     const QDateTime maintenant = QDateTime::currentDateTime();
     const QString quand = texteDate(maintenant);
     const char* libelles[] = {"Espece", "Cheque", "Autres", "Retenue"};

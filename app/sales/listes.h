@@ -5,6 +5,8 @@
 #include "platform/dao/dao.h"
 
 #include <QDateTime>
+#include <QHash>
+#include <QLocale>
 #include <QString>
 #include <array>
 #include <optional>
@@ -18,6 +20,15 @@ dao::Currency MontantAffiche(const dao::Currency& c);
 
 // A moment as the sales grids show it: the system's short date, a blank, "hh:mm:ss".
 QString TexteDateHeure(const QDateTime& d);
+// The same for a list of thousands of moments: each day's text is asked of the locale once.
+class TextesDateHeure {
+public:
+    QString operator()(const QDateTime& d);
+
+private:
+    QLocale locale_;
+    QHash<qint64, QString> jours_;
+};
 
 // ---- sales per exhibitor
 

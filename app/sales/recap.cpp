@@ -156,13 +156,17 @@ QString TexteRecap(const CellulesRecap& c, const std::vector<std::array<QString,
 
 QString Compose_Adresse(const QString& nom, const QString& adr1, const QString& adr2, const QString& cdp,
                         const QString& ville, const QString& pays, const QString& numero) {
-    const QString crlf = QStringLiteral("\r\n");
-    QString t = numero.size() > 1 && ModVOLYRA::GestionNEleveur ? numero + crlf + nom : nom;
-    t += crlf;
-    if (!adr1.isEmpty()) t += adr1 + crlf;
-    if (!adr2.isEmpty()) t += adr2 + crlf;
-    t += cdp + QLatin1Char(' ') + ville;
-    if (!pays.isEmpty()) t += crlf + pays;
+    const QLatin1StringView crlf("\r\n");
+    const bool avecNumero = numero.size() > 1 && ModVOLYRA::GestionNEleveur;
+    QString t;
+    t.reserve(numero.size() + nom.size() + adr1.size() + adr2.size() + cdp.size() + ville.size() +
+              pays.size() + 11);
+    if (avecNumero) t.append(numero).append(crlf);
+    t.append(nom).append(crlf);
+    if (!adr1.isEmpty()) t.append(adr1).append(crlf);
+    if (!adr2.isEmpty()) t.append(adr2).append(crlf);
+    t.append(cdp).append(QLatin1Char(' ')).append(ville);
+    if (!pays.isEmpty()) t.append(crlf).append(pays);
     return t;
 }
 
@@ -186,45 +190,68 @@ std::vector<LigneRegistre> LitRegistre(dao::Database& db, bool parAcheteur) {
         (parAcheteur ? QStringLiteral("Acheteur.Nom, Vendeur.Nom")
                      : QStringLiteral("Vendeur.Nom, Acheteur.Nom")) +
         QStringLiteral(", Ventes.Date");
-    const QString crlf = QStringLiteral("\r\n");
-    // The rings of the sold cages in one statement, by cage and ring, rather than one per line.
-    QHash<qint64, std::vector<std::pair<int32_t, QString>>> bagues;
-    for (dao::Recordset bg = db.OpenRecordset(
-             QStringLiteral("SELECT CageID, BagueID, NBague FROM Bague WHERE CageID IN (SELECT InsDet.CageID "
-                            "FROM Ventes INNER JOIN InsDet ON InsDet.NCage = Ventes.NCage WHERE "
-                            "Ventes.TypeVente = 'Ve') ORDER BY CageID, BagueID"),
-             dao::dbOpenSnapshot);
-         !bg.Eof(); bg.MoveNext())
-        bagues[bg.Value(0).toLongLong()].emplace_back(bg.Value(1).toInt(), bg.Value(2).toString());
+    const QLatin1StringView crlf("\r\n");
+    // The rings of the sold cages in one statement, by cage and ring, rather than one per line;
+    // a cage's rings are found by a binary search on the cage.
+    struct Bague {
+        qint64 cage;
+        int32_t id;
+        QString numero;
+    };
+    std::vector<Bague> bagues;
+    {
+        dao::Recordset bg = db.OpenRecordset(
+            QStringLiteral("SELECT CageID, BagueID, NBague FROM Bague WHERE CageID IN (SELECT InsDet.CageID "
+                           "FROM Ventes INNER JOIN InsDet ON InsDet.NCage = Ventes.NCage WHERE "
+                           "Ventes.TypeVente = 'Ve') ORDER BY CageID, BagueID"),
+            dao::dbOpenSnapshot);
+        bagues.reserve(static_cast<size_t>(bg.RecordCount()));
+        for (; !bg.Eof(); bg.MoveNext())
+            bagues.push_back({bg.Value(0).toLongLong(), bg.Value(1).toInt(), bg.Value(2).toString()});
+    }
     // The snapshot holds every line once opened: no statement steps while the reader yields.
     dao::Recordset rs = db.OpenRecordset(sql, dao::dbOpenSnapshot);
     v.reserve(static_cast<size_t>(rs.RecordCount()));
     std::array<QVariant, 19> r;
     const auto s = [](const QVariant& x) { return x.isNull() ? QString() : x.toString(); };
+    // Each day's text made once.
+    QHash<qint64, QString> jours;
     const QString format = QStringLiteral("dd/MM/yyyy");
+    const QString blanc = QStringLiteral(" ");
+    const QString sansAcheteur =
+        Compose_Adresse(QStringLiteral("Manque nom acheteur"), blanc, blanc, blanc, blanc, blanc, QString());
     for (; !rs.Eof(); rs.MoveNext()) {
         for (int i = 0; i < 19; ++i) r[i] = rs.Value(i);
         LigneRegistre l;
-        l[0] = r[1].toDateTime().toString(format);
+        const QDateTime d = r[1].toDateTime();
+        if (d.isValid()) {
+            auto j = jours.constFind(d.date().toJulianDay());
+            if (j == jours.cend()) j = jours.insert(d.date().toJulianDay(), d.toString(format));
+            l[0] = *j;
+        }
         l[1] = r[10].isNull()
                    ? QStringLiteral("Erreur Manque vendeur")
                    : Compose_Adresse(s(r[10]), s(r[12]), s(r[13]), s(r[14]), s(r[15]), s(r[16]), s(r[11]));
-        const QString blanc = QStringLiteral(" ");
         l[2] = r[4].isNull()
-                   ? Compose_Adresse(QStringLiteral("Manque nom acheteur"), blanc, blanc, blanc, blanc, blanc,
-                                     QString())
+                   ? sansAcheteur
                    : Compose_Adresse(s(r[4]), s(r[5]), s(r[6]), s(r[7]), s(r[8]), s(r[9]), QString());
-        QString a = s(r[17]) + crlf + s(r[18]);
+        QString& a = l[3];
+        const QString race = s(r[17]), race2 = s(r[18]);
+        a.reserve(race.size() + race2.size() + 40);
+        a.append(race).append(crlf).append(race2);
         if (r[3].isNull()) {
-            a += QStringLiteral("Erreur Manque Cage");
-        } else if (auto it = bagues.constFind(r[3].toLongLong()); it != bagues.cend()) {
+            a.append(QLatin1StringView("Erreur Manque Cage"));
+        } else {
             // The ring sold, or every ring of the cage when the sale names none.
+            const qint64 cage = r[3].toLongLong();
             const int32_t bagueId = r[2].isNull() ? 0 : r[2].toInt();
-            for (const auto& [id, numero] : *it)
-                if ((bagueId == 0 || id == bagueId) && !numero.isEmpty())
-                    a += crlf + QStringLiteral("Identification : ") + numero;
+            auto b = std::lower_bound(bagues.cbegin(), bagues.cend(), cage,
+                                      [](const Bague& x, qint64 c) { return x.cage < c; });
+            for (; b != bagues.cend() && b->cage == cage; ++b)
+                if ((bagueId == 0 || b->id == bagueId) && !b->numero.isEmpty())
+                    a.append(crlf).append(QStringLiteral("Identification : ")).append(b->numero);
         }
-        l[3] = a + crlf + QStringLiteral("N° Cage : ") + QString::number(r[0].toInt());
+        a.append(crlf).append(QStringLiteral("N° Cage : ")).append(QString::number(r[0].toInt()));
         v.push_back(std::move(l));
         lecteur.Tick();
     }

@@ -407,12 +407,13 @@ Facture LitFacture(dao::Database& db, int16_t nfacture) {
 std::vector<ItemFacture> ListeFactures(dao::Database& db) {
     std::vector<ItemFacture> v;
     dao::LecteurCedant lecteur(db);
-    for (dao::Recordset rs =
-             Lecture(db, QStringLiteral("SELECT Ventes.NFacture, Eleveur.Nom FROM Ventes INNER JOIN "
-                                        "Eleveur ON Ventes.CodeAch = Eleveur.CodeEle GROUP BY "
-                                        "Ventes.NFacture, Ventes.CodeAch, Eleveur.Nom ORDER BY "
-                                        "Ventes.NFacture"));
-         !rs.Eof(); rs.MoveNext())
+    dao::Recordset rs =
+        Lecture(db, QStringLiteral("SELECT Ventes.NFacture, Eleveur.Nom FROM Ventes INNER JOIN "
+                                   "Eleveur ON Ventes.CodeAch = Eleveur.CodeEle GROUP BY "
+                                   "Ventes.NFacture, Ventes.CodeAch, Eleveur.Nom ORDER BY "
+                                   "Ventes.NFacture"));
+    v.reserve(static_cast<size_t>(rs.RecordCount()));
+    for (; !rs.Eof(); rs.MoveNext())
         v.push_back({static_cast<int16_t>(rs.Value(0).toInt()), rs.Value(1).toString()});
     return v;
 }

@@ -21,6 +21,7 @@
 #include "platform/ui/forme.h"
 #include "platform/ui/largeurs.h"
 
+#include <QAbstractListModel>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
@@ -32,7 +33,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -67,6 +67,50 @@ std::optional<QString> TelLu(const QString& t) {
 
 QLabel* Texte(QWidget* parent, const QString& t, int g, int h, int l, int ht, QAnyStringView nom = {}) {
     return ui::Etiquette(parent, t, g, h, l, ht, nom);
+}
+
+// The invoices of a list as its combo shows them, "<number> - <buyer>" with the number as the
+// item's data, held as plain values: thousands of invoices without an item object each.
+class ModeleFactures : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    void Remplit(std::vector<ItemFacture> factures) {
+        if (!factures_.empty()) removeRows(0, rowCount());
+        if (factures.empty()) return;
+        beginInsertRows({}, 0, static_cast<int>(factures.size()) - 1);
+        factures_ = std::move(factures);
+        endInsertRows();
+    }
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : static_cast<int>(factures_.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || index.row() >= rowCount()) return {};
+        const ItemFacture& f = factures_[static_cast<size_t>(index.row())];
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            return QString::number(f.nfacture) + QStringLiteral(" - ") + f.nom;
+        if (role == Qt::UserRole) return static_cast<int>(f.nfacture);
+        return {};
+    }
+    bool removeRows(int row, int count, const QModelIndex& parent = {}) override {
+        if (parent.isValid() || row < 0 || count <= 0 || row + count > rowCount()) return false;
+        beginRemoveRows({}, row, row + count - 1);
+        factures_.erase(factures_.begin() + row, factures_.begin() + row + count);
+        endRemoveRows();
+        return true;
+    }
+
+private:
+    std::vector<ItemFacture> factures_;
+};
+
+// The combo's invoice model, put in place at its first loading.
+ModeleFactures* Factures(QComboBox* c) {
+    if (auto* m = dynamic_cast<ModeleFactures*>(c->model())) return m;
+    auto* m = new ModeleFactures(c);
+    c->setModel(m);
+    return m;
 }
 
 } // namespace
@@ -113,10 +157,18 @@ void Voly_Ven::Dessine() {
     connect(info, &QAction::triggered, this, &Voly_Ven::CmdInfoCage_Click);
     connect(imprimante, &QAction::triggered, this, &Voly_Ven::MnuPrinter_Click);
 
+    // Each page is put in its tab before its controls are made on it, so that they are made with
+    // the window's font and style rather than given them all again when the page is placed.
     Tab1 = f.Ajoute<QTabWidget>("Tab1", 0, 330, 11985, 7845);
+    connect(Tab1, &QTabWidget::currentChanged, this, [this](int onglet) {
+        EcritLog(QStringLiteral("Tab1_Click Click Onglet Tab1 Tab1.Tab=") + QString::number(onglet) +
+                 QLatin1Char('=') + LegendesTab1[onglet]);
+        Tab1_Click(onglet);
+    });
     for (int i = 0; i < 7; ++i) {
         auto* page = new QWidget;
         page->setObjectName(QStringLiteral("Tab1_%1").arg(i));
+        Tab1->addTab(page, LegendesTab1[i]);
         if (i == 0) {
             Tab2 = ui::Forme(page).Ajoute<QTabWidget>("Tab2", 120, 120, 11565, 7000);
             using Dessin = void (Voly_Ven::*)(QWidget*);
@@ -126,19 +178,13 @@ void Voly_Ven::Dessine() {
             for (int e = 0; e < 5; ++e) {
                 auto* p = new QWidget;
                 p->setObjectName(QStringLiteral("Tab2_%1").arg(e));
-                (this->*dessins[e])(p);
                 Tab2->addTab(p, LegendesTab2[e]);
+                (this->*dessins[e])(p);
             }
             connect(Tab2, &QTabWidget::currentChanged, this, &Voly_Ven::Tab2_Click);
-            connect(Tab1, &QTabWidget::currentChanged, this, [this](int onglet) {
-                EcritLog(QStringLiteral("Tab1_Click Click Onglet Tab1 Tab1.Tab=") + QString::number(onglet) +
-                         QLatin1Char('=') + LegendesTab1[onglet]);
-                Tab1_Click(onglet);
-            });
         } else {
             dessineSuivi(page, i);
         }
-        Tab1->addTab(page, LegendesTab1[i]);
     }
     CmdFermer = ui::Bouton(this, "CmdFermer", QStringLiteral("&Fermer"), 9000, 8220, 1215, 420);
     CmdQuit = ui::Bouton(this, "CmdQuit", QStringLiteral("&Quitter"), 10320, 8220, 1215, 420);
@@ -492,25 +538,15 @@ bool Voly_Ven::eventFilter(QObject* o, QEvent* e) {
 void Voly_Ven::Charge_NumFacture(int index) {
     if (!CmbFact[index]) return;
     CmbFact[index]->show();
-    CmbFact[index]->clear();
+    ModeleFactures* modele = Factures(CmbFact[index]);
+    modele->Remplit({});
     ModVOLYRA::Garde("Voly_Ven.Charge_NumFacture", [&] {
         ModVOLYRA::EnProgression occupe(this, {.annulation = ModVOLYRA::Annulation::Aucune,
                                                .progression = false,
                                                .sablier = true,
                                                .controles = {CmbFact[index]}});
         // Every invoice put in at once: the list is told of them in one insertion, not one each.
-        const std::vector<ItemFacture> factures = ListeFactures(Db);
-        QList<QStandardItem*> items;
-        items.reserve(static_cast<qsizetype>(factures.size()));
-        for (const ItemFacture& f : factures) {
-            auto* i = new QStandardItem(QString::number(f.nfacture) + QStringLiteral(" - ") + f.nom);
-            i->setData(f.nfacture, Qt::UserRole);
-            items << i;
-        }
-        if (auto* m = qobject_cast<QStandardItemModel*>(CmbFact[index]->model()))
-            m->invisibleRootItem()->appendRows(items);
-        else
-            qDeleteAll(items);
+        modele->Remplit(ListeFactures(Db));
     });
     CmbFact[index]->setCurrentIndex(-1);
 }

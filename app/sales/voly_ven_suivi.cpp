@@ -644,8 +644,13 @@ void Voly_Ven::CmbPrt_Click() {
 
 void Voly_Ven::Charge_RegistreVente() {
     std::vector<LigneRegistre> v;
-    if (!ModVOLYRA::Garde("Voly_Ven.Charge_RegistreVente",
-                          [&] { v = LitRegistre(Db, OptRV[0]->isChecked()); }))
+    if (!ModVOLYRA::Garde("Voly_Ven.Charge_RegistreVente", [&] {
+            ModVOLYRA::EnProgression occupe(this, {.annulation = ModVOLYRA::Annulation::Aucune,
+                                                   .progression = false,
+                                                   .sablier = true,
+                                                   .controles = {OptRV[0], OptRV[1]}});
+            v = LitRegistre(Db, OptRV[0]->isChecked());
+        }))
         return;
     if (v.empty()) {
         GridRV->hide();
@@ -653,10 +658,10 @@ void Voly_Ven::Charge_RegistreVente() {
         return;
     }
     TxtRVTitre->setText(TitreRegistre());
-    ui::EnteteGrille(GridRV, ColonnesRegistre);
-    // Filled with the view told once, then each line given its height.
-    const int premiere = GridRV->Rows();
+    // Emptied and filled with the view told once, then each line given its height.
     GridRV->SetRedraw(false);
+    ui::EnteteGrille(GridRV, ColonnesRegistre);
+    const int premiere = GridRV->Rows();
     for (const LigneRegistre& l : v) ui::AjouteLigne(GridRV, QStringList(l.begin(), l.end()));
     GridRV->SetRedraw(true);
     for (int r = premiere; r < GridRV->Rows(); ++r) GridRV->SetRowHeight(r, 1000);
@@ -710,6 +715,9 @@ void Voly_Ven::CmdListeOk_Click() {
         }))
         return;
     if (l.aucuneCage) ModVOLYRA::Message(QStringLiteral("Pas de vente enregistrée"));
+    // Emptied and filled with the view told once; the total lines get their height once it knows
+    // them.
+    GridV->SetRedraw(false);
     ui::EnteteGrille(GridV, ColonnesListeVendue);
     GridV->SetRowHeight(0, 550);
     // Columns 1 and 2 grow to the longest buyer and race of the cage lines, never narrow; each
@@ -718,15 +726,17 @@ void Voly_Ven::CmdListeOk_Click() {
     const double twipsPixel = 1440.0 / GridV->logicalDpiX();
     for (const int c : {1, 2}) {
         QSet<QString> textes;
+        const QString* precedent = nullptr;
         for (const LigneVendue& x : l.lignes)
-            if (x.sorte == LigneVendue::Cage) textes.insert(x.cellules[c]);
+            if (x.sorte == LigneVendue::Cage && (!precedent || x.cellules[c] != *precedent)) {
+                textes.insert(x.cellules[c]);
+                precedent = &x.cellules[c];
+            }
         for (const QString& t : textes)
             largeurs[c] = std::max<long>(largeurs[c], std::lround(mesure.horizontalAdvance(t) * twipsPixel));
     }
     for (int c = 0; c < 8; ++c) GridV->SetColWidth(c, static_cast<int>(largeurs[c]));
-    // Filled with the view told once; the total lines get their height once it knows them.
     std::vector<int> totaux;
-    GridV->SetRedraw(false);
     for (const LigneVendue& x : l.lignes) {
         const int r = ui::AjouteLigne(GridV, QStringList(x.cellules.begin(), x.cellules.end()));
         if (x.sorte == LigneVendue::Annexe) ui::ColoreLigne(GridV, r, QColor(255, 255, 128), Qt::black);

@@ -63,6 +63,25 @@ TEST_F(Listes, OneExhibitorsSales) {
     EXPECT_EQ(noms.join(","), "ACHETEUR Marc,DUPONT Jean,MÜLLER Hans,SANS INSCRIPTION");
 }
 
+// The moments of a list, each day's text kept: what the locale and "HH:mm:ss" give, whatever
+// day came before.
+TEST_F(Listes, TheMomentsOfAListAreTheLocalesTexts) {
+    const QLocale avant;
+    for (const QLocale& l :
+         {QLocale(QLocale::French, QLocale::France), QLocale(QLocale::English, QLocale::UnitedStates)}) {
+        QLocale::setDefault(l);
+        TextesDateHeure texte;
+        for (const QDateTime& d :
+             {QDateTime(QDate(2026, 3, 1), QTime(9, 5, 7)), QDateTime(QDate(2026, 3, 1), QTime(23, 59, 59)),
+              QDateTime(QDate(2026, 12, 14), QTime(0, 0, 0)), QDateTime(QDate(2026, 3, 1), QTime(12, 30, 0)),
+              QDateTime()})
+            EXPECT_EQ(texte(d),
+                      l.toString(d.date(), QLocale::ShortFormat) + ' ' + d.time().toString("HH:mm:ss"))
+                << d.toString(Qt::ISODate).toStdString();
+    }
+    QLocale::setDefault(avant);
+}
+
 TEST_F(Listes, TheBoundsOfTheSoldList) {
     const BornesListe b = LitBornes("1/1/2026", "00:00", "14/12/2026", "23:59");
     ASSERT_EQ(b.refus, "");

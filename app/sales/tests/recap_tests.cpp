@@ -145,6 +145,7 @@ TEST_F(Suivi, TheRegisterByBuyerAndBySellerAndItsPrintout) {
     EXPECT_EQ(parVendeur[1][3],
               "Coq\r\nGaulois\r\nIdentification : FR-1a\r\nIdentification : FR-1b\r\nN° Cage : 1");
     EXPECT_EQ(parVendeur[1][0], QDate::currentDate().toString("dd/MM/yyyy"));
+    EXPECT_EQ(parVendeur[0][0], "01/03/2026"); // each line its own day
     // A sale that names its ring shows that ring alone.
     sql("UPDATE Ventes SET BagueID = ? WHERE NCage = 1", {bague1b});
     EXPECT_EQ(LitRegistre(db, false)[1][3], "Coq\r\nGaulois\r\nIdentification : FR-1b\r\nN° Cage : 1");

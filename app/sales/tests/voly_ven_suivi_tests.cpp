@@ -9,6 +9,8 @@
 #include "app/sales/voly_ven.h"
 #include "core/app/liens.h"
 #include "platform/ui/barreetat.h"
+#include "platform/ui/forme.h"
+#include "platform/ui/grilleflex.h"
 #include "platform/ui/tests/legendes.h"
 
 #include <QApplication>
@@ -16,6 +18,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -306,6 +309,32 @@ TEST_F(OngletsSuivi, TheSoldListTab) {
     w->OptListe_Click(2);
     EXPECT_TRUE(w->LblNote[0]->isHidden());
     EXPECT_FALSE(w->LblNote[1]->isHidden());
+}
+
+// Built a second time over a full grid, the sold list and the register show what their grids
+// hold: every row, the caption row as the headings, the widths and heights given.
+TEST_F(OngletsSuivi, ListsBuiltAgainShowWhatTheirGridsHold) {
+    w->Tab1->setCurrentIndex(2);
+    w->CmdListeOk_Click();
+    w->CmdAnnV_Click();
+    w->CmdListeOk_Click();
+    ui::GrilleFlex* v = w->GridV;
+    ASSERT_EQ(v->Rows(), 1 + 1 + 4);
+    EXPECT_EQ(v->model()->rowCount(), v->Rows());
+    EXPECT_TRUE(v->isRowHidden(0));
+    EXPECT_FALSE(v->isRowHidden(1));
+    EXPECT_EQ(v->model()->data(v->model()->index(1, 1)).toString(), "ACHETEUR Marc");
+    EXPECT_EQ(v->horizontalHeader()->height(), ui::Pixels(550));
+    EXPECT_EQ(v->rowHeight(v->Rows() - 1), ui::Pixels(500));
+    for (int c = 0; c < 8; ++c) EXPECT_EQ(v->columnWidth(c), ui::Pixels(v->ColWidth(c))) << c;
+    w->Tab1->setCurrentIndex(6);
+    w->OptRV[0]->click();
+    ui::GrilleFlex* r = w->GridRV;
+    ASSERT_EQ(r->Rows(), 2);
+    EXPECT_EQ(r->model()->rowCount(), 2);
+    EXPECT_TRUE(r->isRowHidden(0));
+    EXPECT_EQ(r->rowHeight(1), ui::Pixels(1000));
+    EXPECT_EQ(r->columnWidth(1), ui::Pixels(4000));
 }
 
 // A double-click on a line of the sold list or of one exhibitor's sales opens the cage

@@ -146,6 +146,14 @@ TEST_F(Fenetre, QuestionsAndRefusalsAtTheDesk) {
     w->CmbAch_Click();
     EXPECT_EQ(boites().last(), "Attention cet acheteur à déja une facture, ajouter une nouvelle vente");
     EXPECT_FALSE(w->CmdDel->isEnabled());
+    // Yes instead: his invoice is found in the list by its number and shown.
+    w->CmdAchAnn_Click();
+    dialogs.Answer(ui::vbYes);
+    w->CmbAch->setEditText("ACHETEUR Marc");
+    w->CmbAch_Click();
+    EXPECT_EQ(w->Etape, Voly_Ven::FactureFin);
+    EXPECT_EQ(w->NFactureEnCours, 42);
+    EXPECT_EQ(w->CmbFact[0]->currentText(), "42 - ACHETEUR Marc");
 }
 
 TEST_F(Fenetre, TheCageLockSeenFromTheDesk) {

@@ -48,6 +48,19 @@ TEST(KitColonnes, TheTableGivesTheHeaderItsCaptionsWidthsAndAlignments) {
     EXPECT_EQ(ui::LigneCourante(&g), -1);
     g.SetRow(1);
     EXPECT_EQ(ui::LigneCourante(&g), 1);
+    // With Redraw off the row is put in whole: the same cells, extra ones dropped, the view told
+    // once Redraw is on again.
+    g.SetRedraw(false);
+    EXPECT_EQ(ui::AjouteLigne(&g, {QStringLiteral("A\tB"), QStringLiteral("x"), QStringLiteral("y"),
+                                   QStringLiteral("de trop")}),
+              2);
+    EXPECT_EQ(g.Rows(), 3);
+    g.SetRedraw(true);
+    EXPECT_EQ(g.model()->rowCount(), 3);
+    EXPECT_EQ(g.TextMatrix(2, 0), QStringLiteral("A\tB"));
+    EXPECT_EQ(g.TextMatrix(2, 1), QStringLiteral("x"));
+    EXPECT_EQ(g.TextMatrix(2, 2), QStringLiteral("y"));
+    EXPECT_EQ(g.model()->data(g.model()->index(2, 1)).toString(), QStringLiteral("x"));
 }
 
 TEST(KitBarreEtat, TheBarStaysAlongTheBottomAtTheWindowsWidth) {
