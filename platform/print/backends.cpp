@@ -12,8 +12,13 @@
 #include <QSaveFile>
 
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <vector>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace print {
 
@@ -130,6 +135,22 @@ private:
     QPrinter printer_;
 };
 
+// Qt's PDF engine compresses every page through two buffers of 10 MB, taken and freed again at
+// each page. glibc gives a freed block back to the system once the free top of its heap passes a
+// threshold that follows the largest block freed so far: for these buffers, 20 MB, just under what
+// a page leaves free. So every page grew the heap, faulted its pages in and shrank it again, half
+// the time of a long list. From the first PDF job on, the process keeps the ceilings that glibc's
+// own adjustment reaches (blocks up to 32 MB from the heap, up to 64 MB left free at its top).
+void keepPageBuffers() {
+#if defined(__GLIBC__)
+    static std::once_flag once;
+    std::call_once(once, [] {
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+    });
+#endif
+}
+
 // A4 without unprintable margins, like a PDF printer driver.
 QPageLayout pdfLayout() {
     return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
@@ -234,6 +255,7 @@ private:
     };
 
     void ouvre(const JobSetup& job) {
+        keepPageBuffers();
         const QString path = namer_(job);
         QDir().mkpath(QFileInfo(path).absolutePath());
         // The file appears, or replaces the one of that name, only when the job (or the run) ends.
