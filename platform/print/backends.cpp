@@ -4,12 +4,16 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QGlyphRun>
+#include <QHash>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QSaveFile>
+#include <QSet>
+#include <QTextLayout>
 
 #include <functional>
 #include <mutex>
@@ -43,18 +47,103 @@ Error printerError(const QString& detail) {
     return Error(482, QStringLiteral("Erreur d'imprimante : ") + detail);
 }
 
+// Lists print the same races, names and headings on every page, and shaping a text costs as much
+// as drawing it: a text met a second time in a font is shaped once into glyph runs, which are drawn
+// as they are from then on. The device receives the same glyphs at the same places as from a drawn
+// text. Texts met once (cage and ring numbers) are not shaped twice for it.
+class ShapedTexts {
+public:
+    // The runs of `text` in `font` from its second time on; null when it is to be drawn as a text.
+    // `painterFont` sets the font on the painter and gives the painter's font.
+    template <class PainterFont>
+    const QList<QGlyphRun>* find(const PrintFont& font, const QString& text, PainterFont&& painterFont) {
+        if (!eligible(font, text)) return nullptr;
+        PerFont& f = slot(font);
+        if (const auto it = f.runs.constFind(text); it != f.runs.cend()) return &it.value();
+        if (!f.seen.contains(text)) {
+            if (f.seen.size() >= Limit) f.seen.clear();
+            f.seen.insert(text);
+            return nullptr;
+        }
+        if (f.runs.size() >= Limit) f.runs.clear();
+        return &f.runs.insert(text, shape(text, painterFont())).value();
+    }
+
+    // Glyph places depend on the device's resolution.
+    void useResolution(int dpiX, int dpiY) {
+        if (dpiX == dpiX_ && dpiY == dpiY_) return;
+        fonts_.clear();
+        dpiX_ = dpiX;
+        dpiY_ = dpiY;
+    }
+
+private:
+    static constexpr qsizetype Limit = 4096;
+
+    struct PerFont {
+        PrintFont font;
+        QHash<QString, QList<QGlyphRun>> runs;
+        QSet<QString> seen;
+    };
+
+    // Underlines and strike-out lines are placed otherwise along glyph runs than along a text;
+    // tabs, control characters and scripts written from right to left or shaped in context keep
+    // the text's own route.
+    static bool eligible(const PrintFont& font, const QString& text) {
+        if (font.underline || font.strikethrough) return false;
+        for (const QChar c : text)
+            if (c.unicode() < 0x20 || c.unicode() >= 0x0590) return false;
+        return true;
+    }
+
+    PerFont& slot(const PrintFont& font) {
+        if (last_ < fonts_.size() && fonts_[last_].font == font) return fonts_[last_];
+        for (last_ = 0; last_ < fonts_.size(); ++last_)
+            if (fonts_[last_].font == font) return fonts_[last_];
+        if (fonts_.size() >= 16) fonts_.clear();
+        last_ = fonts_.size();
+        fonts_.push_back(PerFont{font, {}, {}});
+        return fonts_.back();
+    }
+
+    // The runs from the baseline, as a text is drawn.
+    static QList<QGlyphRun> shape(const QString& text, const QFont& font) {
+        QTextLayout layout(text, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::NoWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(1e7);
+        layout.endLayout();
+        QList<QGlyphRun> runs = line.glyphRuns();
+        for (QGlyphRun& run : runs) {
+            QList<QPointF> places = run.positions();
+            for (QPointF& p : places) p.ry() -= line.ascent();
+            run.setPositions(places);
+        }
+        return runs;
+    }
+
+    std::vector<PerFont> fonts_;
+    size_t last_ = 0;
+    int dpiX_ = 0;
+    int dpiY_ = 0;
+};
+
 // Painting in twips from the corner of the printable area, on any paged device.
 class PainterBackend : public Backend {
 public:
     void DrawText(const QPointF& pos, const QString& text, const PrintFont& font,
                   const QColor& color) override {
-        // A list draws thousands of texts in one font: the painter changes font only when it does.
-        if (!font_ || !(*font_ == font)) {
-            painter_.setFont(detail::QtFont(font));
-            font_ = font;
-        }
         painter_.setPen(color);
-        painter_.drawText(device(QPointF(pos.x(), pos.y() + MeasureFont(font).ascent)), text);
+        const QPointF baseline = device(QPointF(pos.x(), pos.y() + MeasureFont(font).ascent));
+        if (const QList<QGlyphRun>* runs = shaped_.find(font, text, [&] { return painterFont(font); })) {
+            for (const QGlyphRun& run : *runs) painter_.drawGlyphRun(baseline, run);
+            return;
+        }
+        painterFont(font);
+        painter_.drawText(baseline, text);
     }
 
     void DrawLine(const QPointF& from, const QPointF& to, int drawWidth, const QColor& color) override {
@@ -76,6 +165,7 @@ protected:
         if (!painter_.begin(device_)) throw printerError(QStringLiteral("le travail ne peut pas commencer"));
         font_.reset();
         scale_ = device_->logicalDpiX() / TwipsPerInch;
+        shaped_.useResolution(device_->logicalDpiX(), device_->logicalDpiY());
     }
 
     void nextPage(int pageNumber, int orientation) {
@@ -89,6 +179,15 @@ protected:
 private:
     QPointF device(const QPointF& twips) const { return twips * scale_; }
 
+    // A list draws thousands of texts in one font: the painter changes font only when it does.
+    const QFont& painterFont(const PrintFont& font) {
+        if (!font_ || !(*font_ == font)) {
+            painter_.setFont(detail::QtFont(font));
+            font_ = font;
+        }
+        return painter_.font();
+    }
+
     QPen pen(int drawWidth, const QColor& color) const {
         QPen p(color);
         p.setWidthF(drawWidth * TwipsPerInch / PenPixelsPerInch * scale_);
@@ -101,6 +200,7 @@ private:
     QPainter painter_;
     double scale_ = 1.0;
     std::optional<PrintFont> font_; // the painter's font
+    ShapedTexts shaped_;
 };
 
 class SystemBackend : public PainterBackend {
