@@ -136,7 +136,10 @@ class PainterBackend : public Backend {
 public:
     void DrawText(const QPointF& pos, const QString& text, const PrintFont& font,
                   const QColor& color) override {
-        painter_.setPen(color);
+        if (textPen_ != color) {
+            painter_.setPen(color);
+            textPen_ = color;
+        }
         const QPointF baseline = device(QPointF(pos.x(), pos.y() + MeasureFont(font).ascent));
         if (const QList<QGlyphRun>* runs = shaped_.find(font, text, [&] { return painterFont(font); })) {
             for (const QGlyphRun& run : *runs) painter_.drawGlyphRun(baseline, run);
@@ -148,11 +151,13 @@ public:
 
     void DrawLine(const QPointF& from, const QPointF& to, int drawWidth, const QColor& color) override {
         painter_.setPen(pen(drawWidth, color));
+        textPen_.reset();
         painter_.drawLine(device(from), device(to));
     }
 
     void DrawBox(const QRectF& box, int drawWidth, const QColor& color, bool filled) override {
         painter_.setPen(pen(drawWidth, color));
+        textPen_.reset();
         painter_.setBrush(filled ? QBrush(color) : QBrush(Qt::NoBrush));
         painter_.drawRect(QRectF(device(box.topLeft()), device(box.bottomRight())));
         painter_.setBrush(Qt::NoBrush);
@@ -164,6 +169,7 @@ protected:
         device_->setPageOrientation(qtOrientation(orientation));
         if (!painter_.begin(device_)) throw printerError(QStringLiteral("le travail ne peut pas commencer"));
         font_.reset();
+        textPen_.reset();
         scale_ = device_->logicalDpiX() / TwipsPerInch;
         shaped_.useResolution(device_->logicalDpiX(), device_->logicalDpiY());
     }
@@ -200,6 +206,7 @@ private:
     QPainter painter_;
     double scale_ = 1.0;
     std::optional<PrintFont> font_; // the painter's font
+    std::optional<QColor> textPen_; // the painter's pen when it is a text's
     ShapedTexts shaped_;
 };
 
