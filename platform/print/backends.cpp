@@ -12,7 +12,6 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QSaveFile>
-#include <QSet>
 #include <QTextLayout>
 
 #include <functional>
@@ -60,9 +59,12 @@ public:
         if (!eligible(font, text)) return nullptr;
         PerFont& f = slot(font);
         if (const auto it = f.runs.constFind(text); it != f.runs.cend()) return &it.value();
-        if (!f.seen.contains(text)) {
-            if (f.seen.size() >= Limit) f.seen.clear();
-            f.seen.insert(text);
+        // Texts met once are only marked by their hash: two texts of one hash merely get shaped
+        // a time early.
+        const size_t hash = qHash(text);
+        size_t& mark = f.seen[hash % f.seen.size()];
+        if (mark != hash) {
+            mark = hash;
             return nullptr;
         }
         if (f.runs.size() >= Limit) f.runs.clear();
@@ -83,7 +85,7 @@ private:
     struct PerFont {
         PrintFont font;
         QHash<QString, QList<QGlyphRun>> runs;
-        QSet<QString> seen;
+        std::vector<size_t> seen = std::vector<size_t>(Limit);
     };
 
     // Underlines and strike-out lines are placed otherwise along glyph runs than along a text;
@@ -102,7 +104,7 @@ private:
             if (fonts_[last_].font == font) return fonts_[last_];
         if (fonts_.size() >= 16) fonts_.clear();
         last_ = fonts_.size();
-        fonts_.push_back(PerFont{font, {}, {}});
+        fonts_.push_back(PerFont{font, {}});
         return fonts_.back();
     }
 
