@@ -89,8 +89,8 @@ private:
     };
 
     // Underlines and strike-out lines are placed otherwise along glyph runs than along a text;
-    // tabs, control characters and scripts written from right to left or shaped in context keep
-    // the text's own route.
+    // tabs and other control characters, and characters from U+0590 on (where the scripts written
+    // from right to left or shaped in context begin), keep the text's own route.
     static bool eligible(const PrintFont& font, const QString& text) {
         if (font.underline || font.strikethrough) return false;
         for (const QChar c : text)
