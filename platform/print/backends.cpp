@@ -247,9 +247,10 @@ private:
 // Qt's PDF engine compresses every page through two buffers of 10 MB, taken and freed again at
 // each page. glibc gives a freed block back to the system once the free top of its heap passes a
 // threshold that follows the largest block freed so far: for these buffers, 20 MB, just under what
-// a page leaves free. So every page grew the heap, faulted its pages in and shrank it again, half
-// the time of a long list. From the first PDF job on, the process keeps the ceilings that glibc's
-// own adjustment reaches (blocks up to 32 MB from the heap, up to 64 MB left free at its top).
+// a page leaves free. So every page grew the heap, faulted its pages in and shrank it again, a
+// third of the time of a long list. From the first PDF job on, the process keeps the ceilings that
+// glibc's own adjustment reaches (blocks up to 32 MB from the heap, up to 64 MB left free at its
+// top).
 void keepPageBuffers() {
 #if defined(__GLIBC__)
     static std::once_flag once;
