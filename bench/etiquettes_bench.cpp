@@ -78,7 +78,11 @@ void CageLabels(benchmark::State& state) {
             Voly_Eti::LignesCages(ModVOLYRA::Db, s, "A vendre", "Jugement");
         lecture += t.nsecsElapsed() / 1e9;
         picLecture = std::max(picLecture, Memoire("VmHWM") - avant);
-        etiquettes = Voly_Eti::Print_Detail_Cage3(lignes, *m, champs, {});
+        {
+            // The PDF device of the mail queue, put in for the run as the PDF runs do.
+            const ModPdfCreator::ExecutionPdf execution(QStringLiteral("Etiquettes"));
+            etiquettes = Voly_Eti::Print_Detail_Cage3(lignes, *m, champs, {});
+        }
         total += t.nsecsElapsed() / 1e9;
         pic = std::max(pic, Memoire("VmHWM") - avant);
     }

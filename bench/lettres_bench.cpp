@@ -79,6 +79,8 @@ void ReturnLetters(benchmark::State& state) {
     const long depart = Memoire("VmRSS:");
     long rangs = 0;
     for (auto _ : state) {
+        // The PDF device of the mail queue, put in for the run as the letters window does.
+        const ModPdfCreator::ExecutionPdf execution(r.typeDocument);
         for (int n = 0; n < lettres; ++n) {
             LettreCourante l;
             l.codeEle = codes[static_cast<size_t>(n) % codes.size()];

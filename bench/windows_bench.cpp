@@ -149,12 +149,18 @@ void CageListLayer(benchmark::State& state) {
 }
 
 void CageListRaw(benchmark::State& state) {
-    Brut(state, "SELECT InsDet.CageID, InsDet.NCage, TypeCage.Nom, Animaux.Nom, Tables.Txt, Bague.BagueID, "
-                "Bague.NBague FROM InsDet INNER JOIN Animaux ON InsDet.CodeAni = Animaux.CodeAni "
+    OuvreShow(static_cast<int>(state.range(0)));
+    sqlite3* db = ModVOLYRA::Db.handle();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(bench::ReadAll(
+            db, "SELECT InsDet.CageID, InsDet.NCage, TypeCage.Nom, Animaux.Nom, Tables.Txt FROM InsDet "
+                "INNER JOIN Animaux ON InsDet.CodeAni = Animaux.CodeAni "
                 "LEFT JOIN TypeCage ON TypeCage.Type = InsDet.Type "
                 "LEFT JOIN Tables ON Tables.Pos = 'TC' AND Tables.Arg = InsDet.Taille "
-                "LEFT JOIN Bague ON Bague.CageID = InsDet.CageID ORDER BY InsDet.NCage, InsDet.CageID, "
-                "Bague.BagueID");
+                "ORDER BY InsDet.NCage, InsDet.CageID"));
+        benchmark::DoNotOptimize(bench::ReadAll(
+            db, "SELECT CageID, NBague FROM Bague WHERE CageID IS NOT NULL ORDER BY CageID, BagueID"));
+    }
 }
 
 // A show file just made from the catalogue, opened for the first time: the settings rows it

@@ -4,16 +4,24 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QGlyphRun>
+#include <QHash>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QSaveFile>
+#include <QTextLayout>
 
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <vector>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace print {
 
@@ -38,27 +46,120 @@ Error printerError(const QString& detail) {
     return Error(482, QStringLiteral("Erreur d'imprimante : ") + detail);
 }
 
+// Lists print the same races, names and headings on every page, and shaping a text costs as much
+// as drawing it: a text met a second time in a font is shaped once into glyph runs, which are drawn
+// as they are from then on. The device receives the same glyphs at the same places as from a drawn
+// text. Texts met once (cage and ring numbers) are not shaped twice for it.
+class ShapedTexts {
+public:
+    // The runs of `text` in `font` from its second time on; null when it is to be drawn as a text.
+    // `painterFont` sets the font on the painter and gives the painter's font.
+    template <class PainterFont>
+    const QList<QGlyphRun>* find(const PrintFont& font, const QString& text, PainterFont&& painterFont) {
+        if (!eligible(font, text)) return nullptr;
+        PerFont& f = slot(font);
+        if (const auto it = f.runs.constFind(text); it != f.runs.cend()) return &it.value();
+        // Texts met once are only marked by their hash: two texts of one hash merely get shaped
+        // a time early.
+        const size_t hash = qHash(text);
+        size_t& mark = f.seen[hash % f.seen.size()];
+        if (mark != hash) {
+            mark = hash;
+            return nullptr;
+        }
+        if (f.runs.size() >= Limit) f.runs.clear();
+        return &f.runs.insert(text, shape(text, painterFont())).value();
+    }
+
+    // Glyph places depend on the device's resolution.
+    void useResolution(int dpiX, int dpiY) {
+        if (dpiX == dpiX_ && dpiY == dpiY_) return;
+        fonts_.clear();
+        dpiX_ = dpiX;
+        dpiY_ = dpiY;
+    }
+
+private:
+    static constexpr qsizetype Limit = 4096;
+
+    struct PerFont {
+        PrintFont font;
+        QHash<QString, QList<QGlyphRun>> runs;
+        std::vector<size_t> seen = std::vector<size_t>(Limit);
+    };
+
+    // Underlines and strike-out lines are placed otherwise along glyph runs than along a text;
+    // tabs and other control characters, and characters from U+0590 on (where the scripts written
+    // from right to left or shaped in context begin), keep the text's own route.
+    static bool eligible(const PrintFont& font, const QString& text) {
+        if (font.underline || font.strikethrough) return false;
+        for (const QChar c : text)
+            if (c.unicode() < 0x20 || c.unicode() >= 0x0590) return false;
+        return true;
+    }
+
+    PerFont& slot(const PrintFont& font) {
+        if (last_ < fonts_.size() && fonts_[last_].font == font) return fonts_[last_];
+        for (last_ = 0; last_ < fonts_.size(); ++last_)
+            if (fonts_[last_].font == font) return fonts_[last_];
+        if (fonts_.size() >= 16) fonts_.clear();
+        last_ = fonts_.size();
+        fonts_.push_back(PerFont{font, {}});
+        return fonts_.back();
+    }
+
+    // The runs from the baseline, as a text is drawn.
+    static QList<QGlyphRun> shape(const QString& text, const QFont& font) {
+        QTextLayout layout(text, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::NoWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(1e7);
+        layout.endLayout();
+        QList<QGlyphRun> runs = line.glyphRuns();
+        for (QGlyphRun& run : runs) {
+            QList<QPointF> places = run.positions();
+            for (QPointF& p : places) p.ry() -= line.ascent();
+            run.setPositions(places);
+        }
+        return runs;
+    }
+
+    std::vector<PerFont> fonts_;
+    size_t last_ = 0;
+    int dpiX_ = 0;
+    int dpiY_ = 0;
+};
+
 // Painting in twips from the corner of the printable area, on any paged device.
 class PainterBackend : public Backend {
 public:
     void DrawText(const QPointF& pos, const QString& text, const PrintFont& font,
                   const QColor& color) override {
-        // A list draws thousands of texts in one font: the painter changes font only when it does.
-        if (!font_ || !(*font_ == font)) {
-            painter_.setFont(detail::QtFont(font));
-            font_ = font;
+        if (textPen_ != color) {
+            painter_.setPen(color);
+            textPen_ = color;
         }
-        painter_.setPen(color);
-        painter_.drawText(device(QPointF(pos.x(), pos.y() + MeasureFont(font).ascent)), text);
+        const QPointF baseline = device(QPointF(pos.x(), pos.y() + MeasureFont(font).ascent));
+        if (const QList<QGlyphRun>* runs = shaped_.find(font, text, [&] { return painterFont(font); })) {
+            for (const QGlyphRun& run : *runs) painter_.drawGlyphRun(baseline, run);
+            return;
+        }
+        painterFont(font);
+        painter_.drawText(baseline, text);
     }
 
     void DrawLine(const QPointF& from, const QPointF& to, int drawWidth, const QColor& color) override {
         painter_.setPen(pen(drawWidth, color));
+        textPen_.reset();
         painter_.drawLine(device(from), device(to));
     }
 
     void DrawBox(const QRectF& box, int drawWidth, const QColor& color, bool filled) override {
         painter_.setPen(pen(drawWidth, color));
+        textPen_.reset();
         painter_.setBrush(filled ? QBrush(color) : QBrush(Qt::NoBrush));
         painter_.drawRect(QRectF(device(box.topLeft()), device(box.bottomRight())));
         painter_.setBrush(Qt::NoBrush);
@@ -70,7 +171,9 @@ protected:
         device_->setPageOrientation(qtOrientation(orientation));
         if (!painter_.begin(device_)) throw printerError(QStringLiteral("le travail ne peut pas commencer"));
         font_.reset();
+        textPen_.reset();
         scale_ = device_->logicalDpiX() / TwipsPerInch;
+        shaped_.useResolution(device_->logicalDpiX(), device_->logicalDpiY());
     }
 
     void nextPage(int pageNumber, int orientation) {
@@ -84,6 +187,15 @@ protected:
 private:
     QPointF device(const QPointF& twips) const { return twips * scale_; }
 
+    // A list draws thousands of texts in one font: the painter changes font only when it does.
+    const QFont& painterFont(const PrintFont& font) {
+        if (!font_ || !(*font_ == font)) {
+            painter_.setFont(detail::QtFont(font));
+            font_ = font;
+        }
+        return painter_.font();
+    }
+
     QPen pen(int drawWidth, const QColor& color) const {
         QPen p(color);
         p.setWidthF(drawWidth * TwipsPerInch / PenPixelsPerInch * scale_);
@@ -96,6 +208,8 @@ private:
     QPainter painter_;
     double scale_ = 1.0;
     std::optional<PrintFont> font_; // the painter's font
+    std::optional<QColor> textPen_; // the painter's pen when it is a text's
+    ShapedTexts shaped_;
 };
 
 class SystemBackend : public PainterBackend {
@@ -129,6 +243,23 @@ public:
 private:
     QPrinter printer_;
 };
+
+// Qt's PDF engine compresses every page through two buffers of 10 MB, taken and freed again at
+// each page. glibc gives a freed block back to the system once the free top of its heap passes a
+// threshold that follows the largest block freed so far: for these buffers, 20 MB, just under what
+// a page leaves free. So every page grew the heap, faulted its pages in and shrank it again, a
+// third of the time of a long list. From the first PDF job on, the process keeps the ceilings that
+// glibc's own adjustment reaches (blocks up to 32 MB from the heap, up to 64 MB left free at its
+// top).
+void keepPageBuffers() {
+#if defined(__GLIBC__)
+    static std::once_flag once;
+    std::call_once(once, [] {
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+    });
+#endif
+}
 
 // A4 without unprintable margins, like a PDF printer driver.
 QPageLayout pdfLayout() {
@@ -234,6 +365,7 @@ private:
     };
 
     void ouvre(const JobSetup& job) {
+        keepPageBuffers();
         const QString path = namer_(job);
         QDir().mkpath(QFileInfo(path).absolutePath());
         // The file appears, or replaces the one of that name, only when the job (or the run) ends.

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace print {
 
@@ -64,14 +65,20 @@ const QPaintDevice* twipsDevice() {
     return &device;
 }
 
-// Layouts measure the same font over and over: keep the last one.
-const QFontMetricsF& metricsOf(const PrintFont& font) {
-    static std::optional<PrintFont> lastFont;
-    static std::optional<QFontMetricsF> last;
-    if (!lastFont || !(*lastFont == font)) {
+// Layouts measure the same font over and over: keep the last one, with its vertical measures
+// (each text printed asks for them twice).
+struct Measures {
+    PrintFont font;
+    QFontMetricsF metrics;
+    FontMetrics vertical;
+};
+
+const Measures& measuresOf(const PrintFont& font) {
+    static std::optional<Measures> last;
+    if (!last || !(last->font == font)) {
         detail::RequireGuiApplication();
-        last.emplace(detail::QtFont(font), const_cast<QPaintDevice*>(twipsDevice()));
-        lastFont = font;
+        const QFontMetricsF m(detail::QtFont(font), const_cast<QPaintDevice*>(twipsDevice()));
+        last.emplace(Measures{font, m, {m.ascent(), m.descent(), m.lineSpacing()}});
     }
     return *last;
 }
@@ -83,8 +90,7 @@ void requireValid(bool ok) {
 } // namespace
 
 FontMetrics MeasureFont(const PrintFont& font) {
-    const QFontMetricsF& m = metricsOf(font);
-    return {m.ascent(), m.descent(), m.lineSpacing()};
+    return measuresOf(font).vertical;
 }
 
 double MeasureLine(const PrintFont& font, const QString& line) {
@@ -98,7 +104,15 @@ double MeasureLine(const PrintFont& font, const QString& line) {
     }
     auto it = widths.constFind(line);
     if (it != widths.cend()) return it.value();
-    const double w = metricsOf(font).horizontalAdvance(line);
+    const double w = measuresOf(font).metrics.horizontalAdvance(line);
+    // A text measured once (a ring number) is only marked by its hash until it comes again; the
+    // marks outlive a change of font, which at worst keeps a width a time early.
+    static std::vector<size_t> seen(4096);
+    const size_t hash = qHash(line);
+    if (size_t& mark = seen[hash % seen.size()]; mark != hash) {
+        mark = hash;
+        return w;
+    }
     if (widths.size() >= 4096) widths.clear();
     widths.insert(line, w);
     return w;
@@ -211,18 +225,25 @@ void Printer::moveTo(double x, double y) {
 
 void Printer::Print(const QString& text, bool newLine) {
     openPage();
-    settle();
     const double lineHeight = MeasureFont(font_).lineHeight;
-    const QStringList lines = SplitLines(text);
-    for (qsizetype i = 0; i < lines.size(); ++i) {
+    // Nearly every text is one line: it needs no list of lines.
+    const bool oneLine = !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'));
+    const QStringList lines = oneLine ? QStringList() : SplitLines(text);
+    const qsizetype count = oneLine ? 1 : lines.size();
+    const auto line = [&](qsizetype i) -> const QString& { return oneLine ? text : lines[i]; };
+    for (qsizetype i = 0; i < count; ++i) {
         if (i > 0) moveTo(0, y_ + lineHeight);
-        if (!lines[i].isEmpty()) backend_->DrawText({x_, y_}, lines[i], font_, color_);
+        if (line(i).isEmpty()) continue;
+        // The text before is measured only when this one stands after it: a line that ends right
+        // after its last text never needs that text's width.
+        if (i == 0) settle();
+        backend_->DrawText({x_, y_}, line(i), font_, color_);
     }
     // Only the last line's end matters: the lines before it end where the next one begins.
     if (newLine)
         moveTo(0, y_ + lineHeight);
-    else if (!lines.last().isEmpty())
-        pending_ = Pending{lines.last(), font_};
+    else if (!line(count - 1).isEmpty())
+        pending_ = Pending{line(count - 1), font_};
 }
 
 double Printer::TextWidth(const QString& text) const {

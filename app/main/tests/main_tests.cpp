@@ -761,11 +761,16 @@ protected:
         const char* cages =
             "INSERT INTO InsDet (CodeEle, CodeAni, Taille, Type, Seq, NCage) VALUES (?, ?, ?, ?, ?, ?)";
         Db.Execute(cages, {1, "110101", "G", "S", 1, 2});
-        Db.Execute(cages, {1, "110101", "Z", "S", 2, 1});
         Db.Execute(cages, {1, "999999", "G", "S", 3, 3});
+        Db.Execute(cages, {1, "110101", "Z", "S", 2, 1});
         const QVariant id = Db.OpenRecordset("SELECT CageID FROM InsDet WHERE NCage = 2").Value("CageID");
         for (const char* n : {"FR-1", "FR-2", "FR-3"})
             Db.Execute("INSERT INTO Bague (CageID, NBague) VALUES (?, ?)", {id, n});
+        // The cage without a race row has a ring too, its CageID between the two others': it goes
+        // to no other line.
+        const QVariant sansRace =
+            Db.OpenRecordset("SELECT CageID FROM InsDet WHERE NCage = 3").Value("CageID");
+        Db.Execute("INSERT INTO Bague (CageID, NBague) VALUES (?, ?)", {sansRace, "FR-9"});
         FermeBase();
         Init_Files();
         MargeGauche = 10;

@@ -405,6 +405,90 @@ TEST_F(PrinterTest, ADeviceExchangedForAWhileComesBackAsItWas) {
     EXPECT_FALSE(text.contains("Lettre du service"));
 }
 
+// The drawing commands of every page of a PDF written by the PDF device, in page order, its fonts
+// named by their order of first use (the file names them after their object numbers).
+QList<QByteArray> pdfPageContents(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    const QByteArray pdf = f.readAll();
+    QList<QByteArray> pages;
+    QStringList fonts;
+    static const QRegularExpression fontName(QStringLiteral("/F[0-9]+ "));
+    const QByteArray begin = ">>\nstream\n", end = "\nendstream";
+    for (qsizetype at = pdf.indexOf(begin); at >= 0; at = pdf.indexOf(begin, at)) {
+        at += begin.size();
+        const qsizetype stop = pdf.indexOf(end, at);
+        if (stop < 0) break;
+        // Deflated streams: qUncompress wants the expected size in front (it grows past it).
+        const QString content =
+            QString::fromLatin1(qUncompress(QByteArray("\x00\x10\x00\x00", 4) + pdf.mid(at, stop - at)));
+        at = stop;
+        if (!content.contains(" Tj\n") && !content.contains(" l\n")) continue;
+        QString page;
+        qsizetype from = 0;
+        for (const QRegularExpressionMatch& m : fontName.globalMatch(content)) {
+            if (!fonts.contains(m.captured())) fonts << m.captured();
+            page += content.mid(from, m.capturedStart() - from) +
+                    QStringLiteral("/Font%1 ").arg(fonts.indexOf(m.captured()));
+            from = m.capturedEnd();
+        }
+        pages << (page + content.mid(from)).toLatin1();
+    }
+    return pages;
+}
+
+// A text printed again is drawn from the glyphs shaped the time before. The same layout, in
+// fonts that change from text to text, draws the same page whether its texts are new (the second
+// page of a first file, after a page with a line alone), met a second time (the second page of
+// another file, after the same layout) or met again and again (its third and fourth pages).
+TEST_F(PrinterTest, TextsPrintedAgainAreDrawnAsTheFirstTime) {
+    const struct {
+        const char* name;
+        double size;
+        bool bold, italic, underline;
+    } fonts[] = {{"Arial", 10, false, false, false},          {"Arial", 10, true, false, false},
+                 {"Times New Roman", 12, false, true, false}, {"Arial", 10, false, false, true},
+                 {"Courier New", 9, false, false, false},     {"Arial", 14, false, false, false}};
+    const char* texts[] = {"Poule naine", " 1234 ", "AVA Tête à « Œuf »", "FR-000123 "};
+    // Each page ends with the line, so that every page after it starts in the same state.
+    const auto line = [&] { printer.Line(0, 100, 2000, 100); };
+    const auto layout = [&] {
+        for (const auto& font : fonts)
+            for (const char* text : texts) {
+                printer.SetFontName(font.name);
+                printer.SetFontSize(font.size);
+                printer.SetFontBold(font.bold);
+                printer.SetFontItalic(font.italic);
+                printer.SetFontUnderline(font.underline);
+                printer.Print(QString::fromUtf8(text), false);
+                printer.Print(QString::fromUtf8(text));
+            }
+        line();
+    };
+    const QString anew = home.folder("Pdf") + "nouveaux.pdf", again = home.folder("Pdf") + "repetes.pdf";
+    printer.SetBackend(print::PdfFile(anew));
+    line();
+    printer.NewPage();
+    layout();
+    printer.EndDoc();
+    printer.SetBackend(print::PdfFile(again));
+    for (int page = 0; page < 4; ++page) {
+        if (page > 0) printer.NewPage();
+        layout();
+    }
+    printer.EndDoc();
+
+    const QList<QByteArray> first = pdfPageContents(anew), pages = pdfPageContents(again);
+    ASSERT_EQ(first.size(), 2);
+    ASSERT_EQ(pages.size(), 4);
+    for (qsizetype i = 1; i < pages.size(); ++i) EXPECT_TRUE(pages[i] == first[1]) << "page " << i + 1;
+    bool available = false;
+    const QString text = pdfText(again, &available);
+    if (!available) GTEST_SKIP() << "pdftotext is not installed";
+    EXPECT_EQ(text.count(QString::fromUtf8("AVA Tête à « Œuf »AVA Tête à « Œuf »")), 4 * 6)
+        << text.toStdString();
+}
+
 TEST_F(PrinterTest, TheSystemPrinterPaintsTheSameLayout) {
     const QString path = home.folder("Impression") + "sortie.pdf";
     printer.SetBackend(print::SystemPrinterToFile(path));
