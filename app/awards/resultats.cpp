@@ -68,26 +68,32 @@ std::vector<LigneResultat> LitResultats(dao::Database& db, Vue vue, bool premier
     std::vector<LigneResultat> v;
     QString dernier;
     bool aucun = true;
+    v.reserve(static_cast<size_t>(total));
+    // The columns by place, as each statement above lists them.
     for (int fait = 1; !rs.Eof(); rs.MoveNext(), ++fait) {
         LigneResultat l;
-        l.Societe = rs.Value(QStringLiteral("NomSoc")).toString();
-        l.Eleveur = rs.Value(QStringLiteral("NomEle")).toString();
-        l.CodeEle = rs.Value(QStringLiteral("CodeEle")).toInt();
+        l.Societe = rs.Value(0).toString();
         QString marque; // what "only the first" compares
         if (vue == Vue::Cumul) {
-            l.NbrPoint = rs.Value(QStringLiteral("NbrPoint")).toInt();
+            l.Eleveur = rs.Value(1).toString();
+            l.NbrPoint = rs.Value(2).toInt();
+            l.CodeEle = rs.Value(3).toInt();
         } else if (vue == Vue::TypeRace) {
-            l.CodeAni = rs.Value(QStringLiteral("CodeAni2")).toString();
+            l.CodeAni = rs.Value(1).toString();
+            for (int i = 0; i < 5; ++i) l.Nbr[i] = rs.Value(2 + i);
+            l.Eleveur = rs.Value(7).toString();
+            l.CodeEle = rs.Value(8).toInt();
             const auto c = categories.find(l.CodeAni.toUpper());
             l.TexteRace =
                 l.CodeAni + QStringLiteral(" - ") + (c == categories.end() ? QStringLiteral(" ") : c->second);
-            for (int i = 0; i < 5; ++i) l.Nbr[i] = rs.Value(2 + i);
             marque = l.CodeAni;
         } else {
-            l.CodeAni = rs.Value(QStringLiteral("CodeAni")).toString();
-            const QString nom = rs.Value(QStringLiteral("NomAni")).toString();
-            l.TexteRace = TexteRace(l.CodeAni, nom, rs.Value(QStringLiteral("Nom2")).toString());
-            for (int i = 0; i < 5; ++i) l.Nbr[i] = rs.Value(QStringLiteral("Nbr") + QString::number(i + 1));
+            l.Eleveur = rs.Value(1).toString();
+            const QString nom = rs.Value(2).toString();
+            l.CodeEle = rs.Value(4).toInt();
+            l.CodeAni = rs.Value(5).toString();
+            l.TexteRace = TexteRace(l.CodeAni, nom, rs.Value(3).toString());
+            for (int i = 0; i < 5; ++i) l.Nbr[i] = rs.Value(6 + i);
             marque = nom;
         }
         const bool filtre = premier && (vue == Vue::RacePointEleveur || vue == Vue::TypeRace);

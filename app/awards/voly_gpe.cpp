@@ -343,12 +343,14 @@ void Voly_GPE::CmdAffiche_Click() {
             cumul ? std::nullopt
                   : std::make_optional<ComptesRecompenses>(ModVOLYRA::Db, ChkOnlyGPE->isChecked());
         GridG->SetRedraw(false);
+        // Every line's row made at once, then filled.
+        GridG->SetRows(1 + static_cast<int>(lignes.size()));
+        // Column 0 carries the race code only in the views per race; a race group stays out of it.
+        const bool parRace = !cumul && vue != Vue::TypeRace;
+        const bool societe = ChkSoc->isChecked();
         int n = 0;
         for (const LigneResultat& l : lignes) {
-            // Column 0 carries the race code only in the views per race; a race group stays out of it.
-            const bool parRace = !cumul && vue != Vue::TypeRace;
-            QStringList cellules{parRace ? l.CodeAni : QString(), ChkSoc->isChecked() ? l.Societe : QString(),
-                                 l.Eleveur};
+            QStringList cellules{parRace ? l.CodeAni : QString(), societe ? l.Societe : QString(), l.Eleveur};
             if (cumul) {
                 cellules << TextePoints(l.NbrPoint, DivisePar10);
             } else {
@@ -356,7 +358,8 @@ void Voly_GPE::CmdAffiche_Click() {
                 for (int i = 0; i < 5; ++i) cellules << TexteCritere(l.Nbr[i], decimales[i], DivisePar10);
             }
             while (cellules.size() > colonnes) cellules.removeLast();
-            n = AjouteLigne(GridG, cellules);
+            ++n;
+            for (int c = 0; c < cellules.size(); ++c) GridG->SetTextMatrix(n, c, cellules[c]);
             if (cumul) continue;
             // The cells of positions after K fall on the first award columns; the counts overwrite them.
             const auto comptes = comptesLignes->Pour(l.CodeEle, l.CodeAni, vue == Vue::TypeRace);
