@@ -292,7 +292,7 @@ void RawRanking(sqlite3* db) {
     };
     sqlite3_stmt* parRace = Prepare(
         db, QStringLiteral("SELECT CodeEle, CodeAni, NbrPoint, Jeune, PrtGpe FROM InsDet WHERE NbrPoint > 0 "
-                           "ORDER BY CodeEle, CodeAni, NbrPoint DESC"));
+                           "ORDER BY CodeEle, CodeAni"));
     sqlite3_stmt* couple = Prepare(
         db,
         QStringLiteral("INSERT INTO GpeRes (CodeEle, CodeAni, Nbr1, Nbr2, Nbr3, Nbr4, Nbr5) VALUES (?, ?, ?, "

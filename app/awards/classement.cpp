@@ -140,17 +140,26 @@ std::map<int, int> CumulEleveurs(const std::vector<CagePoints>& cages, int maxi)
 }
 
 namespace {
-// The cages with points, by breeder, race and decreasing points.
+// The cages with points, by breeder, race and decreasing points. The engine gives them in the
+// order of its index on breeder and race; each couple's few cages are sorted here.
 std::vector<CagePoints> LitCages(dao::Database& db) {
     std::vector<CagePoints> v;
     dao::Recordset rs = db.OpenRecordset(
         QStringLiteral("SELECT CodeEle, CodeAni, NbrPoint, Jeune, PrtGpe FROM InsDet WHERE NbrPoint > 0 "
-                       "ORDER BY CodeEle, CodeAni, NbrPoint DESC"),
+                       "ORDER BY CodeEle, CodeAni"),
         dao::dbOpenSnapshot);
     v.reserve(static_cast<size_t>(rs.RecordCount()));
     for (; !rs.Eof(); rs.MoveNext())
         v.push_back({rs.Value(0).toInt(), rs.Value(1).toString(), rs.Value(2).toInt(), rs.Value(3).toBool(),
                      rs.Value(4).toBool()});
+    for (auto debut = v.begin(); debut != v.end();) {
+        const auto fin = std::find_if(debut, v.end(), [&](const CagePoints& c) {
+            return c.CodeEle != debut->CodeEle || c.CodeAni != debut->CodeAni;
+        });
+        std::sort(debut, fin,
+                  [](const CagePoints& a, const CagePoints& b) { return a.NbrPoint > b.NbrPoint; });
+        debut = fin;
+    }
     return v;
 }
 

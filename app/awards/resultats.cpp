@@ -109,26 +109,42 @@ std::vector<LigneResultat> LitResultats(dao::Database& db, Vue vue, bool premier
 }
 
 ComptesRecompenses::ComptesRecompenses(dao::Database& db, bool seulementGPE) {
-    QString sql = QStringLiteral("SELECT CodeEle, CodeAni, NRec, Count(NCage) FROM InsDet WHERE NRec IS NOT "
-                                 "NULL AND CodeAni IS NOT NULL");
+    // The cages themselves, counted here: grouping them in the engine sorts every race code
+    // through the text collation, for groups of one or two cages.
+    QString sql =
+        QStringLiteral("SELECT CodeEle, CodeAni, NRec FROM InsDet WHERE NRec IS NOT NULL AND CodeAni "
+                       "IS NOT NULL AND NCage IS NOT NULL");
     if (seulementGPE) sql += QStringLiteral(" AND PrtGpe = -1");
-    sql += QStringLiteral(" GROUP BY CodeEle, CodeAni, NRec");
     dao::LecteurCedant lecteur(db);
     dao::Recordset rs = db.OpenRecordset(sql, dao::dbOpenSnapshot);
+    int dernierEle = 0;
+    QString dernierCode;
+    std::map<int, int>* m = nullptr; // the counts of the last row's couple, found again only on a change
     for (; !rs.Eof(); rs.MoveNext()) {
-        // Codes compare without regard to case, as the engine compares them.
-        std::map<int, int>& m = comptes_[{rs.Value(0).toInt(), rs.Value(1).toString().toUpper()}];
-        m[rs.Value(2).toInt()] += rs.Value(3).toInt();
+        const int ele = rs.Value(0).toInt();
+        const QString code = rs.Value(1).toString();
+        if (!m || ele != dernierEle || code != dernierCode) {
+            // Codes compare without regard to case, as the engine compares them.
+            m = &comptes_[{ele, code.toUpper()}];
+            dernierEle = ele;
+            dernierCode = code;
+        }
+        ++(*m)[rs.Value(2).toInt()];
         lecteur.Tick();
     }
 }
 
+const std::map<int, int>* ComptesRecompenses::DeLaRace(int codeEle, const QString& code) const {
+    const auto it = comptes_.find({codeEle, code.toUpper()});
+    return it == comptes_.end() ? nullptr : &it->second;
+}
+
 std::map<int, int> ComptesRecompenses::Pour(int codeEle, const QString& code, bool parGroupe) const {
-    const QString cle = code.toUpper();
     if (!parGroupe) {
-        const auto it = comptes_.find({codeEle, cle});
-        return it == comptes_.end() ? std::map<int, int>{} : it->second;
+        const std::map<int, int>* m = DeLaRace(codeEle, code);
+        return m ? *m : std::map<int, int>{};
     }
+    const QString cle = code.toUpper();
     // A race group: every race code that begins with the group's code.
     std::map<int, int> somme;
     for (auto it = comptes_.lower_bound({codeEle, cle});

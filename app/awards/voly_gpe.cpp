@@ -31,6 +31,7 @@
 #include <QScreen>
 #include <QSlider>
 #include <cmath>
+#include <map>
 #include <optional>
 
 using namespace ui;
@@ -342,6 +343,16 @@ void Voly_GPE::CmdAffiche_Click() {
         const std::optional<ComptesRecompenses> comptesLignes =
             cumul ? std::nullopt
                   : std::make_optional<ComptesRecompenses>(ModVOLYRA::Db, ChkOnlyGPE->isChecked());
+        // Each distinct value of a criterion column is formatted once: a grid of thousands of lines
+        // holds a few hundred values.
+        std::array<std::map<double, QString>, 5> textes;
+        const auto texteCritere = [&](int i, const QVariant& v) {
+            const double d = v.isNull() ? 0 : v.toDouble();
+            if (!(d > 0)) return QString();
+            const auto [t, neuf] = textes[i].try_emplace(d);
+            if (neuf) t->second = TexteCritere(v, decimales[i], DivisePar10);
+            return t->second;
+        };
         GridG->SetRedraw(false);
         // Every line's row made at once, then filled.
         GridG->SetRows(1 + static_cast<int>(lignes.size()));
@@ -355,16 +366,21 @@ void Voly_GPE::CmdAffiche_Click() {
                 cellules << TextePoints(l.NbrPoint, DivisePar10);
             } else {
                 cellules << l.TexteRace;
-                for (int i = 0; i < 5; ++i) cellules << TexteCritere(l.Nbr[i], decimales[i], DivisePar10);
+                for (int i = 0; i < 5; ++i) cellules << texteCritere(i, l.Nbr[i]);
             }
             while (cellules.size() > colonnes) cellules.removeLast();
             ++n;
             for (int c = 0; c < cellules.size(); ++c) GridG->SetTextMatrix(n, c, cellules[c]);
             if (cumul) continue;
             // The cells of positions after K fall on the first award columns; the counts overwrite them.
-            const auto comptes = comptesLignes->Pour(l.CodeEle, l.CodeAni, vue == Vue::TypeRace);
+            std::map<int, int> groupe;
+            const std::map<int, int>* comptes = &groupe;
+            if (vue == Vue::TypeRace)
+                groupe = comptesLignes->Pour(l.CodeEle, l.CodeAni, true);
+            else if (const auto* race = comptesLignes->DeLaRace(l.CodeEle, l.CodeAni))
+                comptes = race;
             for (size_t i = 0; i < codes.size(); ++i)
-                if (auto c = comptes.find(codes[i].first); c != comptes.end())
+                if (auto c = comptes->find(codes[i].first); c != comptes->end())
                     GridG->SetTextMatrix(n, K_ + 4 + static_cast<int>(i), QString::number(c->second));
         }
         GridG->SetRedraw(true);
