@@ -211,6 +211,31 @@ void EcritCouples(dao::Database& db, const std::vector<ResultatCouple>& couples,
         i = j;
     }
 }
+// The breeders' totals, cleared before: those above 0 are written, by statements of up to 300
+// breeders (900 values bound).
+void EcritTotaux(dao::Database& db, const std::map<int, int>& totaux) {
+    constexpr int ParInstruction = 300;
+    std::vector<std::pair<int, int>> v;
+    for (const auto& t : totaux)
+        if (t.second != 0) v.push_back(t);
+    std::map<int, QString> textes;
+    for (size_t i = 0; i < v.size(); i += ParInstruction) {
+        const int n = static_cast<int>(std::min(v.size() - i, size_t{ParInstruction}));
+        QString& sql = textes[n];
+        if (sql.isEmpty()) {
+            sql = QStringLiteral("UPDATE InsEnt SET NbrPoint = CASE CodeEle");
+            for (int k = 0; k < n; ++k) sql += QStringLiteral(" WHEN ? THEN ?");
+            sql += QStringLiteral(" END WHERE CodeEle IN (?");
+            for (int k = 1; k < n; ++k) sql += QStringLiteral(", ?");
+            sql += QLatin1Char(')');
+        }
+        QVariantList valeurs;
+        valeurs.reserve(3 * n);
+        for (int k = 0; k < n; ++k) valeurs << v[i + k].first << v[i + k].second;
+        for (int k = 0; k < n; ++k) valeurs << v[i + k].first;
+        db.Execute(sql, valeurs, dao::dbFailOnError);
+    }
+}
 } // namespace
 
 IssueClassement LanceClassement(dao::Database& db, const ParametresClassement& p,
@@ -225,9 +250,7 @@ IssueClassement LanceClassement(dao::Database& db, const ParametresClassement& p
     }
     EcritCouples(db, CalculeCouples(cages, p.limites, p.criteres, p.decimales), avance);
     db.Execute(QStringLiteral("UPDATE InsEnt SET NbrPoint = 0 WHERE NbrPoint > 0"), {}, dao::dbFailOnError);
-    for (const auto& [ele, somme] : CumulEleveurs(cages, p.maxiEleveur))
-        db.Execute(QStringLiteral("UPDATE InsEnt SET NbrPoint = ? WHERE CodeEle = ?"), {somme, ele},
-                   dao::dbFailOnError);
+    EcritTotaux(db, CumulEleveurs(cages, p.maxiEleveur));
     db.Execute(QStringLiteral("UPDATE Tables SET Nbr = 2 WHERE Pos = 'AV' AND Arg = 'GPE'"), {},
                dao::dbFailOnError);
     t.Commit();

@@ -66,6 +66,7 @@ std::vector<LigneResultat> LitResultats(dao::Database& db, Vue vue, bool premier
     dao::Recordset rs = db.OpenRecordset(sql, dao::dbOpenSnapshot);
     const int total = static_cast<int>(rs.RecordCount());
     std::vector<LigneResultat> v;
+    std::map<QString, QString> textesRaces;
     QString dernier;
     bool aucun = true;
     v.reserve(static_cast<size_t>(total));
@@ -92,7 +93,10 @@ std::vector<LigneResultat> LitResultats(dao::Database& db, Vue vue, bool premier
             const QString nom = rs.Value(2).toString();
             l.CodeEle = rs.Value(4).toInt();
             l.CodeAni = rs.Value(5).toString();
-            l.TexteRace = TexteRace(l.CodeAni, nom, rs.Value(3).toString());
+            // A race's text is made once for its lines.
+            const auto [t, neuf] = textesRaces.try_emplace(l.CodeAni);
+            if (neuf) t->second = TexteRace(l.CodeAni, nom, rs.Value(3).toString());
+            l.TexteRace = t->second;
             for (int i = 0; i < 5; ++i) l.Nbr[i] = rs.Value(6 + i);
             marque = nom;
         }

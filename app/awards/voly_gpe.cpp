@@ -248,8 +248,9 @@ void Voly_GPE::CmdAffec_Click() {
     ModVOLYRA::EnProgression occupe(this, occupation());
     ModVOLYRA::Garde(Titre + QStringLiteral("CmdAffec_Click"), [&] {
         Stb->SetTexte(2, QStringLiteral("Affectation Nombres de points"));
-        Gag1->show();
+        // The value first: on a bar still hidden it costs no paint of its own.
         Gag1->setValue(0);
+        Gag1->show();
         AffectePoints(ModVOLYRA::Db, [&](int f, int t) { occupe.Avance(f, t); });
         etapes(true, true);
     });
@@ -268,8 +269,8 @@ void Voly_GPE::CmdLancer_Click() {
             for (int i = 0; i < List2->count(); ++i) reels << List2->item(i)->text();
             for (int i = 0; i < List1->count(); ++i) possibles << List1->item(i)->text();
             SauveChoixGPE(reels, possibles, SldDecim->value(), ChkOnlyGPE->isChecked());
-            Gag1->show();
             Gag1->setValue(0);
+            Gag1->show();
             Stb->SetTexte(1, QString());
             Stb->SetTexte(2, QStringLiteral("Cumul Nombre de Point par Couple Eleveur/Race"));
             const ParametresClassement p{criteres(), SldDecim->value(), TxtMax->text().toInt(), Limites};
@@ -335,8 +336,9 @@ void Voly_GPE::CmdAffiche_Click() {
             }
         }
         Stb->SetTexte(2, QStringLiteral("Chargement Grille Résultat"));
-        Gag1->show();
+        // The value first: on a bar still hidden it costs no paint of its own.
         Gag1->setValue(0);
+        Gag1->show();
         const auto lignes = LitResultats(ModVOLYRA::Db, vue, ChkFirst->isChecked() && ChkFirst->isVisible(),
                                          [&](int f, int t) { occupe.Avance(f, t); });
         // The award counts of every line, read at once rather than a query per line.
