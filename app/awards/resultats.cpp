@@ -129,7 +129,7 @@ ComptesRecompenses::ComptesRecompenses(dao::Database& db, bool seulementGPE) {
         const QString code = rs.Value(1).toString();
         if (!m || ele != dernierEle || code != dernierCode) {
             // Codes compare without regard to case, as the engine compares them.
-            m = &comptes_[{ele, code.toUpper()}];
+            m = &comptes_[ele][code.toUpper()];
             dernierEle = ele;
             dernierCode = code;
         }
@@ -139,8 +139,10 @@ ComptesRecompenses::ComptesRecompenses(dao::Database& db, bool seulementGPE) {
 }
 
 const std::map<int, int>* ComptesRecompenses::DeLaRace(int codeEle, const QString& code) const {
-    const auto it = comptes_.find({codeEle, code.toUpper()});
-    return it == comptes_.end() ? nullptr : &it->second;
+    const auto e = comptes_.find(codeEle);
+    if (e == comptes_.end()) return nullptr;
+    const auto it = e->second.find(code.toUpper());
+    return it == e->second.end() ? nullptr : &it->second;
 }
 
 std::map<int, int> ComptesRecompenses::Pour(int codeEle, const QString& code, bool parGroupe) const {
@@ -151,8 +153,9 @@ std::map<int, int> ComptesRecompenses::Pour(int codeEle, const QString& code, bo
     const QString cle = code.toUpper();
     // A race group: every race code that begins with the group's code.
     std::map<int, int> somme;
-    for (auto it = comptes_.lower_bound({codeEle, cle});
-         it != comptes_.end() && it->first.first == codeEle && it->first.second.startsWith(cle); ++it)
+    const auto e = comptes_.find(codeEle);
+    if (e == comptes_.end()) return somme;
+    for (auto it = e->second.lower_bound(cle); it != e->second.end() && it->first.startsWith(cle); ++it)
         for (const auto& [nrec, n] : it->second) somme[nrec] += n;
     return somme;
 }

@@ -44,7 +44,8 @@ public:
     const std::map<int, int>* DeLaRace(int codeEle, const QString& code) const;
 
 private:
-    std::map<std::pair<int, QString>, std::map<int, int>> comptes_; // (breeder, code in capitals)
+    // breeder → race code in capitals → award → cages
+    std::map<int, std::map<QString, std::map<int, int>>> comptes_;
 };
 
 // "Récompense par Eleveur": per breeder (in name order) his cages per award.
