@@ -211,13 +211,10 @@ void EcritCouples(dao::Database& db, const std::vector<ResultatCouple>& couples,
         i = j;
     }
 }
-// The breeders' totals, cleared before: those above 0 are written, by statements of up to 300
-// breeders (900 values bound).
+// The breeders' totals, by statements of up to 300 breeders (900 values bound).
 void EcritTotaux(dao::Database& db, const std::map<int, int>& totaux) {
     constexpr int ParInstruction = 300;
-    std::vector<std::pair<int, int>> v;
-    for (const auto& t : totaux)
-        if (t.second != 0) v.push_back(t);
+    const std::vector<std::pair<int, int>> v(totaux.begin(), totaux.end());
     std::map<int, QString> textes;
     for (size_t i = 0; i < v.size(); i += ParInstruction) {
         const int n = static_cast<int>(std::min(v.size() - i, size_t{ParInstruction}));

@@ -269,6 +269,7 @@ void Voly_GPE::CmdLancer_Click() {
             for (int i = 0; i < List2->count(); ++i) reels << List2->item(i)->text();
             for (int i = 0; i < List1->count(); ++i) possibles << List1->item(i)->text();
             SauveChoixGPE(reels, possibles, SldDecim->value(), ChkOnlyGPE->isChecked());
+            // The value first: on a bar still hidden it costs no paint of its own.
             Gag1->setValue(0);
             Gag1->show();
             Stb->SetTexte(1, QString());
@@ -336,7 +337,6 @@ void Voly_GPE::CmdAffiche_Click() {
             }
         }
         Stb->SetTexte(2, QStringLiteral("Chargement Grille Résultat"));
-        // The value first: on a bar still hidden it costs no paint of its own.
         Gag1->setValue(0);
         Gag1->show();
         const auto lignes = LitResultats(ModVOLYRA::Db, vue, ChkFirst->isChecked() && ChkFirst->isVisible(),
