@@ -17,6 +17,7 @@
 #include "platform/ui/grilleflex.h"
 #include "platform/ui/scripted_dialogs.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDate>
 #include <QLineEdit>
@@ -96,7 +97,8 @@ void PointsPerCageRaw(benchmark::State& state) {
 }
 
 // "Lancer": the ranking on five criteria, then its results shown in the grid (the window shows
-// them at the end of the run); the results frame is closed again untimed.
+// them at the end of the run); the results frame is closed again untimed, with the repaint of
+// the window that the closing asks for.
 void RankingLayer(benchmark::State& state) {
     Ouvre(static_cast<int>(state.range(0)));
     VolyraAwards::AffectePoints(ModVOLYRA::Db);
@@ -113,6 +115,7 @@ void RankingLayer(benchmark::State& state) {
         state.PauseTiming();
         lignes = w.GridG->Rows();
         w.CmdAnn3_Click();
+        QApplication::processEvents();
         state.ResumeTiming();
     }
     state.counters["lignes"] = lignes;

@@ -86,10 +86,10 @@ ResultatCouple Resultat(Couple c, const std::vector<int>& criteres, int decimale
     return r;
 }
 
+// The category digit of a race code, -1 when its first character is no digit 0 to 9.
 int Categorie(const QString& codeAni) {
-    bool ok = false;
-    const int d = codeAni.left(1).toInt(&ok);
-    return ok && d >= 0 && d <= 9 ? d : -1;
+    const char16_t c = codeAni.isEmpty() ? u'\0' : codeAni.front().unicode();
+    return c >= u'0' && c <= u'9' ? c - u'0' : -1;
 }
 } // namespace
 
