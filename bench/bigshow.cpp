@@ -5,6 +5,8 @@
 #include <sqlite3.h>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace bench {
 
@@ -290,20 +292,18 @@ void RawRanking(sqlite3* db) {
     };
     sqlite3_stmt* parRace = Prepare(
         db, QStringLiteral("SELECT CodeEle, CodeAni, NbrPoint, Jeune, PrtGpe FROM InsDet WHERE NbrPoint > 0 "
-                           "ORDER BY CodeEle, CodeAni, NbrPoint DESC"));
+                           "ORDER BY CodeEle, CodeAni"));
     sqlite3_stmt* couple = Prepare(
         db,
         QStringLiteral("INSERT INTO GpeRes (CodeEle, CodeAni, Nbr1, Nbr2, Nbr3, Nbr4, Nbr5) VALUES (?, ?, ?, "
                        "?, ?, ?, ?)"));
-    sqlite3_stmt* parEleveur = Prepare(
-        db, QStringLiteral(
-                "SELECT CodeEle, NbrPoint FROM InsDet WHERE NbrPoint > 0 ORDER BY CodeEle, NbrPoint DESC"));
     sqlite3_stmt* total = Prepare(db, QStringLiteral("UPDATE InsEnt SET NbrPoint = ? WHERE CodeEle = ?"));
     {
         Exec(db, "BEGIN IMMEDIATE");
         Exec(db, "DELETE FROM GpeRes");
         int ele = -1, somme = 0;
         std::string ani;
+        std::vector<std::pair<int, int>> totaux; // the breeders come together in the read
         const auto ecrit = [&] {
             if (ele < 0) return;
             sqlite3_bind_int(couple, 1, ele);
@@ -320,33 +320,23 @@ void RawRanking(sqlite3* db) {
                 ani = a;
                 somme = 0;
             }
-            somme += sqlite3_column_int(parRace, 2);
+            const int points = sqlite3_column_int(parRace, 2);
+            somme += points;
+            if (totaux.empty() || totaux.back().first != e) totaux.emplace_back(e, 0);
+            totaux.back().second += points;
         }
         ecrit();
         sqlite3_reset(parRace);
         Exec(db, "UPDATE InsEnt SET NbrPoint = 0 WHERE NbrPoint > 0");
-        ele = -1;
-        const auto total_ = [&] {
-            if (ele < 0) return;
-            sqlite3_bind_int(total, 1, somme);
-            sqlite3_bind_int(total, 2, ele);
+        for (const auto& [e, t] : totaux) {
+            sqlite3_bind_int(total, 1, t);
+            sqlite3_bind_int(total, 2, e);
             Step(total);
-        };
-        while (sqlite3_step(parEleveur) == SQLITE_ROW) {
-            const int e = sqlite3_column_int(parEleveur, 0);
-            if (e != ele) {
-                total_();
-                ele = e;
-                somme = 0;
-            }
-            somme += sqlite3_column_int(parEleveur, 1);
         }
-        total_();
-        sqlite3_reset(parEleveur);
         Exec(db, "UPDATE Tables SET Nbr = 2 WHERE Pos = 'AV' AND Arg = 'GPE'");
         Exec(db, "COMMIT");
     }
-    for (sqlite3_stmt* s : {parRace, couple, parEleveur, total}) sqlite3_finalize(s);
+    for (sqlite3_stmt* s : {parRace, couple, total}) sqlite3_finalize(s);
 }
 
 } // namespace bench

@@ -54,8 +54,8 @@ void ReadRow(sqlite3_stmt* s);
 // the value it holds. The number of rows.
 int ReadAll(sqlite3* db, const char* sql);
 // The raw work of the points competition's ranking, in one immediate transaction: GpeRes emptied,
-// the cages read in couple order and one row written per couple, the breeder totals cleared, the
-// cages read in breeder order and each total written.
+// the cages read once in couple order and one row written per couple, the breeder totals cleared
+// and each total written.
 void RawRanking(sqlite3* db);
 // INSERT INTO table (fields) VALUES (?, …), names quoted.
 QString InsertSql(const QString& table, const QStringList& fields);

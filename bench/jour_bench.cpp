@@ -17,6 +17,7 @@
 #include "platform/ui/grilleflex.h"
 #include "platform/ui/scripted_dialogs.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDate>
 #include <QLineEdit>
@@ -24,6 +25,7 @@
 #include <QLocale>
 #include <QTabWidget>
 #include <benchmark/benchmark.h>
+#include <cctype>
 #include <map>
 #include <optional>
 #include <sqlite3.h>
@@ -96,7 +98,8 @@ void PointsPerCageRaw(benchmark::State& state) {
 }
 
 // "Lancer": the ranking on five criteria, then its results shown in the grid (the window shows
-// them at the end of the run); the results frame is closed again untimed.
+// them at the end of the run); the results frame is closed again untimed, with the repaint of
+// the window that the closing asks for.
 void RankingLayer(benchmark::State& state) {
     Ouvre(static_cast<int>(state.range(0)));
     VolyraAwards::AffectePoints(ModVOLYRA::Db);
@@ -113,10 +116,25 @@ void RankingLayer(benchmark::State& state) {
         state.PauseTiming();
         lignes = w.GridG->Rows();
         w.CmdAnn3_Click();
+        QApplication::processEvents();
         state.ResumeTiming();
     }
     state.counters["lignes"] = lignes;
     if (lignes < 2) state.SkipWithError("no result shown");
+}
+
+// Every breeder's awarded cages counted per race (the code in capitals) and award.
+size_t CountAwards(sqlite3_stmt* cages) {
+    std::map<std::pair<int, std::string>, std::map<int, int>> comptes;
+    bench::Exec(sqlite3_db_handle(cages), "BEGIN");
+    while (sqlite3_step(cages) == SQLITE_ROW) {
+        std::string code = reinterpret_cast<const char*>(sqlite3_column_text(cages, 1));
+        for (char& c : code) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        ++comptes[{sqlite3_column_int(cages, 0), std::move(code)}][sqlite3_column_int(cages, 2)];
+    }
+    sqlite3_reset(cages);
+    bench::Exec(sqlite3_db_handle(cages), "COMMIT");
+    return comptes.size();
 }
 
 // The raw work of it: the couples summed and written, the breeder totals, the results read with
@@ -125,6 +143,9 @@ void RankingRaw(benchmark::State& state) {
     Ouvre(static_cast<int>(state.range(0)));
     VolyraAwards::AffectePoints(ModVOLYRA::Db);
     sqlite3* db = ModVOLYRA::Db.handle();
+    sqlite3_stmt* comptes = bench::Prepare(
+        db, QStringLiteral("SELECT CodeEle, CodeAni, NRec FROM InsDet WHERE NRec IS NOT NULL AND "
+                           "CodeAni IS NOT NULL AND NCage IS NOT NULL"));
     for (auto _ : state) {
         bench::RawRanking(db);
         benchmark::DoNotOptimize(bench::ReadAll(
@@ -134,10 +155,9 @@ void RankingRaw(benchmark::State& state) {
             "Eleveur ON GpeRes.CodeEle = Eleveur.CodeEle) INNER JOIN Animaux ON GpeRes.CodeAni = "
             "Animaux.CodeAni) LEFT JOIN Societe ON Societe.NSoc = Eleveur.NSoc ORDER BY GpeRes.Nbr1 DESC, "
             "GpeRes.Nbr2 DESC, GpeRes.Nbr3 DESC, GpeRes.Nbr4 DESC, GpeRes.Nbr5 DESC"));
-        benchmark::DoNotOptimize(
-            bench::ReadAll(db, "SELECT CodeEle, CodeAni, NRec, Count(NCage) FROM InsDet WHERE NRec "
-                               "IS NOT NULL GROUP BY CodeEle, CodeAni, NRec"));
+        benchmark::DoNotOptimize(CountAwards(comptes));
     }
+    sqlite3_finalize(comptes);
 }
 
 // ---- award entry

@@ -1,5 +1,6 @@
 #include "app/awards/classement.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace VolyraAwards {
@@ -36,6 +37,9 @@ Limites LitLimites(dao::Database& db, int* somme) {
 
 double ArrondiMoyenne(double valeur, int decimales) {
     const double p = std::pow(10.0, decimales);
+    // A whole number is its own rounding: the decimal form below would give it back unchanged
+    // while it keeps under 12 digits (totals and most means of a results grid).
+    if (valeur == std::trunc(valeur) && std::abs(valeur * p) < 1e11) return valeur;
     // The shortest decimal form first, so that 8.325 rounds as written, not as binary holds it.
     const double v = QString::number(valeur * p, 'g', 12).toDouble();
     return std::round(v) / p;
@@ -82,10 +86,10 @@ ResultatCouple Resultat(Couple c, const std::vector<int>& criteres, int decimale
     return r;
 }
 
+// The category digit of a race code, -1 when its first character is no digit 0 to 9.
 int Categorie(const QString& codeAni) {
-    bool ok = false;
-    const int d = codeAni.left(1).toInt(&ok);
-    return ok && d >= 0 && d <= 9 ? d : -1;
+    const char16_t c = codeAni.isEmpty() ? u'\0' : codeAni.front().unicode();
+    return c >= u'0' && c <= u'9' ? c - u'0' : -1;
 }
 } // namespace
 
@@ -118,28 +122,116 @@ std::vector<ResultatCouple> CalculeCouples(const std::vector<CagePoints>& cages,
 }
 
 std::map<int, int> CumulEleveurs(const std::vector<CagePoints>& cages, int maxi) {
+    // (breeder, points negated): sorted, each breeder's cages come together, most points first.
+    std::vector<std::pair<int, int>> v;
+    v.reserve(cages.size());
+    for (const CagePoints& c : cages)
+        if (c.NbrPoint > 0) v.emplace_back(c.CodeEle, -c.NbrPoint);
+    std::sort(v.begin(), v.end());
     std::map<int, int> m;
-    std::map<int, int> compte;
-    for (const CagePoints& c : cages) {
-        if (c.NbrPoint <= 0) continue;
-        int& s = m[c.CodeEle];
-        if (++compte[c.CodeEle] <= maxi) s += c.NbrPoint;
+    for (size_t i = 0; i < v.size();) {
+        const int ele = v[i].first;
+        int somme = 0;
+        for (int n = 1; i < v.size() && v[i].first == ele; ++i, ++n)
+            if (n <= maxi) somme -= v[i].second;
+        m.emplace_hint(m.end(), ele, somme);
     }
     return m;
 }
 
 namespace {
-std::vector<CagePoints> LitCages(dao::Database& db, const QString& ordre) {
+// The cages with points, by breeder, race and decreasing points. The engine gives them in the
+// order of its index on breeder and race; each couple's few cages are sorted here.
+std::vector<CagePoints> LitCages(dao::Database& db) {
     std::vector<CagePoints> v;
     dao::Recordset rs = db.OpenRecordset(
-        QStringLiteral(
-            "SELECT CodeEle, CodeAni, NbrPoint, Jeune, PrtGpe FROM InsDet WHERE NbrPoint > 0 ORDER BY ") +
-            ordre,
+        QStringLiteral("SELECT CodeEle, CodeAni, NbrPoint, Jeune, PrtGpe FROM InsDet WHERE NbrPoint > 0 "
+                       "ORDER BY CodeEle, CodeAni"),
         dao::dbOpenSnapshot);
+    v.reserve(static_cast<size_t>(rs.RecordCount()));
     for (; !rs.Eof(); rs.MoveNext())
         v.push_back({rs.Value(0).toInt(), rs.Value(1).toString(), rs.Value(2).toInt(), rs.Value(3).toBool(),
                      rs.Value(4).toBool()});
+    for (auto debut = v.begin(); debut != v.end();) {
+        const auto fin = std::find_if(debut, v.end(), [&](const CagePoints& c) {
+            return c.CodeEle != debut->CodeEle || c.CodeAni != debut->CodeAni;
+        });
+        std::sort(debut, fin,
+                  [](const CagePoints& a, const CagePoints& b) { return a.NbrPoint > b.NbrPoint; });
+        debut = fin;
+    }
     return v;
+}
+
+// The positions a couple's row writes, one bit each.
+unsigned Champs(const ResultatCouple& r) {
+    unsigned f = 0;
+    for (unsigned i = 0; i < 5; ++i)
+        if (r.valeurs[i]) f |= 1u << i;
+    return f;
+}
+
+QString TexteInsertion(unsigned champs, int lignes) {
+    QString noms = QStringLiteral("CodeEle, CodeAni"), marques = QStringLiteral("(?, ?");
+    for (int i = 0; i < 5; ++i)
+        if (champs & (1u << i)) {
+            noms += QStringLiteral(", Nbr") + QString::number(i + 1);
+            marques += QStringLiteral(", ?");
+        }
+    marques += QLatin1Char(')');
+    QString sql = QStringLiteral("INSERT INTO GpeRes (") + noms + QStringLiteral(") VALUES ") + marques;
+    for (int i = 1; i < lignes; ++i) sql += QStringLiteral(", ") + marques;
+    return sql;
+}
+
+// The couples' rows in their order, by statements of up to 100 rows writing the same fields (at
+// most 700 values bound, within the engine's bound of 999).
+void EcritCouples(dao::Database& db, const std::vector<ResultatCouple>& couples,
+                  const std::function<void(int, int)>& avance) {
+    constexpr size_t ParInstruction = 100;
+    const int total = static_cast<int>(couples.size());
+    std::map<std::pair<unsigned, size_t>, QString> textes;
+    QVariantList valeurs;
+    for (size_t i = 0; i < couples.size();) {
+        const unsigned champs = Champs(couples[i]);
+        size_t j = i + 1;
+        while (j < couples.size() && j - i < ParInstruction && Champs(couples[j]) == champs) ++j;
+        QString& sql = textes[{champs, j - i}];
+        if (sql.isEmpty()) sql = TexteInsertion(champs, static_cast<int>(j - i));
+        valeurs.clear();
+        for (size_t k = i; k < j; ++k) {
+            const ResultatCouple& r = couples[k];
+            valeurs << r.CodeEle << r.CodeAni;
+            for (const auto& v : r.valeurs)
+                if (v) valeurs << *v;
+        }
+        db.Execute(sql, valeurs, dao::dbFailOnError);
+        if (avance)
+            for (; i < j; ++i) avance(static_cast<int>(i) + 1, total);
+        i = j;
+    }
+}
+// The breeders' totals, by statements of up to 300 breeders (900 values bound).
+void EcritTotaux(dao::Database& db, const std::map<int, int>& totaux) {
+    constexpr int ParInstruction = 300;
+    const std::vector<std::pair<int, int>> v(totaux.begin(), totaux.end());
+    std::map<int, QString> textes;
+    for (size_t i = 0; i < v.size(); i += ParInstruction) {
+        const int n = static_cast<int>(std::min(v.size() - i, size_t{ParInstruction}));
+        QString& sql = textes[n];
+        if (sql.isEmpty()) {
+            sql = QStringLiteral("UPDATE InsEnt SET NbrPoint = CASE CodeEle");
+            for (int k = 0; k < n; ++k) sql += QStringLiteral(" WHEN ? THEN ?");
+            sql += QStringLiteral(" END WHERE CodeEle IN (?");
+            for (int k = 1; k < n; ++k) sql += QStringLiteral(", ?");
+            sql += QLatin1Char(')');
+        }
+        QVariantList valeurs;
+        valeurs.reserve(3 * n);
+        for (int k = 0; k < n; ++k) valeurs << v[i + k].first << v[i + k].second;
+        for (int k = 0; k < n; ++k) valeurs << v[i + k].first;
+        db.Execute(sql, valeurs, dao::dbFailOnError);
+    }
 }
 } // namespace
 
@@ -147,34 +239,15 @@ IssueClassement LanceClassement(dao::Database& db, const ParametresClassement& p
                                 const std::function<void(int, int)>& avance) {
     dao::Transaction t(db, true);
     db.Execute(QStringLiteral("DELETE FROM GpeRes"), {}, dao::dbFailOnError);
-    const std::vector<CagePoints> parRace = LitCages(db, QStringLiteral("CodeEle, CodeAni, NbrPoint DESC"));
-    if (parRace.empty()) {
+    // One read serves both results: the couples in its order, the breeder totals sorted apart.
+    const std::vector<CagePoints> cages = LitCages(db);
+    if (cages.empty()) {
         t.Commit();
         return IssueClassement::AucuneCage;
     }
-    const std::vector<ResultatCouple> couples = CalculeCouples(parRace, p.limites, p.criteres, p.decimales);
-    const int total = static_cast<int>(couples.size());
-    int fait = 0;
-    for (const ResultatCouple& r : couples) {
-        QString champs = QStringLiteral("CodeEle, CodeAni");
-        QString marques = QStringLiteral("?, ?");
-        QVariantList valeurs{r.CodeEle, r.CodeAni};
-        for (int i = 0; i < 5; ++i)
-            if (r.valeurs[i]) {
-                champs += QStringLiteral(", Nbr") + QString::number(i + 1);
-                marques += QStringLiteral(", ?");
-                valeurs << *r.valeurs[i];
-            }
-        db.Execute(QStringLiteral("INSERT INTO GpeRes (") + champs + QStringLiteral(") VALUES (") + marques +
-                       QLatin1Char(')'),
-                   valeurs, dao::dbFailOnError);
-        if (avance) avance(++fait, total);
-    }
+    EcritCouples(db, CalculeCouples(cages, p.limites, p.criteres, p.decimales), avance);
     db.Execute(QStringLiteral("UPDATE InsEnt SET NbrPoint = 0 WHERE NbrPoint > 0"), {}, dao::dbFailOnError);
-    for (const auto& [ele, somme] :
-         CumulEleveurs(LitCages(db, QStringLiteral("CodeEle, NbrPoint DESC")), p.maxiEleveur))
-        db.Execute(QStringLiteral("UPDATE InsEnt SET NbrPoint = ? WHERE CodeEle = ?"), {somme, ele},
-                   dao::dbFailOnError);
+    EcritTotaux(db, CumulEleveurs(cages, p.maxiEleveur));
     db.Execute(QStringLiteral("UPDATE Tables SET Nbr = 2 WHERE Pos = 'AV' AND Arg = 'GPE'"), {},
                dao::dbFailOnError);
     t.Commit();

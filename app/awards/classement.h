@@ -44,7 +44,7 @@ double ArrondiMoyenne(double valeur, int decimales);
 // less are passed over); `criteres` are the digits 1 to 7 of the chosen criteria in order.
 std::vector<ResultatCouple> CalculeCouples(const std::vector<CagePoints>& cages, const Limites& limites,
                                            const std::vector<int>& criteres, int decimales);
-// Per breeder, the sum of his best `maxi` cages (sorted by breeder and decreasing points).
+// Per breeder, the sum of his best `maxi` cages (the cages in any order).
 std::map<int, int> CumulEleveurs(const std::vector<CagePoints>& cages, int maxi);
 
 struct ParametresClassement {

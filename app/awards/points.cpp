@@ -1,5 +1,8 @@
 #include "app/awards/points.h"
 
+#include <algorithm>
+#include <map>
+
 namespace VolyraAwards {
 
 std::vector<LignePoint> LitParamPoint(dao::Database& db) {
@@ -119,13 +122,25 @@ int AffectePoints(dao::Database& db, const std::function<void(int, int)>& avance
         for (; !rs.Eof(); rs.MoveNext())
             cages.push_back({rs.Value(0), rs.Value(1), rs.Value(2).toString(), rs.Value(3).toString()});
     }
+    // The cages by their points: a few values for the whole show, each written to up to 990 cages by
+    // one statement (991 values bound, within the engine's bound of 999).
+    std::map<int, QVariantList> parPoints;
+    for (const Cage& c : cages) parPoints[PointsCage(table, c.nrec, c.type, c.ani)] << c.id;
+    constexpr qsizetype ParInstruction = 990;
+    std::map<qsizetype, QString> textes;
     const int total = static_cast<int>(cages.size());
     int fait = 0;
-    for (const Cage& c : cages) {
-        db.Execute(QStringLiteral("UPDATE InsDet SET NbrPoint = ? WHERE CageID = ?"),
-                   {PointsCage(table, c.nrec, c.type, c.ani), c.id}, dao::dbFailOnError);
-        if (avance) avance(++fait, total);
-    }
+    for (const auto& [points, ids] : parPoints)
+        for (qsizetype i = 0; i < ids.size(); i += ParInstruction) {
+            const qsizetype n = std::min(ids.size() - i, ParInstruction);
+            QString& sql = textes[n];
+            if (sql.isEmpty())
+                sql = QStringLiteral("UPDATE InsDet SET NbrPoint = ? WHERE CageID IN (?") +
+                      QStringLiteral(", ?").repeated(n - 1) + QLatin1Char(')');
+            db.Execute(sql, QVariantList{points} + ids.mid(i, n), dao::dbFailOnError);
+            fait += static_cast<int>(n);
+            if (avance) avance(fait, total);
+        }
     db.Execute(QStringLiteral("UPDATE Tables SET Nbr = 1 WHERE Pos = 'AV' AND Arg = 'GPE'"), {},
                dao::dbFailOnError);
     t.Commit();

@@ -1,6 +1,7 @@
 #include "app/awards/reglages.h"
 
 #include "app/awards/classement.h"
+#include "core/app/etat.h"
 #include "core/app/tables.h"
 #include "core/common/apiini.h"
 #include "core/common/globals.h"
@@ -44,6 +45,8 @@ ReglagesGPE LitReglagesGPE() {
 }
 
 void SauveChoixGPE(const QStringList& reels, const QStringList& possibles, int decimales, bool seulementGPE) {
+    // The nine rows as one write: the choice is kept whole, for one disk sync.
+    dao::Transaction t(ModVOLYRA::Db, true);
     for (int k = 1; k <= 7; ++k) {
         const bool choisi = k <= reels.size();
         const QString txt = choisi ? reels[k - 1] : possibles.value(k - 1 - static_cast<int>(reels.size()));
@@ -54,6 +57,7 @@ void SauveChoixGPE(const QStringList& reels, const QStringList& possibles, int d
     ModVOLYRA::EcritTables(PM, QStringLiteral("ChkOnlyGPE"),
                            QStringLiteral("Uniquement les cages participants au GPE"), seulementGPE ? 1 : 0,
                            false);
+    t.Commit();
 }
 
 void SauveMaxiEleveur(const QString& texte) {

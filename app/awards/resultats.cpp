@@ -66,28 +66,38 @@ std::vector<LigneResultat> LitResultats(dao::Database& db, Vue vue, bool premier
     dao::Recordset rs = db.OpenRecordset(sql, dao::dbOpenSnapshot);
     const int total = static_cast<int>(rs.RecordCount());
     std::vector<LigneResultat> v;
+    std::map<QString, QString> textesRaces;
     QString dernier;
     bool aucun = true;
+    v.reserve(static_cast<size_t>(total));
+    // The columns by place, as each statement above lists them.
     for (int fait = 1; !rs.Eof(); rs.MoveNext(), ++fait) {
         LigneResultat l;
-        l.Societe = rs.Value(QStringLiteral("NomSoc")).toString();
-        l.Eleveur = rs.Value(QStringLiteral("NomEle")).toString();
-        l.CodeEle = rs.Value(QStringLiteral("CodeEle")).toInt();
+        l.Societe = rs.Value(0).toString();
         QString marque; // what "only the first" compares
         if (vue == Vue::Cumul) {
-            l.NbrPoint = rs.Value(QStringLiteral("NbrPoint")).toInt();
+            l.Eleveur = rs.Value(1).toString();
+            l.NbrPoint = rs.Value(2).toInt();
+            l.CodeEle = rs.Value(3).toInt();
         } else if (vue == Vue::TypeRace) {
-            l.CodeAni = rs.Value(QStringLiteral("CodeAni2")).toString();
+            l.CodeAni = rs.Value(1).toString();
+            for (int i = 0; i < 5; ++i) l.Nbr[i] = rs.Value(2 + i);
+            l.Eleveur = rs.Value(7).toString();
+            l.CodeEle = rs.Value(8).toInt();
             const auto c = categories.find(l.CodeAni.toUpper());
             l.TexteRace =
                 l.CodeAni + QStringLiteral(" - ") + (c == categories.end() ? QStringLiteral(" ") : c->second);
-            for (int i = 0; i < 5; ++i) l.Nbr[i] = rs.Value(2 + i);
             marque = l.CodeAni;
         } else {
-            l.CodeAni = rs.Value(QStringLiteral("CodeAni")).toString();
-            const QString nom = rs.Value(QStringLiteral("NomAni")).toString();
-            l.TexteRace = TexteRace(l.CodeAni, nom, rs.Value(QStringLiteral("Nom2")).toString());
-            for (int i = 0; i < 5; ++i) l.Nbr[i] = rs.Value(QStringLiteral("Nbr") + QString::number(i + 1));
+            l.Eleveur = rs.Value(1).toString();
+            const QString nom = rs.Value(2).toString();
+            l.CodeEle = rs.Value(4).toInt();
+            l.CodeAni = rs.Value(5).toString();
+            // A race's text is made once for its lines.
+            const auto [t, neuf] = textesRaces.try_emplace(l.CodeAni);
+            if (neuf) t->second = TexteRace(l.CodeAni, nom, rs.Value(3).toString());
+            l.TexteRace = t->second;
+            for (int i = 0; i < 5; ++i) l.Nbr[i] = rs.Value(6 + i);
             marque = nom;
         }
         const bool filtre = premier && (vue == Vue::RacePointEleveur || vue == Vue::TypeRace);
@@ -103,30 +113,49 @@ std::vector<LigneResultat> LitResultats(dao::Database& db, Vue vue, bool premier
 }
 
 ComptesRecompenses::ComptesRecompenses(dao::Database& db, bool seulementGPE) {
-    QString sql = QStringLiteral("SELECT CodeEle, CodeAni, NRec, Count(NCage) FROM InsDet WHERE NRec IS NOT "
-                                 "NULL AND CodeAni IS NOT NULL");
+    // The cages themselves, counted here: grouping them in the engine sorts every race code
+    // through the text collation, for groups of one or two cages.
+    QString sql =
+        QStringLiteral("SELECT CodeEle, CodeAni, NRec FROM InsDet WHERE NRec IS NOT NULL AND CodeAni "
+                       "IS NOT NULL AND NCage IS NOT NULL");
     if (seulementGPE) sql += QStringLiteral(" AND PrtGpe = -1");
-    sql += QStringLiteral(" GROUP BY CodeEle, CodeAni, NRec");
     dao::LecteurCedant lecteur(db);
     dao::Recordset rs = db.OpenRecordset(sql, dao::dbOpenSnapshot);
+    int dernierEle = 0;
+    QString dernierCode;
+    std::map<int, int>* m = nullptr; // the counts of the last row's couple, found again only on a change
     for (; !rs.Eof(); rs.MoveNext()) {
-        // Codes compare without regard to case, as the engine compares them.
-        std::map<int, int>& m = comptes_[{rs.Value(0).toInt(), rs.Value(1).toString().toUpper()}];
-        m[rs.Value(2).toInt()] += rs.Value(3).toInt();
+        const int ele = rs.Value(0).toInt();
+        const QString code = rs.Value(1).toString();
+        if (!m || ele != dernierEle || code != dernierCode) {
+            // Codes compare without regard to case, as the engine compares them.
+            m = &comptes_[ele][code.toUpper()];
+            dernierEle = ele;
+            dernierCode = code;
+        }
+        ++(*m)[rs.Value(2).toInt()];
         lecteur.Tick();
     }
 }
 
+const std::map<int, int>* ComptesRecompenses::DeLaRace(int codeEle, const QString& code) const {
+    const auto e = comptes_.find(codeEle);
+    if (e == comptes_.end()) return nullptr;
+    const auto it = e->second.find(code.toUpper());
+    return it == e->second.end() ? nullptr : &it->second;
+}
+
 std::map<int, int> ComptesRecompenses::Pour(int codeEle, const QString& code, bool parGroupe) const {
-    const QString cle = code.toUpper();
     if (!parGroupe) {
-        const auto it = comptes_.find({codeEle, cle});
-        return it == comptes_.end() ? std::map<int, int>{} : it->second;
+        const std::map<int, int>* m = DeLaRace(codeEle, code);
+        return m ? *m : std::map<int, int>{};
     }
+    const QString cle = code.toUpper();
     // A race group: every race code that begins with the group's code.
     std::map<int, int> somme;
-    for (auto it = comptes_.lower_bound({codeEle, cle});
-         it != comptes_.end() && it->first.first == codeEle && it->first.second.startsWith(cle); ++it)
+    const auto e = comptes_.find(codeEle);
+    if (e == comptes_.end()) return somme;
+    for (auto it = e->second.lower_bound(cle); it != e->second.end() && it->first.startsWith(cle); ++it)
         for (const auto& [nrec, n] : it->second) somme[nrec] += n;
     return somme;
 }

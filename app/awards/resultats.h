@@ -40,9 +40,12 @@ public:
     // The breeder's cages per award in a race (or, `parGroupe`, in the races whose code begins
     // with `code`): award number → count (cages without award left out).
     std::map<int, int> Pour(int codeEle, const QString& code, bool parGroupe) const;
+    // The counts of one race, kept here (none when the breeder has no awarded cage of it).
+    const std::map<int, int>* DeLaRace(int codeEle, const QString& code) const;
 
 private:
-    std::map<std::pair<int, QString>, std::map<int, int>> comptes_; // (breeder, code in capitals)
+    // breeder → race code in capitals → award → cages
+    std::map<int, std::map<QString, std::map<int, int>>> comptes_;
 };
 
 // "Récompense par Eleveur": per breeder (in name order) his cages per award.

@@ -92,9 +92,14 @@ std::optional<CageSaisie> LitCageSaisie(dao::Database& db, long ncage) {
     return v.front();
 }
 
+std::vector<CageSaisie> CurseurCages::lit(dao::Database& db, long aPartirDe) {
+    ++lectures_;
+    return ListeCages(db, sans_, aPartirDe, page_);
+}
+
 bool CurseurCages::Ouvre(dao::Database& db, bool sansRecompense, long aPartirDe) {
     sans_ = sansRecompense;
-    cages_ = ListeCages(db, sans_, aPartirDe, page_);
+    cages_ = lit(db, aPartirDe);
     i_ = 0;
     return Valide();
 }
@@ -103,7 +108,7 @@ bool CurseurCages::Suivante(dao::Database& db) {
     if (!Valide()) return false;
     if (++i_ < cages_.size()) return true;
     if (static_cast<int>(cages_.size()) < page_) return false; // the list ended in this page
-    auto suite = ListeCages(db, sans_, cages_.back().NCage + 1, page_);
+    auto suite = lit(db, cages_.back().NCage + 1);
     if (suite.empty()) return false;
     cages_ = std::move(suite);
     i_ = 0;
@@ -120,7 +125,7 @@ bool CurseurCages::VaA(dao::Database& db, long n) {
         }
     }
     if (static_cast<int>(cages_.size()) < page_) return false;
-    auto depuis = ListeCages(db, sans_, n, page_);
+    auto depuis = lit(db, n);
     if (depuis.empty() || depuis.front().NCage != n) return false;
     cages_ = std::move(depuis);
     i_ = 0;

@@ -54,12 +54,16 @@ public:
     // Forward from the current cage to cage `n`; false, the current cage kept, when the list
     // holds no cage `n` from the current one on.
     bool VaA(dao::Database& db, long n);
+    // How many pages were read so far: a caller that saw it move knows its cages were read just now.
+    int Lectures() const { return lectures_; }
 
 private:
+    std::vector<CageSaisie> lit(dao::Database& db, long aPartirDe);
     std::vector<CageSaisie> cages_;
     size_t i_ = 0;
     bool sans_ = false;
     int page_;
+    int lectures_ = 0;
 };
 // The cage of that number as it stands now, none when it is not in the list.
 std::optional<CageSaisie> LitCageSaisie(dao::Database& db, long ncage);

@@ -31,6 +31,7 @@
 #include <QScreen>
 #include <QSlider>
 #include <cmath>
+#include <map>
 #include <optional>
 
 using namespace ui;
@@ -247,8 +248,9 @@ void Voly_GPE::CmdAffec_Click() {
     ModVOLYRA::EnProgression occupe(this, occupation());
     ModVOLYRA::Garde(Titre + QStringLiteral("CmdAffec_Click"), [&] {
         Stb->SetTexte(2, QStringLiteral("Affectation Nombres de points"));
-        Gag1->show();
+        // The value first: on a bar still hidden it costs no paint of its own.
         Gag1->setValue(0);
+        Gag1->show();
         AffectePoints(ModVOLYRA::Db, [&](int f, int t) { occupe.Avance(f, t); });
         etapes(true, true);
     });
@@ -267,8 +269,9 @@ void Voly_GPE::CmdLancer_Click() {
             for (int i = 0; i < List2->count(); ++i) reels << List2->item(i)->text();
             for (int i = 0; i < List1->count(); ++i) possibles << List1->item(i)->text();
             SauveChoixGPE(reels, possibles, SldDecim->value(), ChkOnlyGPE->isChecked());
-            Gag1->show();
+            // The value first: on a bar still hidden it costs no paint of its own.
             Gag1->setValue(0);
+            Gag1->show();
             Stb->SetTexte(1, QString());
             Stb->SetTexte(2, QStringLiteral("Cumul Nombre de Point par Couple Eleveur/Race"));
             const ParametresClassement p{criteres(), SldDecim->value(), TxtMax->text().toInt(), Limites};
@@ -334,34 +337,52 @@ void Voly_GPE::CmdAffiche_Click() {
             }
         }
         Stb->SetTexte(2, QStringLiteral("Chargement Grille Résultat"));
-        Gag1->show();
         Gag1->setValue(0);
+        Gag1->show();
         const auto lignes = LitResultats(ModVOLYRA::Db, vue, ChkFirst->isChecked() && ChkFirst->isVisible(),
                                          [&](int f, int t) { occupe.Avance(f, t); });
         // The award counts of every line, read at once rather than a query per line.
         const std::optional<ComptesRecompenses> comptesLignes =
             cumul ? std::nullopt
                   : std::make_optional<ComptesRecompenses>(ModVOLYRA::Db, ChkOnlyGPE->isChecked());
+        // Each distinct value of a criterion column is formatted once: a grid of thousands of lines
+        // holds a few hundred values.
+        std::array<std::map<double, QString>, 5> textes;
+        const auto texteCritere = [&](int i, const QVariant& v) {
+            const double d = v.isNull() ? 0 : v.toDouble();
+            if (!(d > 0)) return QString();
+            const auto [t, neuf] = textes[i].try_emplace(d);
+            if (neuf) t->second = TexteCritere(v, decimales[i], DivisePar10);
+            return t->second;
+        };
         GridG->SetRedraw(false);
+        // Every line's row made at once, then filled.
+        GridG->SetRows(1 + static_cast<int>(lignes.size()));
+        // Column 0 carries the race code only in the views per race; a race group stays out of it.
+        const bool parRace = !cumul && vue != Vue::TypeRace;
+        const bool societe = ChkSoc->isChecked();
         int n = 0;
         for (const LigneResultat& l : lignes) {
-            // Column 0 carries the race code only in the views per race; a race group stays out of it.
-            const bool parRace = !cumul && vue != Vue::TypeRace;
-            QStringList cellules{parRace ? l.CodeAni : QString(), ChkSoc->isChecked() ? l.Societe : QString(),
-                                 l.Eleveur};
+            QStringList cellules{parRace ? l.CodeAni : QString(), societe ? l.Societe : QString(), l.Eleveur};
             if (cumul) {
                 cellules << TextePoints(l.NbrPoint, DivisePar10);
             } else {
                 cellules << l.TexteRace;
-                for (int i = 0; i < 5; ++i) cellules << TexteCritere(l.Nbr[i], decimales[i], DivisePar10);
+                for (int i = 0; i < 5; ++i) cellules << texteCritere(i, l.Nbr[i]);
             }
             while (cellules.size() > colonnes) cellules.removeLast();
-            n = AjouteLigne(GridG, cellules);
+            ++n;
+            for (int c = 0; c < cellules.size(); ++c) GridG->SetTextMatrix(n, c, cellules[c]);
             if (cumul) continue;
             // The cells of positions after K fall on the first award columns; the counts overwrite them.
-            const auto comptes = comptesLignes->Pour(l.CodeEle, l.CodeAni, vue == Vue::TypeRace);
+            std::map<int, int> groupe;
+            const std::map<int, int>* comptes = &groupe;
+            if (vue == Vue::TypeRace)
+                groupe = comptesLignes->Pour(l.CodeEle, l.CodeAni, true);
+            else if (const auto* race = comptesLignes->DeLaRace(l.CodeEle, l.CodeAni))
+                comptes = race;
             for (size_t i = 0; i < codes.size(); ++i)
-                if (auto c = comptes.find(codes[i].first); c != comptes.end())
+                if (auto c = comptes->find(codes[i].first); c != comptes->end())
                     GridG->SetTextMatrix(n, K_ + 4 + static_cast<int>(i), QString::number(c->second));
         }
         GridG->SetRedraw(true);

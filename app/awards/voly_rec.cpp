@@ -170,6 +170,7 @@ Voly_Rec::Voly_Rec(QWidget* parent) : QWidget(parent) {
 
     // The load.
     ModVOLYRA::Garde(QStringLiteral("Voly_Rec.Form_Load"), [this] {
+        dao::LecteurCedant lecture(ModVOLYRA::Db);
         const int hauteur = screen() ? Twips(screen()->availableGeometry().height()) - 1000 : 9000;
         ModVOLYRA::RestaureFenetre(this, QStringLiteral("Rec"), 120, 120, 10000, hauteur);
         const int position =
@@ -183,6 +184,7 @@ Voly_Rec::Voly_Rec(QWidget* parent) : QWidget(parent) {
         change_ = false;
         TxtCage->setText(QStringLiteral("1"));
         const ListeRecompenses l = LitListeRecompenses(ModVOLYRA::Db);
+        lecture.Fin();
         for (const RecompenseOfferte& r : l.offertes) {
             Entree(LstV1, r.NRec, r.NomRec, QVariant::fromValue(r.Montant));
             Entree(LstV2, r.NRec, r.NomRec, r.NRec);
@@ -222,7 +224,7 @@ void Voly_Rec::OpenDs() {
                                  QStringLiteral(" cages sans récompense"));
                 TxtCage->setText(QString::number(cages_.Courante().NCage));
                 CmdAnn->setEnabled(true);
-                Suite();
+                Suite(false);
                 QApplication::restoreOverrideCursor();
                 return;
             }
@@ -243,22 +245,25 @@ void Voly_Rec::LectureUn() {
         Stb->SetTexte(1, QString());
         bool ok = false;
         const long n = TxtCage->text().toLong(&ok);
+        const int lectures = cages_.Lectures();
         if (ok && (!cages_.Valide() || n < cages_.Courante().NCage)) OpenDs();
         if (!ok || !cages_.VaA(ModVOLYRA::Db, n)) {
             Stb->SetTexte(1, QStringLiteral("N° de cage ") + TxtCage->text() + QStringLiteral(" non trouvé"));
             CmdAnn_Click();
             return;
         }
-        Suite();
+        Suite(cages_.Lectures() == lectures);
     });
 }
 
-void Voly_Rec::Suite() {
-    ModVOLYRA::Garde(QStringLiteral("Voly_RecSuite"), [this] {
+void Voly_Rec::Suite(bool relire) {
+    ModVOLYRA::Garde(QStringLiteral("Voly_RecSuite"), [this, relire] {
         ModGestionErr::EcritLog(QStringLiteral("Suite"));
         chargementCage_ = true;
-        // The cage as it stands now: another station may have given it its award meanwhile.
-        if (auto c = LitCageSaisie(ModVOLYRA::Db, cages_.Courante().NCage)) cages_.Courante() = *c;
+        // The cage as it stands now: another station may have given it its award since its page
+        // was read.
+        if (relire)
+            if (auto c = LitCageSaisie(ModVOLYRA::Db, cages_.Courante().NCage)) cages_.Courante() = *c;
         const CageSaisie& c = cages_.Courante();
         attente(false);
         Stb->SetTexte(1, QString());
@@ -318,13 +323,14 @@ void Voly_Rec::ValideRecompense() {
         ModVOLYRA::Reprise::Permise, ModVOLYRA::DemandeMessage(QStringLiteral("ValideRecompense")));
     if (reste) return;
     change_ = false;
+    const int lectures = cages_.Lectures();
     if (!cages_.Suivante(ModVOLYRA::Db)) {
         ModVOLYRA::Message(QStringLiteral("Fin des cages sans Récompense"));
         close();
         return;
     }
     TxtCage->setText(QString::number(cages_.Courante().NCage));
-    Suite();
+    Suite(cages_.Lectures() == lectures);
 }
 
 void Voly_Rec::CmdErase_Click() {

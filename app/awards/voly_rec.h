@@ -75,7 +75,8 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
-    void Suite();
+    // Shows the current cage; `relire` reads its row again first, when its page was not read just now.
+    void Suite(bool relire = true);
     void LstV1_ItemCheck(QListWidgetItem* item);
     void attente(bool oui);
     VolyraAwards::CurseurCages cages_;

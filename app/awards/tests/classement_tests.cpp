@@ -4,6 +4,9 @@
 #include "app/awards/resultats.h"
 #include "app/awards/tests/fixture.h"
 
+#include <algorithm>
+#include <tuple>
+
 namespace awards_test {
 namespace {
 
@@ -147,6 +150,94 @@ TEST_F(Recompenses, LesComptesDeRecompensesParRaceEtParGroupe) {
     const ComptesRecompenses tous(db, false), gpe(db, true);
     for (const Cas& c : cas)
         EXPECT_EQ((c.gpe ? gpe : tous).Pour(c.ele, c.code, c.groupe), c.attendu) << c.ele << " " << c.code;
+}
+
+// A show of 400 breeders: every couple's row and every breeder's total as the rules
+// give them, whatever the number of rows written at once, the fields each row writes (criterion 7
+// stays empty in a category without limits) or the breeders whose total is 0.
+TEST_F(Recompenses, UnGrandClassementEcritChaqueCoupleEtChaqueTotal) {
+    testkit::AjouteRace(db, {.code = "220101"}); // category 2 has no limits
+    std::vector<CagePoints> cages;
+    long n = 1;
+    const auto ajoute = [&](int ele, const char* race, int points, bool jeune, bool prt) {
+        testkit::AjouteCage(
+            db, {.ele = ele, .race = race, .ncage = qlonglong(n++), .jeune = jeune, .nbrPoint = points});
+        if (prt) sql("UPDATE InsDet SET PrtGpe = -1 WHERE NCage = ?", {qlonglong(n - 1)});
+        cages.push_back({ele, race, points, jeune, prt});
+    };
+    dao::Transaction t(db);
+    for (int e = 1; e <= 400; ++e) {
+        if (e > 2) {
+            testkit::AjouteEleveur(db, {.code = e});
+            testkit::AjouteInscription(db, {.code = e});
+        }
+        if (e % 5 == 0) { // no cage with points: his total stays 0
+            ajoute(e, "110101", 0, false, true);
+            continue;
+        }
+        ajoute(e, "110101", 5, false, e % 2 == 0);
+        ajoute(e, "110101", (e % 7 + 1) * 10, true, true);
+        if (e % 2 == 0) ajoute(e, "120202", e, true, false);
+        if (e % 3 == 0) ajoute(e, "220101", e % 11 + 1, false, e % 4 == 0);
+    }
+    sql("UPDATE InsEnt SET NbrPoint = 7");
+    t.Commit();
+    const ParametresClassement p{{7, 2, 4, 6}, 2, 2, Categorie1(3, 1)};
+    ASSERT_EQ(LanceClassement(db, p), IssueClassement::Fait);
+
+    // The expected rows, in breeder and race order, each cage list in decreasing points.
+    std::stable_sort(cages.begin(), cages.end(), [](const CagePoints& a, const CagePoints& b) {
+        return std::tie(a.CodeEle, a.CodeAni, b.NbrPoint) < std::tie(b.CodeEle, b.CodeAni, a.NbrPoint);
+    });
+    const auto attendus = CalculeCouples(cages, p.limites, p.criteres, p.decimales);
+    dao::Recordset rs =
+        db.OpenRecordset("SELECT CodeEle, CodeAni, Nbr1, Nbr2, Nbr3, Nbr4, Nbr5 FROM GpeRes ORDER BY rowid",
+                         dao::dbOpenSnapshot);
+    size_t i = 0;
+    for (; !rs.Eof() && i < attendus.size(); rs.MoveNext(), ++i) {
+        const ResultatCouple& a = attendus[i];
+        ASSERT_EQ(rs.Value(0).toInt(), a.CodeEle) << i;
+        ASSERT_EQ(rs.Value(1).toString(), a.CodeAni) << i;
+        for (int k = 0; k < 4; ++k) {
+            ASSERT_EQ(rs.Value(2 + k).isNull(), !a.valeurs[k]) << i << " " << k;
+            if (a.valeurs[k]) {
+                EXPECT_FLOAT_EQ(rs.Value(2 + k).toFloat(), float(*a.valeurs[k])) << i << " " << k;
+            }
+        }
+        EXPECT_EQ(rs.Value(6).toFloat(), 0) << i; // never written: the field's default
+    }
+    EXPECT_TRUE(rs.Eof());
+    EXPECT_EQ(i, attendus.size());
+    rs.Close();
+    EXPECT_GT(attendus.size(), 300u);
+    EXPECT_EQ(compte("GpeRes"), static_cast<int>(attendus.size()));
+
+    const auto totaux = CumulEleveurs(cages, p.maxiEleveur);
+    dao::Recordset ent = db.OpenRecordset("SELECT CodeEle, NbrPoint FROM InsEnt", dao::dbOpenSnapshot);
+    int lus = 0;
+    for (; !ent.Eof(); ent.MoveNext(), ++lus) {
+        const auto t = totaux.find(ent.Value(0).toInt());
+        EXPECT_EQ(ent.Value(1).toInt(), t == totaux.end() ? 0 : t->second) << ent.Value(0).toInt();
+    }
+    EXPECT_EQ(lus, 400);
+    EXPECT_GT(std::count_if(totaux.begin(), totaux.end(), [](const auto& t) { return t.second > 0; }), 300);
+}
+
+// The award counts count numbered cages only, a race code in any case as one.
+TEST_F(Recompenses, LesComptesDeRecompensesLaissentLesCagesSansNumero) {
+    testkit::AjouteRace(db, {.code = "12010a"});
+    cage(1, 1, 1);
+    testkit::AjouteCage(db, {.ele = 1, .nrec = 1}); // not numbered
+    cage(1, 2, 2);
+    cage(2, 3, 1, "12010a");
+    sql("UPDATE InsDet SET CodeAni = '12010A' WHERE NCage = 3");
+    cage(2, 4, 1, "12010a");
+    const ComptesRecompenses tous(db, false);
+    EXPECT_EQ(tous.Pour(1, "110101", false), (std::map<int, int>{{1, 1}, {2, 1}}));
+    EXPECT_EQ(tous.Pour(2, "12010a", false), (std::map<int, int>{{1, 2}}));
+    ASSERT_NE(tous.DeLaRace(2, "12010A"), nullptr);
+    EXPECT_EQ(*tous.DeLaRace(2, "12010A"), (std::map<int, int>{{1, 2}}));
+    EXPECT_EQ(tous.DeLaRace(2, "110101"), nullptr);
 }
 
 } // namespace

@@ -75,5 +75,22 @@ TEST_F(Recompenses, AffectationDesPointsEtEditionDeLaTable) {
     EXPECT_EQ(compte("ParamPoint"), 0);
 }
 
+// Thousands of cages sharing three values of points (a thousand cages each), written many at once: every cage
+// gets its own, the progress reaches the whole count.
+TEST_F(Recompenses, AffectationDesPointsSurDesMilliersDeCages) {
+    EcritPoints(db, 1, {"1"}, " ", 5);
+    EcritPoints(db, 2, {"1"}, " ", 9);
+    {
+        dao::Transaction t(db);
+        for (long n = 1; n <= 3000; ++n) cage(n % 2 + 1, n, n % 3 == 0 ? QVariant() : QVariant(int(n % 3)));
+        sql("UPDATE InsDet SET NbrPoint = 77");
+        t.Commit();
+    }
+    int dernier = 0;
+    EXPECT_EQ(AffectePoints(db, [&](int f, int) { dernier = f; }), 3000);
+    EXPECT_EQ(dernier, 3000);
+    EXPECT_EQ(compte("InsDet", "NbrPoint = CASE NCage % 3 WHEN 0 THEN 0 WHEN 1 THEN 5 ELSE 9 END"), 3000);
+}
+
 } // namespace
 } // namespace awards_test
