@@ -30,6 +30,9 @@
 #include <QScrollBar>
 #include <QSet>
 
+#include <array>
+#include <limits>
+
 using namespace VolyraSales;
 using ModGestionErr::EcritLog;
 using ModVOLYRA::Db;
@@ -720,20 +723,34 @@ void Voly_Ven::CmdListeOk_Click() {
     GridV->SetRedraw(false);
     ui::EnteteGrille(GridV, ColonnesListeVendue);
     GridV->SetRowHeight(0, 550);
-    // Columns 1 and 2 grow to the longest buyer and race of the cage lines, never narrow; each
-    // name is measured once, however many lines repeat it.
+    // Columns 1 and 2 grow to the longest buyer and race of the cage lines, never narrow. Shaping
+    // a name costs far more than adding its characters' advances, and that sum (with room for
+    // kerning) bounds its width from above: only a name whose bound passes the column is
+    // measured, once however many lines repeat it.
     const QFontMetrics mesure(GridV->font());
     const double twipsPixel = 1440.0 / GridV->logicalDpiX();
+    std::array<int, 256> avances;
+    avances.fill(-1);
+    const auto borne = [&](const QString& t) {
+        long somme = 0;
+        for (const QChar ch : t) {
+            // Beyond Latin-1 (other scripts, marks shaped in context) the name is measured.
+            if (ch.unicode() >= avances.size()) return std::numeric_limits<double>::infinity();
+            int& a = avances[ch.unicode()];
+            if (a < 0) a = mesure.horizontalAdvance(ch);
+            somme += a;
+        }
+        return (static_cast<double>(somme) * 1.1 + 2.0) * twipsPixel;
+    };
     for (const int c : {1, 2}) {
-        QSet<QString> textes;
-        const QString* precedent = nullptr;
-        for (const LigneVendue& x : l.lignes)
-            if (x.sorte == LigneVendue::Cage && (!precedent || x.cellules[c] != *precedent)) {
-                textes.insert(x.cellules[c]);
-                precedent = &x.cellules[c];
-            }
-        for (const QString& t : textes)
+        QSet<QString> mesures;
+        for (const LigneVendue& x : l.lignes) {
+            const QString& t = x.cellules[c];
+            if (x.sorte != LigneVendue::Cage || borne(t) <= static_cast<double>(largeurs[c])) continue;
+            if (mesures.contains(t)) continue;
+            mesures.insert(t);
             largeurs[c] = std::max<long>(largeurs[c], std::lround(mesure.horizontalAdvance(t) * twipsPixel));
+        }
     }
     for (int c = 0; c < 8; ++c) GridV->SetColWidth(c, static_cast<int>(largeurs[c]));
     std::vector<int> totaux;

@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -335,6 +336,38 @@ TEST_F(OngletsSuivi, ListsBuiltAgainShowWhatTheirGridsHold) {
     EXPECT_TRUE(r->isRowHidden(0));
     EXPECT_EQ(r->rowHeight(1), ui::Pixels(1000));
     EXPECT_EQ(r->columnWidth(1), ui::Pixels(4000));
+}
+
+// The buyer's column grows to the widest buyer of the list, measured in the grid's font, and
+// only then: a short name keeps the stored width, a long one (Latin-1 or not, narrow letters just
+// past the column) gives its own width.
+TEST_F(OngletsSuivi, TheBuyersColumnGrowsToTheWidestName) {
+    const QFontMetrics mesure(w->GridV->font());
+    const double twipsPixel = 1440.0 / w->GridV->logicalDpiX();
+    const auto largeur = [&](const QString& t) {
+        return std::lround(mesure.horizontalAdvance(t) * twipsPixel);
+    };
+    // The buyer's name holds 30 characters.
+    QString etroit = QStringLiteral("ACHETEUR ");
+    while (largeur(etroit) <= 2800) etroit += QLatin1Char('a');
+    ASSERT_LE(etroit.size(), 30);
+    const struct {
+        QString nom;
+        long attendue;
+    } cas[] = {{QStringLiteral("ACHETEUR Marc"), 2800},
+               {QString(30, QLatin1Char('W')), largeur(QString(30, QLatin1Char('W')))},
+               {etroit, largeur(etroit)},
+               {QStringLiteral("Łukasz Żółkiewski-Wiśniewski"),
+                std::max(2800L, largeur(QStringLiteral("Łukasz Żółkiewski-Wiśniewski")))}};
+    w->Tab1->setCurrentIndex(2);
+    for (const auto& c : cas) {
+        db.Execute(QStringLiteral("UPDATE Eleveur SET Nom = ? WHERE CodeEle = 10"), {c.nom},
+                   dao::dbFailOnError);
+        w->CmdListeOk_Click();
+        ASSERT_EQ(w->GridV->TextMatrix(1, 1), c.nom);
+        EXPECT_EQ(w->GridV->ColWidth(1), c.attendue) << c.nom.toStdString();
+        w->CmdAnnV_Click();
+    }
 }
 
 // A double-click on a line of the sold list or of one exhibitor's sales opens the cage
