@@ -298,6 +298,7 @@ void SoldListLayer(benchmark::State& state) {
     state.counters["lignes"] = lignes;
 }
 
+// The window's two statements, with the range the measure types (the whole show) and its order.
 void SoldListRaw(benchmark::State& state) {
     Ouvre(static_cast<int>(state.range(0)));
     sqlite3* db = ModVOLYRA::Db.handle();
@@ -306,14 +307,14 @@ void SoldListRaw(benchmark::State& state) {
             db,
             "SELECT v.NCage, Eleveur.Nom, Animaux.Nom, Animaux.Nom2, v.Paiment, v.TypeVente, v.Pve, v.Date, "
             "v.NFacture FROM ((Ventes AS v INNER JOIN InsDet ON v.NCage = InsDet.NCage) INNER JOIN Animaux "
-            "ON "
-            "InsDet.CodeAni = Animaux.CodeAni) LEFT JOIN Eleveur ON v.CodeAch = Eleveur.CodeEle ORDER BY "
-            "Eleveur.Nom, v.Date"));
+            "ON InsDet.CodeAni = Animaux.CodeAni) LEFT JOIN Eleveur ON v.CodeAch = Eleveur.CodeEle WHERE "
+            "v.Date BETWEEN '2000-01-01 00:00:00' AND '2099-12-31 23:59:00' ORDER BY Eleveur.Nom, v.Date"));
         benchmark::DoNotOptimize(bench::ReadAll(
             db,
             "SELECT v.CodeEmb, Eleveur.Nom, Emballage.NomEmb, v.Paiment, v.TypeVente, v.Valeur, v.Date, "
             "v.NFacture FROM (VenteEmballage AS v INNER JOIN Eleveur ON v.CodeAch = Eleveur.CodeEle) INNER "
-            "JOIN Emballage ON v.CodeEmb = Emballage.CodeEmb ORDER BY Eleveur.Nom, v.Date"));
+            "JOIN Emballage ON v.CodeEmb = Emballage.CodeEmb WHERE v.Date BETWEEN '2000-01-01 00:00:00' "
+            "AND '2099-12-31 23:59:00' ORDER BY Eleveur.Nom, v.Date"));
     }
 }
 
