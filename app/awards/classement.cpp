@@ -179,9 +179,8 @@ QString TexteInsertion(unsigned champs, int lignes) {
             marques += QStringLiteral(", ?");
         }
     marques += QLatin1Char(')');
-    QString sql = QStringLiteral("INSERT INTO GpeRes (") + noms + QStringLiteral(") VALUES ") + marques;
-    for (int i = 1; i < lignes; ++i) sql += QStringLiteral(", ") + marques;
-    return sql;
+    return QStringLiteral("INSERT INTO GpeRes (") + noms + QStringLiteral(") VALUES ") + marques +
+           (QStringLiteral(", ") + marques).repeated(lignes - 1);
 }
 
 // The couples' rows in their order, by statements of up to 100 rows writing the same fields (at
@@ -219,13 +218,10 @@ void EcritTotaux(dao::Database& db, const std::map<int, int>& totaux) {
     for (size_t i = 0; i < v.size(); i += ParInstruction) {
         const int n = static_cast<int>(std::min(v.size() - i, size_t{ParInstruction}));
         QString& sql = textes[n];
-        if (sql.isEmpty()) {
-            sql = QStringLiteral("UPDATE InsEnt SET NbrPoint = CASE CodeEle");
-            for (int k = 0; k < n; ++k) sql += QStringLiteral(" WHEN ? THEN ?");
-            sql += QStringLiteral(" END WHERE CodeEle IN (?");
-            for (int k = 1; k < n; ++k) sql += QStringLiteral(", ?");
-            sql += QLatin1Char(')');
-        }
+        if (sql.isEmpty())
+            sql = QStringLiteral("UPDATE InsEnt SET NbrPoint = CASE CodeEle") +
+                  QStringLiteral(" WHEN ? THEN ?").repeated(n) + QStringLiteral(" END WHERE CodeEle IN (?") +
+                  QStringLiteral(", ?").repeated(n - 1) + QLatin1Char(')');
         QVariantList valeurs;
         valeurs.reserve(3 * n);
         for (int k = 0; k < n; ++k) valeurs << v[i + k].first << v[i + k].second;

@@ -356,8 +356,6 @@ void Voly_GPE::CmdAffiche_Click() {
             return t->second;
         };
         GridG->SetRedraw(false);
-        // Every line's row made at once, then filled.
-        GridG->SetRows(1 + static_cast<int>(lignes.size()));
         // Column 0 carries the race code only in the views per race; a race group stays out of it.
         const bool parRace = !cumul && vue != Vue::TypeRace;
         const bool societe = ChkSoc->isChecked();
@@ -371,8 +369,7 @@ void Voly_GPE::CmdAffiche_Click() {
                 for (int i = 0; i < 5; ++i) cellules << texteCritere(i, l.Nbr[i]);
             }
             while (cellules.size() > colonnes) cellules.removeLast();
-            ++n;
-            for (int c = 0; c < cellules.size(); ++c) GridG->SetTextMatrix(n, c, cellules[c]);
+            n = AjouteLigne(GridG, cellules);
             if (cumul) continue;
             // The cells of positions after K fall on the first award columns; the counts overwrite them.
             std::map<int, int> groupe;
