@@ -1,6 +1,7 @@
 // The ranking of the points competition: the criteria of a couple, the means, the breeder
 // totals, and the run on the show.
 #include "app/awards/classement.h"
+#include "app/awards/reglages.h"
 #include "app/awards/resultats.h"
 #include "app/awards/tests/fixture.h"
 
@@ -221,6 +222,54 @@ TEST_F(Recompenses, UnGrandClassementEcritChaqueCoupleEtChaqueTotal) {
     }
     EXPECT_EQ(lus, 400);
     EXPECT_GT(std::count_if(totaux.begin(), totaux.end(), [](const auto& t) { return t.second > 0; }), 300);
+}
+
+// Two stations, the other one a child process, each save their own choice of criteria and run
+// the ranking, many times at once on the same show: the results hold every couple once and every
+// breeder's total, and the choice kept is one station's whole.
+TEST_F(Recompenses, DeuxPostesLancentLeClassementEnMemeTemps) {
+    std::vector<CagePoints> cages;
+    long n = 1;
+    {
+        dao::Transaction t(db);
+        for (int e = 1; e <= 120; ++e) {
+            if (e > 2) {
+                testkit::AjouteEleveur(db, {.code = e});
+                testkit::AjouteInscription(db, {.code = e});
+            }
+            for (const auto& [race, points] :
+                 {std::pair{"110101", e % 9 + 1}, std::pair{"120202", e % 4 * 5}})
+                if (points > 0) {
+                    testkit::AjouteCage(
+                        db, {.ele = e, .race = race, .ncage = qlonglong(n++), .nbrPoint = points});
+                    cages.push_back({e, race, points, false, false});
+                }
+        }
+        t.Commit();
+    }
+    const ParametresClassement p{{1, 2}, 1, 2, Categorie1(3, 1)};
+    deuxPostes([&](int poste) {
+        const QString m = QStringLiteral("Poste %1 ").arg(poste);
+        for (int i = 0; i < 60; ++i) {
+            SauveChoixGPE({m + "a", m + "b"}, {m + "c", m + "d", m + "e", m + "f", m + "g"}, poste,
+                          poste == 2);
+            if (i % 10 == 9) {
+                ASSERT_EQ(LanceClassement(ModVOLYRA::Db, p), IssueClassement::Fait);
+            }
+        }
+    });
+    const auto attendus = CalculeCouples(cages, p.limites, p.criteres, p.decimales);
+    EXPECT_EQ(compte("GpeRes"), static_cast<int>(attendus.size()));
+    EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM (SELECT DISTINCT CodeEle, CodeAni FROM GpeRes)").toInt(),
+              static_cast<int>(attendus.size()));
+    for (const auto& [ele, total] : CumulEleveurs(cages, p.maxiEleveur))
+        EXPECT_EQ(db.Scalar("SELECT NbrPoint FROM InsEnt WHERE CodeEle = ?", {ele}).toInt(), total) << ele;
+    const ReglagesGPE r = LitReglagesGPE();
+    ASSERT_EQ(r.reels.size(), 2);
+    const QString m = r.reels.front().left(8);
+    for (const QString& t : r.reels + r.possibles) EXPECT_TRUE(t.startsWith(m)) << t.toStdString();
+    EXPECT_EQ(r.decimales, m == "Poste 1 " ? 1 : 2);
+    EXPECT_EQ(r.seulementGPE, m == "Poste 2 ");
 }
 
 // The award counts count numbered cages only, a race code in any case as one.
