@@ -232,7 +232,8 @@ void Voly_Ven::dessineListe(QWidget* p) {
     const char* styles[] = {"background: white", "background: rgb(255, 0, 0); color: white",
                             "background: rgb(128, 0, 0); color: white", "background: rgb(255, 255, 192)"};
     for (int i = 0; i < 4; ++i) {
-        LblNote[i] = Texte(v, QString::fromUtf8(notes[i]), 4200 + i * 1750, 6280, 1700, 255,
+        // As high as the buttons beside them: a legend wider than its place wraps to a second line.
+        LblNote[i] = Texte(v, QString::fromUtf8(notes[i]), 4200 + i * 1750, 6200, 1700, 420,
                            QStringLiteral("LblNote%1").arg(i));
         LblNote[i]->setStyleSheet(QString::fromLatin1(styles[i]));
         LblNote[i]->setAlignment(Qt::AlignCenter);
