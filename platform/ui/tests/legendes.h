@@ -26,6 +26,7 @@
 #include <QTableView>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QWidget>
 
 #include <algorithm>
@@ -86,9 +87,28 @@ inline QStringList CaptionsCoupees(const QWidget* fenetre, const QList<const QWi
             place = b->style()->subElementRect(contenu, &option, b).width();
             if (!b->icon().isNull()) place -= b->iconSize().width();
         } else if (const auto* l = qobject_cast<const QLabel*>(c)) {
-            if (l->text().isEmpty() || l->wordWrap() || Qt::mightBeRichText(l->text())) continue;
+            if (l->text().isEmpty() || Qt::mightBeRichText(l->text())) continue;
             texte = l->text();
             place = l->contentsRect().width() - 2 * l->margin() - 2 * std::max(0, l->indent());
+            if (l->wordWrap()) {
+                // A wrapped label is cut when its lines need more height than it has, or when
+                // a line cannot break within its width (a word wider than the label).
+                QString affiche = TexteAffiche(texte);
+                affiche.replace(QLatin1Char('\n'), QChar::LineSeparator);
+                QTextLayout mise(affiche, l->font());
+                QTextOption option(l->alignment());
+                option.setWrapMode(QTextOption::WordWrap);
+                mise.setTextOption(option);
+                mise.beginLayout();
+                bool deborde = false;
+                for (QTextLine ligne = mise.createLine(); ligne.isValid(); ligne = mise.createLine()) {
+                    ligne.setLineWidth(place);
+                    deborde = deborde || ligne.naturalTextWidth() > place;
+                }
+                mise.endLayout();
+                if (deborde || l->heightForWidth(l->width()) > l->height()) coupees << Designe(c, texte);
+                continue;
+            }
         } else if (const auto* g = qobject_cast<const QGroupBox*>(c)) {
             if (g->title().isEmpty()) continue;
             texte = g->title();

@@ -312,6 +312,10 @@ TEST(Legendes, ACaptionCutByItsPlaceIsNamed) {
         w->setObjectName(QString::fromLatin1(nom));
         return w;
     };
+    const auto enroule = [](QLabel* l) {
+        l->setWordWrap(true);
+        return l;
+    };
     const std::vector<Cas> cas = {
         {nomme(new QRadioButton("Par Code", &fenetre), "OptEtroit"), 40, true},
         {nomme(new QRadioButton("Par Code", &fenetre), "OptLarge"), 120, false},
@@ -322,6 +326,9 @@ TEST(Legendes, ACaptionCutByItsPlaceIsNamed) {
         {nomme(new BoutonCommande("Un deux trois quatre cinq six sept huit neuf", &fenetre),
                "CmdTroisLignes"),
          60, true},
+        // A wrapped label needs its lines' height: four lines do not fit in 41 pixels, one does.
+        {nomme(enroule(new QLabel("AV = Annulation Vente", &fenetre)), "LblEnrouleeBasse"), 30, true},
+        {nomme(enroule(new QLabel("AV = Annulation Vente", &fenetre)), "LblEnrouleeLarge"), 200, false},
     };
     QStringList attendu;
     int haut = 0;
@@ -336,9 +343,9 @@ TEST(Legendes, ACaptionCutByItsPlaceIsNamed) {
     attendu.sort();
     EXPECT_EQ(noms, attendu);
     // A control that shows data is left out.
-    EXPECT_EQ(
-        test::LegendesCoupees(&fenetre, {cas[0].controle, cas[2].controle, cas[4].controle, cas[6].controle}),
-        QStringList());
+    EXPECT_EQ(test::LegendesCoupees(&fenetre, {cas[0].controle, cas[2].controle, cas[4].controle,
+                                               cas[6].controle, cas[7].controle}),
+              QStringList());
 }
 
 // Controls drawn over a neighbour are named by pairs; a frame holding its controls, a control set
