@@ -30,9 +30,12 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSlider>
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <optional>
+#include <span>
+#include <vector>
 
 using namespace ui;
 using namespace VolyraAwards;
@@ -355,32 +358,52 @@ void Voly_GPE::CmdAffiche_Click() {
             if (neuf) t->second = TexteCritere(v, decimales[i], DivisePar10);
             return t->second;
         };
+        // The counts' texts: a few small numbers for thousands of cells.
+        std::vector<QString> textesComptes;
+        const auto texteCompte = [&](int n) {
+            if (n < 0 || n > 999) return QString::number(n);
+            while (static_cast<int>(textesComptes.size()) <= n)
+                textesComptes.push_back(QString::number(textesComptes.size()));
+            return textesComptes[static_cast<size_t>(n)];
+        };
         GridG->SetRedraw(false);
         // Column 0 carries the race code only in the views per race; a race group stays out of it.
         const bool parRace = !cumul && vue != Vue::TypeRace;
         const bool societe = ChkSoc->isChecked();
-        int n = 0;
+        // One list for every line: its texts go into the grid's row, the list keeps its room.
+        QStringList cellules;
+        cellules.reserve(colonnes);
+        std::vector<CompteRecompense> groupe;
         for (const LigneResultat& l : lignes) {
-            QStringList cellules{parRace ? l.CodeAni : QString(), societe ? l.Societe : QString(), l.Eleveur};
+            cellules.clear();
+            cellules << (parRace ? l.CodeAni : QString()) << (societe ? l.Societe : QString()) << l.Eleveur;
             if (cumul) {
                 cellules << TextePoints(l.NbrPoint, DivisePar10);
-            } else {
-                cellules << l.TexteRace;
-                for (int i = 0; i < 5; ++i) cellules << texteCritere(i, l.Nbr[i]);
+                AjouteLigne(GridG, cellules);
+                continue;
             }
-            while (cellules.size() > colonnes) cellules.removeLast();
-            n = AjouteLigne(GridG, cellules);
-            if (cumul) continue;
+            cellules << l.TexteRace;
+            for (int i = 0; i < 5 && cellules.size() < colonnes; ++i) cellules << texteCritere(i, l.Nbr[i]);
             // The cells of positions after K fall on the first award columns; the counts overwrite them.
-            std::map<int, int> groupe;
-            const std::map<int, int>* comptes = &groupe;
-            if (vue == Vue::TypeRace)
-                groupe = comptesLignes->Pour(l.CodeEle, l.CodeAni, true);
-            else if (const auto* race = comptesLignes->DeLaRace(l.CodeEle, l.CodeAni))
-                comptes = race;
-            for (size_t i = 0; i < codes.size(); ++i)
-                if (auto c = comptes->find(codes[i].first); c != comptes->end())
-                    GridG->SetTextMatrix(n, K_ + 4 + static_cast<int>(i), QString::number(c->second));
+            std::span<const CompteRecompense> comptes;
+            if (vue == Vue::TypeRace) {
+                groupe.clear();
+                for (const auto& [nrec, n] : comptesLignes->Pour(l.CodeEle, l.CodeAni, true))
+                    groupe.push_back({nrec, n});
+                comptes = groupe;
+            } else {
+                comptes = comptesLignes->DeLaRace(l.CodeEle, l.CodeAni);
+            }
+            for (size_t i = 0; i < codes.size(); ++i) {
+                const auto c = std::find_if(comptes.begin(), comptes.end(), [&](const CompteRecompense& r) {
+                    return r.NRec == codes[i].first;
+                });
+                if (c == comptes.end()) continue;
+                const int colonne = K_ + 4 + static_cast<int>(i);
+                while (cellules.size() <= colonne) cellules << QString();
+                cellules[colonne] = texteCompte(c->Cages);
+            }
+            AjouteLigne(GridG, cellules);
         }
         GridG->SetRedraw(true);
         const int lignesGrille = static_cast<int>(lignes.size());
