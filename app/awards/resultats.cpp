@@ -67,7 +67,7 @@ std::vector<LigneResultat> LitResultats(dao::Database& db, Vue vue, bool premier
     dao::Recordset rs = db.OpenRecordset(sql, dao::dbOpenSnapshot);
     const int total = static_cast<int>(rs.RecordCount());
     std::vector<LigneResultat> v;
-    std::map<QString, QString> textesRaces;
+    QHash<QString, QString> textesRaces;
     QString dernier;
     bool aucun = true;
     v.reserve(static_cast<size_t>(total));
@@ -95,9 +95,10 @@ std::vector<LigneResultat> LitResultats(dao::Database& db, Vue vue, bool premier
             l.CodeEle = rs.Value(4).toInt();
             l.CodeAni = rs.Value(5).toString();
             // A race's text is made once for its lines.
-            const auto [t, neuf] = textesRaces.try_emplace(l.CodeAni);
-            if (neuf) t->second = TexteRace(l.CodeAni, nom, rs.Value(3).toString());
-            l.TexteRace = t->second;
+            auto t = textesRaces.constFind(l.CodeAni);
+            if (t == textesRaces.constEnd())
+                t = textesRaces.insert(l.CodeAni, TexteRace(l.CodeAni, nom, rs.Value(3).toString()));
+            l.TexteRace = *t;
             for (int i = 0; i < 5; ++i) l.Nbr[i] = rs.Value(6 + i);
             marque = nom;
         }
