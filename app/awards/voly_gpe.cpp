@@ -414,11 +414,12 @@ void Voly_GPE::CmdAffiche_Click() {
         }
         montreResultat(
             QStringLiteral("Résultat ") + QString::number(lignesGrille) + QStringLiteral(" lignes"), {});
-        // The award columns are coloured, and only where there are some (every column of view 3).
+        // The award columns are coloured, and only where there are some (every column of view 3); their
+        // text in the window's text colour, not the greyed one of the window disabled meanwhile.
         const int premiereColoree = cumul ? 0 : K_ + 4;
         if (lignesGrille > 0 && premiereColoree < colonnes) {
             ModVOLYRA::ColoreCellules(GridG, 1, lignesGrille, premiereColoree, colonnes - 1, JauneClair,
-                                      palette().color(QPalette::WindowText));
+                                      palette().color(QPalette::Active, QPalette::WindowText));
             GridG->SetRow(1);
             GridG->SetCol(1);
         }
