@@ -222,6 +222,14 @@ std::vector<int> Voly_GPE::criteres() const {
     return v;
 }
 
+void Voly_GPE::barreAZero() {
+    // The value set while the bar is hidden costs no paint of its own (on a bar shown, it repaints
+    // at once, as the ranking's results find it): the bar is painted with the next events.
+    Gag1->hide();
+    Gag1->setValue(0);
+    Gag1->show();
+}
+
 ModVOLYRA::Occupation Voly_GPE::occupation() {
     // The runs show their progress in the window itself, through the busy state's pace.
     return {.progression = false, .sablier = true, .barre = Gag1, .pourcent = [this](int p) {
@@ -251,9 +259,7 @@ void Voly_GPE::CmdAffec_Click() {
     ModVOLYRA::EnProgression occupe(this, occupation());
     ModVOLYRA::Garde(Titre + QStringLiteral("CmdAffec_Click"), [&] {
         Stb->SetTexte(2, QStringLiteral("Affectation Nombres de points"));
-        // The value first: on a bar still hidden it costs no paint of its own.
-        Gag1->setValue(0);
-        Gag1->show();
+        barreAZero();
         AffectePoints(ModVOLYRA::Db, [&](int f, int t) { occupe.Avance(f, t); });
         etapes(true, true);
     });
@@ -272,9 +278,7 @@ void Voly_GPE::CmdLancer_Click() {
             for (int i = 0; i < List2->count(); ++i) reels << List2->item(i)->text();
             for (int i = 0; i < List1->count(); ++i) possibles << List1->item(i)->text();
             SauveChoixGPE(reels, possibles, SldDecim->value(), ChkOnlyGPE->isChecked());
-            // The value first: on a bar still hidden it costs no paint of its own.
-            Gag1->setValue(0);
-            Gag1->show();
+            barreAZero();
             Stb->SetTexte(1, QString());
             Stb->SetTexte(2, QStringLiteral("Cumul Nombre de Point par Couple Eleveur/Race"));
             const ParametresClassement p{criteres(), SldDecim->value(), TxtMax->text().toInt(), Limites};
@@ -340,8 +344,7 @@ void Voly_GPE::CmdAffiche_Click() {
             }
         }
         Stb->SetTexte(2, QStringLiteral("Chargement Grille Résultat"));
-        Gag1->setValue(0);
-        Gag1->show();
+        barreAZero();
         const auto lignes = LitResultats(ModVOLYRA::Db, vue, ChkFirst->isChecked() && ChkFirst->isVisible(),
                                          [&](int f, int t) { occupe.Avance(f, t); });
         // The award counts of every line, read at once rather than a query per line.
