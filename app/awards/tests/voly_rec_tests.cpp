@@ -81,6 +81,24 @@ TEST_F(FenetreRec, SaisieCageApresCageAvecLArgentDeLEleveur) {
     EXPECT_EQ(ligne(path, "PM", "RecFont", "Nbr").toInt(), 3);
 }
 
+// The lists' font at the load from the stored slider position, the slider's first position (no
+// change of value) included, and the exclusion list in the same font.
+TEST_F(FenetreRec, LaPoliceDesListesSuitLaPositionEnregistree) {
+    const std::pair<int, int> cas[] = {{1, 8}, {3, 12}, {6, 24}};
+    for (const auto& [position, points] : cas) {
+        ModVOLYRA::EcritTables("PM", "RecFont", "Font Liste Récompense", position, false);
+        Voly_Rec w;
+        w.show();
+        EXPECT_EQ(w.SltFont->value(), position);
+        EXPECT_DOUBLE_EQ(w.LstV1->font().pointSizeF(), points) << position;
+        w.CmdEliminer->click();
+        EXPECT_DOUBLE_EQ(w.LstV2->font().pointSizeF(), points) << position;
+        w.SltFont->setValue(2);
+        EXPECT_EQ(w.LstV1->font().pointSize(), 10);
+        EXPECT_EQ(w.LstV2->font().pointSize(), 10);
+    }
+}
+
 TEST_F(FenetreRec, NumeroInconnuAnnulerEtValidationAutomatique) {
     Voly_Rec w;
     w.show();
