@@ -96,6 +96,7 @@ int Categorie(const QString& codeAni) {
 std::vector<ResultatCouple> CalculeCouples(const std::vector<CagePoints>& cages, const Limites& limites,
                                            const std::vector<int>& criteres, int decimales) {
     std::vector<ResultatCouple> v;
+    v.reserve(cages.size()); // at most one couple per cage
     std::optional<Couple> c;
     for (const CagePoints& cage : cages) {
         if (cage.NbrPoint <= 0) continue;
@@ -191,6 +192,7 @@ void EcritCouples(dao::Database& db, const std::vector<ResultatCouple>& couples,
     const int total = static_cast<int>(couples.size());
     std::map<std::pair<unsigned, size_t>, QString> textes;
     QVariantList valeurs;
+    valeurs.reserve(static_cast<qsizetype>(7 * ParInstruction));
     for (size_t i = 0; i < couples.size();) {
         const unsigned champs = Champs(couples[i]);
         size_t j = i + 1;

@@ -3,6 +3,7 @@
 #include "app/awards/classement.h"
 
 #include <QLocale>
+#include <algorithm>
 
 namespace VolyraAwards {
 
@@ -66,7 +67,7 @@ std::vector<LigneResultat> LitResultats(dao::Database& db, Vue vue, bool premier
     dao::Recordset rs = db.OpenRecordset(sql, dao::dbOpenSnapshot);
     const int total = static_cast<int>(rs.RecordCount());
     std::vector<LigneResultat> v;
-    std::map<QString, QString> textesRaces;
+    QHash<QString, QString> textesRaces;
     QString dernier;
     bool aucun = true;
     v.reserve(static_cast<size_t>(total));
@@ -94,9 +95,10 @@ std::vector<LigneResultat> LitResultats(dao::Database& db, Vue vue, bool premier
             l.CodeEle = rs.Value(4).toInt();
             l.CodeAni = rs.Value(5).toString();
             // A race's text is made once for its lines.
-            const auto [t, neuf] = textesRaces.try_emplace(l.CodeAni);
-            if (neuf) t->second = TexteRace(l.CodeAni, nom, rs.Value(3).toString());
-            l.TexteRace = t->second;
+            auto t = textesRaces.constFind(l.CodeAni);
+            if (t == textesRaces.constEnd())
+                t = textesRaces.insert(l.CodeAni, TexteRace(l.CodeAni, nom, rs.Value(3).toString()));
+            l.TexteRace = *t;
             for (int i = 0; i < 5; ++i) l.Nbr[i] = rs.Value(6 + i);
             marque = nom;
         }
@@ -119,44 +121,76 @@ ComptesRecompenses::ComptesRecompenses(dao::Database& db, bool seulementGPE) {
         QStringLiteral("SELECT CodeEle, CodeAni, NRec FROM InsDet WHERE NRec IS NOT NULL AND CodeAni "
                        "IS NOT NULL AND NCage IS NOT NULL");
     if (seulementGPE) sql += QStringLiteral(" AND PrtGpe = -1");
-    dao::LecteurCedant lecteur(db);
-    dao::Recordset rs = db.OpenRecordset(sql, dao::dbOpenSnapshot);
-    int dernierEle = 0;
-    QString dernierCode;
-    std::map<int, int>* m = nullptr; // the counts of the last row's couple, found again only on a change
-    for (; !rs.Eof(); rs.MoveNext()) {
-        const int ele = rs.Value(0).toInt();
-        const QString code = rs.Value(1).toString();
-        if (!m || ele != dernierEle || code != dernierCode) {
-            // Codes compare without regard to case, as the engine compares them.
-            m = &comptes_[ele][code.toUpper()];
-            dernierEle = ele;
-            dernierCode = code;
+    struct Cage {
+        int ele, race, nrec;
+        auto operator<=>(const Cage&) const = default;
+    };
+    std::vector<Cage> cages;
+    {
+        dao::LecteurCedant lecteur(db);
+        dao::Recordset rs = db.OpenRecordset(sql, dao::dbOpenSnapshot);
+        cages.reserve(static_cast<size_t>(rs.RecordCount()));
+        QString dernier;
+        int place = -1; // the last row's race, found again only on a change
+        for (; !rs.Eof(); rs.MoveNext()) {
+            const QString code = rs.Value(1).toString();
+            if (place < 0 || code != dernier) {
+                place = race(code);
+                if (place < 0) {
+                    // Codes compare without regard to case, as the engine compares them.
+                    const QString capitales = code.toUpper();
+                    place = places_.value(capitales, -1);
+                    if (place < 0) {
+                        place = static_cast<int>(codes_.size());
+                        codes_.push_back(capitales);
+                        places_.insert(capitales, place);
+                    }
+                    places_.insert(code, place);
+                }
+                dernier = code;
+            }
+            cages.push_back({rs.Value(0).toInt(), place, rs.Value(2).toInt()});
+            lecteur.Tick();
         }
-        ++(*m)[rs.Value(2).toInt()];
-        lecteur.Tick();
+    }
+    // Sorted, the cages of a couple and award come together: each run is one count.
+    std::sort(cages.begin(), cages.end());
+    for (size_t i = 0; i < cages.size();) {
+        size_t j = i + 1;
+        while (j < cages.size() && cages[j] == cages[i]) ++j;
+        couples_.emplace_back(cages[i].ele, cages[i].race);
+        comptes_.push_back({cages[i].nrec, static_cast<int>(j - i)});
+        i = j;
     }
 }
 
-const std::map<int, int>* ComptesRecompenses::DeLaRace(int codeEle, const QString& code) const {
-    const auto e = comptes_.find(codeEle);
-    if (e == comptes_.end()) return nullptr;
-    const auto it = e->second.find(code.toUpper());
-    return it == e->second.end() ? nullptr : &it->second;
+int ComptesRecompenses::race(const QString& code) const {
+    const auto it = places_.constFind(code);
+    if (it != places_.constEnd()) return *it;
+    return places_.value(code.toUpper(), -1);
+}
+
+std::span<const CompteRecompense> ComptesRecompenses::DeLaRace(int codeEle, const QString& code) const {
+    const int r = race(code);
+    if (r < 0) return {};
+    const auto [debut, fin] = std::equal_range(couples_.begin(), couples_.end(), std::pair{codeEle, r});
+    return {comptes_.data() + (debut - couples_.begin()), static_cast<size_t>(fin - debut)};
 }
 
 std::map<int, int> ComptesRecompenses::Pour(int codeEle, const QString& code, bool parGroupe) const {
-    if (!parGroupe) {
-        const std::map<int, int>* m = DeLaRace(codeEle, code);
-        return m ? *m : std::map<int, int>{};
-    }
-    const QString cle = code.toUpper();
-    // A race group: every race code that begins with the group's code.
     std::map<int, int> somme;
-    const auto e = comptes_.find(codeEle);
-    if (e == comptes_.end()) return somme;
-    for (auto it = e->second.lower_bound(cle); it != e->second.end() && it->first.startsWith(cle); ++it)
-        for (const auto& [nrec, n] : it->second) somme[nrec] += n;
+    if (!parGroupe) {
+        for (const CompteRecompense& c : DeLaRace(codeEle, code)) somme[c.NRec] = c.Cages;
+        return somme;
+    }
+    // A race group: every race code that begins with the group's code.
+    const QString cle = code.toUpper();
+    const auto debut = std::lower_bound(couples_.begin(), couples_.end(), std::pair{codeEle, 0});
+    for (auto it = debut; it != couples_.end() && it->first == codeEle; ++it)
+        if (codes_[static_cast<size_t>(it->second)].startsWith(cle)) {
+            const CompteRecompense& c = comptes_[static_cast<size_t>(it - couples_.begin())];
+            somme[c.NRec] += c.Cages;
+        }
     return somme;
 }
 

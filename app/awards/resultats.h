@@ -4,6 +4,7 @@
 // detail. Long reads go through the yielding reader.
 #include "platform/dao/dao.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -11,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -32,6 +34,10 @@ struct LigneResultat {
 // race (by its first name line) or race group.
 std::vector<LigneResultat> LitResultats(dao::Database& db, Vue vue, bool premier,
                                         const std::function<void(int, int)>& avance = {});
+// One award's cages.
+struct CompteRecompense {
+    int NRec = 0, Cages = 0;
+};
 // Every breeder's cages per award and race, only those entered for the competition when
 // `seulementGPE`, read at once for a results grid of thousands of lines.
 class ComptesRecompenses {
@@ -40,12 +46,19 @@ public:
     // The breeder's cages per award in a race (or, `parGroupe`, in the races whose code begins
     // with `code`): award number → count (cages without award left out).
     std::map<int, int> Pour(int codeEle, const QString& code, bool parGroupe) const;
-    // The counts of one race, kept here (none when the breeder has no awarded cage of it).
-    const std::map<int, int>* DeLaRace(int codeEle, const QString& code) const;
+    // The counts of one race in award order, kept here (none when the breeder has no awarded
+    // cage of it).
+    std::span<const CompteRecompense> DeLaRace(int codeEle, const QString& code) const;
 
 private:
-    // breeder → race code in capitals → award → cages
-    std::map<int, std::map<QString, std::map<int, int>>> comptes_;
+    // The place of a race code in `codes_`, without regard to case; -1 for a code not read.
+    int race(const QString& code) const;
+    std::vector<QString> codes_; // the race codes read, in capitals
+    QHash<QString, int> places_; // a code as read and in capitals → its place in `codes_`
+    // (breeder, race) of each count, sorted, and the counts in the same order (award order
+    // within a couple).
+    std::vector<std::pair<int, int>> couples_;
+    std::vector<CompteRecompense> comptes_;
 };
 
 // "Récompense par Eleveur": per breeder (in name order) his cages per award.

@@ -30,9 +30,12 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSlider>
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <optional>
+#include <span>
+#include <vector>
 
 using namespace ui;
 using namespace VolyraAwards;
@@ -219,6 +222,14 @@ std::vector<int> Voly_GPE::criteres() const {
     return v;
 }
 
+void Voly_GPE::barreAZero() {
+    // The value set while the bar is hidden costs no paint of its own (on a bar shown, it repaints
+    // at once, as the ranking's results find it): the bar is painted with the next events.
+    Gag1->hide();
+    Gag1->setValue(0);
+    Gag1->show();
+}
+
 ModVOLYRA::Occupation Voly_GPE::occupation() {
     // The runs show their progress in the window itself, through the busy state's pace.
     return {.progression = false, .sablier = true, .barre = Gag1, .pourcent = [this](int p) {
@@ -248,9 +259,7 @@ void Voly_GPE::CmdAffec_Click() {
     ModVOLYRA::EnProgression occupe(this, occupation());
     ModVOLYRA::Garde(Titre + QStringLiteral("CmdAffec_Click"), [&] {
         Stb->SetTexte(2, QStringLiteral("Affectation Nombres de points"));
-        // The value first: on a bar still hidden it costs no paint of its own.
-        Gag1->setValue(0);
-        Gag1->show();
+        barreAZero();
         AffectePoints(ModVOLYRA::Db, [&](int f, int t) { occupe.Avance(f, t); });
         etapes(true, true);
     });
@@ -269,9 +278,7 @@ void Voly_GPE::CmdLancer_Click() {
             for (int i = 0; i < List2->count(); ++i) reels << List2->item(i)->text();
             for (int i = 0; i < List1->count(); ++i) possibles << List1->item(i)->text();
             SauveChoixGPE(reels, possibles, SldDecim->value(), ChkOnlyGPE->isChecked());
-            // The value first: on a bar still hidden it costs no paint of its own.
-            Gag1->setValue(0);
-            Gag1->show();
+            barreAZero();
             Stb->SetTexte(1, QString());
             Stb->SetTexte(2, QStringLiteral("Cumul Nombre de Point par Couple Eleveur/Race"));
             const ParametresClassement p{criteres(), SldDecim->value(), TxtMax->text().toInt(), Limites};
@@ -337,8 +344,7 @@ void Voly_GPE::CmdAffiche_Click() {
             }
         }
         Stb->SetTexte(2, QStringLiteral("Chargement Grille Résultat"));
-        Gag1->setValue(0);
-        Gag1->show();
+        barreAZero();
         const auto lignes = LitResultats(ModVOLYRA::Db, vue, ChkFirst->isChecked() && ChkFirst->isVisible(),
                                          [&](int f, int t) { occupe.Avance(f, t); });
         // The award counts of every line, read at once rather than a query per line.
@@ -355,32 +361,52 @@ void Voly_GPE::CmdAffiche_Click() {
             if (neuf) t->second = TexteCritere(v, decimales[i], DivisePar10);
             return t->second;
         };
+        // The counts' texts: a few small numbers for thousands of cells.
+        std::vector<QString> textesComptes;
+        const auto texteCompte = [&](int n) {
+            if (n < 0 || n > 999) return QString::number(n);
+            while (static_cast<int>(textesComptes.size()) <= n)
+                textesComptes.push_back(QString::number(textesComptes.size()));
+            return textesComptes[static_cast<size_t>(n)];
+        };
         GridG->SetRedraw(false);
         // Column 0 carries the race code only in the views per race; a race group stays out of it.
         const bool parRace = !cumul && vue != Vue::TypeRace;
         const bool societe = ChkSoc->isChecked();
-        int n = 0;
+        // One list for every line: its texts go into the grid's row, the list keeps its room.
+        QStringList cellules;
+        cellules.reserve(colonnes);
+        std::vector<CompteRecompense> groupe;
         for (const LigneResultat& l : lignes) {
-            QStringList cellules{parRace ? l.CodeAni : QString(), societe ? l.Societe : QString(), l.Eleveur};
+            cellules.clear();
+            cellules << (parRace ? l.CodeAni : QString()) << (societe ? l.Societe : QString()) << l.Eleveur;
             if (cumul) {
                 cellules << TextePoints(l.NbrPoint, DivisePar10);
-            } else {
-                cellules << l.TexteRace;
-                for (int i = 0; i < 5; ++i) cellules << texteCritere(i, l.Nbr[i]);
+                AjouteLigne(GridG, cellules);
+                continue;
             }
-            while (cellules.size() > colonnes) cellules.removeLast();
-            n = AjouteLigne(GridG, cellules);
-            if (cumul) continue;
+            cellules << l.TexteRace;
+            for (int i = 0; i < 5 && cellules.size() < colonnes; ++i) cellules << texteCritere(i, l.Nbr[i]);
             // The cells of positions after K fall on the first award columns; the counts overwrite them.
-            std::map<int, int> groupe;
-            const std::map<int, int>* comptes = &groupe;
-            if (vue == Vue::TypeRace)
-                groupe = comptesLignes->Pour(l.CodeEle, l.CodeAni, true);
-            else if (const auto* race = comptesLignes->DeLaRace(l.CodeEle, l.CodeAni))
-                comptes = race;
-            for (size_t i = 0; i < codes.size(); ++i)
-                if (auto c = comptes->find(codes[i].first); c != comptes->end())
-                    GridG->SetTextMatrix(n, K_ + 4 + static_cast<int>(i), QString::number(c->second));
+            std::span<const CompteRecompense> comptes;
+            if (vue == Vue::TypeRace) {
+                groupe.clear();
+                for (const auto& [nrec, n] : comptesLignes->Pour(l.CodeEle, l.CodeAni, true))
+                    groupe.push_back({nrec, n});
+                comptes = groupe;
+            } else {
+                comptes = comptesLignes->DeLaRace(l.CodeEle, l.CodeAni);
+            }
+            for (size_t i = 0; i < codes.size(); ++i) {
+                const auto c = std::find_if(comptes.begin(), comptes.end(), [&](const CompteRecompense& r) {
+                    return r.NRec == codes[i].first;
+                });
+                if (c == comptes.end()) continue;
+                const int colonne = K_ + 4 + static_cast<int>(i);
+                while (cellules.size() <= colonne) cellules << QString();
+                cellules[colonne] = texteCompte(c->Cages);
+            }
+            AjouteLigne(GridG, cellules);
         }
         GridG->SetRedraw(true);
         const int lignesGrille = static_cast<int>(lignes.size());
@@ -391,11 +417,12 @@ void Voly_GPE::CmdAffiche_Click() {
         }
         montreResultat(
             QStringLiteral("Résultat ") + QString::number(lignesGrille) + QStringLiteral(" lignes"), {});
-        // The award columns are coloured, and only where there are some (every column of view 3).
+        // The award columns are coloured, and only where there are some (every column of view 3); their
+        // text in the window's text colour, not the greyed one of the window disabled meanwhile.
         const int premiereColoree = cumul ? 0 : K_ + 4;
         if (lignesGrille > 0 && premiereColoree < colonnes) {
             ModVOLYRA::ColoreCellules(GridG, 1, lignesGrille, premiereColoree, colonnes - 1, JauneClair,
-                                      palette().color(QPalette::WindowText));
+                                      palette().color(QPalette::Active, QPalette::WindowText));
             GridG->SetRow(1);
             GridG->SetCol(1);
         }

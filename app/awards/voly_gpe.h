@@ -93,6 +93,8 @@ protected:
 
 private:
     ModVOLYRA::Occupation occupation();
+    // The progress bar shown from 0.
+    void barreAZero();
     void etapes(bool lancer, bool afficher);
     std::vector<int> criteres() const;
     void montreResultat(const QString& titre, const QString& tag);

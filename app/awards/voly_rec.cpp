@@ -36,11 +36,13 @@ constexpr int TaillesPolice[] = {8, 10, 12, 14, 18, 24};
 const ui::Police Gras12{QStringLiteral("MS Sans Serif"), 12, true};
 
 QListWidgetItem* Entree(QListWidget* l, int nrec, const QString& texte, const QVariant& tag) {
-    auto* i = new QListWidgetItem(texte, l);
+    // Made whole before it goes into the list: the list then tells its view once.
+    auto* i = new QListWidgetItem(texte);
     i->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     i->setCheckState(Qt::Unchecked);
     i->setData(Qt::UserRole, QStringLiteral("K") + QString::number(nrec));
     i->setData(Qt::UserRole + 1, tag);
+    l->addItem(i);
     return i;
 }
 // A window of another subsystem that this program was built without.
@@ -116,15 +118,7 @@ Voly_Rec::Voly_Rec(QWidget* parent) : QWidget(parent) {
     CmdOk = Bouton(Frame1, "CmdOk", QStringLiteral("&OK"), 3240, 2280, 1215, 495);
     LstV1 = Forme(Frame1).Ajoute<QListWidget>("LstV1", 120, 2880, 7215, 2775);
     Frame1->hide();
-
-    FrameEliminer =
-        Cadre(this, "FrameEliminer", QStringLiteral("Recompense à ne pas Vendre"), 120, 0, 7455, 4575);
-    Label4 = Etiquette(FrameEliminer, QString(), 120, 360, 5175, 1095, "Label4");
-    Label4->setFrameShape(QFrame::Box);
-    CmdEliAnn = Bouton(FrameEliminer, "CmdEliAnn", QStringLiteral("&Annuler"), 5640, 360, 1335, 495);
-    CmdEliOk = Bouton(FrameEliminer, "CmdEliOk", QStringLiteral("&Ok"), 5640, 960, 1335, 495);
-    LstV2 = Forme(FrameEliminer).Ajoute<QListWidget>("LstV2", 120, 1560, 7215, 2895);
-    FrameEliminer->hide();
+    // FrameEliminer is made the first time "&Eliminer" shows it (eliminer()).
     Stb = new BarreEtat(this);
     Stb->AjoutePanneau("Panneau1");
     Stb->EnBas();
@@ -136,22 +130,17 @@ Voly_Rec::Voly_Rec(QWidget* parent) : QWidget(parent) {
         Inverse(i);
         LstV1_ItemCheck(i);
     });
-    connect(LstV2, &QListWidget::itemClicked, this, [](QListWidgetItem* i) { Inverse(i); });
     connect(ChkEC, &QCheckBox::clicked, this, [this] { change_ = true; });
     connect(CmdOk, &QPushButton::clicked, this, [this] { ValideRecompense(); });
     connect(CmdErase, &QPushButton::clicked, this, [this] { CmdErase_Click(); });
     connect(CmdAnn, &QPushButton::clicked, this, [this] { CmdAnn_Click(); });
     connect(CmdNonSaisie, &QPushButton::clicked, this, [this] { CmdNonSaisie_Click(); });
     connect(CmdEliminer, &QPushButton::clicked, this, [this] {
+        eliminer();
         FrameEliminer->show();
         FrameEliminer->raise();
         for (QPushButton* b : {CmdNonSaisie, CmdEliminer, CmdTableau, CmdPalmares}) b->setEnabled(false);
     });
-    connect(CmdEliAnn, &QPushButton::clicked, this, [this] {
-        FrameEliminer->hide();
-        for (QPushButton* b : {CmdNonSaisie, CmdEliminer, CmdTableau, CmdPalmares}) b->setEnabled(true);
-    });
-    connect(CmdEliOk, &QPushButton::clicked, this, [this] { CmdEliOk_Click(); });
     connect(CmdPH, &QPushButton::clicked, this, [this] { CmdPH_Click(); });
     connect(SltFont, &QSlider::valueChanged, this, [this] { SltFont_Click(); });
     connect(CmdPalmares, &QPushButton::clicked, this, [this] {
@@ -173,22 +162,21 @@ Voly_Rec::Voly_Rec(QWidget* parent) : QWidget(parent) {
         dao::LecteurCedant lecture(ModVOLYRA::Db);
         const int hauteur = screen() ? Twips(screen()->availableGeometry().height()) - 1000 : 9000;
         ModVOLYRA::RestaureFenetre(this, QStringLiteral("Rec"), 120, 120, 10000, hauteur);
-        const int position =
-            ModVOLYRA::LitTables(QStringLiteral("PM"), QStringLiteral("RecFont"), 1, 3).toInt();
-        SltFont->setValue(std::clamp(position, 1, 6));
-        SltFont_Click();
-        Label4->setText(
-            QStringLiteral("Cocher les récompenses à ne pas vendre, puis cliquer sur OK.\nLe programme "
-                           "effacera le prix de vente de toutes les cages avec une récompense cochée"));
+        const int position = std::clamp(
+            ModVOLYRA::LitTables(QStringLiteral("PM"), QStringLiteral("RecFont"), 1, 3).toInt(), 1, 6);
+        // The list's font set once: by the slider's signal when its value changes, else here.
+        if (SltFont->value() == position)
+            SltFont_Click();
+        else
+            SltFont->setValue(position);
         Stb->SetTexte(1, QString());
         change_ = false;
         TxtCage->setText(QStringLiteral("1"));
-        const ListeRecompenses l = LitListeRecompenses(ModVOLYRA::Db);
+        ListeRecompenses l = LitListeRecompenses(ModVOLYRA::Db);
         lecture.Fin();
-        for (const RecompenseOfferte& r : l.offertes) {
+        for (const RecompenseOfferte& r : l.offertes)
             Entree(LstV1, r.NRec, r.NomRec, QVariant::fromValue(r.Montant));
-            Entree(LstV2, r.NRec, r.NomRec, r.NRec);
-        }
+        offertes_ = std::move(l.offertes);
         if (!l.malEnregistrees.isEmpty())
             ModVOLYRA::Message(QStringLiteral("Les récompenses suivantes sont mal enregistrées :\n\n") +
                                l.malEnregistrees);
@@ -384,7 +372,32 @@ void Voly_Rec::SltFont_Click() {
     QFont p = LstV1->font();
     p.setPointSize(TaillesPolice[std::clamp(SltFont->value(), 1, 6) - 1]);
     LstV1->setFont(p);
-    LstV2->setFont(p);
+    if (LstV2) LstV2->setFont(p);
+}
+
+void Voly_Rec::eliminer() {
+    if (FrameEliminer) return;
+    FrameEliminer =
+        Cadre(this, "FrameEliminer", QStringLiteral("Recompense à ne pas Vendre"), 120, 0, 7455, 4575);
+    Label4 =
+        Etiquette(FrameEliminer,
+                  QStringLiteral("Cocher les récompenses à ne pas vendre, puis cliquer sur OK.\nLe programme "
+                                 "effacera le prix de vente de toutes les cages avec une récompense cochée"),
+                  120, 360, 5175, 1095, "Label4");
+    Label4->setFrameShape(QFrame::Box);
+    CmdEliAnn = Bouton(FrameEliminer, "CmdEliAnn", QStringLiteral("&Annuler"), 5640, 360, 1335, 495);
+    CmdEliOk = Bouton(FrameEliminer, "CmdEliOk", QStringLiteral("&Ok"), 5640, 960, 1335, 495);
+    LstV2 = Forme(FrameEliminer).Ajoute<QListWidget>("LstV2", 120, 1560, 7215, 2895);
+    LstV2->setFont(LstV1->font());
+    for (const RecompenseOfferte& r : offertes_) Entree(LstV2, r.NRec, r.NomRec, r.NRec);
+    FrameEliminer->hide();
+    place();
+    connect(LstV2, &QListWidget::itemClicked, this, [](QListWidgetItem* i) { Inverse(i); });
+    connect(CmdEliAnn, &QPushButton::clicked, this, [this] {
+        FrameEliminer->hide();
+        for (QPushButton* b : {CmdNonSaisie, CmdEliminer, CmdTableau, CmdPalmares}) b->setEnabled(true);
+    });
+    connect(CmdEliOk, &QPushButton::clicked, this, [this] { CmdEliOk_Click(); });
 }
 
 bool Voly_Rec::eventFilter(QObject* o, QEvent* e) {
@@ -404,12 +417,18 @@ void Voly_Rec::closeEvent(QCloseEvent* e) {
 void Voly_Rec::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     if (isMinimized() || !Stb) return;
+    place();
+}
+
+void Voly_Rec::place() {
     const int h = Twips(height()), l = Twips(width()), hs = Twips(Stb->height());
     const int lb = Twips(FrameBtn->width());
     const int h1 = std::max(h - hs - 200, 3000), l1 = std::max(l - 120 - lb - 400, 7575);
     Forme::Deplace(Frame1, 120, 0, l1, h1);
     Forme::Deplace(LstV1, 120, 2880, l1 - 200, std::max(h1 - 2880 - 200, 600));
-    Forme::Deplace(FrameEliminer, 120, 0, l1, h1);
-    Forme::Deplace(LstV2, 120, 1560, l1 - 200, std::max(h1 - 1560 - 200, 600));
+    if (FrameEliminer) {
+        Forme::Deplace(FrameEliminer, 120, 0, l1, h1);
+        Forme::Deplace(LstV2, 120, 1560, l1 - 200, std::max(h1 - 1560 - 200, 600));
+    }
     Forme::Deplace(FrameBtn, std::max(l - lb - 200, 120 + l1 + 100), 360, lb, 5895);
 }

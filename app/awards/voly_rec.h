@@ -43,6 +43,7 @@ public:
     QSlider* SltFont = nullptr;
     QPushButton *CmdErase = nullptr, *CmdAnn = nullptr, *CmdOk = nullptr;
     QListWidget* LstV1 = nullptr;
+    // Made the first time "&Eliminer" shows it.
     QGroupBox* FrameEliminer = nullptr;
     QLabel* Label4 = nullptr;
     QPushButton *CmdEliAnn = nullptr, *CmdEliOk = nullptr;
@@ -79,7 +80,12 @@ private:
     void Suite(bool relire = true);
     void LstV1_ItemCheck(QListWidgetItem* item);
     void attente(bool oui);
+    // Makes the frame of the awards not to sell, once, with the awards read at the load.
+    void eliminer();
+    // The frames and lists placed for the window's size.
+    void place();
     VolyraAwards::CurseurCages cages_;
+    std::vector<VolyraAwards::RecompenseOfferte> offertes_;
     int recNouveau_ = 0;
     bool change_ = false;
     bool chargementCage_ = false;

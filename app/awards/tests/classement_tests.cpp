@@ -284,9 +284,11 @@ TEST_F(Recompenses, LesComptesDeRecompensesLaissentLesCagesSansNumero) {
     const ComptesRecompenses tous(db, false);
     EXPECT_EQ(tous.Pour(1, "110101", false), (std::map<int, int>{{1, 1}, {2, 1}}));
     EXPECT_EQ(tous.Pour(2, "12010a", false), (std::map<int, int>{{1, 2}}));
-    ASSERT_NE(tous.DeLaRace(2, "12010A"), nullptr);
-    EXPECT_EQ(*tous.DeLaRace(2, "12010A"), (std::map<int, int>{{1, 2}}));
-    EXPECT_EQ(tous.DeLaRace(2, "110101"), nullptr);
+    const auto race = tous.DeLaRace(2, "12010A");
+    ASSERT_EQ(race.size(), 1u);
+    EXPECT_EQ(race[0].NRec, 1);
+    EXPECT_EQ(race[0].Cages, 2);
+    EXPECT_TRUE(tous.DeLaRace(2, "110101").empty());
 }
 
 } // namespace

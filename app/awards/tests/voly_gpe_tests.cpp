@@ -96,6 +96,13 @@ TEST_F(FenetreGPE, OuvertureSansChoixPuisPointsClassementEtResultats) {
     EXPECT_EQ(w.GridG->TextMatrix(0, 8), "TB");
     EXPECT_EQ(w.GridG->TextMatrix(1, 8), "1");
     EXPECT_EQ(w.GridG->TextMatrix(1, 9), "1");
+    // The award columns in light yellow, their text in the window's text colour (the run had the
+    // window disabled: not its greyed text).
+    w.GridG->SetRow(2);
+    w.GridG->SetCol(9);
+    EXPECT_EQ(w.GridG->CellBackColor(), QColor(0xFF, 0xFF, 0xC0));
+    EXPECT_EQ(w.GridG->CellForeColor(), w.palette().color(QPalette::Active, QPalette::WindowText));
+    EXPECT_NE(w.GridG->CellForeColor(), w.palette().color(QPalette::Disabled, QPalette::WindowText));
     EXPECT_EQ(db.Scalar("SELECT NbrPoint FROM InsEnt WHERE CodeEle = 1").toInt(), 95); // best cage only
     legendes(w);
     // The display leaves the clipboard to the user; the copy puts the grid there.

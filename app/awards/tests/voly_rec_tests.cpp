@@ -5,6 +5,7 @@
 #include "app/awards/voly_rec.h"
 #include "core/app/liens.h"
 #include "platform/ui/barreetat.h"
+#include "platform/ui/forme.h"
 #include "platform/ui/tests/legendes.h"
 
 #include <QCheckBox>
@@ -80,6 +81,24 @@ TEST_F(FenetreRec, SaisieCageApresCageAvecLArgentDeLEleveur) {
     EXPECT_EQ(ligne(path, "PM", "RecFont", "Nbr").toInt(), 3);
 }
 
+// The lists' font at the load from the stored slider position, the slider's first position (no
+// change of value) included, and the exclusion list in the same font.
+TEST_F(FenetreRec, LaPoliceDesListesSuitLaPositionEnregistree) {
+    const std::pair<int, int> cas[] = {{1, 8}, {3, 12}, {6, 24}};
+    for (const auto& [position, points] : cas) {
+        ModVOLYRA::EcritTables("PM", "RecFont", "Font Liste Récompense", position, false);
+        Voly_Rec w;
+        w.show();
+        EXPECT_EQ(w.SltFont->value(), position);
+        EXPECT_DOUBLE_EQ(w.LstV1->font().pointSizeF(), points) << position;
+        w.CmdEliminer->click();
+        EXPECT_DOUBLE_EQ(w.LstV2->font().pointSizeF(), points) << position;
+        w.SltFont->setValue(2);
+        EXPECT_EQ(w.LstV1->font().pointSize(), 10);
+        EXPECT_EQ(w.LstV2->font().pointSize(), 10);
+    }
+}
+
 TEST_F(FenetreRec, NumeroInconnuAnnulerEtValidationAutomatique) {
     Voly_Rec w;
     w.show();
@@ -128,16 +147,28 @@ TEST_F(FenetreRec, EliminerDemandeUneCocheEtVideLesPrix) {
     sql("UPDATE InsDet SET PrV = 12 WHERE NCage = 2");
     Voly_Rec w;
     w.show();
+    w.resize(ui::Pixels(13000), ui::Pixels(9000));
     w.CmdEliminer->click();
     EXPECT_TRUE(w.FrameEliminer->isVisible());
     EXPECT_FALSE(w.CmdPalmares->isEnabled());
     legendes(w);
+    // Made at its first showing, it offers the awards of the award list in the list's font, over
+    // the cage frame's place for the window's size.
+    EXPECT_EQ(testkit::Textes(*w.LstV2), testkit::Textes(*w.LstV1));
+    EXPECT_EQ(w.LstV2->font(), w.LstV1->font());
+    EXPECT_EQ(w.FrameEliminer->geometry(), w.Frame1->geometry());
+    EXPECT_EQ(w.LstV2->width(), w.LstV1->width());
     w.CmdEliOk->click();
     EXPECT_TRUE(w.Stb->Texte(1).startsWith(QString::fromUtf8("Choisir au moins une récompense")));
     clique(w.LstV2, "Excellent");
     w.CmdEliOk->click();
     EXPECT_FALSE(w.FrameEliminer->isVisible());
     EXPECT_DOUBLE_EQ(argent(champ(2, "PrV")), 0);
+    // Shown again, the same frame with its ticks.
+    QGroupBox* cadre = w.FrameEliminer;
+    w.CmdEliminer->click();
+    EXPECT_EQ(w.FrameEliminer, cadre);
+    EXPECT_EQ(entree(w.LstV2, "Excellent")->checkState(), Qt::Checked);
 }
 
 // "&Tableau" opens the lists subsystem's award table over the window, or says it is not there.
