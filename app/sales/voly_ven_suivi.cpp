@@ -208,7 +208,7 @@ void Voly_Ven::dessineListe(QWidget* p) {
                                120 + i * 1950, 300, 1900, 300);
     CmdListeOk = ui::Bouton(f, "CmdListeOk", QStringLiteral("&Ok"), 6900, 2650, 1215, 420);
     connect(CmdListeOk, &QPushButton::clicked, this, &Voly_Ven::CmdListeOk_Click);
-    const QDate aujourdhui = QDate::currentDate();
+    const QDate aujourdhui = ouverture_;
     TxtDt[0]->setText(QLocale().toString(QDate(aujourdhui.year(), 1, 1), QLocale::ShortFormat));
     TxtDt[1]->setText(QLocale().toString(aujourdhui, QLocale::ShortFormat));
     TxtTime[0]->setText(QStringLiteral("00:00"));
@@ -279,6 +279,7 @@ void Voly_Ven::dessineRegistre(QWidget* p) {
 // ---- tab changes
 
 void Voly_Ven::Tab1_Click(int onglet) {
+    FaitPage(onglet);
     const int quitte = ongletPrecedent_;
     ongletPrecedent_ = onglet;
     Silencieux([&] {
@@ -311,11 +312,13 @@ void Voly_Ven::Tab1_Click(int onglet) {
 // ---- correction
 
 void Voly_Ven::Raz_TxtNum() {
+    FaitPage(PageCorrection);
     TxtNum->setText(QStringLiteral("0"));
     TxtNum->setFocus();
 }
 
 void Voly_Ven::Entete_GridCorrection() {
+    FaitPage(PageCorrection);
     ui::EnteteGrille(GridC, ColonnesCorrection);
     GridC->SetFixedRows(0);
     GridC->SetRowHeight(0, 500);
@@ -323,6 +326,7 @@ void Voly_Ven::Entete_GridCorrection() {
 }
 
 void Voly_Ven::Charge_GridCorrection(const LignesCorrection& l) {
+    FaitPage(PageCorrection);
     for (const LigneCorrection& x : l.lignes) {
         const QString numero = QString::number(x.numero), facture = QString::number(x.nfacture);
         const int r = ui::AjouteLigne(GridC, {x.nom, numero, x.acheteur, x.type, x.paiement,
@@ -558,6 +562,7 @@ void Voly_Ven::CmdChgAnn_Click() {
 // ---- recap
 
 void Voly_Ven::Charge_Recap() {
+    FaitPage(PageRecap);
     Recap r;
     if (!ModVOLYRA::Garde("Voly_Ven.Charge_Recap", [&] {
             ModVOLYRA::EnProgression occupe(this, {.annulation = ModVOLYRA::Annulation::Aucune,
@@ -647,6 +652,7 @@ void Voly_Ven::CmbPrt_Click() {
 // ---- register
 
 void Voly_Ven::Charge_RegistreVente() {
+    FaitPage(PageRegistre);
     std::vector<LigneRegistre> v;
     if (!ModVOLYRA::Garde("Voly_Ven.Charge_RegistreVente", [&] {
             ModVOLYRA::EnProgression occupe(this, {.annulation = ModVOLYRA::Annulation::Aucune,
@@ -696,6 +702,7 @@ void Voly_Ven::CmdRVPrint_Click() {
 // ---- sold list
 
 void Voly_Ven::CmdListeOk_Click() {
+    FaitPage(PageListe);
     const BornesListe b =
         LitBornes(TxtDt[0]->text(), TxtTime[0]->text(), TxtDt[1]->text(), TxtTime[1]->text());
     if (!b.refus.isEmpty()) {

@@ -346,6 +346,7 @@ TEST_F(OngletsSuivi, ListsBuiltAgainShowWhatTheirGridsHold) {
 // only then: a short name keeps the stored width, a long one (Latin-1 or not, narrow letters just
 // past the column) gives its own width.
 TEST_F(OngletsSuivi, TheBuyersColumnGrowsToTheWidestName) {
+    w->Tab1->setCurrentIndex(2);
     const QFontMetrics mesure(w->GridV->font());
     const double twipsPixel = 1440.0 / w->GridV->logicalDpiX();
     const auto largeur = [&](const QString& t) {
@@ -363,7 +364,6 @@ TEST_F(OngletsSuivi, TheBuyersColumnGrowsToTheWidestName) {
                {etroit, largeur(etroit)},
                {QStringLiteral("Łukasz Żółkiewski-Wiśniewski"),
                 std::max(2800L, largeur(QStringLiteral("Łukasz Żółkiewski-Wiśniewski")))}};
-    w->Tab1->setCurrentIndex(2);
     for (const auto& c : cas) {
         db.Execute(QStringLiteral("UPDATE Eleveur SET Nom = ? WHERE CodeEle = 10"), {c.nom},
                    dao::dbFailOnError);
