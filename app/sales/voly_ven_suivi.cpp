@@ -761,18 +761,34 @@ void Voly_Ven::CmdListeOk_Click() {
         }
     }
     for (int c = 0; c < 8; ++c) GridV->SetColWidth(c, static_cast<int>(largeurs[c]));
+    // Each row is made whole with its colours, its texts moved in rather than copied.
+    const QColor boutons = palette().color(QPalette::Button);
     std::vector<int> totaux;
-    for (const LigneVendue& x : l.lignes) {
-        const int r = ui::AjouteLigne(GridV, QStringList(x.cellules.begin(), x.cellules.end()));
-        if (x.sorte == LigneVendue::Annexe) ui::ColoreLigne(GridV, r, QColor(255, 255, 128), Qt::black);
+    for (LigneVendue& x : l.lignes) {
+        ui::ModeleGrille::Ligne ligne;
+        ligne.cellules.resize(x.cellules.size());
+        QColor fond, encre;
         if (x.sorte == LigneVendue::Total) {
-            ui::ColoreLigne(GridV, r, palette().color(QPalette::Button), Qt::black);
-            totaux.push_back(r);
+            fond = boutons;
+            encre = Qt::black;
         } else if (x.type == QLatin1String("VA")) {
-            ui::ColoreLigne(GridV, r, QColor(255, 0, 0), Qt::white);
+            fond = QColor(255, 0, 0);
+            encre = Qt::white;
         } else if (x.type == QLatin1String("AV")) {
-            ui::ColoreLigne(GridV, r, QColor(128, 0, 0), Qt::white);
+            fond = QColor(128, 0, 0);
+            encre = Qt::white;
+        } else if (x.sorte == LigneVendue::Annexe) {
+            fond = QColor(255, 255, 128);
+            encre = Qt::black;
         }
+        for (size_t c = 0; c < x.cellules.size(); ++c) {
+            ui::ModeleGrille::Cellule& cellule = ligne.cellules[c];
+            cellule.texte = std::move(x.cellules[c]);
+            cellule.fond = fond;
+            cellule.encre = encre;
+        }
+        const int r = ui::AjouteLigne(GridV, std::move(ligne));
+        if (x.sorte == LigneVendue::Total) totaux.push_back(r);
     }
     GridV->SetRedraw(true);
     for (const int r : totaux) GridV->SetRowHeight(r, 500);

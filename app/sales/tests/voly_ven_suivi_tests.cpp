@@ -316,6 +316,56 @@ TEST_F(OngletsSuivi, TheSoldListTab) {
     EXPECT_FALSE(w->LblNote[1]->isHidden());
 }
 
+// Each line of the sold list in its colours over the whole row, its first cell included: a cage
+// sale as the grid draws it, an annex sale light yellow, a cancelled sale red and its
+// counter-entry dark red with white text, the totals in the buttons' colour.
+TEST_F(OngletsSuivi, TheSoldListsLinesInTheirColours) {
+    vend(2, 30);
+    cageCorrigee(2);
+    choisit(1);
+    w->CmdCor2Ok_Click();
+    ASSERT_EQ(compte("Ventes", "TypeVente = 'AV'"), 1);
+    ASSERT_EQ(EnregistreAnnexe(db, {.nfacture = static_cast<int16_t>(nf),
+                                    .codeAch = 10,
+                                    .codeEmb = 1,
+                                    .quantite = 3,
+                                    .paiement = "E"}),
+              QString());
+    w->Tab1->setCurrentIndex(2);
+    w->CmdListeOk_Click();
+    ui::GrilleFlex* g = w->GridV;
+    ASSERT_EQ(g->Rows(), 1 + 3 + 1 + 4);
+    // The colour table: by line kind and type, and how many lines of each the list holds.
+    const QColor boutons = w->palette().color(QPalette::Button);
+    const struct {
+        bool annexe, total;
+        const char* type;
+        QColor fond, encre;
+        int lignes;
+    } couleurs[] = {{false, false, "Ve", QColor(), QColor(), 1}, // a cage sale, the grid's own
+                    {false, false, "VA", QColor(255, 0, 0), Qt::white, 1},
+                    {false, false, "AV", QColor(128, 0, 0), Qt::white, 1},
+                    {true, false, "Ve", QColor(255, 255, 128), Qt::black, 1},
+                    {false, true, "", boutons, Qt::black, 4}};
+    std::vector<int> vues(std::size(couleurs));
+    for (int r = 1; r < g->Rows(); ++r) {
+        const bool total = r >= g->Rows() - 4, annexe = g->TextMatrix(r, 2) == "Carton";
+        for (size_t k = 0; k < std::size(couleurs); ++k) {
+            const auto& c = couleurs[k];
+            if (c.annexe != annexe || c.total != total || g->TextMatrix(r, 4) != QLatin1String(c.type))
+                continue;
+            ++vues[k];
+            for (const int col : {0, 7}) {
+                const ui::ModeleGrille::Cellule& cellule = g->Modele()->CelluleEn(r, col);
+                EXPECT_EQ(cellule.fond, c.fond) << r << " " << col;
+                EXPECT_EQ(cellule.encre, c.encre) << r << " " << col;
+            }
+        }
+    }
+    for (size_t k = 0; k < std::size(couleurs); ++k) EXPECT_EQ(vues[k], couleurs[k].lignes) << k;
+    EXPECT_EQ(g->TextMatrix(g->Rows() - 5, 0), "1"); // the annex code
+}
+
 // Built a second time over a full grid, the sold list and the register show what their grids
 // hold: every row, the caption row as the headings, the widths and heights given.
 TEST_F(OngletsSuivi, ListsBuiltAgainShowWhatTheirGridsHold) {
