@@ -716,6 +716,12 @@ void Voly_Ven::CmdListeOk_Click() {
     const TriListe tris[] = {TriListe::Acheteur, TriListe::Cage, TriListe::Date, TriListe::Facture};
     for (int i = 0; i < 4; ++i)
         if (OptTri[i]->isChecked()) tri = tris[i];
+    // Emptied before the list is read, as the build starts, so that the reading reuses the memory
+    // the previous lines gave back; filled with the view told once, the total lines given their
+    // height once it knows them.
+    GridV->SetRedraw(false);
+    ui::EnteteGrille(GridV, ColonnesListeVendue);
+    GridV->SetRowHeight(0, 550);
     ListeVendue l;
     std::array<long, 8> largeurs{};
     if (!ModVOLYRA::Garde("Voly_Ven.CmdListe_Click", [&] {
@@ -723,14 +729,11 @@ void Voly_Ven::CmdListeOk_Click() {
                 this, {.annulation = ModVOLYRA::Annulation::Aucune, .progression = false, .sablier = true});
             largeurs = LargeursListe();
             l = LitListeVendue(Db, b.debut, b.fin, filtre, tri);
-        }))
+        })) {
+        GridV->SetRedraw(true);
         return;
+    }
     if (l.aucuneCage) ModVOLYRA::Message(QStringLiteral("Pas de vente enregistrée"));
-    // Emptied and filled with the view told once; the total lines get their height once it knows
-    // them.
-    GridV->SetRedraw(false);
-    ui::EnteteGrille(GridV, ColonnesListeVendue);
-    GridV->SetRowHeight(0, 550);
     // Columns 1 and 2 grow to the longest buyer and race of the cage lines, never narrow. Shaping
     // a name costs far more than adding its characters' advances, and that sum (with room for
     // kerning) bounds its width from above: only a name whose bound passes the column is

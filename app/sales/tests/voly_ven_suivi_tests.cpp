@@ -30,6 +30,8 @@
 #include <QScrollBar>
 #include <QTabWidget>
 
+#include <sqlite3.h>
+
 namespace {
 
 using namespace VolyraSales;
@@ -364,6 +366,31 @@ TEST_F(OngletsSuivi, TheSoldListsLinesInTheirColours) {
     }
     for (size_t k = 0; k < std::size(couleurs); ++k) EXPECT_EQ(vues[k], couleurs[k].lignes) << k;
     EXPECT_EQ(g->TextMatrix(g->Rows() - 5, 0), "1"); // the annex code
+}
+
+// A build whose reading fails, abandoned, leaves the settings panel and a grid that is told of
+// what it holds again; the next build shows the list.
+TEST_F(OngletsSuivi, ASoldListWhoseReadingFailsLeavesTheSettingsAndAGridThatDrawsAgain) {
+    w->Tab1->setCurrentIndex(2);
+    w->CmdListeOk_Click();
+    w->CmdAnnV_Click();
+    // Gone behind the layer's back, as another program could take it.
+    ASSERT_EQ(
+        sqlite3_exec(db.handle(), "ALTER TABLE VenteEmballage RENAME TO Ailleurs", nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    dialogs.Answer(ui::vbAbort);
+    w->CmdListeOk_Click();
+    EXPECT_TRUE(boites().last().contains("VenteEmballage")) << boites().last().toStdString();
+    EXPECT_TRUE(w->FrameListe->isVisible());
+    EXPECT_FALSE(w->FrameVendue->isVisible());
+    EXPECT_TRUE(w->GridV->Redraw());
+    EXPECT_EQ(w->GridV->model()->rowCount(), w->GridV->Rows());
+    ASSERT_EQ(
+        sqlite3_exec(db.handle(), "ALTER TABLE Ailleurs RENAME TO VenteEmballage", nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    w->CmdListeOk_Click();
+    EXPECT_TRUE(w->FrameVendue->isVisible());
+    EXPECT_EQ(w->GridV->model()->rowCount(), 1 + 1 + 4);
 }
 
 // Built a second time over a full grid, the sold list and the register show what their grids
