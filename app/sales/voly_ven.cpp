@@ -33,6 +33,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStringListModel>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -234,6 +235,8 @@ void Voly_Ven::dessineChoix(QWidget* p) {
     CmbAch = ui::Forme(FrameChoixAcheteur).Ajoute<QComboBox>("CmbAch", 240, 600, 3600, 315);
     CmbAch->setEditable(true);
     CmbAch->setInsertPolicy(QComboBox::NoInsert);
+    // The names as a plain list: thousands of buyers without an item object each.
+    CmbAch->setModel(new QStringListModel(CmbAch));
     CmdNew = ui::Bouton(FrameChoixAcheteur, "CmdNew", QStringLiteral("&Nouveau"), 3960, 570, 1215, 375);
     Texte(FrameChoixAcheteur, QStringLiteral("Liste des factures disponibles"), 240, 1140, 4000, 255);
     CmbFact[0] = ui::Forme(FrameChoixAcheteur).Ajoute<QComboBox>("CmbFact0", 240, 1440, 3600, 315);
@@ -468,8 +471,7 @@ void Voly_Ven::Charge() {
                         ? QStringLiteral("E")
                         : QStringLiteral("C"));
     ModVOLYRA::Garde("Voly_Ven.Form_Load", [&] {
-        CmbAch->clear();
-        CmbAch->addItems(NomsAcheteurs(Db));
+        qobject_cast<QStringListModel*>(CmbAch->model())->setStringList(NomsAcheteurs(Db));
         CmbAch->setCurrentIndex(-1);
         CmbAch->setEditText(QString());
         if (CmbAch->count() == 0) {

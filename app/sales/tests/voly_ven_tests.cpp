@@ -310,6 +310,7 @@ TEST_F(Fenetre, ANewBuyerAndASecondOpening) {
     w->CmdValide_Click();
     ASSERT_EQ(w->Etape, Voly_Ven::Paiement) << statut().toStdString();
     EXPECT_EQ(compte("Eleveur", "Nom = 'NOUVEAU CLIENT' AND Acheteur <> 0"), 1);
+    EXPECT_GE(w->CmbAch->findText("NOUVEAU CLIENT"), 0); // in the buyer list at once
     // Back to the address and saved again: the same row, no second code.
     w->CmdFactRetour_Click();
     w->CmdValide_Click();
