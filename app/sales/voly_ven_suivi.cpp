@@ -768,28 +768,23 @@ void Voly_Ven::CmdListeOk_Click() {
     const QColor boutons = palette().color(QPalette::Button);
     std::vector<int> totaux;
     for (LigneVendue& x : l.lignes) {
-        ui::ModeleGrille::Ligne ligne;
-        ligne.cellules.resize(x.cellules.size());
         QColor fond, encre;
         if (x.sorte == LigneVendue::Total) {
             fond = boutons;
             encre = Qt::black;
-        } else if (x.type == QLatin1String("VA")) {
+        } else if (QStringView(x.type) == u"VA") {
             fond = QColor(255, 0, 0);
             encre = Qt::white;
-        } else if (x.type == QLatin1String("AV")) {
+        } else if (QStringView(x.type) == u"AV") {
             fond = QColor(128, 0, 0);
             encre = Qt::white;
         } else if (x.sorte == LigneVendue::Annexe) {
             fond = QColor(255, 255, 128);
             encre = Qt::black;
         }
-        for (size_t c = 0; c < x.cellules.size(); ++c) {
-            ui::ModeleGrille::Cellule& cellule = ligne.cellules[c];
-            cellule.texte = std::move(x.cellules[c]);
-            cellule.fond = fond;
-            cellule.encre = encre;
-        }
+        ui::ModeleGrille::Ligne ligne;
+        ligne.cellules.reserve(x.cellules.size());
+        for (QString& texte : x.cellules) ligne.cellules.push_back({std::move(texte), fond, encre});
         const int r = ui::AjouteLigne(GridV, std::move(ligne));
         if (x.sorte == LigneVendue::Total) totaux.push_back(r);
     }
