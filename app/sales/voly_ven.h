@@ -62,7 +62,9 @@ public:
     };
     // Makes the page's controls if they are not made yet, as they would have been drawn with the
     // window: shown where the page is, placed for the window's size, in the window's tab order.
-    // Every tab change runs it before its handler, and every other path to a page's controls first.
+    // Every tab change runs it before its handler, and every procedure that other code may run
+    // before the page is shown (the loads, the wizard's moves, the sold list) first; a handler of
+    // a page's own control is reached through that control, once the page is made.
     void FaitPage(int page);
     bool PageFaite(int page) const { return pagesFaites_[static_cast<size_t>(page)]; }
 
