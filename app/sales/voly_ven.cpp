@@ -33,6 +33,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStringListModel>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -115,24 +116,9 @@ ModeleFactures* Factures(QComboBox* c) {
 
 } // namespace
 
-Voly_Ven::Voly_Ven(QWidget* parent) : QWidget(parent) {
+Voly_Ven::Voly_Ven(QWidget* parent) : QWidget(parent), ouverture_(QDate::currentDate()) {
+    pagesFaites_[0] = true;
     Dessine();
-    liaison_.Texte(TxtAch[6], &FicheAcheteur::pol)
-        .Texte(TxtAch[0], &FicheAcheteur::nom)
-        .Texte(TxtAch[1], &FicheAcheteur::adr1)
-        .Texte(TxtAch[2], &FicheAcheteur::adr2)
-        .Texte(TxtAch[3], &FicheAcheteur::cdp)
-        .Texte(TxtAch[4], &FicheAcheteur::ville)
-        .Texte(TxtAch[5], &FicheAcheteur::pays)
-        .Texte(TxtMail, &FicheAcheteur::mail)
-        .Texte(TxtMemo, &FicheAcheteur::memo)
-        .Champ<QString>(
-            TxtAch[7], &FicheAcheteur::ind,
-            [](const QString& v) { return ModVOLYRA::FormatTelephone(v, QStringLiteral("## ##")); }, TelLu)
-        .Champ<QString>(TxtAch[8], &FicheAcheteur::tel, TelAffiche, TelLu)
-        .Champ<QString>(TxtAch[9], &FicheAcheteur::fax, TelAffiche, TelLu)
-        .Champ<QString>(TxtAch[10], &FicheAcheteur::portable, TelAffiche, TelLu)
-        .Champ<QString>(TxtAch[11], &FicheAcheteur::bureau, TelAffiche, TelLu);
     Charge();
 }
 
@@ -161,6 +147,7 @@ void Voly_Ven::Dessine() {
     // the window's font and style rather than given them all again when the page is placed.
     Tab1 = f.Ajoute<QTabWidget>("Tab1", 0, 330, 11985, 7845);
     connect(Tab1, &QTabWidget::currentChanged, this, [this](int onglet) {
+        FaitPage(onglet);
         EcritLog(QStringLiteral("Tab1_Click Click Onglet Tab1 Tab1.Tab=") + QString::number(onglet) +
                  QLatin1Char('=') + LegendesTab1[onglet]);
         Tab1_Click(onglet);
@@ -171,19 +158,16 @@ void Voly_Ven::Dessine() {
         Tab1->addTab(page, LegendesTab1[i]);
         if (i == 0) {
             Tab2 = ui::Forme(page).Ajoute<QTabWidget>("Tab2", 120, 120, 11565, 7000);
-            using Dessin = void (Voly_Ven::*)(QWidget*);
-            const Dessin dessins[] = {&Voly_Ven::dessineChoix, &Voly_Ven::dessineAdresse,
-                                      &Voly_Ven::dessinePaiement, &Voly_Ven::dessineVente,
-                                      &Voly_Ven::dessineFin};
             for (int e = 0; e < 5; ++e) {
                 auto* p = new QWidget;
                 p->setObjectName(QStringLiteral("Tab2_%1").arg(e));
                 Tab2->addTab(p, LegendesTab2[e]);
-                (this->*dessins[e])(p);
             }
-            connect(Tab2, &QTabWidget::currentChanged, this, &Voly_Ven::Tab2_Click);
-        } else {
-            dessineSuivi(page, i);
+            dessineChoix(Tab2->widget(ChoixAcheteur));
+            connect(Tab2, &QTabWidget::currentChanged, this, [this](int etape) {
+                if (etape != ChoixAcheteur) FaitPage(PageEtapes);
+                Tab2_Click(etape);
+            });
         }
     }
     CmdFermer = ui::Bouton(this, "CmdFermer", QStringLiteral("&Fermer"), 9000, 8220, 1215, 420);
@@ -196,12 +180,63 @@ void Voly_Ven::Dessine() {
     setWindowState(Qt::WindowMaximized);
 }
 
+void Voly_Ven::FaitPage(int page) {
+    if (page < 0 || page > PageEtapes || pagesFaites_[static_cast<size_t>(page)]) return;
+    pagesFaites_[static_cast<size_t>(page)] = true;
+    std::vector<QWidget*> pages;
+    if (page == PageEtapes) {
+        using Dessin = void (Voly_Ven::*)(QWidget*);
+        const Dessin dessins[] = {&Voly_Ven::dessineAdresse, &Voly_Ven::dessinePaiement,
+                                  &Voly_Ven::dessineVente, &Voly_Ven::dessineFin};
+        for (int e = Adresse; e <= FactureFin; ++e) {
+            pages.push_back(Tab2->widget(e));
+            (this->*dessins[e - Adresse])(pages.back());
+        }
+        liaison_.Texte(TxtAch[6], &FicheAcheteur::pol)
+            .Texte(TxtAch[0], &FicheAcheteur::nom)
+            .Texte(TxtAch[1], &FicheAcheteur::adr1)
+            .Texte(TxtAch[2], &FicheAcheteur::adr2)
+            .Texte(TxtAch[3], &FicheAcheteur::cdp)
+            .Texte(TxtAch[4], &FicheAcheteur::ville)
+            .Texte(TxtAch[5], &FicheAcheteur::pays)
+            .Texte(TxtMail, &FicheAcheteur::mail)
+            .Texte(TxtMemo, &FicheAcheteur::memo)
+            .Champ<QString>(
+                TxtAch[7], &FicheAcheteur::ind,
+                [](const QString& v) { return ModVOLYRA::FormatTelephone(v, QStringLiteral("## ##")); },
+                TelLu)
+            .Champ<QString>(TxtAch[8], &FicheAcheteur::tel, TelAffiche, TelLu)
+            .Champ<QString>(TxtAch[9], &FicheAcheteur::fax, TelAffiche, TelLu)
+            .Champ<QString>(TxtAch[10], &FicheAcheteur::portable, TelAffiche, TelLu)
+            .Champ<QString>(TxtAch[11], &FicheAcheteur::bureau, TelAffiche, TelLu);
+    } else {
+        pages.push_back(Tab1->widget(page));
+        dessineSuivi(pages.back(), page);
+    }
+    // Made on a page already shown, a control shows with it unless it was hidden on purpose, as
+    // it would had it been made before the page was shown.
+    for (QWidget* p : pages)
+        if (p->isVisible())
+            for (QWidget* c : p->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (!c->testAttribute(Qt::WA_WState_ExplicitShowHide)) c->show();
+    // The window's buttons stay after every page's controls in the tab order.
+    for (QWidget* w = previousInFocusChain(); w != this; w = w->previousInFocusChain())
+        if (w != CmdFermer && w != CmdQuit && w->focusPolicy() != Qt::NoFocus) {
+            setTabOrder(w, CmdFermer);
+            setTabOrder(CmdFermer, CmdQuit);
+            break;
+        }
+    Place();
+}
+
 void Voly_Ven::dessineChoix(QWidget* p) {
     FrameChoixAcheteur = ui::Cadre(p, "FrameChoixAcheteur", QString(), 120, 120, 5400, 2400);
     Texte(FrameChoixAcheteur, QStringLiteral("Liste des acheteurs disponibles"), 240, 300, 4000, 255);
     CmbAch = ui::Forme(FrameChoixAcheteur).Ajoute<QComboBox>("CmbAch", 240, 600, 3600, 315);
     CmbAch->setEditable(true);
     CmbAch->setInsertPolicy(QComboBox::NoInsert);
+    // The names as a plain list: thousands of buyers without an item object each.
+    CmbAch->setModel(new QStringListModel(CmbAch));
     CmdNew = ui::Bouton(FrameChoixAcheteur, "CmdNew", QStringLiteral("&Nouveau"), 3960, 570, 1215, 375);
     Texte(FrameChoixAcheteur, QStringLiteral("Liste des factures disponibles"), 240, 1140, 4000, 255);
     CmbFact[0] = ui::Forme(FrameChoixAcheteur).Ajoute<QComboBox>("CmbFact0", 240, 1440, 3600, 315);
@@ -289,6 +324,10 @@ void Voly_Ven::dessinePaiement(QWidget* p) {
         connect(OptPai[i], &QRadioButton::clicked, this, [this, i] { OptPai_Click(i); });
     }
     OptPai[3]->hide();
+    // What the load chose before the step was made.
+    if (margesTrouvees_) TxtNbr->setText(QStringLiteral("1"));
+    for (int i = 0; i < 4; ++i)
+        if (ModePaiement == QLatin1String(CodesPaiement[i])) OptPai[i]->setChecked(true);
     CmdFacOK = ui::Bouton(FrameFac, "CmdFacOK", QStringLiteral("O&K"), 3900, 1100, 1215, 420);
     CmdFactRetour = ui::Bouton(FrameFac, "CmdFactRetour", QStringLiteral("&Retour"), 3900, 1680, 1215, 420);
     connect(CmdFacOK, &QPushButton::clicked, this, &Voly_Ven::CmdFacOK_Click);
@@ -313,6 +352,7 @@ void Voly_Ven::dessineVente(QWidget* p) {
     CmbEmb->hide();
     CmbEmb->setEnabled(false);
     connect(CmbEmb, &QComboBox::activated, this, [this] { CmbEmb_Click(); });
+    RemplitAnnexes();
     CmdSuite = ui::Bouton(c, "CmdSuite", QStringLiteral("&Suite"), 9600, 5760, 1215, 420);
     connect(CmdSuite, &QPushButton::clicked, this, &Voly_Ven::CmdSuite_Click);
 
@@ -408,7 +448,7 @@ void Voly_Ven::dessineSuivi(QWidget* page, int onglet) {
 void Voly_Ven::Charge() {
     Message_Stb(QString());
     NFactureEnCours = 0;
-    TxtCage->clear();
+    if (TxtCage) TxtCage->clear();
     Tab1->setCurrentIndex(0);
     VaEtape(ChoixAcheteur);
     if (!CmbFact[0]->isVisible()) Charge_NumFacture(0);
@@ -422,7 +462,8 @@ void Voly_Ven::Charge() {
     if (!p.margeMembreTrouvee)
         ModVOLYRA::Message(QStringLiteral("Marge membre Non Trouvé (Voir Maintenance Table, onglet Frais)"));
     Marges = p.marges;
-    TxtNbr->setText(QStringLiteral("1"));
+    margesTrouvees_ = true;
+    if (TxtNbr) TxtNbr->setText(QStringLiteral("1"));
     TexteLT = p.texteLT;
     TexteF1 = p.texteF1;
     TexteF2 = p.texteF2;
@@ -430,16 +471,15 @@ void Voly_Ven::Charge() {
                         ? QStringLiteral("E")
                         : QStringLiteral("C"));
     ModVOLYRA::Garde("Voly_Ven.Form_Load", [&] {
-        CmbAch->clear();
-        CmbAch->addItems(NomsAcheteurs(Db));
+        qobject_cast<QStringListModel*>(CmbAch->model())->setStringList(NomsAcheteurs(Db));
         CmbAch->setCurrentIndex(-1);
         CmbAch->setEditText(QString());
         if (CmbAch->count() == 0) {
             Message_Stb(QStringLiteral("Aucun acheteur"));
             return;
         }
-        CmbEmb->clear();
-        for (const Annexe& a : ListeAnnexes(Db)) CmbEmb->addItem(TexteAnnexe(a), a.code);
+        annexes_ = ListeAnnexes(Db);
+        if (CmbEmb) RemplitAnnexes();
         for (int i = 0; i < 4; ++i)
             TxtColFac[i]->setText(ModFonction::CStr(QVariant(static_cast<float>(p.colonnes[i]))));
         TxtColFac[4]->setText(QString::number(ModVOLYRA::MargeGauche));
@@ -463,6 +503,7 @@ void Voly_Ven::VaEtape(int etape) {
 }
 
 void Voly_Ven::Tab2_Click(int onglet) {
+    if (onglet != ChoixAcheteur) FaitPage(PageEtapes);
     EcritLog(QStringLiteral("Tab2_Click Click Onglet Tab2 Tab2.Tab=") + QString::number(onglet) +
              QStringLiteral(" Tab2.Tag=") + QString::number(Etape) + QLatin1Char('=') + LegendesTab2[onglet]);
     Stb->SetTexte(1, QString());
@@ -501,9 +542,10 @@ void Voly_Ven::showEvent(QShowEvent* e) {
 
 void Voly_Ven::keyPressEvent(QKeyEvent* e) {
     // Escape is the cancel button of the frame open at the cage step or the price change.
-    if (e->key() == Qt::Key_Escape && FrameVenteCage2->isVisible()) return CmdAnn3_Click();
-    if (e->key() == Qt::Key_Escape && FrameEmballage->isVisible()) return CmdEmbAnn_Click();
-    if (e->key() == Qt::Key_Escape && FrameChgPrix2->isVisible()) return CmdChgAnn_Click();
+    const auto ouvert = [](const QWidget* cadre) { return cadre && cadre->isVisible(); };
+    if (e->key() == Qt::Key_Escape && ouvert(FrameVenteCage2)) return CmdAnn3_Click();
+    if (e->key() == Qt::Key_Escape && ouvert(FrameEmballage)) return CmdEmbAnn_Click();
+    if (e->key() == Qt::Key_Escape && ouvert(FrameChgPrix2)) return CmdChgAnn_Click();
     QWidget::keyPressEvent(e);
 }
 
@@ -536,7 +578,7 @@ bool Voly_Ven::eventFilter(QObject* o, QEvent* e) {
 // ---- step 0 and 1: the buyer
 
 void Voly_Ven::Charge_NumFacture(int index) {
-    if (!CmbFact[index]) return;
+    if (index == 1) FaitPage(PageCorrection);
     CmbFact[index]->show();
     ModeleFactures* modele = Factures(CmbFact[index]);
     modele->Remplit({});
@@ -552,6 +594,7 @@ void Voly_Ven::Charge_NumFacture(int index) {
 }
 
 void Voly_Ven::CmbAch_Click() {
+    FaitPage(PageEtapes);
     ModVOLYRA::Garde("Voly_Ven.CmbAch_Click", [&] {
         const std::optional<FicheAcheteur> f = ChercheAcheteur(Db, CmbAch->currentText());
         if (!f) {
@@ -586,6 +629,7 @@ void Voly_Ven::CmbAch_Click() {
 
 void Voly_Ven::CmbFact_Click() {
     if (CmbFact[0]->currentIndex() < 0) return;
+    FaitPage(PageEtapes);
     ModVOLYRA::Garde("Voly_Ven.CmbFact_Click", [&] {
         NFactureEnCours = static_cast<int16_t>(CmbFact[0]->currentData().toInt());
         const std::optional<int16_t> code = AcheteurFacture(Db, NFactureEnCours);
@@ -617,6 +661,7 @@ void Voly_Ven::CmbFact_Click() {
 }
 
 void Voly_Ven::MoveEleveurToForm(const FicheAcheteur& f) {
+    FaitPage(PageEtapes);
     liaison_.Ecrit(f);
     FrameAdresse->setTitle(
         QStringLiteral("Modification Coordonnées Acheteurs ") +
@@ -624,6 +669,7 @@ void Voly_Ven::MoveEleveurToForm(const FicheAcheteur& f) {
 }
 
 void Voly_Ven::CmdNew_Click() {
+    FaitPage(PageEtapes);
     LblCode->setText(QStringLiteral("0"));
     FicheAcheteur f;
     f.nom = ModVOLYRA::AppliqueCasse(CmbAch->currentText(), ModVOLYRA::ModeCasse);
@@ -701,7 +747,7 @@ void Voly_Ven::CmdAchAnn_Click() {
 void Voly_Ven::ChoisitPaiement(const QString& code) {
     for (int i = 0; i < 4; ++i)
         if (code == QLatin1String(CodesPaiement[i])) {
-            OptPai[i]->setChecked(true);
+            if (OptPai[i]) OptPai[i]->setChecked(true);
             OptPai_Click(i);
         }
 }
@@ -897,6 +943,11 @@ void Voly_Ven::CmdSuite_Click() {
 
 // ---- step 3: annexes
 
+void Voly_Ven::RemplitAnnexes() {
+    CmbEmb->clear();
+    for (const Annexe& a : annexes_) CmbEmb->addItem(TexteAnnexe(a), a.code);
+}
+
 void Voly_Ven::CmbEmb_Click() {
     FrameEmballage->setTitle(QString());
     ModVOLYRA::Garde("Voly_Ven.CmbEmb_Click", [&] {
@@ -969,6 +1020,7 @@ void Voly_Ven::CmdEmbAnn_Click() {
 // ---- step 4: the invoice
 
 void Voly_Ven::Charge_Facture(int16_t nfacture) {
+    FaitPage(PageEtapes);
     ModVOLYRA::Garde("Voly_Ven.Charge_Facture", [&] {
         ui::Sablier sablier;
         ui::EnteteGrille(GridFact, ColonnesFacture);
@@ -1037,6 +1089,7 @@ void Voly_Ven::CmdPrintFin_Click() {
 }
 
 void Voly_Ven::CmdFin_Click() {
+    FaitPage(PageEtapes);
     FrameVenteCage2->hide();
     LblVteCage->show();
     const bool nouvelle = NFactureEnCours > 0 && CmbFact[0]->currentIndex() == -1;
@@ -1109,7 +1162,11 @@ void Voly_Ven::closeEvent(QCloseEvent* e) {
 
 void Voly_Ven::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
-    if (!Tab1) return;
+    Place();
+}
+
+void Voly_Ven::Place() {
+    if (!Tab1 || !CmdQuit) return;
     // The controls keep the places they are drawn at (the window is never smaller than its
     // drawing); the tab controls, the invoice frame and its grid take the room beyond it.
     const int w = std::max(12000, ui::Twips(width())), h = std::max(9000, ui::Twips(height()));
@@ -1117,14 +1174,18 @@ void Voly_Ven::resizeEvent(QResizeEvent* e) {
     const int bas = h - 300 - 420 - 60;
     ui::Forme::Deplace(Tab1, 0, 330, w - 15, bas - 330 - 60);
     ui::Forme::Deplace(Tab2, 120, 120, w - 435, 7000 + plus);
-    ui::Forme::Deplace(FrameFactureFin, 120, 120, 9000, 6300 + plus);
-    ui::Forme::Deplace(GridFact, 240, 900, 8500, 5200 + plus);
+    if (PageFaite(PageEtapes)) {
+        ui::Forme::Deplace(FrameFactureFin, 120, 120, 9000, 6300 + plus);
+        ui::Forme::Deplace(GridFact, 240, 900, 8500, 5200 + plus);
+    }
     // The sold list and its grid follow the window.
-    ui::Forme::Deplace(FrameVendue, 120, 120, w - 700, 6900 + plus);
-    ui::Forme::Deplace(GridV, 120, 300, w - 950, 5700 + plus);
-    for (QWidget* b : std::initializer_list<QWidget*>{CmdAnnV, CmdLstPrint, CmdVenduClipBoard})
-        b->move(b->x(), ui::Pixels(6200 + plus));
-    for (QLabel* l : LblNote) l->move(l->x(), ui::Pixels(6280 + plus));
+    if (PageFaite(PageListe)) {
+        ui::Forme::Deplace(FrameVendue, 120, 120, w - 700, 6900 + plus);
+        ui::Forme::Deplace(GridV, 120, 300, w - 950, 5700 + plus);
+        for (QWidget* b : std::initializer_list<QWidget*>{CmdAnnV, CmdLstPrint, CmdVenduClipBoard})
+            b->move(b->x(), ui::Pixels(6200 + plus));
+        for (QLabel* l : LblNote) l->move(l->x(), ui::Pixels(6280 + plus));
+    }
     ui::Forme::Deplace(CmdFermer, w - 3000, bas, 1215, 420);
     ui::Forme::Deplace(CmdQuit, w - 1680, bas, 1215, 420);
     Mnu->setGeometry(0, 0, width(), ui::Pixels(330));

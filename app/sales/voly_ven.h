@@ -3,6 +3,9 @@
 // (buyer, address, payment and copies, cages and annexes, invoice and end), and the six tabs of
 // the sales follow-up. The rules and every statement live in ventes.h, acheteurs.h, verrou.h
 // and impression.h; the window reads its controls, calls them and shows what they give.
+// The desk opens on its first step: the controls of the follow-up tabs and of the sale's later
+// steps are made when they are first needed (FaitPage), so a control of a page not made yet is
+// null.
 #include "app/sales/acheteurs.h"
 #include "app/sales/annulation.h"
 #include "app/sales/ventes.h"
@@ -45,6 +48,25 @@ public:
 
     // The window's load: settings, lists, recordsets of the desk; run at each opening.
     void Charge() override;
+
+    // The pages made when first needed: the follow-up tabs one by one (their index in Tab1), the
+    // sale's later steps (Tab2's 1 to 4) together, as they reach each other's controls.
+    enum Page {
+        PageCorrection = 1,
+        PageListe,
+        PageRecap,
+        PageChgPrix,
+        PageVenteEleveur,
+        PageRegistre,
+        PageEtapes
+    };
+    // Makes the page's controls if they are not made yet, as they would have been drawn with the
+    // window: shown where the page is, placed for the window's size, in the window's tab order.
+    // Every tab change runs it before its handler, and every procedure that other code may run
+    // before the page is shown (the loads, the wizard's moves, the sold list) first; a handler of
+    // a page's own control is reached through that control, once the page is made.
+    void FaitPage(int page);
+    bool PageFaite(int page) const { return pagesFaites_[static_cast<size_t>(page)]; }
 
     // ---- window-level state
     bool NouvelleFacture = false;
@@ -218,6 +240,8 @@ private:
     // The cage information window of the races subsystem on `ncage` (empty: as its menu opens it).
     void informationCage(const QString& ncage);
     void Dessine();
+    // The places that follow the window's size, for the pages made.
+    void Place();
     void dessineChoix(QWidget* page);
     void dessineAdresse(QWidget* page);
     void dessinePaiement(QWidget* page);
@@ -235,6 +259,8 @@ private:
                                 const std::function<VolyraSales::LignesCorrection()>& lecture);
     // Moves the wizard: the step written, then the tab selected (its entry actions follow).
     void VaEtape(int etape);
+    // The annex list of the load into CmbEmb.
+    void RemplitAnnexes();
     // The payment option of a code ("C", "E", "A", "R"), chosen.
     void ChoisitPaiement(const QString& code);
     // How many copies "Nbr Exemplaire" asks for (0 when not a number).
@@ -244,6 +270,11 @@ private:
     dao::Currency PrixCourant() const;
 
     bool chargee_ = false;
+    std::array<bool, PageEtapes + 1> pagesFaites_{};
+    // What the load gives the later steps, kept for them until they are made.
+    bool margesTrouvees_ = false;
+    std::vector<VolyraSales::Annexe> annexes_;
+    QDate ouverture_; // the sold list's range starts from the day the window was made
     std::optional<VolyraSales::CageVente> cage_;
     std::optional<VolyraSales::FicheAcheteur> acheteur_; // the row picked or reopened
     ui::Liaison<VolyraSales::FicheAcheteur> liaison_;

@@ -208,7 +208,7 @@ void Voly_Ven::dessineListe(QWidget* p) {
                                120 + i * 1950, 300, 1900, 300);
     CmdListeOk = ui::Bouton(f, "CmdListeOk", QStringLiteral("&Ok"), 6900, 2650, 1215, 420);
     connect(CmdListeOk, &QPushButton::clicked, this, &Voly_Ven::CmdListeOk_Click);
-    const QDate aujourdhui = QDate::currentDate();
+    const QDate aujourdhui = ouverture_;
     TxtDt[0]->setText(QLocale().toString(QDate(aujourdhui.year(), 1, 1), QLocale::ShortFormat));
     TxtDt[1]->setText(QLocale().toString(aujourdhui, QLocale::ShortFormat));
     TxtTime[0]->setText(QStringLiteral("00:00"));
@@ -279,6 +279,7 @@ void Voly_Ven::dessineRegistre(QWidget* p) {
 // ---- tab changes
 
 void Voly_Ven::Tab1_Click(int onglet) {
+    FaitPage(onglet);
     const int quitte = ongletPrecedent_;
     ongletPrecedent_ = onglet;
     Silencieux([&] {
@@ -311,11 +312,13 @@ void Voly_Ven::Tab1_Click(int onglet) {
 // ---- correction
 
 void Voly_Ven::Raz_TxtNum() {
+    FaitPage(PageCorrection);
     TxtNum->setText(QStringLiteral("0"));
     TxtNum->setFocus();
 }
 
 void Voly_Ven::Entete_GridCorrection() {
+    FaitPage(PageCorrection);
     ui::EnteteGrille(GridC, ColonnesCorrection);
     GridC->SetFixedRows(0);
     GridC->SetRowHeight(0, 500);
@@ -323,6 +326,7 @@ void Voly_Ven::Entete_GridCorrection() {
 }
 
 void Voly_Ven::Charge_GridCorrection(const LignesCorrection& l) {
+    FaitPage(PageCorrection);
     for (const LigneCorrection& x : l.lignes) {
         const QString numero = QString::number(x.numero), facture = QString::number(x.nfacture);
         const int r = ui::AjouteLigne(GridC, {x.nom, numero, x.acheteur, x.type, x.paiement,
@@ -558,6 +562,7 @@ void Voly_Ven::CmdChgAnn_Click() {
 // ---- recap
 
 void Voly_Ven::Charge_Recap() {
+    FaitPage(PageRecap);
     Recap r;
     if (!ModVOLYRA::Garde("Voly_Ven.Charge_Recap", [&] {
             ModVOLYRA::EnProgression occupe(this, {.annulation = ModVOLYRA::Annulation::Aucune,
@@ -647,6 +652,7 @@ void Voly_Ven::CmbPrt_Click() {
 // ---- register
 
 void Voly_Ven::Charge_RegistreVente() {
+    FaitPage(PageRegistre);
     std::vector<LigneRegistre> v;
     if (!ModVOLYRA::Garde("Voly_Ven.Charge_RegistreVente", [&] {
             ModVOLYRA::EnProgression occupe(this, {.annulation = ModVOLYRA::Annulation::Aucune,
@@ -696,6 +702,7 @@ void Voly_Ven::CmdRVPrint_Click() {
 // ---- sold list
 
 void Voly_Ven::CmdListeOk_Click() {
+    FaitPage(PageListe);
     const BornesListe b =
         LitBornes(TxtDt[0]->text(), TxtTime[0]->text(), TxtDt[1]->text(), TxtTime[1]->text());
     if (!b.refus.isEmpty()) {
@@ -709,6 +716,12 @@ void Voly_Ven::CmdListeOk_Click() {
     const TriListe tris[] = {TriListe::Acheteur, TriListe::Cage, TriListe::Date, TriListe::Facture};
     for (int i = 0; i < 4; ++i)
         if (OptTri[i]->isChecked()) tri = tris[i];
+    // Emptied before the list is read, as the build starts, so that the reading reuses the memory
+    // the previous lines gave back; filled with the view told once, the total lines given their
+    // height once it knows them.
+    GridV->SetRedraw(false);
+    ui::EnteteGrille(GridV, ColonnesListeVendue);
+    GridV->SetRowHeight(0, 550);
     ListeVendue l;
     std::array<long, 8> largeurs{};
     if (!ModVOLYRA::Garde("Voly_Ven.CmdListe_Click", [&] {
@@ -716,14 +729,11 @@ void Voly_Ven::CmdListeOk_Click() {
                 this, {.annulation = ModVOLYRA::Annulation::Aucune, .progression = false, .sablier = true});
             largeurs = LargeursListe();
             l = LitListeVendue(Db, b.debut, b.fin, filtre, tri);
-        }))
+        })) {
+        GridV->SetRedraw(true);
         return;
+    }
     if (l.aucuneCage) ModVOLYRA::Message(QStringLiteral("Pas de vente enregistrée"));
-    // Emptied and filled with the view told once; the total lines get their height once it knows
-    // them.
-    GridV->SetRedraw(false);
-    ui::EnteteGrille(GridV, ColonnesListeVendue);
-    GridV->SetRowHeight(0, 550);
     // Columns 1 and 2 grow to the longest buyer and race of the cage lines, never narrow. Shaping
     // a name costs far more than adding its characters' advances, and that sum (with room for
     // kerning) bounds its width from above: only a name whose bound passes the column is
@@ -754,18 +764,29 @@ void Voly_Ven::CmdListeOk_Click() {
         }
     }
     for (int c = 0; c < 8; ++c) GridV->SetColWidth(c, static_cast<int>(largeurs[c]));
+    // Each row is made whole with its colours, its texts moved in rather than copied.
+    const QColor boutons = palette().color(QPalette::Button);
     std::vector<int> totaux;
-    for (const LigneVendue& x : l.lignes) {
-        const int r = ui::AjouteLigne(GridV, QStringList(x.cellules.begin(), x.cellules.end()));
-        if (x.sorte == LigneVendue::Annexe) ui::ColoreLigne(GridV, r, QColor(255, 255, 128), Qt::black);
+    for (LigneVendue& x : l.lignes) {
+        QColor fond, encre;
         if (x.sorte == LigneVendue::Total) {
-            ui::ColoreLigne(GridV, r, palette().color(QPalette::Button), Qt::black);
-            totaux.push_back(r);
-        } else if (x.type == QLatin1String("VA")) {
-            ui::ColoreLigne(GridV, r, QColor(255, 0, 0), Qt::white);
-        } else if (x.type == QLatin1String("AV")) {
-            ui::ColoreLigne(GridV, r, QColor(128, 0, 0), Qt::white);
+            fond = boutons;
+            encre = Qt::black;
+        } else if (QStringView(x.type) == u"VA") {
+            fond = QColor(255, 0, 0);
+            encre = Qt::white;
+        } else if (QStringView(x.type) == u"AV") {
+            fond = QColor(128, 0, 0);
+            encre = Qt::white;
+        } else if (x.sorte == LigneVendue::Annexe) {
+            fond = QColor(255, 255, 128);
+            encre = Qt::black;
         }
+        ui::ModeleGrille::Ligne ligne;
+        ligne.cellules.reserve(x.cellules.size());
+        for (QString& texte : x.cellules) ligne.cellules.push_back({std::move(texte), fond, encre});
+        const int r = ui::AjouteLigne(GridV, std::move(ligne));
+        if (x.sorte == LigneVendue::Total) totaux.push_back(r);
     }
     GridV->SetRedraw(true);
     for (const int r : totaux) GridV->SetRowHeight(r, 500);

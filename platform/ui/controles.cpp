@@ -150,16 +150,15 @@ void FondBlanc(QWidget* w) {
 }
 
 int AjouteLigne(GrilleFlex* g, const QStringList& cellules) {
-    const int r = g->Rows();
     if (!g->Redraw()) {
         // Nothing is signalled meanwhile: the row is made whole and put in at once.
         ModeleGrille::Ligne ligne;
         ligne.cellules.resize(static_cast<size_t>(g->Cols()));
         for (int c = 0; c < cellules.size() && c < g->Cols(); ++c)
             ligne.cellules[static_cast<size_t>(c)].texte = cellules[c];
-        g->Modele()->Insere(r, std::move(ligne));
-        return r;
+        return AjouteLigne(g, std::move(ligne));
     }
+    const int r = g->Rows();
     g->SetRows(r + 1);
     for (int c = 0; c < cellules.size() && c < g->Cols(); ++c) g->SetTextMatrix(r, c, cellules[c]);
     return r;

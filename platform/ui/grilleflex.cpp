@@ -707,4 +707,18 @@ int EtatMaj(Qt::KeyboardModifiers modifiers) {
            (modifiers & Qt::AltModifier ? 4 : 0);
 }
 
+int AjouteLigne(GrilleFlex* g, ModeleGrille::Ligne ligne) {
+    const int r = g->Rows();
+    ModeleGrille* m = g->Modele();
+    ligne.cellules.resize(static_cast<size_t>(g->Cols()));
+    if (!g->Redraw()) {
+        m->Insere(r, std::move(ligne));
+        return r;
+    }
+    g->SetRows(r + 1);
+    m->LigneEn(r) = std::move(ligne);
+    m->Change(r, 0, r, g->Cols() - 1);
+    return r;
+}
+
 } // namespace ui

@@ -225,6 +225,10 @@ private:
     bool applique_ = false;
 };
 
+// A new row at the end of the grid, made whole by the caller (texts and colours) and moved in, as
+// ui::AjouteLigne puts in a row of texts; its number.
+int AjouteLigne(GrilleFlex* g, ModeleGrille::Ligne ligne);
+
 // VB key code of a Qt key (46 for Delete, 13 for Enter, letters and digits as they are) and the
 // shift state of modifiers.
 int CodeTouche(int qtKey);

@@ -30,6 +30,8 @@
 #include <QScrollBar>
 #include <QTabWidget>
 
+#include <sqlite3.h>
+
 namespace {
 
 using namespace VolyraSales;
@@ -316,6 +318,81 @@ TEST_F(OngletsSuivi, TheSoldListTab) {
     EXPECT_FALSE(w->LblNote[1]->isHidden());
 }
 
+// Each line of the sold list in its colours over the whole row, its first cell included: a cage
+// sale as the grid draws it, an annex sale light yellow, a cancelled sale red and its
+// counter-entry dark red with white text, the totals in the buttons' colour.
+TEST_F(OngletsSuivi, TheSoldListsLinesInTheirColours) {
+    vend(2, 30);
+    cageCorrigee(2);
+    choisit(1);
+    w->CmdCor2Ok_Click();
+    ASSERT_EQ(compte("Ventes", "TypeVente = 'AV'"), 1);
+    ASSERT_EQ(EnregistreAnnexe(db, {.nfacture = static_cast<int16_t>(nf),
+                                    .codeAch = 10,
+                                    .codeEmb = 1,
+                                    .quantite = 3,
+                                    .paiement = "E"}),
+              QString());
+    w->Tab1->setCurrentIndex(2);
+    w->CmdListeOk_Click();
+    ui::GrilleFlex* g = w->GridV;
+    ASSERT_EQ(g->Rows(), 1 + 3 + 1 + 4);
+    // The colour table: by line kind and type, and how many lines of each the list holds.
+    const QColor boutons = w->palette().color(QPalette::Button);
+    const struct {
+        bool annexe, total;
+        const char* type;
+        QColor fond, encre;
+        int lignes;
+    } couleurs[] = {{false, false, "Ve", QColor(), QColor(), 1}, // a cage sale, the grid's own
+                    {false, false, "VA", QColor(255, 0, 0), Qt::white, 1},
+                    {false, false, "AV", QColor(128, 0, 0), Qt::white, 1},
+                    {true, false, "Ve", QColor(255, 255, 128), Qt::black, 1},
+                    {false, true, "", boutons, Qt::black, 4}};
+    std::vector<int> vues(std::size(couleurs));
+    for (int r = 1; r < g->Rows(); ++r) {
+        const bool total = r >= g->Rows() - 4, annexe = g->TextMatrix(r, 2) == "Carton";
+        for (size_t k = 0; k < std::size(couleurs); ++k) {
+            const auto& c = couleurs[k];
+            if (c.annexe != annexe || c.total != total || g->TextMatrix(r, 4) != QLatin1String(c.type))
+                continue;
+            ++vues[k];
+            for (const int col : {0, 7}) {
+                const ui::ModeleGrille::Cellule& cellule = g->Modele()->CelluleEn(r, col);
+                EXPECT_EQ(cellule.fond, c.fond) << r << " " << col;
+                EXPECT_EQ(cellule.encre, c.encre) << r << " " << col;
+            }
+        }
+    }
+    for (size_t k = 0; k < std::size(couleurs); ++k) EXPECT_EQ(vues[k], couleurs[k].lignes) << k;
+    EXPECT_EQ(g->TextMatrix(g->Rows() - 5, 0), "1"); // the annex code
+}
+
+// A build whose reading fails, abandoned, leaves the settings panel and a grid that is told of
+// what it holds again; the next build shows the list.
+TEST_F(OngletsSuivi, ASoldListWhoseReadingFailsLeavesTheSettingsAndAGridThatDrawsAgain) {
+    w->Tab1->setCurrentIndex(2);
+    w->CmdListeOk_Click();
+    w->CmdAnnV_Click();
+    // Gone behind the layer's back, as another program could take it.
+    ASSERT_EQ(
+        sqlite3_exec(db.handle(), "ALTER TABLE VenteEmballage RENAME TO Ailleurs", nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    dialogs.Answer(ui::vbAbort);
+    w->CmdListeOk_Click();
+    EXPECT_TRUE(boites().last().contains("VenteEmballage")) << boites().last().toStdString();
+    EXPECT_TRUE(w->FrameListe->isVisible());
+    EXPECT_FALSE(w->FrameVendue->isVisible());
+    EXPECT_TRUE(w->GridV->Redraw());
+    EXPECT_EQ(w->GridV->model()->rowCount(), w->GridV->Rows());
+    ASSERT_EQ(
+        sqlite3_exec(db.handle(), "ALTER TABLE Ailleurs RENAME TO VenteEmballage", nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    w->CmdListeOk_Click();
+    EXPECT_TRUE(w->FrameVendue->isVisible());
+    EXPECT_EQ(w->GridV->model()->rowCount(), 1 + 1 + 4);
+}
+
 // Built a second time over a full grid, the sold list and the register show what their grids
 // hold: every row, the caption row as the headings, the widths and heights given.
 TEST_F(OngletsSuivi, ListsBuiltAgainShowWhatTheirGridsHold) {
@@ -346,6 +423,7 @@ TEST_F(OngletsSuivi, ListsBuiltAgainShowWhatTheirGridsHold) {
 // only then: a short name keeps the stored width, a long one (Latin-1 or not, narrow letters just
 // past the column) gives its own width.
 TEST_F(OngletsSuivi, TheBuyersColumnGrowsToTheWidestName) {
+    w->Tab1->setCurrentIndex(2);
     const QFontMetrics mesure(w->GridV->font());
     const double twipsPixel = 1440.0 / w->GridV->logicalDpiX();
     const auto largeur = [&](const QString& t) {
@@ -363,7 +441,6 @@ TEST_F(OngletsSuivi, TheBuyersColumnGrowsToTheWidestName) {
                {etroit, largeur(etroit)},
                {QStringLiteral("Łukasz Żółkiewski-Wiśniewski"),
                 std::max(2800L, largeur(QStringLiteral("Łukasz Żółkiewski-Wiśniewski")))}};
-    w->Tab1->setCurrentIndex(2);
     for (const auto& c : cas) {
         db.Execute(QStringLiteral("UPDATE Eleveur SET Nom = ? WHERE CodeEle = 10"), {c.nom},
                    dao::dbFailOnError);

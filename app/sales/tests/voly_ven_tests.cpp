@@ -8,6 +8,7 @@
 #include "core/common/globals.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/barreetat.h"
+#include "platform/ui/forme.h"
 #include "platform/ui/tests/legendes.h"
 
 #include <QApplication>
@@ -18,10 +19,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QStyle>
 #include <QSysInfo>
 #include <QTabWidget>
 #include <QTreeWidget>
+
+#include <functional>
 
 namespace {
 
@@ -48,8 +52,9 @@ protected:
 TEST_F(Fenetre, AWholeSaleThroughTheWizard) {
     sql("UPDATE TypeCage SET Nom = 'Individuelle' WHERE Type = '1'");
     EXPECT_EQ(w->windowTitle(), "Ventes Cages");
-    EXPECT_TRUE(w->OptPai[1]->isChecked()); // "Espèce" by default
+    EXPECT_EQ(w->ModePaiement, "E"); // "Espèce" by default, its option chosen once its step is made
     jusquAuxCages();
+    EXPECT_TRUE(w->OptPai[1]->isChecked());
     EXPECT_EQ(w->FrameVenteCage->title(), "Acheteur ACHETEUR Marc");
     EXPECT_EQ(ini("Cheque_ou_Espece"), "E");
     montreCage(1);
@@ -305,6 +310,7 @@ TEST_F(Fenetre, ANewBuyerAndASecondOpening) {
     w->CmdValide_Click();
     ASSERT_EQ(w->Etape, Voly_Ven::Paiement) << statut().toStdString();
     EXPECT_EQ(compte("Eleveur", "Nom = 'NOUVEAU CLIENT' AND Acheteur <> 0"), 1);
+    EXPECT_GE(w->CmbAch->findText("NOUVEAU CLIENT"), 0); // in the buyer list at once
     // Back to the address and saved again: the same row, no second code.
     w->CmdFactRetour_Click();
     w->CmdValide_Click();
@@ -318,6 +324,85 @@ TEST_F(Fenetre, ANewBuyerAndASecondOpening) {
     w->Charge();
     EXPECT_GE(w->CmbAch->findText("AUTRE POSTE"), 0);
     EXPECT_EQ(w->Etape, Voly_Ven::ChoixAcheteur);
+}
+
+// The controls the Tab key reaches from the tab bar of Tab1 round to it again.
+std::vector<QWidget*> CycleTab(QWidget* fenetre, QWidget* depart) {
+    std::vector<QWidget*> cycle;
+    QWidget* w = depart;
+    do {
+        cycle.push_back(w);
+        do w = w->nextInFocusChain();
+        while (w != depart && !((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy() &&
+                                w->isVisibleTo(fenetre) && w->isEnabled()));
+    } while (w != depart && cycle.size() < 500);
+    return cycle;
+}
+
+// The pages not opened yet are made when their tab is selected, or when code reaches them: shown
+// as drawn, placed for the window's size, and in the tab order between the tab bar and the
+// window's buttons.
+TEST_F(Fenetre, APageIsMadeWhenItsTabIsSelectedOrItsControlsAreReached) {
+    const auto ordre = [&](const std::string& ou) {
+        const std::vector<QWidget*> cycle = CycleTab(w.get(), w->Tab1->tabBar());
+        ASSERT_GE(cycle.size(), 4u) << ou;
+        EXPECT_EQ(cycle[cycle.size() - 2], w->CmdFermer) << ou;
+        EXPECT_EQ(cycle.back(), w->CmdQuit) << ou;
+        for (size_t i = 1; i + 2 < cycle.size(); ++i)
+            EXPECT_TRUE(w->Tab1->currentWidget()->isAncestorOf(cycle[i]))
+                << ou << " " << cycle[i]->objectName().toStdString();
+    };
+    EXPECT_FALSE(w->PageFaite(Voly_Ven::PageListe));
+    EXPECT_EQ(w->GridV, nullptr);
+    w->setWindowState(Qt::WindowNoState);
+    w->resize(ui::Pixels(15000), ui::Pixels(11000));
+    QCoreApplication::processEvents();
+    ASSERT_GT(ui::Twips(w->width()), 12000);
+    const struct {
+        int onglet;
+        std::function<QWidget*()> montre, cache;
+    } onglets[] = {
+        {1, [&] { return w->TxtNum; }, [&] { return w->FrameCorrec2; }},
+        {2, [&] { return w->FrameListe; }, [&] { return w->FrameVendue; }},
+        {3, [&] { return w->ChkRecapAnnulation; }, [&] { return w->GridTotFac; }},
+        {4, [&] { return w->TxtChgCage; }, [&] { return w->FrameChgPrix2; }},
+        {5, [&] { return w->CmbPrt; }, [&] { return w->FrameVenteEleveur; }},
+        {6, [&] { return w->CmdRVPrint; },
+         []() -> QWidget* { return nullptr; }}, // the register shows its lines
+    };
+    for (const auto& o : onglets) {
+        w->Tab1->setCurrentIndex(o.onglet);
+        ASSERT_TRUE(w->PageFaite(o.onglet)) << o.onglet;
+        EXPECT_TRUE(o.montre()->isVisible()) << o.onglet;
+        EXPECT_FALSE(o.cache() && o.cache()->isVisible()) << o.onglet;
+        ordre("tab " + std::to_string(o.onglet));
+    }
+    // The sold list's frame follows the window's size as if it had been there when it was resized.
+    const QRect avant = w->FrameVendue->geometry();
+    QResizeEvent taille(w->size(), w->size());
+    QCoreApplication::sendEvent(w.get(), &taille);
+    EXPECT_EQ(w->FrameVendue->geometry(), avant);
+    EXPECT_GT(ui::Twips(avant.width()), 11300);
+
+    // The sale's later steps: made by the buyer's choice, in the tab order at their turn.
+    w->Tab1->setCurrentIndex(0);
+    ordre("step 0");
+    EXPECT_FALSE(w->PageFaite(Voly_Ven::PageEtapes));
+    w->CmbAch->setEditText("ACHETEUR Marc");
+    w->CmbAch_Click();
+    ASSERT_EQ(w->Etape, Voly_Ven::Adresse);
+    EXPECT_TRUE(w->TxtAch[0]->isVisible());
+    EXPECT_EQ(w->TxtAch[0]->text(), "ACHETEUR Marc");
+    ordre("step 1");
+
+    // Code that reaches a page first makes it.
+    Voly_Ven autre;
+    autre.Charge_RegistreVente();
+    EXPECT_NE(autre.GridRV, nullptr);
+    autre.CmdListeOk_Click();
+    EXPECT_TRUE(autre.FrameVendue->isVisibleTo(autre.Tab1->widget(2)));
+    autre.Charge_Facture(0);
+    EXPECT_EQ(autre.GridFact->Rows(), 1);
 }
 
 TEST_F(Fenetre, EveryTabAndStepShowsItsCaptionsWhole) {

@@ -61,6 +61,28 @@ TEST(KitColonnes, TheTableGivesTheHeaderItsCaptionsWidthsAndAlignments) {
     EXPECT_EQ(g.TextMatrix(2, 1), QStringLiteral("x"));
     EXPECT_EQ(g.TextMatrix(2, 2), QStringLiteral("y"));
     EXPECT_EQ(g.model()->data(g.model()->index(2, 1)).toString(), QStringLiteral("x"));
+    // A row made whole by the caller, colours included, is put in the same way with Redraw on or
+    // off, short of cells or not.
+    for (const bool redessin : {true, false}) {
+        const int n = g.Rows();
+        ui::ModeleGrille::Ligne ligne;
+        ligne.cellules.resize(2);
+        ligne.cellules[0].texte = QStringLiteral("z");
+        ligne.cellules[1].texte = QStringLiteral("w");
+        ligne.cellules[1].fond = QColor(255, 0, 0);
+        ligne.cellules[1].encre = QColor(255, 255, 255);
+        g.SetRedraw(redessin);
+        EXPECT_EQ(ui::AjouteLigne(&g, std::move(ligne)), n) << redessin;
+        g.SetRedraw(true);
+        ASSERT_EQ(g.model()->rowCount(), n + 1) << redessin;
+        EXPECT_EQ(g.TextMatrix(n, 0), QStringLiteral("z"));
+        EXPECT_EQ(g.TextMatrix(n, 1), QStringLiteral("w"));
+        EXPECT_EQ(g.TextMatrix(n, 2), QString());
+        const QModelIndex i = g.model()->index(n, 1);
+        EXPECT_EQ(g.model()->data(i).toString(), QStringLiteral("w")) << redessin;
+        EXPECT_EQ(g.model()->data(i, Qt::BackgroundRole).value<QColor>(), QColor(255, 0, 0));
+        EXPECT_EQ(g.model()->data(i, Qt::ForegroundRole).value<QColor>(), QColor(255, 255, 255));
+    }
 }
 
 TEST(KitBarreEtat, TheBarStaysAlongTheBottomAtTheWindowsWidth) {
