@@ -433,14 +433,7 @@ void Voly_Ven::dessineSuivi(QWidget* page, int onglet) {
     if (onglet == 3) return dessineRecap(page);
     if (onglet == 4) return dessineChgPrix(page);
     if (onglet == 5) return dessineVenteEleveur(page);
-    if (onglet == 6) return dessineRegistre(page);
-    // The follow-up tabs still to come: their frames and a notice.
-    const char* cadres[] = {
-        "", "FrameCorrec", "FrameListe", "FrameRecap", "FrameChgPrix", "FrameVenteEleveur", "SSFrame1"};
-    const char* legendes[] = {"", "Correction des Ventes", "Parametre liste cages vendues", "", "", "", ""};
-    QGroupBox* g = ui::Cadre(page, cadres[onglet], QString::fromUtf8(legendes[onglet]), 120, 120, 9000, 1500);
-    Texte(g, QStringLiteral("Cet onglet du suivi des ventes n'est pas encore disponible dans cette version."),
-          240, 480, 8500, 600);
+    if (onglet == 6) dessineRegistre(page);
 }
 
 // ---- load
