@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <cmath>
+#include <cstring>
 #include <ctime>
 #include <limits>
 #include <string>
@@ -363,6 +364,36 @@ QVariant fromStorage(int type, sqlite3_stmt* s, int col) {
     default:
         return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, col)),
                                  sqlite3_column_bytes(s, col));
+    }
+}
+
+RowReader::RowReader(const std::vector<Field>& fields, int first)
+    : first_(first), last_(fields.size()), known_(fields.size(), 0) {
+    types_.reserve(fields.size());
+    for (const Field& f : fields) types_.push_back(f.Type);
+}
+
+void RowReader::read(sqlite3_stmt* s, std::vector<QVariant>& out, const QVariant* before) {
+    for (size_t i = 0; i < types_.size(); ++i) {
+        const int col = first_ + static_cast<int>(i);
+        const int type = types_[i];
+        if ((type != dbText && type != dbMemo && type != dbDate) ||
+            sqlite3_column_type(s, col) != SQLITE_TEXT) {
+            known_[i] = 0;
+            out.push_back(fromStorage(type, s, col));
+            continue;
+        }
+        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(s, col));
+        const int size = sqlite3_column_bytes(s, col);
+        std::string& last = last_[i];
+        if (before && known_[i] && last.size() == static_cast<size_t>(size) &&
+            std::memcmp(last.data(), text, last.size()) == 0) {
+            out.push_back(before[i]);
+            continue;
+        }
+        last.assign(text, static_cast<size_t>(size));
+        known_[i] = 1;
+        out.push_back(type == dbDate ? dateFromText(text, size) : QVariant(QString::fromUtf8(text, size)));
     }
 }
 
