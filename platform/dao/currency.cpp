@@ -90,6 +90,13 @@ void decimalOf(double v, i128& mantissa, int& exp10) {
 } // namespace
 
 Currency Currency::fromDouble(double v) {
+    // Most stored amounts have four decimals or fewer: their nearest count of ten-thousandths
+    // gives the same double back, and below 1e11, where doubles lie closer than a ten-thousandth,
+    // that count is the shortest decimal form itself, without writing the double out.
+    if (std::fabs(v) < 1e11) {
+        const double scaled = std::nearbyint(v * 10000.0);
+        if (scaled / 10000.0 == v) return fromRaw(static_cast<int64_t>(scaled));
+    }
     i128 m;
     int e;
     decimalOf(v, m, e);

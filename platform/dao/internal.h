@@ -8,6 +8,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace dao::detail {
 
@@ -59,6 +61,23 @@ SqlKind kindOf(const QString& sql);
 // Field value conversions between SQLite storage and what DAO callers see.
 QVariant fromStorage(int type, sqlite3_stmt* s, int col);
 QVariant fromStorageValue(int type, const QVariant& raw);
+// Reads the values of a statement's rows: a text or a date whose stored text equals the one the
+// same column held in the row read before is that row's value again, a copy sharing its text, so
+// that the names a sorted list repeats are neither allocated nor parsed again.
+class RowReader {
+public:
+    // `fields` gives the Jet types of the columns read, from the statement's column `first` on.
+    RowReader(const std::vector<Field>& fields, int first);
+    // Appends the current row's values to `out`; `before` holds the values this reader gave the
+    // row read before (null for the first row).
+    void read(sqlite3_stmt* s, std::vector<QVariant>& out, const QVariant* before);
+
+private:
+    std::vector<int> types_;
+    int first_;
+    std::vector<std::string> last_; // the stored text of the row before, column by column
+    std::vector<char> known_;       // whether last_ holds it (a text or a date read from text)
+};
 void bindValue(sqlite3_stmt* s, int i, const QVariant& v);
 int typeFromDecl(const QString& decl, int* size = nullptr);
 QString declFor(const Field& f);

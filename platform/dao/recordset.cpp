@@ -22,6 +22,55 @@ struct Row {
     bool deleted = false;
 };
 
+// The rows of a query, their values side by side in blocks of rows growing to 1,024 rows: a set of
+// thousands of rows costs a few allocations rather than one per row, and no value is ever moved.
+class RowStore {
+public:
+    void reset(size_t width) {
+        width_ = width;
+        blocks_.clear();
+        rows_.clear();
+        deleted_.clear();
+        live_ = 0;
+    }
+    long size() const { return static_cast<long>(rows_.size()); }
+    bool empty() const { return rows_.empty(); }
+    long live() const { return live_; }
+    const QVariant* at(long r) const { return rows_[static_cast<size_t>(r)]; }
+    QVariant* at(long r) { return rows_[static_cast<size_t>(r)]; }
+    bool deleted(long r) const { return deleted_[static_cast<size_t>(r)] != 0; }
+    void remove(long r) {
+        if (deleted(r)) return;
+        deleted_[static_cast<size_t>(r)] = 1;
+        --live_;
+    }
+    // A new row at the end: `fill` appends its values to the vector it is given.
+    template <class Fill> void append(Fill&& fill) {
+        const size_t width = std::max<size_t>(width_, 1);
+        if (blocks_.empty() || blocks_.back().size() + width > blocks_.back().capacity()) {
+            const size_t rows =
+                blocks_.empty() ? 16 : std::min<size_t>(blocks_.back().capacity() / width * 2, 1024);
+            blocks_.emplace_back().reserve(rows * width);
+        }
+        std::vector<QVariant>& block = blocks_.back();
+        const size_t start = block.size();
+        fill(block);
+        block.resize(start + width_); // exactly its width, within the block's room
+        rows_.push_back(block.data() + start);
+        deleted_.push_back(0);
+        ++live_;
+    }
+    std::vector<QVariant> copy(long r) const { return std::vector<QVariant>(at(r), at(r) + width_); }
+    void assign(long r, const std::vector<QVariant>& v) { std::copy(v.begin(), v.end(), at(r)); }
+
+private:
+    size_t width_ = 0;
+    std::vector<std::vector<QVariant>> blocks_; // never grown past their reserved room
+    std::vector<QVariant*> rows_;
+    std::vector<char> deleted_;
+    long live_ = 0;
+};
+
 // A walk reads its first rows 64 at a time, then, while it goes on row after row, in batches four
 // times larger up to 1,024: a long walk outside a transaction runs a statement (with its lock and
 // header checks) per thousand rows, a seek followed by a few moves reads little more than it uses.
@@ -213,15 +262,6 @@ struct TableRs : Recordset::Impl {
     QString table() const { return quoteIdent(info->def.Name); }
     QString colName(int c) const { return c < 0 ? QStringLiteral("rowid") : quoteIdent(fields[c].Name); }
 
-    Row read(Stmt& s) {
-        Row r;
-        r.rowid = sqlite3_column_int64(s.raw(), 0);
-        r.v.resize(fields.size());
-        for (size_t i = 0; i < fields.size(); ++i)
-            r.v[i] = detail::fromStorage(fields[i].Type, s.raw(), static_cast<int>(i) + 1);
-        return r;
-    }
-
     QString queryText(const QString& where, const QString& order, int limit) const {
         QString sql = QStringLiteral("SELECT %1 FROM %2").arg(info->selectList, table());
         if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
@@ -234,7 +274,13 @@ struct TableRs : Recordset::Impl {
         Stmt s(*db, sql);
         s.bindAll(params);
         std::vector<Row> out;
-        while (s.step()) out.push_back(read(s));
+        detail::RowReader reader(fields, 1);
+        while (s.step()) {
+            Row& r = out.emplace_back();
+            r.rowid = sqlite3_column_int64(s.raw(), 0);
+            r.v.reserve(fields.size());
+            reader.read(s.raw(), r.v, out.size() > 1 ? out[out.size() - 2].v.data() : nullptr);
+        }
         return out;
     }
 
@@ -690,7 +736,7 @@ struct TableRs : Recordset::Impl {
 struct QueryRs : Recordset::Impl {
     QString sql;
     QVariantList params;
-    std::vector<Row> rows;
+    RowStore rows;
     long pos = -1; // -1 before the first row, rows.size() after the last
     std::shared_ptr<TableInfo> origin;
     std::vector<int> originCol; // result column -> column of the origin table
@@ -699,7 +745,7 @@ struct QueryRs : Recordset::Impl {
 
     void load() {
         checkDb();
-        rows.clear();
+        rows.reset(fields.size());
         Stmt s(*db, sql);
         s.bindAll(params);
         int n = s.columnCount();
@@ -728,11 +774,11 @@ struct QueryRs : Recordset::Impl {
             }
             f.push_back(fd);
         }
+        rows.reset(static_cast<size_t>(n));
+        detail::RowReader reader(f, 0);
         while (s.step()) {
-            Row r;
-            r.v.resize(n);
-            for (int i = 0; i < n; ++i) r.v[i] = detail::fromStorage(f[i].Type, s.raw(), i);
-            rows.push_back(std::move(r));
+            const QVariant* before = rows.empty() ? nullptr : rows.at(rows.size() - 1);
+            rows.append([&](std::vector<QVariant>& out) { reader.read(s.raw(), out, before); });
         }
         s.reset();
         updatable = false;
@@ -782,13 +828,9 @@ struct QueryRs : Recordset::Impl {
         skipDeleted(true);
     }
 
-    long live() const {
-        long c = 0;
-        for (const Row& r : rows) c += r.deleted ? 0 : 1;
-        return c;
-    }
+    long live() const { return rows.live(); }
     void skipDeleted(bool forward) {
-        while (pos >= 0 && pos < static_cast<long>(rows.size()) && rows[pos].deleted) pos += forward ? 1 : -1;
+        while (pos >= 0 && pos < rows.size() && rows.deleted(pos)) pos += forward ? 1 : -1;
     }
     bool eof() const override { return rows.empty() || pos >= static_cast<long>(rows.size()); }
     bool bof() const override { return rows.empty() || pos < 0; }
@@ -817,10 +859,10 @@ struct QueryRs : Recordset::Impl {
         --pos;
         skipDeleted(false);
     }
-    const Row& current() const {
+    const QVariant* current() const {
         if (eof() || bof()) Raise(3021);
-        if (rows[pos].deleted) Raise(3167);
-        return rows[pos];
+        if (rows.deleted(pos)) Raise(3167);
+        return rows.at(pos);
     }
     QVariant value(int i) override {
         if (i < 0 || i >= static_cast<int>(fields.size())) Raise(3265, {QString::number(i)});
@@ -831,7 +873,7 @@ struct QueryRs : Recordset::Impl {
                 buf[i] = nextAutonumber(*db, *origin);
             return buf[i];
         }
-        return current().v[i];
+        return current()[i];
     }
     void checkUpdatable() const {
         checkDb();
@@ -844,16 +886,17 @@ struct QueryRs : Recordset::Impl {
     }
     void edit() override {
         checkUpdatable();
-        startEdit(dbEditInProgress, current().v);
+        current();
+        startEdit(dbEditInProgress, rows.copy(pos));
     }
     QString originTable() const { return quoteIdent(origin->def.Name); }
     QString originColumn(int i) const { return quoteIdent(origin->def.Fields[originCol[i]].Name); }
-    std::pair<QString, QVariantList> whereKey(const Row& r) const {
+    std::pair<QString, QVariantList> whereKey(const QVariant* r) const {
         QStringList w;
         QVariantList p;
         for (int k : keys) {
             w << originColumn(k) + QStringLiteral(" IS ?");
-            p << r.v[k];
+            p << r[k];
         }
         return {w.join(QStringLiteral(" AND ")), p};
     }
@@ -886,23 +929,24 @@ struct QueryRs : Recordset::Impl {
             Stmt back(*db, QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
                                .arg(sel.join(QStringLiteral(", ")), originTable()));
             back.bindAll({rowid});
-            Row r;
-            r.v = buf;
-            if (back.step())
-                for (size_t i = 0; i < fields.size(); ++i)
-                    r.v[i] = detail::fromStorage(fields[i].Type, back.raw(), static_cast<int>(i));
-            rows.push_back(std::move(r));
-            lastModified = static_cast<qint64>(rows.size()) - 1;
+            const bool found = back.step();
+            rows.append([&](std::vector<QVariant>& out) {
+                if (found)
+                    detail::RowReader(fields, 0).read(back.raw(), out, nullptr);
+                else
+                    out.insert(out.end(), buf.begin(), buf.end());
+            });
+            lastModified = rows.size() - 1;
         } else if (!cols.isEmpty()) {
             QStringList sets;
             for (const QString& c : cols) sets << c + QStringLiteral(" = ?");
-            auto [w, kp] = whereKey(rows[pos]);
+            auto [w, kp] = whereKey(rows.at(pos));
             p << kp;
             Stmt st(*db, QStringLiteral("UPDATE %1 SET %2 WHERE %3")
                              .arg(originTable(), sets.join(QStringLiteral(", ")), w));
             st.bindAll(p);
             st.step();
-            rows[pos].v = buf;
+            rows.assign(pos, buf);
             lastModified = pos;
         }
         ++db->changeStamp;
@@ -910,21 +954,21 @@ struct QueryRs : Recordset::Impl {
     }
     void remove() override {
         checkUpdatable();
-        const Row& r = current();
+        const QVariant* r = current();
         mode = dbEditNone;
         auto [w, p] = whereKey(r);
         Stmt st(*db, QStringLiteral("DELETE FROM %1 WHERE %2").arg(originTable(), w));
         st.bindAll(p);
         st.step();
         ++db->changeStamp;
-        rows[pos].deleted = true;
+        rows.remove(pos);
     }
     qint64 bookmark() const override {
         current();
         return pos;
     }
     void setBookmark(qint64 b) override {
-        if (b < 0 || b >= static_cast<qint64>(rows.size()) || rows[b].deleted) Raise(3159);
+        if (b < 0 || b >= rows.size() || rows.deleted(static_cast<long>(b))) Raise(3159);
         mode = dbEditNone;
         pos = static_cast<long>(b);
     }

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <cmath>
+#include <cstring>
 #include <ctime>
 #include <limits>
 #include <string>
@@ -317,52 +318,87 @@ void bindValue(sqlite3_stmt* s, int i, const QVariant& v) {
     }
 }
 
-QVariant fromStorage(int type, sqlite3_stmt* s, int col) {
-    int st = sqlite3_column_type(s, col);
+namespace {
+// A stored value as the field of `type` holds it. Read through the column's value object: each
+// sqlite3_column_* call takes the connection's lock again, the value's own calls do not (a
+// statement is only stepped and read by one thread at a time).
+QVariant fromValue(int type, sqlite3_value* v) {
+    int st = sqlite3_value_type(v);
     if (st == SQLITE_NULL) return QVariant();
     switch (type) {
     case dbBoolean:
-        return sqlite3_column_int64(s, col) != 0;
+        return sqlite3_value_int64(v) != 0;
     case dbByte:
     case dbInteger:
     case dbLong:
-        if (st == SQLITE_INTEGER) return static_cast<int>(sqlite3_column_int64(s, col));
+        if (st == SQLITE_INTEGER) return static_cast<int>(sqlite3_value_int64(v));
         break;
     case dbCurrency:
-        return QVariant::fromValue(Currency::fromDouble(sqlite3_column_double(s, col)));
+        return QVariant::fromValue(Currency::fromDouble(sqlite3_value_double(v)));
     case dbSingle:
-        return static_cast<float>(sqlite3_column_double(s, col));
+        return static_cast<float>(sqlite3_value_double(v));
     case dbDouble:
-        return sqlite3_column_double(s, col);
+        return sqlite3_value_double(v);
     case dbDate:
-        return dateFromText(reinterpret_cast<const char*>(sqlite3_column_text(s, col)),
-                            sqlite3_column_bytes(s, col));
+        return dateFromText(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
     case dbText:
     case dbMemo:
-        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, col)),
-                                 sqlite3_column_bytes(s, col));
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)),
+                                 sqlite3_value_bytes(v));
     case dbLongBinary:
-        return QByteArray(static_cast<const char*>(sqlite3_column_blob(s, col)),
-                          sqlite3_column_bytes(s, col));
+        return QByteArray(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v));
     default:
         break;
     }
     // Untyped (expressions) or a value whose storage does not match its declared type.
     switch (st) {
     case SQLITE_INTEGER: {
-        qint64 n = sqlite3_column_int64(s, col);
+        qint64 n = sqlite3_value_int64(v);
         if (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max())
             return static_cast<int>(n);
         return n;
     }
     case SQLITE_FLOAT:
-        return sqlite3_column_double(s, col);
+        return sqlite3_value_double(v);
     case SQLITE_BLOB:
-        return QByteArray(static_cast<const char*>(sqlite3_column_blob(s, col)),
-                          sqlite3_column_bytes(s, col));
+        return QByteArray(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v));
     default:
-        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, col)),
-                                 sqlite3_column_bytes(s, col));
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)),
+                                 sqlite3_value_bytes(v));
+    }
+}
+} // namespace
+
+QVariant fromStorage(int type, sqlite3_stmt* s, int col) {
+    return fromValue(type, sqlite3_column_value(s, col));
+}
+
+RowReader::RowReader(const std::vector<Field>& fields, int first)
+    : first_(first), last_(fields.size()), known_(fields.size(), 0) {
+    types_.reserve(fields.size());
+    for (const Field& f : fields) types_.push_back(f.Type);
+}
+
+void RowReader::read(sqlite3_stmt* s, std::vector<QVariant>& out, const QVariant* before) {
+    for (size_t i = 0; i < types_.size(); ++i) {
+        sqlite3_value* v = sqlite3_column_value(s, first_ + static_cast<int>(i));
+        const int type = types_[i];
+        if ((type != dbText && type != dbMemo && type != dbDate) || sqlite3_value_type(v) != SQLITE_TEXT) {
+            known_[i] = 0;
+            out.push_back(fromValue(type, v));
+            continue;
+        }
+        const char* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        const int size = sqlite3_value_bytes(v);
+        std::string& last = last_[i];
+        if (before && known_[i] && last.size() == static_cast<size_t>(size) &&
+            std::memcmp(last.data(), text, last.size()) == 0) {
+            out.push_back(before[i]);
+            continue;
+        }
+        last.assign(text, static_cast<size_t>(size));
+        known_[i] = 1;
+        out.push_back(type == dbDate ? dateFromText(text, size) : QVariant(QString::fromUtf8(text, size)));
     }
 }
 

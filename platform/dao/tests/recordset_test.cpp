@@ -301,3 +301,85 @@ TEST_F(RecordsetTest, ADynasetGivesTheAutonumberRightAfterAddNew) {
     dyn.SetBookmark(dyn.LastModified());
     EXPECT_EQ(dyn.Value("CageID").toInt(), id);
 }
+
+// A query's rows repeating a name or a date in a column share the value read for the row before:
+// each row must still read its own, through Nulls, near-equal texts, edits, deletions and Requery.
+TEST_F(RecordsetTest, RepeatedTextsAndDatesOfAQueryStayEachRowsOwn) {
+    TableDef t(QStringLiteral("Vente"));
+    Field id(QStringLiteral("Id"), dbLong);
+    id.Attributes = dbAutoIncrField;
+    t.Fields = {id, text(QStringLiteral("Nom"), 30, true), Field(QStringLiteral("Dt"), dbDate)};
+    t.Indexes = {Index(QStringLiteral("Id"), {QStringLiteral("Id")}, true)};
+    db.CreateTable(t);
+    const QDateTime d1(QDate(2026, 3, 14), QTime(9, 30, 0)), d2(QDate(2026, 3, 14), QTime(9, 30, 1));
+    const QVariant null;
+    // Each row after the one before it: the same text and date again, a Null between two equal
+    // ones, the same length with other characters, a longer text with the same start, an empty
+    // text, a text beyond Latin-1.
+    const std::vector<std::pair<QVariant, QVariant>> rows = {{QStringLiteral("Dupont"), d1},
+                                                             {QStringLiteral("Dupont"), d1},
+                                                             {null, null},
+                                                             {QStringLiteral("Dupont"), d1},
+                                                             {QStringLiteral("Dupond"), d2},
+                                                             {QStringLiteral("Dupond Père"), d1},
+                                                             {QString(""), d2},
+                                                             {QString(""), d2},
+                                                             {QStringLiteral("Łukasz Żółw"), d2},
+                                                             {QStringLiteral("Łukasz Żółw"), d2}};
+    for (const auto& [nom, dt] : rows)
+        db.Execute(QStringLiteral("INSERT INTO Vente (Nom, Dt) VALUES (?, ?)"), {nom, dt}, dbFailOnError);
+
+    const auto expectRows = [&](Recordset& rs, const std::vector<std::pair<QVariant, QVariant>>& want) {
+        size_t i = 0;
+        for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext(), ++i) {
+            ASSERT_LT(i, want.size());
+            const QVariant nom = rs.Value("Nom"), dt = rs.Value("Dt");
+            EXPECT_EQ(nom.isNull(), want[i].first.isNull()) << i;
+            EXPECT_EQ(nom, want[i].first) << i;
+            if (!nom.isNull()) {
+                EXPECT_EQ(nom.typeId(), QMetaType::QString) << i;
+            }
+            EXPECT_EQ(dt.isNull(), want[i].second.isNull()) << i;
+            if (!dt.isNull()) {
+                EXPECT_EQ(dt.typeId(), QMetaType::QDateTime) << i;
+                EXPECT_EQ(dt.toDateTime(), want[i].second.toDateTime()) << i;
+            }
+        }
+        EXPECT_EQ(i, want.size());
+    };
+    Recordset dyn = db.OpenRecordset(QStringLiteral("SELECT Id, Nom, Dt FROM Vente ORDER BY Id"));
+    expectRows(dyn, rows);
+
+    // An edit of a row whose name came from the row before leaves both rows their own.
+    std::vector<std::pair<QVariant, QVariant>> want = rows;
+    dyn.MoveFirst();
+    dyn.MoveNext();
+    QString held = dyn.Value("Nom").toString();
+    dyn.Edit();
+    dyn.SetValue("Nom", QStringLiteral("Martin"));
+    dyn.SetValue("Dt", d2);
+    dyn.Update();
+    want[1] = {QStringLiteral("Martin"), d2};
+    EXPECT_EQ(held, QStringLiteral("Dupont"));
+    expectRows(dyn, want);
+
+    // A deletion and a new row: the count follows, and Requery reads the table again.
+    dyn.MoveFirst();
+    dyn.Delete();
+    want.erase(want.begin());
+    dyn.AddNew();
+    dyn.SetValue("Nom", QStringLiteral("Łukasz Żółw"));
+    dyn.SetValue("Dt", d2);
+    dyn.Update();
+    want.push_back({QStringLiteral("Łukasz Żółw"), d2});
+    EXPECT_EQ(dyn.RecordCount(), static_cast<long>(want.size()));
+    expectRows(dyn, want);
+    dyn.Requery();
+    EXPECT_EQ(dyn.RecordCount(), static_cast<long>(want.size()));
+    expectRows(dyn, want);
+
+    // The table-type walk reads the same way.
+    Recordset table = db.OpenRecordset(QStringLiteral("Vente"));
+    table.SetIndex(QStringLiteral("Id"));
+    expectRows(table, want);
+}

@@ -1,8 +1,11 @@
 #include "platform/dao/tests/fixture.h"
 
+#include <QLocale>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
 #include <sqlite3.h>
+#include <vector>
 
 using namespace dao;
 
@@ -15,6 +18,42 @@ TEST(Currency, RoundsHalfToEvenAtFourDecimals) {
         {-0.00015, -2}, {1.23456, 12346}, {12.5, 125000}, {0.1 + 0.2, 3000},
     };
     for (const Case& c : cases) EXPECT_EQ(Currency::fromDouble(c.in).raw(), c.raw) << c.in;
+}
+
+// A double read back gives the amount of its shortest decimal form, rounded: the same as that form
+// typed, whether the double holds four decimals or fewer, more, or comes near the largest amounts.
+TEST(Currency, ADoubleGivesTheAmountOfItsShortestForm) {
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  0.5,
+                                  12.25,
+                                  -3.3,
+                                  0.0001,
+                                  -0.0001,
+                                  0.00015,
+                                  2.675,
+                                  1.0 / 3.0,
+                                  0.1 + 0.2,
+                                  19.99,
+                                  1234567.8901,
+                                  99999999999.9999,
+                                  1e11,
+                                  1e11 + 0.0625,
+                                  123456789012.3,
+                                  899999999999.9999};
+    std::srand(46);
+    for (int i = 0; i < 20000; ++i) {
+        const double units = std::rand() % 2000000 - 1000000;
+        values.push_back((units * 10000 + std::rand() % 10000) / 10000.0); // four decimals typed
+        values.push_back(units / (1 + std::rand() % 999));                 // any double
+    }
+    // Beyond 1e11 doubles lie further apart than a ten-thousandth: two amounts share one double.
+    for (int k = 0; k < 2000; ++k) values.push_back(600000000000.0 + k / 10000.0);
+    for (double v : values) {
+        Currency typed;
+        ASSERT_TRUE(Currency::parse(QString::number(v, 'f', QLocale::FloatingPointShortest), typed)) << v;
+        EXPECT_EQ(Currency::fromDouble(v).raw(), typed.raw()) << QString::number(v, 'g', 17).toStdString();
+    }
 }
 
 TEST(Currency, ParsesAndPrintsAndRounds) {
