@@ -5,6 +5,7 @@
 // sold list. The registry, INI file and logs stay in the run's folder; every question is answered
 // by the scripted dialogs.
 #include "app/awards/points.h"
+#include "app/awards/saisie.h"
 #include "app/awards/voly_gpe.h"
 #include "app/awards/voly_rec.h"
 #include "app/sales/voly_ven.h"
@@ -12,6 +13,7 @@
 #include "bench/recompenses.h"
 #include "bench/showmain.h"
 #include "core/app/etat.h"
+#include "core/app/tables.h"
 #include "core/common/globals.h"
 #include "platform/shell/tests/isolated_home.h"
 #include "platform/ui/grilleflex.h"
@@ -169,14 +171,34 @@ constexpr const char* PageCages =
     "Eleveur.CodeEle LEFT JOIN Juge ON InsDet.CodeJuge = Juge.CodeJuge AND InsDet.CodeJuge > 0 WHERE "
     "InsDet.NCage >= %1 ORDER BY InsDet.NCage LIMIT 32";
 
-// The award entry window made and shown at cage 1, its award list read.
+// The award entry window made and shown at cage 1, its award list read; its closing, another
+// action, is left out (the window is destroyed untimed).
 void AwardEntryOpenLayer(benchmark::State& state) {
     Ouvre(static_cast<int>(state.range(0)));
     ModVOLYRA::RecompenseNonSaisie = false;
+    std::optional<Voly_Rec> w;
     for (auto _ : state) {
-        Voly_Rec w;
-        w.show();
-        benchmark::DoNotOptimize(w.LstV1->count());
+        w.emplace();
+        w->show();
+        benchmark::DoNotOptimize(w->LstV1->count());
+        state.PauseTiming();
+        w.reset();
+        state.ResumeTiming();
+    }
+}
+
+// What the opening reads, through the rules the window calls, without the window: its list
+// font's setting, the award list and the first page of cages. Beside the opening, it shows how
+// much of the opening is reading and how much is making the window.
+void AwardEntryReadsLayer(benchmark::State& state) {
+    Ouvre(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        dao::LecteurCedant lecture(ModVOLYRA::Db);
+        benchmark::DoNotOptimize(ModVOLYRA::LitTables(QStringLiteral("PM"), QStringLiteral("RecFont"), 1, 3));
+        benchmark::DoNotOptimize(VolyraAwards::LitListeRecompenses(ModVOLYRA::Db).offertes.size());
+        lecture.Fin();
+        VolyraAwards::CurseurCages cages;
+        benchmark::DoNotOptimize(cages.Ouvre(ModVOLYRA::Db, false, 1));
     }
 }
 
@@ -336,6 +358,7 @@ int main(int argc, char** argv) {
                                                               {"Ranking/Raw", RankingRaw},
                                                               {"AwardEntryOpen/Layer", AwardEntryOpenLayer},
                                                               {"AwardEntryOpen/Raw", AwardEntryOpenRaw},
+                                                              {"AwardEntryReads/Layer", AwardEntryReadsLayer},
                                                               {"AwardEntryJump/Layer", AwardEntryJumpLayer},
                                                               {"AwardEntryJump/Raw", AwardEntryJumpRaw},
                                                               {"SaleDesk/Layer", SaleDeskLayer},
