@@ -1177,7 +1177,7 @@ void Voly_Ven::Place() {
         ui::Forme::Deplace(GridV, 120, 300, w - 950, 5700 + plus);
         for (QWidget* b : std::initializer_list<QWidget*>{CmdAnnV, CmdLstPrint, CmdVenduClipBoard})
             b->move(b->x(), ui::Pixels(6200 + plus));
-        for (QLabel* l : LblNote) l->move(l->x(), ui::Pixels(6280 + plus));
+        for (QLabel* l : LblNote) l->move(l->x(), ui::Pixels(6200 + plus));
     }
     ui::Forme::Deplace(CmdFermer, w - 3000, bas, 1215, 420);
     ui::Forme::Deplace(CmdQuit, w - 1680, bas, 1215, 420);

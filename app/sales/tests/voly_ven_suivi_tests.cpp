@@ -289,10 +289,13 @@ TEST_F(OngletsSuivi, TheSoldListTab) {
     EXPECT_EQ(w->GridV->TextMatrix(1, 1), "ACHETEUR Marc");
     EXPECT_EQ(w->GridV->TextMatrix(2, 2), "Espece");
     EXPECT_EQ(ui::test::LegendesCoupees(w.get()), QStringList());
-    // The legends wrap where they must, and show every line they wrap to.
-    for (const QLabel* l : w->LblNote)
+    // The legends wrap where they must, and show every line they wrap to, level with the buttons
+    // beside them whatever the window's size.
+    for (const QLabel* l : w->LblNote) {
         EXPECT_LE(l->heightForWidth(l->contentsRect().width()), l->contentsRect().height())
             << l->text().toStdString();
+        EXPECT_EQ(l->y(), w->CmdAnnV->y()) << l->text().toStdString();
+    }
     w->CmdVenduClipBoard_Click();
     EXPECT_EQ(QApplication::clipboard()->text().count("\r\n"), 5);
     dialogs.AnswerPrinter({});
