@@ -1175,9 +1175,10 @@ void Voly_Ven::Place() {
     if (PageFaite(PageListe)) {
         ui::Forme::Deplace(FrameVendue, 120, 120, w - 700, 6900 + plus);
         ui::Forme::Deplace(GridV, 120, 300, w - 950, 5700 + plus);
-        for (QWidget* b : std::initializer_list<QWidget*>{CmdAnnV, CmdLstPrint, CmdVenduClipBoard})
+        // The buttons under the grid and the legends beside them stay on one line.
+        for (QWidget* b : std::initializer_list<QWidget*>{CmdAnnV, CmdLstPrint, CmdVenduClipBoard, LblNote[0],
+                                                          LblNote[1], LblNote[2], LblNote[3]})
             b->move(b->x(), ui::Pixels(6200 + plus));
-        for (QLabel* l : LblNote) l->move(l->x(), ui::Pixels(6200 + plus));
     }
     ui::Forme::Deplace(CmdFermer, w - 3000, bas, 1215, 420);
     ui::Forme::Deplace(CmdQuit, w - 1680, bas, 1215, 420);

@@ -398,7 +398,7 @@ void RowReader::read(sqlite3_stmt* s, std::vector<QVariant>& out, const QVariant
         }
         last.assign(text, static_cast<size_t>(size));
         known_[i] = 1;
-        out.push_back(type == dbDate ? dateFromText(text, size) : QVariant(QString::fromUtf8(text, size)));
+        out.push_back(fromValue(type, v));
     }
 }
 
