@@ -109,8 +109,10 @@ int PointsCage(const TablePoints& table, const QVariant& nrec, const QString& ty
 }
 
 int AffectePoints(dao::Database& db, const std::function<void(int, int)>& avance) {
-    const TablePoints table = TableDePoints(LitParamPoint(db));
+    // The table and the cages read in the run's write transaction: what another station saves
+    // meanwhile waits for the run's end, and is seen by the next run.
     dao::Transaction t(db, true);
+    const TablePoints table = TableDePoints(LitParamPoint(db));
     struct Cage {
         QVariant id, nrec;
         QString type, ani;

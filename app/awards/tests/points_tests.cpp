@@ -1,5 +1,6 @@
 // The points table: cell colours, tab captions, the points of a cage and their assignment.
 #include "app/awards/points.h"
+#include "app/awards/saisie.h"
 #include "app/awards/tests/fixture.h"
 
 namespace awards_test {
@@ -90,6 +91,31 @@ TEST_F(Recompenses, AffectationDesPointsSurDesMilliersDeCages) {
     EXPECT_EQ(AffectePoints(db, [&](int f, int) { dernier = f; }), 3000);
     EXPECT_EQ(dernier, 3000);
     EXPECT_EQ(compte("InsDet", "NbrPoint = CASE NCage % 3 WHEN 0 THEN 0 WHEN 1 THEN 5 ELSE 9 END"), 3000);
+}
+
+// Two stations, the other one a child process, each change the award of its own cage and run the
+// points per cage, many times at once: each keeps the award the other saved, and the last run
+// gives every cage the points of its award as it stands.
+TEST_F(Recompenses, DeuxPostesAffectentLesPointsPendantLaSaisie) {
+    EcritPoints(db, 1, {"1"}, " ", 5);
+    EcritPoints(db, 2, {"1"}, " ", 9);
+    cage(1, 1);
+    cage(1, 2);
+    cage(2, 3, 1);
+    deuxPostes([](int n) {
+        const long ncage = n;
+        for (int i = 0; i < 20; ++i) {
+            ASSERT_EQ(EnregistreRecompense(ModVOLYRA::Db, {ncage, i % 2 ? n : 0, false}), QString());
+            ASSERT_EQ(AffectePoints(ModVOLYRA::Db), 3);
+        }
+        ASSERT_EQ(EnregistreRecompense(ModVOLYRA::Db, {ncage, n, false}), QString());
+        ASSERT_EQ(AffectePoints(ModVOLYRA::Db), 3);
+    });
+    for (const auto& [ncage, nrec, points] :
+         {std::tuple{1, 1, 5}, std::tuple{2, 2, 9}, std::tuple{3, 1, 5}}) {
+        EXPECT_EQ(champ(ncage, "NRec").toInt(), nrec) << ncage;
+        EXPECT_EQ(champ(ncage, "NbrPoint").toInt(), points) << ncage;
+    }
 }
 
 } // namespace
