@@ -25,6 +25,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <memory>
 #include <sqlite3.h>
 
@@ -163,6 +164,32 @@ void CageListRaw(benchmark::State& state) {
     }
 }
 
+// A show opened as the user opens it from the file menu, its settings rows all there: the first
+// opening of the process is among the iterations (the slowest is reported), each closing untimed.
+void OpenShow(benchmark::State& state) {
+    ModVOLYRA::FermeBase();
+    Ouverte = 0;
+    const int cages = static_cast<int>(state.range(0));
+    const QString path = bench::CopyOfShow(cages, QStringLiteral("ouverture%1.mdb").arg(cages));
+    double plusLente = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Programme();
+        ModVOLYRA::NomBase = path;
+        state.ResumeTiming();
+        const auto debut = std::chrono::steady_clock::now();
+        ModVOLYRA::Init_Files();
+        plusLente = std::max(
+            plusLente,
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - debut).count());
+        state.PauseTiming();
+        if (!ModVOLYRA::BaseOuverte) state.SkipWithError("the show could not be opened");
+        ModVOLYRA::FermeBase();
+        state.ResumeTiming();
+    }
+    state.counters["plus_lente_ms"] = plusLente;
+}
+
 // A show file just made from the catalogue, opened for the first time: the settings rows it
 // lacks are written then.
 void NewShow(benchmark::State& state) {
@@ -196,6 +223,8 @@ int main(int argc, char** argv) {
             Programme();
             ModGestionErr::OuvreLog(true);
             const auto ms = benchmark::kMillisecond;
+            for (int cages : bench::Sizes)
+                benchmark::RegisterBenchmark("OpenShow", OpenShow)->Arg(cages)->Unit(ms)->Iterations(10);
             for (int cages : bench::Sizes) {
                 benchmark::RegisterBenchmark("BreederWindow/Layer", BreederWindowLayer)->Arg(cages)->Unit(ms);
                 benchmark::RegisterBenchmark("BreederWindow/Raw", BreederWindowRaw)->Arg(cages)->Unit(ms);

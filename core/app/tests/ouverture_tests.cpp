@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QLocale>
 
+#include <sys/stat.h>
+
 using namespace ModVOLYRA;
 
 namespace {
@@ -327,6 +329,53 @@ TEST_F(Creees, ForceProtectionIsWrittenOnceAndABadValueGoesToTheErrorDialog) {
     dialogs.Answer(ui::vbAbort);
     ouvre(path);
     EXPECT_FALSE(BaseOuverte);
+}
+
+// What the disk holds of a file: its bytes, and the file itself with its time of change (a
+// file written again, or replaced under its name, shows it even with the same bytes).
+struct SurLeDisque {
+    QByteArray octets;
+    ino_t inode = 0;
+    timespec modifie{};
+    bool operator==(const SurLeDisque& o) const {
+        return octets == o.octets && inode == o.inode && modifie.tv_sec == o.modifie.tv_sec &&
+               modifie.tv_nsec == o.modifie.tv_nsec;
+    }
+};
+
+SurLeDisque surLeDisque(const QString& chemin) {
+    SurLeDisque d;
+    QFile f(chemin);
+    if (f.open(QIODevice::ReadOnly)) d.octets = f.readAll();
+    struct stat st {};
+    if (::stat(QFile::encodeName(chemin).constData(), &st) == 0) {
+        d.inode = st.st_ino;
+        d.modifie = st.st_mtim;
+    }
+    return d;
+}
+
+// Once its settings rows and the INI key are there, an opening only reads: the show, the lock
+// database and the INI file are neither written nor replaced, so no disk sync holds it up.
+TEST_F(Ouverture, AnOpeningThatOnlyReadsWritesNoFile) {
+    const QString path = nouvelleBase();
+    ecritLigne(path, "MP", "VOLYRA", "Club", 0, true); // the lock database is opened too
+    ouvre(path);
+    ASSERT_TRUE(BaseOuverte);
+    ASSERT_TRUE(MultiUtilisateur);
+    const QStringList fichiers{path, shows + "TestLook.Exp", FichierIni};
+    std::vector<SurLeDisque> avant;
+    for (const QString& f : fichiers) {
+        ASSERT_TRUE(QFile::exists(f)) << f.toStdString();
+        avant.push_back(surLeDisque(f));
+    }
+    for (int fois = 0; fois < 2; ++fois) {
+        ouvre(path);
+        ASSERT_TRUE(BaseOuverte);
+        for (qsizetype i = 0; i < fichiers.size(); ++i)
+            EXPECT_TRUE(surLeDisque(fichiers[i]) == avant[size_t(i)]) << fichiers[i].toStdString();
+        EXPECT_FALSE(QFile::exists(path + "-journal"));
+    }
 }
 
 TEST_F(Ouverture, HonourPrizeIndexIsMadeNonUniqueOnce) {
