@@ -446,6 +446,35 @@ TEST_F(Sauve, TwoStationsAddingCagesToOneRegistrationAtOnceLoseNone) {
               dao::Currency::fromInt(245));
 }
 
+// Another station (a child process) lowers or raises the counter in the tables window between this
+// station's load and its save: the new cage takes the number above both the counter and every
+// number held, and the counter is written only when that number is above it.
+TEST_F(Sauve, ACounterLoweredOrRaisedElsewhereNeverGivesANumberTwice) {
+    const struct Cas {
+        int compteur; // as the other station leaves it
+        int numero;   // the new cage's
+    } cas[] = {{118, 121}, {130, 131}, {120, 121}};
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.compteur);
+        sql("DELETE FROM InsDet");
+        sql("DELETE FROM InsEnt");
+        sql("DELETE FROM Tables WHERE Pos IN ('N°', 'FR')");
+        numerote(120);
+        inscription(1);
+        inscription(2);
+        for (int n = 1; n <= 120; n += 17) cage(2, n, "110101", "1", false, 0, n);
+        cage(2, 200, "110101", "1", false, 0, 120);
+        cage(1, 1, "110101", "1", false, 0, 119);
+        charge(1);
+        ajoute(1, "110102", 12.5);
+        autrePoste([&] { sql("UPDATE Tables SET Nbr = ? WHERE Pos = 'N°' AND Arg = 'CAGE'", {c.compteur}); });
+        EXPECT_EQ(sauve(1).numeros, (std::vector<int32_t>{c.numero}));
+        EXPECT_EQ(compte("InsDet", "NCage = ?", {c.numero}), 1);
+        EXPECT_EQ(compte("InsDet", "NCage = 119"), 1);
+        EXPECT_EQ(valeur("SELECT Nbr FROM Tables WHERE Pos = 'N°' AND Arg = 'CAGE'").toInt(), c.numero);
+    }
+}
+
 // The numbering done at another station (a child process) after the load: the save sees it in its
 // transaction and numbers the new cage; a counter lowered elsewhere below the numbers held gives no
 // number twice.
