@@ -206,6 +206,17 @@ BilanSauvegarde SauveInscription(dao::Database& show, dao::Database& travail, co
     const std::optional<qlonglong> marque = CageIDChargement(travail);
 
     dao::Transaction tr(show, true);
+    // Numbered or not as the show is now, whatever it was at the load. A new number goes above the
+    // counter and above every number held, the cages this save removes included, should the
+    // counter have been lowered elsewhere: read before anything is removed.
+    const Numerotation numerotation = LitNumerotation(show);
+    const bool numerote = numerotation.faite;
+    std::optional<int32_t> compteur;
+    if (numerote)
+        compteur =
+            std::max(numerotation.derniere,
+                     show.Scalar(QStringLiteral("SELECT COALESCE(MAX(NCage), 0) FROM InsDet")).toInt());
+    const int32_t compteurLu = numerotation.derniere;
     // The cages stored now: a line whose work CageID is one of them is that cage, any other is new.
     std::set<qlonglong> stockees;
     for (dao::Recordset rs =
@@ -238,16 +249,6 @@ BilanSauvegarde SauveInscription(dao::Database& show, dao::Database& travail, co
     show.Execute(QStringLiteral("UPDATE InsDet SET Seq = -Seq WHERE CodeEle = ? AND Seq > 0"), {code},
                  dao::dbFailOnError);
 
-    // Numbered or not as the show is now, whatever it was at the load. A new number goes above the
-    // counter and above every number held, should the counter have been lowered.
-    const Numerotation numerotation = LitNumerotation(show);
-    const bool numerote = numerotation.faite;
-    std::optional<int32_t> compteur;
-    if (numerote)
-        compteur =
-            std::max(numerotation.derniere,
-                     show.Scalar(QStringLiteral("SELECT COALESCE(MAX(NCage), 0) FROM InsDet")).toInt());
-    const int32_t compteurLu = numerotation.derniere;
     const float marge =
         numerote ? ModVOLYRA::LitTables(QStringLiteral("FR"), QStringLiteral("MARGE"), 1, 1).toFloat() : 1.0f;
     const float taux = numerote ? ModVOLYRA::TauxDevise(s.devise) : 1.0f;

@@ -7,9 +7,10 @@
 // was. Each line keeps its own InsDet row, matched by CageID, so its rings, sales, awards and
 // judge stay with it; only Seq is renumbered after the grid. Whether the show is numbered is read
 // inside that transaction: a cage added after the numbering takes the next number above both
-// N°/CAGE and every stored NCage, so two stations never hand out the same one, and gets its
-// buyer's price. The amount due is computed there from the cages stored, never taken from the
-// window.
+// N°/CAGE and every stored NCage (the cages the save removes included), so two stations never hand
+// out the same one, and no number is given twice when the counter was lowered elsewhere; the
+// counter is written only when it rises. The new cage gets its buyer's price. The amount due is computed
+// there from the cages stored, never taken from the window.
 //
 // Another station may save the same breeder meanwhile: only the cages this edit loaded and the
 // user removed are deleted. Cages stored since the load (their CageID is above the highest one

@@ -6,6 +6,8 @@
 #include <QCryptographicHash>
 #include <QRegularExpression>
 #include <QSysInfo>
+#include <optional>
+#include <unistd.h>
 
 namespace VolyraSales {
 
@@ -30,25 +32,33 @@ QString& posteImpose() {
 Verrou PrendVerrou(dao::Database& look, int32_t ncage, const QString& poste, bool reprise) {
     dao::Transaction t(look, true);
     const QDateTime maintenant = QDateTime::currentDateTime();
-    // Free, or held by this station and taken over: the row becomes this station's.
-    const int pris = look.Execute(
-        QStringLiteral(
-            "UPDATE Look SET Look = -1, TypeLook = 'Vente', Texte = ?, DateLook = ? WHERE NCage = ? "
-            "AND (NOT (Look <> 0 AND TypeLook = 'Vente') OR (? <> 0 AND Texte = ?))"),
-        {poste, maintenant, ncage, reprise ? 1 : 0, poste}, dao::dbFailOnError);
-    if (pris == 0 &&
-        look.Scalar(QStringLiteral("SELECT COUNT(*) FROM Look WHERE NCage = ?"), {ncage}).toInt() == 0)
+    std::optional<Verrou> tenu; // the row, when there is one: held or free
+    {
+        dao::Recordset rs = look.OpenRecordset(
+            QStringLiteral("SELECT Look, TypeLook, Texte, DateLook FROM Look WHERE NCage = ?"),
+            dao::dbOpenSnapshot, {ncage});
+        if (!rs.Eof()) {
+            Verrou v;
+            v.pris = rs.Value(0).toBool() && rs.Value(1).toString() == QLatin1String("Vente");
+            v.poste = rs.Value(2).toString();
+            v.date = rs.Value(3).toDateTime();
+            tenu = v;
+        }
+    }
+    if (!tenu) {
         look.Execute(
             QStringLiteral("INSERT INTO Look (NCage, Look, TypeLook, Texte, DateLook) VALUES (?, -1, "
                            "'Vente', ?, ?)"),
             {ncage, poste, maintenant}, dao::dbFailOnError);
-    else if (pris == 0) {
-        Verrou v;
-        dao::Recordset rs = look.OpenRecordset(
-            QStringLiteral("SELECT Texte, DateLook FROM Look WHERE NCage = ?"), dao::dbOpenSnapshot, {ncage});
-        v.poste = rs.Value(0).toString();
-        v.date = rs.Value(1).toDateTime();
-        return v;
+    } else {
+        if (tenu->pris) {
+            Verrou refus{false, tenu->poste, tenu->date, VerrouAbandonne(tenu->poste, poste)};
+            if (!reprise || !refus.abandonne) return refus;
+        }
+        look.Execute(
+            QStringLiteral(
+                "UPDATE Look SET Look = -1, TypeLook = 'Vente', Texte = ?, DateLook = ? WHERE NCage = ?"),
+            {poste, maintenant, ncage}, dao::dbFailOnError);
     }
     t.Commit();
     return Verrou{true, poste, maintenant};
@@ -91,24 +101,46 @@ QString QuestionReprise(int32_t ncage, const Verrou& v) {
         .arg(NomAffiche(v.poste), v.date.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
 }
 
-QString IdentitePoste(const QString& ordinateur, const QString& utilisateur, const QByteArray& machine) {
+QString IdentitePoste(const QString& ordinateur, const QString& utilisateur, const QByteArray& machine,
+                      const QString& instance) {
     QString id = ordinateur + QStringLiteral(" (") + utilisateur + QLatin1Char(')');
     if (!machine.isEmpty())
         id +=
             QStringLiteral(" #") +
             QString::fromLatin1(QCryptographicHash::hash(machine, QCryptographicHash::Sha1).toHex().left(8));
+    if (!instance.isEmpty()) id += QStringLiteral(" @") + instance;
     return id;
 }
 
+namespace {
+const QRegularExpression& MarqueDuProgramme() {
+    static const QRegularExpression m(QStringLiteral(" @((\\d+)-\\d+-[0-9a-f]*)$"));
+    return m;
+}
+} // namespace
+
 QString NomAffiche(const QString& poste) {
     static const QRegularExpression marque(QStringLiteral(" #[0-9a-f]{8}$"));
-    return QString(poste).remove(marque);
+    return QString(poste).remove(MarqueDuProgramme()).remove(marque);
+}
+
+bool VerrouAbandonne(const QString& tenu, const QString& poste) {
+    const QRegularExpressionMatch run = MarqueDuProgramme().match(tenu);
+    if (QString(tenu).remove(MarqueDuProgramme()) != QString(poste).remove(MarqueDuProgramme())) return false;
+    // A run still going is another program of this station (or this one): never taken over.
+    return !run.hasMatch() || shell::MarqueInstance(run.captured(2).toLongLong()) != run.captured(1);
 }
 
 QString NomPoste() {
     if (!posteImpose().isEmpty()) return posteImpose();
-    static const QString id =
-        IdentitePoste(shell::ComputerName(), shell::UserName(), QSysInfo::machineUniqueId());
+    // Made once per process: one started from this one (fork) is a run of its own.
+    static QString id;
+    static pid_t pour = 0;
+    if (pour != ::getpid()) {
+        pour = ::getpid();
+        id = IdentitePoste(shell::ComputerName(), shell::UserName(), QSysInfo::machineUniqueId(),
+                           shell::MarqueInstance());
+    }
     return id;
 }
 

@@ -11,16 +11,16 @@
 namespace VolyraSales {
 
 struct Verrou {
-    bool pris = false; // this station holds the row now
-    QString poste;     // when refused: the station that holds it
-    QDateTime date;    // and since when
+    bool pris = false;      // this station holds the row now
+    QString poste;          // when refused: the station that holds it
+    QDateTime date;         // and since when
+    bool abandonne = false; // when refused: left by this station's program that no longer runs
 };
 
-// Takes the lock row of the cage for `poste`, atomically: the row is taken only where it is
-// free (a conditional update, else an insert), inside one immediate transaction of the lock
-// database, so two stations taking one free cage at once never both get it and never meet an
-// error. A row held for a sale refuses, whichever station holds it; `reprise` takes over a row
-// that `poste` itself holds (what a station left behind when it stopped).
+// Takes the lock row of the cage for `poste`, atomically: the row is read and taken inside one
+// immediate transaction of the lock database, so two stations taking one free cage at once never
+// both get it and never meet an error. A row held for a sale refuses, whichever station holds it;
+// `reprise` takes over a row left behind by this station (`VerrouAbandonne`), never a live one.
 Verrou PrendVerrou(dao::Database& look, int32_t ncage, const QString& poste, bool reprise = false);
 // Frees the cage's row if `poste` holds it (never another station's).
 void LibereVerrou(dao::Database& look, int32_t ncage, const QString& poste);
@@ -48,12 +48,18 @@ QString TexteVerrouTenu(const Verrou& v);
 // The question before this station takes over a lock it left behind (it stopped while it held
 // the cage), with the lock's time.
 QString QuestionReprise(int32_t ncage, const Verrou& v);
-// How a lock row names its station: the computer and the user, which tell apart the stations of
-// one computer (one program per user), then a mark of the machine, which tells apart two
-// computers of one name: "PC-EXPO (marie) #1a2b3c4d".
-QString IdentitePoste(const QString& ordinateur, const QString& utilisateur, const QByteArray& machine);
-// The station's name as people read it: the identity without the machine's mark.
+// How a lock row names its station: the computer and the user, then a mark of the machine, which
+// tells apart two computers of one name, then the run of the program that holds the lock
+// (shell::MarqueInstance), which tells apart two programs of one user on one computer:
+// "PC-EXPO (marie) #1a2b3c4d @4242-123456-0f1e2d3c".
+QString IdentitePoste(const QString& ordinateur, const QString& utilisateur, const QByteArray& machine,
+                      const QString& instance = QString());
+// The station's name as people read it: the identity without the machine's and the run's marks.
 QString NomAffiche(const QString& poste);
+// Whether the lock held by `tenu` was left behind by `poste`'s station, so that it may take it
+// over: the same computer, user and machine, and the program that took it no longer runs. A lock
+// written without the run's mark is this station's when it names this station.
+bool VerrouAbandonne(const QString& tenu, const QString& poste);
 // This station's identity in the lock rows, unless one was set (tests run several stations on
 // one computer); an empty name gives the real one back.
 QString NomPoste();

@@ -813,9 +813,9 @@ void Voly_Ven::TxtCage_DblClick() {
         if (ModVOLYRA::MultiUtilisateur) {
             const QString poste = NomPoste();
             Verrou v = PrendVerrou(ModVOLYRA::DbLook, ncage, poste);
-            // A lock this station left behind (it stopped while showing the cage) is taken over
-            // once the seller has seen its time.
-            if (!v.pris && v.poste == poste &&
+            // A lock this station left behind (its program stopped while showing the cage) is
+            // taken over once the seller has seen its time; a live program's never.
+            if (!v.pris && v.abandonne &&
                 ModVOLYRA::Message(QuestionReprise(ncage, v), ui::vbYesNo + ui::vbQuestion) == ui::vbYes)
                 v = PrendVerrou(ModVOLYRA::DbLook, ncage, poste, true);
             if (!v.pris) return refuse(TexteVerrouTenu(v));

@@ -432,9 +432,8 @@ void Voly_Ven::CmdCor2Ok_Click() {
     if (!ModVOLYRA::Garde("Voly_Ven.CmdCor2Ok_Click", [&] {
             b = AnnuleVente(Db, d);
             // A lock this station left behind (a sale desk stopped while it held the cage) is taken
-            // over once the user has seen its time; another station's lock is never.
-            if (b.refus == RefusAnnulation::Verrou && b.verrou.poste == d.poste &&
-                CageVerrouillee != d.ncage &&
+            // over once the user has seen its time; a live program's or another station's never.
+            if (b.refus == RefusAnnulation::Verrou && b.verrou.abandonne && CageVerrouillee != d.ncage &&
                 ModVOLYRA::Message(QuestionReprise(d.ncage, b.verrou), ui::vbYesNo + ui::vbQuestion) ==
                     ui::vbYes) {
                 d.reprise = true;

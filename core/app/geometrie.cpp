@@ -5,7 +5,9 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -84,6 +86,63 @@ void SauveTaille(QWidget* f) {
 
 namespace ModVOLYRA {
 
+namespace {
+
+bool Encadree(const QWidget* f) {
+    return f->isVisible() && f->windowHandle() && !f->windowHandle()->frameMargins().isNull();
+}
+
+// Puts a window's frame at its place once the window system has framed it. A window placed while
+// it exists for the window system but is not framed yet has its inside put at the place (the
+// frame's size is not known), and the title bar then comes above it: a window saved and placed
+// again would climb one title bar at each opening. Once the frame is known, the window is moved
+// so that the frame is at the place, unless something else moved it meanwhile.
+class CadreEnPlace : public QObject {
+public:
+    static void Surveille(QWidget* f, QPoint coin) {
+        CadreEnPlace* c = f->findChild<CadreEnPlace*>(QString(), Qt::FindDirectChildrenOnly);
+        if (!c) c = new CadreEnPlace(f);
+        c->coin_ = coin;
+        c->interieur_ = f->geometry().topLeft();
+        c->essais_ = 0;
+        c->Verifie();
+    }
+
+private:
+    explicit CadreEnPlace(QWidget* f) : QObject(f), f_(f) {
+        f_->installEventFilter(this);
+        minuterie_.setInterval(20);
+        connect(&minuterie_, &QTimer::timeout, this, &CadreEnPlace::Verifie);
+    }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Show || e->type() == QEvent::Move) Verifie();
+        if (e->type() == QEvent::Hide) minuterie_.stop();
+        return false;
+    }
+    void Verifie() {
+        if (f_->geometry().topLeft() != interieur_) return Fin(); // moved by someone else
+        if (!Encadree(f_)) {
+            // A window system that frames no window leaves it where it is.
+            if (f_->isVisible() && ++essais_ > 250) return Fin();
+            if (f_->isVisible() && !minuterie_.isActive()) minuterie_.start();
+            return;
+        }
+        if (f_->pos() != coin_) f_->move(coin_);
+        Fin();
+    }
+    void Fin() {
+        minuterie_.stop();
+        f_->removeEventFilter(this);
+        deleteLater();
+    }
+    QWidget* f_;
+    QPoint coin_, interieur_;
+    QTimer minuterie_;
+    int essais_ = 0;
+};
+
+} // namespace
+
 void RestaureFenetre(QWidget* f, const QString& p, long gauche, long haut, long largeur, long hauteur) {
     auto lit = [&](const char* quoi, long defaut) {
         const long v = std::lround(
@@ -111,6 +170,7 @@ void PlaceFenetre(QWidget* f, long gauche, long haut, long largeur, long hauteur
             std::clamp(coin.y(), libre.top(), std::max(libre.top(), libre.bottom() + 1 - cadre.height())));
     }
     f->move(coin);
+    if (f->isWindow() && !Encadree(f)) CadreEnPlace::Surveille(f, coin);
 }
 
 void SauveFenetre(QWidget* f, const QString& p) {

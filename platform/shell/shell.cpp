@@ -4,6 +4,7 @@
 #include <QCryptographicHash>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -258,6 +259,38 @@ QString ProductName() {
 
 bool IsAdministrator() {
     return geteuid() == 0;
+}
+
+namespace {
+// The identity of this boot of the system, its first eight hexadecimal digits.
+const QString& Demarrage() {
+    static const QString id = [] {
+        QFile f(QStringLiteral("/proc/sys/kernel/random/boot_id"));
+        return f.open(QIODevice::ReadOnly)
+                   ? QString::fromLatin1(f.readAll().trimmed()).remove(QLatin1Char('-')).left(8)
+                   : QString();
+    }();
+    return id;
+}
+} // namespace
+
+QString MarqueInstance(int64_t pid) {
+    if (pid <= 0) return {};
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    // "pid (name) state ppid ... starttime ...": the name may hold spaces and brackets, so the
+    // fields are counted after its last closing bracket, from the state (field 3) on.
+    const QByteArray stat = f.read(4096);
+    const qsizetype nom = stat.lastIndexOf(')');
+    if (nom < 0) return {};
+    const QList<QByteArray> champs = stat.mid(nom + 2).split(' ');
+    constexpr int etat = 0, debut = 22 - 3;
+    if (champs.size() <= debut || champs[etat] == "Z" || champs[etat] == "X") return {};
+    return QStringLiteral("%1-%2-%3").arg(pid).arg(QString::fromLatin1(champs[debut]), Demarrage());
+}
+
+QString MarqueInstance() {
+    return MarqueInstance(static_cast<int64_t>(::getpid()));
 }
 
 SingleInstance::SingleInstance(const QString& name) {

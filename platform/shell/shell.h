@@ -1,8 +1,8 @@
 #pragma once
 // Shell services for the programs: special folders (the XDG folders), the program's own folder
 // and version, file lookups without regard to case, starting programs with argument lists (never
-// through a command line), opening documents with the desktop, free space, system facts and the
-// one-instance-per-user lock.
+// through a command line), opening documents with the desktop, free space, system facts, the mark
+// of a running process and the one-instance-per-user lock.
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -68,6 +68,14 @@ QString ComputerName();
 QString UserName();
 QString ProductName();
 bool IsAdministrator();
+
+// A run of a program told apart from every other: "<process number>-<start>-<boot>", the start in
+// the system's clock ticks since it booted and the boot by its identity, so that a process number
+// given again to a later process, or after a restart, names another run. Empty when no such
+// process runs (a process that ended and is not yet reaped no longer runs).
+QString MarqueInstance(int64_t pid);
+// This process's mark.
+QString MarqueInstance();
 
 // One running instance of a program per user: the lock is held for the life of the object and
 // dropped by the system when the process ends, however it ends.

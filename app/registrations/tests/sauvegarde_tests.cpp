@@ -446,6 +446,39 @@ TEST_F(Sauve, TwoStationsAddingCagesToOneRegistrationAtOnceLoseNone) {
               dao::Currency::fromInt(245));
 }
 
+// Another station (a child process) lowers or raises the counter in the tables window between this
+// station's load and its save: the new cage takes the number above both the counter and every
+// number held, a cage this save removes included, and the counter is written only when that number
+// is above it.
+TEST_F(Sauve, ACounterLoweredOrRaisedElsewhereNeverGivesANumberTwice) {
+    const struct Cas {
+        int compteur; // as the other station leaves it
+        bool retire;  // the user removed the registration's cage 120
+        int numero;   // the new cage's
+    } cas[] = {{118, false, 121}, {130, false, 131}, {120, false, 121}, {118, true, 121}};
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(testing::Message() << c.compteur << (c.retire ? " removed" : ""));
+        sql("DELETE FROM InsDet");
+        sql("DELETE FROM InsEnt");
+        sql("DELETE FROM Tables WHERE Pos IN ('N°', 'FR')");
+        numerote(120);
+        inscription(1);
+        inscription(2);
+        for (int n = 1; n < 119; n += 17) cage(2, n, "110101", "1", false, 0, n);
+        cage(1, 1, "110101", "1", false, 0, 119);
+        cage(1, 2, "110101", "1", false, 0, 120);
+        charge(1);
+        if (c.retire) SupprimeLigne(DbTravail, 1, ids(1)[1]);
+        ajoute(1, "110102", 12.5);
+        autrePoste([&] { sql("UPDATE Tables SET Nbr = ? WHERE Pos = 'N°' AND Arg = 'CAGE'", {c.compteur}); });
+        EXPECT_EQ(sauve(1).numeros, (std::vector<int32_t>{c.numero}));
+        EXPECT_EQ(compte("InsDet", "NCage = ?", {c.numero}), 1);
+        EXPECT_EQ(compte("InsDet", "NCage = 119"), 1);
+        EXPECT_EQ(compte("InsDet", "NCage = 120"), c.retire ? 0 : 1);
+        EXPECT_EQ(valeur("SELECT Nbr FROM Tables WHERE Pos = 'N°' AND Arg = 'CAGE'").toInt(), c.numero);
+    }
+}
+
 // The numbering done at another station (a child process) after the load: the save sees it in its
 // transaction and numbers the new cage; a counter lowered elsewhere below the numbers held gives no
 // number twice.

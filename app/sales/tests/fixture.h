@@ -3,12 +3,14 @@
 // (member), two decimals, a whole-cage type "1" and a one-animal-per-sale type "2", the currency
 // CH at 0.5, three exhibitors (1 and 3 in the show's currency, 2 registered in CH), a buyer 10,
 // two annex items, and the cages of the tests; the lock database beside the show on demand.
+#include "app/sales/verrou.h"
 #include "app/sales/voly_ven.h"
 #include "core/app/etat.h"
 #include "core/app/testlook.h"
 #include "core/testkit/fixture.h"
 #include "platform/ui/barreetat.h"
 
+#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -126,6 +128,38 @@ protected:
         ouvre(path);
         ModVOLYRA::NbrDecimal = 2;
         if (verrous) ouvreVerrous();
+    }
+
+    // Another program of this user on this computer, in a child process: it takes the cage's lock
+    // under its own identity, on a connection of its own to the lock database, and runs until it
+    // is killed (`tue`); its pid, once the lock is taken.
+    pid_t programmeVoisin(int32_t ncage) {
+        const QString fichier = ModVOLYRA::DbLook.Name();
+        int tube[2];
+        EXPECT_EQ(::pipe(tube), 0);
+        const pid_t f = ::fork();
+        if (f == 0) {
+            ::close(tube[0]);
+            char pris = '0';
+            try {
+                VolyraSales::ImposeNomPoste(QString());
+                dao::Database look = dao::DBEngine::OpenDatabase(fichier);
+                if (VolyraSales::PrendVerrou(look, ncage, VolyraSales::NomPoste()).pris) pris = '1';
+            } catch (...) {}
+            if (::write(tube[1], &pris, 1) != 1) ::_exit(1);
+            for (;;) ::pause();
+        }
+        ::close(tube[1]);
+        char pris = 0;
+        EXPECT_EQ(::read(tube[0], &pris, 1), 1);
+        ::close(tube[0]);
+        EXPECT_EQ(pris, '1');
+        return f;
+    }
+    static void tue(pid_t f) {
+        ::kill(f, SIGKILL);
+        int etat = 0;
+        EXPECT_EQ(::waitpid(f, &etat, 0), f);
     }
 };
 

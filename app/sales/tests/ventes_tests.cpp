@@ -9,6 +9,7 @@
 #include "platform/shell/shell.h"
 
 #include <QDateTime>
+#include <QSysInfo>
 #include <csignal>
 #include <set>
 
@@ -336,6 +337,72 @@ TEST_F(Ventes, TheCageLock) {
     // A released row is taken again by editing it.
     EXPECT_TRUE(PrendVerrou(look, 7, "POSTE-B").pris);
     EXPECT_EQ(look.Scalar("SELECT COUNT(*) FROM Look").toInt(), 1);
+}
+
+// Two programs of one user on one computer (each with its own settings): the lock of the one that
+// runs is refused to the other and never taken over; once it was killed, its lock is offered and
+// taken over. The station's name read by people is the same for both.
+TEST_F(Ventes, TwoProgramsOnOneComputerOneLiveOneKilled) {
+    ouvreVerrous();
+    dao::Database& look = ModVOLYRA::DbLook;
+    ImposeNomPoste("");
+    const QString ici = NomPoste();
+    const pid_t voisin = programmeVoisin(1);
+    const QString autre = look.Scalar("SELECT Texte FROM Look WHERE NCage = 1").toString();
+    ASSERT_NE(autre, ici);
+    EXPECT_EQ(NomAffiche(autre), NomAffiche(ici));
+    EXPECT_EQ(NomAffiche(ici), shell::ComputerName() + " (" + shell::UserName() + ")");
+    Verrou v = PrendVerrou(look, 1, ici);
+    EXPECT_FALSE(v.pris);
+    EXPECT_FALSE(v.abandonne);
+    EXPECT_EQ(v.poste, autre);
+    EXPECT_FALSE(PrendVerrou(look, 1, ici, true).pris);
+    tue(voisin);
+    v = PrendVerrou(look, 1, ici);
+    EXPECT_FALSE(v.pris);
+    EXPECT_TRUE(v.abandonne);
+    EXPECT_TRUE(PrendVerrou(look, 1, ici, true).pris);
+    EXPECT_EQ(look.Scalar("SELECT Texte FROM Look WHERE NCage = 1").toString(), ici);
+    // This program's own lock is a live program's too.
+    EXPECT_FALSE(PrendVerrou(look, 1, ici).abandonne);
+}
+
+// Who may take over a held lock: this station's program that no longer runs, or a lock written
+// before runs were told apart that names this station; never a live run, another user's or another
+// computer's of the same name.
+TEST(Poste, ALockIsLeftBehindOnlyByThisStationsStoppedProgram) {
+    const QString ordinateur = shell::ComputerName(), utilisateur = shell::UserName();
+    const QByteArray machine = QSysInfo::machineUniqueId();
+    const QString run = shell::MarqueInstance();
+    const QStringList parts = run.split('-');
+    ASSERT_EQ(parts.size(), 3);
+    // This process's number, started at another time: a number the system gave again.
+    const QString autreDebut = parts[0] + "-" + QString::number(parts[1].toLongLong() + 1) + "-" + parts[2];
+    const QString mort = "999999999-1-" + parts[2];
+    const QString ici = IdentitePoste(ordinateur, utilisateur, machine, run);
+    const struct Cas {
+        const char* nom;
+        QString tenu;
+        bool abandonne;
+    } cas[] = {
+        {"this run", ici, false},
+        {"a run that ended", IdentitePoste(ordinateur, utilisateur, machine, mort), true},
+        {"this number started at another time", IdentitePoste(ordinateur, utilisateur, machine, autreDebut),
+         true},
+        {"a run of an earlier boot",
+         IdentitePoste(ordinateur, utilisateur, machine, parts[0] + "-" + parts[1] + "-0"), true},
+        {"this station without a run", IdentitePoste(ordinateur, utilisateur, machine), true},
+        {"another user's ended run", IdentitePoste(ordinateur, utilisateur + "-2", machine, mort), false},
+        {"another computer of this name", IdentitePoste(ordinateur, utilisateur, "autre-machine", mort),
+         false},
+        {"another computer without a run", IdentitePoste(ordinateur, utilisateur, "autre-machine"), false},
+        {"a station of the name alone", ordinateur, false},
+    };
+    for (const Cas& c : cas) EXPECT_EQ(VerrouAbandonne(c.tenu, ici), c.abandonne) << c.nom;
+    EXPECT_EQ(NomAffiche(ici), ordinateur + " (" + utilisateur + ")");
+    // Stations named as the tests name them.
+    EXPECT_TRUE(VerrouAbandonne("POSTE-A", "POSTE-A"));
+    EXPECT_FALSE(VerrouAbandonne("POSTE-A", "POSTE-B"));
 }
 
 // Two stations take and sell one cage at once: exactly one sells it; the other is refused with

@@ -221,6 +221,33 @@ TEST_F(Fenetre, AnotherUsersLockOnThisComputerIsNotThisStations) {
     EXPECT_TRUE(PrendVerrou(ModVOLYRA::DbLook, 1, voisin).pris);
 }
 
+// Another program of this user on this computer shows the cage: refused at this desk with that
+// station's name, no takeover asked; once that program was killed, the takeover is asked and, on
+// Yes, the cage is shown here.
+TEST_F(Fenetre, ALiveProgramOfThisStationKeepsItsLockAKilledOneLeavesIt) {
+    ouvreVerrous();
+    ImposeNomPoste("");
+    const pid_t voisin = programmeVoisin(2);
+    jusquAuxCages();
+    const qsizetype questions = boites().size();
+    montreCage(2);
+    EXPECT_EQ(boites().size(), questions);
+    EXPECT_TRUE(statut().startsWith("Cage en cours de ventes par " + shell::ComputerName() + " (" +
+                                    shell::UserName() + ") le "))
+        << statut().toStdString();
+    EXPECT_FALSE(w->FrameVenteCage2->isVisible());
+    tue(voisin);
+    dialogs.Answer(ui::vbYes);
+    montreCage(2);
+    ASSERT_EQ(boites().size(), questions + 1);
+    EXPECT_TRUE(boites().last().startsWith("La cage N° 2 est restée verrouillée par ce poste (" +
+                                           shell::ComputerName() + " (" + shell::UserName() + "))"))
+        << boites().last().toStdString();
+    EXPECT_TRUE(w->FrameVenteCage2->isVisible());
+    EXPECT_EQ(w->CageVerrouillee, 2);
+    EXPECT_EQ(ModVOLYRA::DbLook.Scalar("SELECT Texte FROM Look WHERE NCage = 2").toString(), NomPoste());
+}
+
 // The invoice's column widths are decimals in the regional format: typed, stored and shown again.
 TEST_F(Fenetre, TheInvoiceColumnWidthsTakeDecimals) {
     const QLocale avant;

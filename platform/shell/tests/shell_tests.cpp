@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 void touch(const QString& path, bool executable = false) {
@@ -102,6 +106,33 @@ TEST(Shell, OneInstancePerNameAndUser) {
     first.reset();
     shell::SingleInstance again("/opt/volyra/Volyra4");
     EXPECT_TRUE(again.Acquired());
+}
+
+// A run is its process as started: the mark holds while it runs, is gone once it ended (even
+// before it is reaped), and a mark with another start time is not that run.
+TEST(Shell, TheMarkOfARunningProcess) {
+    const QString ici = shell::MarqueInstance();
+    EXPECT_EQ(ici, shell::MarqueInstance(::getpid()));
+    EXPECT_TRUE(ici.startsWith(QString::number(::getpid()) + "-")) << ici.toStdString();
+    EXPECT_EQ(ici.count('-'), 2);
+    const pid_t fils = ::fork();
+    ASSERT_GE(fils, 0);
+    if (fils == 0) {
+        ::pause();
+        ::_exit(0);
+    }
+    const QString vivant = shell::MarqueInstance(fils);
+    EXPECT_FALSE(vivant.isEmpty());
+    EXPECT_NE(vivant, ici);
+    EXPECT_EQ(shell::MarqueInstance(fils), vivant);
+    ::kill(fils, SIGKILL);
+    for (int i = 0; i < 200 && !shell::MarqueInstance(fils).isEmpty(); ++i) ::usleep(10000);
+    EXPECT_TRUE(shell::MarqueInstance(fils).isEmpty()); // ended, not yet reaped
+    int etat = 0;
+    ASSERT_EQ(::waitpid(fils, &etat, 0), fils);
+    EXPECT_TRUE(shell::MarqueInstance(fils).isEmpty());
+    EXPECT_TRUE(shell::MarqueInstance(0).isEmpty());
+    EXPECT_TRUE(shell::MarqueInstance(-1).isEmpty());
 }
 
 } // namespace
