@@ -2,17 +2,15 @@
 #include "platform/shell/tests/full_disk.h"
 #include "platform/shell/tests/isolated_home.h"
 
+#include "platform/shell/tests/memory_bound.h"
+
 #include <QDir>
 #include <QFile>
 #include <QMap>
-#include <QProcess>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <malloc.h>
 #include <random>
 
 using profile::GetPrivateProfileString;
@@ -228,42 +226,13 @@ bool readAndWriteAmongEmptyLines(const QString& file) {
 }
 
 // A file of millions of empty lines costs its own bytes at each read and write, not some hundred
-// bytes a line: checked in a process of its own (this test again, as a child) whose memory is
-// bounded to a few times the file's size.
+// bytes a line: 8 MB of line ends within 96 MB.
 TEST_F(Profile, MillionsOfEmptyLinesCostTheirBytesAlone) {
-    const char* const Enfant = "PROFILE_TEST_FICHIER";
-    if (qEnvironmentVariableIsSet(Enfant)) {
-        const QString path = qEnvironmentVariable(Enfant);
-        // Large blocks are given back when freed, so that the limit holds whatever came before.
-        mallopt(M_MMAP_THRESHOLD, 64 * 1024);
-        QFile statm(QStringLiteral("/proc/self/statm"));
-        if (!statm.open(QIODevice::ReadOnly)) _exit(3);
-        rlimit limite{};
-        getrlimit(RLIMIT_AS, &limite);
-        limite.rlim_cur =
-            statm.readAll().split(' ').value(0).toULongLong() * sysconf(_SC_PAGESIZE) + 96 * 1024 * 1024;
-        setrlimit(RLIMIT_AS, &limite);
-        try {
-            _exit(readAndWriteAmongEmptyLines(path) ? 0 : 1);
-        } catch (...) {
-            _exit(2);
-        }
-    }
     writeRaw(QByteArray("\r\n").repeated(4 * 1024 * 1024) + "[VOLYRA]\r\nFichier=/a.mdb\r\n");
-#if defined(__SANITIZE_ADDRESS__)
-    // The sanitizer reserves memory that a limit cannot leave it: the checks without the bound.
-    EXPECT_TRUE(readAndWriteAmongEmptyLines(file));
-#else
-    QProcess enfant;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(Enfant), file);
-    enfant.setProcessEnvironment(env);
-    enfant.start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
-                 {QStringLiteral("--gtest_filter=Profile.MillionsOfEmptyLinesCostTheirBytesAlone")});
-    ASSERT_TRUE(enfant.waitForFinished(120000));
-    EXPECT_EQ(enfant.exitStatus(), QProcess::NormalExit) << enfant.readAllStandardError().toStdString();
-    EXPECT_EQ(enfant.exitCode(), 0) << enfant.readAllStandardError().toStdString();
-#endif
+    std::string report;
+    EXPECT_TRUE(WithinMemory(
+        96 << 20, [&] { return readAndWriteAmongEmptyLines(file); }, &report))
+        << report;
 }
 
 TEST_F(Profile, NullValueDeletesTheKeyAndNullKeyTheSection) {

@@ -1,4 +1,5 @@
 #include "platform/shell/tests/isolated_home.h"
+#include "platform/shell/tests/memory_bound.h"
 #include "platform/word/document.h"
 #include "platform/word/office.h"
 #include "platform/word/package.h"
@@ -654,6 +655,104 @@ TEST_F(WordTest, AHostileTemplateIsRefusedAsUnreadable) {
                 << e.Description().toStdString();
         }
     }
+}
+
+// The part of that name moved to another one, the content types and relationships that name it
+// following it.
+void rename(word::Package& p, const QString& from, const QString& to) {
+    const QString fromFile = from.mid(from.lastIndexOf('/') + 1), toFile = to.mid(to.lastIndexOf('/') + 1);
+    for (const QString& name : p.Parts()) {
+        QByteArray data = p.Get(name);
+        if (name.endsWith(".xml") || name.endsWith(".rels")) data.replace(fromFile.toUtf8(), toFile.toUtf8());
+        if (name.contains(fromFile)) {
+            p.Remove(name);
+            p.Put(QString(name).replace(fromFile, toFile), data);
+        } else {
+            p.Put(name, data);
+        }
+    }
+}
+
+// A template is bounded by what a real one holds, whatever its parts are named: what is read into
+// trees (a few MB: each such byte takes some forty in memory) and all its parts, pictures
+// included. One beyond is refused with the reason, the program within a small part of the memory
+// that reading it would take; a document is bounded as well, higher.
+TEST_F(WordTest, ATemplateIsBoundedWhateverItsPartsAreNamed) {
+    const word::Package normal = word::Package::Read(templ(word::TemplateKind::Normal));
+    const auto grown = [&](const QString& part, const QByteArray& before, const QByteArray& nodes) {
+        word::Package p = normal;
+        QByteArray data = p.Get(part);
+        data.insert(data.indexOf(before), nodes);
+        p.Put(part, data);
+        return p;
+    };
+    const auto paragraphs = [](int mb) { return QByteArray("<w:p/>").repeated((mb << 20) / 6); };
+    const auto styles = [](int mb) {
+        const QByteArray style =
+            "<w:style w:type=\"paragraph\" w:styleId=\"S\"><w:name w:val=\"S\"/></w:style>";
+        return style.repeated((mb << 20) / style.size());
+    };
+    const QByteArray body = "</w:body>", stylesEnd = "</w:styles>";
+    struct Case {
+        const char* name;
+        word::Package package;
+        bool open = false;       // opened as a document, not as a template
+        const char* reason = ""; // "" when it is read
+    };
+    std::vector<Case> cases;
+    cases.push_back({"a main part named otherwise", grown("word/document.xml", body, paragraphs(20))});
+    rename(cases.back().package, "word/document.xml", "word/document.dat");
+    cases.back().reason = "word/document.dat (trop grande";
+    cases.push_back({"a main part of a few MB", grown("word/document.xml", body, paragraphs(5)), false,
+                     "word/document.xml (trop grande"});
+    cases.push_back({"styles named otherwise", grown("word/styles.xml", stylesEnd, styles(5))});
+    rename(cases.back().package, "word/styles.xml", "word/styles.bin");
+    cases.back().reason = "word/styles.bin (trop grande";
+    cases.push_back({"parts too big in all", grown("word/document.xml", body, paragraphs(3))});
+    cases.back().package.Put("word/styles.xml",
+                             grown("word/styles.xml", stylesEnd, styles(3)).Get("word/styles.xml"));
+    cases.back().reason = "en tout";
+    cases.push_back({"pictures too big in all", normal, false, "64 Mo une fois décompressé"});
+    for (int i = 1; i <= 3; ++i)
+        cases.back().package.Put(QStringLiteral("word/media/image%1.png").arg(i), QByteArray(30 << 20, '\0'));
+    cases.push_back({"a document's main part named otherwise",
+                     grown("word/document.xml", body, paragraphs(40)), true,
+                     "word/document.dat (trop grande"});
+    rename(cases.back().package, "word/document.xml", "word/document.dat");
+    cases.push_back({"within the bounds", grown("word/document.xml", body, paragraphs(1))});
+    cases.back().package.Put("word/media/image1.png", QByteArray(20 << 20, '\0'));
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        cases[i].package.Write(folder + QString::number(i) + ".dotx");
+
+    std::string report;
+    EXPECT_TRUE(WithinMemory(
+        160 << 20,
+        [&] {
+            bool all = true;
+            for (std::size_t i = 0; i < cases.size(); ++i) {
+                const Case& c = cases[i];
+                const QString path = folder + QString::number(i) + ".dotx";
+                QString failure;
+                try {
+                    word::Document doc =
+                        c.open ? word::Document::Open(path) : word::Document::FromTemplate(path);
+                    doc.TypeText("Exposition\r\n");
+                    doc.SaveAs(folder + "sortie.docx");
+                    if (c.reason[0] != '\0') failure = "read";
+                } catch (const word::Error& e) {
+                    if (e.Number() != word::ErrUnreadable || c.reason[0] == '\0' ||
+                        !e.Description().contains(QString::fromUtf8(c.reason)))
+                        failure = QString::number(e.Number()) + " " + e.Description();
+                }
+                if (!failure.isEmpty()) {
+                    std::fprintf(stderr, "%s: %s\n", c.name, failure.toUtf8().constData());
+                    all = false;
+                }
+            }
+            return all;
+        },
+        &report))
+        << report;
 }
 
 TEST_F(WordTest, AWidePictureIsShrunkToTheTextWidth) {
