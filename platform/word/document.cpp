@@ -41,7 +41,7 @@ constexpr double EmuPerTwip = 635.0;
 // What a package may inflate to, and what of it is read into trees (some forty times its bytes):
 // a document may hold a whole catalogue, a template a few pages, its styles and a few pictures.
 constexpr xml::Budget DocumentXml{32 << 20, 64 << 20};
-constexpr xml::Budget TemplateXml{4 << 20, 6 << 20};
+constexpr xml::Budget TemplateXml{2 << 20, 4 << 20};
 constexpr PackageBounds TemplateBounds{64ull << 20, 64ull << 20};
 
 QString folderOf(const QString& part) {

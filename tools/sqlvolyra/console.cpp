@@ -7,7 +7,6 @@
 #include "platform/shell/shell.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSaveFile>

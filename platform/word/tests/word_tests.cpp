@@ -631,7 +631,7 @@ TEST_F(WordTest, AHostileTemplateIsRefusedAsUnreadable) {
         const char* reason; // "" when the template is read
     } cases[] = {
         {"profond", nested(8000), "imbrication trop profonde"},
-        {"attributs", attributes(250000), "attributs"},
+        {"attributs", attributes(150000), "attributs"},
         {"gonfle", "<w:p/>" + QByteArray(40 << 20, ' '), "trop grande"},
         {"sain", nested(200) + attributes(200) + "<!-- a=\"\" " + QByteArray(300, '=') + " -->", ""},
     };
@@ -678,51 +678,72 @@ void rename(word::Package& p, const QString& from, const QString& to) {
 // included. One beyond is refused with the reason, the program within a small part of the memory
 // that reading it would take; a document is bounded as well, higher.
 TEST_F(WordTest, ATemplateIsBoundedWhateverItsPartsAreNamed) {
-    const word::Package normal = word::Package::Read(templ(word::TemplateKind::Normal));
-    const auto grown = [&](const QString& part, const QByteArray& before, const QByteArray& nodes) {
-        word::Package p = normal;
+    // The part of the package grown by those nodes, put before the text given.
+    const auto grow = [](word::Package& p, const QString& part, const QByteArray& before,
+                         const QByteArray& nodes) {
         QByteArray data = p.Get(part);
         data.insert(data.indexOf(before), nodes);
         p.Put(part, data);
-        return p;
     };
-    const auto paragraphs = [](int mb) { return QByteArray("<w:p/>").repeated((mb << 20) / 6); };
-    const auto styles = [](int mb) {
+    const auto paragraphs = [](int kb) { return QByteArray("<w:p/>").repeated((kb << 10) / 6); };
+    const auto styles = [](int kb) {
         const QByteArray style =
             "<w:style w:type=\"paragraph\" w:styleId=\"S\"><w:name w:val=\"S\"/></w:style>";
-        return style.repeated((mb << 20) / style.size());
+        return style.repeated((kb << 10) / style.size());
     };
+    const QString document = "word/document.xml", stylesPart = "word/styles.xml";
     const QByteArray body = "</w:body>", stylesEnd = "</w:styles>";
     struct Case {
         const char* name;
-        word::Package package;
-        bool open = false;       // opened as a document, not as a template
+        std::function<void(word::Package&)> make;
         const char* reason = ""; // "" when it is read
+        bool open = false;       // opened as a document, not as a template
     };
-    std::vector<Case> cases;
-    cases.push_back({"a main part named otherwise", grown("word/document.xml", body, paragraphs(20))});
-    rename(cases.back().package, "word/document.xml", "word/document.dat");
-    cases.back().reason = "word/document.dat (trop grande";
-    cases.push_back({"a main part of a few MB", grown("word/document.xml", body, paragraphs(5)), false,
-                     "word/document.xml (trop grande"});
-    cases.push_back({"styles named otherwise", grown("word/styles.xml", stylesEnd, styles(5))});
-    rename(cases.back().package, "word/styles.xml", "word/styles.bin");
-    cases.back().reason = "word/styles.bin (trop grande";
-    cases.push_back({"parts too big in all", grown("word/document.xml", body, paragraphs(3))});
-    cases.back().package.Put("word/styles.xml",
-                             grown("word/styles.xml", stylesEnd, styles(3)).Get("word/styles.xml"));
-    cases.back().reason = "en tout";
-    cases.push_back({"pictures too big in all", normal, false, "64 Mo une fois décompressé"});
-    for (int i = 1; i <= 3; ++i)
-        cases.back().package.Put(QStringLiteral("word/media/image%1.png").arg(i), QByteArray(30 << 20, '\0'));
-    cases.push_back({"a document's main part named otherwise",
-                     grown("word/document.xml", body, paragraphs(40)), true,
-                     "word/document.dat (trop grande"});
-    rename(cases.back().package, "word/document.xml", "word/document.dat");
-    cases.push_back({"within the bounds", grown("word/document.xml", body, paragraphs(1))});
-    cases.back().package.Put("word/media/image1.png", QByteArray(20 << 20, '\0'));
-    for (std::size_t i = 0; i < cases.size(); ++i)
-        cases[i].package.Write(folder + QString::number(i) + ".dotx");
+    const std::vector<Case> cases = {
+        {"a main part named otherwise",
+         [&](word::Package& p) {
+             grow(p, document, body, paragraphs(20 << 10));
+             rename(p, document, "word/document.dat");
+         },
+         "word/document.dat (trop grande"},
+        {"a main part of a few MB", [&](word::Package& p) { grow(p, document, body, paragraphs(5 << 10)); },
+         "word/document.xml (trop grande"},
+        {"styles named otherwise",
+         [&](word::Package& p) {
+             grow(p, stylesPart, stylesEnd, styles(5 << 10));
+             rename(p, stylesPart, "word/styles.bin");
+         },
+         "word/styles.bin (trop grande"},
+        {"parts too big in all",
+         [&](word::Package& p) {
+             grow(p, "[Content_Types].xml", "</Types>", "<!--" + QByteArray(1200 << 10, ' ') + "-->");
+             grow(p, document, body, paragraphs(1500));
+             grow(p, stylesPart, stylesEnd, styles(1500));
+         },
+         "en tout"},
+        {"pictures too big in all",
+         [&](word::Package& p) {
+             for (int i = 1; i <= 3; ++i)
+                 p.Put(QStringLiteral("word/media/image%1.png").arg(i), QByteArray(30 << 20, '\0'));
+         },
+         "64 Mo une fois décompressé"},
+        {"a document's main part named otherwise",
+         [&](word::Package& p) {
+             grow(p, document, body, paragraphs(40 << 10));
+             rename(p, document, "word/document.dat");
+         },
+         "word/document.dat (trop grande", true},
+        {"within the bounds",
+         [&](word::Package& p) {
+             grow(p, document, body, paragraphs(1 << 10));
+             p.Put("word/media/image1.png", QByteArray(20 << 20, '\0'));
+         }},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        word::Package p = word::Package::Read(templ(word::TemplateKind::Normal));
+        cases[i].make(p);
+        p.Write(folder + QString::number(i) + ".dotx");
+    }
 
     std::string report;
     EXPECT_TRUE(WithinMemory(
