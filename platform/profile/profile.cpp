@@ -9,6 +9,7 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <optional>
@@ -19,21 +20,31 @@ namespace profile {
 
 namespace {
 
+// A line of a file: where its bytes stand, and the length of its end ("\r\n", "\n", a CR alone,
+// or nothing for a last line without one). Lines are found one at a time and not kept: a file of
+// millions of empty lines costs its own bytes alone.
 struct Line {
-    enum Kind { Other, Section, Key } kind = Other;
-    QString raw;
-    QString name; // section or key name, trimmed
-    QString value;
-    QByteArray bytes; // the line as read, without its end; null for a line written now
-    QByteArray end;   // "\r\n", "\n", or empty for a last line without one
+    qsizetype at = 0;
+    qsizetype size = 0;
+    qsizetype endSize = 0;
+    qsizetype next() const { return at + size + endSize; }
 };
 
-// A file as read: its lines, and how its text is encoded. An older file written in the ANSI code
-// page (not valid UTF-8) is read as such, and a write keeps it so.
+// A file as read: its bytes after the byte-order mark, and how its text is encoded. An older
+// file written in the ANSI code page (not valid UTF-8) is read as such, and a write keeps its
+// text as read.
 struct Contents {
-    std::vector<Line> lines;
     QByteArray bom;
+    QByteArray data;
     bool ansi = false;
+};
+
+// What a line holds.
+struct Parsed {
+    enum Kind { Other, Section, Key } kind = Other;
+    QString name; // section or key name, trimmed
+    QString value;
+    bool blank = true;
 };
 
 // "[name]" gives the section name; the text after "]" is ignored, as the profile reader does.
@@ -52,15 +63,49 @@ QString unquoted(const QString& v) {
     return v;
 }
 
-void parseLine(Line& l) {
-    const QString t = l.raw.trimmed();
-    if (sectionName(t, l.name)) {
-        l.kind = Line::Section;
+QString decode(QByteArrayView bytes, bool ansiText) {
+    return ansiText ? ansi::ToUnicode(bytes.toByteArray()) : QString::fromUtf8(bytes);
+}
+
+QByteArray encode(const QString& text, bool ansiText) {
+    return ansiText ? ansi::FromUnicode(text) : text.toUtf8();
+}
+
+Parsed parseLine(const Contents& c, const Line& l) {
+    Parsed p;
+    if (l.size == 0) return p;
+    const QString t = decode(QByteArrayView(c.data).sliced(l.at, l.size), c.ansi).trimmed();
+    p.blank = t.isEmpty();
+    if (sectionName(t, p.name)) {
+        p.kind = Parsed::Section;
     } else if (!t.isEmpty() && !t.startsWith(QLatin1Char(';'))) {
-        l.kind = Line::Key;
+        p.kind = Parsed::Key;
         const int eq = t.indexOf(QLatin1Char('='));
-        l.name = (eq < 0 ? t : t.left(eq)).trimmed();
-        l.value = eq < 0 ? QString() : unquoted(t.mid(eq + 1).trimmed());
+        p.name = (eq < 0 ? t : t.left(eq)).trimmed();
+        p.value = eq < 0 ? QString() : unquoted(t.mid(eq + 1).trimmed());
+    }
+    return p;
+}
+
+// The line that starts at `at` (at < size).
+Line lineAt(const QByteArray& data, qsizetype at) {
+    // A line ends at CR LF, LF or a CR alone (as older editors wrote), and keeps its own end.
+    Line l;
+    l.at = at;
+    qsizetype nl = at;
+    while (nl < data.size() && data[nl] != '\n' && data[nl] != '\r') ++nl;
+    l.size = nl - at;
+    if (nl < data.size())
+        l.endSize = data[nl] == '\r' && nl + 1 < data.size() && data[nl + 1] == '\n' ? 2 : 1;
+    return l;
+}
+
+// Calls f(line, parsed) for each line in file order until it returns false.
+template <typename F> void forEachLine(const Contents& c, F&& f) {
+    for (qsizetype at = 0; at < c.data.size();) {
+        const Line l = lineAt(c.data, at);
+        if (!f(l, parseLine(c, l))) return;
+        at = l.next();
     }
 }
 
@@ -70,12 +115,8 @@ bool validUtf8(const QByteArray& data) {
     return !decoder.hasError();
 }
 
-QString decode(const QByteArray& bytes, bool ansiText) {
-    return ansiText ? ansi::ToUnicode(bytes) : QString::fromUtf8(bytes);
-}
-
-QByteArray encode(const QString& text, bool ansiText) {
-    return ansiText ? ansi::FromUnicode(text) : text.toUtf8();
+bool ascii(const QByteArray& data) {
+    return std::all_of(data.cbegin(), data.cend(), [](char b) { return static_cast<uchar>(b) < 0x80; });
 }
 
 Contents parse(QByteArray data) {
@@ -85,22 +126,7 @@ Contents parse(QByteArray data) {
         data.remove(0, 3);
     }
     c.ansi = c.bom.isEmpty() && !validUtf8(data);
-    // A line ends at CR LF, LF or a CR alone (as older editors wrote), and keeps its own end.
-    qsizetype at = 0;
-    while (at < data.size()) {
-        qsizetype nl = at;
-        while (nl < data.size() && data[nl] != '\n' && data[nl] != '\r') ++nl;
-        Line l;
-        l.bytes = data.mid(at, nl - at);
-        qsizetype next = nl < data.size() ? nl + 1 : nl;
-        if (next < data.size() && data[nl] == '\r' && data[next] == '\n') ++next;
-        l.end = data.mid(nl, next - nl);
-        if (l.bytes.isNull()) l.bytes = QByteArray(""); // a blank line read is not a line written
-        at = next;
-        l.raw = decode(l.bytes, c.ansi);
-        parseLine(l);
-        c.lines.push_back(l);
-    }
+    c.data = std::move(data);
     return c;
 }
 
@@ -110,32 +136,10 @@ std::optional<Contents> readFile(const QString& path) {
     return parse(f.readAll());
 }
 
-// The file's text: the lines not written now keep their bytes; a key written over keeps its line
-// end, new lines take the file's encoding and its first line end. A value that the ANSI code page cannot hold
-// turns the file into UTF-8.
-QByteArray compose(Contents& c) {
-    QByteArray end = QByteArrayLiteral("\r\n");
-    for (const Line& l : c.lines)
-        if (!l.end.isEmpty()) {
-            end = l.end;
-            break;
-        }
-    if (c.ansi) {
-        bool representable = true;
-        for (const Line& l : c.lines)
-            if (l.bytes.isNull() && !ansi::IsRepresentable(l.raw)) representable = false;
-        if (!representable) {
-            for (Line& l : c.lines) l.bytes = QByteArray();
-            c.ansi = false;
-        }
-    }
-    QByteArray out = c.bom;
-    for (std::size_t i = 0; i < c.lines.size(); ++i) {
-        const Line& l = c.lines[i];
-        out += l.bytes.isNull() ? encode(l.raw, c.ansi) : l.bytes;
-        out += l.end.isEmpty() && (l.bytes.isNull() || i + 1 < c.lines.size()) ? end : l.end;
-    }
-    return out;
+// The ANSI text of the file turned into UTF-8, every line reading as it read.
+void toUtf8(Contents& c) {
+    c.data = ansi::ToUnicode(c.data).toUtf8();
+    c.ansi = false;
 }
 
 bool same(const QString& a, const QString& b) {
@@ -147,18 +151,47 @@ QString existingPath(const QString& file) {
     return shell::ResolveCase(file);
 }
 
-// Index of the section's header line, -1 when missing.
-int findSection(const std::vector<Line>& lines, const QString& section) {
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        if (lines[i].kind == Line::Section && same(lines[i].name, section)) return static_cast<int>(i);
-    return -1;
+// Where a section and a key of it stand in a file, found in one pass over its lines.
+struct Places {
+    qsizetype header = -1;      // offset of the section's header line; -1 when missing
+    qsizetype sectionEnd = -1;  // offset of the line after the section (the next header), or the end
+    qsizetype afterFilled = -1; // offset after the section's last line that is not blank
+    std::optional<Line> key;    // the key's line in the section
+    QString keyName;            // the key as the file spells it
+    QString value;
+};
+
+// The first section of that name, and the first key of that name in it (any when key is null).
+Places locate(const Contents& c, const QString& section, const QString& key) {
+    Places p;
+    forEachLine(c, [&](const Line& l, const Parsed& line) {
+        if (p.header < 0) {
+            if (line.kind == Parsed::Section && same(line.name, section)) {
+                p.header = l.at;
+                p.afterFilled = l.next();
+            }
+            return true;
+        }
+        if (line.kind == Parsed::Section) {
+            p.sectionEnd = l.at;
+            return false;
+        }
+        if (line.kind == Parsed::Key && !p.key && !key.isNull() && same(line.name, key)) {
+            p.key = l;
+            p.keyName = line.name;
+            p.value = line.value;
+        }
+        if (!line.blank) p.afterFilled = l.next();
+        return true;
+    });
+    if (p.header >= 0 && p.sectionEnd < 0) p.sectionEnd = c.data.size();
+    return p;
 }
 
-// End of the section that starts at header: the next header, or the end of the file.
-int sectionEnd(const std::vector<Line>& lines, int header) {
-    int i = header + 1;
-    while (i < static_cast<int>(lines.size()) && lines[i].kind != Line::Section) ++i;
-    return i;
+// The file's first line end, which new lines take ("\r\n" in a file without one).
+QByteArray firstEnd(const QByteArray& data) {
+    const Line l = lineAt(data, 0);
+    return l.endSize > 0 ? data.mid(l.size, l.endSize) : QByteArrayLiteral("\r\n");
 }
 
 bool holdsBreak(const QString& s) {
@@ -189,21 +222,86 @@ QString GetPrivateProfileString(const QString& section, const QString& key, cons
     QString result = defaultValue;
     while (result.endsWith(QLatin1Char(' '))) result.chop(1);
     if (const auto contents = readFile(existingPath(file))) {
-        const std::vector<Line>& lines = contents->lines;
-        const int header = findSection(lines, section);
-        if (header >= 0) {
-            const int end = sectionEnd(lines, header);
-            for (int i = header + 1; i < end; ++i) {
-                const Line& l = lines[i];
-                if (l.kind == Line::Key && same(l.name, key)) {
-                    result = l.value;
-                    break;
-                }
+        bool inSection = false;
+        forEachLine(*contents, [&](const Line&, const Parsed& line) {
+            if (line.kind == Parsed::Section) {
+                // The first section of that name only: the next header ends it.
+                if (inSection) return false;
+                inSection = same(line.name, section);
+            } else if (inSection && line.kind == Parsed::Key && same(line.name, key)) {
+                result = line.value;
+                return false;
             }
-        }
+            return true;
+        });
     }
     return result.left(room);
 }
+
+namespace {
+
+// A write: the bytes [from, to) of the file replaced by these lines (the last one ending with
+// `ownEnd` when given, with the file's first line end otherwise).
+struct Edit {
+    qsizetype from = 0;
+    qsizetype to = 0;
+    QStringList lines;
+    QByteArray ownEnd;
+};
+
+// What writing the key does to the file; none when it changes nothing.
+std::optional<Edit> editFor(const Contents& c, const QString& section, const QString& key,
+                            const QString& value) {
+    const QString name = key.trimmed();
+    const Places p = locate(c, section, key.isNull() ? QString() : name);
+    const qsizetype end = c.data.size();
+    if (key.isNull()) {
+        if (p.header < 0) return std::nullopt;
+        return Edit{p.header, p.sectionEnd, {}, {}};
+    }
+    if (p.header < 0) {
+        if (value.isNull()) return std::nullopt;
+        return Edit{
+            end, end, {QLatin1Char('[') + section + QLatin1Char(']'), name + QLatin1Char('=') + value}, {}};
+    }
+    if (p.key && value.isNull()) return Edit{p.key->at, p.key->next(), {}, {}};
+    if (p.key) // the key keeps the spelling it has in the file, and its line end
+        return Edit{p.key->at,
+                    p.key->next(),
+                    {p.keyName + QLatin1Char('=') + value},
+                    c.data.mid(p.key->at + p.key->size, p.key->endSize)};
+    if (value.isNull()) return Edit{};
+    // After the section's last non-blank line, so that a blank line before the next section
+    // stays where it was.
+    return Edit{p.afterFilled, p.afterFilled, {name + QLatin1Char('=') + value}, {}};
+}
+
+// The file's text once written: the lines not written keep their bytes; new lines take the
+// file's encoding and its first line end. A value that the ANSI code page cannot hold turns the
+// file into UTF-8, and so does a write that leaves an ANSI file valid UTF-8 with characters
+// beyond ASCII (it would read otherwise): every line reads as it did. Null when nothing changes.
+QByteArray rewritten(Contents& c, const QString& section, const QString& key, const QString& value) {
+    std::optional<Edit> edit = editFor(c, section, key, value);
+    if (!edit) return {};
+    if (c.ansi && !std::all_of(edit->lines.cbegin(), edit->lines.cend(), ansi::IsRepresentable)) {
+        toUtf8(c);
+        edit = editFor(c, section, key, value);
+    }
+    const QByteArray lineEnd = firstEnd(c.data);
+    QByteArray lines;
+    // A last line without its end gets one when lines come after it.
+    if (edit->from == c.data.size() && !c.data.isEmpty() && !edit->lines.isEmpty() && c.data.back() != '\n' &&
+        c.data.back() != '\r')
+        lines += lineEnd;
+    for (qsizetype i = 0; i < edit->lines.size(); ++i)
+        lines += encode(edit->lines[i], c.ansi) +
+                 (i + 1 == edit->lines.size() && !edit->ownEnd.isEmpty() ? edit->ownEnd : lineEnd);
+    QByteArray data = c.data.left(edit->from) + lines + c.data.mid(edit->to);
+    if (c.ansi && !ascii(data) && validUtf8(data)) data = ansi::ToUnicode(data).toUtf8();
+    return c.bom + data;
+}
+
+} // namespace
 
 bool WritePrivateProfileString(const QString& section, const QString& key, const QString& value,
                                const QString& file) {
@@ -218,51 +316,8 @@ bool WritePrivateProfileString(const QString& section, const QString& key, const
         if (!read) return false;
         contents = std::move(*read);
     }
-    std::vector<Line>& lines = contents.lines;
-    const int header = findSection(lines, section);
-    if (key.isNull()) {
-        if (header < 0) return true;
-        lines.erase(lines.begin() + header, lines.begin() + sectionEnd(lines, header));
-    } else {
-        Line kv;
-        kv.kind = Line::Key;
-        kv.name = key.trimmed();
-        kv.value = value;
-        kv.raw = kv.name + QLatin1Char('=') + value;
-        if (header < 0) {
-            if (value.isNull()) return true;
-            Line h;
-            h.kind = Line::Section;
-            h.name = section;
-            h.raw = QLatin1Char('[') + section + QLatin1Char(']');
-            lines.push_back(h);
-            lines.push_back(kv);
-        } else {
-            const int end = sectionEnd(lines, header);
-            int found = -1;
-            for (int i = header + 1; i < end; ++i)
-                if (lines[i].kind == Line::Key && same(lines[i].name, kv.name)) {
-                    found = i;
-                    break;
-                }
-            if (found >= 0 && value.isNull()) {
-                lines.erase(lines.begin() + found);
-            } else if (found >= 0) {
-                // The key keeps the spelling it has in the file.
-                kv.name = lines[found].name;
-                kv.raw = kv.name + QLatin1Char('=') + value;
-                kv.end = lines[found].end; // and its line end
-                lines[found] = kv;
-            } else if (!value.isNull()) {
-                // After the section's last non-blank line, so that a blank line before the next
-                // section stays where it was.
-                int at = end;
-                while (at > header + 1 && lines[at - 1].raw.trimmed().isEmpty()) --at;
-                lines.insert(lines.begin() + at, kv);
-            }
-        }
-    }
-    const QByteArray text = compose(contents);
+    const QByteArray text = rewritten(contents, section, key, value);
+    if (text.isNull()) return true;
     // The settings hold passwords: the owner's rights only, or the stricter ones the file has.
     constexpr QFileDevice::Permissions prive = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
     const QFileDevice::Permissions droits =
@@ -285,19 +340,26 @@ bool WritePrivateProfileString(const QString& section, const QString& key, const
 QStringList SectionNames(const QString& file) {
     QStringList out;
     if (const auto contents = readFile(existingPath(file)))
-        for (const Line& l : contents->lines)
-            if (l.kind == Line::Section) out << l.name;
+        forEachLine(*contents, [&](const Line&, const Parsed& line) {
+            if (line.kind == Parsed::Section) out << line.name;
+            return true;
+        });
     return out;
 }
 
 QStringList KeyNames(const QString& section, const QString& file) {
     QStringList out;
     if (const auto contents = readFile(existingPath(file))) {
-        const std::vector<Line>& lines = contents->lines;
-        const int header = findSection(lines, section);
-        if (header >= 0)
-            for (int i = header + 1; i < sectionEnd(lines, header); ++i)
-                if (lines[i].kind == Line::Key) out << lines[i].name;
+        bool inSection = false;
+        forEachLine(*contents, [&](const Line&, const Parsed& line) {
+            if (line.kind == Parsed::Section) {
+                if (inSection) return false;
+                inSection = same(line.name, section);
+            } else if (inSection && line.kind == Parsed::Key) {
+                out << line.name;
+            }
+            return true;
+        });
     }
     return out;
 }

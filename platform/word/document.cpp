@@ -38,6 +38,11 @@ const QString CtDocument = CtBase + QStringLiteral("document.main+xml");
 const QString CtSettings = CtBase + QStringLiteral("settings+xml");
 const QString ContentTypesPart = QStringLiteral("[Content_Types].xml");
 constexpr double EmuPerTwip = 635.0;
+// What a package may inflate to, and what of it is read into trees (some forty times its bytes):
+// a document may hold a whole catalogue, a template a few pages, its styles and a few pictures.
+constexpr xml::Budget DocumentXml{32 << 20, 64 << 20};
+constexpr xml::Budget TemplateXml{2 << 20, 4 << 20};
+constexpr PackageBounds TemplateBounds{64ull << 20, 64ull << 20};
 
 QString folderOf(const QString& part) {
     const qsizetype slash = part.lastIndexOf(QLatin1Char('/'));
@@ -177,9 +182,9 @@ private:
 };
 
 // The name of a package's main part; throws when it has none.
-QString mainPartOf(const Package& pkg, const QString& path) {
+QString mainPartOf(const Package& pkg, const QString& path, xml::Budget& budget) {
     const QDomDocument rootRels =
-        xml::Parse(pkg.Get(QStringLiteral("_rels/.rels")), QStringLiteral("_rels/.rels"));
+        budget.Parse(pkg.Get(QStringLiteral("_rels/.rels")), QStringLiteral("_rels/.rels"));
     const QString part = resolve(
         QString(), relationshipOfType(rootRels, RelOfficeDocument).attribute(QStringLiteral("Target")));
     if (part.isEmpty() || !pkg.Has(part))
@@ -1236,10 +1241,13 @@ struct Document::Impl {
 
 std::unique_ptr<Document::Impl> Document::Impl::Load(const QString& path, bool fromTemplate) {
     auto d = std::make_unique<Impl>();
-    d->pkg = Package::Read(path);
-    d->types = xml::Parse(d->pkg.Get(ContentTypesPart), ContentTypesPart);
-    d->mainPart = mainPartOf(d->pkg, path);
-    d->doc = xml::Parse(d->pkg.Get(d->mainPart), d->mainPart);
+    // Every part read into a tree counts, whatever its name. A template holds a few pages,
+    // its styles and a few pictures; a document may hold a whole catalogue.
+    xml::Budget budget = fromTemplate ? TemplateXml : DocumentXml;
+    d->pkg = Package::Read(path, fromTemplate ? TemplateBounds : DocumentBounds);
+    d->types = budget.Parse(d->pkg.Get(ContentTypesPart), ContentTypesPart);
+    d->mainPart = mainPartOf(d->pkg, path, budget);
+    d->doc = budget.Parse(d->pkg.Get(d->mainPart), d->mainPart);
     d->w = xml::Names(d->doc, xml::NsW, QStringLiteral("w"));
     d->makeNames();
     d->body = xml::Child(d->doc.documentElement(), d->w(QStringLiteral("body")));
@@ -1248,15 +1256,21 @@ std::unique_ptr<Document::Impl> Document::Impl::Load(const QString& path, bool f
                     QStringLiteral("Le document ne peut pas être lu : %1 (pas de corps)").arg(path));
     d->relsPart = relsOf(d->mainPart);
     d->rels =
-        d->pkg.Has(d->relsPart) ? xml::Parse(d->pkg.Get(d->relsPart), d->relsPart) : emptyRelationships();
+        d->pkg.Has(d->relsPart) ? budget.Parse(d->pkg.Get(d->relsPart), d->relsPart) : emptyRelationships();
     const QString folder = folderOf(d->mainPart);
     const QDomElement stylesRel = relationshipOfType(d->rels, RelStyles);
-    if (!stylesRel.isNull())
-        d->styles = StyleTable(d->pkg.Get(resolve(folder, stylesRel.attribute(QStringLiteral("Target")))));
+    if (!stylesRel.isNull()) {
+        const QString stylesPart = resolve(folder, stylesRel.attribute(QStringLiteral("Target")));
+        budget.Take(d->pkg.Get(stylesPart), stylesPart);
+        d->styles = StyleTable(d->pkg.Get(stylesPart));
+    }
     const QDomElement settingsRel = relationshipOfType(d->rels, RelSettings);
     if (!settingsRel.isNull()) {
         d->settingsPart = resolve(folder, settingsRel.attribute(QStringLiteral("Target")));
-        if (!d->pkg.Has(d->settingsPart)) d->settingsPart.clear();
+        if (!d->pkg.Has(d->settingsPart))
+            d->settingsPart.clear();
+        else // read when the document asks for its fields to be updated
+            budget.Take(d->pkg.Get(d->settingsPart), d->settingsPart);
     }
     if (fromTemplate) {
         d->setOverride(d->mainPart, CtDocument);
@@ -1649,8 +1663,9 @@ int Document::MarkIndexEntries(const QList<QPair<QString, QString>>& rows) {
 
 int Document::AutoMarkIndexEntries(const QString& concordancePath) {
     const Package pkg = Package::Read(concordancePath);
-    QList<QStringList> rows =
-        streamFirstTableRows(pkg.Get(mainPartOf(pkg, concordancePath))).value_or(QList<QStringList>());
+    xml::Budget budget = DocumentXml;
+    QList<QStringList> rows = streamFirstTableRows(pkg.Get(mainPartOf(pkg, concordancePath, budget)))
+                                  .value_or(QList<QStringList>());
     // A concordance written as paragraphs, or one the stream cannot read, through its nodes.
     QList<QPair<QString, QString>> pairs;
     if (rows.isEmpty())

@@ -28,21 +28,15 @@ Error unreadable(const QString& path, const QString& reason) {
 
 } // namespace
 
-Package Package::Read(const QString& path) {
+Package Package::Read(const QString& path, const PackageBounds& bounds) {
     if (!QFileInfo(path).isFile())
         throw Error(ErrFileNotFound, QStringLiteral("Ce fichier est introuvable : %1").arg(path));
     int code = 0;
     zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
     if (!archive) throw unreadable(path, zipMessage(code));
 
-    // A document's parts are small; a part that declares more is damaged or built to exhaust the
-    // memory, and is refused before anything is allocated for it. The XML parts are read into a
-    // tree some forty times their size: they are bounded far lower than pictures.
-    constexpr zip_uint64_t kMaxPart = 256ull << 20;
-    constexpr zip_uint64_t kMaxTotal = 1024ull << 20;
-    constexpr zip_uint64_t kMaxXmlPart = 32ull << 20;
-    constexpr zip_uint64_t kMaxXmlTotal = 64ull << 20;
-    zip_uint64_t total = 0, totalXml = 0;
+    // Sizes as the archive declares them: a part that inflates to more is refused by the reader.
+    zip_uint64_t total = 0;
     Package package;
     const zip_int64_t count = zip_get_num_entries(archive, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
@@ -53,16 +47,18 @@ Package Package::Read(const QString& path) {
         const QString name = QString::fromUtf8(st.name);
         if (name.endsWith(QLatin1Char('/'))) continue; // a folder entry
         total += st.size;
-        const bool xml = name.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive) ||
-                         name.endsWith(QLatin1String(".rels"), Qt::CaseInsensitive);
-        if (xml) totalXml += st.size;
-        if (st.size > kMaxPart || total > kMaxTotal) {
+        if (st.size > bounds.part) {
             zip_discard(archive);
-            throw unreadable(path, QStringLiteral("partie %1 endommagée").arg(name));
+            throw unreadable(
+                path,
+                QStringLiteral("partie %1 endommagée ou trop grande : %2 Mo").arg(name).arg(st.size >> 20));
         }
-        if (xml && (st.size > kMaxXmlPart || totalXml > kMaxXmlTotal)) {
+        if (total > bounds.total) {
             zip_discard(archive);
-            throw unreadable(path, QStringLiteral("partie %1 trop grande").arg(name));
+            throw unreadable(path,
+                             QStringLiteral("partie %1 : le document dépasse %2 Mo une fois décompressé")
+                                 .arg(name)
+                                 .arg(bounds.total >> 20));
         }
         QByteArray data(static_cast<qsizetype>(st.size), Qt::Uninitialized);
         zip_file_t* file = zip_fopen_index(archive, i, 0);

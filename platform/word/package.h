@@ -43,10 +43,21 @@ private:
     std::unique_ptr<State> s_;
 };
 
+// What a package read whole into memory may inflate to: each part, and all of them. A part
+// beyond is damaged or built to exhaust the memory, and is refused before anything is allocated
+// for it.
+struct PackageBounds {
+    quint64 part = 0;
+    quint64 total = 0;
+};
+// A document: pictures of a few MB each, a few hundred of them at most.
+inline constexpr PackageBounds DocumentBounds{256ull << 20, 1024ull << 20};
+
 class Package {
 public:
-    // Throws Error 5174 when the file does not exist, 5151 when it is not a readable package.
-    static Package Read(const QString& path);
+    // Throws Error 5174 when the file does not exist, 5151 when it is not a readable package or
+    // goes beyond the bounds.
+    static Package Read(const QString& path, const PackageBounds& bounds = DocumentBounds);
 
     bool Has(const QString& part) const;
     // The part's bytes ("" when missing).

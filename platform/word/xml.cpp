@@ -116,6 +116,23 @@ QDomDocument Parse(const QByteArray& data, const QString& partName) {
     return doc;
 }
 
+void Budget::Take(const QByteArray& data, const QString& partName) {
+    const auto mb = [](qsizetype bytes) { return QString::number((bytes + (1 << 20) - 1) >> 20); };
+    if (data.size() > part_)
+        throw malformed(partName,
+                        QStringLiteral("trop grande : %1 Mo, %2 Mo au plus").arg(mb(data.size()), mb(part_)));
+    if (data.size() > left_)
+        throw malformed(
+            partName,
+            QStringLiteral("trop grande : les parties du document dépassent %1 Mo en tout").arg(mb(total_)));
+    left_ -= data.size();
+}
+
+QDomDocument Budget::Parse(const QByteArray& data, const QString& partName) {
+    Take(data, partName);
+    return xml::Parse(data, partName);
+}
+
 void ParseInto(QDomDocument& doc, const QString& nodes, QDomElement parent, const QDomNode& before,
                const QString& partName) {
     QXmlStreamReader reader(QStringLiteral("<fragment>") + nodes + QStringLiteral("</fragment>"));

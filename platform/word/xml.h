@@ -15,6 +15,23 @@ inline const QString NsR =
 
 // Throws Error 5151 naming the part when it is not well-formed XML or declares a document type.
 QDomDocument Parse(const QByteArray& data, const QString& partName);
+
+// What a reader may read into trees of the parts of one package, each part and all of them: a
+// tree takes some forty times the bytes of its part. The parts are counted as they are read, by
+// what they hold, whatever their names.
+class Budget {
+public:
+    constexpr Budget(qsizetype part, qsizetype total) : part_(part), left_(total), total_(total) {}
+    // Counts the part's bytes; throws Error 5151 naming the part when they go beyond.
+    void Take(const QByteArray& data, const QString& partName);
+    // Take, then Parse.
+    QDomDocument Parse(const QByteArray& data, const QString& partName);
+
+private:
+    qsizetype part_;
+    qsizetype left_;
+    qsizetype total_;
+};
 // Nodes written as XML text (no root needed) read into `doc` as children of `parent`, before
 // `before` (at the end when null). Throws as Parse does.
 void ParseInto(QDomDocument& doc, const QString& nodes, QDomElement parent, const QDomNode& before,

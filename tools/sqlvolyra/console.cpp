@@ -7,8 +7,11 @@
 #include "platform/shell/shell.h"
 
 #include <QFile>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QSaveFile>
+
+#include <cstring>
 
 namespace sqlvolyra {
 
@@ -211,23 +214,59 @@ QString NomFichierRequete(const QString& nom) {
     return nom + QStringLiteral(".Req");
 }
 
+namespace {
+
+QString messageTropGrand(const QString& chemin, qint64 taille) {
+    const QLocale francais(QLocale::French, QLocale::France);
+    const auto mo = [&](qint64 octets) { return francais.toString(octets / 1048576.0, 'f', 1); };
+    return QStringLiteral("Le fichier de requête %1 fait %2 Mo : la console ne montre pas de requête de "
+                          "plus de %3 Mo. Il n'a pas été ouvert.")
+        .arg(chemin, mo(taille), mo(TailleMaxFichierRequete));
+}
+
+} // namespace
+
 QString LitFichierRequete(const QString& chemin) {
     QFile f(shell::ResolveCase(chemin));
     if (!f.open(QIODevice::ReadOnly)) throw RunError(53, QStringLiteral("Fichier introuvable : ") + chemin);
-    const QString texte = ansi::ToUnicode(f.readAll());
-    // Line by line in place: a file of empty lines costs nothing beyond its own text.
-    QString out;
-    for (qsizetype debut = 0; debut < texte.size();) {
-        qsizetype fin = texte.indexOf(QLatin1Char('\n'), debut);
-        if (fin < 0) fin = texte.size();
-        QStringView ligne = QStringView(texte).mid(debut, fin - debut);
-        if (ligne.endsWith(QLatin1Char('\r'))) ligne.chop(1);
+    // Line by line, in pieces: a file of empty lines costs nothing beyond the text it keeps, and
+    // no more than the box takes is ever read.
+    QByteArray texte; // the lines kept, in the file's bytes, joined by CR LF
+    QByteArray ligne; // the line being read
+    const auto finDeLigne = [&] {
+        if (ligne.endsWith('\r')) ligne.chop(1);
         if (!ligne.isEmpty()) {
-            if (!out.isEmpty()) out += CRLF;
-            out += ligne;
+            if (!texte.isEmpty()) texte += "\r\n";
+            texte += ligne;
         }
-        debut = fin + 1;
+        ligne.truncate(0);
+    };
+    char morceau[65536];
+    for (;;) {
+        const qint64 lus = f.read(morceau, sizeof morceau);
+        if (lus < 0)
+            throw RunError(57, QStringLiteral("Erreur d'entrée/sortie : ") + chemin + CRLF + f.errorString());
+        if (lus == 0) break;
+        for (const char *p = morceau, *fin = morceau + lus; p < fin;) {
+            const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(fin - p)));
+            ligne.append(p, (nl ? nl : fin) - p);
+            if (!nl) break;
+            finDeLigne();
+            p = nl + 1;
+        }
+        if (texte.size() + ligne.size() > TailleMaxFichierRequete)
+            throw RequeteTropGrande(runerror::OutOfMemory, messageTropGrand(chemin, f.size()));
     }
+    finDeLigne();
+    return ansi::ToUnicode(texte);
+}
+
+QString TexteDuChamp(const QString& texte) {
+    QString out;
+    out.reserve(texte.size());
+    for (qsizetype i = 0; i < texte.size(); ++i)
+        if (texte[i] != QLatin1Char('\r') || i + 1 == texte.size() || texte[i + 1] != QLatin1Char('\n'))
+            out += texte[i];
     return out;
 }
 

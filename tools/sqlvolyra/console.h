@@ -3,6 +3,7 @@
 // SQL box, the lists of tables, fields and saved queries, the query files and the rows of a
 // result. The statements are the user's own: they run as typed, on the database he chose.
 #include "platform/dao/dao.h"
+#include "platform/error/runerror.h"
 
 #include <QString>
 #include <QStringList>
@@ -67,9 +68,20 @@ QString SelectTable(const QString& table);
 
 // The name with ".Req" appended unless it already ends in ".REQ", in any case.
 QString NomFichierRequete(const QString& nom);
+// The most text of a query file the SQL box takes (one byte a character): a script of some sixty
+// thousand lines, shown in a second or two.
+inline constexpr qint64 TailleMaxFichierRequete = 4 << 20;
+// A query file whose text is beyond it: the description names its size.
+class RequeteTropGrande : public RunError {
+public:
+    using RunError::RunError;
+};
 // The text of a query file, read in the ANSI code page: empty lines dropped, lines joined by
-// CR LF, no line break at the end. Raises RunError when the file cannot be read.
+// CR LF, no line break at the end. Raises RequeteTropGrande when that text is beyond
+// TailleMaxFichierRequete, RunError when the file cannot be read.
 QString LitFichierRequete(const QString& chemin);
+// The text with the SQL box's line breaks: each CR LF becomes a LF, in one pass.
+QString TexteDuChamp(const QString& texte);
 // Writes the text and a CR LF, in the ANSI code page, replacing the file whole. False, with a
 // French reason, when the text holds characters that code page cannot keep or the write fails.
 bool EcritFichierRequete(const QString& chemin, const QString& texte, QString& erreur);

@@ -302,12 +302,26 @@ void frmSQL::MnuOpen_Click() {
     r.initDir = MesDocuments;
     QString chemin;
     if (!ui::dialogs().OpenFile(r, chemin)) return;
-    ui::Sablier sablier;
-    if (!ModFonction::FichierExiste(chemin)) return;
-    QString texte;
-    if (ModGestionErr::Etapes(QStringLiteral("MnuOpen_Click"), {[&] { texte = LitFichierRequete(chemin); }},
-                              Boite(QStringLiteral("MnuOpen_Click"), NumeroEtTexte)))
-        TxtSQL->setPlainText(texte.replace(CRLF, QStringLiteral("\n")));
+    QString refus;
+    {
+        ui::Sablier sablier;
+        if (!ModFonction::FichierExiste(chemin)) return;
+        QString texte;
+        const auto lit = [&] {
+            try {
+                texte = LitFichierRequete(chemin);
+            } catch (const RequeteTropGrande& e) {
+                refus = e.Description();
+            }
+        };
+        if (!ModGestionErr::Etapes(QStringLiteral("MnuOpen_Click"), {lit},
+                                   Boite(QStringLiteral("MnuOpen_Click"), NumeroEtTexte)))
+            return;
+        if (refus.isEmpty()) TxtSQL->setPlainText(TexteDuChamp(texte));
+    }
+    // The box keeps its text.
+    if (!refus.isEmpty())
+        ui::dialogs().MsgBox(refus, ui::vbOKOnly + ui::vbExclamation, QStringLiteral("MnuOpen_Click"));
 }
 
 void frmSQL::MnuSave_Click() {

@@ -1,6 +1,7 @@
 #include "core/app/modword.h"
 #include "core/app/progression.h"
 #include "core/app/tests/fixture.h"
+#include "platform/word/package.h"
 #include "platform/word/templates.h"
 
 #include <QApplication>
@@ -240,6 +241,28 @@ TEST_F(AppTest, DocumentsComeFromTheTemplates) {
     dialogs.Answer(ui::vbOK).Answer(ui::vbIgnore);
     EXPECT_TRUE(ModWord::OuvreWord(absent, true));
     EXPECT_TRUE(ModWord::AppWord->HasStyle(QStringLiteral("Normal")));
+
+    // A template that inflates far beyond a real one is refused with the reason, and the
+    // document open stays as it was.
+    ASSERT_TRUE(ModWord::OuvreWord(catalogue, true));
+    const word::Document* ouvert = ModWord::AppWord.get();
+    word::Package gonfle = word::Package::Read(catalogue);
+    QByteArray texte = gonfle.Get(QStringLiteral("word/document.xml"));
+    texte.insert(texte.indexOf("</w:body>"), QByteArray("<w:p/>").repeated(2 << 20));
+    gonfle.Put(QStringLiteral("word/document.xml"), texte);
+    const QString modele = job + QStringLiteral("Gonfle.dotx");
+    gonfle.Write(modele);
+    dialogs.Clear();
+    dialogs.Answer(ui::vbAbort);
+    EXPECT_FALSE(ModWord::OuvreWord(modele, true));
+    ASSERT_EQ(dialogs.Asked().size(), 1u);
+    EXPECT_TRUE(
+        dialogs.Asked()[0].text.startsWith(QStringLiteral("Erreur N° 5151\nLe document ne peut pas être lu")))
+        << dialogs.Asked()[0].text.toStdString();
+    EXPECT_TRUE(dialogs.Asked()[0].text.contains(QStringLiteral("word/document.xml (trop grande")))
+        << dialogs.Asked()[0].text.toStdString();
+    EXPECT_EQ(ModWord::AppWord.get(), ouvert);
+    EXPECT_TRUE(ModWord::AppWord->HasStyle(QStringLiteral("Titre 1")));
 }
 
 TEST_F(AppTest, ADocumentNothingOpensIsNamedWithItsFolder) {

@@ -2,10 +2,16 @@
 #include "platform/shell/tests/full_disk.h"
 #include "platform/shell/tests/isolated_home.h"
 
+#include "platform/shell/tests/memory_bound.h"
+
+#include <QDir>
 #include <QFile>
+#include <QMap>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
+
+#include <random>
 
 using profile::GetPrivateProfileString;
 using profile::WritePrivateProfileString;
@@ -119,6 +125,114 @@ TEST_F(Profile, AnOlderAnsiFileIsReadAndWrittenInItsCodePage) {
     EXPECT_EQ(get("Fichier2"), QString::fromUtf8("/Évreux.mdb"));
     EXPECT_EQ(get("Fichier3"), QString::fromUtf8("/Łódź.mdb"));
     EXPECT_EQ(profile::KeyNames("VOLYRA", file), (QStringList{"Fichier", "Fichier2", "Fichier3"}));
+}
+
+// Every key of every section as it reads, by section and key without regard to case.
+QMap<QPair<QString, QString>, QString> everyValue(const QString& file) {
+    QMap<QPair<QString, QString>, QString> out;
+    for (const QString& section : profile::SectionNames(file))
+        for (const QString& key : profile::KeyNames(section, file))
+            out[{section.toCaseFolded(), key.toCaseFolded()}] =
+                GetPrivateProfileString(section, key, "ABSENT", 4096, file);
+    return out;
+}
+
+// In an older ANSI file, bytes of the code page may happen to form UTF-8 ("Ã©" is C3 A9): once a
+// write has replaced the file's last sequence that is not UTF-8, the other lines must still read
+// as they did, and the key written as it was written.
+TEST_F(Profile, AWriteChangesTheReadingOfNoOtherKey) {
+    struct Case {
+        const char* name;
+        QByteArray file;
+        QString section, key, value;
+    } cases[] = {
+        {"another key", "[VOLYRA]\r\nFichier=R\xE9gion\r\nNom=\xC3\xA9t\xC3\xA9\r\n", "VOLYRA", "Fichier",
+         "x"},
+        {"the section written", "[S\xC3\xA9]\r\nk=\xE9\r\n", QString::fromUtf8("SÃ©"), "k", "x"},
+        {"a key deleted", "[VOLYRA]\r\nA=\xE9\r\nB=\xC3\xA9\r\n", "VOLYRA", "A", QString()},
+        {"a section deleted", "[A]\r\nk=\xE9\r\n[B]\r\nk=\xC3\xA9\r\n", "A", QString(), QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeRaw(c.file);
+        auto expected = everyValue(file);
+        ASSERT_TRUE(WritePrivateProfileString(c.section, c.key, c.value, file));
+        if (c.key.isNull()) {
+            expected.removeIf([&](auto it) { return it.key().first == c.section.toCaseFolded(); });
+        } else if (c.value.isNull()) {
+            expected.remove({c.section.toCaseFolded(), c.key.toCaseFolded()});
+        } else {
+            EXPECT_EQ(GetPrivateProfileString(c.section, c.key, "ABSENT", 100, file), c.value);
+            expected[{c.section.toCaseFolded(), c.key.toCaseFolded()}] = c.value;
+        }
+        EXPECT_EQ(everyValue(file), expected);
+    }
+
+    // Files made of hostile lines: bytes of either encoding, sections and keys spelt in both,
+    // every kind of line end, a byte-order mark or none.
+    const std::vector<QByteArray> names = {"S", "s", "S\xE9", "S\xC3\xA9", "T"};
+    const std::vector<QByteArray> keys = {"Fichier", "k", "Cl\xE9", "Cl\xC3\xA9"};
+    const std::vector<QByteArray> values = {"x",       "\xE9",  "\xC3\xA9", "\xC3",
+                                            "a\xA9 b", "\"q\"", "",         "\xE2\x82\xAC"};
+    const std::vector<QByteArray> ends = {"\r\n", "\n", "\r"};
+    const QStringList written = {"x", QString::fromUtf8("é"), QString::fromUtf8("Ã©"), QString::fromUtf8("Ł"),
+                                 ""};
+    std::mt19937 random(55);
+    const auto pick = [&](const auto& list) { return list[random() % list.size()]; };
+    for (int n = 0; n < 400; ++n) {
+        QByteArray text = random() % 8 == 0 ? "\xEF\xBB\xBF" : "";
+        for (int lines = 1 + random() % 8; lines > 0; --lines) {
+            switch (random() % 5) {
+            case 0:
+                text += "[" + pick(names) + "]";
+                break;
+            case 1:
+                text += "; r\xE9glages";
+                break;
+            case 2:
+                text += random() % 2 ? "" : "  ";
+                break;
+            default:
+                text += pick(keys) + "=" + pick(values);
+                break;
+            }
+            if (lines > 1 || random() % 2) text += pick(ends);
+        }
+        writeRaw(text);
+        QStringList sections = profile::SectionNames(file);
+        sections << "Nouvelle";
+        const QString section = pick(sections);
+        const QString key =
+            pick(QStringList{"Fichier", "k", QString::fromUtf8("Clé"), QString::fromUtf8("ClÃ©")});
+        const QString value = pick(written);
+        auto expected = everyValue(file);
+        expected[{section.toCaseFolded(), key.toCaseFolded()}] = value;
+        ASSERT_TRUE(WritePrivateProfileString(section, key, value, file)) << text.toHex().toStdString();
+        EXPECT_EQ(everyValue(file), expected) << text.toHex().toStdString() << " " << section.toStdString()
+                                              << " " << key.toStdString() << "=" << value.toStdString();
+    }
+}
+
+// Reads and writes of a file of millions of empty lines: false at the first that goes wrong.
+bool readAndWriteAmongEmptyLines(const QString& file) {
+    const auto get = [&](const char* key) {
+        return GetPrivateProfileString("VOLYRA", key, "DEF", 100, file);
+    };
+    return get("Fichier") == "/a.mdb" && profile::KeyNames("VOLYRA", file) == QStringList{"Fichier"} &&
+           profile::SectionNames(file) == QStringList{"VOLYRA"} &&
+           WritePrivateProfileString("VOLYRA", "Fichier", "/b.mdb", file) &&
+           WritePrivateProfileString("VOLYRA", "MnuAff", "2", file) && get("Fichier") == "/b.mdb" &&
+           get("MnuAff") == "2" && QFileInfo(file).size() == 8 * 1024 * 1024 + 36;
+}
+
+// A file of millions of empty lines costs its own bytes at each read and write, not some hundred
+// bytes a line: 8 MB of line ends within 96 MB.
+TEST_F(Profile, MillionsOfEmptyLinesCostTheirBytesAlone) {
+    writeRaw(QByteArray("\r\n").repeated(4 * 1024 * 1024) + "[VOLYRA]\r\nFichier=/a.mdb\r\n");
+    std::string report;
+    EXPECT_TRUE(WithinMemory(
+        96 << 20, [&] { return readAndWriteAmongEmptyLines(file); }, &report))
+        << report;
 }
 
 TEST_F(Profile, NullValueDeletesTheKeyAndNullKeyTheSection) {

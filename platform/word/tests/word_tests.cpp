@@ -1,4 +1,5 @@
 #include "platform/shell/tests/isolated_home.h"
+#include "platform/shell/tests/memory_bound.h"
 #include "platform/word/document.h"
 #include "platform/word/office.h"
 #include "platform/word/package.h"
@@ -630,7 +631,7 @@ TEST_F(WordTest, AHostileTemplateIsRefusedAsUnreadable) {
         const char* reason; // "" when the template is read
     } cases[] = {
         {"profond", nested(8000), "imbrication trop profonde"},
-        {"attributs", attributes(250000), "attributs"},
+        {"attributs", attributes(150000), "attributs"},
         {"gonfle", "<w:p/>" + QByteArray(40 << 20, ' '), "trop grande"},
         {"sain", nested(200) + attributes(200) + "<!-- a=\"\" " + QByteArray(300, '=') + " -->", ""},
     };
@@ -654,6 +655,125 @@ TEST_F(WordTest, AHostileTemplateIsRefusedAsUnreadable) {
                 << e.Description().toStdString();
         }
     }
+}
+
+// The part of that name moved to another one, the content types and relationships that name it
+// following it.
+void rename(word::Package& p, const QString& from, const QString& to) {
+    const QString fromFile = from.mid(from.lastIndexOf('/') + 1), toFile = to.mid(to.lastIndexOf('/') + 1);
+    for (const QString& name : p.Parts()) {
+        QByteArray data = p.Get(name);
+        if (name.endsWith(".xml") || name.endsWith(".rels")) data.replace(fromFile.toUtf8(), toFile.toUtf8());
+        if (name.contains(fromFile)) {
+            p.Remove(name);
+            p.Put(QString(name).replace(fromFile, toFile), data);
+        } else {
+            p.Put(name, data);
+        }
+    }
+}
+
+// A template is bounded by what a real one holds, whatever its parts are named: what is read into
+// trees (a few MB: each such byte takes some forty in memory) and all its parts, pictures
+// included. One beyond is refused with the reason, the program within a small part of the memory
+// that reading it would take; a document is bounded as well, higher.
+TEST_F(WordTest, ATemplateIsBoundedWhateverItsPartsAreNamed) {
+    // The part of the package grown by those nodes, put before the text given.
+    const auto grow = [](word::Package& p, const QString& part, const QByteArray& before,
+                         const QByteArray& nodes) {
+        QByteArray data = p.Get(part);
+        data.insert(data.indexOf(before), nodes);
+        p.Put(part, data);
+    };
+    const auto paragraphs = [](int kb) { return QByteArray("<w:p/>").repeated((kb << 10) / 6); };
+    const auto styles = [](int kb) {
+        const QByteArray style =
+            "<w:style w:type=\"paragraph\" w:styleId=\"S\"><w:name w:val=\"S\"/></w:style>";
+        return style.repeated((kb << 10) / style.size());
+    };
+    const QString document = "word/document.xml", stylesPart = "word/styles.xml";
+    const QByteArray body = "</w:body>", stylesEnd = "</w:styles>";
+    struct Case {
+        const char* name;
+        std::function<void(word::Package&)> make;
+        const char* reason = ""; // "" when it is read
+        bool open = false;       // opened as a document, not as a template
+    };
+    const std::vector<Case> cases = {
+        {"a main part named otherwise",
+         [&](word::Package& p) {
+             grow(p, document, body, paragraphs(20 << 10));
+             rename(p, document, "word/document.dat");
+         },
+         "word/document.dat (trop grande"},
+        {"a main part of a few MB", [&](word::Package& p) { grow(p, document, body, paragraphs(5 << 10)); },
+         "word/document.xml (trop grande"},
+        {"styles named otherwise",
+         [&](word::Package& p) {
+             grow(p, stylesPart, stylesEnd, styles(5 << 10));
+             rename(p, stylesPart, "word/styles.bin");
+         },
+         "word/styles.bin (trop grande"},
+        {"parts too big in all",
+         [&](word::Package& p) {
+             grow(p, "[Content_Types].xml", "</Types>", "<!--" + QByteArray(1200 << 10, ' ') + "-->");
+             grow(p, document, body, paragraphs(1500));
+             grow(p, stylesPart, stylesEnd, styles(1500));
+         },
+         "en tout"},
+        {"pictures too big in all",
+         [&](word::Package& p) {
+             for (int i = 1; i <= 3; ++i)
+                 p.Put(QStringLiteral("word/media/image%1.png").arg(i), QByteArray(30 << 20, '\0'));
+         },
+         "64 Mo une fois décompressé"},
+        {"a document's main part named otherwise",
+         [&](word::Package& p) {
+             grow(p, document, body, paragraphs(40 << 10));
+             rename(p, document, "word/document.dat");
+         },
+         "word/document.dat (trop grande", true},
+        {"within the bounds",
+         [&](word::Package& p) {
+             grow(p, document, body, paragraphs(1 << 10));
+             p.Put("word/media/image1.png", QByteArray(20 << 20, '\0'));
+         }},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        word::Package p = word::Package::Read(templ(word::TemplateKind::Normal));
+        cases[i].make(p);
+        p.Write(folder + QString::number(i) + ".dotx");
+    }
+
+    std::string report;
+    EXPECT_TRUE(WithinMemory(
+        160 << 20,
+        [&] {
+            bool all = true;
+            for (std::size_t i = 0; i < cases.size(); ++i) {
+                const Case& c = cases[i];
+                const QString path = folder + QString::number(i) + ".dotx";
+                QString failure;
+                try {
+                    word::Document doc =
+                        c.open ? word::Document::Open(path) : word::Document::FromTemplate(path);
+                    doc.TypeText("Exposition\r\n");
+                    doc.SaveAs(folder + "sortie.docx");
+                    if (c.reason[0] != '\0') failure = "read";
+                } catch (const word::Error& e) {
+                    if (e.Number() != word::ErrUnreadable || c.reason[0] == '\0' ||
+                        !e.Description().contains(QString::fromUtf8(c.reason)))
+                        failure = QString::number(e.Number()) + " " + e.Description();
+                }
+                if (!failure.isEmpty()) {
+                    std::fprintf(stderr, "%s: %s\n", c.name, failure.toUtf8().constData());
+                    all = false;
+                }
+            }
+            return all;
+        },
+        &report))
+        << report;
 }
 
 TEST_F(WordTest, AWidePictureIsShrunkToTheTextWidth) {

@@ -10,6 +10,7 @@
 #include "platform/sheet/sheet.h"
 #include "platform/sheet/tests/french_numbers.h"
 #include "platform/shell/tests/isolated_home.h"
+#include "platform/shell/tests/memory_bound.h"
 #include "platform/ui/grilleflex.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "platform/ui/tests/legendes.h"
@@ -335,6 +336,60 @@ TEST_F(SqlConsoleTest, QueryFileRoundTrip) {
     EXPECT_TRUE(d.Texts().last().startsWith(QStringLiteral("La requête contient des caractères")));
     f.seek(0);
     EXPECT_EQ(f.readAll(), octets);
+}
+
+// A query file of CR LF lines up to the most text the box takes is loaded in one pass, within a
+// few times its size in memory; one beyond, a line of 1.6 GB too, is refused as soon as that is
+// known, with the file's size, and the box keeps its text.
+TEST_F(SqlConsoleTest, AQueryFileIsLoadedInOnePassAndOneTooBigIsRefused) {
+    ui::ScriptedDialogs d;
+    frmSQL w;
+    const QByteArray ligne = "UPDATE Eleveur SET Ville = 'Besan\xe7on';\r\n";
+    const qsizetype lignes = TailleMaxFichierRequete / (ligne.size() + 2);
+    const QString script = home.path() + QStringLiteral("/script.Req");
+    const QString trop = home.path() + QStringLiteral("/trop.Req");
+    const QString geant = home.path() + QStringLiteral("/geant.Req");
+    for (const auto& [chemin, octets] : {std::pair{script, (ligne + "\r\n").repeated(lignes)},
+                                         {trop, ligne.repeated(TailleMaxFichierRequete / ligne.size() + 2)},
+                                         {geant, QByteArray()}}) {
+        QFile f(chemin);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(octets);
+    }
+    ASSERT_TRUE(QFile(geant).resize(qint64(1600) << 20)); // a sparse file: its size without its bytes
+    QString attendu = QStringLiteral("UPDATE Eleveur SET Ville = 'Besançon';\n").repeated(lignes);
+    attendu.chop(1);
+    const QLocale francais(QLocale::French, QLocale::France);
+    const std::vector<std::pair<QString, QString>> refus = {
+        {trop, francais.toString(QFileInfo(trop).size() / 1048576.0, 'f', 1)},
+        {geant, francais.toString(1600.0, 'f', 1)}};
+    std::string report;
+    EXPECT_TRUE(WithinMemory(
+        160 << 20,
+        [&] {
+            d.AnswerText(script);
+            w.MnuOpen_Click();
+            if (w.TxtSQL->toPlainText() != attendu || !d.Asked(ui::Question::MsgBox).empty()) return false;
+            w.TxtSQL->setPlainText(QStringLiteral("SELECT 1"));
+            for (const auto& [chemin, taille] : refus) {
+                d.Clear();
+                d.AnswerText(chemin).Answer(ui::vbOK);
+                w.MnuOpen_Click();
+                const std::vector<ui::Question> boites = d.Asked(ui::Question::MsgBox);
+                const QString message = boites.empty() ? QString() : boites[0].text;
+                std::fprintf(stderr, "%s\n", message.toUtf8().constData());
+                if (w.TxtSQL->toPlainText() != QStringLiteral("SELECT 1") || boites.size() != 1 ||
+                    boites[0].title != QStringLiteral("MnuOpen_Click") ||
+                    !message.startsWith(
+                        QStringLiteral("Le fichier de requête %1 fait %2 Mo").arg(chemin, taille)) ||
+                    !message.contains(QStringLiteral("plus de 4,0 Mo")))
+                    return false;
+            }
+            return true;
+        },
+        &report))
+        << report;
+    EXPECT_EQ(TexteDuChamp(QStringLiteral("a\r\nb\r\r\nc\rd\n\r\n")), QStringLiteral("a\nb\r\nc\rd\n\n"));
 }
 
 TEST_F(SqlConsoleTest, ResultExportReadBack) {
