@@ -80,6 +80,7 @@ void Voly_Cage::Charge() {
 }
 
 void Voly_Cage::TxtCage_Change() {
+    aCopier_ = true;
     if (TxtCage->text().size() == ModVOLYRA::LongueurNCage) TxtCage_DblClick();
 }
 
@@ -88,6 +89,7 @@ void Voly_Cage::AfficheCage(const QString& ncage) {
         const QSignalBlocker b(TxtCage);
         TxtCage->setText(ncage);
     }
+    aCopier_ = true;
     TxtCage_DblClick();
 }
 
@@ -117,7 +119,10 @@ void Voly_Cage::TxtCage_DblClick() {
     Frame0->show();
     ModVOLYRA::EnteteLstVBague(LstV);
     ModVOLYRA::LstVBagueCharge(LstV, info_->CageID, false, false);
-    if (ChkCopie->isChecked()) {
+    // A number typed to its full length is looked up as it is typed; the Enter or double click
+    // that follows shows the same cage again and copies no second line.
+    if (ChkCopie->isChecked() && aCopier_) {
+        aCopier_ = false;
         std::array<bool, 14> coches{};
         for (size_t i = 0; i < coches.size(); ++i) coches[i] = ChkOpt[i]->isChecked();
         const QString ligne = LigneCopie(TxtCage->text(), *info_, coches);
@@ -158,6 +163,7 @@ void Voly_Cage::ChkCopie_Click() {
     if (ChkCopie->isChecked()) {
         TexteCopie.clear();
         QApplication::clipboard()->clear();
+        aCopier_ = true;
     }
     TxtCage->setFocus();
 }

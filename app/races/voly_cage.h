@@ -50,5 +50,7 @@ protected:
 private:
     void TxtCage_Change();
     bool pointsDiv10_ = false;
+    // The cage in the box has not been copied since it was typed or given (one line per cage).
+    bool aCopier_ = true;
     std::optional<VolyraRaces::InfoCage> info_;
 };

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 
 #include <cstdio>
 
@@ -30,7 +31,13 @@ std::vector<std::pair<QString, long>> comptes(dao::Database& db) {
 
 Elements ExtraireElement(const QString& path) {
     Elements e;
-    e.Lecteur = path.left(2);
+    // The disk is the mounted volume that holds the file (no drive letters here), found from the
+    // nearest folder of the path that exists.
+    QFileInfo dossier(QFileInfo(path).absolutePath());
+    while (!dossier.exists() && !dossier.isRoot() && !dossier.filePath().isEmpty())
+        dossier = QFileInfo(dossier.absolutePath());
+    const QStorageInfo volume(dossier.absoluteFilePath());
+    e.Lecteur = volume.isValid() ? volume.rootPath() : QString();
     const qsizetype slash = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
     e.Dossier = path.left(slash + 1);
     const QString file = path.mid(slash + 1);

@@ -11,8 +11,8 @@
 
 namespace BaseBench1 {
 
-// The parts of a path: the drive (first two characters), the folder up to and including the
-// last separator, the file name up to its first dot and what follows that dot ("0" without one).
+// The parts of a path: the disk (the mount point of the volume that holds it), the folder up to and including
+// the last separator, the file name up to its first dot and what follows that dot ("0" without one).
 struct Elements {
     QString Lecteur;
     QString Dossier;

@@ -224,24 +224,40 @@ void BaseBench::CmdClear_Click() {
         return;
     }
     Frame1->show();
-    List1->clear();
+    ChargeTables(false);
+}
+
+// The tables with their row counts. After an emptying the counts are read again, in the entries
+// already listed (the one clicked among them): the cascading relations empty other tables too.
+void BaseBench::ChargeTables(bool comptesSeuls) {
     try {
         tables_ = BaseBench1::ListeTables(Db);
     } catch (...) {
         ui::dialogs().MsgBox(ModGestionErr::TexteErreurOutil(ModGestionErr::ErreurCourante(), false),
                              ui::vbOKOnly, QStringLiteral("Effacer Table"));
+        if (comptesSeuls) return;
         tables_.clear();
     }
+    const auto texte = [this](std::size_t i) {
+        return tables_[i].Nom + QLatin1Char('\t') + QString::number(tables_[i].Lignes);
+    };
+    if (comptesSeuls) {
+        for (int r = 0; r < List1->count(); ++r) {
+            const auto i = static_cast<std::size_t>(List1->item(r)->data(Qt::UserRole).toInt());
+            if (i < tables_.size()) List1->item(r)->setText(texte(i));
+        }
+        return;
+    }
+    List1->clear();
     for (std::size_t i = 0; i < tables_.size(); ++i) {
-        auto* item = new QListWidgetItem(
-            tables_[i].Nom + QLatin1Char('\t') + QString::number(tables_[i].Lignes), List1);
+        auto* item = new QListWidgetItem(texte(i), List1);
         item->setData(Qt::UserRole, static_cast<int>(i));
     }
 }
 
 void BaseBench::List1_Click(QListWidgetItem* item) {
     if (!item || !Db.isOpen()) return;
-    const auto& t = tables_.at(item->data(Qt::UserRole).toInt());
+    const BaseBench1::TableListee t = tables_.at(item->data(Qt::UserRole).toInt());
     if (ui::dialogs().MsgBox(QStringLiteral("Voulez vous effacer la table ") + t.Nom +
                                  QStringLiteral("\n\nCette table contient ") + QString::number(t.Lignes) +
                                  QStringLiteral(" enregistrements"),
@@ -256,6 +272,7 @@ void BaseBench::List1_Click(QListWidgetItem* item) {
         try {
             BaseBench1::EffaceTable(Db, t.Nom);
             Stb1Panel->setText(QStringLiteral("Table Effacée"));
+            ChargeTables(true);
         } catch (...) {
             Stb1Panel->clear();
             ui::dialogs().MsgBox(ModGestionErr::TexteErreurOutil(ModGestionErr::ErreurCourante(), false),

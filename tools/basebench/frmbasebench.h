@@ -60,6 +60,7 @@ protected:
 private:
     void Etroit();
     void Boutons(bool enabled);
+    void ChargeTables(bool comptesSeuls);
     QString Description(qint64 avant) const;
     BaseBench1::Elements elements_;
     std::vector<BaseBench1::TableListee> tables_;

@@ -515,16 +515,20 @@ QStringList Importe(dao::Database& volyra, dao::Database& echange, const ChoixIm
         compteur(ImpJuge, QStringLiteral("JUGE"), QStringLiteral("Numérotation Juge"),
                  QStringLiteral("Juge"));
     if (choix.Tables[ImpAnimaux]) {
-        note(CopieTable(volyra, echange, QStringLiteral("Animaux"), numero, conseil, progression));
+        const QString refusRaces =
+            CopieTable(volyra, echange, QStringLiteral("Animaux"), numero, conseil, progression);
+        note(refusRaces);
         note(CopieCat(volyra, echange, effacer[ImpAnimaux], conseil, progression));
-        const QString maintenant = ModFonction::CStr(QDateTime::currentDateTime());
-        if (volyra.Execute(
-                QStringLiteral("UPDATE Tables SET Txt = ? WHERE Pos = 'PM' AND Arg = 'ImpAnimaux'"),
-                {maintenant}, dao::dbFailOnError) == 0)
-            volyra.Execute(
-                QStringLiteral(
-                    "INSERT INTO Tables (Pos, Arg, Txt, Nbr, \"On\") VALUES ('PM', 'ImpAnimaux', ?, 0, 0)"),
-                {maintenant}, dao::dbFailOnError);
+        // The date tells the main program that this race file was taken: not after a refused copy.
+        if (refusRaces.isEmpty()) {
+            const QString maintenant = ModFonction::CStr(QDateTime::currentDateTime());
+            if (volyra.Execute(
+                    QStringLiteral("UPDATE Tables SET Txt = ? WHERE Pos = 'PM' AND Arg = 'ImpAnimaux'"),
+                    {maintenant}, dao::dbFailOnError) == 0)
+                volyra.Execute(QStringLiteral("INSERT INTO Tables (Pos, Arg, Txt, Nbr, \"On\") VALUES ('PM', "
+                                              "'ImpAnimaux', ?, 0, 0)"),
+                               {maintenant}, dao::dbFailOnError);
+        }
     }
     transaction.Commit();
     EcritLog(QStringLiteral("Fin importation"));

@@ -16,6 +16,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -199,6 +200,38 @@ TEST_F(Fenetres, TheCageWindowCopiesOneLinePerLookup) {
     w.close();
     EXPECT_EQ(ModVOLYRA::LitTables("PM", "InCage8", 1, 1).toInt(), 0);
     EXPECT_EQ(ModVOLYRA::LitTables("PM", "InCage8", 0, "").toString(), "Info Cage Vendu");
+}
+
+// The user types each number and Enter: a number of the cage numbers' length is looked up as it is
+// typed, and the Enter after it shows the same cage: one line per cage. A shorter number is looked up
+// by its Enter.
+TEST_F(Fenetres, TheCageWindowCopiesOneLinePerTypedCage) {
+    eleveur(1, "MARTIN");
+    eleveur(2, "BERNARD");
+    cage("110101", 7, 1);
+    cage("110101", 8, 2);
+    cage("110101", 15, 2);
+    const int longueur = ModVOLYRA::LongueurNCage;
+    ModVOLYRA::LongueurNCage = 1;
+    Voly_Cage w;
+    for (size_t i = 0; i < w.ChkOpt.size(); ++i) w.ChkOpt[i]->setChecked(i == 0);
+    w.ChkCopie->click();
+    const auto tape = [&](const QString& touches) {
+        w.TxtCage->selectAll();
+        for (const QChar t : touches) {
+            QKeyEvent e(QEvent::KeyPress, t == '\r' ? Qt::Key_Return : 0, Qt::NoModifier, t);
+            QApplication::sendEvent(w.TxtCage, &e);
+        }
+    };
+    tape("7\r");
+    tape("8\r\r");
+    EXPECT_EQ(QApplication::clipboard()->text(), QString("7\tMARTIN\t\r\n8\tBERNARD\t"));
+    ModVOLYRA::LongueurNCage = 2;
+    tape("15\r");
+    tape("7\r");
+    EXPECT_EQ(QApplication::clipboard()->text(),
+              QString("7\tMARTIN\t\r\n8\tBERNARD\t\r\n15\tBERNARD\t\r\n7\tMARTIN\t"));
+    ModVOLYRA::LongueurNCage = longueur;
 }
 
 TEST_F(Fenetres, RingEntryInShowModeAddsSavesAndRefusesASoldRing) {

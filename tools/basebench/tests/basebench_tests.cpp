@@ -9,6 +9,7 @@
 #include "schema/showdb.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStorageInfo>
 
 #include <gtest/gtest.h>
 
@@ -32,21 +34,35 @@ int errorOf(const std::function<void()>& f) {
 
 TEST(BaseBenchPath, ElementsOfAPath) {
     struct Case {
-        QString path, lecteur, dossier, nom, extension;
+        QString path, dossier, nom, extension;
     };
     const std::vector<Case> cases{
-        {"/srv/Expo/Expo.2024.mdb", "/s", "/srv/Expo/", "Expo", "2024.mdb"},
-        {"C:\\Expo\\Show.MDB", "C:", "C:\\Expo\\", "Show", "MDB"},
-        {"/srv/base", "/s", "/srv/", "base", "0"},
+        {"/srv/Expo/Expo.2024.mdb", "/srv/Expo/", "Expo", "2024.mdb"},
+        {"C:\\Expo\\Show.MDB", "C:\\Expo\\", "Show", "MDB"},
+        {"/srv/base", "/srv/", "base", "0"},
     };
     for (const auto& c : cases) {
         const auto e = BaseBench1::ExtraireElement(c.path);
-        EXPECT_EQ(e.Lecteur, c.lecteur);
         EXPECT_EQ(e.Dossier, c.dossier);
         EXPECT_EQ(e.Nom, c.nom);
         EXPECT_EQ(e.Extension, c.extension);
     }
     EXPECT_EQ(BaseBench1::CheminCopie("/srv/Expo/Expo.2024.mdb"), "/srv/Expo/Expo.BAK");
+}
+
+// The disk of a file is the mount point of the volume that holds it, not the path's first two
+// characters: the same for the file and for a file yet to be made in a folder yet to be made.
+TEST(BaseBenchPath, TheDiskIsTheMountPointThatHoldsTheFile) {
+    IsolatedHome home;
+    const QString folder = home.folder("Expo");
+    const QString racine = QStorageInfo(folder).rootPath();
+    ASSERT_FALSE(racine.isEmpty());
+    ASSERT_TRUE(QFile(folder + "Expo.mdb").open(QIODevice::WriteOnly));
+    for (const QString& path : {folder + "Expo.mdb", folder + "nouveau/Expo.mdb"}) {
+        const auto e = BaseBench1::ExtraireElement(path);
+        EXPECT_EQ(e.Lecteur, racine) << path.toStdString();
+        EXPECT_TRUE(path.startsWith(e.Lecteur)) << path.toStdString();
+    }
 }
 
 class BenchShow : public ::testing::Test {
@@ -186,7 +202,9 @@ TEST_F(BenchShow, WindowCompactsInTheOneFormatAndEmptiesAfterTheQuestion) {
     EXPECT_FALSE(w.CmdCompacter->isEnabled());
     EXPECT_FALSE(w.Db.isOpen());
     w.CmdOk_Click();
-    EXPECT_TRUE(w.Label1->text().startsWith("Disque="));
+    EXPECT_TRUE(
+        w.Label1->text().startsWith("Disque=" + QStorageInfo(folder).rootPath() + "\n Chemin=" + folder))
+        << w.Label1->text().toStdString();
     EXPECT_TRUE(w.Label1->text().contains("\nTaille Aprés = "));
     EXPECT_FALSE(w.FrameVersion->isVisible());
     EXPECT_TRUE(w.CmdCompacter->isEnabled());
@@ -207,6 +225,14 @@ TEST_F(BenchShow, WindowCompactsInTheOneFormatAndEmptiesAfterTheQuestion) {
               "Voulez vous effacer la table InsDet\n\nCette table contient 20 enregistrements");
     EXPECT_EQ(w.Stb1Panel->text(), "Table Effacée");
     EXPECT_EQ(count(w.Db, "Bague"), 0);
+    // The list shows the counts after the emptying, of the cascade's tables too.
+    for (const char* vide : {"InsDet", "Bague"})
+        EXPECT_EQ(w.List1->findItems(QString(vide) + "\t0", Qt::MatchExactly).size(), 1) << vide;
+    EXPECT_EQ(w.List1->findItems("Eleveur\t1", Qt::MatchExactly).size(), 1);
+    dialogs.Answer(ui::vbNo);
+    w.List1_Click(w.List1->findItems("InsDet\t", Qt::MatchStartsWith).value(0));
+    EXPECT_EQ(dialogs.Asked(ui::Question::MsgBox).back().text,
+              "Voulez vous effacer la table InsDet\n\nCette table contient 0 enregistrements");
     w.CmdFermer_Click();
     EXPECT_FALSE(w.Db.isOpen());
 }

@@ -336,6 +336,24 @@ TEST_F(Echange, ImportNumberingClearingAndFieldOrder) {
         EXPECT_EQ(volyra.Scalar("SELECT COUNT(*) FROM Animaux").toInt(), 3);
         EXPECT_EQ(volyra.Scalar("SELECT COUNT(*) FROM Categorie").toInt(), 0);
     }
+
+    // Races refused on their fields: the date of the last race import stays as it was, so the
+    // main program still offers that file.
+    const QString date = QStringLiteral("01/11/2018 00:00:00");
+    Sql(volyra, "UPDATE Tables SET Txt = ? WHERE Pos = 'PM' AND Arg = 'ImpAnimaux'", {date});
+    ASSERT_EQ(volyra.Scalar("SELECT Txt FROM Tables WHERE Pos = 'PM' AND Arg = 'ImpAnimaux'").toString(),
+              date);
+    echange.Close();
+    {
+        dao::Database e = dao::DBEngine::OpenDatabase(fichier, false, false, Connexion("PACKETVitrum"));
+        e.RenameField("Animaux", "Nom2", "Nom2bis");
+    }
+    echange = dao::DBEngine::OpenDatabase(fichier, false, false, Connexion("PACKETVitrum"));
+    choix.Tables = {false, false, true};
+    choix.Effacer = {false, false, false};
+    EXPECT_FALSE(Importe(volyra, echange, choix, numero, {}).isEmpty());
+    EXPECT_EQ(volyra.Scalar("SELECT Txt FROM Tables WHERE Pos = 'PM' AND Arg = 'ImpAnimaux'").toString(),
+              date);
 }
 
 // A show of 4.03 brought to this version by the upgrade steps, as SchemaLift leaves it: the fields
