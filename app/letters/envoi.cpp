@@ -15,6 +15,10 @@
 #include <QMap>
 #include <QSaveFile>
 #include <QScopeGuard>
+#include <QSet>
+
+#include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace VolyraLetters {
@@ -200,6 +204,96 @@ struct Remise {
 
 } // namespace
 
+namespace {
+
+const QString ArretAvant = QStringLiteral("PostRunner3 arrêté avant cet envoi");
+const QString ArretPendant =
+    QStringLiteral("PostRunner3 arrêté pendant cet envoi : ce mail a pu partir et peut être reçu deux fois");
+
+// An order as it was handed over, with what its mail program recorded of each of its mails.
+struct OrdreLu {
+    std::optional<mailorder::Order> ordre;     // none when the file is gone or unreadable
+    std::optional<mailorder::Record> registre; // none when nothing was recorded
+    bool digne = true;                         // the record answers this order (or says nothing of it)
+};
+
+OrdreLu litOrdre(const QString& chemin) {
+    OrdreLu o;
+    const auto xml = mailorder::ReadOrderBytes(chemin);
+    if (xml) o.ordre = mailorder::ParseOrder(*xml);
+    o.registre = mailorder::ReadRecord(chemin);
+    if (o.registre && !o.registre->digest.isEmpty() && xml)
+        o.digne = o.registre->digest == mailorder::OrderDigest(*xml);
+    return o;
+}
+
+// The outcome recorded for each mail of the order, by its place; none for a mail not recorded.
+std::vector<std::optional<mailorder::Outcome>> issuesParMail(const mailorder::Order& ordre,
+                                                             const mailorder::Record& registre) {
+    std::vector<std::optional<mailorder::Outcome>> r(static_cast<size_t>(ordre.Mails.size()));
+    const bool indexes = std::all_of(registre.mails.cbegin(), registre.mails.cend(),
+                                     [](const mailorder::Outcome& o) { return o.index >= 0; });
+    for (qsizetype i = 0; i < registre.mails.size(); ++i) {
+        const mailorder::Outcome& o = registre.mails[i];
+        // Earlier runs wrote their record whole, in the order's order.
+        const qsizetype place = indexes ? o.index : i;
+        if (place < 0 || place >= ordre.Mails.size()) continue;
+        r[static_cast<size_t>(place)] = o;
+    }
+    return r;
+}
+
+// The mail of the order that carries this document to this address; -1 when none.
+qsizetype mailDe(const mailorder::Order& ordre, const QString& adresse, const QString& piece) {
+    const QString cible = QDir::cleanPath(piece);
+    for (qsizetype i = 0; i < ordre.Mails.size(); ++i) {
+        const mailorder::Mail& m = ordre.Mails[i];
+        const bool pour = std::any_of(m.Destinataires.cbegin(), m.Destinataires.cend(),
+                                      [&](const mailorder::Recipient& d) { return d.Adresse == adresse; });
+        const bool porte = std::any_of(m.PiecesJointes.cbegin(), m.PiecesJointes.cend(),
+                                       [&](const QString& pj) { return QDir::cleanPath(pj) == cible; });
+        if (pour && porte) return i;
+    }
+    return -1;
+}
+
+struct Sort {
+    bool envoye = false;
+    QString raison; // told when not empty
+};
+
+// What became of one row handed over to an order whose run has ended: sent, or not (and why).
+Sort sortDe(const OrdreLu& o, const QString& adresse, const QString& piece) {
+    if (!o.registre) return {}; // never tried: waits again
+    if (!o.digne) return {false, QStringLiteral("résultat de PostRunner3 étranger à l'ordre")};
+    const mailorder::Record& reg = *o.registre;
+    if (!o.ordre) {
+        // The order is gone: its record names the addresses of each mail.
+        for (const mailorder::Outcome& m : reg.mails)
+            if (m.addresses.contains(adresse))
+                return {m.sent, m.sent               ? QString()
+                                : m.reason.isEmpty() ? QStringLiteral("non envoyé")
+                                                     : m.reason};
+        return {false, reg.complete ? QStringLiteral("non envoyé") : ArretAvant};
+    }
+    const qsizetype i = mailDe(*o.ordre, adresse, piece);
+    if (i < 0) return {};
+    const auto issues = issuesParMail(*o.ordre, reg);
+    const auto& issue = issues[static_cast<size_t>(i)];
+    if (issue) {
+        if (issue->sent) return {true, {}};
+        return {false, issue->reason.isEmpty() ? QStringLiteral("non envoyé") : issue->reason};
+    }
+    if (reg.complete) return {false, QStringLiteral("non envoyé")};
+    // The run was stopped: the mails it recorded are those it tried, in order, and the one after
+    // them was under way.
+    qsizetype essayes = 0;
+    while (essayes < qsizetype(issues.size()) && issues[static_cast<size_t>(essayes)]) ++essayes;
+    return {false, i == essayes ? ArretPendant : ArretAvant};
+}
+
+} // namespace
+
 QStringList RapprocheEnvois(dao::Database& travail, const QString& dossierPdf) {
     QStringList ordres;
     {
@@ -210,14 +304,15 @@ QStringList RapprocheEnvois(dao::Database& travail, const QString& dossierPdf) {
     }
     QStringList nonEnvoyes;
     for (const QString& ordre : ordres) {
-        const auto issues = mailorder::ReadOutcomes(ordre);
-        // No outcome yet: the mail program is at work, unless the order was never taken, which
-        // is then taken back here (the mail program can no longer take it).
-        if (!issues && !mailorder::Claim(ordre)) continue;
-        QMap<QString, mailorder::Outcome> parAdresse;
-        if (issues)
-            for (const mailorder::Outcome& o : *issues)
-                for (const QString& a : o.addresses) parAdresse.insert(a, o);
+        // The final record says what became of every mail, even while its run is closing. Else a
+        // run under way is left alone; an order that no run took is taken back here, so that the
+        // mail program can no longer take it; one taken by a run that has ended is read.
+        const bool fini = QFile::exists(mailorder::OutcomeFile(ordre));
+        const mailorder::RunState etat = fini ? mailorder::RunState::Ended : mailorder::StateOf(ordre);
+        if (etat == mailorder::RunState::Running) continue;
+        if (etat == mailorder::RunState::NotTaken && !mailorder::Claim(ordre)) continue;
+        OrdreLu lu;
+        if (etat == mailorder::RunState::Ended) lu = litOrdre(ordre);
         std::vector<Remise> envoyes, rendus;
         {
             dao::Recordset rs = travail.OpenRecordset(
@@ -226,16 +321,11 @@ QStringList RapprocheEnvois(dao::Database& travail, const QString& dossierPdf) {
                 dao::dbOpenSnapshot, {ordre});
             for (; !rs.Eof(); rs.MoveNext()) {
                 const Remise r{rs.Value(0).toString(), rs.Value(1).toString()};
-                const auto o = parAdresse.constFind(r.adresse);
-                const bool envoye = o != parAdresse.cend() && o->sent;
-                (envoye ? envoyes : rendus).push_back(r);
-                // A mail the program tried and could not send is told; an order never started
-                // simply waits again.
-                if (!envoye && issues)
+                const Sort sort = sortDe(lu, r.adresse, sousDossier(dossierPdf, "Envoye", r.fichier));
+                (sort.envoye ? envoyes : rendus).push_back(r);
+                if (!sort.envoye && !sort.raison.isEmpty())
                     nonEnvoyes << r.adresse + QStringLiteral(" (") + r.fichier + QStringLiteral(") : ") +
-                                      (o == parAdresse.cend() || o->reason.isEmpty()
-                                           ? QStringLiteral("non envoyé")
-                                           : o->reason);
+                                      sort.raison;
             }
         }
         // The queue first, in one step: a document leaves it only as sent, or goes back to it.
@@ -248,10 +338,68 @@ QStringList RapprocheEnvois(dao::Database& travail, const QString& dossierPdf) {
                 QStringLiteral("UPDATE EnvoiMail SET Ordre = '' WHERE Adresse = ? AND Fichier = ?"),
                 {r.adresse, r.fichier}, dao::dbFailOnError);
         t.Commit();
+        point("rapproche");
         for (const Remise& r : envoyes) SupprimePdf(sousDossier(dossierPdf, "Attente", r.fichier));
         for (const Remise& r : rendus) SupprimePdf(sousDossier(dossierPdf, "Envoye", r.fichier));
     }
+    RetireEnvoyesRestes(travail, dossierPdf);
     return nonEnvoyes;
+}
+
+int RetireEnvoyesRestes(dao::Database& travail, const QString& dossierPdf) {
+    const QDir attente(QDir(dossierPdf).filePath(QStringLiteral("Attente")));
+    QSet<QString> nommes;
+    {
+        dao::Recordset rs =
+            travail.OpenRecordset(QStringLiteral("SELECT Fichier FROM EnvoiMail"), dao::dbOpenSnapshot);
+        for (; !rs.Eof(); rs.MoveNext()) nommes.insert(rs.Value(0).toString());
+    }
+    // The documents that no row names, with the time each was made.
+    QMap<QString, QDateTime> restes;
+    int retires = 0;
+    for (const QFileInfo& f : attente.entryInfoList(QDir::Files, QDir::NoSort)) {
+        const QString nom = f.fileName();
+        if (nom.endsWith(QStringLiteral(".cle"))) {
+            // A key whose document left: its removal was cut short.
+            const QString pdf = nom.chopped(4);
+            if (!nommes.contains(pdf) && !attente.exists(pdf) && QFile::remove(f.filePath())) ++retires;
+            continue;
+        }
+        if (!nommes.contains(nom)) restes.insert(nom, f.lastModified());
+    }
+    if (restes.isEmpty()) return retires;
+    const QDateTime plusAncien = *std::min_element(restes.cbegin(), restes.cend());
+    const QString envoye = QDir::cleanPath(QDir(dossierPdf).filePath(QStringLiteral("Envoye")));
+    // Only an order made after a document can have carried it: an older one sent an earlier
+    // document of the same name.
+    for (const QString& dossier : ModPostRunner2::DossiersOrdres()) {
+        const QFileInfoList ordres =
+            QDir(dossier).entryInfoList({QStringLiteral("Mail*.XML")}, QDir::Files, QDir::NoSort);
+        for (const QFileInfo& fo : ordres) {
+            if (restes.isEmpty()) return retires;
+            if (fo.lastModified() < plusAncien) continue;
+            if (mailorder::StateOf(fo.filePath()) == mailorder::RunState::NotTaken) continue;
+            const OrdreLu lu = litOrdre(fo.filePath());
+            if (!lu.ordre || !lu.registre || !lu.digne) continue;
+            const auto issues = issuesParMail(*lu.ordre, *lu.registre);
+            for (size_t i = 0; i < issues.size(); ++i) {
+                if (!issues[i] || !issues[i]->sent) continue;
+                for (const QString& pj : lu.ordre->Mails[qsizetype(i)].PiecesJointes) {
+                    const QFileInfo piece(QDir::cleanPath(pj));
+                    const auto reste = restes.constFind(piece.fileName());
+                    if (piece.path() != envoye || reste == restes.cend() || fo.lastModified() < *reste)
+                        continue;
+                    SupprimePdf(attente.filePath(piece.fileName()));
+                    ModGestionErr::EcritLog(QStringLiteral("Supprime ") + attente.filePath(piece.fileName()) +
+                                            QStringLiteral(" (envoyé par ") + fo.fileName() +
+                                            QLatin1Char(')'));
+                    restes.erase(reste);
+                    ++retires;
+                }
+            }
+        }
+    }
+    return retires;
 }
 
 const QString ObjetDefaut = QStringLiteral("Document pour notre Exposition |Nom");

@@ -90,13 +90,21 @@ struct Envoi {
 // order is taken back, the rows wait again and the copies are removed. True when handed off.
 bool EnvoiMailAttente(dao::Database& travail, const QString& dossierPdf, const Envoi& e);
 
-// The rows handed over to an order that the mail program has answered: those sent leave the
-// queue (their file and key leave "Attente"), the others wait again (their copy leaves "Envoye")
-// and are returned as "address (file) : reason" lines. An order the mail program never took is
-// taken back and its rows wait again; one under way is left alone.
+// The rows handed over to an order whose run has ended: those sent leave the queue (their file
+// and key leave "Attente"), the others wait again (their copy leaves "Envoye") and are returned
+// as "address (file) : reason" lines. A run that was stopped part way is read from what it
+// recorded: what it sent leaves, the rest waits again, and the mail under way at the stop is
+// said to have perhaps gone (it may be received twice). An order the mail program never took is
+// taken back and its rows wait again; one whose run is still going is left alone. Then the
+// documents left in "Attente" by a reading cut short are removed (`RetireEnvoyesRestes`).
 QStringList RapprocheEnvois(dao::Database& travail, const QString& dossierPdf);
 
-// Test seam: called at each step of a send ("copies", "remis", "lance").
+// Removes from "Attente" each document that no queue row names and that an order made after it
+// says was sent, with its key, and the keys left without their document. How many were removed.
+int RetireEnvoyesRestes(dao::Database& travail, const QString& dossierPdf);
+
+// Test seam: called at each step of a send ("copies", "remis", "lance") and of the reading of
+// an order's outcome ("rapproche", once the queue is written).
 extern std::function<void(const char*)> PointEnvoi;
 
 } // namespace VolyraLetters

@@ -9,7 +9,11 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 namespace ModVOLYRA {
+
+std::function<void()> PointMiseAJour;
 
 namespace {
 
@@ -35,6 +39,53 @@ struct Travail {
     dao::Recordset entete, detail, bague, catalogue;
 };
 
+// The oldest layout whose tables mean what they mean now: a file of that layout or later keeps
+// its rows (the mail queue, a registration kept for the next opening) when it is brought up to date.
+constexpr int PremiereVersionGardee = 12;
+
+// An upgrade that could not be made: the file is left as it was, and the error is told.
+struct MiseAJourImpossible {
+    ModGestionErr::InfoErreur erreur;
+};
+
+// What an older layout lacks (a table, a field) is added in place, in one transaction, with the
+// new version: a stop at any point leaves the file of the old layout, or of the new one.
+void MetAJour(dao::Database& db, int version) {
+    const schema::Shape& shape = schema::WorkDatabase();
+    const auto manque = [&](const schema::TableShape& table) {
+        if (!db.HasTable(table.name)) return true;
+        const dao::TableDef def = db.GetTableDef(table.name);
+        return std::any_of(table.fields.cbegin(), table.fields.cend(),
+                           [&](const schema::FieldSpec& f) { return !def.field(f.field.Name); });
+    };
+    if (version == schema::WorkVersion && std::none_of(shape.tables.cbegin(), shape.tables.cend(), manque))
+        return;
+    Journal(QStringLiteral("Mise à jour WorkInscription.Mdb version %1 vers %2")
+                .arg(version)
+                .arg(schema::WorkVersion));
+    try {
+        dao::Transaction tr(db, true);
+        for (const schema::TableShape& table : shape.tables) {
+            if (!db.HasTable(table.name)) {
+                Journal(QStringLiteral("Création table ") + table.name);
+                db.CreateTable(table.tableDef());
+                continue;
+            }
+            const dao::TableDef def = db.GetTableDef(table.name);
+            for (const schema::FieldSpec& f : table.fields)
+                if (!def.field(f.field.Name)) {
+                    Journal(QStringLiteral("Ajout champ ") + table.name + QLatin1Char('.') + f.field.Name);
+                    db.AppendField(table.name, f.field);
+                }
+        }
+        if (PointMiseAJour) PointMiseAJour();
+        db.SetProperty(kVersionBd, schema::WorkVersion);
+        tr.Commit();
+    } catch (...) {
+        throw MiseAJourImpossible{ModGestionErr::ErreurCourante()};
+    }
+}
+
 void Ouvre(Travail& t, const QString& chemin) {
     t.db = dao::DBEngine::OpenDatabase(chemin);
     QVariant version;
@@ -48,7 +99,8 @@ void Ouvre(Travail& t, const QString& chemin) {
         }
     } catch (...) {}
     if (version.isNull()) version = t.db.GetProperty(kVersionBd);
-    if (version.toInt() < schema::WorkVersion) throw ARefaire();
+    if (version.toInt() < PremiereVersionGardee) throw ARefaire();
+    if (version.toInt() <= schema::WorkVersion) MetAJour(t.db, version.toInt());
     const struct {
         dao::Recordset* rs;
         const char* table;
@@ -122,6 +174,11 @@ bool OuvreFichierTravail() {
             Adopte(t);
             TravailOuvert = true;
             return true;
+        } catch (const MiseAJourImpossible& e) {
+            Ferme(t);
+            Signale(e.erreur);
+            TravailOuvert = false;
+            return false;
         } catch (const ARefaire&) {
             aRefaire = true;
             erreur = {

@@ -205,12 +205,25 @@ QString DossierMailPrive() {
 
 } // namespace
 
-QString NomFichierMail() {
-    // The job folder, else (none registered, or gone) a folder of the user's own, never the
-    // temporary folder that every user shares.
+namespace {
+// The job folder, else (none registered, or gone) a folder of the user's own, never the
+// temporary folder that every user shares.
+QString DossierOrdres() {
     QString dossier = DossierMail;
     if (dossier.size() < 4 || !ModFonction::DossierExiste(dossier)) dossier = DossierMailPrive();
-    dossier = ModFonction::AjouteBackslash(QDir::toNativeSeparators(dossier));
+    return ModFonction::AjouteBackslash(QDir::toNativeSeparators(dossier));
+}
+} // namespace
+
+QStringList DossiersOrdres() {
+    QStringList dossiers{DossierOrdres()};
+    const QString prive = ModFonction::AjouteBackslash(QDir::toNativeSeparators(DossierMailPrive()));
+    if (!dossiers.contains(prive)) dossiers << prive;
+    return dossiers;
+}
+
+QString NomFichierMail() {
+    const QString dossier = DossierOrdres();
     const QDateTime t = QDateTime::currentDateTime();
     const QString base = dossier + QStringLiteral("Mail") + QString::number(t.date().year()) +
                          QString::number(t.date().dayOfYear()) + t.toString(QStringLiteral("HHmmss"));

@@ -2,6 +2,7 @@
 // Mail orders for the mail program PostRunner3: an XML file that describes one or more mails,
 // built mail by mail, saved into the mail folder and handed to the program on its command line.
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -39,6 +40,8 @@ bool CallPostRunner(const std::function<void(const QString& fichierOrdre)>& remi
 void AbandonneOrdre();
 // "<folder>Mail<year><day of year><hhmmss>.XML", never the name of an existing file.
 QString NomFichierMail();
+// The folders the orders are saved into, the one of NomFichierMail first.
+QStringList DossiersOrdres();
 QString TexteBool(bool valeur);
 // "address" or "address TAB name [TAB …]".
 NomAdresse SepareNomAdresse(const QString& ligne);

@@ -1,8 +1,15 @@
 #include "platform/mailer/mailorder.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QSaveFile>
 #include <QXmlStreamReader>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace mailorder {
 
@@ -76,11 +83,37 @@ std::optional<Order> ParseOrder(const QByteArray& xml, QString* error) {
     return order;
 }
 
-std::optional<Order> ReadOrder(const QString& path, QString* error) {
+namespace {
+// Far beyond an order of every exhibitor of a show with all their letters.
+constexpr qint64 MaxOrderSize = qint64(64) << 20;
+} // namespace
+
+std::optional<QByteArray> ReadOrderBytes(const QString& path, QString* error) {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return fail(error, QStringLiteral("Ordre de mail introuvable : %1 (%2)").arg(path, f.errorString()));
-    return ParseOrder(f.readAll(), error);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error) *error = QStringLiteral("Ordre de mail introuvable : %1 (%2)").arg(path, f.errorString());
+        return std::nullopt;
+    }
+    if (f.size() > MaxOrderSize) {
+        if (error) *error = QStringLiteral("Ordre de mail refusé : %1 est trop grand").arg(path);
+        return std::nullopt;
+    }
+    const QByteArray xml = f.read(MaxOrderSize + 1);
+    if (xml.size() > MaxOrderSize) {
+        if (error) *error = QStringLiteral("Ordre de mail refusé : %1 est trop grand").arg(path);
+        return std::nullopt;
+    }
+    return xml;
+}
+
+std::optional<Order> ReadOrder(const QString& path, QString* error) {
+    const auto xml = ReadOrderBytes(path, error);
+    if (!xml) return std::nullopt;
+    return ParseOrder(*xml, error);
+}
+
+QByteArray OrderDigest(const QByteArray& xml) {
+    return QCryptographicHash::hash(xml, QCryptographicHash::Sha256).toHex();
 }
 
 QString ClaimFile(const QString& orderPath) {
@@ -92,14 +125,69 @@ bool Claim(const QString& orderPath) {
     return f.open(QIODevice::WriteOnly | QIODevice::NewOnly);
 }
 
+RunClaim::~RunClaim() {
+    ::close(fd_); // the lock goes with it
+}
+
+std::unique_ptr<RunClaim> ClaimForRun(const QString& orderPath, QString* error) {
+    const QByteArray claim = QFile::encodeName(ClaimFile(orderPath));
+    const QByteArray temp = claim + '.' + QByteArray::number(::getpid()) + ".tmp";
+    ::unlink(temp.constData()); // left by a run of the same number that was killed
+    const int fd = ::open(temp.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        if (error) *error = QStringLiteral("Impossible de créer %1").arg(QFile::decodeName(temp));
+        return nullptr;
+    }
+    // Locked before it takes its name: whoever finds the name finds the lock held while the run lasts.
+    const QByteArray pid = QByteArray::number(::getpid()) + '\n';
+    const bool ok =
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::write(fd, pid.constData(), size_t(pid.size())) == pid.size();
+    int taken = ok ? 0 : errno;
+    if (ok && ::link(temp.constData(), claim.constData()) != 0) {
+        taken = errno;
+        // File systems without hard links: the same file renamed, never over another.
+        if ((taken == EPERM || taken == EOPNOTSUPP || taken == ENOSYS) &&
+            ::renameat2(AT_FDCWD, temp.constData(), AT_FDCWD, claim.constData(), RENAME_NOREPLACE) == 0)
+            taken = 0;
+        else if (taken == EPERM || taken == EOPNOTSUPP || taken == ENOSYS)
+            taken = errno;
+    }
+    ::unlink(temp.constData());
+    if (!ok || taken != 0) {
+        ::close(fd);
+        if (error && taken != EEXIST)
+            *error = QStringLiteral("Impossible de créer %1").arg(QFile::decodeName(claim));
+        return nullptr;
+    }
+    return std::make_unique<RunClaim>(fd);
+}
+
+RunState StateOf(const QString& orderPath) {
+    const int fd = ::open(QFile::encodeName(ClaimFile(orderPath)).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? RunState::NotTaken : RunState::Running;
+    int r;
+    while ((r = ::flock(fd, LOCK_SH | LOCK_NB)) != 0 && errno == EINTR) {}
+    ::close(fd);
+    // Held: the run goes on. A lock that cannot be tested is taken for a run under way too, so
+    // that its documents are left alone rather than sent twice.
+    return r == 0 ? RunState::Ended : RunState::Running;
+}
+
 QString OutcomeFile(const QString& orderPath) {
     return orderPath + QStringLiteral(".resultat");
+}
+
+QString ProgressFile(const QString& orderPath) {
+    return orderPath + QStringLiteral(".encours");
 }
 
 namespace {
 
 const QString Sent = QStringLiteral("envoye");
 const QString Failed = QStringLiteral("echec");
+// The first line of a record names the order it answers; readers of earlier runs take it for a
+// mail without recipients, which matches no document.
+const QString Header = QStringLiteral("#ordre");
 // One line a mail: its fields separated by tabs, which no field may hold.
 QString field(QString text) {
     for (QChar& c : text)
@@ -108,19 +196,8 @@ QString field(QString text) {
 }
 constexpr qint64 MaxOutcomeSize = qint64(4) << 20;
 
-} // namespace
-
-bool WriteOutcomes(const QString& orderPath, const QList<Outcome>& outcomes, QString* error) {
-    QByteArray text;
-    for (const Outcome& o : outcomes) {
-        QStringList addresses;
-        for (const QString& a : o.addresses) addresses << field(a);
-        text += (QStringList{o.sent ? Sent : Failed, addresses.join(QLatin1Char(',')), field(o.reason)}.join(
-                     QLatin1Char('\t')) +
-                 QLatin1Char('\n'))
-                    .toUtf8();
-    }
-    QSaveFile f(OutcomeFile(orderPath));
+bool writeWhole(const QString& path, const QByteArray& text, QString* error) {
+    QSaveFile f(path);
     if (f.open(QIODevice::WriteOnly) && f.write(text) == text.size() && f.flush() && f.commit()) return true;
     if (error)
         *error =
@@ -128,21 +205,69 @@ bool WriteOutcomes(const QString& orderPath, const QList<Outcome>& outcomes, QSt
     return false;
 }
 
-std::optional<QList<Outcome>> ReadOutcomes(const QString& orderPath) {
-    QFile f(OutcomeFile(orderPath));
+QByteArray textOf(const Record& record) {
+    QByteArray text;
+    if (!record.digest.isEmpty())
+        text += (QStringList{Header, QString(), QString::fromLatin1(record.digest)}.join(QLatin1Char('\t')) +
+                 QLatin1Char('\n'))
+                    .toUtf8();
+    for (const Outcome& o : record.mails) {
+        QStringList addresses;
+        for (const QString& a : o.addresses) addresses << field(a);
+        QStringList parts{o.sent ? Sent : Failed, addresses.join(QLatin1Char(',')), field(o.reason)};
+        if (o.index >= 0) parts << QString::number(o.index);
+        text += (parts.join(QLatin1Char('\t')) + QLatin1Char('\n')).toUtf8();
+    }
+    return text;
+}
+
+std::optional<Record> readFile(const QString& path, bool complete) {
+    QFile f(path);
     if (!f.open(QIODevice::ReadOnly) || f.size() > MaxOutcomeSize) return std::nullopt;
-    QList<Outcome> out;
-    for (const QByteArray& line : f.readAll().split('\n')) {
+    const QByteArray text = f.read(MaxOutcomeSize + 1);
+    if (text.size() > MaxOutcomeSize) return std::nullopt;
+    Record record;
+    record.complete = complete;
+    for (const QByteArray& line : text.split('\n')) {
         if (line.isEmpty()) continue;
         const QStringList parts = QString::fromUtf8(line).split(QLatin1Char('\t'));
+        if (parts.value(0) == Header) {
+            record.digest = parts.value(2).toLatin1();
+            continue;
+        }
         Outcome o;
         o.sent = parts.value(0) == Sent;
         for (const QString& a : parts.value(1).split(QLatin1Char(','), Qt::SkipEmptyParts))
             o.addresses << a.trimmed();
         o.reason = parts.value(2);
-        out << o;
+        bool ok = false;
+        const int index = parts.value(3).toInt(&ok);
+        o.index = ok && index >= 0 ? index : -1;
+        record.mails << o;
     }
-    return out;
+    return record;
+}
+
+} // namespace
+
+bool WriteRecord(const QString& orderPath, const Record& record, QString* error) {
+    return writeWhole(record.complete ? OutcomeFile(orderPath) : ProgressFile(orderPath), textOf(record),
+                      error);
+}
+
+std::optional<Record> ReadRecord(const QString& orderPath) {
+    if (auto final = readFile(OutcomeFile(orderPath), true)) return final;
+    return readFile(ProgressFile(orderPath), false);
+}
+
+bool WriteOutcomes(const QString& orderPath, const QList<Outcome>& outcomes, QString* error) {
+    return WriteRecord(orderPath, Record{{}, outcomes, true}, error);
+}
+
+std::optional<QList<Outcome>> ReadOutcomes(const QString& orderPath) {
+    const auto record = readFile(OutcomeFile(orderPath), true);
+    if (!record) return std::nullopt;
+    return record->mails;
 }
 
 } // namespace mailorder

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 namespace mailorder {
@@ -47,17 +48,56 @@ std::optional<Order> ParseOrder(const QByteArray& xml, QString* error = nullptr)
 QString ClaimFile(const QString& orderPath);
 bool Claim(const QString& orderPath);
 
-// What became of each mail of an order, in the order's order: written by the mail program once
-// it has tried them all ("<order>.resultat", put in place whole), read by the program that
-// queued the documents to put back those that were not sent.
+// The mail program's hold on an order it runs: "<order>.pris" is put at its name already locked,
+// and the lock lasts as long as the run, whatever ends it (a kill included), so that another
+// program can tell a run under way from one that has ended. None when the order is already taken.
+class RunClaim {
+public:
+    explicit RunClaim(int fd) : fd_(fd) {}
+    ~RunClaim();
+    RunClaim(const RunClaim&) = delete;
+    RunClaim& operator=(const RunClaim&) = delete;
+
+private:
+    int fd_;
+};
+std::unique_ptr<RunClaim> ClaimForRun(const QString& orderPath, QString* error = nullptr);
+
+// Not taken yet; taken by a run still going; taken by a run that has ended, or taken back.
+enum class RunState { NotTaken, Running, Ended };
+RunState StateOf(const QString& orderPath);
+
+// What became of each mail of an order, in the order's order. The mail program writes it as it
+// goes ("<order>.encours", after each mail) and, once it has tried them all, the final record
+// ("<order>.resultat"); each is put in place whole, so a kill leaves the record before or after a
+// mail, never a torn one. The program that queued the documents reads it to take out those sent
+// and put back the others.
 struct Outcome {
     bool sent = false;
     QStringList addresses; // the mail's recipients and copies
     QString reason;        // why it was not sent
+    int index = -1;        // the mail's place in the order; -1 in records of earlier runs
 };
+struct Record {
+    QByteArray digest;     // OrderDigest of the order answered; empty in records of earlier runs
+    QList<Outcome> mails;  // the mails tried, in the order's order
+    bool complete = false; // the final record: every mail was tried
+};
+// What identifies an order's text: its SHA-256, in hexadecimal.
+QByteArray OrderDigest(const QByteArray& xml);
+// An order's text, refused beyond what any order holds.
+std::optional<QByteArray> ReadOrderBytes(const QString& path, QString* error = nullptr);
+
 QString OutcomeFile(const QString& orderPath);
+QString ProgressFile(const QString& orderPath);
+// The final record when `record.complete`, else the progress of the run.
+bool WriteRecord(const QString& orderPath, const Record& record, QString* error = nullptr);
+// The final record when there is one, else the progress; none when neither is there or readable.
+std::optional<Record> ReadRecord(const QString& orderPath);
+// The final record as earlier runs wrote it (no digest, no indexes).
 bool WriteOutcomes(const QString& orderPath, const QList<Outcome>& outcomes, QString* error = nullptr);
-// None while the file is not there (the run is under way, or never took place) or unreadable.
+// The mails of the final record; none while it is not there (the run is under way, or never took
+// place) or unreadable.
 std::optional<QList<Outcome>> ReadOutcomes(const QString& orderPath);
 
 } // namespace mailorder

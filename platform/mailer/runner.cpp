@@ -34,7 +34,8 @@ RunResult RunOrder(const QString& orderPath, const Settings& settings) {
         WriteLog(log, text);
     };
     QString error;
-    const auto order = mailorder::ReadOrder(orderPath, &error);
+    const auto xml = mailorder::ReadOrderBytes(orderPath, &error);
+    const auto order = xml ? mailorder::ParseOrder(*xml, &error) : std::nullopt;
     if (!order) {
         problem(error);
         return result;
@@ -45,22 +46,34 @@ RunResult RunOrder(const QString& orderPath, const Settings& settings) {
         for (const auto& r : mail.DestinatairesCC) list << r.Adresse;
         return list;
     };
-    const auto writeOutcomes = [&] {
-        QString e;
-        if (!mailorder::WriteOutcomes(orderPath, result.outcomes, &e)) problem(e);
-    };
-    if (!mailorder::Claim(orderPath)) {
-        problem(QStringLiteral("Ordre %1 déjà pris en charge : il n'est pas envoyé une seconde fois")
-                    .arg(QFileInfo(orderPath).fileName()));
+    // Held until the run ends, however it ends: the programs that handed the order over tell by
+    // it a run under way from one that was stopped.
+    error.clear();
+    const std::unique_ptr<mailorder::RunClaim> claim = mailorder::ClaimForRun(orderPath, &error);
+    if (!claim) {
+        problem(error.isEmpty()
+                    ? QStringLiteral("Ordre %1 déjà pris en charge : il n'est pas envoyé une seconde fois")
+                          .arg(QFileInfo(orderPath).fileName())
+                    : error);
         return result;
     }
+    mailorder::Record record{mailorder::OrderDigest(*xml), {}, false};
+    const auto write = [&](bool complete) {
+        record.mails = result.outcomes;
+        record.complete = complete;
+        QString e;
+        if (!mailorder::WriteRecord(orderPath, record, &e)) problem(e);
+        if (complete) QFile::remove(mailorder::ProgressFile(orderPath));
+    };
+    const auto outcome = [&](qsizetype i, bool sent, const QString& reason) {
+        result.outcomes << mailorder::Outcome{sent, recipients(order->Mails[i]), reason, static_cast<int>(i)};
+    };
     if (!settings.HasServer()) {
         const QString why =
             QStringLiteral("Serveur d'envoi non paramétré : lancez PostRunner3 sans argument pour le régler");
         problem(why);
-        for (const mailorder::Mail& mail : order->Mails)
-            result.outcomes << mailorder::Outcome{false, recipients(mail), why};
-        writeOutcomes();
+        for (qsizetype i = 0; i < order->Mails.size(); ++i) outcome(i, false, why);
+        write(true);
         return result;
     }
     result.orderRead = true;
@@ -80,6 +93,9 @@ RunResult RunOrder(const QString& orderPath, const Settings& settings) {
     if (!IsValidAddress(from)) from = settings.sender;
     if (!IsValidAddress(from) && IsValidAddress(settings.account)) from = settings.account;
 
+    // Before the first mail: a run stopped from here on has tried the mails its record names,
+    // and the one after them at most.
+    write(false);
     // An attachment is deleted only once every mail that carries it went out.
     QSet<QString> attachments, keep;
     for (qsizetype i = 0; i < order->Mails.size(); ++i) {
@@ -87,8 +103,9 @@ RunResult RunOrder(const QString& orderPath, const Settings& settings) {
         if (i > 0 && order->Attente > 0) QThread::sleep(static_cast<unsigned long>(order->Attente));
         const QString to = recipients(mail).join(QStringLiteral(", "));
         for (const QString& pj : mail.PiecesJointes) attachments.insert(pj);
+        QString detail;
         const auto message = BuildMessage(mail, from, QDateTime::currentDateTime(), &error);
-        const bool sent = message && SendMessage(settings, *message, &error);
+        const bool sent = message && SendMessage(settings, *message, &error, &detail);
         if (sent) {
             ++result.sent;
             WriteLog(log, QStringLiteral("Mail envoyé à %1 : %2").arg(to, mail.Objet));
@@ -96,10 +113,12 @@ RunResult RunOrder(const QString& orderPath, const Settings& settings) {
             ++result.failed;
             for (const QString& pj : mail.PiecesJointes) keep.insert(pj);
             problem(QStringLiteral("Échec de l'envoi à %1 (%2) : %3").arg(to, mail.Objet, error));
+            if (!detail.isEmpty()) WriteLog(log, QStringLiteral("Détail technique : ") + detail);
         }
-        result.outcomes << mailorder::Outcome{sent, recipients(mail), sent ? QString() : error};
+        outcome(i, sent, sent ? QString() : error);
+        write(i + 1 == order->Mails.size());
     }
-    writeOutcomes();
+    if (order->Mails.isEmpty()) write(true);
     if (order->DeletePJ)
         for (const QString& pj : attachments)
             if (!keep.contains(pj) && QFile::remove(pj))

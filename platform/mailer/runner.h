@@ -26,9 +26,11 @@ struct RunResult {
 QString LogFile(const QString& orderPath);
 void WriteLog(const QString& logFile, const QString& text);
 
-// Takes the order first: an order already taken (by another run, or by the program that handed
-// it over and then found it not taken) is not sent again. Once every mail has been tried, or
-// when none can be (no server), what became of each is written beside the order.
+// Takes the order first, and holds it while it runs: an order already taken (by another run, or
+// by the program that handed it over and then found it not taken) is not sent again. What became
+// of each mail is recorded beside the order after each mail, and finally once every mail has
+// been tried or none can be (no server). A failure's reason is said in French; its technical
+// text goes to the log.
 RunResult RunOrder(const QString& orderPath, const Settings& settings);
 
 // What to tell the user of a run with failures, in French; empty when every mail went out.

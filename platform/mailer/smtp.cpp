@@ -5,6 +5,7 @@
 
 #include <curl/curl.h>
 
+#include <cerrno>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -36,7 +37,65 @@ struct Secret {
 
 } // namespace
 
-bool SendMessage(const Settings& settings, const Message& message, QString* error) {
+QString FailureReason(int curlCode, long serverReply, long systemError, const Settings& settings) {
+    const QString server = settings.server.trimmed();
+    const auto code = static_cast<CURLcode>(curlCode);
+    switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return QStringLiteral("Serveur d'envoi %1 injoignable : ce nom est inconnu (vérifiez le nom du "
+                              "serveur et la connexion Internet)")
+            .arg(server);
+    case CURLE_COULDNT_CONNECT:
+        if (systemError == ECONNREFUSED)
+            return QStringLiteral("Le serveur d'envoi %1 refuse la connexion sur le port %2 (vérifiez le "
+                                  "serveur et le port)")
+                .arg(server)
+                .arg(settings.port);
+        if (systemError == ETIMEDOUT)
+            return QStringLiteral(
+                       "Le serveur d'envoi %1 ne répond pas : délai dépassé (vérifiez la connexion "
+                       "Internet)")
+                .arg(server);
+        return QStringLiteral("Serveur d'envoi %1 injoignable (vérifiez la connexion Internet)").arg(server);
+    case CURLE_OPERATION_TIMEDOUT:
+        return QStringLiteral("Le serveur d'envoi %1 ne répond pas : délai dépassé").arg(server);
+    case CURLE_LOGIN_DENIED:
+        return QStringLiteral("Authentification refusée par le serveur d'envoi (vérifiez le compte et le mot "
+                              "de passe)");
+    case CURLE_USE_SSL_FAILED:
+        return QStringLiteral("Le serveur d'envoi %1 ne propose pas de connexion sécurisée (vérifiez la "
+                              "sécurité choisie)")
+            .arg(server);
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CACERT_BADFILE:
+        return QStringLiteral("Connexion sécurisée impossible avec le serveur d'envoi %1 (vérifiez la "
+                              "sécurité choisie et le port)")
+            .arg(server);
+    default:
+        break;
+    }
+    // The server answered, and refused.
+    if (serverReply == 530 || serverReply == 534 || serverReply == 535)
+        return QStringLiteral("Authentification refusée par le serveur d'envoi (vérifiez le compte et le mot "
+                              "de passe)");
+    if (serverReply >= 500)
+        return QStringLiteral("Mail refusé par le serveur d'envoi (réponse %1)").arg(serverReply);
+    if (serverReply >= 400)
+        return QStringLiteral(
+                   "Mail refusé pour l'instant par le serveur d'envoi (réponse %1) : réessayez plus "
+                   "tard")
+            .arg(serverReply);
+    if (code == CURLE_SEND_ERROR || code == CURLE_RECV_ERROR || code == CURLE_GOT_NOTHING)
+        return QStringLiteral("La connexion au serveur d'envoi %1 a été coupée").arg(server);
+    return QStringLiteral("Échec de l'envoi par le serveur %1 (erreur %2 du module d'envoi)")
+        .arg(server)
+        .arg(curlCode);
+}
+
+bool SendMessage(const Settings& settings, const Message& message, QString* error, QString* detail) {
     static std::once_flag init;
     std::call_once(init, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 
@@ -88,16 +147,21 @@ bool SendMessage(const Settings& settings, const Message& message, QString* erro
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, failure);
 
     const CURLcode rc = curl_easy_perform(curl);
-    long response = 0;
+    long response = 0, systemError = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response);
+    curl_easy_getinfo(curl, CURLINFO_OS_ERRNO, &systemError);
     curl_slist_free_all(recipients);
     curl_easy_cleanup(curl);
     if (rc == CURLE_OK) return true;
-    if (error) {
-        const QString detail =
+    if (error) *error = FailureReason(rc, response, systemError, settings);
+    if (detail) {
+        const QString text =
             failure[0] ? QString::fromUtf8(failure) : QString::fromUtf8(curl_easy_strerror(rc));
-        *error =
-            response > 0 ? QStringLiteral("%1 (réponse du serveur %2)").arg(detail).arg(response) : detail;
+        *detail = QStringLiteral("%1 (code %2, réponse du serveur %3, erreur système %4)")
+                      .arg(text)
+                      .arg(static_cast<int>(rc))
+                      .arg(response)
+                      .arg(systemError);
     }
     return false;
 }

@@ -125,12 +125,14 @@ TEST_F(Envois, AHandedOffOrderIsMarkedAndItsOutcomeEmptiesOrRefillsTheQueue) {
     // Nothing is sent twice: a second send finds nothing waiting.
     EXPECT_FALSE(EnvoiMailAttente(ModVOLYRA::DbTravail, dossier, {.expediteur = "moi@x.fr"}));
 
-    // Under way (taken, no outcome yet): left alone.
-    ASSERT_TRUE(mailorder::Claim(ordreFichier));
+    // Under way (taken by a run still going, no outcome yet): left alone.
+    auto run = mailorder::ClaimForRun(ordreFichier);
+    ASSERT_TRUE(run);
     EXPECT_EQ(RapprocheEnvois(ModVOLYRA::DbTravail, dossier), QStringList());
     EXPECT_EQ(queued(), 3);
     ASSERT_TRUE(
         mailorder::WriteOutcomes(ordreFichier, {{true, {"a@x.fr"}, {}}, {false, {"c@x.fr"}, "refusé"}}));
+    run.reset(); // the run ends
     EXPECT_EQ(RapprocheEnvois(ModVOLYRA::DbTravail, dossier),
               QStringList{"c@x.fr (Confirmation_C.pdf) : refusé"});
     EXPECT_EQ(queued(), 1);

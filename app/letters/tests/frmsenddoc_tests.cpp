@@ -12,18 +12,24 @@
 #include "core/common/postrunner.h"
 #include "core/testkit/fixture.h"
 #include "core/testkit/graines.h"
+#include "platform/mailer/mailorder.h"
+#include "platform/mailer/tests/smtp_listener.h"
 #include "platform/registry/registry.h"
 #include "platform/ui/tests/legendes.h"
+#include "schema/create.h"
+#include "schema/work_lock.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QThread>
 #include <QTimer>
+#include <csignal>
 #include <unistd.h>
 
 using namespace VolyraLetters;
@@ -48,8 +54,8 @@ protected:
     // What the stand-in of the mail program does with an order.
     enum class Issue { Envoye, Echec };
     // The mail program: `executable` false makes one that cannot be started. It takes the order
-    // as the real one does, notes each attachment it was handed in `remis()`, and writes each
-    // mail's outcome beside the order.
+    // as the real one does (a lock held while it runs), notes each attachment it was handed in `remis()`, and
+    // writes each mail's outcome beside the order.
     void programme(bool executable, Issue issue = Issue::Envoye) {
         const QString p = home.folder("bin") + "/PostRunner3";
         QFile f(p);
@@ -58,7 +64,9 @@ protected:
             issue == Issue::Envoye ? "envoye\\t\\1" : "echec\\t\\1\\tServeur injoignable";
         f.write("#!/bin/sh\n"
                 "o=\"$1\"\n"
-                "( set -C; : > \"$o.pris\" ) 2>/dev/null || exit 2\n"
+                // Takes the order already locked, and holds the lock while it runs.
+                "t=\"$o.pris.$$.tmp\"; exec 9> \"$t\"; flock -x 9 || exit 2\n"
+                "ln \"$t\" \"$o.pris\" 2>/dev/null || { rm -f \"$t\"; exit 2; }; rm -f \"$t\"\n"
                 "sed -n 's|.*<PJ>\\(.*\\)</PJ>.*|\\1|p' \"$o\" >> '" +
                 remisChemin().toUtf8() +
                 "'\n"
@@ -100,6 +108,29 @@ protected:
     }
     QStringList fichiers(const char* sous) const {
         return QDir(QDir(dossier).filePath(QString::fromLatin1(sous))).entryList(QDir::Files);
+    }
+    // The window opened again, as the user does; what it told at its opening.
+    QStringList rouvre(std::unique_ptr<frmSendDoc>& w) {
+        w.reset();
+        dialogs = {};
+        w.reset(frmSendDoc::Cree("Confirmation"));
+        return dialogs.Texts();
+    }
+    // "Envoi Mail" answered Yes, until the mail program has said what it did; the next opening
+    // finds nothing left waiting.
+    void envoieTout(std::unique_ptr<frmSendDoc>& w) {
+        dialogs.Answer(ui::vbYes);
+        w->CmdEnvoi->click();
+        attendsResultat();
+        rouvre(w);
+        EXPECT_EQ(queued(), 0);
+        EXPECT_EQ(fichiers("Attente"), QStringList());
+    }
+    // The message of the mails that were not sent and wait again; empty when none was told.
+    static QString nonEnvoyes(const QStringList& textes) {
+        for (const QString& t : textes)
+            if (t.startsWith("Des mails n'ont pas été envoyés par PostRunner3")) return t;
+        return {};
     }
     static QStringList lignes(const QListWidget* l) {
         QStringList r;
@@ -315,14 +346,9 @@ TEST_F(EnvoiDocuments, AFailedDeliveryIsToldAndItsDocumentsWaitAgain) {
     dialogs.Answer(ui::vbYes);
     w->CmdEnvoi->click();
     attendsResultat();
-    w.reset();
-    dialogs = {};
-    w.reset(frmSendDoc::Cree("Confirmation"));
-    const QStringList textes = dialogs.Texts();
-    ASSERT_FALSE(textes.isEmpty());
-    EXPECT_TRUE(textes[0].startsWith("Des mails n'ont pas été envoyés par PostRunner3"));
-    EXPECT_TRUE(textes[0].contains("dupont@club.fr (Confirmation_DUPONT.pdf) : Serveur injoignable"))
-        << textes[0].toStdString();
+    const QStringList textes = rouvre(w);
+    EXPECT_TRUE(nonEnvoyes(textes).contains("dupont@club.fr (Confirmation_DUPONT.pdf) : Serveur injoignable"))
+        << textes.join("|").toStdString();
     EXPECT_TRUE(textes.contains("Il reste des mails en attente de départ"));
     EXPECT_EQ(queued(), 1);
     EXPECT_TRUE(dans("Attente", "Confirmation_DUPONT.pdf"));
@@ -450,6 +476,143 @@ TEST_F(EnvoiDocuments, TheVeterinaryWindowHandsItsLettersToIt) {
     VolyraLetters::EnregistreFenetres([](const QString&, ModVOLYRA::Fabrique) {});
     EXPECT_TRUE(static_cast<bool>(ModVOLYRA::LiensVeterinaire().EnvoiDocuments));
     ModVOLYRA::LiensVeterinaire().EnvoiDocuments = {};
+}
+
+// Documents queued before the work database's layout changed: the upgrade keeps them, the next
+// opening lists them and the send mails them.
+TEST_F(EnvoiDocuments, DocumentsQueuedInAnOlderWorkFileAreStillSent) {
+    programme(true);
+    {
+        dao::Database travail = schema::CreateDatabase(ModVOLYRA::CheminTravail(), schema::WorkDatabase());
+        travail.DeleteField("EnvoiMail", "Ordre");
+        travail.SetProperty("VersionBd", 12);
+        for (const char* f : {"Confirmation_A.pdf", "Confirmation_B.pdf", "Confirmation_C.pdf"})
+            travail.Execute("INSERT INTO EnvoiMail (Dt, Adresse, Fichier, Objet, Texte) VALUES "
+                            "('2026-12-01 10:00:00', ?, ?, 'O', 'T')",
+                            {QString(f).mid(13, 1).toLower() + "@club.fr", QString(f)}, dao::dbFailOnError);
+    }
+    ASSERT_TRUE(QDir().mkpath(dossier + "Attente"));
+    for (const char* f : {"Confirmation_A.pdf", "Confirmation_B.pdf", "Confirmation_C.pdf"})
+        pdf(QString("Attente/") + f);
+    std::unique_ptr<frmSendDoc> w(frmSendDoc::Cree("Confirmation"));
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(dialogs.Texts().contains("Il reste des mails en attente de départ"));
+    EXPECT_EQ(lignes(w->List2), QStringList({"a@club.fr Confirmation_A.pdf", "b@club.fr Confirmation_B.pdf",
+                                             "c@club.fr Confirmation_C.pdf"}));
+    envoieTout(w);
+    EXPECT_EQ(remis(), QStringList({"Confirmation_A.pdf", "Confirmation_B.pdf", "Confirmation_C.pdf"}));
+}
+
+// The station is killed while it reads what the mail program sent, once the queue is written and
+// before the sent documents leave "Attente": the next reading removes them (with their keys), and
+// leaves a document that no order sent, or one made after the order that sent its namesake.
+TEST_F(EnvoiDocuments, AStationKilledWhileReadingAnOutcomeLeavesNoSentDocumentWaiting) {
+    programme(true);
+    ASSERT_TRUE(ModPostRunner2::InitPgmMail(false));
+    ASSERT_TRUE(ModVOLYRA::OuvreFichierTravail());
+    for (const char* sous : {"Attente", "Envoye"}) ASSERT_TRUE(QDir().mkpath(dossier + sous));
+    const QStringList documents{"Confirmation_A.pdf", "Confirmation_B.pdf", "Confirmation_C.pdf"};
+    for (const QString& d : documents) pdf("Attente/" + d);
+    pdf("Attente/Confirmation_A.pdf.cle");
+    pdf("Attente/Confirmation_Z.pdf"); // no row names it, no order carried it
+    Ajoute_Attente(ModVOLYRA::DbTravail, "a@club.fr", documents[0], "O", "T");
+    Ajoute_Attente(ModVOLYRA::DbTravail, "a@club.fr", documents[1], "O", "T");
+    Ajoute_Attente(ModVOLYRA::DbTravail, "b@club.fr", documents[2], "O", "T");
+    ASSERT_TRUE(EnvoiMailAttente(ModVOLYRA::DbTravail, dossier, {"expo@club.fr", 0, false}));
+    attendsResultat();
+    ModVOLYRA::FermeFichierTravail();
+    autrePoste([&] {
+        ASSERT_TRUE(ModVOLYRA::OuvreFichierTravail());
+        PointEnvoi = [](const char* p) {
+            if (QByteArray(p) == "rapproche") ::_exit(0); // killed here: nothing after runs
+        };
+        RapprocheEnvois(ModVOLYRA::DbTravail, dossier);
+        ADD_FAILURE() << "not stopped";
+    });
+    ASSERT_TRUE(ModVOLYRA::OuvreFichierTravail());
+    // What the kill left: the queue is empty, the sent documents are still there.
+    EXPECT_EQ(ModVOLYRA::DbTravail.Scalar("SELECT COUNT(*) FROM EnvoiMail").toInt(), 0);
+    EXPECT_EQ(fichiers("Attente").size(), 5);
+    EXPECT_EQ(RapprocheEnvois(ModVOLYRA::DbTravail, dossier), QStringList());
+    EXPECT_EQ(fichiers("Attente"), QStringList{"Confirmation_Z.pdf"});
+    EXPECT_EQ(fichiers("Envoye"), documents);
+    // A new letter of a sent one's name, made after that order: not taken for the sent one.
+    pdf("Attente/Confirmation_B.pdf");
+    QFile nouveau(QDir(dossier).filePath("Attente/Confirmation_B.pdf"));
+    ASSERT_TRUE(nouveau.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(nouveau.setFileTime(QFileInfo(ModPostRunner2::FichierOrdre).lastModified().addSecs(10),
+                                    QFileDevice::FileModificationTime));
+    nouveau.close();
+    EXPECT_EQ(RetireEnvoyesRestes(ModVOLYRA::DbTravail, dossier), 0);
+    EXPECT_EQ(fichiers("Attente"), QStringList({"Confirmation_B.pdf", "Confirmation_Z.pdf"}));
+    QStringList r = remis();
+    r.sort();
+    EXPECT_EQ(r, documents);
+}
+
+// The mail program itself is killed in the middle of an order, after its first mail and during
+// its second. The documents of the first leave the queue; the others wait again, the user is told
+// which, and that the one under way may arrive twice; the next send mails them. No document is
+// lost, and only the one under way could go twice.
+TEST_F(EnvoiDocuments, TheMailProgramKilledPartWayPutsBackWhatItDidNotSend) {
+    SmtpListener serveur;
+    {
+        QProcess reglage;
+        reglage.start(
+            QStringLiteral(POSTRUNNER3_PATH),
+            {"--serveur", "127.0.0.1", "--port", QString::number(serveur.Port()), "--securite", "Aucune"});
+        ASSERT_TRUE(reglage.waitForFinished(60000));
+        ASSERT_EQ(reglage.exitCode(), 0) << reglage.readAllStandardError().toStdString();
+    }
+    ASSERT_TRUE(ModVOLYRA::OuvreFichierTravail());
+    ASSERT_TRUE(QDir().mkpath(dossier + "Attente"));
+    const QStringList documents{"Confirmation_A.pdf", "Confirmation_B.pdf", "Confirmation_C.pdf"};
+    for (const QString& d : documents) {
+        pdf("Attente/" + d);
+        Ajoute_Attente(ModVOLYRA::DbTravail, d.mid(13, 1).toLower() + "@club.fr", d, "O", "T");
+    }
+    ModVOLYRA::FermeFichierTravail();
+    serveur.HoldAfter(1);
+    std::unique_ptr<frmSendDoc> w(frmSendDoc::Cree("Confirmation"));
+    ASSERT_TRUE(w);
+    dialogs.Answer(ui::vbYes);
+    w->CmdEnvoi->click();
+    for (int i = 0; i < 1000 && !serveur.Holding(); ++i) QThread::msleep(10);
+    ASSERT_TRUE(serveur.Holding());
+    const QString ordre = ModPostRunner2::FichierOrdre;
+
+    // Under way: its documents are left alone.
+    EXPECT_EQ(rouvre(w), QStringList());
+
+    QFile prise(mailorder::ClaimFile(ordre));
+    ASSERT_TRUE(prise.open(QIODevice::ReadOnly));
+    const pid_t programme = pid_t(prise.readLine().trimmed().toLongLong());
+    ASSERT_GT(programme, 0);
+    ASSERT_EQ(::kill(programme, SIGKILL), 0);
+    for (int i = 0; i < 1000 && mailorder::StateOf(ordre) != mailorder::RunState::Ended; ++i)
+        QThread::msleep(10);
+    ASSERT_EQ(mailorder::StateOf(ordre), mailorder::RunState::Ended);
+    serveur.Release();
+
+    const QStringList textes = rouvre(w);
+    const QString dit = nonEnvoyes(textes);
+    EXPECT_TRUE(dit.contains("b@club.fr (Confirmation_B.pdf) : PostRunner3 arrêté pendant cet envoi : ce "
+                             "mail a pu partir et peut être reçu deux fois"))
+        << textes.join("|").toStdString();
+    EXPECT_TRUE(dit.contains("c@club.fr (Confirmation_C.pdf) : PostRunner3 arrêté avant cet envoi"));
+    EXPECT_FALSE(dit.contains("a@club.fr"));
+    EXPECT_TRUE(textes.contains("Il reste des mails en attente de départ"));
+    EXPECT_EQ(queued(), 2);
+    EXPECT_EQ(fichiers("Attente"), QStringList({"Confirmation_B.pdf", "Confirmation_C.pdf"}));
+
+    dialogs = {};
+    envoieTout(w);
+    QMap<QString, int> recus;
+    for (const SmtpListener::Received& m : serveur.Messages()) ++recus[m.recipients.join(",")];
+    EXPECT_EQ(recus.value("a@club.fr"), 1);
+    EXPECT_GE(recus.value("b@club.fr"), 1);
+    EXPECT_LE(recus.value("b@club.fr"), 2);
+    EXPECT_EQ(recus.value("c@club.fr"), 1);
 }
 
 } // namespace

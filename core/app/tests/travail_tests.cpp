@@ -5,6 +5,10 @@
 
 #include <QProcess>
 
+#include <algorithm>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace ModVOLYRA;
 
 namespace {
@@ -53,17 +57,22 @@ TEST_F(Travail, NoFileIsCreatedAndOpened) {
     EXPECT_TRUE(dialogs.Asked().empty());
 }
 
-TEST_F(Travail, AnOlderVersionIsRebuiltAndANewerIsKept) {
-    fichier(schema::WorkVersion - 1);
-    ASSERT_TRUE(OuvreFichierTravail());
-    EXPECT_EQ(lignesCatalogue(), 0);
-    EXPECT_EQ(DbTravail.GetProperty("VersionBd").toInt(), schema::WorkVersion);
-    DbTravail.Close();
-    QFile::remove(chemin());
-    fichier(schema::WorkVersion + 1);
-    ASSERT_TRUE(OuvreFichierTravail());
-    EXPECT_EQ(lignesCatalogue(), 1);
-    EXPECT_EQ(DbTravail.GetProperty("VersionBd").toInt(), schema::WorkVersion + 1);
+// A file of the layout before keeps its rows; one older than any this program made is made again;
+// a later one is opened as it is.
+TEST_F(Travail, AnOlderLayoutKeepsItsRowsAndANewerIsKeptAsItIs) {
+    const struct {
+        int version;
+        long lignes;
+    } cas[] = {{schema::WorkVersion - 1, 1}, {11, 0}, {schema::WorkVersion + 1, 1}};
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.version);
+        fichier(c.version);
+        ASSERT_TRUE(OuvreFichierTravail());
+        EXPECT_EQ(lignesCatalogue(), c.lignes);
+        EXPECT_EQ(DbTravail.GetProperty("VersionBd").toInt(), std::max(c.version, schema::WorkVersion));
+        FermeFichierTravail();
+        QFile::remove(chemin());
+    }
 }
 
 TEST_F(Travail, AFileWithoutThePropertyGetsItAndIsRebuilt) {
@@ -75,11 +84,80 @@ TEST_F(Travail, AFileWithoutThePropertyGetsItAndIsRebuilt) {
     EXPECT_EQ(lignesCatalogue(), 0);
 }
 
-TEST_F(Travail, AMissingTableRebuildsTheFile) {
+TEST_F(Travail, AMissingTableIsAddedAndTheOthersKeepTheirRows) {
     fichier(schema::WorkVersion, "Catalogue");
+    {
+        dao::Database db = dao::DBEngine::OpenDatabase(chemin());
+        db.Execute("INSERT INTO EnvoiMail (Adresse, Fichier) VALUES ('a@b.fr', 'x.pdf')", {},
+                   dao::dbFailOnError);
+    }
     ASSERT_TRUE(OuvreFichierTravail());
-    EXPECT_TRUE(log().contains("Suppression et Creation WorkInscription.Mdb"));
+    EXPECT_TRUE(log().contains("Création table Catalogue"));
+    EXPECT_FALSE(log().contains("Suppression et Creation WorkInscription.Mdb"));
     EXPECT_TRUE(RsTravCatalogue.isOpen());
+    EXPECT_EQ(DbTravail.Scalar("SELECT COUNT(*) FROM EnvoiMail").toInt(), 1);
+}
+
+// The file as the layout before made it (the queue had no "Ordre"), holding three documents
+// queued for mail and a registration kept for the next opening.
+class TravailPrecedent : public Travail {
+protected:
+    void SetUp() override {
+        Travail::SetUp();
+        dao::Database db = schema::CreateDatabase(chemin(), schema::WorkDatabase());
+        db.DeleteField("EnvoiMail", "Ordre");
+        db.SetProperty("VersionBd", 12);
+        for (const char* f : {"Confirmation_A.pdf", "Confirmation_B.pdf", "Confirmation_C.pdf"})
+            db.Execute("INSERT INTO EnvoiMail (Dt, Adresse, Fichier, Objet, Texte) VALUES "
+                       "('2026-12-01 10:00:00', 'a@x.fr', ?, 'Objet', 'Texte')",
+                       {QString(f)}, dao::dbFailOnError);
+        db.Execute("INSERT INTO Entete (Creation, CodeEle, Txt, Memo) VALUES (0, 7, 'gardé', 'mémo')", {},
+                   dao::dbFailOnError);
+        db.Close();
+    }
+    void attendsIntact(dao::Database& db, int version) {
+        EXPECT_EQ(db.GetProperty("VersionBd").toInt(), version);
+        EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM EnvoiMail").toInt(), 3);
+        EXPECT_EQ(db.Scalar("SELECT Txt FROM Entete WHERE CodeEle = 7").toString(), "gardé");
+        EXPECT_EQ(db.GetTableDef("EnvoiMail").field("Ordre") != nullptr, version == schema::WorkVersion);
+    }
+};
+
+TEST_F(TravailPrecedent, IsBroughtUpToDateWithWhatItHeld) {
+    ASSERT_TRUE(OuvreFichierTravail());
+    attendsIntact(DbTravail, schema::WorkVersion);
+    EXPECT_EQ(DbTravail.Scalar("SELECT COUNT(*) FROM EnvoiMail WHERE Ordre IS NULL OR Ordre = ''").toInt(),
+              3);
+    RsTravEntete.Seek("=", 7);
+    EXPECT_FALSE(RsTravEntete.NoMatch());
+    EXPECT_TRUE(log().contains(
+        QString("Mise à jour WorkInscription.Mdb version 12 vers %1").arg(schema::WorkVersion)));
+    EXPECT_TRUE(log().filter("Création base de travail").isEmpty());
+    EXPECT_TRUE(dialogs.Asked().empty());
+    // Opened again: nothing more to do.
+    ASSERT_TRUE(OuvreFichierTravail());
+    EXPECT_EQ(log().filter("Mise à jour").size(), 1);
+}
+
+// The station is killed in the middle of the upgrade: the file is still the old one, whole, and
+// the next opening brings it up to date.
+TEST_F(TravailPrecedent, AStationKilledDuringTheUpgradeLeavesTheOldFileWhole) {
+    const pid_t fils = ::fork();
+    if (fils == 0) {
+        PointMiseAJour = [] { ::_exit(0); };
+        OuvreFichierTravail();
+        ::_exit(1);
+    }
+    int etat = 0;
+    ASSERT_EQ(::waitpid(fils, &etat, 0), fils);
+    ASSERT_TRUE(WIFEXITED(etat));
+    ASSERT_EQ(WEXITSTATUS(etat), 0); // stopped at the seam
+    {
+        dao::Database db = dao::DBEngine::OpenDatabase(chemin());
+        attendsIntact(db, 12);
+    }
+    ASSERT_TRUE(OuvreFichierTravail());
+    attendsIntact(DbTravail, schema::WorkVersion);
 }
 
 TEST_F(Travail, CallingTwiceReplacesTheRecordsets) {

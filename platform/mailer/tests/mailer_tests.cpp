@@ -3,6 +3,7 @@
 #include "platform/mailer/runner.h"
 #include "platform/mailer/settings.h"
 #include "platform/mailer/settingswindow.h"
+#include "platform/mailer/smtp.h"
 #include "platform/mailer/tests/smtp_listener.h"
 #include "platform/registry/registry.h"
 #include "platform/shell/tests/isolated_home.h"
@@ -15,8 +16,11 @@
 #include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 #include <iostream>
 
@@ -534,6 +538,122 @@ TEST_F(MailerTest, TheProgramRecordsWhereItIs) {
     EXPECT_EQ(QFileInfo(v.text).canonicalFilePath(), QFileInfo(program()).canonicalFilePath());
     ASSERT_EQ(registry::RegQueryValueEx(key, "Version", v), registry::ERROR_SUCCESS);
     EXPECT_TRUE(v.text.startsWith("4.7"));
+}
+
+// A failure is said to the user in French, whatever the mail library said; its own text goes to
+// the log only.
+TEST_F(MailerTest, AFailedDeliveryIsToldInFrenchWithTheTechnicalTextInTheLog) {
+    mailer::Settings s;
+    s.server = "127.0.0.1";
+    s.port = 8025;
+    // The mail library's codes: 6 unknown host, 7 no connection, 28 time-out, 35 secure
+    // connection, 55 sending, 67 login refused.
+    const struct {
+        int code;
+        long reply, system;
+        const char* told;
+    } cases[] = {
+        {7, 0, ECONNREFUSED, "Le serveur d'envoi 127.0.0.1 refuse la connexion sur le port 8025"},
+        {7, 0, ENETUNREACH, "Serveur d'envoi 127.0.0.1 injoignable"},
+        {7, 0, ETIMEDOUT, "Le serveur d'envoi 127.0.0.1 ne répond pas : délai dépassé"},
+        {6, 0, 0, "Serveur d'envoi 127.0.0.1 injoignable : ce nom est inconnu"},
+        {28, 0, 0, "Le serveur d'envoi 127.0.0.1 ne répond pas : délai dépassé"},
+        {67, 535, 0, "Authentification refusée par le serveur d'envoi"},
+        {55, 535, 0, "Authentification refusée par le serveur d'envoi"},
+        {55, 550, 0, "Mail refusé par le serveur d'envoi (réponse 550)"},
+        {55, 451, 0, "Mail refusé pour l'instant par le serveur d'envoi (réponse 451)"},
+        {55, 0, 0, "La connexion au serveur d'envoi 127.0.0.1 a été coupée"},
+        {35, 0, 0, "Connexion sécurisée impossible avec le serveur d'envoi 127.0.0.1"},
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(mailer::FailureReason(c.code, c.reply, c.system, s).startsWith(QString::fromUtf8(c.told)))
+            << c.code << ' ' << c.reply << ' '
+            << mailer::FailureReason(c.code, c.reply, c.system, s).toStdString();
+
+    mailer::Settings settings;
+    {
+        SmtpListener listener;
+        settings = serverOn(listener);
+        listener.Stop();
+    }
+    const QString orderFile = writeOrder(false);
+    const mailer::RunResult result = mailer::RunOrder(orderFile, settings);
+    ASSERT_EQ(result.outcomes.size(), 2);
+    const QString told =
+        QStringLiteral("Le serveur d'envoi 127.0.0.1 refuse la connexion sur le port %1").arg(settings.port);
+    const auto outcomes = mailorder::ReadOutcomes(orderFile);
+    ASSERT_TRUE(outcomes);
+    for (const mailorder::Outcome& o : *outcomes)
+        EXPECT_TRUE(o.reason.startsWith(told)) << o.reason.toStdString();
+    for (const QString& e : result.errors) EXPECT_FALSE(e.contains("Couldn't")) << e.toStdString();
+    const QString log = QString::fromUtf8(readFile(mailer::LogFile(orderFile)));
+    EXPECT_TRUE(log.contains(told));
+    EXPECT_TRUE(log.contains("Détail technique : ")) << log.toStdString();
+    EXPECT_TRUE(log.contains("(code 7,")) << log.toStdString();
+}
+
+// The program is killed in the middle of an order, before its first mail and after it: the
+// record it kept as it went names the mails it sent, for this order, and no other run sends the
+// order again. While it runs, its hold on the order says so; once killed, it says it ended.
+TEST_F(MailerTest, AProgramKilledPartWayLeavesTheRecordOfWhatItSent) {
+    SmtpListener listener;
+    ASSERT_EQ(runProgram({"--serveur", "127.0.0.1", "--port", QString::number(listener.Port()), "--securite",
+                          "Aucune"}),
+              0);
+    QByteArray xml = "<?xml version=\"1.0\"?><PostRunner3 Expediteur=\"club@exemple.fr\" Attente=\"0\" "
+                     "DeletePJ=\"False\">";
+    for (const char* to : {"a@exemple.fr", "b@exemple.fr", "c@exemple.fr"})
+        xml += QByteArray(
+                   "<Mail Objet=\"x\" BodyHtml=\"False\" AccuseRecep=\"False\"><Texte><Ligne>Bonjour</Ligne>"
+                   "</Texte><Destinataires><Destinataire Nom=\"\" Adresse=\"") +
+               to + "\"/></Destinataires></Mail>";
+    xml += "</PostRunner3>";
+    for (const int sentBefore : {0, 1}) {
+        SCOPED_TRACE(sentBefore);
+        const QString orderFile = job + QStringLiteral("Mail%1.XML").arg(sentBefore);
+        writeFile(orderFile, xml);
+        const int received = int(listener.Messages().size());
+        listener.HoldAfter(received + sentBefore);
+        QProcess p;
+        p.start(program(), {orderFile});
+        for (int i = 0; i < 1000 && !listener.Holding(); ++i) QThread::msleep(10);
+        ASSERT_TRUE(listener.Holding());
+        EXPECT_EQ(mailorder::StateOf(orderFile), mailorder::RunState::Running);
+        p.kill();
+        ASSERT_TRUE(p.waitForFinished(10000));
+        listener.Release();
+        EXPECT_EQ(mailorder::StateOf(orderFile), mailorder::RunState::Ended);
+        EXPECT_FALSE(QFile::exists(mailorder::OutcomeFile(orderFile)));
+        const auto record = mailorder::ReadRecord(orderFile);
+        ASSERT_TRUE(record);
+        EXPECT_FALSE(record->complete);
+        EXPECT_EQ(record->digest, mailorder::OrderDigest(xml));
+        ASSERT_EQ(record->mails.size(), sentBefore);
+        for (int i = 0; i < sentBefore; ++i) {
+            EXPECT_TRUE(record->mails[i].sent);
+            EXPECT_EQ(record->mails[i].index, i);
+        }
+        EXPECT_EQ(int(listener.Messages().size()), received + sentBefore);
+        EXPECT_EQ(runProgram({orderFile}), 2);
+        EXPECT_EQ(int(listener.Messages().size()), received + sentBefore);
+    }
+}
+
+// A record is read within bounds and whole lines only; one of an earlier run (no digest, no
+// places) is still read.
+TEST_F(MailerTest, ARecordIsReadWithinItsBounds) {
+    const QString orderFile = job + "Mail9.XML";
+    writeFile(mailorder::OutcomeFile(orderFile), "envoye\ta@exemple.fr\nechec\tb@exemple.fr\trefusé\n");
+    auto record = mailorder::ReadRecord(orderFile);
+    ASSERT_TRUE(record);
+    EXPECT_TRUE(record->complete);
+    EXPECT_TRUE(record->digest.isEmpty());
+    ASSERT_EQ(record->mails.size(), 2);
+    EXPECT_EQ(record->mails[1].index, -1);
+    EXPECT_EQ(record->mails[1].reason, "refusé");
+    writeFile(mailorder::OutcomeFile(orderFile), QByteArray(5 << 20, 'x'));
+    EXPECT_FALSE(mailorder::ReadRecord(orderFile));
+    EXPECT_FALSE(mailorder::ReadOutcomes(orderFile));
 }
 
 } // namespace

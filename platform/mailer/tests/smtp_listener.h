@@ -1,6 +1,7 @@
 #pragma once
 // A small SMTP server on 127.0.0.1 and a free port, for tests: it takes every message (one
-// session at a time), records envelope, credentials and data, and can refuse a recipient.
+// session at a time), records envelope, credentials and data, can refuse a recipient, and can
+// hold a client in the middle of a mail (no answer to its sender) until released.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -49,6 +51,14 @@ public:
         std::lock_guard lock(mutex_);
         rejected_ << address;
     }
+    // Once `count` messages are taken, the next one waits at its sender for Release().
+    void HoldAfter(int count) {
+        std::lock_guard lock(mutex_);
+        holdAfter_ = count;
+    }
+    void Release() { HoldAfter(-1); }
+    // A client is being held.
+    bool Holding() const { return holding_; }
     std::vector<Received> Messages() const {
         std::lock_guard lock(mutex_);
         return messages_;
@@ -80,7 +90,8 @@ private:
     }
     static void reply(int fd, const QByteArray& text) {
         const QByteArray line = text + "\r\n";
-        (void)!::write(fd, line.constData(), line.size());
+        // A client killed meanwhile: no signal for the test.
+        (void)!::send(fd, line.constData(), size_t(line.size()), MSG_NOSIGNAL);
     }
     static QString address(const QByteArray& command) {
         const qsizetype open = command.indexOf('<');
@@ -115,6 +126,15 @@ private:
                 plainCredentials(b64, current);
                 reply(fd, "235 2.7.0 Authentication successful");
             } else if (upper.startsWith("MAIL FROM:")) {
+                while (!stop_) {
+                    {
+                        std::lock_guard lock(mutex_);
+                        if (holdAfter_ < 0 || int(messages_.size()) < holdAfter_) break;
+                    }
+                    holding_ = true;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                }
+                holding_ = false;
                 current.from = address(*line);
                 current.recipients.clear();
                 reply(fd, "250 2.1.0 Ok");
@@ -169,6 +189,8 @@ private:
     int fd_ = -1;
     int port_ = 0;
     std::atomic<bool> stop_{false};
+    std::atomic<bool> holding_{false};
+    int holdAfter_ = -1;
     std::thread thread_;
     mutable std::mutex mutex_;
     QStringList rejected_;
