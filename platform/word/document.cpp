@@ -267,6 +267,7 @@ struct Document::Impl {
     StyleTable styles;
     QString settingsPart;
     bool updateFields = false;
+    bool updateFieldsSaved = false; // the package's settings ask for it
     QString fullName;
     // The insertion point: in paragraph `cur`, before the node `before` (at the end when null).
     QDomElement cur;
@@ -1185,7 +1186,86 @@ struct Document::Impl {
         pPr.appendChild(sect);
     }
 
+    // The index field whose instruction run is `instr`: its result, from the field's separator
+    // to its end (in that paragraph or a later one), becomes one paragraph per entry; the last
+    // paragraph keeps the field's end and the properties (the section end) of the one it was in.
+    void fillIndexField(const QDomElement& instr, const QStringList& entries) {
+        QDomElement p = paragraphOf(instr);
+        const auto charType = [&](const QDomNode& run) {
+            return xml::Child(run.toElement(), w(QStringLiteral("fldChar")))
+                .attribute(w(QStringLiteral("fldCharType")));
+        };
+        QDomNode separate = instr.parentNode().nextSibling();
+        while (!separate.isNull() && charType(separate) != QLatin1String("separate"))
+            separate = separate.nextSibling();
+        if (separate.isNull())
+            throw Error(ErrCommandFailed, QStringLiteral("Le champ de l'index n'a pas de résultat"));
+        // The field's end and the paragraph that holds it.
+        QDomElement last = p;
+        QDomNode end = separate.nextSibling();
+        for (;;) {
+            while (!end.isNull() && charType(end) != QLatin1String("end")) end = end.nextSibling();
+            if (!end.isNull()) break;
+            last = last.nextSiblingElement();
+            if (last.isNull() || !is(last, QStringLiteral("p")))
+                throw Error(ErrCommandFailed, QStringLiteral("Le champ de l'index n'a pas de fin"));
+            end = last.firstChild();
+        }
+        const QDomElement lastPPr = xml::Child(last, namePPr).cloneNode(true).toElement();
+        QList<QDomNode> after; // what follows the field's end in its paragraph
+        for (QDomNode n = end.nextSibling(); !n.isNull(); n = n.nextSibling()) after << n;
+        if (last != p) {
+            for (QDomElement n = p.nextSiblingElement(); n != last;) {
+                const QDomElement next = n.nextSiblingElement();
+                n.parentNode().removeChild(n);
+                n = next;
+            }
+            last.parentNode().removeChild(last);
+        }
+        for (QDomNode n = separate.nextSibling(); !n.isNull();) {
+            const QDomNode next = n.nextSibling();
+            p.removeChild(n);
+            n = next;
+        }
+        QDomElement firstPPr = xml::Child(p, namePPr).cloneNode(true).toElement();
+        if (!firstPPr.isNull()) {
+            const QDomElement sect = xml::Child(firstPPr, nameSectPr);
+            if (!sect.isNull()) firstPPr.removeChild(sect);
+        }
+        const QStringList lines = entries.isEmpty() ? QStringList{QString()} : entries;
+        QDomElement at = p;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const bool isLast = i + 1 == lines.size();
+            QDomElement para = p;
+            if (i > 0) {
+                para = el(QStringLiteral("p"));
+                at.parentNode().insertAfter(para, at);
+                at = para;
+            }
+            const QDomElement pPr = xml::Child(para, namePPr);
+            const QDomElement wanted = isLast ? lastPPr : firstPPr;
+            if (!pPr.isNull()) para.removeChild(pPr);
+            if (!wanted.isNull()) para.insertBefore(wanted.cloneNode(true), para.firstChild());
+            if (!lines[i].isEmpty()) para.appendChild(textRun(lines[i]));
+            if (isLast) {
+                para.appendChild(end);
+                for (const QDomNode& n : after) para.appendChild(n);
+            }
+        }
+    }
+    // A filled index needs no update when the document opens: the request goes from the settings,
+    // wherever it came from.
+    void noUpdateAsked() {
+        updateFields = false;
+        updateFieldsSaved = true;
+    }
+    bool isIndexInstruction(const QDomElement& instr) const {
+        static const QRegularExpression index(QStringLiteral("^\\s*INDEX(\\s|$)"));
+        return index.match(instr.text()).hasMatch();
+    }
+
     void writeSettings() {
+        if (settingsPart.isEmpty() && !updateFields) return;
         if (settingsPart.isEmpty()) {
             settingsPart = folderOf(mainPart) + QStringLiteral("settings.xml");
             addRelationship(RelSettings, QStringLiteral("settings.xml"));
@@ -1199,6 +1279,12 @@ struct Document::Impl {
         const xml::Names sw(settings, xml::NsW, QStringLiteral("w"));
         QDomElement root = settings.documentElement();
         QDomElement update = xml::Child(root, sw(QStringLiteral("updateFields")));
+        updateFieldsSaved = updateFields;
+        if (!updateFields) {
+            if (!update.isNull()) root.removeChild(update);
+            pkg.Put(settingsPart, xml::Serialize(settings));
+            return;
+        }
         if (update.isNull()) {
             update = settings.createElement(sw(QStringLiteral("updateFields")));
             // Its place in the settings' order: before the first of these.
@@ -1746,6 +1832,56 @@ void Document::InsertIndex(const IndexOptions& options) {
     d->updateFields = true;
 }
 
+void Document::FillIndex(const QStringList& entries) {
+    d->materialiseCur();
+    d->changed();
+    // The index a catalogue ends on is among the last paragraphs kept as text.
+    for (size_t i = d->pending.size(); i-- > 0;) {
+        if (!d->pending[i].xml.contains(QLatin1String("INDEX"))) continue;
+        QDomElement holder = d->doc.createElement(QStringLiteral("holder"));
+        xml::ParseInto(d->doc, d->pending[i].xml, holder, QDomNode(), d->mainPart);
+        const QDomNodeList instrs = holder.elementsByTagName(d->w(QStringLiteral("instrText")));
+        QDomElement instr;
+        for (int k = 0; k < instrs.count() && instr.isNull(); ++k)
+            if (d->isIndexInstruction(instrs.item(k).toElement())) instr = instrs.item(k).toElement();
+        if (instr.isNull()) continue;
+        // Its result must end in that paragraph to be filled there.
+        bool ends = false;
+        for (QDomElement r = d->paragraphOf(instr).firstChildElement(); !r.isNull() && !ends;
+             r = r.nextSiblingElement())
+            ends = xml::Child(r, d->w(QStringLiteral("fldChar")))
+                       .attribute(d->w(QStringLiteral("fldCharType"))) == QLatin1String("end");
+        if (!ends) break;
+        d->fillIndexField(instr, entries);
+        std::vector<Impl::Kept> filled;
+        for (QDomElement p = holder.firstChildElement(); !p.isNull(); p = p.nextSiblingElement())
+            filled.push_back({d->serialize(p), QString(), false});
+        d->pending.erase(d->pending.begin() + static_cast<std::ptrdiff_t>(i));
+        d->pending.insert(d->pending.begin() + static_cast<std::ptrdiff_t>(i), filled.begin(), filled.end());
+        d->noUpdateAsked();
+        return;
+    }
+    d->full();
+    for (const QDomElement& instr : d->all(QStringLiteral("instrText")))
+        if (d->isIndexInstruction(instr)) {
+            d->fillIndexField(instr, entries);
+            d->noUpdateAsked();
+            return;
+        }
+    throw Error(ErrCommandFailed, QStringLiteral("Le document n'a pas d'index"));
+}
+
+bool HasLaidOutFields(const QString& path) {
+    try {
+        const Package pkg = Package::Read(path);
+        static const QRegularExpression field(
+            QStringLiteral("(instrText[^>]*>|instr=\")\\s*(INDEX|TOC|PAGEREF)(\\s|\"|<)"));
+        return field.match(QString::fromUtf8(pkg.Get(mainPartOf(pkg, path)))).hasMatch();
+    } catch (const Error&) {
+        return true;
+    }
+}
+
 namespace {
 
 // Siblings from `from` up to `to` (excluded, null for all), written through one stream; gives the
@@ -1820,7 +1956,7 @@ void Document::SaveAs(const QString& path) {
     const CompressedPart main = d->mainPartForSave();
     d->pkg.Put(d->relsPart, xml::Serialize(d->rels));
     d->pkg.Put(ContentTypesPart, xml::Serialize(d->types));
-    if (d->updateFields) d->writeSettings();
+    if (d->updateFields || d->updateFieldsSaved) d->writeSettings();
     d->pkg.Write(target, {{d->mainPart, main}});
     d->fullName = QFileInfo(target).absoluteFilePath();
 }
