@@ -805,17 +805,21 @@ struct Document::Impl {
     }
 
     // Marks a paragraph kept as plain text on its text, as markParagraph marks its nodes: the
-    // runs cut where an occurrence ends inside them, the mark's field runs put after.
-    int markKeptPlain(Kept& k, const QList<QPair<qsizetype, QString>>& marks) {
+    // runs cut where an occurrence ends inside them, the mark's field runs put after. The
+    // children left whole are copied from the paragraph's text; each entry's field runs are
+    // written once and kept in `fields`.
+    int markKeptPlain(Kept& k, const QList<QPair<qsizetype, QString>>& marks,
+                      QHash<QString, QString>& fields) {
         int marked = 0;
         struct Child {
-            QString xml;
+            QStringView xml; // into k.xml, or into `cut`
             qsizetype length;
         };
         struct Item {
             QList<Child> children;
-            QString raw; // a mark's field runs, or empty for a run of text
+            const QString* raw = nullptr; // a mark's field runs, or none for a run of text
         };
+        std::list<QString> cut; // the halves of cut children, which the views point into
         const PlainParagraph plain = splitPlain(k.xml);
         const QString openT = QLatin1Char('<') + nameT;
         const QString closeT = QLatin1String("</") + nameT + QLatin1Char('>');
@@ -845,19 +849,33 @@ struct Document::Impl {
                 const bool text = child.startsWith(openT) && (child[openT.size()] == QLatin1Char('>') ||
                                                               child[openT.size()] == QLatin1Char(' '));
                 const qsizetype n = text ? lengthOf(contentOf(child)) : 1;
-                item.children.append({child.toString(), n});
+                item.children.append({child, n});
                 length += n;
             }
             items.push_back(std::move(item));
             if (length > 0) pieces.append({std::prev(items.end()), at, length});
             at += length;
         }
-        const auto fieldChar = [&](QString& out, const char* type) {
-            open(out, nameR);
-            out += QLatin1Char('<') + w(QStringLiteral("fldChar")) + QLatin1Char(' ') +
-                   w(QStringLiteral("fldCharType")) + QLatin1String("=\"") + QLatin1String(type) +
-                   QLatin1String("\"/>");
-            close(out, nameR);
+        const auto fieldOf = [&](const QString& entry) -> const QString* {
+            auto f = fields.find(entry);
+            if (f != fields.end()) return &f.value();
+            QString raw;
+            const auto fieldChar = [&](const char* type) {
+                open(raw, nameR);
+                raw += QLatin1Char('<') + w(QStringLiteral("fldChar")) + QLatin1Char(' ') +
+                       w(QStringLiteral("fldCharType")) + QLatin1String("=\"") + QLatin1String(type) +
+                       QLatin1String("\"/>");
+                close(raw, nameR);
+            };
+            fieldChar("begin");
+            open(raw, nameR);
+            const QString instr = w(QStringLiteral("instrText"));
+            raw += QLatin1Char('<') + instr + QLatin1String(" xml:space=\"preserve\">");
+            appendEscaped(raw, QStringLiteral(" XE \"%1\" ").arg(fieldArgument(entry)));
+            close(raw, instr);
+            close(raw, nameR);
+            fieldChar("end");
+            return &fields.insert(entry, raw).value();
         };
         for (const auto& [endAt, entry] : marks) {
             const auto piece = std::find_if(pieces.begin(), pieces.end(), [&](const Piece& pc) {
@@ -872,22 +890,24 @@ struct Document::Impl {
                 QList<Child> kept;
                 for (Child& c : after->children) {
                     if (pos >= offset) {
-                        second.children.append(std::move(c));
+                        second.children.append(c);
                     } else if (pos + c.length > offset) {
                         // Cut in the escaped text, an entity counting as one character.
                         const QStringView content = contentOf(c.xml);
-                        qsizetype cut = 0;
-                        for (qsizetype n = offset - pos; n > 0; --n, ++cut)
-                            if (content[cut] == QLatin1Char('&'))
-                                cut = content.indexOf(QLatin1Char(';'), cut);
+                        qsizetype cutAt = 0;
+                        for (qsizetype n = offset - pos; n > 0; --n, ++cutAt)
+                            if (content[cutAt] == QLatin1Char('&'))
+                                cutAt = content.indexOf(QLatin1Char(';'), cutAt);
                         const qsizetype head = c.xml.size() - closeT.size() - content.size();
-                        QString rest = openT + QLatin1String(" xml:space=\"preserve\">");
-                        rest += content.mid(cut);
+                        QString& rest = cut.emplace_back(openT + QLatin1String(" xml:space=\"preserve\">"));
+                        rest += content.mid(cutAt);
                         rest += closeT;
                         second.children.append({rest, c.length - (offset - pos)});
-                        kept.append({c.xml.left(head + cut) + closeT, offset - pos});
+                        QString& first = cut.emplace_back(c.xml.left(head + cutAt).toString());
+                        first += closeT;
+                        kept.append({first, offset - pos});
                     } else {
-                        kept.append(std::move(c));
+                        kept.append(c);
                     }
                     pos += c.length;
                 }
@@ -895,14 +915,7 @@ struct Document::Impl {
                 items.insert(std::next(after), std::move(second));
             }
             Item field;
-            fieldChar(field.raw, "begin");
-            open(field.raw, nameR);
-            const QString instr = w(QStringLiteral("instrText"));
-            field.raw += QLatin1Char('<') + instr + QLatin1String(" xml:space=\"preserve\">");
-            appendEscaped(field.raw, QStringLiteral(" XE \"%1\" ").arg(fieldArgument(entry)));
-            close(field.raw, instr);
-            close(field.raw, nameR);
-            fieldChar(field.raw, "end");
+            field.raw = fieldOf(entry);
             items.insert(std::next(after), std::move(field));
             ++marked;
         }
@@ -911,8 +924,8 @@ struct Document::Impl {
         open(xml, nameP);
         xml += plain.properties;
         for (const Item& item : items) {
-            if (!item.raw.isEmpty()) {
-                xml += item.raw;
+            if (item.raw) {
+                xml += *item.raw;
             } else if (item.children.isEmpty()) {
                 empty(xml, nameR);
             } else {
@@ -1717,11 +1730,12 @@ int Document::MarkIndexEntries(const QList<QPair<QString, QString>>& rows) {
     int marked = 0;
     for (const QDomElement& p : d->all(QStringLiteral("p"))) marked += d->markParagraph(p, concordance);
     // Paragraphs kept as text take nodes only while they are marked.
+    QHash<QString, QString> fields;
     for (size_t i = 0; i < d->pending.size(); ++i) {
         Impl::Kept& k = d->pending[i];
         if (k.plain) {
             const QList<QPair<qsizetype, QString>> marks = concordance.Occurrences(k.text);
-            if (!marks.isEmpty()) marked += d->markKeptPlain(k, marks);
+            if (!marks.isEmpty()) marked += d->markKeptPlain(k, marks, fields);
             continue;
         }
         d->editKept(i, [&](const QDomElement& p) {

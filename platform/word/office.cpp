@@ -87,13 +87,14 @@ desktop = ctx.ServiceManager.createInstanceWithContext("com.sun.star.frame.Deskt
 def alphabetique(index):
     return index.supportsService("com.sun.star.text.DocumentIndex")
 
-# The import takes an index entry field's text for a key over a blank entry. Listing the keys as
-# entries of their own, identical entries combined, gives each name with its page numbers
-# ("name, 3, 12", as the word processor writes it) in one update, without changing a mark (each
-# change of a mark costs the suite a pass over the whole text); the blank entries then make one
-# line of their own, left out.
+# The import takes an index entry field's text for a key over a blank entry: the index shows each
+# name as a heading, its page numbers on a line below. Changing every mark back into an entry
+# costs the suite a pass over the whole text per mark; instead, with identical entries combined,
+# one update gives each key's line ("name, ") then its blank entries' line (", 3, 12"), which are
+# put together into one line per name, "name, 3, 12" as the word processor writes it. (Listing
+# the keys as entries of their own instead costs the update time in the square of the marks.)
 def prepare(index):
-    index.UseKeyAsEntry = True
+    index.UseKeyAsEntry = False
     index.UseCombinedEntries = True
     forms = index.LevelFormat
     level = ((prop("TokenType", "TokenEntryText"),),
@@ -103,34 +104,25 @@ def prepare(index):
         uno.invoke(forms, "replaceByIndex", (n, uno.Any("[][]com.sun.star.beans.PropertyValue", level)))
     index.LevelFormat = forms
 
-def vide(ligne):
-    return not ligne.split(", ")[0].strip()
-
 def lignes(index):
-    return [l for l in index.getAnchor().getString().split("\n") if l.strip() and not vide(l)]
+    brutes = index.getAnchor().getString().split("\n")
+    out = []
+    i = 0
+    while i < len(brutes):
+        l = brutes[i]
+        if l.endswith(", ") and i + 1 < len(brutes) and brutes[i + 1].startswith(", "):
+            out.append(l[:-2] + brutes[i + 1])
+            i += 2
+            continue
+        if l.strip():
+            out.append(l)
+        i += 1
+    return out
 
-def sans_entrees_vides(index):
-    anchor = index.getAnchor()
-    text = anchor.getText()
-    paras = []
-    e = text.createTextCursorByRange(anchor).createEnumeration()
-    while e.hasMoreElements():
-        paras.append(e.nextElement())
-    blanks = [i for i, p in enumerate(paras) if p.getString().strip() and vide(p.getString())]
-    if not blanks:
-        return
+# The index's text made of those lines, in one change.
+def remplace(index, texte):
     index.IsProtected = False
-    for i in reversed(blanks):
-        # The paragraph with the break before it, or after it when it is the index's first.
-        if i > 0:
-            c = text.createTextCursorByRange(paras[i - 1].getEnd())
-            c.gotoRange(paras[i].getEnd(), True)
-        elif len(paras) > 1:
-            c = text.createTextCursorByRange(paras[0].getStart())
-            c.gotoRange(paras[1].getStart(), True)
-        else:
-            c = text.createTextCursorByRange(paras[0])
-        c.setString("")
+    index.getAnchor().setString("\n".join(texte))
     index.IsProtected = True
 
 code = 0
@@ -162,7 +154,7 @@ try:
                             f.write(l + "\n")
             else:
                 for index in alpha:
-                    sans_entrees_vides(index)
+                    remplace(index, lignes(index))
                 doc.getTextFields().refresh()
                 doc.storeToURL(uno.systemPathToFileUrl(os.path.abspath(target)), (prop("FilterName", filtre),))
         finally:
