@@ -6,12 +6,14 @@
 #include "app/catalogue/production.h"
 #include "app/catalogue/word.h"
 #include "bench/showmain.h"
+#include "platform/word/office.h"
 #include "platform/word/templates.h"
 #include "schema/create.h"
 #include "schema/showdb.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -135,6 +137,57 @@ void CatalogueDocxIndex(benchmark::State& state) {
     }
 }
 
+// The catalogue of that size with its marks and its index field, saved, as the window has it
+// when it fills the index; kept in memory for the fill.
+word::Document CatalogueMarque(dao::Database& db, const QString& nom) {
+    const Options o = Catalogue();
+    const QString modele = Dossier("CATALOG.dotx");
+    const QString normal = Dossier("Normal.dotx");
+    word::WriteTemplate(word::TemplateKind::Catalogue, modele);
+    word::WriteTemplate(word::TemplateKind::Normal, normal);
+    word::Document doc = word::Document::FromTemplate(modele);
+    SortieWord s(doc, o, Dossier("Catalog"), 50, {});
+    Parcours(db, o, s, {});
+    s.Fin();
+    GenereIndex(doc, Concordance(db, o.Premiere, o.Derniere, {}), normal, Dossier("Index.Doc"));
+    doc.SaveAs(Dossier(nom.toUtf8().constData()));
+    return doc;
+}
+
+// The index filled as the window does after "Oui": the office suite lays the saved catalogue out
+// once and gives the index's lines, the document's own writer puts them in and saves it again.
+void IndexRempli(benchmark::State& state) {
+    dao::Database db = dao::DBEngine::OpenDatabase(Show(state));
+    for (auto _ : state) {
+        state.PauseTiming();
+        word::Document doc = CatalogueMarque(db, QStringLiteral("CatalogIndex"));
+        state.ResumeTiming();
+        QString erreur;
+        if (!RemplitIndex(doc, &erreur)) state.SkipWithError(erreur.toUtf8().constData());
+    }
+}
+
+// Beside it, the office suite alone opening the same saved document and exporting it to PDF (a
+// profile of its own, made beforehand).
+void IndexRempliSuite(benchmark::State& state) {
+    dao::Database db = dao::DBEngine::OpenDatabase(Show(state));
+    CatalogueMarque(db, QStringLiteral("CatalogSuite"));
+    const QString profil = QStringLiteral("-env:UserInstallation=file://") + Dossier("profil-suite");
+    const auto conversion = [&](const QString& fichier) {
+        QProcess p;
+        p.start(word::OfficeProgram(), {profil, QStringLiteral("--headless"), QStringLiteral("--norestore"),
+                                        QStringLiteral("--convert-to"), QStringLiteral("pdf"),
+                                        QStringLiteral("--outdir"), Dossier("pdf-suite"), fichier});
+        return p.waitForFinished(-1) && p.exitCode() == 0;
+    };
+    word::Document petit = word::Document::FromTemplate(Dossier("Normal.dotx"));
+    petit.TypeText(QStringLiteral("Profil\r\n"));
+    petit.SaveAs(Dossier("Profil"));
+    conversion(Dossier("Profil.docx"));
+    for (auto _ : state)
+        if (!conversion(Dossier("CatalogSuite.docx"))) state.SkipWithError("conversion en PDF");
+}
+
 // Another station takes the counter N°/FACTURE (read, increment, write in one immediate
 // transaction) every 5 ms while the text catalogue runs; the longest wait is reported.
 void AttenteCompteur(benchmark::State& state) {
@@ -180,6 +233,21 @@ int main(int argc, char** argv) {
                 ->Unit(ms)
                 ->Iterations(1);
         }
+        // The index filled beside the office suite's own conversion of the same document, size by
+        // size (the suite only where it is installed).
+        if (!word::OfficeProgram().isEmpty())
+            for (int cages : {1000, 5000, 20000}) {
+                benchmark::RegisterBenchmark("IndexRempli/Layer", IndexRempli)
+                    ->Arg(cages)
+                    ->Unit(ms)
+                    ->UseRealTime()
+                    ->Iterations(1);
+                benchmark::RegisterBenchmark("IndexRempli/Raw", IndexRempliSuite)
+                    ->Arg(cages)
+                    ->Unit(ms)
+                    ->UseRealTime()
+                    ->Iterations(1);
+            }
         benchmark::RegisterBenchmark("CatalogueDocxIndex", CatalogueDocxIndex)
             ->Arg(20000)
             ->Unit(ms)

@@ -79,12 +79,21 @@ void GenereIndex(word::Document& catalogue, const QStringList& noms, const QStri
     catalogue.HomeKey();
 }
 
-bool RemplitIndex(const QString& cheminCatalogue, QString* erreur) {
+bool RemplitIndex(word::Document& catalogue, QString* erreur) {
     if (word::OfficeProgram().isEmpty()) {
         if (erreur) *erreur = QStringLiteral("Aucune suite bureautique n'est installée");
         return false;
     }
-    return word::UpdateFields(cheminCatalogue, cheminCatalogue, erreur);
+    QStringList lignes;
+    if (!word::LayOutIndex(catalogue.FullName(), &lignes, erreur)) return false;
+    try {
+        catalogue.FillIndex(lignes);
+        catalogue.SaveAs(catalogue.FullName());
+    } catch (const word::Error& e) {
+        if (erreur) *erreur = e.Description();
+        return false;
+    }
+    return true;
 }
 
 } // namespace VolyraCatalogue

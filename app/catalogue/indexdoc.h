@@ -19,9 +19,10 @@ QStringList Concordance(dao::Database& db, long premiere, long derniere, const S
 void GenereIndex(word::Document& catalogue, const QStringList& noms, const QString& normal,
                  const QString& cheminIndexDoc);
 
-// The saved catalogue with its index filled in, page numbers included, by the office suite when
-// it is installed, so that the document the user opens needs no update of its fields. False (the
+// The catalogue, saved with its index, given the index's text with each entry's page numbers as
+// the office suite lays the saved file out and prints it, then saved again: the document the
+// user opens needs no update of its fields, and its index entries stay as written. False (the
 // reason in `erreur`) when it could not be done; the document then keeps its index field.
-bool RemplitIndex(const QString& cheminCatalogue, QString* erreur);
+bool RemplitIndex(word::Document& catalogue, QString* erreur);
 
 } // namespace VolyraCatalogue

@@ -842,9 +842,16 @@ void Voly_Cat::CmdWord_Click(int index) {
                                 doc.SaveAs(NomDoc);
                                 ann_->SetStatus(QStringLiteral("Mise à jour de l'index"));
                                 QString erreur;
-                                if (!RemplitIndex(doc.FullName(), &erreur))
+                                if (!RemplitIndex(doc, &erreur)) {
                                     ModGestionErr::EcritLog(
                                         QStringLiteral("Index du catalogue non rempli : ") + erreur);
+                                    ann_->Affichage(false);
+                                    ModVOLYRA::Message(
+                                        QStringLiteral("L'index du catalogue n'a pas pu être rempli : %1\r\n"
+                                                       "Le document l'affichera après une mise à jour de "
+                                                       "ses champs (F9).")
+                                            .arg(erreur));
+                                }
                             } catch (...) {
                                 const ModGestionErr::InfoErreur err = ModGestionErr::ErreurCourante();
                                 ann_->Affichage(false);

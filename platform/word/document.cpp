@@ -272,6 +272,7 @@ struct Document::Impl {
     StyleTable styles;
     QString settingsPart;
     bool updateFields = false;
+    bool updateFieldsSaved = false; // the package's settings ask for it
     QString fullName;
     // The insertion point: in paragraph `cur`, before the node `before` (at the end when null).
     QDomElement cur;
@@ -809,17 +810,21 @@ struct Document::Impl {
     }
 
     // Marks a paragraph kept as plain text on its text, as markParagraph marks its nodes: the
-    // runs cut where an occurrence ends inside them, the mark's field runs put after.
-    int markKeptPlain(Kept& k, const QList<QPair<qsizetype, QString>>& marks) {
+    // runs cut where an occurrence ends inside them, the mark's field runs put after. The
+    // children left whole are copied from the paragraph's text; each entry's field runs are
+    // written once and kept in `fields`.
+    int markKeptPlain(Kept& k, const QList<QPair<qsizetype, QString>>& marks,
+                      QHash<QString, QString>& fields) {
         int marked = 0;
         struct Child {
-            QString xml;
+            QStringView xml; // into k.xml, or into `cut`
             qsizetype length;
         };
         struct Item {
             QList<Child> children;
-            QString raw; // a mark's field runs, or empty for a run of text
+            const QString* raw = nullptr; // a mark's field runs, or none for a run of text
         };
+        std::list<QString> cut; // the halves of cut children, which the views point into
         const PlainParagraph plain = splitPlain(k.xml);
         const QString openT = QLatin1Char('<') + nameT;
         const QString closeT = QLatin1String("</") + nameT + QLatin1Char('>');
@@ -849,19 +854,33 @@ struct Document::Impl {
                 const bool text = child.startsWith(openT) && (child[openT.size()] == QLatin1Char('>') ||
                                                               child[openT.size()] == QLatin1Char(' '));
                 const qsizetype n = text ? lengthOf(contentOf(child)) : 1;
-                item.children.append({child.toString(), n});
+                item.children.append({child, n});
                 length += n;
             }
             items.push_back(std::move(item));
             if (length > 0) pieces.append({std::prev(items.end()), at, length});
             at += length;
         }
-        const auto fieldChar = [&](QString& out, const char* type) {
-            open(out, nameR);
-            out += QLatin1Char('<') + w(QStringLiteral("fldChar")) + QLatin1Char(' ') +
-                   w(QStringLiteral("fldCharType")) + QLatin1String("=\"") + QLatin1String(type) +
-                   QLatin1String("\"/>");
-            close(out, nameR);
+        const auto fieldOf = [&](const QString& entry) -> const QString* {
+            auto f = fields.find(entry);
+            if (f != fields.end()) return &f.value();
+            QString raw;
+            const auto fieldChar = [&](const char* type) {
+                open(raw, nameR);
+                raw += QLatin1Char('<') + w(QStringLiteral("fldChar")) + QLatin1Char(' ') +
+                       w(QStringLiteral("fldCharType")) + QLatin1String("=\"") + QLatin1String(type) +
+                       QLatin1String("\"/>");
+                close(raw, nameR);
+            };
+            fieldChar("begin");
+            open(raw, nameR);
+            const QString instr = w(QStringLiteral("instrText"));
+            raw += QLatin1Char('<') + instr + QLatin1String(" xml:space=\"preserve\">");
+            appendEscaped(raw, QStringLiteral(" XE \"%1\" ").arg(fieldArgument(entry)));
+            close(raw, instr);
+            close(raw, nameR);
+            fieldChar("end");
+            return &fields.insert(entry, raw).value();
         };
         for (const auto& [endAt, entry] : marks) {
             const auto piece = std::find_if(pieces.begin(), pieces.end(), [&](const Piece& pc) {
@@ -876,22 +895,24 @@ struct Document::Impl {
                 QList<Child> kept;
                 for (Child& c : after->children) {
                     if (pos >= offset) {
-                        second.children.append(std::move(c));
+                        second.children.append(c);
                     } else if (pos + c.length > offset) {
                         // Cut in the escaped text, an entity counting as one character.
                         const QStringView content = contentOf(c.xml);
-                        qsizetype cut = 0;
-                        for (qsizetype n = offset - pos; n > 0; --n, ++cut)
-                            if (content[cut] == QLatin1Char('&'))
-                                cut = content.indexOf(QLatin1Char(';'), cut);
+                        qsizetype cutAt = 0;
+                        for (qsizetype n = offset - pos; n > 0; --n, ++cutAt)
+                            if (content[cutAt] == QLatin1Char('&'))
+                                cutAt = content.indexOf(QLatin1Char(';'), cutAt);
                         const qsizetype head = c.xml.size() - closeT.size() - content.size();
-                        QString rest = openT + QLatin1String(" xml:space=\"preserve\">");
-                        rest += content.mid(cut);
+                        QString& rest = cut.emplace_back(openT + QLatin1String(" xml:space=\"preserve\">"));
+                        rest += content.mid(cutAt);
                         rest += closeT;
                         second.children.append({rest, c.length - (offset - pos)});
-                        kept.append({c.xml.left(head + cut) + closeT, offset - pos});
+                        QString& first = cut.emplace_back(c.xml.left(head + cutAt).toString());
+                        first += closeT;
+                        kept.append({first, offset - pos});
                     } else {
-                        kept.append(std::move(c));
+                        kept.append(c);
                     }
                     pos += c.length;
                 }
@@ -899,14 +920,7 @@ struct Document::Impl {
                 items.insert(std::next(after), std::move(second));
             }
             Item field;
-            fieldChar(field.raw, "begin");
-            open(field.raw, nameR);
-            const QString instr = w(QStringLiteral("instrText"));
-            field.raw += QLatin1Char('<') + instr + QLatin1String(" xml:space=\"preserve\">");
-            appendEscaped(field.raw, QStringLiteral(" XE \"%1\" ").arg(fieldArgument(entry)));
-            close(field.raw, instr);
-            close(field.raw, nameR);
-            fieldChar(field.raw, "end");
+            field.raw = fieldOf(entry);
             items.insert(std::next(after), std::move(field));
             ++marked;
         }
@@ -915,8 +929,8 @@ struct Document::Impl {
         open(xml, nameP);
         xml += plain.properties;
         for (const Item& item : items) {
-            if (!item.raw.isEmpty()) {
-                xml += item.raw;
+            if (item.raw) {
+                xml += *item.raw;
             } else if (item.children.isEmpty()) {
                 empty(xml, nameR);
             } else {
@@ -1190,7 +1204,86 @@ struct Document::Impl {
         pPr.appendChild(sect);
     }
 
+    // The index field whose instruction run is `instr`: its result, from the field's separator
+    // to its end (in that paragraph or a later one), becomes one paragraph per entry; the last
+    // paragraph keeps the field's end and the properties (the section end) of the one it was in.
+    void fillIndexField(const QDomElement& instr, const QStringList& entries) {
+        QDomElement p = paragraphOf(instr);
+        const auto charType = [&](const QDomNode& run) {
+            return xml::Child(run.toElement(), w(QStringLiteral("fldChar")))
+                .attribute(w(QStringLiteral("fldCharType")));
+        };
+        QDomNode separate = instr.parentNode().nextSibling();
+        while (!separate.isNull() && charType(separate) != QLatin1String("separate"))
+            separate = separate.nextSibling();
+        if (separate.isNull())
+            throw Error(ErrCommandFailed, QStringLiteral("Le champ de l'index n'a pas de résultat"));
+        // The field's end and the paragraph that holds it.
+        QDomElement last = p;
+        QDomNode end = separate.nextSibling();
+        for (;;) {
+            while (!end.isNull() && charType(end) != QLatin1String("end")) end = end.nextSibling();
+            if (!end.isNull()) break;
+            last = last.nextSiblingElement();
+            if (last.isNull() || !is(last, QStringLiteral("p")))
+                throw Error(ErrCommandFailed, QStringLiteral("Le champ de l'index n'a pas de fin"));
+            end = last.firstChild();
+        }
+        const QDomElement lastPPr = xml::Child(last, namePPr).cloneNode(true).toElement();
+        QList<QDomNode> after; // what follows the field's end in its paragraph
+        for (QDomNode n = end.nextSibling(); !n.isNull(); n = n.nextSibling()) after << n;
+        if (last != p) {
+            for (QDomElement n = p.nextSiblingElement(); n != last;) {
+                const QDomElement next = n.nextSiblingElement();
+                n.parentNode().removeChild(n);
+                n = next;
+            }
+            last.parentNode().removeChild(last);
+        }
+        for (QDomNode n = separate.nextSibling(); !n.isNull();) {
+            const QDomNode next = n.nextSibling();
+            p.removeChild(n);
+            n = next;
+        }
+        QDomElement firstPPr = xml::Child(p, namePPr).cloneNode(true).toElement();
+        if (!firstPPr.isNull()) {
+            const QDomElement sect = xml::Child(firstPPr, nameSectPr);
+            if (!sect.isNull()) firstPPr.removeChild(sect);
+        }
+        const QStringList lines = entries.isEmpty() ? QStringList{QString()} : entries;
+        QDomElement at = p;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const bool isLast = i + 1 == lines.size();
+            QDomElement para = p;
+            if (i > 0) {
+                para = el(QStringLiteral("p"));
+                at.parentNode().insertAfter(para, at);
+                at = para;
+            }
+            const QDomElement pPr = xml::Child(para, namePPr);
+            const QDomElement wanted = isLast ? lastPPr : firstPPr;
+            if (!pPr.isNull()) para.removeChild(pPr);
+            if (!wanted.isNull()) para.insertBefore(wanted.cloneNode(true), para.firstChild());
+            if (!lines[i].isEmpty()) para.appendChild(textRun(lines[i]));
+            if (isLast) {
+                para.appendChild(end);
+                for (const QDomNode& n : after) para.appendChild(n);
+            }
+        }
+    }
+    // A filled index needs no update when the document opens: the request goes from the settings,
+    // wherever it came from.
+    void noUpdateAsked() {
+        updateFields = false;
+        updateFieldsSaved = true;
+    }
+    bool isIndexInstruction(const QDomElement& instr) const {
+        static const QRegularExpression index(QStringLiteral("^\\s*INDEX(\\s|$)"));
+        return index.match(instr.text()).hasMatch();
+    }
+
     void writeSettings() {
+        if (settingsPart.isEmpty() && !updateFields) return;
         if (settingsPart.isEmpty()) {
             settingsPart = folderOf(mainPart) + QStringLiteral("settings.xml");
             addRelationship(RelSettings, QStringLiteral("settings.xml"));
@@ -1204,6 +1297,12 @@ struct Document::Impl {
         const xml::Names sw(settings, xml::NsW, QStringLiteral("w"));
         QDomElement root = settings.documentElement();
         QDomElement update = xml::Child(root, sw(QStringLiteral("updateFields")));
+        updateFieldsSaved = updateFields;
+        if (!updateFields) {
+            if (!update.isNull()) root.removeChild(update);
+            pkg.Put(settingsPart, xml::Serialize(settings));
+            return;
+        }
         if (update.isNull()) {
             update = settings.createElement(sw(QStringLiteral("updateFields")));
             // Its place in the settings' order: before the first of these.
@@ -1645,11 +1744,12 @@ int Document::MarkIndexEntries(const QList<QPair<QString, QString>>& rows) {
     int marked = 0;
     for (const QDomElement& p : d->all(QStringLiteral("p"))) marked += d->markParagraph(p, concordance);
     // Paragraphs kept as text take nodes only while they are marked.
+    QHash<QString, QString> fields;
     for (size_t i = 0; i < d->pending.size(); ++i) {
         Impl::Kept& k = d->pending[i];
         if (k.plain) {
             const QList<QPair<qsizetype, QString>> marks = concordance.Occurrences(k.text);
-            if (!marks.isEmpty()) marked += d->markKeptPlain(k, marks);
+            if (!marks.isEmpty()) marked += d->markKeptPlain(k, marks, fields);
             continue;
         }
         d->editKept(i, [&](const QDomElement& p) {
@@ -1761,6 +1861,56 @@ void Document::InsertIndex(const IndexOptions& options) {
     d->updateFields = true;
 }
 
+void Document::FillIndex(const QStringList& entries) {
+    d->materialiseCur();
+    d->changed();
+    // The index a catalogue ends on is among the last paragraphs kept as text.
+    for (size_t i = d->pending.size(); i-- > 0;) {
+        if (!d->pending[i].xml.contains(QLatin1String("INDEX"))) continue;
+        QDomElement holder = d->doc.createElement(QStringLiteral("holder"));
+        xml::ParseInto(d->doc, d->pending[i].xml, holder, QDomNode(), d->mainPart);
+        const QDomNodeList instrs = holder.elementsByTagName(d->w(QStringLiteral("instrText")));
+        QDomElement instr;
+        for (int k = 0; k < instrs.count() && instr.isNull(); ++k)
+            if (d->isIndexInstruction(instrs.item(k).toElement())) instr = instrs.item(k).toElement();
+        if (instr.isNull()) continue;
+        // Its result must end in that paragraph to be filled there.
+        bool ends = false;
+        for (QDomElement r = d->paragraphOf(instr).firstChildElement(); !r.isNull() && !ends;
+             r = r.nextSiblingElement())
+            ends = xml::Child(r, d->w(QStringLiteral("fldChar")))
+                       .attribute(d->w(QStringLiteral("fldCharType"))) == QLatin1String("end");
+        if (!ends) break;
+        d->fillIndexField(instr, entries);
+        std::vector<Impl::Kept> filled;
+        for (QDomElement p = holder.firstChildElement(); !p.isNull(); p = p.nextSiblingElement())
+            filled.push_back({d->serialize(p), QString(), false});
+        d->pending.erase(d->pending.begin() + static_cast<std::ptrdiff_t>(i));
+        d->pending.insert(d->pending.begin() + static_cast<std::ptrdiff_t>(i), filled.begin(), filled.end());
+        d->noUpdateAsked();
+        return;
+    }
+    d->full();
+    for (const QDomElement& instr : d->all(QStringLiteral("instrText")))
+        if (d->isIndexInstruction(instr)) {
+            d->fillIndexField(instr, entries);
+            d->noUpdateAsked();
+            return;
+        }
+    throw Error(ErrCommandFailed, QStringLiteral("Le document n'a pas d'index"));
+}
+
+bool HasLaidOutFields(const QString& path) {
+    try {
+        const Package pkg = Package::Read(path);
+        static const QRegularExpression field(
+            QStringLiteral("(instrText[^>]*>|instr=\")\\s*(INDEX|TOC|PAGEREF)(\\s|\"|<)"));
+        return field.match(QString::fromUtf8(pkg.Get(mainPartOf(pkg, path)))).hasMatch();
+    } catch (const Error&) {
+        return true;
+    }
+}
+
 namespace {
 
 // Siblings from `from` up to `to` (excluded, null for all), written through one stream; gives the
@@ -1835,7 +1985,7 @@ void Document::SaveAs(const QString& path) {
     const CompressedPart main = d->mainPartForSave();
     d->pkg.Put(d->relsPart, xml::Serialize(d->rels));
     d->pkg.Put(ContentTypesPart, xml::Serialize(d->types));
-    if (d->updateFields) d->writeSettings();
+    if (d->updateFields || d->updateFieldsSaved) d->writeSettings();
     d->pkg.Write(target, {{d->mainPart, main}});
     d->fullName = QFileInfo(target).absoluteFilePath();
 }

@@ -87,6 +87,10 @@ public:
     // An index at the insertion point, in its own section with that many columns. The word
     // processor builds it when it opens the document (its fields are flagged for update).
     void InsertIndex(const IndexOptions& options = {});
+    // The index's text as the word processor lays it out, one paragraph per entry ("Brahma, 1,
+    // 3"), in place of the field's result: the document shows its index without an update of its
+    // fields (and no longer asks for one). 4198 when the document has no index.
+    void FillIndex(const QStringList& entries);
 
     // Saves under that name; a name without extension gets ".docx". The file is replaced only
     // once the new one is complete. 4198 when it cannot be written.
@@ -101,5 +105,9 @@ private:
     explicit Document(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> d;
 };
+
+// Whether the file holds an index, a table of contents or a page reference: text that only the
+// word processor's layout gives. True when it cannot be read.
+bool HasLaidOutFields(const QString& path);
 
 } // namespace word

@@ -1,6 +1,7 @@
 #include "platform/word/office.h"
 
 #include "platform/shell/shell.h"
+#include "platform/word/document.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,6 +23,8 @@ QString headlessProfile() {
     return QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(dir).toString();
 }
 
+const QString IndexNotFilled = QStringLiteral("L'index du document n'a pas pu être rempli : ");
+
 bool fileExists(const QString& path, QString* error) {
     if (QFileInfo(path).isFile()) return true;
     if (error) *error = QStringLiteral("Fichier non trouvé");
@@ -29,12 +32,28 @@ bool fileExists(const QString& path, QString* error) {
 }
 
 // Run by the office suite's Python with its UNO bridge: starts a headless office of its own on a
-// private pipe, loads the document hidden, updates every index (twice, so that page numbers follow
-// the index's own length) and every field, and stores the result with the filter asked for.
+// private pipe, loads the document hidden, updates every index and every field, and stores the
+// result with the filter asked for, or with "index" writes the lines of the document's index as
+// the suite lays them out (UTF-8, one entry a line) without storing the document. A failure's
+// reason goes to the target's name followed by ".raison".
 const char* const ScriptChamps = R"PY(
 import os, subprocess, sys, time
-import uno
-from com.sun.star.beans import PropertyValue
+
+office, profile, source, target, filtre = sys.argv[1:6]
+
+def echec(code, raison):
+    try:
+        with open(target + ".raison", "w", encoding="utf-8") as f:
+            f.write(raison)
+    except Exception:
+        pass
+    return code
+
+try:
+    import uno
+    from com.sun.star.beans import PropertyValue
+except ImportError:
+    sys.exit(echec(7, "le module python3-uno n'est pas installé"))
 
 def prop(name, value):
     p = PropertyValue()
@@ -42,7 +61,6 @@ def prop(name, value):
     p.Value = value
     return p
 
-office, profile, source, target, filtre = sys.argv[1:6]
 pipe = "volyra_champs_%d" % os.getpid()
 proc = subprocess.Popen([office, profile, "--headless", "--invisible", "--norestore", "--nologo",
                          "--nodefault", "--accept=pipe,name=%s;urp;" % pipe],
@@ -60,26 +78,23 @@ for _ in range(720):
             break
         time.sleep(0.25)
 if ctx is None:
+    state = proc.poll()
     proc.kill()
-    sys.exit(3)
+    sys.exit(echec(3, "la suite bureautique s'est arrêtée au démarrage (code %s)" % state if state is not None
+                   else "la suite bureautique ne répond pas après trois minutes"))
 desktop = ctx.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", ctx)
 
-# The import takes an index entry field's text for a key with a blank entry under it: the index then
-# shows each name as a heading and its page numbers on blank lines below. The name becomes the
-# entry again (of a mark with two keys, the first stays its key), identical entries are combined
-# and each level reads "name, 3, 12" as the word processor writes it.
-def entrees_alphabetiques(index):
-    if not index.supportsService("com.sun.star.text.DocumentIndex"):
-        return
-    for mark in index.DocumentIndexMarks:
-        if mark.AlternativeText.strip() or mark.getAnchor().getString().strip():
-            continue
-        keys = [k for k in (mark.PrimaryKey, mark.SecondaryKey) if k]
-        if not keys:
-            continue
-        mark.AlternativeText = keys[-1]
-        mark.PrimaryKey = keys[0] if len(keys) > 1 else ""
-        mark.SecondaryKey = ""
+def alphabetique(index):
+    return index.supportsService("com.sun.star.text.DocumentIndex")
+
+# The import takes an index entry field's text for a key over a blank entry: the index shows each
+# name as a heading, its page numbers on a line below. Changing every mark back into an entry
+# costs the suite a pass over the whole text per mark; instead, with identical entries combined,
+# one update gives each key's line ("name, ") then its blank entries' line (", 3, 12"), which are
+# put together into one line per name, "name, 3, 12" as the word processor writes it. (Listing
+# the keys as entries of their own instead costs the update time in the square of the marks.)
+def prepare(index):
+    index.UseKeyAsEntry = False
     index.UseCombinedEntries = True
     forms = index.LevelFormat
     level = ((prop("TokenType", "TokenEntryText"),),
@@ -89,27 +104,63 @@ def entrees_alphabetiques(index):
         uno.invoke(forms, "replaceByIndex", (n, uno.Any("[][]com.sun.star.beans.PropertyValue", level)))
     index.LevelFormat = forms
 
+def lignes(index):
+    brutes = index.getAnchor().getString().split("\n")
+    out = []
+    i = 0
+    while i < len(brutes):
+        l = brutes[i]
+        if l.endswith(", ") and i + 1 < len(brutes) and brutes[i + 1].startswith(", "):
+            out.append(l[:-2] + brutes[i + 1])
+            i += 2
+            continue
+        if l.strip():
+            out.append(l)
+        i += 1
+    return out
+
+# The index's text made of those lines, in one change.
+def remplace(index, texte):
+    index.IsProtected = False
+    index.getAnchor().setString("\n".join(texte))
+    index.IsProtected = True
+
 code = 0
 try:
     doc = desktop.loadComponentFromURL(uno.systemPathToFileUrl(os.path.abspath(source)), "_blank", 0,
                                        (prop("Hidden", True),))
     if doc is None:
-        code = 4
+        code = echec(4, "le document n'a pas pu être ouvert par la suite bureautique")
     else:
         try:
-            indexes = doc.getDocumentIndexes()
-            for i in range(indexes.getCount()):
-                entrees_alphabetiques(indexes.getByIndex(i))
-            for _ in range(2):
-                for i in range(indexes.getCount()):
-                    indexes.getByIndex(i).update()
+            coll = doc.getDocumentIndexes()
+            indexes = [coll.getByIndex(i) for i in range(coll.getCount())]
+            for index in indexes:
+                if alphabetique(index):
+                    prepare(index)
+            # This system's indexes end the document: their length moves no page before them. A
+            # table of contents does, so with one the indexes are updated a second time.
+            passes = 1 if all(alphabetique(i) for i in indexes) else 2
+            for _ in range(passes):
+                for index in indexes:
+                    index.update()
+            alpha = [i for i in indexes if alphabetique(i)]
+            if filtre == "index":
+                if not alpha:
+                    code = echec(6, "le document n'a pas d'index")
+                else:
+                    with open(target, "w", encoding="utf-8") as f:
+                        for l in lignes(alpha[0]):
+                            f.write(l + "\n")
+            else:
+                for index in alpha:
+                    remplace(index, lignes(index))
                 doc.getTextFields().refresh()
-            doc.storeToURL(uno.systemPathToFileUrl(os.path.abspath(target)), (prop("FilterName", filtre),))
+                doc.storeToURL(uno.systemPathToFileUrl(os.path.abspath(target)), (prop("FilterName", filtre),))
         finally:
             doc.close(True)
 except Exception as e:
-    sys.stderr.write(str(e))
-    code = 5
+    code = echec(5, str(e) or type(e).__name__)
 try:
     desktop.terminate()
 except Exception:
@@ -129,42 +180,57 @@ QString pythonUno() {
     return shell::FindOnPath(QStringLiteral("python3"));
 }
 
-} // namespace
-
-bool UpdateFields(const QString& path, const QString& output, QString* error) {
-    if (!fileExists(path, error)) return false;
+// Runs the script on `path` with that filter into `dir`; the file it wrote, or "" (the reason,
+// in French, in `error`).
+QString runFieldScript(const QTemporaryDir& dir, const QString& path, const QString& filter,
+                       const QString& name, QString* error) {
+    if (!fileExists(path, error)) return {};
     const QString office = OfficeProgram();
     const QString python = pythonUno();
     if (office.isEmpty() || python.isEmpty()) {
         if (error) *error = QStringLiteral("Aucune suite bureautique n'est installée");
-        return false;
+        return {};
     }
-    QTemporaryDir dir;
     const QString script = dir.filePath(QStringLiteral("champs.py"));
     QFile f(script);
     if (!dir.isValid() || !f.open(QIODevice::WriteOnly) || f.write(ScriptChamps) < 0) {
         if (error) *error = QStringLiteral("La mise à jour des champs n'a pas pu démarrer");
-        return false;
+        return {};
     }
     f.close();
-    const bool pdf = output.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive);
     // A profile of its own for each update: an office still closing after an earlier run would
     // otherwise take the document over and drop the bridge.
     const QString profil = QStringLiteral("-env:UserInstallation=") +
                            QUrl::fromLocalFile(dir.filePath(QStringLiteral("profil"))).toString();
-    // Written beside, then put in place: a failed update leaves no half-written file.
-    const QString temp = dir.filePath(pdf ? QStringLiteral("sortie.pdf") : QStringLiteral("sortie.docx"));
-    const int code =
-        shell::RunAndWait(python,
-                          {script, office, profil, QFileInfo(path).absoluteFilePath(), temp,
-                           pdf ? QStringLiteral("writer_pdf_Export") : QStringLiteral("MS Word 2007 XML")},
-                          error);
-    if (code != 0 || !QFileInfo(temp).isFile()) {
-        if (error)
-            *error = code == 3 ? QStringLiteral("Le pont de la suite bureautique (python3-uno) ne répond pas")
-                               : QStringLiteral("La mise à jour des champs du document a échoué");
-        return false;
-    }
+    // Written beside, then put in place by the caller: a failed update leaves no half-written file.
+    const QString temp = dir.filePath(name);
+    QString lancement;
+    const int code = shell::RunAndWait(
+        python, {script, office, profil, QFileInfo(path).absoluteFilePath(), temp, filter}, &lancement);
+    if (code == 0 && QFileInfo(temp).isFile()) return temp;
+    QFile raisonFichier(temp + QStringLiteral(".raison"));
+    QString raison = raisonFichier.open(QIODevice::ReadOnly)
+                         ? QString::fromUtf8(raisonFichier.readAll()).trimmed()
+                         : lancement;
+    if (raison.isEmpty())
+        raison = code < 0 ? QStringLiteral("le programme python3 n'a pas pu être lancé")
+                          : QStringLiteral("code de sortie %1").arg(code);
+    if (error)
+        *error = (code == 3 ? QStringLiteral("Le pont de la suite bureautique (python3-uno) ne répond pas : ")
+                            : QStringLiteral("La mise à jour des champs du document a échoué : ")) +
+                 raison;
+    return {};
+}
+
+} // namespace
+
+bool UpdateFields(const QString& path, const QString& output, QString* error) {
+    const bool pdf = output.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive);
+    QTemporaryDir dir;
+    const QString temp = runFieldScript(
+        dir, path, pdf ? QStringLiteral("writer_pdf_Export") : QStringLiteral("MS Word 2007 XML"),
+        pdf ? QStringLiteral("sortie.pdf") : QStringLiteral("sortie.docx"), error);
+    if (temp.isEmpty()) return false;
     // Put in place whole, the output being the source itself at times: the old file stays until
     // the new one is complete beside it.
     QFile resultat(temp);
@@ -174,6 +240,20 @@ bool UpdateFields(const QString& path, const QString& output, QString* error) {
         if (error) *error = QStringLiteral("Impossible d'écrire ") + output;
         return false;
     }
+    return true;
+}
+
+bool LayOutIndex(const QString& path, QStringList* entries, QString* error) {
+    QTemporaryDir dir;
+    const QString temp =
+        runFieldScript(dir, path, QStringLiteral("index"), QStringLiteral("index.txt"), error);
+    if (temp.isEmpty()) return false;
+    QFile f(temp);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error) *error = QStringLiteral("Impossible de lire l'index calculé par la suite bureautique");
+        return false;
+    }
+    if (entries) *entries = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     return true;
 }
 
@@ -196,10 +276,19 @@ PrintOutcome PrintDocument(const QString& path, const QString& printerName, QStr
         args << QStringLiteral("-p");
     else
         args << QStringLiteral("--pt") << printerName;
-    // The fields and the index filled in first; a document the update cannot read prints as it is.
+    // The fields and the index filled in first. A document whose update failed prints as it is
+    // only when it holds no index for the update to fill; otherwise the failure is told.
     QTemporaryDir dir;
     const QString ajour = dir.filePath(QFileInfo(path).completeBaseName() + QStringLiteral(".docx"));
-    args << (UpdateFields(path, ajour) ? ajour : QFileInfo(path).absoluteFilePath());
+    QString raison;
+    if (UpdateFields(path, ajour, &raison)) {
+        args << ajour;
+    } else if (HasLaidOutFields(path)) {
+        if (error) *error = IndexNotFilled + raison;
+        return PrintOutcome::Failed;
+    } else {
+        args << QFileInfo(path).absoluteFilePath();
+    }
     if (shell::RunAndWait(office, args, error) == 0) return PrintOutcome::Printed;
     if (error && error->isEmpty()) *error = QStringLiteral("L'impression du document a échoué");
     return PrintOutcome::Failed;
@@ -215,9 +304,14 @@ bool ConvertToPdf(const QString& path, const QString& outputFolder, QString* pdf
     QDir().mkpath(outputFolder);
     const QString pdf =
         QDir(outputFolder).filePath(QFileInfo(path).completeBaseName() + QStringLiteral(".pdf"));
-    if (UpdateFields(path, pdf)) {
+    QString raison;
+    if (UpdateFields(path, pdf, &raison)) {
         if (pdfPath) *pdfPath = pdf;
         return true;
+    }
+    if (HasLaidOutFields(path)) {
+        if (error) *error = IndexNotFilled + raison;
+        return false;
     }
     QFile::remove(pdf);
     const int code =

@@ -2,6 +2,7 @@
 // A produced document handed to the user: opened with the desktop's program for it, printed or
 // converted to PDF through the office suite (LibreOffice, headless) when it is installed.
 #include <QString>
+#include <QStringList>
 
 namespace word {
 
@@ -16,12 +17,14 @@ enum class PrintOutcome {
     Opened,  // no office suite: the document was opened for the user to print
     Failed,
 };
-// Prints on the named printer ("" = the default one), its fields brought up to date first.
+// Prints on the named printer ("" = the default one), its fields brought up to date first; a
+// document with an index that could not be filled is not printed (Failed, the reason in `error`).
 PrintOutcome PrintDocument(const QString& path, const QString& printerName = QString(),
                            QString* error = nullptr);
 
 // Writes <outputFolder>/<name>.pdf with its fields and index up to date; false when no office
-// suite is installed or it failed.
+// suite is installed, it failed, or the document has an index it could not fill (the reason in
+// `error`: no PDF whose index reads as a placeholder).
 bool ConvertToPdf(const QString& path, const QString& outputFolder, QString* pdfPath = nullptr,
                   QString* error = nullptr);
 
@@ -31,7 +34,14 @@ bool ConvertToPdf(const QString& path, const QString& outputFolder, QString* pdf
 // French text) when the office suite or its bridge is not installed or the update failed. The
 // print and PDF routes above call it first, so that what comes out holds the filled index.
 // `output` may be `path` itself: it is replaced only once the updated document is complete.
+// The document written holds the index as the suite's import keys its entries: for printing;
+// the catalogue keeps its own file and fills its index with LayOutIndex.
 bool UpdateFields(const QString& path, const QString& output, QString* error = nullptr);
+
+// The lines of the document's alphabetical index as the office suite lays it out and prints it,
+// one entry a line with its page numbers ("Brahma, 1, 3"), from one update of the index; the
+// document is not changed. False (and a French text) as for UpdateFields, or when it has no index.
+bool LayOutIndex(const QString& path, QStringList* entries, QString* error = nullptr);
 
 // A new, unnamed document based on the template in the office suite (the shell's "new" verb);
 // without a suite, the template is opened.

@@ -173,6 +173,10 @@ TEST_F(FenetreCat, TheSavedCatalogueOpensWithItsIndexFilledIn) {
     dialogs.Answer(ui::vbYes);
     w.CmdWord[0]->click();
     ASSERT_TRUE(QFile::exists(shows + "Catalog.docx"));
+    // A fill that failed is told, with its reason: that is the fault to report, not the pages.
+    for (const auto& asked : dialogs.Asked())
+        ASSERT_FALSE(asked.text.startsWith(QStringLiteral("L'index du catalogue n'a pas pu être rempli")))
+            << asked.text.toStdString();
     QTemporaryDir sortie;
     QProcess conversion;
     conversion.start(office,

@@ -473,6 +473,63 @@ TEST_F(WordTest, IndexEntriesAreMarkedFromAConcordanceAndTheIndexIsBuiltOnOpenin
     EXPECT_LT(settings.indexOf("updateFields"), settings.indexOf("<w:compat>")); // in the schema's order
 }
 
+// The index's lines as the office suite lays them out take the place of the field's result, one
+// paragraph each inside the index's two-column section, whether the document's lines were kept as
+// text, turned into nodes, or read back from the file; filled again, the old lines go.
+TEST_F(WordTest, TheIndexIsFilledWithItsLinesAndNoLongerAsksForAnUpdate) {
+    const QStringList lignes{"Brahma, 1, 3", "Coq & Poule, 2", "Dupont Jean, 2"};
+    QStringList documents;
+    for (const int route : {0, 1, 2}) {
+        word::Document doc = word::Document::FromTemplate(templ(word::TemplateKind::Catalogue));
+        doc.SetStyle("Liste à puces");
+        doc.TypeText("12\tBrahma\r\n13\tDupont Jean\r\n");
+        doc.MarkIndexEntries({{"Brahma", "Brahma"}, {"Dupont Jean", "Dupont Jean"}});
+        doc.EndKey();
+        doc.InsertPageBreak();
+        doc.InsertIndex();
+        doc.HomeKey();
+        const QString name = folder + QString("Rempli%1.docx").arg(route);
+        doc.SaveAs(name);
+        if (route == 1) doc.Paragraphs();
+        if (route == 2) {
+            word::Document back = word::Document::Open(name);
+            back.FillIndex({"Ancienne ligne, 9", "Autre, 9"});
+            back.SaveAs(name);
+            back = word::Document::Open(name);
+            back.FillIndex(lignes);
+            back.SaveAs(name);
+        } else {
+            doc.FillIndex(lignes);
+            doc.SaveAs(name);
+        }
+        const QString document = part(name, "word/document.xml");
+        documents << document;
+        EXPECT_FALSE(document.contains("mettre à jour")) << route;
+        EXPECT_FALSE(document.contains("Ancienne ligne")) << route;
+        EXPECT_TRUE(document.contains(" INDEX \\c \"2\" ")) << route;
+        QStringList texts;
+        for (const word::Paragraph& p : word::Document::Open(name).Paragraphs()) texts << p.text;
+        const qsizetype at = texts.indexOf("Brahma, 1, 3");
+        ASSERT_GE(at, 0) << texts.join('|').toStdString();
+        EXPECT_EQ(texts.mid(at, 3), lignes) << route;
+        // The index's section, in two columns, ends on its last line.
+        const auto paragraph = [&](const QString& text) {
+            const qsizetype at = document.indexOf(text);
+            const qsizetype from = document.lastIndexOf("<w:p>", at);
+            return document.mid(from, document.indexOf("</w:p>", at) - from);
+        };
+        EXPECT_TRUE(paragraph("Dupont Jean, 2").contains("w:num=\"2\"")) << route;
+        EXPECT_FALSE(paragraph("Brahma, 1, 3").contains("sectPr")) << route;
+        EXPECT_FALSE(paragraph("Coq &amp; Poule, 2").contains("sectPr")) << route;
+        EXPECT_FALSE(part(name, "word/settings.xml").contains("updateFields")) << route;
+    }
+    EXPECT_EQ(documents[0], documents[1]);
+    EXPECT_EQ(documents[0], documents[2]);
+    word::Document sans = word::Document::FromTemplate(templ(word::TemplateKind::Normal));
+    sans.TypeText("Rien\r\n");
+    EXPECT_EQ(errorNumber([&] { sans.FillIndex(lignes); }), word::ErrCommandFailed);
+}
+
 // Names are found as whole words, several words long or not, whatever the concordance's size;
 // a row given again marks nothing more.
 // Lines kept as text are marked on their text: the same marks, text and fields as when the
@@ -841,6 +898,78 @@ TEST_F(WordTest, BeforeConvertingTheOfficeSuiteFillsTheIndexWithEachEntrysPageNu
     ASSERT_TRUE(word::UpdateFields(folder + "Catalog.docx", folder + "Catalogue_a_jour.docx", &error))
         << error.toStdString();
     EXPECT_TRUE(QFile::exists(folder + "Catalogue_a_jour.docx"));
+
+    // The index's lines as the suite lays the document out, written into the document by its own
+    // writer: converted as it is, without any update, the index names the pages the suite prints
+    // each name on.
+    QStringList index;
+    ASSERT_TRUE(word::LayOutIndex(folder + "Catalog.docx", &index, &error)) << error.toStdString();
+    EXPECT_EQ(index, (QStringList{"Brahma, 1, 3", "Dupont Jean, 2"}));
+    doc.FillIndex(index);
+    doc.SaveAs(folder + "Catalog");
+    QProcess conversion;
+    conversion.start(word::OfficeProgram(),
+                     {"-env:UserInstallation=file://" + folder + "profil", "--headless", "--norestore",
+                      "--convert-to", "pdf", "--outdir", folder + "brut", folder + "Catalog.docx"});
+    ASSERT_TRUE(conversion.waitForFinished(120000));
+    p.start("pdftotext", {folder + "brut/Catalog.pdf", "-"});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QStringList imprimees =
+        QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    ASSERT_EQ(imprimees.size(), 4);
+    QStringList ou;
+    for (int n = 0; n < 3; ++n)
+        for (const QString& nom : {QStringLiteral("Brahma"), QStringLiteral("Dupont Jean")})
+            if (imprimees[n].contains(nom)) ou << nom + QStringLiteral(" %1").arg(n + 1);
+    EXPECT_EQ(ou, (QStringList{"Brahma 1", "Dupont Jean 2", "Brahma 3"}));
+    QStringList imprime;
+    for (const QString& l : imprimees.last().split(QLatin1Char('\n')))
+        if (!l.trimmed().isEmpty() && !l.startsWith("Page ")) imprime << l.trimmed();
+    EXPECT_EQ(imprime, index) << imprimees.last().toStdString();
+}
+
+// When the office suite cannot fill the index, the PDF and the printout are refused with the
+// reason, instead of a document whose index asks for an update; a document without an index is
+// still converted as it is.
+TEST_F(WordTest, AnIndexTheOfficeSuiteCannotFillIsReportedWithTheReason) {
+    // An office suite that stops at once.
+    const QString bin = folder + "bin/";
+    QDir().mkpath(bin);
+    QFile faux(bin + "soffice");
+    ASSERT_TRUE(faux.open(QIODevice::WriteOnly));
+    faux.write("#!/bin/sh\nexit 1\n");
+    faux.close();
+    faux.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.toUtf8() + ":" + path);
+
+    word::Document doc = word::Document::FromTemplate(templ(word::TemplateKind::Catalogue));
+    doc.TypeText("Brahma\r\n");
+    doc.MarkIndexEntries({{"Brahma", "Brahma"}});
+    doc.EndKey();
+    doc.InsertIndex();
+    doc.SaveAs(folder + "Catalog");
+    word::Document lettre = word::Document::FromTemplate(templ(word::TemplateKind::Normal));
+    lettre.TypeText("Lettre\r\n");
+    lettre.SaveAs(folder + "Lettre");
+
+    const QString prefixe = QStringLiteral("L'index du document n'a pas pu être rempli : ");
+    QString pdf, error;
+    EXPECT_FALSE(word::ConvertToPdf(folder + "Catalog.docx", folder + "pdf", &pdf, &error));
+    EXPECT_TRUE(error.startsWith(prefixe) && error.size() > prefixe.size() + 10) << error.toStdString();
+    EXPECT_FALSE(QFile::exists(folder + "pdf/Catalog.pdf"));
+    error.clear();
+    EXPECT_EQ(word::PrintDocument(folder + "Catalog.docx", QString(), &error), word::PrintOutcome::Failed);
+    EXPECT_TRUE(error.startsWith(prefixe)) << error.toStdString();
+    QStringList lignes;
+    error.clear();
+    EXPECT_FALSE(word::LayOutIndex(folder + "Catalog.docx", &lignes, &error));
+    EXPECT_FALSE(error.isEmpty());
+    // The letter is handed to the plain conversion (which fails here too, as it is told).
+    error.clear();
+    EXPECT_FALSE(word::ConvertToPdf(folder + "Lettre.docx", folder + "pdf", &pdf, &error));
+    EXPECT_FALSE(error.startsWith(prefixe)) << error.toStdString();
+    qputenv("PATH", path);
 }
 
 } // namespace
