@@ -261,9 +261,11 @@ void keepPageBuffers() {
 #endif
 }
 
-// A4 without unprintable margins, like a PDF printer driver.
+// A4 with the unprintable border of a printer driver, 12 points (1/6 inch) on every side. Positions
+// count from the printable area, so a layout's left margin of 0 stands at that border, in a PDF
+// as on paper, and nothing a layout puts at its edges is cut when the PDF is printed.
 QPageLayout pdfLayout() {
-    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(12, 12, 12, 12),
                        QPageLayout::Point);
 }
 
