@@ -484,7 +484,9 @@ TEST_F(PrinterTest, TextsPrintedAgainAreDrawnAsTheFirstTime) {
     } fonts[] = {{"Arial", 10, false, false, false},          {"Arial", 10, true, false, false},
                  {"Times New Roman", 12, false, true, false}, {"Arial", 10, false, false, true},
                  {"Courier New", 9, false, false, false},     {"Arial", 14, false, false, false}};
-    const char* texts[] = {"Poule naine", " 1234 ", "AVA Tête à « Œuf »", "FR-000123 "};
+    // Cage and ring numbers are put together from their characters the first time, with the
+    // kerning of pairs such as "AV", "11" and "7." that shaping gives them.
+    const char* texts[] = {"Poule naine", " 1234 ", "AVA Tête à « Œuf »", "FR-000123 ", "AV-11/70. TY"};
     // Each page ends with the line, so that every page after it starts in the same state.
     const auto line = [&] { printer.Line(0, 100, 2000, 100); };
     const auto layout = [&] {
