@@ -56,8 +56,10 @@ const std::vector<LabelRow>& DefaultLabelRows() {
         {"CA", 2, "Juge", true, "Juge : ", 5, 0, 8, false, false, false, 10, 0},
         {"CA", 3, "Type Cage", true, "", 2, 2, 10, true, false, true, 10, 0},
         {"CA", 4, "Cage", true, "", 0, 0, 0, false, false, false, 8, 0},
-        // Page of cages for sale.
-        {"VT", 0, "Assoc.", true, "", 1, 0, 0, false, false, false, 48, 0},
+        // Page of cages for sale. The association's name, at 48 points, ran under the cage number
+        // beside it from its 20th character on; at 32 it leaves the number room for a name of
+        // some 30 characters.
+        {"VT", 0, "Assoc.", true, "", 1, 0, 0, false, false, false, 32, 0},
         {"VT", 1, "Texte Haut", true, "", 13, 0, 1, false, false, false, 14, 0},
         {"VT", 2, "Cage", true, "", 1, 0, 76, false, false, false, 48, 0},
         {"VT", 3, "Type Cage", true, "", 27, 0, 3, false, false, false, 24, 0},

@@ -17,14 +17,6 @@ namespace {
 
 const QString Numero = QStringLiteral("N°");
 
-QString texteMemo(const QString& t) {
-    // The boxes hold LF; the printer's memo routine cuts at CR LF.
-    QString s = t;
-    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    s.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    return s;
-}
-
 print::PrintFont police(const ChampPage& c) {
     print::PrintFont f;
     f.name = c.Police;
@@ -127,8 +119,9 @@ ReglagesPage LitReglagesPage() {
 }
 
 void EnregistreTextes(const QString& debut, const QString& fin) {
-    ModVOLYRA::EcritTables(QStringLiteral("TX"), QStringLiteral("DEBUT"), texteMemo(debut), 0, false);
-    ModVOLYRA::EcritTables(QStringLiteral("TX"), QStringLiteral("FIN"), texteMemo(fin), 0, false);
+    ModVOLYRA::EcritTables(QStringLiteral("TX"), QStringLiteral("DEBUT"), PrtMemo::LignesMemo(debut), 0,
+                           false);
+    ModVOLYRA::EcritTables(QStringLiteral("TX"), QStringLiteral("FIN"), PrtMemo::LignesMemo(fin), 0, false);
 }
 
 QSizeF TaillePreview(double largeurPage, double hauteurPage, double espace) {
@@ -191,8 +184,8 @@ void ImprimePages(const std::vector<CageAVendre>& cages, const PageVente& page, 
         const long total = static_cast<long>(cages.size());
         long fait = 0;
         for (const CageAVendre& cage : cages) {
-            const auto valeurs =
-                ValeursCage(cage, association, texteMemo(page.Debut), texteMemo(page.Fin), nbrDecimal);
+            const auto valeurs = ValeursCage(cage, association, PrtMemo::LignesMemo(page.Debut),
+                                             PrtMemo::LignesMemo(page.Fin), nbrDecimal);
             p.Print();
             p.SetCurrentY(0);
             for (int n = 0; n < NbrChamps; ++n) {

@@ -34,11 +34,6 @@ constexpr int Largeur = 11010, Hauteur = 6375;
 int twips(double pixels) {
     return static_cast<int>(pixels * ui::TwipsParPixel);
 }
-QString memo(const QString& t) {
-    QString s = t;
-    s.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    return s;
-}
 QString boite(const QString& t) {
     QString s = t;
     s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -386,8 +381,8 @@ PageVente Voly_Lvt::PageCourante() const {
         c->Constante = TxtCnt[static_cast<size_t>(n)]->text();
     }
     p.Espace = Espace();
-    p.Debut = memo(TxtDeb->toPlainText());
-    p.Fin = memo(TxtFin->toPlainText());
+    p.Debut = PrtMemo::LignesMemo(TxtDeb->toPlainText());
+    p.Fin = PrtMemo::LignesMemo(TxtFin->toPlainText());
     return p;
 }
 

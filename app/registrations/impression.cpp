@@ -95,11 +95,7 @@ bool ImprimeInscription(const TextesGrille& grille, const QString& adresse, cons
             [&] { p.Print(); },
             [&] {
                 // The memo window keeps lone line feeds; each memo line starts at x 50 all the same.
-                QString lignes = memo;
-                lignes.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
-                    .replace(QLatin1Char('\r'), QLatin1Char('\n'));
-                lignes.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-                const long y = PrtMemo::PrintMemo(lignes, 50);
+                const long y = PrtMemo::PrintMemo(PrtMemo::LignesMemo(memo), 50);
                 if (!memo.isEmpty()) t = y + 500;
             },
         };

@@ -255,7 +255,9 @@ private:
             p_.SetCurrentY(p_.CurrentY() + 100);
             p_.SetFontBold(true);
             p_.SetFontSize(12);
-            const double x = ArrondiTwips(g_.w[0] + g_.w[1]) * TwipsMm + g_.m;
+            // At the text start of the third column, as its cells: the separator before it stands
+            // at W0 + W1, where a label would start on the line.
+            const double x = X(g_.c[2]);
             const std::pair<const char*, dao::Currency> totaux[] = {
                 {" Cheques", cheques_}, {" Especes", especes_}, {" Retenue", retenue_}, {" Autres", autres_}};
             for (const auto& [libelle, total] : totaux) {

@@ -278,7 +278,9 @@ QString TexteListeVendue(const std::vector<std::array<QString, 8>>& lignes) {
 namespace {
 
 // The header of every page: the show name centred at 18 points, the moment of printing centred,
-// the column headings in bold at the left edges of their columns.
+// the column headings in bold at the left edges of their columns, each line of a heading under
+// its first. A heading wider than nine tenths of its column is brought to that width, so that it
+// never runs into the next one ("Cage" in bold fills its 600 twips).
 void Entete_ListeVendue(print::Printer& p, const std::array<QString, 8>& entetes,
                         const std::array<long, 8>& largeurs) {
     p.Print();
@@ -301,9 +303,14 @@ void Entete_ListeVendue(print::Printer& p, const std::array<QString, 8>& entetes
     const double y = std::nearbyint(p.CurrentY());
     for (int c = 0; c < 8; ++c) {
         p.SetCurrentY(y);
-        PrtMemo::PrintMemo(entetes[c], x);
+        const QString lignes = PrtMemo::LignesMemo(entetes[c]);
+        p.SetFontSize(12);
+        const double w = p.TextWidth(lignes), place = largeurs[c] * 0.9;
+        if (place > 0 && w > place) p.SetFontSize(place / w * 12);
+        PrtMemo::PrintMemo(lignes, x);
         x += largeurs[c];
     }
+    p.SetFontSize(12);
     p.SetFontBold(false);
     p.Print();
 }

@@ -162,4 +162,10 @@ long PrintMemo(const QString& texte, long x) {
     return y;
 }
 
+QString LignesMemo(const QString& texte) {
+    QString t = texte;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return t.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+}
+
 } // namespace PrtMemo

@@ -67,4 +67,8 @@ namespace PrtMemo {
 // Each line of the text (cut at CR LF only, never wrapped) at x; the y position after the last
 // line, 0 for an empty text.
 long PrintMemo(const QString& texte, long x);
+// A text of a box or a grid cell, whose lines may end in LF or CR alone, with every line break
+// made CR LF: PrintMemo then starts each of its lines at x, where the printer would start a lone
+// LF at the left edge.
+QString LignesMemo(const QString& texte);
 } // namespace PrtMemo

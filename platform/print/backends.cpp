@@ -11,6 +11,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QRawFont>
 #include <QSaveFile>
 #include <QTextLayout>
 
@@ -49,11 +50,14 @@ Error printerError(const QString& detail) {
 // Lists print the same races, names and headings on every page, and shaping a text costs as much
 // as drawing it: a text met a second time in a font is shaped once into glyph runs, which are drawn
 // as they are from then on. The device receives the same glyphs at the same places as from a drawn
-// text. Texts met once (cage and ring numbers) are not shaped twice for it.
+// text. Texts met once (cage and ring numbers) are not shaped twice for it: made of digits,
+// capitals, blanks and - . /, whose glyphs never depend on their neighbours, they are put
+// together from their characters, each glyph placed by the advance its character has before the
+// next one, both taken from the shaping of that pair (so kerning stays as shaping gives it).
 class ShapedTexts {
 public:
-    // The runs of `text` in `font` from its second time on; null when it is to be drawn as a text.
-    // `painterFont` sets the font on the painter and gives the painter's font.
+    // The runs of `text` in `font`; null when it is to be drawn as a text. `painterFont` sets the
+    // font on the painter and gives the painter's font.
     template <class PainterFont>
     const QList<QGlyphRun>* find(const PrintFont& font, const QString& text, PainterFont&& painterFont) {
         if (!eligible(font, text)) return nullptr;
@@ -65,7 +69,7 @@ public:
         size_t& mark = f.seen[hash % f.seen.size()];
         if (mark != hash) {
             mark = hash;
-            return nullptr;
+            return compose(f, text, painterFont) ? &f.once : nullptr;
         }
         if (f.runs.size() >= Limit) f.runs.clear();
         return &f.runs.insert(text, shape(text, painterFont())).value();
@@ -82,11 +86,99 @@ public:
 private:
     static constexpr qsizetype Limit = 4096;
 
+    // A character alone: its glyph and place; a pair: the advance of the first before the second.
+    struct Single {
+        bool ok = false;
+        quint32 glyph = 0;
+        QPointF place;
+    };
+    struct Pair {
+        bool ok = false;
+        double advance = 0;
+    };
+
     struct PerFont {
         PrintFont font;
         QHash<QString, QList<QGlyphRun>> runs;
         std::vector<size_t> seen = std::vector<size_t>(Limit);
+        // The composing tables, filled as characters and pairs are met.
+        std::optional<QRawFont> raw;
+        QHash<char16_t, Single> singles;
+        QHash<quint32, Pair> pairs;
+        QList<QGlyphRun> once; // the last text composed
     };
+
+    static bool composable(QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || u == u' ' || u == u'-' || u == u'.' ||
+               u == u'/';
+    }
+
+    // One run of one glyph per character, in one font, or nothing.
+    static std::optional<QGlyphRun> oneRun(const QString& text, const QFont& font) {
+        const QList<QGlyphRun> runs = shape(text, font);
+        if (runs.size() != 1 || runs[0].glyphIndexes().size() != text.size()) return std::nullopt;
+        return runs[0];
+    }
+
+    const Single& single(PerFont& f, QChar c, const QFont& font) {
+        auto it = f.singles.find(c.unicode());
+        if (it != f.singles.end()) return it.value();
+        Single s;
+        if (const std::optional<QGlyphRun> run = oneRun(QString(c), font)) {
+            if (!f.raw) f.raw = run->rawFont();
+            s.ok = run->rawFont() == *f.raw;
+            s.glyph = run->glyphIndexes()[0];
+            s.place = run->positions()[0];
+        }
+        return f.singles.insert(c.unicode(), s).value();
+    }
+
+    const Pair& pair(PerFont& f, QChar a, QChar b, const QFont& font) {
+        const quint32 key = (quint32(a.unicode()) << 16) | b.unicode();
+        auto it = f.pairs.find(key);
+        if (it != f.pairs.end()) return it.value();
+        Pair p;
+        const Single &sa = single(f, a, font), &sb = single(f, b, font);
+        if (sa.ok && sb.ok)
+            if (const std::optional<QGlyphRun> run = oneRun(QString(a) + b, font)) {
+                const QList<quint32> g = run->glyphIndexes();
+                const QList<QPointF> at = run->positions();
+                p.ok = run->rawFont() == *f.raw && g[0] == sa.glyph && g[1] == sb.glyph &&
+                       at[0] == sa.place && at[1].y() == sb.place.y();
+                p.advance = at[1].x() - at[0].x();
+            }
+        return f.pairs.insert(key, p).value();
+    }
+
+    // `text` put together into f.once; false when one of its characters or pairs does not allow it.
+    template <class PainterFont> bool compose(PerFont& f, const QString& text, PainterFont& painterFont) {
+        for (const QChar c : text)
+            if (!composable(c)) return false;
+        const QFont& font = painterFont();
+        QList<quint32> glyphs;
+        QList<QPointF> places;
+        glyphs.reserve(text.size());
+        places.reserve(text.size());
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const Single& s = single(f, text[i], font);
+            if (!s.ok) return false;
+            QPointF at = s.place;
+            if (i > 0) {
+                const Pair& p = pair(f, text[i - 1], text[i], font);
+                if (!p.ok) return false;
+                at.setX(places.back().x() + p.advance);
+            }
+            glyphs.push_back(s.glyph);
+            places.push_back(at);
+        }
+        QGlyphRun run;
+        run.setRawFont(*f.raw);
+        run.setGlyphIndexes(glyphs);
+        run.setPositions(places);
+        f.once = {run};
+        return true;
+    }
 
     // Underlines and strike-out lines are placed otherwise along glyph runs than along a text;
     // tabs and other control characters, and characters from U+0590 on (where the scripts written
@@ -104,7 +196,9 @@ private:
             if (fonts_[last_].font == font) return fonts_[last_];
         if (fonts_.size() >= 16) fonts_.clear();
         last_ = fonts_.size();
-        fonts_.push_back(PerFont{font, {}});
+        PerFont f;
+        f.font = font;
+        fonts_.push_back(std::move(f));
         return fonts_.back();
     }
 
@@ -261,9 +355,11 @@ void keepPageBuffers() {
 #endif
 }
 
-// A4 without unprintable margins, like a PDF printer driver.
+// A4 with the unprintable border of a printer driver, 12 points (1/6 inch) on every side. Positions
+// count from the printable area, so a layout's left margin of 0 stands at that border, in a PDF
+// as on paper, and nothing a layout puts at its edges is cut when the PDF is printed.
 QPageLayout pdfLayout() {
-    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(12, 12, 12, 12),
                        QPageLayout::Point);
 }
 

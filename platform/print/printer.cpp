@@ -17,6 +17,10 @@ namespace print {
 
 Backend::~Backend() = default;
 
+QString DefaultDocumentName() {
+    return QStringLiteral("Volyra");
+}
+
 namespace detail {
 
 void RequireGuiApplication() {

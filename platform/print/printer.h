@@ -36,6 +36,10 @@ public:
     using RunError::RunError;
 };
 
+// The name of a job that has none of its own (everything but a letter or an invoice): the
+// program's title, under which the queue shows it and a PDF file takes its title.
+QString DefaultDocumentName();
+
 struct PrintFont {
     QString name = QStringLiteral("Arial");
     double size = 10.0; // points
@@ -154,8 +158,11 @@ public:
     int Copies() const { return copies_; }
     void SetCopies(int copies); // 380 when below 1
     // The name of the print job (the application title of the job); a PDF file is named after it.
+    // A job never goes without one: an empty name gives back the program's, DefaultDocumentName.
     QString DocumentName() const { return documentName_; }
-    void SetDocumentName(const QString& name) { documentName_ = name; }
+    void SetDocumentName(const QString& name) {
+        documentName_ = name.isEmpty() ? DefaultDocumentName() : name;
+    }
 
     // Printable area and whole sheet in the current orientation, twips.
     double ScaleWidth() const;
@@ -214,7 +221,7 @@ private:
     int drawWidth_ = 1;
     int orientation_ = OrientationPortrait;
     int copies_ = 1;
-    QString documentName_;
+    QString documentName_ = DefaultDocumentName();
     int page_ = 1;
     int openedPages_ = 0; // pages of the job already begun on the backend
     bool jobOpen_ = false;

@@ -12,6 +12,7 @@
 #include "core/common/apiini.h"
 #include "core/common/globals.h"
 #include "platform/print/printer.h"
+#include "platform/print/recording.h"
 #include "platform/word/templates.h"
 
 #include <QLocale>
@@ -36,7 +37,7 @@ TEST_F(ListesTest, TheLayoutReadsTheEightSeededRowsAndIgnoresASeqOfEight) {
     EXPECT_EQ(m[5]->Constante, "Prix Vente");
     EXPECT_TRUE(m[5]->Bold);
     EXPECT_EQ(m[7]->Color, 255);
-    EXPECT_EQ(m[0]->Size, 48);
+    EXPECT_EQ(m[0]->Size, 32);
 
     MiseEnPage change = m;
     change[5]->PosH = 40.5; // halves to the even whole number: the fields are integers
@@ -174,6 +175,41 @@ TEST_F(Impression, TheTopTextPrintsLineByLineAfterItsConstantAndALowFieldIsMoved
     const double hauteur = print::MeasureFont(f).lineHeight;
     EXPECT_NEAR(fin[1]->from.y() + hauteur + 1000, enregistreur().PrintableArea(1).height(), 1);
     EXPECT_EQ(fin[1]->color, QColor(255, 0, 0));
+}
+
+// The page of a new show as seeded, for an association of a common length, on a printer that keeps
+// an unprintable border: no field prints over another, by its width as by its start (the cage
+// number stood over the association's name, "Rh1in"), and every one stands inside the printable
+// width, in the upper copy as in the lower.
+TEST_F(Impression, TheSeededPageHasNoFieldOverAnother) {
+    testkit::AjouteRace(db, {.code = "120101", .nom = "Wyandotte naine"});
+    cage(1234, "120101", 1, 125.5);
+    page.Champs = LitMiseEnPage(db);
+    page.Debut = "Exposition avicole\r\nde printemps";
+    page.Fin = "Cage vendue : voir le secrétariat";
+    const QSizeF a4(210 / 25.4 * 1440, 297 / 25.4 * 1440);
+    auto bordure =
+        std::make_unique<print::RecordingBackend>(a4, QRectF(QPointF(240, 240), a4 - QSizeF(480, 480)));
+    const print::RecordingBackend& rec = *bordure;
+    std::unique_ptr<print::Backend> avant = print::printer().ExchangeBackend(std::move(bordure));
+    ImprimePages(CagesAVendre(db, 0, 10000), page, QString::fromUtf8("Société Avicole du Rhin"), 2, {});
+    std::vector<const print::RecordedOp*> places;
+    for (const print::RecordedOp& op : rec.Last().ops)
+        if (op.kind == print::RecordedOp::Text) places.push_back(&op);
+    const double largeur = rec.PrintableArea(print::OrientationPortrait).width();
+    // The recording stays alive, given back, while its texts are read.
+    const std::unique_ptr<print::Backend> rendu = print::printer().ExchangeBackend(std::move(avant));
+
+    ASSERT_GE(places.size(), 2u * 9);
+    for (size_t i = 0; i < places.size(); ++i) {
+        const QRectF a = places[i]->Place();
+        EXPECT_LE(a.right(), largeur) << places[i]->text.toStdString();
+        for (size_t k = i + 1; k < places.size(); ++k) {
+            const QRectF commun = a.intersected(places[k]->Place());
+            EXPECT_FALSE(commun.width() > 1 && commun.height() > 1)
+                << places[i]->text.toStdString() << " / " << places[k]->text.toStdString();
+        }
+    }
 }
 
 TEST_F(Impression, ThePlainListScalesTheTickedColumnsCutsTheRaceAndRightAlignsThePrice) {

@@ -5,6 +5,7 @@
 #include "app/sales/tests/fixture.h"
 #include "app/sales/ventes.h"
 #include "core/app/tables.h"
+#include "platform/print/tests/pdfwords.h"
 
 namespace {
 
@@ -94,6 +95,34 @@ TEST_F(Facture, ColumnsLinesRingsAndTotalsPerModeInTheirOrder) {
     for (const print::RecordedOp& op : j.ops)
         if (op.kind == print::RecordedOp::Text && op.text == t[c + 1]) total = &op;
     EXPECT_LT(total->from.x(), 10032 - 55);
+}
+
+// At the show's left margin of 0 the invoice stands inside the printable area of the page (a PDF
+// page keeps a printer's border of 12 points), its columns counted from that edge, and the label
+// of a total starts where the third column's texts start, clear of the separator before it.
+TEST_F(Facture, AtAMarginOf0TheInvoiceStandsInsideThePrintableArea) {
+    ModVOLYRA::MargeGauche = 0;
+    const int16_t n = vend(1, 25, 0, "E");
+    ASSERT_TRUE(ImprimeFacture(db, n, mise));
+    const print::RecordedOp* total = texte(enregistreur().Last(), "Total Especes");
+    ASSERT_TRUE(total);
+    EXPECT_NEAR(total->from.x(), 89 * 56.68, 1);
+
+    const QString path = shows + "facture.pdf";
+    std::unique_ptr<print::Backend> avant = print::printer().ExchangeBackend(print::PdfFile(path));
+    const bool imprimee = ImprimeFacture(db, n, mise);
+    print::printer().ExchangeBackend(std::move(avant));
+    ASSERT_TRUE(imprimee);
+    if (!pdfwords::PdfToolsAvailable()) GTEST_SKIP() << "poppler-utils is not installed";
+    const std::vector<pdfwords::Word> mots = pdfwords::Words(path);
+    ASSERT_FALSE(mots.empty());
+    for (const pdfwords::Word& w : mots) EXPECT_GE(w.box.left(), 12 - 0.1) << w.text.toStdString();
+    const pdfwords::Word* cage = pdfwords::Find(mots, "Cage");
+    const pdfwords::Word* libelle = pdfwords::Find(mots, "Total");
+    ASSERT_TRUE(cage && libelle);
+    EXPECT_NEAR(cage->box.left(), 12 + 2 * 72 / 25.4, 0.5);
+    // The separator S2 stands at 4931 twips from the printable edge.
+    EXPECT_GT(libelle->box.left(), 12 + 4931 / 20.0 + 2);
 }
 
 TEST_F(Facture, AnInvoiceOfAnnexesOnlyIsPrinted) {

@@ -179,6 +179,42 @@ TEST_F(Listes, TheSoldListsHeaderGivesTheTimeWithoutItsZone) {
         << it->toStdString();
 }
 
+// The printed headings of the sold list, as its grid holds them, at its default widths: every
+// line of a heading starts at its own column and ends a millimetre or more before the next one
+// ("Cage" in bold filled its 600 twips and ran into "Acheteur"), and "Vente" stands under "Type",
+// not at the margin under "Cage".
+TEST_F(Listes, TheSoldListsHeadingsStandInTheirColumns) {
+    enregistreur();
+    ModVOLYRA::MargeGauche = 0;
+    std::array<QString, 8> entetes, cage;
+    std::array<long, 8> largeurs{};
+    for (size_t c = 0; c < 8; ++c) {
+        entetes[c] = ColonnesListeVendue[c].Legende();
+        largeurs[c] = ColonnesListeVendue[c].largeur;
+    }
+    cage.fill("1");
+    ImprimeListeVendue({entetes, cage}, largeurs);
+    const print::RecordedJob& j = enregistreur().Last();
+    const std::vector<QStringList> lignes = {{"Cage"},          {"Acheteur"}, {"Race/Annexe"}, {"Pai."},
+                                             {"Type", "Vente"}, {"Prix"},     {"Date Achat"},  {"Facture"}};
+    double gauche = 0;
+    for (size_t c = 0; c < 8; ++c) {
+        for (const QString& l : lignes[c]) {
+            const print::RecordedOp* op = j.FindText(l);
+            ASSERT_TRUE(op) << l.toStdString() << " in " << j.Texts().join(" | ").toStdString();
+            EXPECT_TRUE(op->font.bold) << l.toStdString();
+            EXPECT_DOUBLE_EQ(op->from.x(), gauche) << l.toStdString();
+            EXPECT_LE(op->Place().right() + print::TwipsParMillimetre, gauche + largeurs[c])
+                << l.toStdString();
+        }
+        gauche += largeurs[c];
+    }
+    EXPECT_GT(j.FindText("Vente")->from.y(), j.FindText("Type")->from.y());
+    // The rows below are printed at 12 points again.
+    EXPECT_EQ(j.FindText("1")->font.size, 12);
+    EXPECT_FALSE(j.FindText("1")->font.bold);
+}
+
 TEST_F(Listes, TheListsColumnWidths) {
     EXPECT_EQ(LargeursListe(), (std::array<long, 8>{600, 2800, 2800, 650, 700, 1200, 2000, 800}));
     EcritLargeursListe({600, 3100, 2800, 650, 700, 1200, 2000, 801});

@@ -101,6 +101,43 @@ TEST_F(Impression, AJobScopeAbandonsWhatIsLeftOpenAndPutsTheNameBack) {
     EXPECT_EQ(p.DocumentName(), "Volyra");
 }
 
+// Outside a letter or an invoice a job is named "Volyra": the program's printer starts with that
+// name, a scope without a name of its own prints under it, and a named scope gives it back even
+// when the name had been emptied before it.
+TEST_F(Impression, AJobWithoutANameOfItsOwnIsNamedVolyra) {
+    print::Printer programme{std::make_unique<print::RecordingBackend>()};
+    EXPECT_EQ(programme.DocumentName(), "Volyra");
+    print::Printer& p = print::printer();
+    p.SetDocumentName(QString());
+    {
+        TravailImpression t;
+        p.Print("Comptage par race");
+        p.EndDoc();
+    }
+    EXPECT_EQ(enregistreur().Last().setup.title, "Volyra");
+    p.SetDocumentName(QString());
+    {
+        TravailImpression t("Facture 3");
+        EXPECT_EQ(p.DocumentName(), "Facture 3");
+    }
+    EXPECT_EQ(p.DocumentName(), "Volyra");
+}
+
+// A box's or a grid cell's lines end in LF; the memo routine starts each of them at x once they
+// end in CR LF, whatever they ended in.
+TEST_F(Impression, BoxTextsAreCutIntoMemoLines) {
+    EXPECT_EQ(PrtMemo::LignesMemo("Type\nVente"), "Type\r\nVente");
+    EXPECT_EQ(PrtMemo::LignesMemo("a\r\nb\rc\n"), "a\r\nb\r\nc\r\n");
+    EXPECT_EQ(PrtMemo::LignesMemo("Cage"), "Cage");
+    print::Printer& p = print::printer();
+    PrtMemo::PrintMemo(PrtMemo::LignesMemo("Type\nVente"), 3000);
+    p.EndDoc();
+    const print::RecordedOp* vente = enregistreur().Last().FindText("Vente");
+    ASSERT_TRUE(vente);
+    EXPECT_EQ(vente->from.x(), 3000);
+    EXPECT_GT(vente->from.y(), enregistreur().Last().FindText("Type")->from.y());
+}
+
 TEST_F(Impression, MemosAndNamesPrintOneLineEachAtX) {
     print::Printer& p = print::printer();
     EXPECT_EQ(PrtMemo::PrintMemo("", 500), 0);

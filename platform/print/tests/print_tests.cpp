@@ -1,5 +1,6 @@
 #include "platform/print/printer.h"
 #include "platform/print/recording.h"
+#include "platform/print/tests/pdfwords.h"
 #include "platform/shell/tests/isolated_home.h"
 
 #include <QDir>
@@ -43,17 +44,10 @@ QString pdfText(const QString& path, bool* available) {
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-// The left and top edges, in points, of the first word of a PDF that matches `word`.
+// The left and top edges, in points, of the first word of a PDF that is `word`.
 QPointF wordPosition(const QString& path, const QString& word) {
-    QProcess p;
-    p.start(QStandardPaths::findExecutable(QStringLiteral("pdftotext")),
-            {QStringLiteral("-bbox"), path, "-"});
-    p.waitForFinished(30000);
-    const QString html = QString::fromUtf8(p.readAllStandardOutput());
-    const QRegularExpression re(QStringLiteral("<word xMin=\"(-?[0-9.]+)\" yMin=\"(-?[0-9.]+)\"[^>]*>") +
-                                QRegularExpression::escape(word) + QStringLiteral("</word>"));
-    const QRegularExpressionMatch m = re.match(html);
-    return m.hasMatch() ? QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()) : QPointF(-1, -1);
+    const pdfwords::Word* w = pdfwords::Find(pdfwords::Words(path), word);
+    return w ? w->box.topLeft() : QPointF(-1, -1);
 }
 
 print::PrintFont fontNamed(const QString& name) {
@@ -63,12 +57,8 @@ print::PrintFont fontNamed(const QString& name) {
 }
 
 int pdfPages(const QString& path) {
-    QProcess p;
-    p.start(QStandardPaths::findExecutable(QStringLiteral("pdfinfo")), {path});
-    p.waitForFinished(30000);
-    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split('\n'))
-        if (line.startsWith(QStringLiteral("Pages:"))) return line.mid(6).trimmed().toInt();
-    return -1;
+    const QString pages = pdfwords::Info(path, QStringLiteral("Pages"));
+    return pages.isEmpty() ? -1 : pages.toInt();
 }
 
 TEST_F(PrinterTest, PrintKeepsTheLineOpenOrMovesToTheNextLine) {
@@ -236,6 +226,50 @@ TEST_F(PrinterTest, TheJobCarriesItsNameCopiesAndOrientation) {
     EXPECT_EQ(job.pageOrientations, (std::vector<int>{2, 1}));
 }
 
+// A job with no name of its own (a count, a list) carries the program's: the queue shows
+// "Volyra" and its PDF takes it as its title. An empty name gives it back.
+TEST_F(PrinterTest, AJobWithoutANameOfItsOwnIsNamedAfterTheProgram) {
+    EXPECT_EQ(printer.DocumentName(), "Volyra");
+    printer.SetDocumentName("Facture 12");
+    printer.SetDocumentName(QString());
+    EXPECT_EQ(printer.DocumentName(), "Volyra");
+    printer.Print("Comptage");
+    printer.EndDoc();
+    EXPECT_EQ(rec.Last().setup.title, "Volyra");
+
+    const QString path = home.folder("Pdf") + "comptage.pdf";
+    printer.SetBackend(print::PdfFile(path));
+    printer.Print("Comptage");
+    printer.EndDoc();
+    if (!pdfwords::PdfToolsAvailable()) GTEST_SKIP() << "poppler-utils is not installed";
+    EXPECT_EQ(pdfwords::Info(path, "Title"), "Volyra");
+}
+
+// Positions count from the printable area on every device. A PDF page keeps a printer's
+// unprintable border of 12 points on each side, so a layout's left margin of 0 stands there and
+// a printer does not cut what a PDF shows; the text that ends at the printable width ends 12
+// points before the right edge.
+TEST_F(PrinterTest, APdfPageKeepsAPrintersUnprintableBorder) {
+    const QString path = home.folder("Pdf") + "bord.pdf";
+    printer.SetBackend(print::PdfFile(path));
+    EXPECT_NEAR(printer.Width(), 595 * 20, 1); // A4: 595 × 842 points
+    EXPECT_NEAR(printer.Width() - printer.ScaleWidth(), 2 * 240, 0.01);
+    EXPECT_NEAR(printer.Height() - printer.ScaleHeight(), 2 * 240, 0.01);
+    printer.SetFontSize(12);
+    printer.Print("Gauche");
+    printer.SetCurrentX(printer.ScaleWidth() - printer.TextWidth("Droite"));
+    printer.Print("Droite");
+    printer.EndDoc();
+    if (!pdfwords::PdfToolsAvailable()) GTEST_SKIP() << "poppler-utils is not installed";
+    const std::vector<pdfwords::Word> words = pdfwords::Words(path);
+    const pdfwords::Word* gauche = pdfwords::Find(words, "Gauche");
+    const pdfwords::Word* droite = pdfwords::Find(words, "Droite");
+    ASSERT_TRUE(gauche && droite);
+    EXPECT_NEAR(gauche->box.left(), 12, 1.0);
+    EXPECT_GE(gauche->box.top(), 12 - 0.01);
+    EXPECT_NEAR(droite->box.right(), printer.Width() / 20 - 12, 1.0);
+}
+
 TEST_F(PrinterTest, InvalidValuesAreRefusedWithError380) {
     const std::vector<std::function<void()>> invalid = {
         [&] { printer.SetOrientation(3); }, [&] { printer.SetCopies(0); },
@@ -308,10 +342,11 @@ TEST_F(PrinterTest, PdfMailFolderNamesEachFileAfterItsJobAndReplacesTheOldOne) {
     ASSERT_GE(first, 0) << text.toStdString();
     EXPECT_GT(text.indexOf("Deuxième ligne"), first);
     EXPECT_GT(text.indexOf("Page deux"), text.indexOf("Deuxième ligne"));
-    // 20 mm from the left edge is 56.7 points; the second line stands one line of 12 pt lower.
+    // 20 mm from the printable edge, 12 points in from the sheet's, is 68.7 points; the second
+    // line stands one line of 12 pt lower.
     const QPointF second = wordPosition(expected, "Deuxième");
-    EXPECT_NEAR(second.x(), 0, 1.0); // a new line starts at the left edge
-    EXPECT_NEAR(wordPosition(expected, "Direction").x(), 56.7, 1.0);
+    EXPECT_NEAR(second.x(), 12, 1.0); // a new line starts at the printable edge
+    EXPECT_NEAR(wordPosition(expected, "Direction").x(), 12 + 56.7, 1.0);
     EXPECT_NEAR(second.y() - wordPosition(expected, "Direction").y(), printer.TextHeight("A") / 20, 1.0);
 }
 
@@ -449,7 +484,9 @@ TEST_F(PrinterTest, TextsPrintedAgainAreDrawnAsTheFirstTime) {
     } fonts[] = {{"Arial", 10, false, false, false},          {"Arial", 10, true, false, false},
                  {"Times New Roman", 12, false, true, false}, {"Arial", 10, false, false, true},
                  {"Courier New", 9, false, false, false},     {"Arial", 14, false, false, false}};
-    const char* texts[] = {"Poule naine", " 1234 ", "AVA Tête à « Œuf »", "FR-000123 "};
+    // Cage and ring numbers are put together from their characters the first time, with the
+    // kerning of pairs such as "AV", "11" and "7." that shaping gives them.
+    const char* texts[] = {"Poule naine", " 1234 ", "AVA Tête à « Œuf »", "FR-000123 ", "AV-11/70. TY"};
     // Each page ends with the line, so that every page after it starts in the same state.
     const auto line = [&] { printer.Line(0, 100, 2000, 100); };
     const auto layout = [&] {
@@ -503,6 +540,10 @@ TEST_F(PrinterTest, TheSystemPrinterPaintsTheSameLayout) {
     const QString text = pdfText(path, &available);
     if (!available) GTEST_SKIP() << "pdftotext is not installed";
     EXPECT_TRUE(text.contains("Liste des cages 42")) << text.toStdString();
+    // The first text stands at the corner of the printable area, inside the printer's border.
+    const QRectF printable = printer.backend().PrintableArea(print::OrientationPortrait);
+    EXPECT_GT(printable.left(), 0);
+    EXPECT_NEAR(wordPosition(path, "Liste").x(), printable.left() / 20, 1.0);
 }
 
 TEST(PrintNames, SafeFileNameKeepsReadableTextAndDropsWhatFileSystemsRefuse) {

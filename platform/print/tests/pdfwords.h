@@ -1,0 +1,75 @@
+#pragma once
+// The words of a PDF file and their boxes as poppler reads them (`pdftotext -bbox`), in points
+// from the top-left corner of the sheet, and the entries of `pdfinfo`. Tests skip themselves
+// where poppler-utils is missing (PdfToolsAvailable).
+#include <QProcess>
+#include <QRectF>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QString>
+
+#include <vector>
+
+namespace pdfwords {
+
+struct Word {
+    QString text;
+    QRectF box;   // points
+    int page = 0; // from 1
+};
+
+inline bool PdfToolsAvailable() {
+    return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty() &&
+           !QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty();
+}
+
+inline QString Run(const QString& tool, const QStringList& arguments) {
+    QProcess p;
+    p.start(QStandardPaths::findExecutable(tool), arguments);
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+inline std::vector<Word> Words(const QString& path) {
+    const QString html =
+        Run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+    static const QRegularExpression tag(
+        QStringLiteral("<page |<word xMin=\"(-?[0-9.]+)\" yMin=\"(-?[0-9.]+)\" xMax=\"(-?[0-9.]+)\" "
+                       "yMax=\"(-?[0-9.]+)\">([^<]*)</word>"));
+    std::vector<Word> words;
+    int page = 0;
+    for (auto it = tag.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.captured(0) == QLatin1String("<page ")) {
+            ++page;
+            continue;
+        }
+        Word w;
+        w.box = QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                       QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()));
+        w.text = m.captured(5)
+                     .replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+                     .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+                     .replace(QStringLiteral("&quot;"), QStringLiteral("\""))
+                     .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+        w.page = page;
+        words.push_back(w);
+    }
+    return words;
+}
+
+// The first word of that text; null when there is none.
+inline const Word* Find(const std::vector<Word>& words, const QString& text) {
+    for (const Word& w : words)
+        if (w.text == text) return &w;
+    return nullptr;
+}
+
+// One entry of pdfinfo ("Title", "Pages"), trimmed; empty when it is missing.
+inline QString Info(const QString& path, const QString& key) {
+    for (const QString& line : Run(QStringLiteral("pdfinfo"), {path}).split(QLatin1Char('\n')))
+        if (line.startsWith(key + QLatin1Char(':'))) return line.mid(key.size() + 1).trimmed();
+    return {};
+}
+
+} // namespace pdfwords
