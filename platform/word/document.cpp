@@ -1903,9 +1903,10 @@ void Document::FillIndex(const QStringList& entries) {
 bool HasLaidOutFields(const QString& path) {
     try {
         const Package pkg = Package::Read(path);
+        xml::Budget budget = DocumentXml;
         static const QRegularExpression field(
             QStringLiteral("(instrText[^>]*>|instr=\")\\s*(INDEX|TOC|PAGEREF)(\\s|\"|<)"));
-        return field.match(QString::fromUtf8(pkg.Get(mainPartOf(pkg, path)))).hasMatch();
+        return field.match(QString::fromUtf8(pkg.Get(mainPartOf(pkg, path, budget)))).hasMatch();
     } catch (const Error&) {
         return true;
     }
