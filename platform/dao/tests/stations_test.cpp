@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -217,8 +218,12 @@ TEST_F(StationsTest, AKilledCreatorNeverLeavesADamagedFileAtTheTargetName) {
     QProcess creator;
     creator.start(QStringLiteral(STATION), {QStringLiteral("create"), base, QStringLiteral("200")});
     ASSERT_TRUE(creator.waitForStarted(5000));
-    // Killed at a moment of its own after some files were made, as a station may be.
-    QThread::msleep(400 + QRandomGenerator::global()->bounded(400));
+    // Killed at a moment of its own after its first file is made, as a station may be: waiting
+    // for that file rather than a fixed time keeps the test sound on a loaded machine.
+    QElapsedTimer attente;
+    attente.start();
+    while (!QFileInfo::exists(base + QStringLiteral(".1")) && attente.elapsed() < 60000) QThread::msleep(10);
+    QThread::msleep(QRandomGenerator::global()->bounded(400));
     creator.kill();
     ASSERT_TRUE(creator.waitForFinished(5000));
     QStringList journals;
