@@ -842,9 +842,16 @@ void Voly_Cat::CmdWord_Click(int index) {
                                 doc.SaveAs(NomDoc);
                                 ann_->SetStatus(QStringLiteral("Mise à jour de l'index"));
                                 QString erreur;
-                                if (!RemplitIndex(doc.FullName(), &erreur))
+                                if (!RemplitIndex(doc.FullName(), &erreur)) {
                                     ModGestionErr::EcritLog(
                                         QStringLiteral("Index du catalogue non rempli : ") + erreur);
+                                    if (occupe.ProgrammeArrete()) {
+                                        ann_->Affichage(false);
+                                        ModVOLYRA::Message(QStringLiteral(
+                                            "Mise à jour de l'index arrêtée : le catalogue est resté tel "
+                                            "qu'il était, son index sans les numéros de page"));
+                                    }
+                                }
                             } catch (...) {
                                 const ModGestionErr::InfoErreur err = ModGestionErr::ErreurCourante();
                                 ann_->Affichage(false);

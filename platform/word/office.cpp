@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <cstdio>
 #include <unistd.h>
 
 namespace word {
@@ -159,6 +160,7 @@ bool UpdateFields(const QString& path, const QString& output, QString* error) {
                           {script, office, profil, QFileInfo(path).absoluteFilePath(), temp,
                            pdf ? QStringLiteral("writer_pdf_Export") : QStringLiteral("MS Word 2007 XML")},
                           error);
+    if (code == shell::Stopped) return false;
     if (code != 0 || !QFileInfo(temp).isFile()) {
         if (error)
             *error = code == 3 ? QStringLiteral("Le pont de la suite bureautique (python3-uno) ne répond pas")
@@ -219,14 +221,19 @@ bool ConvertToPdf(const QString& path, const QString& outputFolder, QString* pdf
         if (pdfPath) *pdfPath = pdf;
         return true;
     }
-    QFile::remove(pdf);
-    const int code =
-        shell::RunAndWait(office,
-                          {headlessProfile(), QStringLiteral("--headless"), QStringLiteral("--norestore"),
-                           QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"),
-                           QFileInfo(outputFolder).absoluteFilePath(), QFileInfo(path).absoluteFilePath()},
-                          error);
-    if (code != 0 || !QFileInfo(pdf).isFile()) {
+    // Converted beside, then put in place: a failed or stopped conversion keeps the PDF as it was.
+    QTemporaryDir beside(QDir(outputFolder).filePath(QStringLiteral(".conversion-XXXXXX")));
+    const QString converted = QDir(beside.path()).filePath(QFileInfo(pdf).fileName());
+    const int code = !beside.isValid()
+                         ? -1
+                         : shell::RunAndWait(office,
+                                             {headlessProfile(), QStringLiteral("--headless"),
+                                              QStringLiteral("--norestore"), QStringLiteral("--convert-to"),
+                                              QStringLiteral("pdf"), QStringLiteral("--outdir"),
+                                              beside.path(), QFileInfo(path).absoluteFilePath()},
+                                             error);
+    if (code != 0 || !QFileInfo(converted).isFile() ||
+        std::rename(QFile::encodeName(converted).constData(), QFile::encodeName(pdf).constData()) != 0) {
         if (error && error->isEmpty()) *error = QStringLiteral("La conversion en PDF a échoué");
         return false;
     }
