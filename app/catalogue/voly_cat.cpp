@@ -846,11 +846,17 @@ void Voly_Cat::CmdWord_Click(int index) {
                                     ModGestionErr::EcritLog(
                                         QStringLiteral("Index du catalogue non rempli : ") + erreur);
                                     ann_->Affichage(false);
-                                    ModVOLYRA::Message(
-                                        QStringLiteral("L'index du catalogue n'a pas pu être rempli : %1\r\n"
-                                                       "Le document l'affichera après une mise à jour de "
-                                                       "ses champs (F9).")
-                                            .arg(erreur));
+                                    if (occupe.ProgrammeArrete())
+                                        ModVOLYRA::Message(QStringLiteral(
+                                            "Mise à jour de l'index arrêtée : le catalogue est resté tel "
+                                            "qu'il était, son index sans les numéros de page"));
+                                    else
+                                        ModVOLYRA::Message(
+                                            QStringLiteral(
+                                                "L'index du catalogue n'a pas pu être rempli : %1\r\n"
+                                                "Le document l'affichera après une mise à jour de "
+                                                "ses champs (F9).")
+                                                .arg(erreur));
                                 }
                             } catch (...) {
                                 const ModGestionErr::InfoErreur err = ModGestionErr::ErreurCourante();

@@ -45,7 +45,16 @@ Voly_Jug::Voly_Jug(QWidget* parent) : QWidget(parent) {
     ModVOLYRA::GardeeALaFermeture(this);
     Imprime = [this](const QString& chemin) {
         QString erreur;
-        if (word::PrintDocument(chemin, QString(), &erreur) != word::PrintOutcome::Failed) return true;
+        word::PrintOutcome imprimee = word::PrintOutcome::Failed;
+        {
+            // The suite prints for seconds: the window stays painted and Annuler stops it.
+            ModVOLYRA::Occupation o;
+            o.titre = QStringLiteral("Impression Lettre Juge");
+            o.statut = QStringLiteral("Impression par la suite bureautique");
+            ModVOLYRA::EnProgression p(this, o);
+            imprimee = word::PrintDocument(chemin, QString(), &erreur);
+        }
+        if (imprimee != word::PrintOutcome::Failed) return true;
         ModVOLYRA::Message(QStringLiteral("La lettre %1 n'a pas pu être imprimée : %2").arg(chemin, erreur));
         return false;
     };

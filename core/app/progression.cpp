@@ -3,6 +3,7 @@
 #include "core/app/geometrie.h"
 #include "core/common/apiini.h"
 #include "core/common/globals.h"
+#include "platform/shell/shell.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/forme.h"
 
@@ -25,6 +26,33 @@ using ui::Pixels;
 const QString kTempo = QStringLiteral("Tempo 0 à 180s");
 constexpr int kHauteurCourte = 2265;
 constexpr int kHauteurLongue = 3195;
+// A program waited for under a busy state: Annuler stops it, the bar shows that it runs.
+class AttenteProgramme final : public shell::Waiting {
+public:
+    explicit AttenteProgramme(Voly_Ann* ann) : ann_(ann) {}
+    bool KeepGoing() override {
+        if (!ann_ || !ann_->isEnabled() || !AnnuleTraitement) return true;
+        arrete = true;
+        return false;
+    }
+    void Running(bool enCours) override {
+        if (!ann_) return;
+        // How far a program has gone is not known: the bar only moves while it runs.
+        if (enCours) {
+            valeur_ = ann_->Gag->value();
+            ann_->Gag->setRange(0, 0);
+        } else {
+            ann_->Gag->setRange(0, 100);
+            ann_->Gag->setValue(valeur_);
+        }
+    }
+    bool arrete = false;
+
+private:
+    QPointer<Voly_Ann> ann_;
+    int valeur_ = 0;
+};
+
 } // namespace
 
 namespace ModVOLYRA {
@@ -77,7 +105,12 @@ EnProgression::EnProgression(QWidget* fenetre, const Occupation& o)
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         sablier_ = true;
     }
-    if (!o.progression) return;
+    if (o.progression) montreFenetre(fenetre, o);
+    attente_ = std::make_unique<AttenteProgramme>(ann_);
+    portee_ = std::make_unique<shell::WaitingScope>(attente_.get());
+}
+
+void EnProgression::montreFenetre(QWidget* fenetre, const Occupation& o) {
     ann_ = new Voly_Ann(fenetre);
     // Its own state set after the owner's: Annuler stays usable over the disabled owner, or is
     // greyed for a job that cannot stop.
@@ -90,6 +123,7 @@ EnProgression::EnProgression(QWidget* fenetre, const Occupation& o)
 }
 
 EnProgression::~EnProgression() {
+    portee_.reset();
     if (ann_) {
         ann_->close();
         delete ann_.data();
@@ -104,6 +138,10 @@ EnProgression::~EnProgression() {
 
 void EnProgression::Statut(const QString& texte) {
     if (ann_) ann_->SetStatus(texte);
+}
+
+bool EnProgression::ProgrammeArrete() const {
+    return static_cast<const AttenteProgramme&>(*attente_).arrete;
 }
 
 bool EnProgression::aMontrer(long fait, long total) {

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -16,6 +17,10 @@ class QProgressBar;
 class QPushButton;
 class QScrollBar;
 class QStatusBar;
+namespace shell {
+class Waiting;
+class WaitingScope;
+} // namespace shell
 
 // True once the user confirmed the cancel question; the jobs test it after each item.
 extern bool AnnuleTraitement;
@@ -91,7 +96,9 @@ struct Occupation {
 // The busy state of a window, for the length of a job (a scope): the window, or the controls
 // given, disabled; the wait pointer if asked; the shared progress window over it with its bar,
 // title and status line, if asked. Leaving the scope, by any way out (an exception too), puts
-// every one of them back as it was.
+// every one of them back as it was. A program the job waits for meanwhile (shell::RunAndWait)
+// runs with the windows repainting and answering, the bar showing that it runs, and Annuler
+// (when the job can stop) stops it.
 class EnProgression {
 public:
     explicit EnProgression(QWidget* fenetre, const QString& titre = QString(),
@@ -111,8 +118,11 @@ public:
     void Avance(long fait, long total);
     // The status line of the progress window.
     void Statut(const QString& texte);
+    // True once Annuler stopped a program the job waited for, or kept one from starting.
+    bool ProgrammeArrete() const;
 
 private:
+    void montreFenetre(QWidget* fenetre, const Occupation& occupation);
     // True when the bar is due (`ui::Cadence`).
     bool aMontrer(long fait, long total);
     // Whether any bar or text shows the progress.
@@ -127,6 +137,8 @@ private:
     std::function<void()> ensuite_;
     QPointer<QWidget> barre_; // the window's own QProgressBar
     std::function<void(int)> pourcent_;
+    std::unique_ptr<shell::Waiting> attente_;
+    std::unique_ptr<shell::WaitingScope> portee_;
 };
 
 } // namespace ModVOLYRA

@@ -305,6 +305,12 @@ bool CallPostRunner(const std::function<void(const QString& fichierOrdre)>& remi
         const ModShellSynchrone::Resultat r =
             ModShellSynchrone::ShellSynchroneResultat(PgmPostRunner, {FichierOrdre});
         if (!r.Lance) throw std::runtime_error(r.Erreurs.toStdString());
+        if (r.Arrete) {
+            message(QStringLiteral("L'envoi des mails a été arrêté à votre demande : PostRunner3 n'a "
+                                   "peut-être pas envoyé tous les mails de ") +
+                    FichierOrdre);
+            return false;
+        }
         if (r.Code == 0) return true;
         message(TexteEchecEnvoi(r.Code, r.Erreurs, adresses));
         return false;

@@ -3,7 +3,6 @@
 #include "platform/shell/shell.h"
 #include "platform/ui/dialogs.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
 #include <QUrl>
@@ -31,18 +30,26 @@ namespace ModShellSynchrone {
 
 namespace {
 
-// Starts the program and waits for its end a second at a time, letting the windows repaint and
-// react in between. False when it could not start.
-bool lanceEtAttend(QProcess& processus, const QString& programme, const QStringList& arguments) {
+// Outside a window's busy state the windows are kept alive all the same, and nothing stops the
+// program.
+class FenetresVivantes final : public shell::Waiting {
+public:
+    bool KeepGoing() override { return true; }
+};
+
+// Starts the program and waits for its end, the windows repainting and reacting meanwhile;
+// the wait's outcome (shell::StartAndWait).
+int lanceEtAttend(QProcess& processus, const QString& programme, const QStringList& arguments,
+                  QString* erreur) {
     processus.setProgram(programme);
     processus.setArguments(arguments);
-    processus.start();
-    if (!processus.waitForStarted(10000)) return false;
-    while (!processus.waitForFinished(1000)) {
-        if (processus.state() == QProcess::NotRunning) break;
-        if (QCoreApplication::instance()) QCoreApplication::processEvents();
-    }
-    return true;
+    FenetresVivantes vivantes;
+    shell::Waiting* attente = shell::CurrentWaiting();
+    return shell::StartAndWait(processus, erreur, attente ? attente : &vivantes);
+}
+
+bool lance(int code) {
+    return code >= 0 || code == shell::Stopped;
 }
 
 } // namespace
@@ -50,19 +57,22 @@ bool lanceEtAttend(QProcess& processus, const QString& programme, const QStringL
 bool ShellSynchrone(const QString& programme, const QStringList& arguments) {
     QProcess processus;
     processus.setProcessChannelMode(QProcess::ForwardedChannels);
-    return lanceEtAttend(processus, programme, arguments);
+    return lance(lanceEtAttend(processus, programme, arguments, nullptr));
 }
 
 Resultat ShellSynchroneResultat(const QString& programme, const QStringList& arguments) {
     QProcess processus;
     processus.setProcessChannelMode(QProcess::ForwardedOutputChannel);
     Resultat r;
-    r.Lance = lanceEtAttend(processus, programme, arguments);
+    QString erreur;
+    const int code = lanceEtAttend(processus, programme, arguments, &erreur);
+    r.Arrete = code == shell::Stopped;
+    r.Lance = lance(code) || processus.exitStatus() == QProcess::CrashExit;
     if (!r.Lance) {
-        r.Erreurs = processus.errorString();
+        r.Erreurs = erreur;
         return r;
     }
-    r.Code = processus.exitStatus() == QProcess::NormalExit ? processus.exitCode() : -1;
+    r.Code = code;
     r.Erreurs = QString::fromUtf8(processus.readAllStandardError()).trimmed();
     return r;
 }

@@ -16,13 +16,16 @@ bool OuvreDocument(const QString& cible, const QString& verbe = QStringLiteral("
 
 namespace ModShellSynchrone {
 // Starts the program with its arguments (never through a command line) and returns once it has
-// ended, the windows kept alive meanwhile; false when it could not start.
+// ended, the windows kept alive meanwhile; false when it could not start. Within a window's busy
+// state the wait is the busy state's, whose Annuler stops the program.
 bool ShellSynchrone(const QString& programme, const QStringList& arguments);
 // The same, for a program whose outcome matters: its exit code and what it wrote on its error
-// output. Lance is false when it could not start; Code is -1 when it crashed.
+// output. Lance is false when it could not start; Code is -1 when it crashed; Arrete is true when
+// the user stopped it before its end.
 struct Resultat {
     bool Lance = false;
     int Code = 0;
+    bool Arrete = false;
     QString Erreurs;
 };
 Resultat ShellSynchroneResultat(const QString& programme, const QStringList& arguments);

@@ -3,6 +3,7 @@
 #include "platform/ui/grilleflex.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QListWidget>
 #include <QTreeWidgetItem>
 
@@ -168,6 +169,15 @@ QStringList Textes(const QTreeWidgetItem& n) {
     QStringList out;
     for (int i = 0; i < n.childCount(); ++i) out << n.child(i)->text(0);
     return out;
+}
+
+Peintures::Peintures(QWidget* w) {
+    w->installEventFilter(this);
+}
+
+bool Peintures::eventFilter(QObject*, QEvent* e) {
+    if (e->type() == QEvent::Paint) ++n;
+    return false;
 }
 
 } // namespace testkit

@@ -7,6 +7,7 @@
 // fields); the few fields a row needs have defaults of their own.
 #include "platform/dao/dao.h"
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -14,6 +15,8 @@
 #include <vector>
 
 class QComboBox;
+class QEvent;
+class QWidget;
 class QListWidget;
 class QTreeWidgetItem;
 namespace ui {
@@ -108,5 +111,13 @@ QStringList Textes(const QListWidget& l);
 QStringList Textes(const QTreeWidgetItem& n);
 // The texts of a combo box's items, in order.
 QStringList Textes(const QComboBox& c);
+
+// Counts the paint events of a widget for the life of the object: a window that stays painted.
+class Peintures : public QObject {
+public:
+    explicit Peintures(QWidget* w);
+    int n = 0;
+    bool eventFilter(QObject* o, QEvent* e) override;
+};
 
 } // namespace testkit

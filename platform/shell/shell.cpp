@@ -4,14 +4,19 @@
 #include <QCryptographicHash>
 #include <QDesktopServices>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QSysInfo>
+#include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <limits>
 #include <pwd.h>
@@ -19,6 +24,7 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
+#include <vector>
 
 namespace shell {
 
@@ -185,27 +191,121 @@ bool StartProgram(const QString& program, const QStringList& args, QString* erro
     return ok;
 }
 
-int RunAndWait(const QString& program, const QStringList& args, QString* error, const QString& workingDir) {
+namespace {
+
+thread_local std::vector<Waiting*> waitings;
+
+QString stoppedText() {
+    return QStringLiteral("Arrêté à votre demande");
+}
+
+// Whether a process of the group still runs (a dead one that nobody has reaped does not).
+bool groupRuns(pid_t group) {
+    if (::kill(-group, 0) != 0) return false;
+    const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& pid : pids) {
+        QFile f(QStringLiteral("/proc/") + pid + QStringLiteral("/stat"));
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        // "pid (name) state ppid pgrp ...": the name may hold blanks and brackets.
+        const QByteArray stat = f.readAll();
+        const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 2 && fields[0] != "Z" && fields[2].toLongLong() == group) return true;
+    }
+    return false;
+}
+
+// A stopped program goes with everything it started: its whole group is asked to end, then
+// killed; nothing of it is left writing.
+void stopGroup(QProcess& p) {
+    const auto group = static_cast<pid_t>(p.processId());
+    if (group > 0) ::kill(-group, SIGTERM);
+    if (!p.waitForFinished(2000)) {
+        if (group > 0) ::kill(-group, SIGKILL);
+        p.waitForFinished(2000);
+    }
+    if (group <= 0 || !groupRuns(group)) return;
+    ::kill(-group, SIGKILL);
+    // Back once they are gone, so that nothing of them writes after the stop.
+    QElapsedTimer clock;
+    clock.start();
+    while (groupRuns(group) && clock.elapsed() < 2000) ::usleep(10000);
+}
+
+// Turns the event loop until the program ends or the waiting says to stop; false when the
+// program was left running (stopped, or the application quitting).
+bool waitTurningEvents(QProcess& p, Waiting& waiting) {
+    QEventLoop loop;
+    QObject::connect(&p, &QProcess::finished, &loop, &QEventLoop::quit);
+    QTimer poll;
+    poll.setInterval(100);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (!waiting.KeepGoing()) loop.quit();
+    });
+    poll.start();
+    if (p.state() != QProcess::NotRunning) loop.exec();
+    return p.state() == QProcess::NotRunning;
+}
+
+} // namespace
+
+Waiting* CurrentWaiting() {
+    return waitings.empty() ? nullptr : waitings.back();
+}
+
+WaitingScope::WaitingScope(Waiting* waiting) : waiting_(waiting) {
+    if (waiting_) waitings.push_back(waiting_);
+}
+
+WaitingScope::~WaitingScope() {
+    if (!waiting_) return;
+    // The latest of this one, even when scopes end out of order.
+    const auto it = std::find(waitings.rbegin(), waitings.rend(), waiting_);
+    if (it != waitings.rend()) waitings.erase(std::next(it).base());
+}
+
+int StartAndWait(QProcess& p, QString* error, Waiting* waiting) {
+    const QString program = p.program();
     if (program.isEmpty() || !isExecutableFile(program)) {
         if (error) *error = QStringLiteral("Programme introuvable : %1").arg(program);
         return -1;
     }
-    QProcess p;
-    p.setProgram(program);
-    p.setArguments(args);
-    if (!workingDir.isEmpty()) p.setWorkingDirectory(workingDir);
-    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    if (waiting && !waiting->KeepGoing()) {
+        if (error) *error = stoppedText();
+        return Stopped;
+    }
+    // A group of its own, so that a stop reaches what it starts (the office suite under its script).
+    if (waiting) p.setChildProcessModifier([] { ::setpgid(0, 0); });
     p.start();
     if (!p.waitForStarted(-1)) {
         if (error) *error = startError(program, p.error());
         return -1;
     }
-    p.waitForFinished(-1);
+    if (waiting && QCoreApplication::instance()) {
+        waiting->Running(true);
+        const bool ended = waitTurningEvents(p, *waiting);
+        if (!ended) stopGroup(p);
+        waiting->Running(false);
+        if (!ended) {
+            if (error) *error = stoppedText();
+            return Stopped;
+        }
+    } else {
+        p.waitForFinished(-1);
+    }
     if (p.exitStatus() != QProcess::NormalExit) {
         if (error) *error = startError(program, QProcess::Crashed);
         return -1;
     }
     return p.exitCode();
+}
+
+int RunAndWait(const QString& program, const QStringList& args, QString* error, const QString& workingDir) {
+    QProcess p;
+    p.setProgram(program);
+    p.setArguments(args);
+    if (!workingDir.isEmpty()) p.setWorkingDirectory(workingDir);
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    return StartAndWait(p, error);
 }
 
 bool OpenDocument(const QString& pathOrUrl, QString* error) {

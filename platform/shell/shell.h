@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <memory>
 
+class QProcess;
+
 namespace shell {
 
 // Shell special folder numbers.
@@ -51,10 +53,45 @@ QString FindOnPath(const QString& name);
 // Starts a program without waiting; false (and error holds a French text) when it cannot start.
 bool StartProgram(const QString& program, const QStringList& args, QString* error = nullptr,
                   const QString& workingDir = QString());
-// Starts a program and waits for its end; returns its exit code, -1 when it could not start or
-// crashed.
+// What RunAndWait returns for a program stopped before its end.
+constexpr int Stopped = -2;
+
+// A window's wait for a program. The kit's busy state puts one in force on its thread for its
+// scope (WaitingScope). While one is in force RunAndWait turns the event loop (the windows repaint
+// and answer, timers fire), tells it when the program starts and ends (Running) and asks it
+// whether to go on (KeepGoing) before the start and about every 100 ms: false stops the program
+// with every process it started, and RunAndWait returns Stopped.
+class Waiting {
+public:
+    virtual ~Waiting() = default;
+    virtual bool KeepGoing() = 0;
+    virtual void Running(bool running) { (void)running; }
+};
+
+// The waiting in force on this thread, the latest one put in force; nullptr when none (a program
+// without windows: the wait blocks).
+Waiting* CurrentWaiting();
+
+// Puts a waiting in force for the life of the object.
+class WaitingScope {
+public:
+    explicit WaitingScope(Waiting* waiting);
+    ~WaitingScope();
+    WaitingScope(const WaitingScope&) = delete;
+    WaitingScope& operator=(const WaitingScope&) = delete;
+
+private:
+    Waiting* waiting_;
+};
+
+// Starts a program and waits for its end, through the waiting in force; returns its exit code,
+// -1 when it could not start or crashed, Stopped when the waiting stopped it (error holds a French
+// text in those cases).
 int RunAndWait(const QString& program, const QStringList& args, QString* error = nullptr,
                const QString& workingDir = QString());
+// The same for a process whose program, arguments and channels the caller set. Under a waiting it
+// is started in a process group of its own, so that a stop reaches every process it starts.
+int StartAndWait(QProcess& process, QString* error = nullptr, Waiting* waiting = CurrentWaiting());
 // Opens a file or an address with the desktop's program for it; false when nothing opened it.
 bool OpenDocument(const QString& pathOrUrl, QString* error = nullptr);
 

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <cstdio>
 #include <unistd.h>
 
 namespace word {
@@ -208,6 +209,10 @@ QString runFieldScript(const QTemporaryDir& dir, const QString& path, const QStr
     const int code = shell::RunAndWait(
         python, {script, office, profil, QFileInfo(path).absoluteFilePath(), temp, filter}, &lancement);
     if (code == 0 && QFileInfo(temp).isFile()) return temp;
+    if (code == shell::Stopped) {
+        if (error) *error = lancement;
+        return {};
+    }
     QFile raisonFichier(temp + QStringLiteral(".raison"));
     QString raison = raisonFichier.open(QIODevice::ReadOnly)
                          ? QString::fromUtf8(raisonFichier.readAll()).trimmed()
@@ -313,14 +318,19 @@ bool ConvertToPdf(const QString& path, const QString& outputFolder, QString* pdf
         if (error) *error = IndexNotFilled + raison;
         return false;
     }
-    QFile::remove(pdf);
-    const int code =
-        shell::RunAndWait(office,
-                          {headlessProfile(), QStringLiteral("--headless"), QStringLiteral("--norestore"),
-                           QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"),
-                           QFileInfo(outputFolder).absoluteFilePath(), QFileInfo(path).absoluteFilePath()},
-                          error);
-    if (code != 0 || !QFileInfo(pdf).isFile()) {
+    // Converted beside, then put in place: a failed or stopped conversion keeps the PDF as it was.
+    QTemporaryDir beside(QDir(outputFolder).filePath(QStringLiteral(".conversion-XXXXXX")));
+    const QString converted = QDir(beside.path()).filePath(QFileInfo(pdf).fileName());
+    const int code = !beside.isValid()
+                         ? -1
+                         : shell::RunAndWait(office,
+                                             {headlessProfile(), QStringLiteral("--headless"),
+                                              QStringLiteral("--norestore"), QStringLiteral("--convert-to"),
+                                              QStringLiteral("pdf"), QStringLiteral("--outdir"),
+                                              beside.path(), QFileInfo(path).absoluteFilePath()},
+                                             error);
+    if (code != 0 || !QFileInfo(converted).isFile() ||
+        std::rename(QFile::encodeName(converted).constData(), QFile::encodeName(pdf).constData()) != 0) {
         if (error && error->isEmpty()) *error = QStringLiteral("La conversion en PDF a échoué");
         return false;
     }

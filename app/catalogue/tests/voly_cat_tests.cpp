@@ -8,11 +8,13 @@
 #include "core/app/travail.h"
 #include "core/common/globals.h"
 #include "platform/crypto/ansi.h"
+#include "platform/shell/tests/standin.h"
 #include "platform/ui/tests/legendes.h"
 #include "platform/word/document.h"
 #include "platform/word/office.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +24,7 @@
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -161,6 +164,37 @@ TEST_F(FenetreCat, TheWordRouteSavesTheCatalogueAndItsIndexOnRequest) {
         EXPECT_EQ(ini("ModeleCatalogue"), job + "CATALOG.dotx");
         w.close();
     }
+}
+
+// The office suite filling the index takes its time: Annuler stops it, the user is told, and the
+// catalogue stays as it was saved, whole, with no file left beside it.
+TEST_F(FenetreCat, TheIndexUpdateCanBeStoppedAndTheCatalogueStaysAsItWasSaved) {
+    const QString suite = home.folder("suite");
+    const QString pids = home.path() + "/suite.log";
+    ASSERT_TRUE(standin::Script(suite + "soffice", "echo $$ >> '" + pids.toUtf8() + "'\nsleep 30\n"));
+    const standin::FirstOnPath chemin(suite);
+    Voly_Cat& w = ouvre();
+    QString pendant;
+    QTimer annule;
+    QObject::connect(&annule, &QTimer::timeout, [&] {
+        if (standin::Pids(pids).isEmpty() || !w.Progression()) return;
+        annule.stop();
+        pendant = w.Progression()->Status();
+        dialogs.Answer(ui::vbYes); // "Voulez vous vraiment Annuler": Oui
+        w.Progression()->CmdAnn->click();
+    });
+    annule.start(20);
+    dialogs.Answer(ui::vbYes); // the index is wanted
+    w.CmdWord[0]->click();
+    EXPECT_EQ(pendant, "Mise à jour de l'index");
+    EXPECT_TRUE(dialogs.Asked().back().text.startsWith("Mise à jour de l'index arrêtée"))
+        << dialogs.Asked().back().text.toStdString();
+    ASSERT_EQ(standin::Pids(pids).size(), 1);
+    EXPECT_FALSE(standin::Alive(standin::Pids(pids)[0]));
+    EXPECT_TRUE(word::Document::Open(shows + "Catalog.docx").IndexEntries().contains("Brahma"));
+    EXPECT_EQ(QDir(shows).entryList({"Catalog*"}, QDir::Files | QDir::Hidden), QStringList{"Catalog.docx"});
+    EXPECT_TRUE(w.isEnabled());
+    w.close();
 }
 
 // The catalogue the user opens holds its index already filled, with page numbers: converted as it

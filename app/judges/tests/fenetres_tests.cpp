@@ -6,10 +6,12 @@
 #include "app/judges/tests/fixture.h"
 #include "app/judges/voly_jug.h"
 #include "core/app/liens.h"
+#include "core/app/progression.h"
 #include "core/app/saisie.h"
 #include "core/app/tables.h"
 #include "core/common/apiini.h"
 #include "core/common/globals.h"
+#include "platform/shell/tests/standin.h"
 #include "platform/ui/forme.h"
 #include "platform/ui/tests/legendes.h"
 #include "platform/word/document.h"
@@ -26,6 +28,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 using namespace VolyraJudges;
 
@@ -182,6 +185,46 @@ TEST_F(Fenetres, TheLetterFillsTheTemplatesFieldsByNameAndIsPrinted) {
     // A category without row leaves its fields as the template has them.
     EXPECT_EQ(d.FormResult("Cat1"), word::Document::FromTemplate(modele).FormResult("Cat1"));
     EXPECT_EQ(dialogs.Asked(ui::Question::ErrorBox).size(), 0u);
+}
+
+// The letter printed through the office suite, which takes its time: the window keeps repainting
+// under the progress window, whose Annuler stops the suite; the user is told and the letter stays
+// whole in its folder.
+TEST_F(Fenetres, TheLetterPrintingThroughTheSuiteKeepsTheWindowPaintedAndCanBeStopped) {
+    juge(1, "Albert", "NNONNNNNNN");
+    const QString suite = home.folder("suite");
+    const QString pids = home.path() + "/suite.log";
+    ASSERT_TRUE(standin::Script(suite + "soffice", "echo $$ >> '" + pids.toUtf8() + "'\nsleep 30\n"));
+    const standin::FirstOnPath chemin(suite);
+    Voly_Jug w;
+    w.show();
+    w.List->SetRow(1);
+    const testkit::Peintures peintures(&w);
+    QTimer repeint;
+    QObject::connect(&repeint, &QTimer::timeout, &w, [&] { w.update(); });
+    repeint.start(50);
+    QString pendant;
+    QTimer annule;
+    QObject::connect(&annule, &QTimer::timeout, [&] {
+        Voly_Ann* ann = w.findChild<Voly_Ann*>();
+        if (!ann || standin::Pids(pids).isEmpty() || peintures.n < 3) return;
+        annule.stop();
+        pendant = ann->windowTitle() + " / " + ann->Status() + (w.isEnabled() ? " / actif" : "");
+        dialogs.Answer(ui::vbYes); // "Voulez vous vraiment Annuler": Oui
+        ann->CmdAnn->click();
+    });
+    annule.start(20);
+    w.CmdLettre->click();
+    EXPECT_EQ(pendant, "Impression Lettre Juge / Impression par la suite bureautique");
+    EXPECT_TRUE(
+        messages().contains(QStringLiteral("La lettre %1 n'a pas pu être imprimée : Arrêté à votre demande")
+                                .arg(w.DerniereLettre)))
+        << messages().join(" | ").toStdString();
+    EXPECT_EQ(word::Document::Open(w.DerniereLettre).FormResult("Nom"), "M. Albert");
+    ASSERT_EQ(standin::Pids(pids).size(), 1);
+    EXPECT_FALSE(standin::Alive(standin::Pids(pids)[0]));
+    EXPECT_TRUE(w.isEnabled());
+    EXPECT_EQ(w.findChild<Voly_Ann*>(), nullptr);
 }
 
 // A template without the letter's fields: one report per fixed field, the letter going on; a

@@ -1,6 +1,9 @@
 #include "core/app/modword.h"
 #include "core/app/progression.h"
 #include "core/app/tests/fixture.h"
+#include "core/testkit/graines.h"
+#include "platform/shell/shell.h"
+#include "platform/shell/tests/standin.h"
 #include "platform/word/package.h"
 #include "platform/word/templates.h"
 
@@ -12,6 +15,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <stdexcept>
@@ -286,3 +290,68 @@ TEST_F(AppTest, ADocumentNothingOpensIsNamedWithItsFolder) {
 }
 
 } // namespace
+
+// A program the job waits for, as the office suite converting a document for seconds: the window
+// under the busy state keeps repainting, the bar shows that it runs, and Annuler stops it with the
+// processes it started.
+TEST_F(AppTest, UnderTheBusyStateAProgramsWaitKeepsTheWindowPaintedAndAnnulerStopsIt) {
+    QTemporaryDir dossier;
+    const QString pids = dossier.filePath("pids");
+    const QString suite = dossier.filePath("suite");
+    ASSERT_TRUE(standin::Script(suite, "echo $$ > '" + pids.toUtf8() + "'\nsleep 30 &\necho $! >> '" +
+                                           pids.toUtf8() + "'\nwait\n"));
+    QWidget proprietaire;
+    proprietaire.resize(300, 200);
+    proprietaire.show();
+    QApplication::processEvents();
+    const testkit::Peintures peintures(&proprietaire);
+    ModVOLYRA::Occupation o;
+    o.titre = QStringLiteral("Impression Lettre");
+    o.statut = QStringLiteral("Impression par la suite bureautique");
+    ModVOLYRA::EnProgression p(&proprietaire, o);
+    Voly_Ann& ann = p.Ann();
+    ann.Gag->setValue(40);
+    bool pendant = false;
+    QTimer repeint;
+    QObject::connect(&repeint, &QTimer::timeout, &proprietaire, [&] { proprietaire.update(); });
+    repeint.start(50);
+    // Once the program and its child run and the window was repainted, the user stops it.
+    QTimer annule;
+    QObject::connect(&annule, &QTimer::timeout, [&] {
+        if (standin::Pids(pids).size() < 2 || peintures.n < 3) return;
+        annule.stop();
+        pendant = !proprietaire.isEnabled() && ann.Gag->maximum() == 0 && ann.isVisible() &&
+                  ann.Status() == o.statut;
+        dialogs.Answer(ui::vbYes); // "Voulez vous vraiment Annuler": Oui
+        ann.CmdAnn->click();
+    });
+    annule.start(20);
+    QElapsedTimer horloge;
+    horloge.start();
+    QString erreur;
+    EXPECT_EQ(shell::RunAndWait(suite, {}, &erreur), shell::Stopped);
+    EXPECT_LT(horloge.elapsed(), 10000);
+    EXPECT_EQ(erreur, QStringLiteral("Arrêté à votre demande"));
+    EXPECT_TRUE(pendant);
+    EXPECT_GE(peintures.n, 3);
+    EXPECT_TRUE(p.ProgrammeArrete());
+    EXPECT_EQ(ann.Gag->maximum(), 100);
+    EXPECT_EQ(ann.Gag->value(), 40);
+    for (const qint64 pid : standin::Pids(pids)) EXPECT_FALSE(standin::Alive(pid)) << pid;
+    // The job's next program is not started after the stop.
+    EXPECT_EQ(shell::RunAndWait(suite, {}), shell::Stopped);
+    EXPECT_EQ(standin::Pids(pids).size(), 2);
+}
+
+// A job that cannot stop waits for its program to the end, whatever the shared flag says.
+TEST_F(AppTest, AJobThatCannotStopWaitsForItsProgramToTheEnd) {
+    QTemporaryDir dossier;
+    const QString suite = dossier.filePath("suite");
+    ASSERT_TRUE(standin::Script(suite, "sleep 0.3\nexit 4\n"));
+    QWidget proprietaire;
+    proprietaire.show();
+    ModVOLYRA::EnProgression p(&proprietaire, QString(), QString(), ModVOLYRA::Annulation::Aucune);
+    AnnuleTraitement = true;
+    EXPECT_EQ(shell::RunAndWait(suite, {}), 4);
+    EXPECT_FALSE(p.ProgrammeArrete());
+}

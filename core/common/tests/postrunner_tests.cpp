@@ -3,7 +3,9 @@
 #include "core/common/postrunner.h"
 #include "core/common/shelldoc.h"
 #include "platform/registry/registry.h"
+#include "platform/shell/shell.h"
 #include "platform/shell/tests/isolated_home.h"
+#include "platform/shell/tests/standin.h"
 #include "platform/ui/scripted_dialogs.h"
 
 #include <QDir>
@@ -12,6 +14,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace ModPostRunner2;
@@ -230,6 +233,38 @@ TEST_F(Ordres, AMissingMailProgramIsTold) {
                                        "/absent/PostRunner3");
     EXPECT_FALSE(InitPgmMail(true));
     EXPECT_EQ(dialogs.Asked()[1].text, "Programme PostRunner3.Exe n'existe pas\r\n\r\n/absent/PostRunner3");
+}
+
+// The mail program waited for: without a busy state the events still turn and it runs to its end;
+// under a window's wait that says stop it goes, and the user is told the order may be half sent.
+TEST_F(Ordres, TheMailProgramsWaitTurnsTheEventsAndAStopIsTold) {
+    const QString pids = home.path() + "/pids";
+    const QString pgm = home.folder("bin") + "PostRunner3";
+    ASSERT_TRUE(standin::Script(pgm, "echo $$ >> '" + pids.toUtf8() + "'\nsleep 0.5\n"));
+    PgmPostRunner = pgm;
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(20);
+    AjouteMail("e@club.fr", "a@b.fr", "O", "T", 0, "", "", false, false, false);
+    EXPECT_TRUE(CallPostRunner());
+    EXPECT_GE(ticks, 10);
+    EXPECT_TRUE(dialogs.Asked().empty());
+
+    ASSERT_TRUE(standin::Script(pgm, "echo $$ >> '" + pids.toUtf8() + "'\nsleep 30\n"));
+    standin::Waiting arret;
+    arret.keepGoing = [&] { return standin::Pids(pids).size() < 2; };
+    const shell::WaitingScope portee(&arret);
+    AjouteMail("e@club.fr", "a@b.fr", "O", "T", 0, "", "", false, false, false);
+    QElapsedTimer horloge;
+    horloge.start();
+    EXPECT_FALSE(CallPostRunner());
+    EXPECT_LT(horloge.elapsed(), 10000);
+    ASSERT_EQ(dialogs.Asked().size(), 1u);
+    EXPECT_EQ(dialogs.Asked()[0].text, "L'envoi des mails a été arrêté à votre demande : PostRunner3 n'a "
+                                       "peut-être pas envoyé tous les mails de " +
+                                           FichierOrdre);
+    EXPECT_FALSE(standin::Alive(standin::Pids(pids).value(1)));
 }
 
 TEST(ShellSynchrone, MissingProgramsAndDocumentsFail) {

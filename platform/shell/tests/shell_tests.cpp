@@ -1,16 +1,21 @@
 #include "platform/shell/shell.h"
 #include "platform/shell/tests/isolated_home.h"
+#include "platform/shell/tests/standin.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -83,6 +88,65 @@ TEST(Shell, ArgumentsReachTheProgramWhole) {
     QFile out(home.path() + "/args.txt");
     ASSERT_TRUE(out.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(out.readAll()), "a b\n$(rm -rf x)\n; echo no\n");
+}
+
+TEST(Shell, UnderAWaitingTheEventsTurnAndAStopEndsTheProgramWithWhatItStarted) {
+    IsolatedHome home;
+    const QString pids = home.path() + "/pids";
+    const QString program = home.folder("bin") + "slow";
+    ASSERT_TRUE(standin::Script(program, "echo $$ > '" + pids.toUtf8() + "'\nsleep 30 &\necho $! >> '" +
+                                             pids.toUtf8() + "'\nwait\n"));
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(20);
+    standin::Waiting waiting;
+    // Stopped once the program and its child run and the timer has fired meanwhile.
+    waiting.keepGoing = [&] { return standin::Pids(pids).size() < 2 || ticks < 5; };
+    shell::WaitingScope scope(&waiting);
+    QElapsedTimer clock;
+    clock.start();
+    QString error;
+    EXPECT_EQ(shell::RunAndWait(program, {}, &error), shell::Stopped);
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_EQ(error, QStringLiteral("Arrêté à votre demande"));
+    EXPECT_GE(ticks, 5);
+    EXPECT_EQ(waiting.running, (std::vector<bool>{true, false}));
+    const QList<qint64> started = standin::Pids(pids);
+    ASSERT_EQ(started.size(), 2);
+    for (const qint64 pid : started) EXPECT_FALSE(standin::Alive(pid)) << pid;
+}
+
+TEST(Shell, UnderAWaitingAProgramGivesItsExitCodeAndAStopKeepsTheNextOneFromStarting) {
+    IsolatedHome home;
+    const QString program = home.folder("bin") + "three";
+    const QString trace = home.path() + "/ran";
+    ASSERT_TRUE(standin::Script(program, "sleep 0.5\necho ran >> '" + trace.toUtf8() + "'\nexit 3\n"));
+    standin::Waiting waiting;
+    bool fired = false;
+    QTimer::singleShot(100, [&] { fired = true; });
+    {
+        shell::WaitingScope scope(&waiting);
+        EXPECT_EQ(shell::CurrentWaiting(), &waiting);
+        EXPECT_EQ(shell::RunAndWait(program, {}), 3);
+        EXPECT_TRUE(fired);
+        EXPECT_EQ(waiting.running, (std::vector<bool>{true, false}));
+        waiting.keepGoing = [] { return false; };
+        QString error;
+        EXPECT_EQ(shell::RunAndWait(program, {}, &error), shell::Stopped);
+        EXPECT_EQ(error, QStringLiteral("Arrêté à votre demande"));
+        EXPECT_EQ(waiting.running.size(), 2u);
+    }
+    EXPECT_EQ(shell::CurrentWaiting(), nullptr);
+    QFile ran(trace);
+    ASSERT_TRUE(ran.open(QIODevice::ReadOnly));
+    EXPECT_EQ(ran.readAll(), "ran\n");
+    // Scopes that end out of order leave the one still in force.
+    standin::Waiting other;
+    auto first = std::make_unique<shell::WaitingScope>(&waiting);
+    shell::WaitingScope second(&other);
+    first.reset();
+    EXPECT_EQ(shell::CurrentWaiting(), &other);
 }
 
 TEST(Shell, FreeSpace) {

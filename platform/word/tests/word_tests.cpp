@@ -1,17 +1,21 @@
+#include "platform/shell/shell.h"
 #include "platform/shell/tests/isolated_home.h"
 #include "platform/shell/tests/memory_bound.h"
+#include "platform/shell/tests/standin.h"
 #include "platform/word/document.h"
 #include "platform/word/office.h"
 #include "platform/word/package.h"
 #include "platform/word/templates.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
@@ -970,6 +974,110 @@ TEST_F(WordTest, AnIndexTheOfficeSuiteCannotFillIsReportedWithTheReason) {
     EXPECT_FALSE(word::ConvertToPdf(folder + "Lettre.docx", folder + "pdf", &pdf, &error));
     EXPECT_FALSE(error.startsWith(prefixe)) << error.toStdString();
     qputenv("PATH", path);
+}
+
+} // namespace
+
+namespace {
+
+// A stand-in office suite first on the PATH: it notes each start ("pid arguments") and, asked to
+// convert, writes its PDF beside after a second; under the update's script, or when told to fail,
+// it fails at once.
+class StandInSuite {
+public:
+    explicit StandInSuite(const IsolatedHome& home)
+        : bin_(home.folder("suite")), log(home.path() + "/suite.log"), fail(home.path() + "/fail"),
+          path_(bin_) {
+        standin::Script(bin_ + "soffice",
+                        "echo \"$$ $*\" >> '" + log.toUtf8() + "'\n[ -f '" + fail.toUtf8() +
+                            "' ] && exit 1\ncase \"$*\" in *--convert-to*) ;; *) exit 1;; esac\n"
+                            "sleep 1\nwhile [ $# -gt 1 ]; do [ \"$1\" = --outdir ] && out=$2; "
+                            "shift; done\nprintf '%%PDF-nouveau' > \"$out/$(basename \"$1\" "
+                            ".docx).pdf\"\n");
+    }
+    // The suite that never ends by itself.
+    void hangs() const {
+        standin::Script(bin_ + "soffice", "echo \"$$ $*\" >> '" + log.toUtf8() + "'\nsleep 30\n");
+    }
+    QString bin_;
+    QString log;
+    QString fail;
+
+private:
+    standin::FirstOnPath path_;
+};
+
+QByteArray contents(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(absent)");
+}
+
+TEST_F(WordTest, TheSuitesConversionIsWaitedForWithTheEventsTurningAndPutInPlaceWhole) {
+    StandInSuite suite(home);
+    ASSERT_EQ(word::OfficeProgram(), suite.bin_ + "soffice");
+    word::Document::FromTemplate(templ(word::TemplateKind::PrizeList)).SaveAs(folder + "Palmares.docx");
+    QDir().mkpath(folder + "pdf");
+    const QString pdf = folder + "pdf/Palmares.pdf";
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(50);
+    standin::Waiting waiting;
+    shell::WaitingScope scope(&waiting);
+    QString path, error;
+    ASSERT_TRUE(word::ConvertToPdf(folder + "Palmares.docx", folder + "pdf", &path, &error))
+        << error.toStdString();
+    EXPECT_EQ(path, pdf);
+    EXPECT_EQ(contents(pdf), "%PDF-nouveau");
+    EXPECT_GE(ticks, 10); // the second of the conversion went by with the events running
+    const auto entries = [&] {
+        return QDir(folder + "pdf").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+    EXPECT_EQ(entries(), QStringList{"Palmares.pdf"});
+    // A failing suite is told, and the PDF stays as it was.
+    QFile(suite.fail).open(QIODevice::WriteOnly);
+    EXPECT_FALSE(word::ConvertToPdf(folder + "Palmares.docx", folder + "pdf", &path, &error));
+    EXPECT_EQ(error, QStringLiteral("La conversion en PDF a échoué"));
+    EXPECT_EQ(contents(pdf), "%PDF-nouveau");
+    EXPECT_EQ(entries(), QStringList{"Palmares.pdf"});
+    error.clear();
+    EXPECT_EQ(word::PrintDocument(folder + "Palmares.docx", QString(), &error), word::PrintOutcome::Failed);
+    EXPECT_EQ(error, QStringLiteral("L'impression du document a échoué"));
+}
+
+TEST_F(WordTest, AStoppedConversionKeepsThePdfAsItWasAndLeavesNoProcessOfTheSuite) {
+    StandInSuite suite(home);
+    suite.hangs();
+    word::Document::FromTemplate(templ(word::TemplateKind::PrizeList)).SaveAs(folder + "Palmares.docx");
+    QDir().mkpath(folder + "pdf");
+    const QString pdf = folder + "pdf/Palmares.pdf";
+    {
+        QFile f(pdf);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-ancien");
+    }
+    standin::Waiting waiting;
+    QElapsedTimer clock;
+    clock.start();
+    // Stopped once the suite runs: under the update's script, or for the conversion without it.
+    waiting.keepGoing = [&] { return standin::Pids(suite.log).isEmpty() || clock.elapsed() < 300; };
+    shell::WaitingScope scope(&waiting);
+    QString error;
+    EXPECT_FALSE(word::ConvertToPdf(folder + "Palmares.docx", folder + "pdf", nullptr, &error));
+    EXPECT_LT(clock.elapsed(), 15000);
+    EXPECT_EQ(error, QStringLiteral("Arrêté à votre demande"));
+    EXPECT_EQ(contents(pdf), "%PDF-ancien");
+    EXPECT_EQ(QDir(folder + "pdf").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"Palmares.pdf"});
+    // Nothing started after the stop, and the suite did not outlive it.
+    const QList<qint64> started = standin::Pids(suite.log);
+    ASSERT_EQ(started.size(), 1);
+    EXPECT_FALSE(standin::Alive(started[0]));
+    // Nor does the print go on after a stop.
+    error.clear();
+    EXPECT_EQ(word::PrintDocument(folder + "Palmares.docx", QString(), &error), word::PrintOutcome::Failed);
+    EXPECT_EQ(error, QStringLiteral("Arrêté à votre demande"));
+    EXPECT_EQ(standin::Pids(suite.log).size(), 1);
 }
 
 } // namespace
