@@ -133,6 +133,7 @@ private:
     void Fin() {
         minuterie_.stop();
         f_->removeEventFilter(this);
+        setParent(nullptr); // a later placing watches anew
         deleteLater();
     }
     QWidget* f_;
