@@ -100,7 +100,9 @@ bool Encadree(const QWidget* f) {
 class CadreEnPlace : public QObject {
 public:
     static void Surveille(QWidget* f, QPoint coin) {
-        CadreEnPlace* c = f->findChild<CadreEnPlace*>(QString(), Qt::FindDirectChildrenOnly);
+        CadreEnPlace* c = nullptr;
+        for (QObject* o : f->children())
+            if ((c = dynamic_cast<CadreEnPlace*>(o))) break;
         if (!c) c = new CadreEnPlace(f);
         c->coin_ = coin;
         c->interieur_ = f->geometry().topLeft();
@@ -133,6 +135,7 @@ private:
     void Fin() {
         minuterie_.stop();
         f_->removeEventFilter(this);
+        setParent(nullptr); // a later placing watches anew
         deleteLater();
     }
     QWidget* f_;
