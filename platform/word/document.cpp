@@ -193,6 +193,11 @@ QString mainPartOf(const Package& pkg, const QString& path, xml::Budget& budget)
     return part;
 }
 
+QString mainPartOf(const Package& pkg, const QString& path) {
+    xml::Budget budget = DocumentXml;
+    return mainPartOf(pkg, path, budget);
+}
+
 // The text of the element the reader stands on, as Impl::collectText gives it.
 void streamText(QXmlStreamReader& reader, QString& out) {
     while (reader.readNextStartElement()) {
@@ -1763,9 +1768,8 @@ int Document::MarkIndexEntries(const QList<QPair<QString, QString>>& rows) {
 
 int Document::AutoMarkIndexEntries(const QString& concordancePath) {
     const Package pkg = Package::Read(concordancePath);
-    xml::Budget budget = DocumentXml;
-    QList<QStringList> rows = streamFirstTableRows(pkg.Get(mainPartOf(pkg, concordancePath, budget)))
-                                  .value_or(QList<QStringList>());
+    QList<QStringList> rows =
+        streamFirstTableRows(pkg.Get(mainPartOf(pkg, concordancePath))).value_or(QList<QStringList>());
     // A concordance written as paragraphs, or one the stream cannot read, through its nodes.
     QList<QPair<QString, QString>> pairs;
     if (rows.isEmpty())

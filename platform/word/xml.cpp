@@ -4,6 +4,7 @@
 #include "platform/xml/tags.h"
 
 #include <QDomProcessingInstruction>
+#include <QLocale>
 #include <QXmlStreamReader>
 
 namespace word::xml {
@@ -117,7 +118,9 @@ QDomDocument Parse(const QByteArray& data, const QString& partName) {
 }
 
 void Budget::Take(const QByteArray& data, const QString& partName) {
-    const auto mb = [](qsizetype bytes) { return QString::number((bytes + (1 << 20) - 1) >> 20); };
+    const auto mb = [](qsizetype bytes) {
+        return QLocale(QLocale::French, QLocale::France).toString(bytes / 1048576.0, 'f', 1);
+    };
     if (data.size() > part_)
         throw malformed(partName,
                         QStringLiteral("trop grande : %1 Mo, %2 Mo au plus").arg(mb(data.size()), mb(part_)));

@@ -32,6 +32,7 @@ private:
     qsizetype left_;
     qsizetype total_;
 };
+
 // Nodes written as XML text (no root needed) read into `doc` as children of `parent`, before
 // `before` (at the end when null). Throws as Parse does.
 void ParseInto(QDomDocument& doc, const QString& nodes, QDomElement parent, const QDomNode& before,

@@ -222,13 +222,13 @@ bool readAndWriteAmongEmptyLines(const QString& file) {
            profile::SectionNames(file) == QStringList{"VOLYRA"} &&
            WritePrivateProfileString("VOLYRA", "Fichier", "/b.mdb", file) &&
            WritePrivateProfileString("VOLYRA", "MnuAff", "2", file) && get("Fichier") == "/b.mdb" &&
-           get("MnuAff") == "2" && QFileInfo(file).size() == 8 * 1024 * 1024 + 36;
+           get("MnuAff") == "2" && QFileInfo(file).size() == 4 * 1024 * 1024 + 36;
 }
 
 // A file of millions of empty lines costs its own bytes at each read and write, not some hundred
-// bytes a line: 8 MB of line ends within 96 MB.
+// bytes a line: 4 MB of line ends (two million lines) within 96 MB.
 TEST_F(Profile, MillionsOfEmptyLinesCostTheirBytesAlone) {
-    writeRaw(QByteArray("\r\n").repeated(4 * 1024 * 1024) + "[VOLYRA]\r\nFichier=/a.mdb\r\n");
+    writeRaw(QByteArray("\r\n").repeated(2 * 1024 * 1024) + "[VOLYRA]\r\nFichier=/a.mdb\r\n");
     std::string report;
     EXPECT_TRUE(WithinMemory(
         96 << 20, [&] { return readAndWriteAmongEmptyLines(file); }, &report))

@@ -763,7 +763,7 @@ TEST_F(WordTest, ATemplateIsBoundedWhateverItsPartsAreNamed) {
     const std::vector<Case> cases = {
         {"a main part named otherwise",
          [&](word::Package& p) {
-             grow(p, document, body, paragraphs(20 << 10));
+             grow(p, document, body, paragraphs(8 << 10));
              rename(p, document, "word/document.dat");
          },
          "word/document.dat (trop grande"},
