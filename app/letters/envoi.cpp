@@ -206,15 +206,16 @@ struct Remise {
 
 namespace {
 
+const QString PeutEtreParti = QStringLiteral(" : ce mail a pu partir et peut être reçu deux fois");
 const QString ArretAvant = QStringLiteral("PostRunner3 arrêté avant cet envoi");
-const QString ArretPendant =
-    QStringLiteral("PostRunner3 arrêté pendant cet envoi : ce mail a pu partir et peut être reçu deux fois");
+const QString ArretPendant = QStringLiteral("PostRunner3 arrêté pendant cet envoi") + PeutEtreParti;
 
 // An order as it was handed over, with what its mail program recorded of each of its mails.
 struct OrdreLu {
     std::optional<mailorder::Order> ordre;     // none when the file is gone or unreadable
     std::optional<mailorder::Record> registre; // none when nothing was recorded
     bool digne = true;                         // the record answers this order (or says nothing of it)
+    bool illisible = false;                    // a record is there but cannot be read
 };
 
 OrdreLu litOrdre(const QString& chemin) {
@@ -222,6 +223,8 @@ OrdreLu litOrdre(const QString& chemin) {
     const auto xml = mailorder::ReadOrderBytes(chemin);
     if (xml) o.ordre = mailorder::ParseOrder(*xml);
     o.registre = mailorder::ReadRecord(chemin);
+    o.illisible = !o.registre && (QFile::exists(mailorder::OutcomeFile(chemin)) ||
+                                  QFile::exists(mailorder::ProgressFile(chemin)));
     if (o.registre && !o.registre->digest.isEmpty() && xml)
         o.digne = o.registre->digest == mailorder::OrderDigest(*xml);
     return o;
@@ -264,8 +267,11 @@ struct Sort {
 
 // What became of one row handed over to an order whose run has ended: sent, or not (and why).
 Sort sortDe(const OrdreLu& o, const QString& adresse, const QString& piece) {
+    // What the run did cannot be known: told, since the mail may have gone.
+    if (o.illisible) return {false, QStringLiteral("résultat de PostRunner3 illisible") + PeutEtreParti};
     if (!o.registre) return {}; // never tried: waits again
-    if (!o.digne) return {false, QStringLiteral("résultat de PostRunner3 étranger à l'ordre")};
+    if (!o.digne)
+        return {false, QStringLiteral("résultat de PostRunner3 étranger à l'ordre") + PeutEtreParti};
     const mailorder::Record& reg = *o.registre;
     if (!o.ordre) {
         // The order is gone: its record names the addresses of each mail.

@@ -160,6 +160,38 @@ TEST_F(Envois, AnOrderNeverTakenIsTakenBackAndItsDocumentsWaitAgain) {
     EXPECT_EQ(QDir(dossier + "Attente").entryList(QDir::Files).size(), 3);
 }
 
+// A record that answers another order, or that cannot be read, is not believed: the documents
+// wait again, and the user is told that they may have gone already.
+TEST_F(Envois, ARecordThatCannotBeBelievedPutsTheDocumentsBackAndSaysSo) {
+    const struct {
+        QByteArray record;
+        QString reason;
+    } cas[] = {
+        {"#ordre\t\t" + QByteArray(64, '0') + "\nenvoye\ta@x.fr\t\t0\nenvoye\tc@x.fr\t\t1\n",
+         "résultat de PostRunner3 étranger à l'ordre"},
+        {QByteArray(5 << 20, 'x'), "résultat de PostRunner3 illisible"},
+    };
+    programme("#!/bin/sh\nexit 0\n");
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.reason.toStdString());
+        ModVOLYRA::DbTravail.Execute("DELETE FROM EnvoiMail");
+        queue();
+        ASSERT_TRUE(EnvoiMailAttente(ModVOLYRA::DbTravail, dossier, {.expediteur = "moi@x.fr"}));
+        const QString ordre = ModPostRunner2::FichierOrdre;
+        ASSERT_TRUE(mailorder::ClaimForRun(ordre)); // a run that took it and has ended
+        QFile f(mailorder::OutcomeFile(ordre));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.record);
+        f.close();
+        const QStringList dit = RapprocheEnvois(ModVOLYRA::DbTravail, dossier);
+        ASSERT_EQ(dit.size(), 3);
+        EXPECT_EQ(dit[0], "a@x.fr (Confirmation_A.pdf) : " + c.reason +
+                              " : ce mail a pu partir et peut être reçu deux fois");
+        EXPECT_EQ(NombreAttente(ModVOLYRA::DbTravail), 3);
+        EXPECT_EQ(QDir(dossier + "Attente").entryList(QDir::Files).size(), 3);
+    }
+}
+
 TEST_F(Envois, AFailedHandOffLeavesRowsAndFilesWaiting) {
     queue();
     ModPostRunner2::PgmPostRunner = home.folder("bin") + "/Absent";
