@@ -11,9 +11,10 @@ const std::vector<LabelRow>& DefaultLabelRows() {
         {"1", 1, "Type Cage", true, "", 20, 0, 5, false, false, false, 10, 0},
         {"1", 2, "Nom Animal", true, "", 12, 0, 4, false, false, false, 14, 0},
         {"1", 3, "Prix Vente", true, "Prix Vente", 22, 0, 58, true, false, true, 12, 0},
-        {"1", 4, "Adu/Jeune", true, "", 20, 0, 23, false, false, false, 10, 0},
-        // The judge on the line below the age, which would print over it at the same place.
-        {"1", 5, "Juge", true, "", 27, 0, 23, false, false, false, 10, 0},
+        // The age beside the cage type with room for the longest type ("Individuelle" ends at
+        // about 23 mm), the judge on the line below it, which would print over it at the same place.
+        {"1", 4, "Adu/Jeune", true, "", 20, 0, 28, false, false, false, 10, 0},
+        {"1", 5, "Juge", true, "", 27, 0, 28, false, false, false, 10, 0},
         {"1", 6, "A Vendre", false, "A vendre", 31, 0, 7, false, false, false, 18, 255},
         {"1", 7, "Jugement", false, "Jugement 01/01/2004", 20, 0, 10, true, false, false, 12, 255},
         {"1", 8, "Poids", false, "Poids", 25, 0, 10, true, false, false, 12, 255},

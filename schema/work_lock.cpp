@@ -111,8 +111,10 @@ std::vector<SettingRow> BuildSettingRows() {
         {n, "MasqueTel", "0# ## ## ## ##", 0, false, "MasqueTel", "0# ## ## ## ##", C::Txt},
         {n, "MargeLeft", "Marge Gauche", 0, false, "Marge Gauche", "0", C::Nbr},
         {"PG", "01", "Corrige NELeveur Null", 0, true, "", "", C::None},
-        {"PM", "Tag1", "Tag 1", 1, false, "EleveurTag1", "Tag 1", C::Txt},
-        {"PM", "Tag2", "Tag 2", 1, false, "EleveurTag2", "Tag 2", C::Txt},
+        // Nbr is also the breeder window's stored choice for the tag: 2, "Tous", lists every
+        // breeder of a new show (1 would list only the tagged ones, none yet).
+        {"PM", "Tag1", "Tag 1", 2, false, "EleveurTag1", "Tag 1", C::Txt},
+        {"PM", "Tag2", "Tag 2", 2, false, "EleveurTag2", "Tag 2", C::Txt},
     };
 }
 // clang-format on

@@ -163,7 +163,7 @@ void Voly_Cat::dessine() {
                           {7, "2-Prix Honneur"},
                           {8, "8-N° Bague"},
                           {9, "9-Poids"}};
-    int y = 240;
+    int y = 330; // below the frame's line, which runs under its title
     for (const Case& k : cases) {
         Chk[k.i] = c1.Ajoute<QCheckBox>(QStringLiteral("Chk_%1").arg(k.i), 120, y, 2520, 255,
                                         QString::fromUtf8(k.legende));
@@ -254,15 +254,15 @@ void Voly_Cat::dessine() {
     }
     for (int s : {2, 3, 4}) ChkPrm[s]->setEnabled(false);
     TxtPrm[4]->setVisible(false);
-    FrameMarge = f.Ajoute<QGroupBox>("FrameMarge", 0, haut + 4680, 2760, 780, QStringLiteral("Marge"));
+    FrameMarge = f.Ajoute<QGroupBox>("FrameMarge", 0, haut + 4680, 2760, 960, QStringLiteral("Marge"));
     ui::Forme cm(FrameMarge);
     const int ordre[] = {1, 0, 2};
     const char* marges[] = {"Bas", "Haut", "Gauche"};
     for (int k = 0; k < 3; ++k) {
         const int i = ordre[k];
-        cm.Ajoute<QLabel>(QStringLiteral("LblMrg_%1").arg(i), 120 + k * 870, 240, 800, 255,
+        cm.Ajoute<QLabel>(QStringLiteral("LblMrg_%1").arg(i), 120 + k * 870, 330, 800, 255,
                           QString::fromUtf8(marges[i]));
-        TxtMrg[i] = cm.Ajoute<QLineEdit>(QStringLiteral("TxtMrg_%1").arg(i), 120 + k * 870, 480, 720, 285);
+        TxtMrg[i] = cm.Ajoute<QLineEdit>(QStringLiteral("TxtMrg_%1").arg(i), 120 + k * 870, 570, 720, 285);
         TxtMrg[i]->setMaxLength(10);
         TxtMrg[i]->installEventFilter(filtre);
         aide(TxtMrg[i], QStringLiteral("Marge Haut ou bas de la feuille"));

@@ -64,7 +64,7 @@ QList<VolyraMain::FichierListe> lues(QTreeWidget* liste) {
 frmParametrage::frmParametrage(QWidget* parent) : QDialog(parent) {
     ui::Forme f(this);
     f.Fenetre("frmParametrage", QStringLiteral("Paramétrage Volyra"), 9120, 8070);
-    const char* titres[] = {"Choisissez le dossier de travail d'Volyra",
+    const char* titres[] = {"Choisissez le dossier de travail de Volyra",
                             "Choisissez le dossier pour la base de donnée "};
     for (int page = 0; page < 3; ++page) {
         Frame[page] = f.Ajoute<QWidget>("Frame", 0, 0, 9000, 6975);

@@ -157,7 +157,7 @@ QList<Raccourci> ListeModules() {
     return {
         {QStringLiteral("Volyra4"),
          QStringLiteral("Volyra"),
-         QStringLiteral("Programme principal d'Volyra"),
+         QStringLiteral("Programme principal de Volyra"),
          {}},
         {QStringLiteral("CaseShift"),
          QStringLiteral("Changement Casse (Majuscule-Minuscule)"),

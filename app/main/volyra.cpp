@@ -322,7 +322,7 @@ void VOLYRA::construitMenus() {
 
     QMenu* aide = sousMenu(nullptr, "MnuHelp", QStringLiteral("?"));
     entree(aide, "MnuHelpIndex", QStringLiteral("Index d'Aide Volyra"), [this] { MnuHelpIndex_Click(); });
-    entree(aide, "MnuAbout", QStringLiteral("A propos d'Volyra"), [this] { MnuAbout_Click(); });
+    entree(aide, "MnuAbout", QStringLiteral("A propos de Volyra"), [this] { MnuAbout_Click(); });
 }
 
 QPushButton* VOLYRA::bouton(QWidget* page, const char* nom, const char* legende, int x, int y, int l, int h) {

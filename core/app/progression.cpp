@@ -4,6 +4,7 @@
 #include "core/common/apiini.h"
 #include "core/common/globals.h"
 #include "platform/shell/shell.h"
+#include "platform/ui/appelant.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/forme.h"
 
@@ -169,6 +170,8 @@ void EnProgression::Avance(long fait, long total) {
 
 Voly_Ann::Voly_Ann(QWidget* parent) : QDialog(parent, Qt::Tool) {
     setObjectName(QStringLiteral("Voly_Ann"));
+    // A question asked during the job belongs to the window at work, not to its progress.
+    setProperty(ui::ProprieteProgression, true);
     setWindowTitle(QStringLiteral("Patience !!!"));
     setModal(false);
     setFixedSize(Pixels(6165), Pixels(kHauteurCourte));

@@ -2,14 +2,23 @@
 // The window a box or dialog is shown from, for the dialogs of the program.
 #include <QPointer>
 
+class QString;
 class QWidget;
 
 namespace ui {
 
+// The width in pixels that a window needs to show this title whole in its title bar.
+int LargeurTitre(const QString& titre);
+
+// The property that marks a window showing a job's progress: no box belongs to it.
+inline constexpr char ProprieteProgression[] = "volyra_progression";
+
 // The window a box or dialog is shown from (the active window, else `owner`) and the control that
 // has the focus there. The box belongs to that window rather than to the main window: when it
 // closes (this going out of scope), the window the user works in is in front again with its focus
-// back, instead of the main window coming over it and taking the next click.
+// back, instead of the main window coming over it and taking the next click. A window hidden or
+// showing a job's progress hands the box to the window it was opened from; with no window active
+// (the one in use has just hidden itself), the last one the user worked in takes it.
 class Appelant {
 public:
     explicit Appelant(QWidget* owner);
@@ -17,9 +26,12 @@ public:
     Appelant(const Appelant&) = delete;
     Appelant& operator=(const Appelant&) = delete;
     QWidget* Fenetre() const;
+    // Follows the activated windows from now on (the dialogs in use start it).
+    static void SuitLesFenetres();
 
 private:
     static bool utilisable(const QWidget* w);
+    static QWidget* travail(QWidget* w);
     QPointer<QWidget> fenetre_;
     QPointer<QWidget> focus_;
 };

@@ -1,6 +1,7 @@
 #include "platform/ui/dialogs.h"
 
 #include "platform/ui/appelant.h"
+#include "platform/ui/forme.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -8,6 +9,8 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QFontInfo>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -15,6 +18,9 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSpacerItem>
+#include <QStyle>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -22,10 +28,33 @@ namespace ui {
 
 Dialogs::~Dialogs() = default;
 
+namespace {
+
+// The last window the user worked in, kept as the windows are activated: a window that hides
+// itself to print leaves no active window behind it until the platform activates another.
+QPointer<QWidget>& derniereFenetre() {
+    static QPointer<QWidget> fenetre;
+    return fenetre;
+}
+
+} // namespace
+
+void Appelant::SuitLesFenetres() {
+    static bool suivies = false;
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (suivies || !app) return;
+    suivies = true;
+    QObject::connect(app, &QGuiApplication::focusWindowChanged, app, [] {
+        if (QWidget* w = travail(QApplication::activeWindow())) derniereFenetre() = w;
+    });
+    if (QWidget* w = travail(QApplication::activeWindow())) derniereFenetre() = w;
+}
+
 Appelant::Appelant(QWidget* owner)
-    : fenetre_(QApplication::activeWindow()), focus_(QApplication::focusWidget()) {
-    if (!utilisable(fenetre_)) fenetre_ = QApplication::activeModalWidget();
-    if (!utilisable(fenetre_)) fenetre_ = owner;
+    : fenetre_(travail(QApplication::activeWindow())), focus_(QApplication::focusWidget()) {
+    if (!fenetre_) fenetre_ = travail(QApplication::activeModalWidget());
+    if (!fenetre_) fenetre_ = travail(derniereFenetre());
+    if (!fenetre_) fenetre_ = owner;
 }
 
 Appelant::~Appelant() {
@@ -41,6 +70,25 @@ QWidget* Appelant::Fenetre() const {
 
 bool Appelant::utilisable(const QWidget* w) {
     return w && w->isVisible() && w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip;
+}
+
+// A window that made way for its job (a list hidden while it prints) and the progress window of
+// that job are not where the user goes back to: the window they were opened from is.
+QWidget* Appelant::travail(QWidget* w) {
+    if (w) w = w->window();
+    while (w && (!utilisable(w) || w->property(ProprieteProgression).toBool())) {
+        QWidget* parent = w->parentWidget();
+        w = parent ? parent->window() : nullptr;
+    }
+    return w;
+}
+
+int LargeurTitre(const QString& titre) {
+    QFont police = QApplication::font();
+    police.setBold(true);
+    const int barre = QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    // The title, the window's icon and the three buttons of its frame.
+    return QFontMetrics(police).horizontalAdvance(titre) + 4 * barre;
 }
 
 int SafeAnswer(int style) {
@@ -119,6 +167,12 @@ int runBox(QWidget* owner, const QString& text, const QString& title, QMessageBo
     box.setWindowTitle(title.isEmpty() ? QGuiApplication::applicationDisplayName() : title);
     box.setText(text);
     box.setIcon(icon);
+    // As wide as the program's own box at least (4770 twips), and as its title needs: a short
+    // text would make a box whose title bar cuts the title.
+    if (auto* grille = qobject_cast<QGridLayout*>(box.layout()))
+        grille->addItem(new QSpacerItem(std::max(Pixels(4770), LargeurTitre(box.windowTitle())), 0,
+                                        QSizePolicy::Fixed, QSizePolicy::Minimum),
+                        grille->rowCount(), 0, 1, grille->columnCount());
     std::vector<std::pair<QAbstractButton*, int>> made;
     QAbstractButton* escape = nullptr;
     for (std::size_t i = 0; i < specs.size(); ++i) {
@@ -150,10 +204,12 @@ int runBox(QWidget* owner, const QString& text, const QString& title, QMessageBo
 } // namespace
 
 Dialogs& dialogs() {
+    Appelant::SuitLesFenetres();
     return installed ? *installed : realDialogs();
 }
 
 Dialogs* InstallDialogs(Dialogs* d) {
+    Appelant::SuitLesFenetres();
     Dialogs* previous = installed;
     installed = d;
     return previous;

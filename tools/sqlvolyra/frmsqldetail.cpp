@@ -138,6 +138,8 @@ void frmSqlDetail::MnuExport_Click() {
             }
             const QVariantList& ligne = Donnees.lignes[r];
             for (int c = 0; c < colonnes; ++c) {
+                // A Null is an empty cell of the sheet: the grid's "NULL" would be taken for data.
+                if (ligne[c].isNull() || !ligne[c].isValid()) continue;
                 if (EstNombre(ligne[c]))
                     feuille.SetValue(r + 2, c + 1, ligne[c]);
                 else

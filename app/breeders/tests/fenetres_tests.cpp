@@ -65,6 +65,27 @@ TEST_F(Fenetres, OpeningFollowsTheFileAndItsSettings) {
     EXPECT_EQ(w.windowTitle(), "Maintenance Eleveurs (1 chargés)");
 }
 
+// A new show as the program makes it, four breeders, none tagged: the selection frame starts on
+// "Tous" for both tags and its OK lists them all; a choice the user stored is kept.
+TEST_F(Fenetres, ANewShowListsEveryBreeder) {
+    for (int code = 1; code <= 4; ++code) eleveur({code, QStringLiteral("Eleveur %1").arg(code)});
+    {
+        Voly_Ele w;
+        ASSERT_TRUE(w.FrameSelect->isVisibleTo(&w));
+        EXPECT_TRUE(w.OptLstTag1[Tous]->isChecked());
+        EXPECT_TRUE(w.OptLstTag2[Tous]->isChecked());
+        w.CmdLstOK->click();
+        EXPECT_EQ(w.windowTitle(), "Maintenance Eleveurs (4 chargés)");
+        EXPECT_TRUE(dialogs.Asked().empty());
+    }
+    sql("UPDATE Eleveur SET Tag1 = -1 WHERE CodeEle = 3");
+    ModVOLYRA::EcritTables("PM", "Tag1", "Tag 1", Oui, false);
+    Voly_Ele w;
+    EXPECT_TRUE(w.OptLstTag1[Oui]->isChecked());
+    w.CmdLstOK->click();
+    EXPECT_EQ(w.windowTitle(), "Maintenance Eleveurs (1 chargés)");
+}
+
 TEST_F(Fenetres, TheSortButtonsStoreTheirOptionUnderOneText) {
     Voly_Ele w;
     for (const int tri : {TriSociete, TriNom, TriPays}) {

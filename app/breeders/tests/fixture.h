@@ -6,11 +6,6 @@
 
 class EleveursTest : public testkit::ShowOuverte {
 protected:
-    void SetUp() override {
-        ShowOuverte::SetUp();
-        // The opening creates the tag rows with the "Oui" button stored; the tests select all.
-        sql("UPDATE Tables SET Nbr = 2 WHERE Pos = 'PM' AND Arg IN ('Tag1', 'Tag2')");
-    }
     QVariant valeur(const QString& s, const QVariantList& p = {}) { return db.Scalar(s, p); }
     struct E {
         int code;

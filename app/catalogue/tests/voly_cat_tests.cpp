@@ -282,6 +282,7 @@ TEST_F(FenetreCat, ShowsItsCaptionsWholeWithThePrinterPanel) {
         QList<const QWidget*> donnees;
         for (const QLabel* l : w.LblPrm) donnees << l;
         EXPECT_EQ(ui::test::LegendesCoupees(&w, donnees), QStringList()) << c.etat;
+        EXPECT_EQ(ui::test::CoupesParLeurCadre(&w), QStringList()) << c.etat;
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/labels/tests/fixture.h"
 #include "platform/print/printer.h"
+#include "platform/ui/tests/legendes_imprimees.h"
 
 #include <gtest/gtest.h>
 
@@ -101,6 +102,18 @@ TEST_F(EtiquettesCage, ConstantsAndRingLines) {
     ASSERT_TRUE(a && b);
     EXPECT_EQ(a->from.x(), b->from.x());
     EXPECT_GT(b->from.y(), a->from.y());
+}
+
+// The layout a new show starts with prints every field of a cage apart, the longest cage type
+// beside the age on its line.
+TEST_F(EtiquettesCage, TheFirstLayoutPrintsEachFieldApart) {
+    QStringList l = cage(1, "12,00 €");
+    l[1] = "Individuelle";
+    l[2] = "Coq Gaulois";
+    l[4] = "Adulte";
+    l[5] = "DUPONT Jean";
+    Print_Detail_Cage3({l}, m, champs, {});
+    EXPECT_EQ(ui::test::TextesCroises(enregistreur().Last(), 1), QStringList());
 }
 
 TEST_F(EtiquettesCage, RunFromTheListGoesThroughTheWorkTable) {

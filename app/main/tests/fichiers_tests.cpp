@@ -638,6 +638,13 @@ TEST_F(Parametrage, AShortcutWrittenTwiceGivesOneEntry) {
         QString::fromUtf8(VolyraMain::EntreeBureau(VolyraMain::ListeModules()[8], "/b/BaseBench"));
     EXPECT_TRUE(bench.contains("Comment=Outils de gestion base de donnée ACCESS ATTENTION"));
     EXPECT_EQ(VolyraMain::Bureau(true), "AUCUN");
+    const QString principal =
+        QString::fromUtf8(VolyraMain::EntreeBureau(VolyraMain::ListeModules()[0], "/b/Volyra4"));
+    EXPECT_TRUE(principal.contains("\nComment=Programme principal de Volyra\n")) << principal.toStdString();
+    // French elides "de", "le" and "la" before a vowel sound only.
+    const QRegularExpression elision(QStringLiteral("\\b[dlDL]'[^aeiouyhéèêàâîôûAEIOUYHÉÈÊÀÂÎÔÛ]"));
+    for (const VolyraMain::Raccourci& m : VolyraMain::ListeModules())
+        for (const QString& t : {m.nom, m.description}) EXPECT_FALSE(t.contains(elision)) << t.toStdString();
 }
 
 // A user without a desktop folder: the folder the system names is made, and the entry put in it.

@@ -238,10 +238,14 @@ TEST_F(Fenetres, RingEntryInShowModeAddsSavesAndRefusesASoldRing) {
     eleveur(1, "DUPONT Jean");
     eleveur(2, "MARTIN Paul");
     const int c1 = cage("110101", 1), c2 = cage("110101", 2, 2);
-    bague(c1, "FR-1", 1, 2); // bought by MARTIN
+    bague(c1, "FR-1", 1, 2);   // bought by MARTIN
+    eleveur(3, "BERNARD Luc"); // participates, no cage yet
     Voly_Bague w;
     w.ChargeBague();
-    EXPECT_EQ(w.CmbEle->count(), 2);
+    EXPECT_EQ(testkit::Textes(*w.CmbEle), (QStringList{"BERNARD Luc", "DUPONT Jean", "MARTIN Paul"}));
+    w.CmbEle_Click(0);
+    EXPECT_EQ(boites().last(), "Pas de cage pour cet Eleveur");
+    EXPECT_FALSE(w.Frame2->isVisibleTo(&w));
     w.TxtCage->setText("1");
     w.TxtCage_DblClick();
     ASSERT_TRUE(w.Frame2->isVisibleTo(&w));

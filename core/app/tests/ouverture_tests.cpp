@@ -261,7 +261,9 @@ TEST_F(Creees, WithoutIniKeysTheDefaultsAreWritten) {
     EXPECT_EQ(ligne(path, "N°", "MargeLeft", "Txt").toString(), "Marge Gauche");
     EXPECT_EQ(ligne(path, "PM", "Tag1", "Txt").toString(), "Tag 1");
     EXPECT_EQ(ligne(path, "PM", "Tag2", "Txt").toString(), "Tag 2");
-    EXPECT_EQ(ligne(path, "PM", "Tag2", "Nbr").toDouble(), 1.0);
+    // The breeder window's choice for each tag: "Tous".
+    EXPECT_EQ(ligne(path, "PM", "Tag1", "Nbr").toDouble(), 2.0);
+    EXPECT_EQ(ligne(path, "PM", "Tag2", "Nbr").toDouble(), 2.0);
     EXPECT_EQ(ligne(path, "PG", "01", "ON").toBool(), true);
     // The phone mask starts inactive in the row and in the flag alike.
     EXPECT_EQ(ligne(path, "N°", "MasqueTel", "ON").toBool(), false);

@@ -1,7 +1,8 @@
 #pragma once
 // The captions a window cuts on screen: labels, buttons, boxes and frame titles whose text does
 // not fit the place the window gives it, in the font the window draws it with; controls drawn
-// over a neighbour; grid headings cut by their column and grids cut by their parent. For the
+// over a neighbour; grid headings cut by their column and grids cut by their parent; apart, the
+// controls that a frame's top line runs through. For the
 // window tests: each window shows its captions whole and its controls apart.
 #include "platform/ui/bouton.h"
 
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -251,6 +253,28 @@ inline QStringList GrillesCoupees(const QWidget* fenetre, const QList<const QWid
                 coupees << g->objectName() + QStringLiteral(" colonne ") + QString::number(col) +
                                QStringLiteral(" « ") + texte.simplified() + QStringLiteral(" »");
         }
+    }
+    return coupees;
+}
+
+// Controls that a frame's top line runs through: set too high in a titled frame, under its title,
+// where the line is drawn over them.
+inline QStringList CoupesParLeurCadre(const QWidget* fenetre) {
+    QStringList coupees;
+    for (const QWidget* c : fenetre->findChildren<QWidget*>()) {
+        const auto* g = qobject_cast<const QGroupBox*>(c->parentWidget());
+        if (!g || g->title().isEmpty() || !c->isVisibleTo(fenetre) || !ControleDeFenetre(c, fenetre))
+            continue;
+        // The frame drawn alone, read down its right part (past its title): the first row unlike
+        // the background is its line, wherever the style draws it.
+        QImage image(g->size(), QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        const_cast<QGroupBox*>(g)->render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+        const int x = std::max(0, g->width() - 6);
+        int ligne = 0;
+        while (ligne < image.height() && image.pixel(x, ligne) == image.pixel(x, 0)) ++ligne;
+        if (const std::optional<QRect> r = PartieDessinee(c); r && r->top() <= ligne)
+            coupees << c->objectName() + QStringLiteral(" coupée par ") + g->objectName();
     }
     return coupees;
 }

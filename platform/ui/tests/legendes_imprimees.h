@@ -1,7 +1,9 @@
 #pragma once
 // The captions check of printouts: on a page of a recorded job, the texts that a line runs
 // through or that run into another text (a heading crossed by the frame, a date past its column
-// rule, two captions printed into each other). For the printout tests, beside the windows' check.
+// rule, two captions printed into each other or side by side with less than a blank between
+// them). For the printout tests, beside the windows' check.
+#include "platform/print/printer.h"
 #include "platform/print/recording.h"
 
 #include <QStringList>
@@ -10,8 +12,10 @@
 
 namespace ui::test {
 
-// "« a » sur « b »" for two texts drawn over each other, "ligne sur « a »" for a line through a
-// text. A line along a text's top or bottom edge (the rule between two rows) touches it only.
+// "« a » sur « b »" for two texts drawn over each other, "« a » contre « b »" for two texts of one
+// line that are read as one (less than a blank of the first one's font between them), "ligne sur
+// « a »" for a line through a text. A line along a text's top or bottom edge (the rule between two
+// rows) touches it only.
 // With `seuls` (the headings of a table), only those texts are looked at, against everything.
 inline QStringList TextesCroises(const print::RecordedJob& job, int page, const QStringList& seuls = {}) {
     constexpr double jeu = 10; // twips: the rounding of positions, never a visible overlap
@@ -32,10 +36,30 @@ inline QStringList TextesCroises(const print::RecordedJob& job, int page, const 
     };
     for (size_t i = 0; i < textes.size(); ++i) {
         const QRectF a = textes[i]->Place().adjusted(jeu, jeu, -jeu, -jeu);
-        for (size_t j = i + 1; j < textes.size(); ++j)
-            if ((regarde(textes[i]) || regarde(textes[j])) &&
-                a.intersects(textes[j]->Place().adjusted(jeu, jeu, -jeu, -jeu)))
+        for (size_t j = i + 1; j < textes.size(); ++j) {
+            if (!regarde(textes[i]) && !regarde(textes[j])) continue;
+            const QRectF b = textes[j]->Place().adjusted(jeu, jeu, -jeu, -jeu);
+            if (a.intersects(b)) {
                 croises << nom(textes[i]) + QStringLiteral(" sur ") + nom(textes[j]);
+                continue;
+            }
+            // Side by side on one line: the blank that a reader needs between two words.
+            if (a.top() >= b.bottom() || b.top() >= a.bottom()) continue;
+            const print::RecordedOp* gauche = a.left() <= b.left() ? textes[i] : textes[j];
+            const print::RecordedOp* droite = gauche == textes[i] ? textes[j] : textes[i];
+            // The ink of each text: its leading and trailing blanks are part of the gap.
+            const auto encre = [](const print::RecordedOp* t, bool finale) {
+                qsizetype n = finale ? t->text.size() : 0;
+                if (finale)
+                    while (n > 0 && t->text[n - 1] == QLatin1Char(' ')) --n;
+                else
+                    while (n < t->text.size() && t->text[n] == QLatin1Char(' ')) ++n;
+                return t->from.x() + print::MeasureLine(t->font, t->text.left(n));
+            };
+            const double ecart = encre(droite, false) - encre(gauche, true);
+            if (ecart < print::MeasureLine(gauche->font, QStringLiteral(" ")))
+                croises << nom(gauche) + QStringLiteral(" contre ") + nom(droite);
+        }
         if (!regarde(textes[i])) continue;
         for (const print::RecordedOp* l : lignes) {
             const QRectF b = l->Place();

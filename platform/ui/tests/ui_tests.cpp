@@ -1,5 +1,7 @@
+#include "platform/ui/appelant.h"
 #include "platform/ui/bouton.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/forme.h"
 #include "platform/ui/grilleflex.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "platform/ui/tests/attente.h"
@@ -9,7 +11,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QColor>
+#include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFontDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -132,6 +137,24 @@ TEST(QtDialogs, AMessageBoxStandsInFrontOfAWindowKeptInFront) {
     EXPECT_TRUE(devant());
 }
 
+// Runs a dialog and closes it once shown; the window it was shown over, and its width.
+struct Montree {
+    QWidget* parent = nullptr;
+    int largeur = 0;
+};
+Montree FermeDesQueMontree(const std::function<void()>& ouvre) {
+    Montree m;
+    QTimer::singleShot(50, [&m] {
+        QWidget* w = QApplication::activeModalWidget();
+        ASSERT_NE(w, nullptr);
+        m.parent = w->parentWidget();
+        m.largeur = w->width();
+        w->close();
+    });
+    ouvre();
+    return m;
+}
+
 // A box belongs to the window it is shown from, not to the main window: when it closes, that
 // window is active again with the focus on the control that had it.
 TEST(QtDialogs, ABoxGivesTheFocusBackToTheWindowItWasShownFrom) {
@@ -149,22 +172,73 @@ TEST(QtDialogs, ABoxGivesTheFocusBackToTheWindowItWasShownFrom) {
     ASSERT_TRUE(test::Attend([&] { return QApplication::activeWindow() == &saisie; }));
     ASSERT_EQ(QApplication::focusWidget(), second);
     for (int question = 0; question < 2; ++question) {
-        QWidget* parent = nullptr;
-        QTimer::singleShot(50, [&parent] {
-            QWidget* w = QApplication::activeModalWidget();
-            ASSERT_NE(w, nullptr);
-            parent = w->parentWidget();
-            w->close();
+        const Montree m = FermeDesQueMontree([&] {
+            if (question == 0)
+                real.Message("Prix à Zéros", "t", MessageOk);
+            else
+                real.MsgBox("Continuer ?", vbYesNo, "t");
         });
-        if (question == 0)
-            real.Message("Prix à Zéros", "t", MessageOk);
-        else
-            real.MsgBox("Continuer ?", vbYesNo, "t");
-        EXPECT_EQ(parent, &saisie) << question;
+        EXPECT_EQ(m.parent, &saisie) << question;
         EXPECT_TRUE(test::Attend([&] { return QApplication::activeWindow() == &saisie; })) << question;
         EXPECT_EQ(QApplication::focusWidget(), second) << question;
     }
     EXPECT_NE(premier, nullptr);
+}
+
+// A short text makes no box narrower than its title needs, nor than the program's own box.
+TEST(QtDialogs, ABoxShowsItsTitleWhole) {
+    QtDialogs real;
+    for (const QString& titre : {QStringLiteral("Volyra4"), QStringLiteral("Saisie N° Bague - Volyra 4.7 - "
+                                                                           "Exposition avicole")}) {
+        const int largeur =
+            FermeDesQueMontree([&] { real.MsgBox("Aucun Eleveur inscrit", vbOKOnly, titre); }).largeur;
+        EXPECT_GE(largeur, LargeurTitre(titre)) << titre.toStdString();
+        EXPECT_GE(largeur, Pixels(4770)) << titre.toStdString();
+    }
+}
+
+// Every dialog follows the rule of the boxes. The window the user works in opened a list, which
+// hides itself to print while a job's progress shows: the box or dialog belongs to the window the
+// list came from, and that window is in front again when it closes, not the main window.
+TEST(QtDialogs, EveryDialogBelongsToTheWindowInUseWhenItsListHidesToPrint) {
+    QtDialogs real;
+    (void)dialogs(); // the dialogs in use follow the windows from the program's start
+    QWidget principale;
+    real.SetOwner(&principale);
+    principale.show();
+    QWidget cheques;
+    cheques.show();
+    struct Cas {
+        const char* nom;
+        std::function<void()> ouvre;
+    };
+    QString texte;
+    QFont police;
+    QColor couleur(Qt::red);
+    PrinterChoice imprimante;
+    const std::vector<Cas> cas{
+        {"MsgBox", [&] { real.MsgBox("Continuer ?", vbYesNo, "t"); }},
+        {"Message", [&] { real.Message("Prix à Zéros", "t", MessageOk); }},
+        {"InputBox", [&] { real.InputBox("Nom", "t", "", texte); }},
+        {"OpenFile", [&] { real.OpenFile({}, texte); }},
+        {"SaveFile", [&] { real.SaveFile({}, texte); }},
+        {"ChooseFolder", [&] { real.ChooseFolder(QDir::tempPath(), "t", texte); }},
+        {"ChoosePrinter", [&] { real.ChoosePrinter(imprimante); }},
+        {"ChooseFont", [&] { real.ChooseFont(police); }},
+        {"ChooseColor", [&] { real.ChooseColor(couleur); }},
+    };
+    for (const Cas& c : cas) {
+        QDialog liste(&cheques);
+        liste.show();
+        liste.activateWindow();
+        ASSERT_TRUE(test::Attend([&] { return QApplication::activeWindow() == &liste; })) << c.nom;
+        liste.hide();
+        QDialog progression(&liste, Qt::Tool);
+        progression.setProperty(ProprieteProgression, true);
+        progression.show();
+        EXPECT_EQ(FermeDesQueMontree(c.ouvre).parent, &cheques) << c.nom;
+        EXPECT_TRUE(test::Attend([&] { return QApplication::activeWindow() == &cheques; })) << c.nom;
+    }
 }
 
 // OK without a change keeps the font as it was, even under a name that another family stands in

@@ -405,12 +405,14 @@ TEST_F(SqlConsoleTest, ResultExportReadBack) {
     const std::vector<sheet::SheetRead> feuilles = sheet::ReadWorkbook(montre);
     ASSERT_EQ(feuilles.size(), 1u);
     const sheet::SheetRead& f = feuilles[0];
-    // One row and five fields: A1 to E2 and no other cell.
-    EXPECT_EQ(f.Cells.size(), 10u);
+    // One row and five fields: A1 to E2 and no other cell; the Null town, "NULL" in the grid, is an
+    // empty cell of the sheet.
+    EXPECT_EQ(detail.Grid->TextMatrix(1, 2), QStringLiteral("NULL"));
+    EXPECT_EQ(f.Cells.size(), 9u);
     EXPECT_EQ(f.Find(QStringLiteral("A1"))->Value, QStringLiteral("CodeEle"));
     EXPECT_EQ(f.Find(QStringLiteral("E1"))->Value, QStringLiteral("Double"));
     EXPECT_EQ(f.Find(QStringLiteral("B2"))->Value, QStringLiteral("Durand"));
-    EXPECT_EQ(f.Find(QStringLiteral("C2"))->Value, QStringLiteral("NULL"));
+    EXPECT_EQ(f.Find(QStringLiteral("C2")), nullptr);
     EXPECT_FALSE(f.Find(QStringLiteral("A2"))->IsText);
     EXPECT_EQ(f.Find(QStringLiteral("A2"))->Value, QStringLiteral("1"));
     EXPECT_EQ(f.Find(QStringLiteral("E2"))->Value, QStringLiteral("2"));
