@@ -114,7 +114,8 @@ void ImprimeJournal(print::Printer& p, const Tableau& t, const EnTete& e, bool v
             p.Print(texte, false);
         }
         if (!entete) p.SetFontSize(f - 2);
-        p.SetCurrentX(bord(colonnes.size() - 1) + 50);
+        // A blank's width and more after the last amount: "Soldes" and "Texte" read apart.
+        p.SetCurrentX(bord(colonnes.size() - 1) + 120);
         p.Print(l.value(9), false);
     };
     bool nouvellePage = true;

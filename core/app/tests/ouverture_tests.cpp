@@ -271,6 +271,16 @@ TEST_F(Creees, WithoutIniKeysTheDefaultsAreWritten) {
     EXPECT_EQ(MasqueTel, "0# ## ## ## ##");
 }
 
+// A show whose tag rows exist keeps the breeder window's choice stored in them.
+TEST_F(Creees, ExistingTagRowsKeepTheirChoice) {
+    executeSur(path, "INSERT INTO Tables (Pos, Arg, Txt, Nbr, \"ON\") VALUES ('PM', 'Tag1', 'Club', 1, 0)");
+    ouvre(path);
+    ASSERT_TRUE(BaseOuverte);
+    EXPECT_EQ(ligne(path, "PM", "Tag1", "Nbr").toDouble(), 1.0);
+    EXPECT_EQ(ligne(path, "PM", "Tag1", "Txt").toString(), "Club");
+    EXPECT_EQ(ligne(path, "PM", "Tag2", "Nbr").toDouble(), 2.0);
+}
+
 TEST_F(Creees, IniValuesFeedTheNewRows) {
     iniEcrit("NbrDecimalVente", "2");
     iniEcrit("Marge Gauche", QLocale::system().toString(1.5));
