@@ -105,7 +105,7 @@ void frmSQL::Form_Load(const QStringList& arguments) {
              FichierIni = FichierIniConsole(arguments, DossierJob());
              SectionIni = QStringLiteral("VOLYRA");
              if (!ModFonction::FichierExiste(FichierIni))
-                 ui::dialogs().MsgBox(QStringLiteral("ATTENTION le fichier INI d'Volyra n'existe pas") +
+                 ui::dialogs().MsgBox(QStringLiteral("ATTENTION le fichier INI de Volyra n'existe pas") +
                                           CRLF + FichierIni,
                                       ui::vbOKOnly, Titre);
          },

@@ -186,7 +186,7 @@ TEST_F(SqlConsoleTest, MissingIniFileIsReportedAndNothingOpens) {
     w.Form_Load({});
     ASSERT_EQ(d.Texts().size(), 1);
     EXPECT_TRUE(
-        d.Texts()[0].startsWith(QStringLiteral("ATTENTION le fichier INI d'Volyra n'existe pas\r\n")));
+        d.Texts()[0].startsWith(QStringLiteral("ATTENTION le fichier INI de Volyra n'existe pas\r\n")));
     EXPECT_EQ(w.LblBase->text(), QStringLiteral("AUCUN"));
     EXPECT_TRUE(w.Frame1->isHidden());
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Outils SQL"));
