@@ -3,10 +3,10 @@
 // regard to case, blanks around keys and values dropped, a value between matching quotes given
 // without them, the value cut to fit the caller's buffer, a missing key distinct from an empty
 // value. Files are UTF-8; an older file that is not valid UTF-8 is read in the ANSI code page and
-// written back in it, or in UTF-8 when that is what keeps every line reading as it did. A write rewrites the file through a temporary file and a rename, under a
-// lock on its folder, and keeps the bytes of every other line as they were. A written file is
-// readable and writable by its owner alone (it may hold passwords), or keeps the stricter rights
-// it had.
+// written back in it, or in UTF-8 when that is what keeps every line reading as it did. A write rewrites the
+// file through a temporary file and a rename, under a lock on its folder, and keeps the bytes of every other
+// line as they were. A written file is readable and writable by its owner alone (it may hold passwords), or
+// keeps the stricter rights it had.
 #include <QString>
 #include <QStringList>
 
