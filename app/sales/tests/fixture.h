@@ -11,6 +11,8 @@
 #include "platform/ui/barreetat.h"
 
 #include <csignal>
+#include <cstdio>
+#include <exception>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -145,7 +147,12 @@ protected:
                 VolyraSales::ImposeNomPoste(QString());
                 dao::Database look = dao::DBEngine::OpenDatabase(fichier);
                 if (VolyraSales::PrendVerrou(look, ncage, VolyraSales::NomPoste()).pris) pris = '1';
-            } catch (...) {}
+            } catch (const std::exception& e) {
+                // The test sees '0' and fails; the reason goes to its output.
+                std::fprintf(stderr, "programme voisin : %s\n", e.what());
+            } catch (...) {
+                std::fprintf(stderr, "programme voisin : erreur inconnue\n");
+            }
             if (::write(tube[1], &pris, 1) != 1) ::_exit(1);
             for (;;) ::pause();
         }
