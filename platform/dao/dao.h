@@ -258,6 +258,7 @@ private:
     friend class Recordset;
     friend class NewDatabase;
     friend class Snapshot;
+    friend class Lignes;
     std::shared_ptr<Impl> d_;
 };
 
@@ -439,6 +440,43 @@ private:
     int period_;
     int yields_ = 0;
     bool own_ = false;
+};
+
+// A query's rows read straight from its statement, forward only: each value is taken as the
+// caller asks for it, with no QVariant per cell and no row held, for the long lists a window
+// shows (name in the SELECT only the columns the list shows). Null stays apart: Nul() says it,
+// Texte() gives a null QString for it and a non-null empty one for the empty text, the numbers
+// give 0. A Currency column is rounded to four decimals as a field reads it (its text is the
+// Currency's), a Date gives its QDateTime. A text or date equal to the one the row before held in its column
+// is that value again, shared. The statement holds its read lock until the last row or the reader's end:
+// write nothing and tick no LecteurCedant while it steps.
+class Lignes {
+public:
+    Lignes(Database& db, const QString& sql, const QVariantList& params = {});
+    ~Lignes();
+    Lignes(const Lignes&) = delete;
+    Lignes& operator=(const Lignes&) = delete;
+
+    // Steps to the next row: false after the last (and from then on).
+    bool Suivante();
+    int Colonnes() const;
+    // The Jet type that the column's declaration gives, 0 for an expression.
+    int Type(int col) const;
+
+    bool Nul(int col) const;
+    QString Texte(int col) const;
+    qint64 Entier(int col) const;
+    double Reel(int col) const;
+    Currency Monnaie(int col) const;
+    bool Oui(int col) const;
+    QDateTime Date(int col) const; // invalid for Null
+    // The value as Recordset::Value gives it, for the odd column that needs one.
+    QVariant Valeur(int col) const;
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> d_;
 };
 
 // Jet's text rules (platform/jettext), as the engine applies them.

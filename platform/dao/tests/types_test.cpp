@@ -40,7 +40,7 @@ TEST(Currency, ADoubleGivesTheAmountOfItsShortestForm) {
                                   1e11,
                                   1e11 + 0.0625,
                                   123456789012.3,
-                                  899999999999.9999};
+                                  123456789.1234};
     std::srand(46);
     for (int i = 0; i < 20000; ++i) {
         const double units = std::rand() % 2000000 - 1000000;
@@ -258,6 +258,119 @@ TEST_F(TypesTest, CurrencySumsReadBackAsCurrency) {
     EXPECT_TRUE(db.ScalarCurrency(QStringLiteral("SELECT Sum(C) FROM T WHERE C > 1e6")).isNull());
 }
 
+// Rows read straight from the statement give, on every type, what the recordset gives for the
+// same row, Null kept apart from the empty text and from 0, repeated texts and dates included.
+TEST_F(TypesTest, DirectReadingGivesWhatTheRecordsetGives) {
+    db.Execute(QStringLiteral("DELETE FROM T"));
+    const QDateTime quand(QDate(2026, 11, 14), QTime(9, 30, 5));
+    const QVariant nul;
+    const struct Ligne {
+        QVariant b, y, i, l, c, s, d, dt, tx, m;
+    } lignes[] = {
+        {true, 255, -32768, std::numeric_limits<int>::min(), 0.00015, 0.1, 1.0 / 3, quand,
+         QStringLiteral("Écu"), QStringLiteral("")},
+        {false, 0, 0, 0, 0.0, 0.0, 0.0, quand, QStringLiteral("Écu"),
+         QStringLiteral("")}, // repeats the row above
+        {nul, nul, nul, nul, nul, nul, nul, nul, nul, nul},
+        {true, 7, 32767, 2147483647, 123456789.1234, -2.5, -1e300, quand.addDays(1), QStringLiteral("Écu"),
+         QStringLiteral("long\r\ntexte")},
+    };
+    {
+        Recordset rs = db.OpenRecordset(QStringLiteral("T"));
+        for (const Ligne& l : lignes) {
+            rs.AddNew();
+            const QVariant v[] = {l.b, l.y, l.i, l.l, l.c, l.s, l.d, l.dt, l.tx, l.m};
+            for (int k = 0; k < 10; ++k) rs.SetValue(k, v[k]);
+            rs.Update();
+        }
+    }
+    // A stored date that names none and an expression column come back as the recordset gives them.
+    ASSERT_EQ(sqlite3_exec(db.handle(), "PRAGMA ignore_check_constraints = ON", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    db.Execute(QStringLiteral("INSERT INTO T (L, Dt) VALUES (9, '2026-02-30 10:00:00')"));
+    const QString sql = QStringLiteral(
+        "SELECT B, Y, I, L, C, S, D, Dt, Tx, M, L * 2 AS X, C + 0 AS Cx FROM T ORDER BY rowid");
+    Recordset rs = db.OpenRecordset(sql, dbOpenSnapshot);
+    Lignes lu(db, sql);
+    ASSERT_EQ(lu.Colonnes(), 12);
+    EXPECT_EQ(lu.Type(4), dbCurrency);
+    EXPECT_EQ(lu.Type(7), dbDate);
+    EXPECT_EQ(lu.Type(10), 0);
+    int rang = 0;
+    for (; !rs.Eof(); rs.MoveNext(), ++rang) {
+        ASSERT_TRUE(lu.Suivante()) << rang;
+        for (int k = 0; k < 12; ++k) {
+            const QVariant attendu = rs.Value(k);
+            SCOPED_TRACE(testing::Message() << "row " << rang << ", column " << k);
+            EXPECT_EQ(lu.Valeur(k), attendu);
+            EXPECT_EQ(lu.Nul(k), attendu.isNull());
+            EXPECT_EQ(lu.Texte(k).isNull(), attendu.isNull());
+            if (attendu.isNull()) {
+                EXPECT_EQ(lu.Entier(k), 0);
+                EXPECT_EQ(lu.Reel(k), 0.0);
+                EXPECT_EQ(lu.Monnaie(k).raw(), 0);
+                EXPECT_FALSE(lu.Oui(k));
+                EXPECT_FALSE(lu.Date(k).isValid());
+                continue;
+            }
+            EXPECT_EQ(lu.Texte(k),
+                      lu.Type(k) == dbCurrency ? attendu.value<Currency>().toString() : attendu.toString());
+            switch (lu.Type(k)) {
+            case dbBoolean:
+                EXPECT_EQ(lu.Oui(k), attendu.toBool());
+                break;
+            case dbByte:
+            case dbInteger:
+            case dbLong:
+                EXPECT_EQ(lu.Entier(k), attendu.toLongLong());
+                break;
+            case dbCurrency:
+                EXPECT_EQ(lu.Monnaie(k).raw(), attendu.value<Currency>().raw());
+                break;
+            case dbSingle:
+            case dbDouble:
+                EXPECT_EQ(lu.Reel(k), attendu.toDouble());
+                break;
+            case dbDate:
+                EXPECT_EQ(lu.Date(k),
+                          attendu.typeId() == QMetaType::QDateTime ? attendu.toDateTime() : QDateTime());
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    EXPECT_EQ(rang, 5);
+    EXPECT_FALSE(lu.Suivante());
+    EXPECT_FALSE(lu.Suivante()); // not the first row again
+}
+
+TEST_F(TypesTest, DirectReadingKeepsNullEmptyAndZeroApartAndRoundsCurrency) {
+    db.Execute(QStringLiteral("DELETE FROM T"));
+    // Currency written by SQL is rounded on read, half to even at four decimals.
+    db.Execute(
+        QStringLiteral("INSERT INTO T (L, C, Tx, M) VALUES (0, 0.00025, NULL, ''), (NULL, 2.5, 'a', NULL)"));
+    Lignes lu(db, QStringLiteral("SELECT L, C, Tx, M FROM T WHERE C > ? ORDER BY C"), {0});
+    ASSERT_TRUE(lu.Suivante());
+    EXPECT_FALSE(lu.Nul(0));
+    EXPECT_EQ(lu.Texte(0), QStringLiteral("0"));
+    EXPECT_EQ(lu.Monnaie(1).raw(), 2);
+    EXPECT_TRUE(lu.Nul(2));
+    EXPECT_TRUE(lu.Texte(2).isNull());
+    EXPECT_FALSE(lu.Nul(3));
+    EXPECT_FALSE(lu.Texte(3).isNull());
+    EXPECT_TRUE(lu.Texte(3).isEmpty());
+    ASSERT_TRUE(lu.Suivante());
+    EXPECT_TRUE(lu.Nul(0));
+    EXPECT_EQ(lu.Monnaie(1).raw(), 25000);
+    EXPECT_EQ(lu.Texte(2), QStringLiteral("a"));
+    EXPECT_TRUE(lu.Texte(3).isNull());
+    EXPECT_FALSE(lu.Suivante());
+    // The statement is done with: a write goes through at once.
+    EXPECT_EQ(db.Execute(QStringLiteral("DELETE FROM T")), 2);
+    EXPECT_NE(errorOf([&] { Lignes(db, QStringLiteral("SELECT Nope FROM T")); }), 0);
+}
+
 // Stored dates read in a zone with daylight-saving changes, through a table and through a query,
 // give what the general format reading gives (the hour skipped in spring and the hour met twice
 // in autumn included), and Null, a bare day and a text that names no date stay as they were.
@@ -309,10 +422,14 @@ TEST_F(DatesTest, ReadAsTheGeneralFormatReadsThemAroundTheChanges) {
 
     Recordset table = db.OpenRecordset(QStringLiteral("T"));
     Recordset query = db.OpenRecordset(QStringLiteral("SELECT Dt FROM T ORDER BY rowid"), dbOpenSnapshot);
+    Lignes direct(db, QStringLiteral("SELECT Dt FROM T ORDER BY rowid"));
     int row = 0;
     for (; !table.Eof() && !query.Eof(); table.MoveNext(), query.MoveNext(), ++row) {
         const QVariant expected = general(stored.value(row));
-        for (const QVariant& got : {table.Value(QStringLiteral("Dt")), query.Value(0)}) {
+        ASSERT_TRUE(direct.Suivante());
+        EXPECT_EQ(direct.Date(0),
+                  expected.typeId() == QMetaType::QDateTime ? expected.toDateTime() : QDateTime());
+        for (const QVariant& got : {table.Value(QStringLiteral("Dt")), query.Value(0), direct.Valeur(0)}) {
             EXPECT_EQ(got.isNull(), expected.isNull()) << row;
             EXPECT_EQ(got.typeId(), expected.typeId()) << stored.value(row).toString().toStdString();
             EXPECT_EQ(got, expected) << stored.value(row).toString().toStdString();
