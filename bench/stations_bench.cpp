@@ -435,7 +435,18 @@ private:
         int cages = 0;
     };
 
+    // The longest statement of the secretary's action under way: as long as a statement runs, its
+    // read lock holds every other station's commit.
+    static inline sqlite3_uint64 plusLongue = 0;
+    static void Profil(void*, const char*, sqlite3_uint64 ns) { plusLongue = std::max(plusLongue, ns); }
+    template <class F> void Lecture(const char* action, F&& f) {
+        plusLongue = 0;
+        Mesure(action, std::forward<F>(f));
+        Ligne(QStringLiteral("A %1/instruction %2").arg(QLatin1String(action)).arg(plusLongue / 1000));
+    }
+
     void Secretariat() {
+        sqlite3_profile(ModVOLYRA::Db.handle(), Profil, nullptr);
         VolyraCatalogue::Options o;
         for (int c : {1, 3, 4, 5, 6, 7, 8}) o.PosColonne[c - 1] = c == 1 ? 1 : c - 1;
         const QDateTime debut(QDate(2000, 1, 1), QTime(0, 0)), fin(QDate(2100, 1, 1), QTime(0, 0));
@@ -445,23 +456,24 @@ private:
             try {
                 switch (tour++ % 7) {
                 case 0:
-                    Mesure("catalogue", [&] {
+                    Lecture("catalogue", [&] {
                         SansSortie s;
                         return VolyraCatalogue::Parcours(ModVOLYRA::Db, o, s, {}).Cages;
                     });
                     break;
                 case 1:
-                    Mesure("comptage-eleveur", [&] { return VolyraCounts::CompteParEleveur(ModVOLYRA::Db); });
+                    Lecture("comptage-eleveur",
+                            [&] { return VolyraCounts::CompteParEleveur(ModVOLYRA::Db); });
                     break;
                 case 2:
-                    Mesure("comptage-categorie",
-                           [&] { return VolyraCounts::ListeParCategorie(ModVOLYRA::Db); });
+                    Lecture("comptage-categorie",
+                            [&] { return VolyraCounts::ListeParCategorie(ModVOLYRA::Db); });
                     break;
                 case 3:
-                    Mesure("comptage-type", [&] { return VolyraCounts::CompteParType(ModVOLYRA::Db); });
+                    Lecture("comptage-type", [&] { return VolyraCounts::CompteParType(ModVOLYRA::Db); });
                     break;
                 case 4:
-                    Mesure("liste-vendue", [&] {
+                    Lecture("liste-vendue", [&] {
                         return VolyraSales::LitListeVendue(ModVOLYRA::Db, debut, fin,
                                                            VolyraSales::FiltreListe::Toutes,
                                                            VolyraSales::TriListe::Acheteur)
@@ -469,10 +481,10 @@ private:
                     });
                     break;
                 case 5:
-                    Mesure("registre", [&] { return VolyraSales::LitRegistre(ModVOLYRA::Db, true); });
+                    Lecture("registre", [&] { return VolyraSales::LitRegistre(ModVOLYRA::Db, true); });
                     break;
                 case 6:
-                    Mesure("etiquettes", [&] {
+                    Lecture("etiquettes", [&] {
                         return Voly_Eti::LignesCages(ModVOLYRA::Db, {0, 1, 99999, false, {}}, QString(),
                                                      QString());
                     });
