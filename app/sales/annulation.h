@@ -24,7 +24,7 @@ struct DemandeAnnulation {
     Marges marges;             // to tell whether the cage's price still gives the line's price
     bool accepteEcart = false; // the user saw the price warning and goes on
     // Multi-user mode: the lock database and this station; a cage being sold elsewhere is refused.
-    // The cage's lock is taken for the cancellation and freed by its transaction; `reprise` takes
+    // The cage's lock is taken for the cancellation and freed once it ended; `reprise` takes
     // over a lock this station left behind.
     dao::Database* verrous = nullptr;
     QString poste;

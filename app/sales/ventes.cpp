@@ -240,8 +240,12 @@ BilanVente EnregistreVente(dao::Database& db, const SaisieVente& s) {
         db.Execute(
             QStringLiteral("UPDATE Bague SET CodeAch = ?, NFacture = ? WHERE CageID = ? AND BagueID = ?"),
             {s.codeAch, b.nfacture, c.cageId, id}, dao::dbFailOnError);
+    // A cancelled sale's line keeps its time as "VA": a sale again in that second takes another one,
+    // or its own cancellation would meet that line's key.
     const QDateTime date = DateLibre(
-        db, QStringLiteral("SELECT COUNT(*) FROM Ventes WHERE NCage = ? AND TypeVente = 'Ve' AND Date = ?"),
+        db,
+        QStringLiteral(
+            "SELECT COUNT(*) FROM Ventes WHERE NCage = ? AND TypeVente IN ('Ve', 'VA') AND Date = ?"),
         {s.ncage});
     db.Execute(QStringLiteral("INSERT INTO Ventes (NCage, TypeVente, Date, Paiment, Pve, NFacture, CodeAch, "
                               "BagueID) VALUES (?, 'Ve', ?, ?, ?, ?, ?, ?)"),

@@ -78,7 +78,7 @@ int busyWait(void* arg, int count) {
 // through the wrong key, so the first opening after the kill would say "wrong password".
 sqlite3* openRaw(const QString& path, int flags, const QString& password) {
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
+    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, detail::fileSystem());
     if (rc != SQLITE_OK) {
         QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
         sqlite3_close(db);
@@ -118,6 +118,11 @@ std::shared_ptr<Database::Impl> makeImpl(sqlite3* db, const QString& path, const
     d->readOnly = readOnly;
     d->exclusive = exclusive;
     d->exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+    // The rollback journal is emptied at each commit rather than deleted: the commit point is then
+    // a synced truncation, where a deletion would need the folder synced too to survive a power
+    // cut (a journal found again after one plays a committed write back), and no journal is made
+    // and removed on the shared folder at every write. Databases attached later take the same mode.
+    if (!readOnly) sqlite3_exec(db, "PRAGMA journal_mode = TRUNCATE", nullptr, nullptr, nullptr);
     return d;
 }
 

@@ -96,6 +96,10 @@ QDateTime isoDateTime(const char* text, int size);
 // Registers the collation and the functions that every connection needs.
 void registerFunctions(sqlite3* db);
 
+// The name of the file system every connection opens through (registered at the first call):
+// SQLite's own, with an emptied journal that is there already opened without syncing its folder.
+const char* fileSystem();
+
 // Removes a temporary file with its journal and lock file.
 void removeTemp(const QString& temp);
 

@@ -83,6 +83,23 @@ TEST_F(Annulation, AWholeCageSaleIsUndoneByItsCounterEntry) {
     EXPECT_EQ(empreinte(), avant);
 }
 
+// A cage sold again in the second of its cancelled sale, and cancelled again: the new sale's line
+// takes a time of its own, so its cancellation does not meet the first one's line.
+TEST_F(Annulation, ACageSoldAndCancelledTwiceInOneSecond) {
+    const QDateTime maintenant = QDateTime::currentDateTime();
+    // The first sale cancelled, at this second and the next two: the second sale falls in one.
+    for (int s = 0; s < 3; ++s)
+        sql("INSERT INTO Ventes (NCage, TypeVente, Date, Paiment, Pve, NFacture, CodeAch, BagueID) VALUES "
+            "(1, "
+            "'VA', ?, 'E', 30, 40, 10, 0)",
+            {maintenant.addSecs(s)});
+    vend(1, 25);
+    const BilanAnnulation b = AnnuleVente(db, demande(1, "E"));
+    EXPECT_EQ(b.refus, RefusAnnulation::Aucun) << b.message.toStdString();
+    EXPECT_EQ(compte("Ventes", "NCage = 1 AND TypeVente = 'VA'"), 4);
+    EXPECT_EQ(compte("Ventes", "NCage = 1 AND TypeVente = 'Ve'"), 0);
+}
+
 // An exhibitor registered in CH at 0.5: the sale added 20 to CuV and 40 to CuVDev; the
 // cancellation takes both off.
 TEST_F(Annulation, TheCreditInTheExhibitorsCurrencyComesBack) {
