@@ -42,16 +42,20 @@ QString LigneCage(const LignePalmares& l, bool categorie, bool race) {
 
 void EcritPalmares(word::Document& doc, const std::vector<LignePalmares>& lignes, bool categorie, bool race,
                    const std::function<void(int, int)>& avance) {
+    const QString crlf = QStringLiteral("\r\n");
     QString titre;
     int fait = 0;
     for (const LignePalmares& l : lignes) {
+        // A cage's paragraph is ended when the next one begins: the list does not end on an
+        // empty bullet.
+        if (fait > 0) doc.TypeText(crlf);
         if (fait == 0 || l.NomRec != titre) {
             titre = l.NomRec;
             doc.SetStyle(QStringLiteral("Titre 1"));
-            doc.TypeText(titre + QStringLiteral("\r\n"));
+            doc.TypeText(titre + crlf);
             doc.SetStyle(QStringLiteral("Liste à puces"));
         }
-        doc.TypeText(LigneCage(l, categorie, race) + QStringLiteral("\r\n"));
+        doc.TypeText(LigneCage(l, categorie, race));
         if (avance) avance(++fait, static_cast<int>(lignes.size()));
     }
     doc.HomeKey();

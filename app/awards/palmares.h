@@ -21,8 +21,9 @@ std::vector<LignePalmares> LitPalmares(dao::Database& db);
 // "Cage N° 12<TAB>Grands<TAB>Coq Doré<TAB>M. DUPONT": the category and race parts only when asked
 // and found.
 QString LigneCage(const LignePalmares& l, bool categorie, bool race);
-// Types the list: a "Titre 1" heading at each new award, its cages in "Liste à puces", then the
-// insertion point to the start. `avance(fait, total)` after each cage.
+// Types the list: a "Titre 1" heading at each new award, its cages in "Liste à puces" (the last
+// one ends the document, no empty paragraph after it), then the insertion point to the start. `avance(fait,
+// total)` after each cage.
 void EcritPalmares(word::Document& doc, const std::vector<LignePalmares>& lignes, bool categorie, bool race,
                    const std::function<void(int, int)>& avance = {});
 

@@ -175,6 +175,19 @@ void CocheCase(EtatInclure& e, int i, bool coche) {
     }
 }
 
+QString LegendeNiveau(int seq) {
+    static const char* const legendes[] = {"Grande Race", "Petite Race", "Juge", "Type Cage", "Cage"};
+    return seq >= 0 && seq < 5 ? QString::fromUtf8(legendes[seq]) : QString();
+}
+
+QString TitreAffiche(int seq, const QString& titre) {
+    constexpr int TailleTitre = 10; // Etiq2.Titre
+    const QString legende = LegendeNiveau(seq);
+    if (titre.size() == TailleTitre && legende.size() > TailleTitre && legende.left(TailleTitre) == titre)
+        return legende;
+    return titre;
+}
+
 int LitNiveaux(dao::Database& db, TableNiveaux& niveaux) {
     dao::Recordset rs = db.OpenRecordset(
         QStringLiteral("SELECT * FROM Etiq2 WHERE CodeEt >= 'CA' ORDER BY CodeEt, Code, Seq"),

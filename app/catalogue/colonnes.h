@@ -86,6 +86,14 @@ struct Niveau {
 };
 using TableNiveaux = std::array<Niveau, 5>;
 
+// The caption of print level `seq` (0 to 4) in the printer panel: "Grande Race", "Petite Race",
+// "Juge", "Type Cage", "Cage".
+QString LegendeNiveau(int seq);
+// The caption a level's box shows for the title its row stores: the title, except that a title
+// cut to the field's ten characters from the level's caption ("Grande Rac") shows the caption
+// whole.
+QString TitreAffiche(int seq, const QString& titre);
+
 // Reads the rows CA/CA from Seq 0 on, stopping at the first row of another Code; a Null field
 // leaves the entry of `niveaux` as it was. Returns the Seq of the last row read (0 when none).
 int LitNiveaux(dao::Database& db, TableNiveaux& niveaux);

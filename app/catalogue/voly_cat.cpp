@@ -233,11 +233,10 @@ void Voly_Cat::dessine() {
     for (int k = 0; k < 5; ++k)
         cp.Ajoute<QLabel>(QStringLiteral("LblEntete_%1").arg(k), xs[k], 720, k == 0 ? 810 : 700, 255,
                           QString::fromUtf8(entetes[k]));
-    const char* niveaux[] = {"Grande Race", "Petite Race", "Juge", "Type Cage", "Cage"};
     for (int s = 0; s < 5; ++s) {
         const int ys = 1020 + s * 660;
-        ChkPrm[s] = cp.Ajoute<QCheckBox>(QStringLiteral("ChkPrm_%1").arg(s), 120, ys, 1980, 285,
-                                         QString::fromUtf8(niveaux[s]));
+        ChkPrm[s] =
+            cp.Ajoute<QCheckBox>(QStringLiteral("ChkPrm_%1").arg(s), 120, ys, 1980, 285, LegendeNiveau(s));
         TxtPrm[s] = cp.Ajoute<QLineEdit>(QStringLiteral("TxtPrm_%1").arg(s), 2160, ys, 2040, 315);
         TxtPrmH[s] = cp.Ajoute<QLineEdit>(QStringLiteral("TxtPrmH_%1").arg(s), 4320, ys, 600, 315);
         TxtPrmB[s] = cp.Ajoute<QLineEdit>(QStringLiteral("TxtPrmB_%1").arg(s), 5040, ys, 600, 315);
@@ -516,7 +515,7 @@ void Voly_Cat::Charge_Prm() {
     DernierNiveau = LitNiveaux(ModVOLYRA::Db, n);
     for (int s = 0; s < 5; ++s) {
         if (!n[s].Lu) continue;
-        ChkPrm[s]->setText(n[s].Titre);
+        ChkPrm[s]->setText(TitreAffiche(s, n[s].Titre));
         if (s == 0 || s == 1 || s == 4) ChkPrm[s]->setChecked(n[s].Aff);
         montreNiveau(s, n[s]);
     }

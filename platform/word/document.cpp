@@ -503,6 +503,9 @@ struct Document::Impl {
 
     static std::unique_ptr<Impl> Load(const QString& path, bool fromTemplate);
     CompressedPart mainPartForSave();
+    // Saves the package under `path` (".docx" added to a name without extension); a draft does
+    // not wait for the disk.
+    void save(const QString& path, bool durable);
 
     // --- content types and relationships ---
     QDomElement overrideFor(const QString& part) const {
@@ -1985,14 +1988,22 @@ CompressedPart Document::Impl::mainPartForSave() {
 }
 
 void Document::SaveAs(const QString& path) {
+    d->save(path, true);
+}
+
+void Document::SaveDraft(const QString& path) {
+    d->save(path, false);
+}
+
+void Document::Impl::save(const QString& path, bool durable) {
     QString target = path;
     if (QFileInfo(target).suffix().isEmpty()) target += QStringLiteral(".docx");
-    const CompressedPart main = d->mainPartForSave();
-    d->pkg.Put(d->relsPart, xml::Serialize(d->rels));
-    d->pkg.Put(ContentTypesPart, xml::Serialize(d->types));
-    if (d->updateFields || d->updateFieldsSaved) d->writeSettings();
-    d->pkg.Write(target, {{d->mainPart, main}});
-    d->fullName = QFileInfo(target).absoluteFilePath();
+    const CompressedPart main = mainPartForSave();
+    pkg.Put(relsPart, xml::Serialize(rels));
+    pkg.Put(ContentTypesPart, xml::Serialize(types));
+    if (updateFields || updateFieldsSaved) writeSettings();
+    pkg.Write(target, {{mainPart, main}}, durable);
+    fullName = QFileInfo(target).absoluteFilePath();
 }
 
 QString Document::FullName() const {

@@ -95,6 +95,10 @@ public:
     // Saves under that name; a name without extension gets ".docx". The file is replaced only
     // once the new one is complete. 4198 when it cannot be written.
     void SaveAs(const QString& path);
+    // The same for a save of a document that grows and is saved again: the file is put at its
+    // name whole, but without waiting for the disk to hold it (a long document saved a hundred
+    // times would wait a hundred times on a busy disk); the last save is a SaveAs.
+    void SaveDraft(const QString& path);
     QString FullName() const; // the path last saved to or opened ("" for a new document)
 
     // All paragraphs in document order, table cells included.

@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryFile>
+
+#include <cstdio>
 
 #include <zip.h>
 #include <zlib.h>
@@ -202,15 +205,31 @@ CompressedPart GrowingPart::Finish(const QByteArray& tail) const {
     return part;
 }
 
-void Package::Write(const QString& path, const QHash<QString, CompressedPart>& compressed) const {
+void Package::Write(const QString& path, const QHash<QString, CompressedPart>& compressed,
+                    bool durable) const {
     const auto failed = [&](const QString& reason) {
         return Error(
             ErrCommandFailed,
             QStringLiteral("La commande a échoué : %1 ne peut pas être enregistré (%2)").arg(path, reason));
     };
-    // Written beside the target and put in its place once complete.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) throw failed(file.errorString());
+    // Written beside the target and put in its place once complete; QSaveFile also syncs it. A
+    // draft left unfinished is removed.
+    QSaveFile durableFile(path);
+    QTemporaryFile draftFile(path + QStringLiteral(".XXXXXX"));
+    QFileDevice& file = durable ? static_cast<QFileDevice&>(durableFile) : draftFile;
+    if (!(durable ? durableFile.open(QIODevice::WriteOnly) : draftFile.open()))
+        throw failed(file.errorString());
+    if (!durable)
+        draftFile.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                 QFileDevice::ReadOther);
+    const auto commit = [&] {
+        if (durable) return durableFile.commit();
+        if (!draftFile.flush() || std::rename(QFile::encodeName(draftFile.fileName()).constData(),
+                                              QFile::encodeName(path).constData()) != 0)
+            return false;
+        draftFile.setAutoRemove(false);
+        return true;
+    };
     QByteArray directory;
     quint64 offset = 0;
     quint16 count = 0;
@@ -266,7 +285,7 @@ void Package::Write(const QString& path, const QHash<QString, CompressedPart>& c
     le32(end, static_cast<quint32>(directory.size()));
     le32(end, static_cast<quint32>(offset));
     le16(end, 0);
-    if (file.write(directory) != directory.size() || file.write(end) != end.size() || !file.commit())
+    if (file.write(directory) != directory.size() || file.write(end) != end.size() || !commit())
         throw failed(file.errorString());
 }
 

@@ -70,8 +70,10 @@ public:
     // Writes the archive; the file appears, or replaces the one of that name, only once it is
     // complete. Parts named in `compressed` are written from those bytes instead of their own.
     // A part unchanged since the last write is not compressed again. Throws Error 4198 when it
-    // cannot be written.
-    void Write(const QString& path, const QHash<QString, CompressedPart>& compressed = {}) const;
+    // cannot be written. A write that is not `durable` (a document saved as it grows, to be saved
+    // again) does not wait for the disk to hold it: the file is still put at its name whole.
+    void Write(const QString& path, const QHash<QString, CompressedPart>& compressed = {},
+               bool durable = true) const;
 
 private:
     std::vector<std::pair<QString, QByteArray>> parts_;

@@ -60,6 +60,12 @@ TEST_F(Recompenses, LePalmaresDansLOrdreDesRecompenses) {
         {"Titre 1", "Très bon"},
         {"Liste à puces", "Cage N° 1\tPoule\tM. Eleveur 1"}};
     EXPECT_EQ(vu, attendu);
+    // The list ends on its last cage, not on an empty bullet after it.
+    const QList<word::Paragraph> tous = word::Document::Open(doc).Paragraphs();
+    ASSERT_FALSE(tous.isEmpty());
+    EXPECT_EQ(tous.last().text, "Cage N° 1\tPoule\tM. Eleveur 1");
+    for (const word::Paragraph& p : tous)
+        EXPECT_FALSE(p.text.isEmpty() && p.styleName == "Liste à puces") << "an empty bullet";
     w.close();
     EXPECT_TRUE(ligne(path, "PM", "PlmNRace", "On").toBool());
     EXPECT_FALSE(ligne(path, "PM", "PlmNCat", "On").toBool());

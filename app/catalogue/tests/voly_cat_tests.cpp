@@ -251,6 +251,24 @@ TEST_F(FenetreCat, CollectionsNotNumberedStopTheRunWithItsMessage) {
     EXPECT_FALSE(QFile::exists(shows + "Catalog.TXT"));
 }
 
+// The level rows keep their titles in ten characters: the seeded "Grande Rac" and "Petite Rac"
+// show whole in the printer panel, on a new show as on one whose rows were left as seeded; a
+// title of the user's own shows as it is stored.
+TEST_F(FenetreCat, ThePrinterPanelShowsTheLevelNamesWhole) {
+    {
+        Voly_Cat& w = ouvre();
+        QStringList vu;
+        for (const QCheckBox* c : w.ChkPrm) vu << c->text();
+        EXPECT_EQ(vu, QStringList({"Grande Race", "Petite Race", "Juge", "Type Cage", "Cage"}));
+        w.close();
+    }
+    sql("UPDATE Etiq2 SET Titre = 'Petite Rac' WHERE CodeEt = 'CA' AND Code = 'CA' AND Seq = 0");
+    sql("UPDATE Etiq2 SET Titre = 'Races' WHERE CodeEt = 'CA' AND Code = 'CA' AND Seq = 1");
+    Voly_Cat& w = ouvre();
+    EXPECT_EQ(w.ChkPrm[0]->text(), "Petite Rac"); // another level's cut name is not this level's
+    EXPECT_EQ(w.ChkPrm[1]->text(), "Races");
+}
+
 // The window shows its captions whole on screen: its own boxes (with the collections' box) and
 // the printer panel once shown. The fonts of the printer panel are data.
 // The printer panel lies over the catalogue and race-index buttons: it hides them, as a frame

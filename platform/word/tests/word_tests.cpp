@@ -235,13 +235,22 @@ TEST_F(WordTest, EachSaveOfAGrowingDocumentHoldsItAsItStands) {
              doc.InsertIndex();
          }},
     };
+    // Saved as drafts (not waiting for the disk) and for good in turn: each holds it whole at its
+    // name, with nothing left beside it.
+    bool draft = true;
     for (const auto& [what, step] : steps) {
         SCOPED_TRACE(what);
         step();
-        doc.SaveAs(folder + "Catalog");
+        if (draft)
+            doc.SaveDraft(folder + "Catalog");
+        else
+            doc.SaveAs(folder + "Catalog");
+        draft = !draft;
         const word::Document back = word::Document::Open(folder + "Catalog.docx");
         EXPECT_EQ(stylesAndTexts(back), stylesAndTexts(doc));
         EXPECT_EQ(back.IndexEntries(), doc.IndexEntries());
+        EXPECT_EQ(QDir(folder).entryList({"Catalog.docx*"}, QDir::Files | QDir::Hidden),
+                  QStringList{"Catalog.docx"});
     }
     // Nine "Martin" (the backspaces cut the last one) and the index.
     EXPECT_EQ(part(folder + "Catalog.docx", "word/document.xml").count("<w:instrText"), 10);
@@ -644,6 +653,8 @@ TEST_F(WordTest, UnreadableFilesAndFailedSavesAreReported) {
     word::Document doc = word::Document::FromTemplate(templ(word::TemplateKind::Normal));
     EXPECT_EQ(errorNumber([&] { doc.InsertPicture(text); }), word::ErrPictureUnreadable);
     EXPECT_EQ(errorNumber([&] { doc.SaveAs(folder + "absent/dossier/doc.docx"); }), word::ErrCommandFailed);
+    EXPECT_EQ(errorNumber([&] { doc.SaveDraft(folder + "absent/dossier/doc.docx"); }),
+              word::ErrCommandFailed);
     EXPECT_FALSE(QFile::exists(folder + "absent/dossier/doc.docx"));
 }
 
