@@ -9,6 +9,7 @@
 #include "app/awards/voly_gpe.h"
 #include "app/awards/voly_rec.h"
 #include "app/sales/voly_ven.h"
+#include "bench/premiere.h"
 #include "bench/programshow.h"
 #include "bench/recompenses.h"
 #include "bench/showmain.h"
@@ -41,11 +42,16 @@ int Preparee = 0; // the size whose show has its awards and points table
 
 // The show of `cages` cages as the program's show database, with six awards and their points for
 // every cage type, as the points competition needs them.
+const std::vector<bench::SettingRow>& Reglages() {
+    static const std::vector<bench::SettingRow> r = {
+        {QStringLiteral("AV"), QStringLiteral("GPE"), QStringLiteral("Avancement"), 1},
+        {QStringLiteral("FR"), QStringLiteral("MARGE"), QStringLiteral("Marge"), 1.15},
+        {QStringLiteral("FR"), QStringLiteral("MARGE2"), QStringLiteral("Marge membre"), 1.1}};
+    return r;
+}
+
 void Ouvre(int cages) {
-    bench::OpenProgramShowOf(
-        cages, {{QStringLiteral("AV"), QStringLiteral("GPE"), QStringLiteral("Avancement"), 1},
-                {QStringLiteral("FR"), QStringLiteral("MARGE"), QStringLiteral("Marge"), 1.15},
-                {QStringLiteral("FR"), QStringLiteral("MARGE2"), QStringLiteral("Marge membre"), 1.1}});
+    bench::OpenProgramShowOf(cages, Reglages());
     if (Preparee == cages) return;
     bench::GiveAwardPoints(ModVOLYRA::Db);
     Preparee = cages;
@@ -279,25 +285,56 @@ void SalesRegisterLayer(benchmark::State& state) {
     state.counters["lignes"] = w.GridRV->Rows();
 }
 
-void SalesRegisterRaw(benchmark::State& state) {
-    Ouvre(static_cast<int>(state.range(0)));
-    sqlite3* db = ModVOLYRA::Db.handle();
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(bench::ReadAll(
-            db,
-            "SELECT Ventes.NCage, Ventes.Date, Ventes.BagueID, InsDet.CageID, Acheteur.Nom, Acheteur.Adr1, "
+// The register's two statements read raw.
+void LitRegistreBrut(sqlite3* db) {
+    benchmark::DoNotOptimize(bench::ReadAll(
+        db, "SELECT Ventes.NCage, Ventes.Date, Ventes.BagueID, InsDet.CageID, Acheteur.Nom, Acheteur.Adr1, "
             "Acheteur.Adr2, Acheteur.CdP, Acheteur.Ville, Acheteur.Pays, Vendeur.Nom, Vendeur.NEleveur, "
             "Vendeur.Adr1, Vendeur.Adr2, Vendeur.CdP, Vendeur.Ville, Vendeur.Pays, Animaux.Nom, Animaux.Nom2 "
             "FROM Ventes LEFT JOIN InsDet ON InsDet.NCage = Ventes.NCage LEFT JOIN Eleveur AS Acheteur ON "
             "Acheteur.CodeEle = Ventes.CodeAch LEFT JOIN Eleveur AS Vendeur ON Vendeur.CodeEle = "
             "InsDet.CodeEle LEFT JOIN Animaux ON InsDet.CodeAni = Animaux.CodeAni WHERE Ventes.TypeVente = "
             "'Ve' ORDER BY Vendeur.Nom, Acheteur.Nom, Ventes.Date"));
-        benchmark::DoNotOptimize(
-            bench::ReadAll(db, "SELECT CageID, BagueID, NBague FROM Bague WHERE CageID IN (SELECT "
-                               "InsDet.CageID FROM Ventes INNER JOIN InsDet ON InsDet.NCage = "
-                               "Ventes.NCage WHERE Ventes.TypeVente = 'Ve') ORDER BY CageID, "
-                               "BagueID"));
-    }
+    benchmark::DoNotOptimize(
+        bench::ReadAll(db, "SELECT CageID, BagueID, NBague FROM Bague WHERE CageID IN (SELECT "
+                           "InsDet.CageID FROM Ventes INNER JOIN InsDet ON InsDet.NCage = "
+                           "Ventes.NCage WHERE Ventes.TypeVente = 'Ve') ORDER BY CageID, "
+                           "BagueID"));
+}
+
+void SalesRegisterRaw(benchmark::State& state) {
+    Ouvre(static_cast<int>(state.range(0)));
+    sqlite3* db = ModVOLYRA::Db.handle();
+    for (auto _ : state) LitRegistreBrut(db);
+}
+
+// The register's tab at the first opening of the sale desk in a process (the window made and
+// shown untimed: its opening has a measure of its own), and its statements' first run.
+Voly_Ven* Guichet = nullptr;
+
+void PreparePremiere(const QString& show) {
+    SectionIni = QStringLiteral("VOLYRA");
+    FichierIni = bench::Folder() + QStringLiteral("Volyra.INI");
+    bench::OpenProgramShow(show, Reglages());
+}
+
+const std::map<std::string, bench::FirstOpening>& Premieres() {
+    static const std::map<std::string, bench::FirstOpening> m = {
+        {"SalesRegister/Layer",
+         {[](const QString& show) {
+              PreparePremiere(show);
+              Guichet = new Voly_Ven;
+              Guichet->show();
+              QApplication::processEvents();
+          },
+          [] {
+              Guichet->Tab1->setCurrentIndex(6); // fills the register
+              return static_cast<QWidget*>(Guichet);
+          },
+          {}}},
+        {"SalesRegister/Raw", {PreparePremiere, {}, [] { LitRegistreBrut(ModVOLYRA::Db.handle()); }}},
+    };
+    return m;
 }
 
 // The sold list over the whole show, by buyer.
@@ -345,6 +382,10 @@ void SoldListRaw(benchmark::State& state) {
 int main(int argc, char** argv) {
     IsolatedHome home; // the registry, INI file and logs of the runs stay in a temporary folder
     ui::ScriptedDialogs questions;
+    if (const int enfant = bench::RunFirstOpeningChild(argc, argv, Premieres()); enfant >= 0) {
+        bench::CloseProgramShow();
+        return enfant;
+    }
     const int status = bench::Main(
         argc, argv,
         [] {
@@ -370,6 +411,17 @@ int main(int argc, char** argv) {
             for (int cages : bench::Sizes)
                 for (const auto& [nom, f] : mesures)
                     benchmark::RegisterBenchmark(nom, f)->Arg(cages)->Unit(ms);
+            // The first opening in a process, through its event loop until painted, at the goals' size.
+            for (const char* nom : {"SalesRegister/Layer", "SalesRegister/Raw"})
+                benchmark::RegisterBenchmark(
+                    (std::string("First") + nom).c_str(),
+                    [nom](benchmark::State& state) {
+                        bench::TimeFirstOpening(state, nom,
+                                                bench::CopyOfShow(20000, QStringLiteral("premiere.mdb")));
+                    })
+                    ->UseManualTime()
+                    ->Iterations(5)
+                    ->Unit(ms);
         },
         true);
     bench::CloseProgramShow();

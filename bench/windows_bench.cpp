@@ -8,6 +8,7 @@
 #include "app/main/listecage.h"
 #include "app/races/voly_ani.h"
 #include "app/registrations/voly_ins.h"
+#include "bench/premiere.h"
 #include "bench/showmain.h"
 #include "core/app/etat.h"
 #include "core/app/ouverture.h"
@@ -26,8 +27,11 @@
 #include <QTreeWidgetItemIterator>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <map>
 #include <memory>
 #include <sqlite3.h>
+#include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -211,12 +215,77 @@ void NewShow(benchmark::State& state) {
     }
 }
 
+// ---- first openings, each in a process of its own
+
+const char* const BreederSql =
+    "SELECT CodeEle, Nom, Pol, NEleveur, Ind, Tel, Bureau, Portable, Fax, Adr1, Adr2, "
+    "CdP, Ville, Pays, Mail, NSoc FROM Eleveur ORDER BY Nom";
+
+// The copy of the show that the children open, with both tags selected, as OuvreShow leaves it.
+QString PremiereShow(int cages) {
+    static std::map<int, QString> faites;
+    auto it = faites.find(cages);
+    if (it != faites.end()) return it->second;
+    const QString path = bench::CopyOfShow(cages, QStringLiteral("premiere%1.mdb").arg(cages));
+    {
+        dao::Database db = dao::DBEngine::OpenDatabase(path);
+        db.Execute(QStringLiteral("UPDATE Tables SET Nbr = 2 WHERE Pos = 'PM' AND Arg IN ('Tag1', 'Tag2')"));
+    }
+    return faites.emplace(cages, path).first->second;
+}
+
+// The show opened as the program opens it, in the child.
+void PreparePremiere(const QString& show) {
+    Programme();
+    ModGestionErr::OuvreLog(true);
+    ModVOLYRA::NomBase = show;
+    ModVOLYRA::Init_Files();
+    if (!ModVOLYRA::BaseOuverte) throw std::runtime_error("the show could not be opened");
+}
+
+const std::map<std::string, bench::FirstOpening>& Premieres() {
+    static const std::map<std::string, bench::FirstOpening> m = {
+        {"BreederWindow/Layer",
+         {PreparePremiere,
+          [] {
+              auto* w = new Voly_Ele;
+              w->show();
+              w->CmdLstOK_Click(); // the selection frame's OK: every breeder, the tree by name
+              return static_cast<QWidget*>(w);
+          },
+          {}}},
+        {"BreederWindow/Raw",
+         {PreparePremiere,
+          {},
+          [] { benchmark::DoNotOptimize(bench::ReadAll(ModVOLYRA::Db.handle(), BreederSql)); }}},
+        {"RegistrationWindow",
+         {[](const QString& show) {
+              PreparePremiere(show);
+              if (!ModVOLYRA::DbTravail.isOpen() && !ModVOLYRA::OuvreFichierTravail())
+                  throw std::runtime_error("no work database");
+          },
+          [] {
+              auto* w = new Voly_Ins;
+              w->show();
+              w->CmbEle->setCurrentText(QStringLiteral("ELEVEUR 0001"));
+              w->CmbEle_Click();
+              return static_cast<QWidget*>(w);
+          },
+          {}}},
+    };
+    return m;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     IsolatedHome home; // the registry, INI file and logs of the runs stay in a temporary folder
     ui::ScriptedDialogs questions;
     Questions = &questions;
+    if (const int enfant = bench::RunFirstOpeningChild(argc, argv, Premieres()); enfant >= 0) {
+        ModVOLYRA::FermeBase();
+        return enfant;
+    }
     const int status = bench::Main(
         argc, argv,
         [] {
@@ -238,6 +307,15 @@ int main(int argc, char** argv) {
                 benchmark::RegisterBenchmark("CageList/Raw", CageListRaw)->Arg(cages)->Unit(ms);
             }
             benchmark::RegisterBenchmark("NewShow", NewShow)->Unit(ms)->Iterations(10);
+            // The first opening in a process, through its event loop until painted, at the goals' size.
+            for (const char* nom : {"BreederWindow/Layer", "BreederWindow/Raw", "RegistrationWindow"})
+                benchmark::RegisterBenchmark((std::string("First") + nom).c_str(),
+                                             [nom](benchmark::State& state) {
+                                                 bench::TimeFirstOpening(state, nom, PremiereShow(20000));
+                                             })
+                    ->UseManualTime()
+                    ->Iterations(5)
+                    ->Unit(ms);
         },
         true);
     ModVOLYRA::FermeBase();

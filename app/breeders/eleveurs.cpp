@@ -172,22 +172,17 @@ std::vector<LigneEleveur> LitSelection(dao::Database& db, const Selection& s, in
     std::vector<LigneEleveur> out;
     const bool club = tri == TriSociete;
     const QString colonnes = QStringLiteral("Eleveur.") + kChampsLigne.join(QStringLiteral(", Eleveur."));
-    dao::Recordset rs = db.OpenRecordset(clause(s, tri, colonnes) + ordre, dao::dbOpenSnapshot);
-    out.reserve(static_cast<size_t>(rs.RecordCount()));
+    dao::Lignes rs(db, clause(s, tri, colonnes) + ordre);
     // By position: the club sort puts NSocClub and NomSoc before the breeder's fields.
     const int premier = club ? 2 : 0;
-    const auto texte = [&rs](int i) {
-        const QVariant v = rs.Value(i);
-        return v.isNull() ? QString() : v.toString();
-    };
-    for (; !rs.Eof(); rs.MoveNext()) {
+    while (rs.Suivante()) {
         LigneEleveur l;
-        l.CodeEle = rs.Value(premier).toInt();
+        l.CodeEle = static_cast<int>(rs.Entier(premier));
         QString* champs[] = {&l.Nom, &l.Pol,  &l.NEleveur, &l.Ind, &l.Tel,   &l.Bureau, &l.Portable,
                              &l.Fax, &l.Adr1, &l.Adr2,     &l.CdP, &l.Ville, &l.Pays,   &l.Mail};
-        for (int i = 0; i < 14; ++i) *champs[i] = texte(premier + 1 + i);
-        l.NSoc = club ? texte(0) : texte(premier + 15);
-        if (club) l.NomSoc = texte(1);
+        for (int i = 0; i < 14; ++i) *champs[i] = rs.Texte(premier + 1 + i);
+        l.NSoc = club ? rs.Texte(0) : rs.Texte(premier + 15);
+        if (club) l.NomSoc = rs.Texte(1);
         out.push_back(std::move(l));
     }
     return out;

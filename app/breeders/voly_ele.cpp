@@ -600,10 +600,14 @@ QTreeWidgetItem* Voly_Ele::noeud(const QString& cle) const {
 }
 
 QTreeWidgetItem* Voly_Ele::ajouteNoeud(const Noeud& n) {
-    QTreeWidgetItem* parent = noeud(n.Parent);
-    auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(TrV);
-    item->setText(0, n.Texte);
+    // Made whole before it joins the tree: a change to an item in the tree tells its model and
+    // view, two signals per node for thousands of breeders.
+    auto* item = new QTreeWidgetItem(QStringList{n.Texte});
     item->setData(0, Qt::UserRole, n.Cle);
+    if (QTreeWidgetItem* parent = noeud(n.Parent))
+        parent->addChild(item);
+    else
+        TrV->addTopLevelItem(item);
     noeuds_.insert(n.Cle, item);
     return item;
 }

@@ -63,17 +63,17 @@ std::optional<Eleveur> UnEleveur(dao::Database& db, const char* champ, const QVa
     return EleveurDe(rs);
 }
 
+// The window's long lists, read straight from their statements.
 QStringList Noms(dao::Database& db, const QString& sql, const QVariantList& p = {}) {
     QStringList out;
-    for (dao::Recordset rs = Lecture(db, sql, p); !rs.Eof(); rs.MoveNext()) out << rs.Value(0).toString();
+    for (dao::Lignes l(db, sql, p); l.Suivante();) out << l.Texte(0);
     return out;
 }
 
 std::vector<ItemRace> Races(dao::Database& db, const QString& sql, const QVariantList& p = {}) {
     std::vector<ItemRace> out;
-    for (dao::Recordset rs = Lecture(db, sql, p); !rs.Eof(); rs.MoveNext())
-        out.push_back(
-            {NomComplet(rs.Value(1).toString(), rs.Value(2).toString()), rs.Value(0).toString().toLong()});
+    for (dao::Lignes l(db, sql, p); l.Suivante();)
+        out.push_back({NomComplet(l.Texte(1), l.Texte(2)), l.Texte(0).toLong()});
     return out;
 }
 

@@ -200,60 +200,55 @@ std::vector<LigneRegistre> LitRegistre(dao::Database& db, bool parAcheteur) {
     };
     std::vector<Bague> bagues;
     {
-        dao::Recordset bg = db.OpenRecordset(
+        dao::Lignes bg(
+            db,
             QStringLiteral("SELECT CageID, BagueID, NBague FROM Bague WHERE CageID IN (SELECT InsDet.CageID "
                            "FROM Ventes INNER JOIN InsDet ON InsDet.NCage = Ventes.NCage WHERE "
-                           "Ventes.TypeVente = 'Ve') ORDER BY CageID, BagueID"),
-            dao::dbOpenSnapshot);
-        bagues.reserve(static_cast<size_t>(bg.RecordCount()));
-        for (; !bg.Eof(); bg.MoveNext())
-            bagues.push_back({bg.Value(0).toLongLong(), bg.Value(1).toInt(), bg.Value(2).toString()});
+                           "Ventes.TypeVente = 'Ve') ORDER BY CageID, BagueID"));
+        while (bg.Suivante())
+            bagues.push_back({bg.Entier(0), static_cast<int32_t>(bg.Entier(1)), bg.Texte(2)});
     }
-    // The snapshot holds every line once opened: no statement steps while the reader yields.
-    dao::Recordset rs = db.OpenRecordset(sql, dao::dbOpenSnapshot);
-    v.reserve(static_cast<size_t>(rs.RecordCount()));
-    std::array<QVariant, 19> r;
-    const auto s = [](const QVariant& x) { return x.isNull() ? QString() : x.toString(); };
+    lecteur.Tick();
+    // Read straight from the statement, which steps to its end before the reader may yield again.
+    dao::Lignes r(db, sql);
     // Each day's text made once.
     QHash<qint64, QString> jours;
     const QString format = QStringLiteral("dd/MM/yyyy");
     const QString blanc = QStringLiteral(" ");
     const QString sansAcheteur =
         Compose_Adresse(QStringLiteral("Manque nom acheteur"), blanc, blanc, blanc, blanc, blanc, QString());
-    for (; !rs.Eof(); rs.MoveNext()) {
-        for (int i = 0; i < 19; ++i) r[i] = rs.Value(i);
+    while (r.Suivante()) {
         LigneRegistre l;
-        const QDateTime d = r[1].toDateTime();
+        const QDateTime d = r.Date(1);
         if (d.isValid()) {
             auto j = jours.constFind(d.date().toJulianDay());
             if (j == jours.cend()) j = jours.insert(d.date().toJulianDay(), d.toString(format));
             l[0] = *j;
         }
-        l[1] = r[10].isNull()
-                   ? QStringLiteral("Erreur Manque vendeur")
-                   : Compose_Adresse(s(r[10]), s(r[12]), s(r[13]), s(r[14]), s(r[15]), s(r[16]), s(r[11]));
-        l[2] = r[4].isNull()
-                   ? sansAcheteur
-                   : Compose_Adresse(s(r[4]), s(r[5]), s(r[6]), s(r[7]), s(r[8]), s(r[9]), QString());
+        l[1] = r.Nul(10) ? QStringLiteral("Erreur Manque vendeur")
+                         : Compose_Adresse(r.Texte(10), r.Texte(12), r.Texte(13), r.Texte(14), r.Texte(15),
+                                           r.Texte(16), r.Texte(11));
+        l[2] = r.Nul(4) ? sansAcheteur
+                        : Compose_Adresse(r.Texte(4), r.Texte(5), r.Texte(6), r.Texte(7), r.Texte(8),
+                                          r.Texte(9), QString());
         QString& a = l[3];
-        const QString race = s(r[17]), race2 = s(r[18]);
+        const QString race = r.Texte(17), race2 = r.Texte(18);
         a.reserve(race.size() + race2.size() + 40);
         a.append(race).append(crlf).append(race2);
-        if (r[3].isNull()) {
+        if (r.Nul(3)) {
             a.append(QLatin1StringView("Erreur Manque Cage"));
         } else {
             // The ring sold, or every ring of the cage when the sale names none.
-            const qint64 cage = r[3].toLongLong();
-            const int32_t bagueId = r[2].isNull() ? 0 : r[2].toInt();
+            const qint64 cage = r.Entier(3);
+            const int32_t bagueId = static_cast<int32_t>(r.Entier(2));
             auto b = std::lower_bound(bagues.cbegin(), bagues.cend(), cage,
                                       [](const Bague& x, qint64 c) { return x.cage < c; });
             for (; b != bagues.cend() && b->cage == cage; ++b)
                 if ((bagueId == 0 || b->id == bagueId) && !b->numero.isEmpty())
                     a.append(crlf).append(QStringLiteral("Identification : ")).append(b->numero);
         }
-        a.append(crlf).append(QStringLiteral("N° Cage : ")).append(QString::number(r[0].toInt()));
+        a.append(crlf).append(QStringLiteral("N° Cage : ")).append(QString::number(r.Entier(0)));
         v.push_back(std::move(l));
-        lecteur.Tick();
     }
     return v;
 }

@@ -9,6 +9,7 @@
 #include "platform/ui/forme.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
@@ -31,26 +32,38 @@ constexpr int kHauteurLongue = 3195;
 class AttenteProgramme final : public shell::Waiting {
 public:
     explicit AttenteProgramme(Voly_Ann* ann) : ann_(ann) {}
+    // Asked a few times a second during the wait; the bar takes its next step at the same time.
     bool KeepGoing() override {
+        avance();
         if (!ann_ || !ann_->isEnabled() || !AnnuleTraitement) return true;
         arrete = true;
         return false;
     }
     void Running(bool enCours) override {
         if (!ann_) return;
-        // How far a program has gone is not known: the bar only moves while it runs.
+        // How far a program has gone is not known: the bar steps while it runs, four times a
+        // second. The style's endless bar would repaint at every frame of its animation for the
+        // whole wait, which may last minutes.
         if (enCours) {
             valeur_ = ann_->Gag->value();
-            ann_->Gag->setRange(0, 0);
+            pas_.start();
         } else {
-            ann_->Gag->setRange(0, 100);
+            pas_.invalidate();
             ann_->Gag->setValue(valeur_);
         }
     }
     bool arrete = false;
 
 private:
+    void avance() {
+        if (!ann_ || !pas_.isValid() || pas_.elapsed() < 250) return;
+        pas_.start();
+        QProgressBar* gag = ann_->Gag;
+        gag->setValue(gag->value() >= gag->maximum() ? gag->minimum()
+                                                     : std::min(gag->maximum(), gag->value() + 5));
+    }
     QPointer<Voly_Ann> ann_;
+    QElapsedTimer pas_;
     int valeur_ = 0;
 };
 

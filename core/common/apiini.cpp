@@ -16,12 +16,27 @@ QString GetINIString(const QString& key, const QString& defaut) {
     return done ? value : QString();
 }
 
+namespace {
+// True when the file already gives `value` for the key: a write would only rewrite the file and
+// wait for its sync. A line break can be no value, so it tells a missing key; the room of one
+// character more tells a longer value.
+bool Inchange(const QString& section, const QString& key, const QString& value, const QString& file) {
+    const QString absente = QStringLiteral("\n");
+    const QString lue = profile::GetPrivateProfileString(section, key, absente, int(value.size()) + 2, file);
+    return lue != absente && lue == value;
+}
+} // namespace
+
 bool WriteINIString(const QString& section, const QString& key, const QString& value, const QString& file) {
     // A refused write (read-only file, missing folder, full disk) goes to the box as an error, so
     // that the user can retry it and no setting is lost unseen.
     bool ecrit = false;
     ModGestionErr::Etapes(
         QStringLiteral("WriteINIString"), {[&] {
+            if (!value.isNull() && Inchange(section, key, value, file)) {
+                ecrit = true;
+                return;
+            }
             ecrit = profile::WritePrivateProfileString(section, key, value, file);
             if (!ecrit)
                 throw ModGestionErr::Erreur(

@@ -9,7 +9,8 @@ namespace APIINI {
 // At most 2047 characters come back, as through the profile reader's buffer of 2048.
 QString GetINIString(const QString& key, const QString& defaut);
 // Creates the file and the section when missing. A write that the system refuses shows the
-// routine's Abort/Retry/Ignore box; false when the key was not written.
+// routine's Abort/Retry/Ignore box; false when the key was not written. A value the file gives
+// already is not written again: the file keeps its bytes and its time of change.
 bool WriteINIString(const QString& section, const QString& key, const QString& value, const QString& file);
 
 } // namespace APIINI

@@ -48,6 +48,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -482,6 +483,48 @@ TEST_F(Main, AStoredLanguageThatIsNoNumberOrAHiddenMenuMeansFrench) {
         FermeBase();
     }
     EXPECT_TRUE(dialogs.Asked(ui::Question::ErrorBox).empty());
+}
+
+// The opening of the main window stores the language and the file opened: once they are in the
+// file, later openings leave it as it was, bytes and time of change, and a changed value is
+// still written.
+TEST_F(Main, AnOpeningThatChangesNoSettingLeavesTheIniFileUntouched) {
+    const QString show = base("Expo.mdb");
+    APIINI::WriteINIString("VOLYRA", "MenuLangue", "Oui", FichierIni);
+    for (const char* langue : {"0", "1"}) {
+        APIINI::WriteINIString("VOLYRA", "Langue", langue, FichierIni);
+        {
+            VOLYRA w;
+            w.Form_Load({show});
+            ASSERT_TRUE(BaseOuverte);
+            FermeBase();
+        }
+        QFile f(FichierIni);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray avant = f.readAll();
+        f.close();
+        const QDateTime ancienne(QDate(2020, 1, 2), QTime(3, 4, 5));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(ancienne, QFileDevice::FileModificationTime));
+        f.close();
+        {
+            VOLYRA w;
+            w.Form_Load({show});
+            ASSERT_TRUE(BaseOuverte);
+            EXPECT_EQ(BaseLangue, QString(langue).toInt() * 3000);
+            FermeBase();
+        }
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), avant) << langue;
+        EXPECT_EQ(QFileInfo(FichierIni).lastModified(), ancienne) << langue;
+        f.close();
+        EXPECT_EQ(ini("Fichier"), show);
+        EXPECT_EQ(ini("Langue"), langue);
+    }
+    // A value that differs is written.
+    APIINI::WriteINIString("VOLYRA", "Langue", "2", FichierIni);
+    EXPECT_EQ(ini("Langue"), "2");
+    EXPECT_NE(QFileInfo(FichierIni).lastModified(), QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5)));
 }
 
 // --- navigation ---------------------------------------------------------------------------------

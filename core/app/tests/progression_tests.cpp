@@ -15,6 +15,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -292,7 +293,8 @@ TEST_F(AppTest, ADocumentNothingOpensIsNamedWithItsFolder) {
 } // namespace
 
 // A program the job waits for, as the office suite converting a document for seconds: the window
-// under the busy state keeps repainting, the bar shows that it runs, and Annuler stops it with the
+// under the busy state keeps repainting, the bar shows that it runs at a few steps a second (not
+// a repaint at every frame of an animation, for a wait of minutes), and Annuler stops it with the
 // processes it started.
 TEST_F(AppTest, UnderTheBusyStateAProgramsWaitKeepsTheWindowPaintedAndAnnulerStopsIt) {
     QTemporaryDir dossier;
@@ -311,17 +313,28 @@ TEST_F(AppTest, UnderTheBusyStateAProgramsWaitKeepsTheWindowPaintedAndAnnulerSto
     ModVOLYRA::EnProgression p(&proprietaire, o);
     Voly_Ann& ann = p.Ann();
     ann.Gag->setValue(40);
+    QApplication::processEvents();
+    const testkit::Peintures barre(ann.Gag);
     bool pendant = false;
+    QSet<int> valeurs;
+    QObject::connect(ann.Gag, &QProgressBar::valueChanged, [&](int v) { valeurs.insert(v); });
     QTimer repeint;
     QObject::connect(&repeint, &QTimer::timeout, &proprietaire, [&] { proprietaire.update(); });
     repeint.start(50);
-    // Once the program and its child run and the window was repainted, the user stops it.
+    // Once the program and its child have run for a second and the window was repainted, the
+    // user stops it.
+    QElapsedTimer attente;
+    int peinturesBarre = 0;
+    qint64 duree = 0;
     QTimer annule;
     QObject::connect(&annule, &QTimer::timeout, [&] {
-        if (standin::Pids(pids).size() < 2 || peintures.n < 3) return;
+        if (standin::Pids(pids).size() < 2) return;
+        if (!attente.isValid()) attente.start();
+        if (peintures.n < 3 || attente.elapsed() < 1500) return;
         annule.stop();
-        pendant = !proprietaire.isEnabled() && ann.Gag->maximum() == 0 && ann.isVisible() &&
-                  ann.Status() == o.statut;
+        peinturesBarre = barre.n;
+        duree = attente.elapsed();
+        pendant = !proprietaire.isEnabled() && ann.isVisible() && ann.Status() == o.statut;
         dialogs.Answer(ui::vbYes); // "Voulez vous vraiment Annuler": Oui
         ann.CmdAnn->click();
     });
@@ -334,6 +347,10 @@ TEST_F(AppTest, UnderTheBusyStateAProgramsWaitKeepsTheWindowPaintedAndAnnulerSto
     EXPECT_EQ(erreur, QStringLiteral("Arrêté à votre demande"));
     EXPECT_TRUE(pendant);
     EXPECT_GE(peintures.n, 3);
+    // The bar moved, and no more often than its steps allow (a late timer only makes fewer).
+    EXPECT_GE(valeurs.size(), 2);
+    EXPECT_GE(peinturesBarre, 1);
+    EXPECT_LE(peinturesBarre, duree / 200 + 4) << duree << " ms";
     EXPECT_TRUE(p.ProgrammeArrete());
     EXPECT_EQ(ann.Gag->maximum(), 100);
     EXPECT_EQ(ann.Gag->value(), 40);
