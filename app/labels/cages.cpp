@@ -4,6 +4,8 @@
 #include "app/sales/ventes.h"
 #include "core/app/recherches.h"
 
+#include <algorithm>
+
 namespace Voly_Eti {
 
 namespace {
@@ -51,13 +53,15 @@ QStringList TitresCages(dao::Database& db, const QString& codeEti) {
     return t;
 }
 
-std::vector<QStringList> LignesCages(dao::Database& db, const SelectionCages& s, const QString& aVendre,
-                                     const QString& jugement) {
-    const Requete q = RequeteCages(s);
-    dao::Recordset rs = db.OpenRecordset(q.sql, dao::dbOpenSnapshot, q.params);
-    std::vector<QStringList> out;
+namespace {
+// A range of cage numbers read by slices of this many numbers, each by a statement of its own.
+constexpr long NumerosParTranche = 500;
+
+// The list rows of the cages `rs` read, added to `out`.
+void LignesDe(dao::Recordset& rs, const QString& aVendre, const QString& jugement,
+              std::vector<QStringList>& out, dao::LecteurCedant& lecteur) {
     const auto texte = [](const QVariant& v) { return v.isNull() ? QString() : v.toString(); };
-    for (; !rs.Eof(); rs.MoveNext()) {
+    for (; !rs.Eof(); rs.MoveNext(), lecteur.Tick()) {
         QStringList l(Colonnes);
         const dao::Currency pve = VolyraSales::MontantDe(rs.Value(QStringLiteral("PVe")));
         const bool enVente = pve > dao::Currency{};
@@ -83,6 +87,38 @@ std::vector<QStringList> LignesCages(dao::Database& db, const SelectionCages& s,
         l[12] = texte(rs.Value(QStringLiteral("Nom3")));
         l[13] = texte(rs.Value(QStringLiteral("Nom4")));
         out.push_back(l);
+    }
+}
+} // namespace
+
+std::vector<QStringList> LignesCages(dao::Database& db, const SelectionCages& s, const QString& aVendre,
+                                     const QString& jugement) {
+    // One statement over the whole show held its read lock, and so every other station's commit,
+    // for as long as it ran; the slices follow one another in cage-number order inside the yielding
+    // reader, whose transaction the ring lookups of each cage share.
+    dao::LecteurCedant lecteur(db);
+    std::vector<SelectionCages> tranches{s};
+    if (s.codeEle == 0) {
+        tranches.clear();
+        dao::Recordset bornes = db.OpenRecordset(
+            QStringLiteral("SELECT min(NCage), max(NCage) FROM InsDet WHERE NCage BETWEEN ? AND ?"),
+            dao::dbOpenSnapshot, {qlonglong(s.premiere), qlonglong(s.derniere)});
+        if (!bornes.Eof() && !bornes.Value(0).isNull()) {
+            const long fin = static_cast<long>(bornes.Value(1).toLongLong());
+            for (long debut = static_cast<long>(bornes.Value(0).toLongLong()); debut <= fin;
+                 debut += NumerosParTranche) {
+                SelectionCages t = s;
+                t.premiere = debut;
+                t.derniere = std::min(fin, debut + NumerosParTranche - 1);
+                tranches.push_back(t);
+            }
+        }
+    }
+    std::vector<QStringList> out;
+    for (const SelectionCages& t : tranches) {
+        const Requete q = RequeteCages(t);
+        dao::Recordset rs = db.OpenRecordset(q.sql, dao::dbOpenSnapshot, q.params);
+        LignesDe(rs, aVendre, jugement, out, lecteur);
     }
     return out;
 }

@@ -2,15 +2,16 @@
 // there already is opened as it stands. SQLite opens the journal with the create flag at every
 // write transaction, and a journal opened so has its folder synced at its first sync, lest a new
 // journal's name be lost in a power cut while the database is being written. With the journal
-// emptied rather than deleted at each commit, the file is there from the second write on and its
-// name was made durable when it was made: that sync of the folder is one disk wait per write
-// that keeps nothing safe. A journal that is not there (the first write, or one deleted by a
-// station in another journal mode) is created and its folder synced as before.
+// emptied rather than deleted at each commit, the file stays, and once its folder was synced in
+// this process that sync at every write keeps nothing safe. A journal that is not there (the
+// first write, or one deleted by a station in another journal mode) is created and its folder
+// synced as before; so is the first opening of each journal in a process, whoever made the file.
 #include "platform/dao/internal.h"
 
-#include <QFile>
 #include <mutex>
+#include <set>
 #include <sqlite3.h>
+#include <string>
 #include <unistd.h>
 
 namespace dao::detail {
@@ -19,11 +20,20 @@ namespace {
 
 sqlite3_vfs gVfs;
 sqlite3_vfs* gBase = nullptr;
+std::mutex gMutex;
+std::set<std::string> gSynced; // journals whose folder was synced in this process
+
+// True when `name`'s folder was synced in this process already; marks it so otherwise.
+bool folderSynced(const char* name) {
+    const std::lock_guard<std::mutex> lock(gMutex);
+    return !gSynced.insert(name).second;
+}
 
 int openJournalAsItStands(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, int* outFlags) {
     constexpr int reused = SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_CREATE | SQLITE_OPEN_READWRITE;
     constexpr int fresh = SQLITE_OPEN_EXCLUSIVE | SQLITE_OPEN_DELETEONCLOSE;
-    if (name && (flags & reused) == reused && !(flags & fresh) && ::access(name, F_OK) == 0) {
+    if (name && (flags & reused) == reused && !(flags & fresh) && ::access(name, F_OK) == 0 &&
+        folderSynced(name)) {
         const int rc = gBase->xOpen(vfs, name, file, flags & ~SQLITE_OPEN_CREATE, outFlags);
         // Removed meanwhile by another station: created again, folder synced.
         if (rc != SQLITE_CANTOPEN) return rc;

@@ -56,6 +56,28 @@ TEST_F(Cages, ValuesAreBoundNotPasted) {
     for (const char* n : {"57", "68", "79"}) EXPECT_FALSE(r.sql.contains(n)) << n;
 }
 
+// A range is read in slices of cage numbers: the rows are those of one statement over the range,
+// in its order, with gaps between numbers, two cages of one number beside a cut, a range that
+// starts and ends inside a slice, and the sales only.
+TEST_F(Cages, ARangeReadInSlicesGivesTheRowsOfOneStatement) {
+    db.BeginTrans();
+    for (int n = 3; n <= 1700; n += n % 7 == 0 ? 5 : 1)
+        AjouteCage(db, {.ele = 1 + n % 2, .ncage = n, .pve = n % 3 != 0 ? 10.0 : 0.0});
+    for (int n : {502, 503, 1002}) AjouteCage(db, {.ele = 2, .ncage = n, .pve = 10});
+    db.CommitTrans();
+    for (const SelectionCages& s : {SelectionCages{.premiere = 1, .derniere = 99999},
+                                    SelectionCages{.premiere = 400, .derniere = 1500, .ventes = true}}) {
+        const Requete q = RequeteCages(s);
+        QStringList attendus;
+        for (dao::Recordset rs = db.OpenRecordset(q.sql, dao::dbOpenSnapshot, q.params); !rs.Eof();
+             rs.MoveNext())
+            attendus << QString::number(rs.Value(QStringLiteral("NCage")).toLongLong());
+        ASSERT_GT(attendus.size(), 100);
+        ASSERT_GT(attendus.last().toInt() - attendus.first().toInt(), 900); // three slices at least
+        EXPECT_EQ(numeros(s), attendus) << s.premiere << "-" << s.derniere;
+    }
+}
+
 TEST_F(Cages, CellsOfARow) {
     const qlonglong id =
         AjouteCage(db, {.ele = 1, .ncage = 7, .jeune = true, .pve = 12.5, .codeJuge = 1, .ncollec = 4});

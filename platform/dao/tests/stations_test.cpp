@@ -266,6 +266,33 @@ TEST_F(StationsTest, AKilledCreatorNeverLeavesADamagedFileAtTheTargetName) {
     EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("*.volyra-*")}, QDir::Files).isEmpty());
 }
 
+// A commit empties the journal rather than deleting it (its synced truncation is the commit
+// point); a station whose SQLite deletes its journals (another journal mode) stops nothing: the
+// next write makes the journal again.
+TEST_F(StationsTest, ACommitEmptiesTheJournalWhichAnotherModeMayDelete) {
+    db = DBEngine::OpenDatabase(path());
+    addBreeder(2, QStringLiteral("Martin"));
+    const QString journal = path() + QStringLiteral("-journal");
+    ASSERT_TRUE(QFileInfo::exists(journal));
+    EXPECT_EQ(QFileInfo(journal).size(), 0);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path()).constData(), &other, SQLITE_OPEN_READWRITE, nullptr),
+              SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(other,
+                           "PRAGMA journal_mode = DELETE; CREATE TABLE Autre (N INTEGER); INSERT INTO "
+                           "Autre VALUES (1)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(other);
+    sqlite3_close(other);
+    EXPECT_FALSE(QFileInfo::exists(journal));
+    addBreeder(3, QStringLiteral("Petit"));
+    EXPECT_TRUE(QFileInfo::exists(journal));
+    EXPECT_EQ(QFileInfo(journal).size(), 0);
+    EXPECT_EQ(db.Scalar(QStringLiteral("SELECT count(*) FROM Eleveur")).toInt(), 3);
+    EXPECT_EQ(db.Scalar(QStringLiteral("SELECT count(*) FROM Autre")).toInt(), 1);
+}
+
 TEST_F(StationsTest, AProtectedShowOpensAtOnceAfterAStationWasKilledInATransaction) {
     const QString connect = QStringLiteral("MS Access;pwd=Épeautre");
     const QString protege = path(QStringLiteral("protege.db"));
