@@ -64,11 +64,17 @@ QStringList Concordance(dao::Database& db, long premiere, long derniere, const S
 void GenereIndex(word::Document& catalogue, const QStringList& noms, const QString& normal,
                  const QString& cheminIndexDoc) {
     word::Document concordance = word::Document::FromTemplate(normal);
-    for (const QString& nom : noms)
+    QList<QPair<QString, QString>> lignes;
+    lignes.reserve(noms.size());
+    for (const QString& nom : noms) {
         concordance.TypeText(nom + QLatin1Char('\t') + nom + QStringLiteral("\r\n"));
+        lignes.append({nom, nom});
+    }
     concordance.ConvertToTable();
     concordance.SaveAs(cheminIndexDoc);
-    catalogue.AutoMarkIndexEntries(cheminIndexDoc);
+    // The entries of the table just saved, marked from the rows it was made of rather than read
+    // back from the file: the same marks, without parsing some 40,000 rows again.
+    catalogue.MarkIndexEntries(lignes);
     catalogue.EndKey();
     catalogue.InsertPageBreak();
     word::IndexOptions options;

@@ -88,7 +88,7 @@ void IndexWord::Ligne(const QString& t) {
             journal_(QStringLiteral("IndexRace Save normal NbrLigneWord=%1 NomDoc=%2")
                          .arg(nbrLigneWord_)
                          .arg(nomDoc_));
-        doc_.SaveAs(nomDoc_);
+        doc_.SaveDraft(nomDoc_); // the last save waits for the disk
         nbrLigneWord_ = 0;
     }
     ++nbrLigneWord_;

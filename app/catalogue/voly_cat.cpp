@@ -83,10 +83,18 @@ int nombre(const QLineEdit* z) {
     return v;
 }
 
-// Runs the pending window events; true when the user confirmed the cancel.
-bool cede() {
-    QCoreApplication::processEvents();
-    return AnnuleTraitement;
+// The progress of a walk through the busy state: the bar, the status line and the pending
+// events (a click on Annuler) at the kit's pace, not at every row; the walk stops once the user
+// confirmed the cancel. `pourcent` holds the last value the walk gave.
+Suivi suiviDe(ModVOLYRA::EnProgression& occupe, int& pourcent) {
+    Suivi suivi;
+    suivi.Progression = [&pourcent](int p) { pourcent = std::clamp(p, 0, 100); };
+    suivi.Statut = [&occupe](const QString& s) { occupe.Statut(s); };
+    suivi.Annule = [&occupe, &pourcent] {
+        occupe.Avance(pourcent, 100);
+        return AnnuleTraitement;
+    };
+    return suivi;
 }
 
 } // namespace
@@ -688,6 +696,9 @@ ModVOLYRA::Occupation Voly_Cat::occupation(const QString& titre) {
     o.ensuite = [this] {
         ann_ = nullptr;
         show();
+        // The window the user works in comes back in front, whatever boxes the run showed.
+        raise();
+        activateWindow();
         ui::PointeurNormal();
     };
     return o;
@@ -762,10 +773,8 @@ void Voly_Cat::CmdWord_Click(int index) {
         ann_ = occupe.Progression();
         try {
             Resultat r;
-            Suivi suivi;
-            suivi.Progression = [&occupe](int p) { occupe.Barre(std::min(p, 100), 100); };
-            suivi.Statut = [this](const QString& s) { ann_->SetStatus(s); };
-            suivi.Annule = cede;
+            int pourcent = 0;
+            const Suivi suivi = suiviDe(occupe, pourcent);
             ComptesCollections comptes;
             auto enregistreComptes = [&] {
                 if (TravailOuvert) EcritTableTravail(DbTravail, comptes);
@@ -805,7 +814,9 @@ void Voly_Cat::CmdWord_Click(int index) {
                 if (const int liens = doc.HyperlinkCount())
                     ModGestionErr::EcritLog(
                         QStringLiteral("W97.ActiveDocument.Hyperlinks.Count=%1").arg(liens));
-                SortieWord sortie(doc, o, NomDoc, maxLignes, ModGestionErr::EcritLog);
+                // Written beside the previous catalogue, which stays until this one is whole.
+                FichierCatalogue fichier(NomDoc);
+                SortieWord sortie(doc, o, fichier.Cote(), maxLignes, ModGestionErr::EcritLog);
                 AnnuleTraitement = false;
                 r = Parcours(Db, o, sortie, suivi, &comptes);
                 enregistreComptes();
@@ -819,6 +830,7 @@ void Voly_Cat::CmdWord_Click(int index) {
                     ann_->Affichage(true);
                     ann_->SetStatus(QStringLiteral("Enregistrement CATALOG.DOC dans WORD"));
                     sortie.Fin();
+                    bool garde = true;
                     if (rep == ui::vbYes) {
                         const long premiere = o.Premiere, derniere = o.Derniere;
                         ann_->setWindowTitle(QStringLiteral("Génération Index"));
@@ -838,7 +850,7 @@ void Voly_Cat::CmdWord_Click(int index) {
                                 ModGestionErr::EcritLog(
                                     QStringLiteral("Voly_Cat.Genere_Index Insere un Index 1"));
                                 GenereIndex(doc, noms, normal, chemin);
-                                doc.SaveAs(NomDoc);
+                                doc.SaveAs(fichier.Cote());
                                 ann_->SetStatus(QStringLiteral("Mise à jour de l'index"));
                                 QString erreur;
                                 if (!RemplitIndex(doc, &erreur)) {
@@ -846,9 +858,7 @@ void Voly_Cat::CmdWord_Click(int index) {
                                         QStringLiteral("Index du catalogue non rempli : ") + erreur);
                                     ann_->Affichage(false);
                                     if (occupe.ProgrammeArrete())
-                                        ModVOLYRA::Message(QStringLiteral(
-                                            "Mise à jour de l'index arrêtée : le catalogue est resté tel "
-                                            "qu'il était, son index sans les numéros de page"));
+                                        garde = indexArrete(fichier.Precedent());
                                     else
                                         ModVOLYRA::Message(
                                             QStringLiteral(
@@ -866,7 +876,10 @@ void Voly_Cat::CmdWord_Click(int index) {
                             }
                         }
                     }
-                    MontreDocument(doc.FullName());
+                    if (garde) {
+                        fichier.MetEnPlace();
+                        MontreDocument(fichier.Fichier());
+                    }
                 }
             }
         } catch (...) {
@@ -911,9 +924,8 @@ void Voly_Cat::CmdLstNCage_Click(int index) {
         ModVOLYRA::EnProgression occupe(this, occupation(titre));
         ann_ = occupe.Progression();
         try {
-            Suivi suivi;
-            suivi.Progression = [&occupe](int p) { occupe.Barre(std::min(p, 100), 100); };
-            suivi.Annule = cede;
+            int pourcent = 0;
+            const Suivi suivi = suiviDe(occupe, pourcent);
             if (index == 0) {
                 ann_->SetStatus(QStringLiteral("Ouverture Word"));
                 if (ModWord::OuvreWord(FichierModele, true)) {
@@ -1034,6 +1046,20 @@ void Voly_Cat::MnuNewDoc_Click() {
     if (!ui::dialogs().OpenFile(r, chemin) || !ModFonction::FichierExiste(chemin)) return;
     QString erreur;
     if (!word::NewFromTemplateWithDesktop(chemin, &erreur)) ModVOLYRA::Message(erreur);
+}
+
+// The index's update stopped by the user, the new catalogue saved beside the previous one with
+// its index field unfilled: true when the new one is to take the previous one's place.
+bool Voly_Cat::indexArrete(bool precedent) {
+    if (!precedent) {
+        ModVOLYRA::Message(QStringLiteral("Mise à jour de l'index arrêtée : le catalogue est enregistré, son "
+                                          "index sans les numéros de page"));
+        return true;
+    }
+    return ModVOLYRA::Message(QStringLiteral("Mise à jour de l'index arrêtée : le catalogue précédent est "
+                                             "resté tel qu'il était.\r\nVoulez vous le remplacer par le "
+                                             "nouveau, son index sans les numéros de page ?"),
+                              ui::vbYesNo | ui::vbQuestion) == ui::vbYes;
 }
 
 // ---- closing ----------------------------------------------------------------------------------

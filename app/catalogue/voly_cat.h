@@ -136,6 +136,7 @@ private:
     // pointer; by any way out the window comes back, shown and enabled.
     ModVOLYRA::Occupation occupation(const QString& titre);
     void aide(QWidget* w, const QString& texte);
+    bool indexArrete(bool precedent);
     QString modeleCatalogue() const;
 
     Voly_Ann* ann_ = nullptr;

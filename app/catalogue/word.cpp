@@ -3,10 +3,39 @@
 #include "core/common/fonction.h"
 #include "platform/word/error.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 namespace VolyraCatalogue {
 
 namespace {
 const QString CRLF = QStringLiteral("\r\n");
+}
+
+FichierCatalogue::FichierCatalogue(const QString& nomDoc) : fichier_(nomDoc) {
+    if (QFileInfo(fichier_).suffix().isEmpty()) fichier_ += QStringLiteral(".docx");
+    const QFileInfo f(fichier_);
+    precedent_ = f.exists();
+    // Hidden, and of its own for each run: two stations on one folder do not write one file.
+    cote_ = f.absolutePath() + QStringLiteral("/.") + f.completeBaseName() + QLatin1Char('-') +
+            QUuid::createUuid().toString(QUuid::Id128).left(8) + QLatin1Char('.') + f.suffix();
+}
+
+FichierCatalogue::~FichierCatalogue() {
+    if (!enPlace_) QFile::remove(cote_);
+}
+
+void FichierCatalogue::MetEnPlace() {
+    if (std::rename(QFile::encodeName(cote_).constData(), QFile::encodeName(fichier_).constData()) != 0)
+        throw word::Error(word::ErrCommandFailed,
+                          QStringLiteral("La commande a échoué : %1 ne peut pas être enregistré (%2)")
+                              .arg(fichier_, QString::fromLocal8Bit(std::strerror(errno))));
+    enPlace_ = true;
 }
 
 SortieWord::SortieWord(word::Document& doc, const Options& o, const QString& nomDoc, int maxNbrLigneWord,
@@ -24,13 +53,18 @@ void SortieWord::style(const QString& nom) {
     }
 }
 
-void SortieWord::sauve(const QString& raison) {
+void SortieWord::sauve(const QString& raison, bool derniere) {
     if (journal_)
         journal_(QStringLiteral("Catalogue Save %1 NbrLigneWord=%2 NomDoc=%3")
                      .arg(raison)
                      .arg(nbrLigneWord_)
                      .arg(nomDoc_));
-    doc_.SaveAs(nomDoc_);
+    // The saves as the document grows put it at its name whole without waiting for the disk; the
+    // last one waits, before the document is put in the catalogue's place.
+    if (derniere)
+        doc_.SaveAs(nomDoc_);
+    else
+        doc_.SaveDraft(nomDoc_);
     ++sauvegardes_;
 }
 
@@ -86,7 +120,7 @@ void SortieWord::Cage(const Cellules& cellules) {
 void SortieWord::Fin() {
     style(QStringLiteral("Normal"));
     doc_.TypeText(CRLF);
-    sauve(QStringLiteral("final1"));
+    sauve(QStringLiteral("final1"), true);
 }
 
 } // namespace VolyraCatalogue

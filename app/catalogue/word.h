@@ -7,6 +7,29 @@
 
 namespace VolyraCatalogue {
 
+// The file of the catalogue document (`nomDoc` and the layer's extension) and the name beside it
+// that a run writes to: the catalogue of the previous run stays at its name until the new one is
+// whole and put in its place. A run that ends without putting it there leaves no file behind.
+class FichierCatalogue {
+public:
+    explicit FichierCatalogue(const QString& nomDoc);
+    ~FichierCatalogue();
+    FichierCatalogue(const FichierCatalogue&) = delete;
+    FichierCatalogue& operator=(const FichierCatalogue&) = delete;
+
+    const QString& Fichier() const { return fichier_; }
+    const QString& Cote() const { return cote_; } // where the run saves
+    // A catalogue stood at the file's name when the run began.
+    bool Precedent() const { return precedent_; }
+    // The new catalogue replaces the previous one at once (4198 when it cannot).
+    void MetEnPlace();
+
+private:
+    QString fichier_, cote_;
+    bool precedent_ = false;
+    bool enPlace_ = false;
+};
+
 class SortieWord : public Sortie {
 public:
     // `nomDoc` has no extension (the document layer adds its own); `journal` receives the save lines.
@@ -22,7 +45,7 @@ public:
 
 private:
     void style(const QString& nom);
-    void sauve(const QString& raison);
+    void sauve(const QString& raison, bool derniere = false);
 
     word::Document& doc_;
     Options o_;

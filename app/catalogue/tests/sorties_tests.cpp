@@ -9,6 +9,7 @@
 #include "platform/crypto/ansi.h"
 #include "platform/word/templates.h"
 
+#include <QDir>
 #include <QImage>
 #include <algorithm>
 #include <set>
@@ -282,6 +283,41 @@ TEST_F(IndexRace, RacesAreGroupedByYoungAndAdultBreedersWithoutUnnumberedCages) 
     EXPECT_EQ(vus.mid(0, 5), QStringList({"Normal|Eleveur Jeune", "Liste à puces|Brahma Fauve\t11\t11",
                                           "Normal|Eleveur adulte", "Liste à puces|Brahma Fauve\t10\t10",
                                           "Liste à puces|Lapin\t12\t13"}));
+}
+
+// A run writes its catalogue beside the previous one: the previous one stays, byte for byte, until
+// the new one is put in its place, and a run that ends earlier (a cancel, a failure) leaves
+// nothing beside it.
+TEST_F(Document, TheCatalogueIsWrittenBesideThePreviousOneAndTakesItsPlaceWhole) {
+    cage({1, 1, "110101"});
+    const QByteArray precedent = "the previous run's catalogue";
+    {
+        QFile f(shows + "Catalog.docx");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(precedent);
+    }
+    const QString cat = modele(word::TemplateKind::Catalogue);
+    for (const bool enPlace : {false, true}) {
+        SCOPED_TRACE(enPlace ? "put in place" : "given up");
+        {
+            FichierCatalogue fichier(shows + "Catalog");
+            EXPECT_EQ(fichier.Fichier(), shows + "Catalog.docx");
+            EXPECT_TRUE(fichier.Precedent());
+            word::Document doc = word::Document::FromTemplate(cat);
+            SortieWord s(doc, o, fichier.Cote(), 0, {}); // saved at every cage line
+            Parcours(db, o, s, {});
+            s.Fin();
+            EXPECT_TRUE(QFile::exists(fichier.Cote()));
+            EXPECT_EQ(contenu(shows + "Catalog.docx"), precedent);
+            if (enPlace) fichier.MetEnPlace();
+        }
+        EXPECT_EQ(QDir(shows).entryList({"*Catalog*"}, QDir::Files | QDir::Hidden),
+                  QStringList{"Catalog.docx"});
+        if (!enPlace) {
+            EXPECT_EQ(contenu(shows + "Catalog.docx"), precedent);
+        }
+    }
+    EXPECT_TRUE(word::Document::Open(shows + "Catalog.docx").Paragraphs().size() > 1);
 }
 
 using Index = Sorties;

@@ -13,8 +13,10 @@
 #include "platform/word/document.h"
 #include "platform/word/office.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -166,35 +168,72 @@ TEST_F(FenetreCat, TheWordRouteSavesTheCatalogueAndItsIndexOnRequest) {
     }
 }
 
-// The office suite filling the index takes its time: Annuler stops it, the user is told, and the
-// catalogue stays as it was saved, whole, with no file left beside it.
-TEST_F(FenetreCat, TheIndexUpdateCanBeStoppedAndTheCatalogueStaysAsItWasSaved) {
+// The office suite filling the index takes its time: Annuler stops it and the user is told. The
+// catalogue of the previous run stays at its name, whole, unless the user takes the new one
+// (without the index's page numbers); with no previous catalogue the new one is kept. No file is
+// left beside it, and the catalogue window is in front again for the next click.
+TEST_F(FenetreCat, AStoppedIndexUpdateKeepsThePreviousCatalogueUnlessTheNewOneIsTaken) {
     const QString suite = home.folder("suite");
     const QString pids = home.path() + "/suite.log";
     ASSERT_TRUE(standin::Script(suite + "soffice", "echo $$ >> '" + pids.toUtf8() + "'\nsleep 30\n"));
     const standin::FirstOnPath chemin(suite);
-    Voly_Cat& w = ouvre();
-    QString pendant;
-    QTimer annule;
-    QObject::connect(&annule, &QTimer::timeout, [&] {
-        if (standin::Pids(pids).isEmpty() || !w.Progression()) return;
-        annule.stop();
-        pendant = w.Progression()->Status();
-        dialogs.Answer(ui::vbYes); // "Voulez vous vraiment Annuler": Oui
-        w.Progression()->CmdAnn->click();
-    });
-    annule.start(20);
-    dialogs.Answer(ui::vbYes); // the index is wanted
-    w.CmdWord[0]->click();
-    EXPECT_EQ(pendant, "Mise à jour de l'index");
-    EXPECT_TRUE(dialogs.Asked().back().text.startsWith("Mise à jour de l'index arrêtée"))
-        << dialogs.Asked().back().text.toStdString();
-    ASSERT_EQ(standin::Pids(pids).size(), 1);
-    EXPECT_FALSE(standin::Alive(standin::Pids(pids)[0]));
-    EXPECT_TRUE(word::Document::Open(shows + "Catalog.docx").IndexEntries().contains("Brahma"));
-    EXPECT_EQ(QDir(shows).entryList({"Catalog*"}, QDir::Files | QDir::Hidden), QStringList{"Catalog.docx"});
-    EXPECT_TRUE(w.isEnabled());
-    w.close();
+    struct Cas {
+        const char* nom;
+        bool precedent;
+        int reponse; // to the stop's question, when there is a previous catalogue
+        bool nouveau;
+    };
+    for (const Cas& c :
+         {Cas{"no previous catalogue", false, 0, true}, Cas{"the previous one kept", true, ui::vbNo, false},
+          Cas{"the new one taken", true, ui::vbYes, true}}) {
+        SCOPED_TRACE(c.nom);
+        QFile::remove(pids);
+        QFile::remove(shows + "Catalog.docx");
+        const QByteArray precedent = "the catalogue filled by the previous run";
+        if (c.precedent) {
+            QFile f(shows + "Catalog.docx");
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(precedent);
+        }
+        dialogs.Clear();
+        Voly_Cat& w = ouvre();
+        QString pendant;
+        QTimer annule;
+        QObject::connect(&annule, &QTimer::timeout, [&] {
+            if (standin::Pids(pids).isEmpty() || !w.Progression()) return;
+            annule.stop();
+            pendant = w.Progression()->Status();
+            dialogs.Answer(ui::vbYes); // "Voulez vous vraiment Annuler": Oui
+            if (c.precedent) dialogs.Answer(c.reponse);
+            w.Progression()->CmdAnn->click();
+        });
+        annule.start(20);
+        dialogs.Answer(ui::vbYes); // the index is wanted
+        w.CmdWord[0]->click();
+        EXPECT_EQ(pendant, "Mise à jour de l'index");
+        EXPECT_TRUE(dialogs.Asked().back().text.startsWith("Mise à jour de l'index arrêtée"))
+            << dialogs.Asked().back().text.toStdString();
+        EXPECT_EQ(dialogs.Unanswered(), c.precedent ? 0 : 1); // only the last box, an Ok
+        ASSERT_EQ(standin::Pids(pids).size(), 1);
+        EXPECT_FALSE(standin::Alive(standin::Pids(pids)[0]));
+        if (c.nouveau)
+            EXPECT_TRUE(word::Document::Open(shows + "Catalog.docx").IndexEntries().contains("Brahma"));
+        else
+            EXPECT_EQ(contenu(shows + "Catalog.docx"), precedent);
+        EXPECT_EQ(QDir(shows).entryList({"*Catalog*"}, QDir::Files | QDir::Hidden),
+                  QStringList{"Catalog.docx"});
+        EXPECT_EQ(montres.isEmpty() ? QString() : montres.last(),
+                  c.nouveau ? shows + "Catalog.docx" : QString());
+        montres.clear();
+        EXPECT_TRUE(w.isEnabled());
+        // Activation is the window system's: waited for, as it comes after the event.
+        QElapsedTimer attente;
+        attente.start();
+        while (QApplication::activeWindow() != &w && attente.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_EQ(QApplication::activeWindow(), &w);
+        w.close();
+    }
 }
 
 // The catalogue the user opens holds its index already filled, with page numbers: converted as it
