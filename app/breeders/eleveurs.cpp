@@ -1,14 +1,18 @@
 #include "app/breeders/eleveurs.h"
 
 #include "core/app/compteurs.h"
+#include "core/app/ecarts.h"
 #include "core/app/etat.h"
 #include "core/app/saisie.h"
 #include "core/app/tables.h"
 #include "core/common/gestionerr.h"
+#include "platform/dao/writeback.h"
 #include "platform/jettext/jettext.h"
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <map>
+#include <tuple>
 
 namespace VolyraBreeders {
 
@@ -344,7 +348,64 @@ std::optional<Fiche> LitFiche(dao::Database& db, int code, const Parties& partie
     return f;
 }
 
-Enregistrement EnregistreFiche(dao::Database& db, const Fiche& f, const Parties& parties) {
+namespace {
+
+// The Eleveur fields the record frame writes, in the order of ValeursFiche().
+const QStringList& ChampsFiche() {
+    static const QStringList c{"Pol",     "Nom",      "Adr1",     "Adr2", "CdP",  "Ville", "Pays",    "Ind",
+                               "Tel",     "Bureau",   "Portable", "Fax",  "Grp",  "Mbr",   "Tag1",    "Tag2",
+                               "Eleveur", "Acheteur", "Memo",     "Mail", "JouA", "NSoc",  "NEleveur"};
+    return c;
+}
+const std::map<QString, QString>& LibellesFiche() {
+    static const std::map<QString, QString> l{{"Pol", "Politesse"},
+                                              {"Nom", "Nom"},
+                                              {"Adr1", "Adresse"},
+                                              {"Adr2", "Adresse 2"},
+                                              {"CdP", "Code Postal"},
+                                              {"Ville", "Ville"},
+                                              {"Pays", "Pays"},
+                                              {"Ind", "Indicatif"},
+                                              {"Tel", "Téléphone"},
+                                              {"Bureau", "Bureau"},
+                                              {"Portable", "Portable"},
+                                              {"Fax", "Fax"},
+                                              {"Grp", "Groupage"},
+                                              {"Mbr", "Membre"},
+                                              {"Tag1", "Tag1"},
+                                              {"Tag2", "Tag2"},
+                                              {"Eleveur", "Eleveur"},
+                                              {"Acheteur", "Acheteur"},
+                                              {"Memo", "Mémo"},
+                                              {"Mail", "Mail"},
+                                              {"JouA", "Jeune"},
+                                              {"NSoc", "Société"},
+                                              {"NEleveur", "N° Eleveur"},
+                                              {"DerPrt", "Dernière participation"},
+                                              {"DerAchat", "Dernier achat"}};
+    return l;
+}
+
+// What the frame `f` writes into the fields of ChampsFiche(): texts trimmed, phones through the
+// mask, the group leader by his name (0 for none or unknown), the breeder number from its parts.
+QVariantList ValeursFiche(dao::Database& db, const Fiche& f, const Parties& parties) {
+    QString refus;
+    int chef = 0;
+    if (!f.Groupe.isEmpty())
+        chef = db.Scalar(QStringLiteral("SELECT CodeEle FROM Eleveur WHERE Nom = ?"), {f.Groupe}).toInt();
+    QVariantList v{f.Pol, f.Nom.trimmed(),   f.Adr1.trimmed(), f.Adr2.trimmed(),
+                   f.CdP, f.Ville.trimmed(), f.Pays.trimmed(), telephone(f.Ind, 4, false, refus)};
+    for (int i = 0; i < 4; ++i) v << telephone(f.Num[i], 10, i > 0, refus);
+    v << chef << f.Mbr << f.Tag1 << f.Tag2 << f.Eleveur << f.Acheteur << f.Memo << f.Mail.trimmed()
+      << (f.Jeune ? QStringLiteral("J") : QStringLiteral("A")) << (f.NSoc.isNull() ? QVariant(1) : f.NSoc)
+      << (ModVOLYRA::GestionNEleveur ? ConstruitNEleveur(f.Parties, parties) : QString());
+    return v;
+}
+
+} // namespace
+
+Enregistrement EnregistreFiche(dao::Database& db, const Fiche& f, const Parties& parties,
+                               const Fiche* chargee) {
     Enregistrement r;
     const QString nom = f.Nom.trimmed();
     const QString mail = f.Mail.trimmed();
@@ -428,43 +489,41 @@ Enregistrement EnregistreFiche(dao::Database& db, const Fiche& f, const Parties&
                                {code}, dao::dbFailOnError);
                 r.Recode = true;
             }
-            if (f.DatesModifiees)
+            if (f.DatesModifiees && !chargee)
                 db.Execute(QStringLiteral("UPDATE Eleveur SET DerPrt = ?, DerAchat = ? WHERE CodeEle = ?"),
                            {dateDe(f.DerPrt), dateDe(f.DerAchat), code}, dao::dbFailOnError);
         }
         if (prt && grpAvant != chef)
             db.Execute(QStringLiteral("UPDATE InsEnt SET Grp = ? WHERE CodeEle = ?"), {chef, code},
                        dao::dbFailOnError);
-        db.Execute(
-            QStringLiteral("UPDATE Eleveur SET Pol = ?, Nom = ?, Adr1 = ?, Adr2 = ?, CdP = ?, Ville = ?, "
-                           "Pays = ?, Ind = ?, Tel = ?, Bureau = ?, Portable = ?, Fax = ?, Grp = ?, Mbr = ?, "
-                           "Tag1 = ?, Tag2 = ?, Eleveur = ?, Acheteur = ?, Memo = ?, Mail = ?, JouA = ?, "
-                           "NSoc = ?, NEleveur = ? WHERE CodeEle = ?"),
-            {f.Pol,
-             nom,
-             f.Adr1.trimmed(),
-             f.Adr2.trimmed(),
-             f.CdP,
-             f.Ville.trimmed(),
-             f.Pays.trimmed(),
-             ind,
-             num[0],
-             num[1],
-             num[2],
-             num[3],
-             chef,
-             f.Mbr,
-             f.Tag1,
-             f.Tag2,
-             f.Eleveur,
-             f.Acheteur,
-             f.Memo,
-             mail,
-             f.Jeune ? QStringLiteral("J") : QStringLiteral("A"),
-             f.NSoc.isNull() ? QVariant(1) : f.NSoc,
-             numero,
-             code},
-            dao::dbFailOnError);
+        // The record frame owns the fields of ChampsFiche() and the two dates; a breeder loaded
+        // here gets only what the user changed since the load, since another station may have saved
+        // him meanwhile (its record window, the desk setting Acheteur at an invoice's end, the
+        // registration setting Prt and DerPrt, which this frame never writes).
+        if (chargee && !f.Nouveau && !r.Recode) {
+            const QVariantList lus = ValeursFiche(db, *chargee, parties);
+            const QVariantList saisis = ValeursFiche(db, f, parties);
+            std::vector<dao::FieldChange> changes;
+            for (int i = 0; i < ChampsFiche().size(); ++i)
+                changes.push_back({ChampsFiche()[i], lus[i], saisis[i]});
+            if (f.DatesModifiees)
+                for (const auto& [champ, lu, saisi] : {std::tuple{"DerPrt", chargee->DerPrt, f.DerPrt},
+                                                       std::tuple{"DerAchat", chargee->DerAchat, f.DerAchat}})
+                    changes.push_back({QString::fromLatin1(champ), dateDe(lu), dateDe(saisi)});
+            const dao::WriteBackResult w =
+                dao::WriteBack(db, QStringLiteral("Eleveur"), {{QStringLiteral("CodeEle"), code}}, changes);
+            if (!w.found)
+                throw dao::Error(3021, QStringLiteral("L'éleveur a été supprimé par un autre poste"));
+            r.Avis = ModVOLYRA::AvisEcarts(ModVOLYRA::LignesEcarts(nom, w.conflicts, LibellesFiche()));
+            t.Commit();
+            r.Code = code;
+            return r;
+        }
+        QStringList sets;
+        for (const QString& c : ChampsFiche()) sets << c + QStringLiteral(" = ?");
+        db.Execute(QStringLiteral("UPDATE Eleveur SET ") + sets.join(QStringLiteral(", ")) +
+                       QStringLiteral(" WHERE CodeEle = ?"),
+                   ValeursFiche(db, f, parties) + QVariantList{code}, dao::dbFailOnError);
         t.Commit();
         r.Code = code;
     } catch (const dao::Error& e) {

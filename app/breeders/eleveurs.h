@@ -118,10 +118,14 @@ struct Enregistrement {
     QString Refus;       // the message of a refused save; empty when stored
     int Code = 0;        // the code stored
     bool Recode = false; // a code 0 replaced by a fresh code
+    QString Avis = {};   // fields changed here and at another station since the load, kept as stored
 };
 // Checks and stores the record in one transaction (the Eleveur row, the registration group of a
-// participant and, for a breeder re-keyed from code 0, the rows that named code 0).
-Enregistrement EnregistreFiche(dao::Database& db, const Fiche& f, const Parties& parties);
+// participant and, for a breeder re-keyed from code 0, the rows that named code 0). With the
+// record as it was loaded (`chargee`), a stored breeder gets only the fields changed since: what
+// another station saved meanwhile stays, and Avis says which fields both changed.
+Enregistrement EnregistreFiche(dao::Database& db, const Fiche& f, const Parties& parties,
+                               const Fiche* chargee = nullptr);
 
 // Why the breeder may not be deleted ("" when he may): participant, registered, buyer of a sale.
 QString RefusSuppression(dao::Database& db, int code);

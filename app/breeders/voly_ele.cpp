@@ -751,6 +751,7 @@ void Voly_Ele::lie() {
         }
         DatesModifiees = false;
         codeCourant_ = code;
+        chargee_ = *f;
         ecritFiche(*f);
         NouvelleFiche = false;
         active(false);
@@ -759,8 +760,12 @@ void Voly_Ele::lie() {
     };
     detail_->Enregistre = [this](Editeur::Mode) {
         const Fiche f = lireFiche();
-        const Enregistrement r = EnregistreFiche(ModVOLYRA::Db, f, PartiesNum);
-        if (r.Refus.isEmpty()) enregistree_ = {f, r};
+        const Enregistrement r =
+            EnregistreFiche(ModVOLYRA::Db, f, PartiesNum, NouvelleFiche || !chargee_ ? nullptr : &*chargee_);
+        if (!r.Refus.isEmpty()) return r.Refus;
+        enregistree_ = {f, r};
+        chargee_.reset();
+        if (!r.Avis.isEmpty()) Message(r.Avis);
         return r.Refus;
     };
     detail_->Apres = [this](Editeur::Mode, int) { placeEnregistree(); };

@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QWidget>
 #include <array>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -156,6 +157,8 @@ private:
     ModVOLYRA::EditeurDetail* detail_ = nullptr;
     // The record just saved, for the tree.
     std::pair<VolyraBreeders::Fiche, VolyraBreeders::Enregistrement> enregistree_;
+    // The record as loaded: the save writes only what changed since.
+    std::optional<VolyraBreeders::Fiche> chargee_;
     bool chargeEchouee_ = false;
     bool charge_ = false; // the first load has run
     int codeCourant_ = 0;

@@ -1,8 +1,11 @@
 #include "app/judges/juges.h"
 
+#include "core/app/ecarts.h"
 #include "core/app/saisie.h"
+#include "platform/dao/writeback.h"
 
 #include <algorithm>
+#include <map>
 
 namespace VolyraJudges {
 
@@ -91,7 +94,21 @@ QString TelephoneStocke(const QString& saisie, bool masque, int longueur) {
     return saisie.left(longueur);
 }
 
-QString EnregistreJuge(dao::Database& db, const FicheJuge& f, bool creation) {
+namespace {
+// The Juge fields the record writes, in the order of ValeursJuge(); Nbr belongs to the assignment.
+const QStringList& ChampsJuge() {
+    static const QStringList c{"Pol",   "Nom",  "Spe",  "Adr1", "Adr2", "CdP",
+                               "Ville", "Pays", "Mail", "Ind",  "Tel",  "Actif"};
+    return c;
+}
+QVariantList ValeursJuge(const FicheJuge& f) {
+    return {f.Pol, f.Nom,  Specialites(f.Spe), f.Adr1, f.Adr2, f.CdP, f.Ville, f.Pays, f.Mail, f.Ind,
+            f.Tel, f.Actif};
+}
+} // namespace
+
+QString EnregistreJuge(dao::Database& db, const FicheJuge& f, bool creation, const FicheJuge* chargee,
+                       QString* avis) {
     if (f.Mail.size() > 1 && !ModVOLYRA::ControleMail(f.Mail)) return QStringLiteral("Adresse mail invalide");
     if (f.CodeJuge < 1 || f.CodeJuge > 32767) return QStringLiteral("Code juge invalide");
     if (f.Nom.isEmpty()) return QStringLiteral("Nom Obligatoire");
@@ -104,9 +121,7 @@ QString EnregistreJuge(dao::Database& db, const FicheJuge& f, bool creation) {
                   {f.Nom, f.CodeJuge})
             .toInt() > 0)
         return QStringLiteral("Ce Nom Existe Déja");
-    const QVariantList valeurs{
-        f.Pol, f.Nom,  Specialites(f.Spe), f.Adr1, f.Adr2, f.CdP, f.Ville, f.Pays, f.Mail, f.Ind,
-        f.Tel, f.Actif};
+    const QVariantList valeurs = ValeursJuge(f);
     if (creation) {
         QVariantList v = valeurs;
         v << CompteursVides() << f.CodeJuge;
@@ -114,13 +129,25 @@ QString EnregistreJuge(dao::Database& db, const FicheJuge& f, bool creation) {
             QStringLiteral("INSERT INTO Juge (Pol, Nom, Spe, Adr1, Adr2, CdP, Ville, Pays, Mail, Ind, Tel, "
                            "Actif, Nbr, CodeJuge) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
             v, dao::dbFailOnError);
+    } else if (chargee) {
+        // Only what the user changed since the load: another station may have saved this judge.
+        std::vector<dao::FieldChange> changes;
+        const QVariantList lus = ValeursJuge(*chargee);
+        for (int i = 0; i < ChampsJuge().size(); ++i)
+            changes.push_back({ChampsJuge()[i], lus[i], valeurs[i]});
+        const dao::WriteBackResult w =
+            dao::WriteBack(db, QStringLiteral("Juge"), {{QStringLiteral("CodeJuge"), f.CodeJuge}}, changes);
+        static const std::map<QString, QString> libelles{
+            {"Pol", "Politesse"},  {"Nom", "Nom"},         {"Spe", "Spécialités"}, {"Adr1", "Adresse"},
+            {"Adr2", "Adresse 2"}, {"CdP", "Code Postal"}, {"Ville", "Ville"},     {"Pays", "Pays"},
+            {"Mail", "Mail"},      {"Ind", "Indicatif"},   {"Tel", "Téléphone"},   {"Actif", "Actif"}};
+        if (avis) *avis = ModVOLYRA::AvisEcarts(ModVOLYRA::LignesEcarts(f.Nom, w.conflicts, libelles));
     } else {
-        QVariantList v = valeurs;
-        v << f.CodeJuge;
-        db.Execute(QStringLiteral(
-                       "UPDATE Juge SET Pol = ?, Nom = ?, Spe = ?, Adr1 = ?, Adr2 = ?, CdP = ?, Ville = ?, "
-                       "Pays = ?, Mail = ?, Ind = ?, Tel = ?, Actif = ? WHERE CodeJuge = ?"),
-                   v, dao::dbFailOnError);
+        QStringList sets;
+        for (const QString& c : ChampsJuge()) sets << c + QStringLiteral(" = ?");
+        db.Execute(QStringLiteral("UPDATE Juge SET ") + sets.join(QStringLiteral(", ")) +
+                       QStringLiteral(" WHERE CodeJuge = ?"),
+                   valeurs + QVariantList{f.CodeJuge}, dao::dbFailOnError);
     }
     t.Commit();
     return {};

@@ -56,7 +56,10 @@ QString TelephoneStocke(const QString& saisie, bool masque, int longueur);
 // Checks and writes the judge (a creation gets fifty "0" counters). The refusal, or empty once
 // written: "Adresse mail invalide", "Ce Code Existe Déja", "Ce Nom Existe Déja", "Erreur
 // Indeterminé" (an edited row gone), "Nom Obligatoire", "Code juge invalide".
-QString EnregistreJuge(dao::Database& db, const FicheJuge& f, bool creation);
+// With the judge as loaded (`chargee`), an edit writes only the fields changed since; the fields
+// that another station changed too keep its value and `avis` says which.
+QString EnregistreJuge(dao::Database& db, const FicheJuge& f, bool creation,
+                       const FicheJuge* chargee = nullptr, QString* avis = nullptr);
 
 // Cages whose judge is `code`.
 int CagesDuJuge(dao::Database& db, int code);

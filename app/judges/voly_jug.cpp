@@ -240,6 +240,7 @@ bool Voly_Jug::charge(int ligne) {
         ModVOLYRA::Message(QStringLiteral("Erreur Indeterminé"));
         return false;
     }
+    chargee_ = *j;
     LblCode->setText(QString::number(j->CodeJuge));
     TxtPol->setText(j->Pol);
     TxtNom->setText(j->Nom);
@@ -268,7 +269,16 @@ QString Voly_Jug::enregistre(EditeurDetail::Mode mode) {
     f.Tel = TelephoneStocke(TxtTel->text(), ModVOLYRA::MasqueTelActif, 10);
     f.Actif = OptActif[1]->isChecked();
     for (size_t i = 0; i < ChkSpe.size(); ++i) f.Spe[i] = ChkSpe[i]->isChecked();
-    return EnregistreJuge(ModVOLYRA::Db, f, mode == EditeurDetail::Mode::Creation);
+    const bool creation = mode == EditeurDetail::Mode::Creation;
+    QString avis;
+    const QString refus = EnregistreJuge(
+        ModVOLYRA::Db, f, creation,
+        creation || !chargee_ || chargee_->CodeJuge != f.CodeJuge ? nullptr : &*chargee_, &avis);
+    if (refus.isEmpty()) {
+        chargee_.reset();
+        if (!avis.isEmpty()) ModVOLYRA::Message(avis);
+    }
+    return refus;
 }
 
 bool Voly_Jug::supprime(int ligne) {

@@ -3,6 +3,7 @@
 // specialities, the frame that sets or clears the active flag of all, and the letter, template
 // and mail commands. The rules are in juges.h and lettre.h; the window reads its controls and
 // calls them.
+#include "app/judges/juges.h"
 #include "core/app/enregistrement.h"
 #include "core/app/fenetre.h"
 #include "platform/ui/controles.h"
@@ -11,6 +12,7 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <optional>
 
 class QGroupBox;
 class QLabel;
@@ -80,6 +82,8 @@ private:
     bool supprime(int ligne);
     int codeSelectionne() const;
     ModVOLYRA::EditeurDetail* detail_ = nullptr;
+    // The judge as loaded: the save writes only what changed since.
+    std::optional<VolyraJudges::FicheJuge> chargee_;
 };
 
 namespace VolyraJudges {

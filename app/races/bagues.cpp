@@ -1,7 +1,9 @@
 #include "app/races/bagues.h"
 
+#include "core/app/ecarts.h"
 #include "core/app/recherches.h"
 #include "core/common/fonction.h"
+#include "platform/dao/writeback.h"
 
 #include <QLocale>
 #include <algorithm>
@@ -28,16 +30,29 @@ bool ChargeSaisie(std::vector<LigneSaisie>& lignes, int32_t cageId, bool travail
         l.BagueID = b.BagueID;
         l.Marquee = b.Supprimee;
         l.Vendue = b.Vendue;
+        l.NBagueLu = l.NBague;
+        l.PoidsLu = l.Poids;
+        l.NBagueStocke = b.NBague;
+        l.PoidsStocke = b.Poids;
         lignes.push_back(std::move(l));
     }
     return fini;
 }
 
 QStringList EnregistreBagues(dao::Database& db, int32_t cageId, std::vector<LigneSaisie>& lignes,
-                             bool travail) {
+                             bool travail, QString* avis) {
     std::vector<LigneSaisie> resultat;
-    QStringList nonSupprimees;
+    QStringList nonSupprimees, ecarts;
     dao::Transaction t(db, true);
+    // The rings of a cage sold whole were all sold with it: one added now joins that sale.
+    const std::optional<ModVOLYRA::AchatCage> achat =
+        travail ? std::nullopt : ModVOLYRA::AchatCageEntiere(db, cageId);
+    const auto stockee = [](LigneSaisie& l, double poids) {
+        l.NBagueLu = l.NBague;
+        l.PoidsLu = l.Poids;
+        l.NBagueStocke = l.NBague;
+        l.PoidsStocke = poids;
+    };
     // Temporary numbers go on after the highest one of the cage, so that two saves of one
     // registration edit never give a number twice.
     qint64 prochain = std::max<qint64>(
@@ -45,6 +60,8 @@ QStringList EnregistreBagues(dao::Database& db, int32_t cageId, std::vector<Lign
         db.Scalar(QStringLiteral("SELECT MAX(BagueID) FROM Bague WHERE CageID = ?"), {cageId}).toLongLong() +
             1);
     for (LigneSaisie l : lignes) {
+        // What the user changed, before the blanks and the unreadable weights are replaced.
+        const bool nbagueChange = l.NBague != l.NBagueLu, poidsChange = l.Poids != l.PoidsLu;
         if (l.NBague.isEmpty()) l.NBague = QStringLiteral(" ");
         double poids = 0;
         if (!LitPoids(l.Poids, poids)) l.Poids = QStringLiteral("0");
@@ -58,10 +75,13 @@ QStringList EnregistreBagues(dao::Database& db, int32_t cageId, std::vector<Lign
             }
             rs.SetValue(QStringLiteral("NBague"), l.NBague);
             rs.SetValue(QStringLiteral("Poids"), poids);
-            rs.SetValue(QStringLiteral("CodeAch"), 0);
+            rs.SetValue(QStringLiteral("CodeAch"), achat ? achat->codeAch : 0);
+            if (achat) rs.SetValue(QStringLiteral("NFacture"), achat->nFacture);
             l.BagueID = rs.Value(QStringLiteral("BagueID")).toString();
             rs.Update();
             l.Supprimer = false;
+            l.Vendue = achat.has_value();
+            stockee(l, poids);
             resultat.push_back(l);
             continue;
         }
@@ -90,12 +110,35 @@ QStringList EnregistreBagues(dao::Database& db, int32_t cageId, std::vector<Lign
             }
             continue;
         }
-        db.Execute(QStringLiteral("UPDATE Bague SET NBague = ?, Poids = ? WHERE CageID = ? AND BagueID = ?"),
-                   QVariantList{l.NBague, poids} + cle, dao::dbFailOnError);
+        // The ring entry owns NBague and Poids (typed in the registration too); CodeAch and NFacture
+        // belong to the sale desk.
+        std::vector<dao::FieldChange> changes;
+        if (nbagueChange) changes.push_back({QStringLiteral("NBague"), l.NBagueStocke, l.NBague});
+        if (poidsChange) changes.push_back({QStringLiteral("Poids"), l.PoidsStocke, poids});
+        const dao::WriteBackResult w = dao::WriteBack(
+            db, QStringLiteral("Bague"),
+            {{QStringLiteral("CageID"), cageId}, {QStringLiteral("BagueID"), cle[1]}}, changes);
+        ecarts << ModVOLYRA::LignesEcarts(QStringLiteral("Bague ") + l.NBagueLu.trimmed(), w.conflicts,
+                                          {{QStringLiteral("NBague"), QStringLiteral("N° Bague")},
+                                           {QStringLiteral("Poids"), QStringLiteral("Poids")}});
+        // The list shows what is stored now: what was typed and written as typed, any other field
+        // as the other station left it.
+        dao::Recordset relu = db.OpenRecordset(
+            QStringLiteral("SELECT NBague, Poids FROM Bague WHERE CageID = ? AND BagueID = ?"),
+            dao::dbOpenSnapshot, cle);
+        l.NBagueStocke = relu.Value(0);
+        l.PoidsStocke = relu.Value(1);
+        if (!w.written.contains(QStringLiteral("NBague")))
+            l.NBague = l.NBagueStocke.isNull() ? QStringLiteral(" ") : l.NBagueStocke.toString();
+        if (!w.written.contains(QStringLiteral("Poids")))
+            l.Poids = l.PoidsStocke.isNull() ? QStringLiteral(" ") : ModFonction::CStr(l.PoidsStocke);
+        l.NBagueLu = l.NBague;
+        l.PoidsLu = l.Poids;
         resultat.push_back(l);
     }
     t.Commit();
     lignes = std::move(resultat);
+    if (avis) *avis = ModVOLYRA::AvisEcarts(ecarts);
     return nonSupprimees;
 }
 

@@ -24,6 +24,10 @@ struct LigneSaisie {
     bool Supprimer = false;                // the "DELETE" tag: removed by the next save
     bool Marquee = false;                  // work tables: already flagged Delete (light red)
     bool Vendue = false;                   // held by a buyer or an invoice: never removed
+    // As loaded (or last stored): the texts shown and the stored values, so that a save writes only
+    // what the user changed and keeps what another station wrote since.
+    QString NBagueLu, PoidsLu;
+    QVariant NBagueStocke, PoidsStocke;
     bool nouvelle() const { return BagueID.toLongLong() == 0; }
 };
 
@@ -36,9 +40,12 @@ bool ChargeSaisie(std::vector<LigneSaisie>& lignes, int32_t cageId, bool travail
 // highest the cage already holds), marked rings removed (work: flagged), the others updated; a
 // ring gone meanwhile is skipped. On success the list takes what was stored (new numbers, removed
 // rows gone) and the ring numbers that could not be removed because sold are returned; on failure
-// the exception passes and neither the table nor the list has changed.
+// the exception passes and neither the table nor the list has changed. A stored ring gets only the
+// number or weight the user changed since the load; another station's number or weight typed
+// meanwhile stays, and when the user changed it too `avis` says so. A ring added to a cage sold
+// whole takes the buyer and invoice of its sale.
 QStringList EnregistreBagues(dao::Database& db, int32_t cageId, std::vector<LigneSaisie>& lignes,
-                             bool travail);
+                             bool travail, QString* avis = nullptr);
 
 // A weight typed with a comma (or a full stop) as a number; none when it is not one.
 bool LitPoids(const QString& texte, double& poids);

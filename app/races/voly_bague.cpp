@@ -219,13 +219,15 @@ void Voly_Bague::CmdOk_Click(int index) {
         return;
     }
     QStringList gardees;
+    QString avis;
     const bool travail = SaisieInscription;
     // All or nothing: after a failure the list still matches the table.
     if (!ModVOLYRA::Garde(QStringLiteral("Voly_Bague.CmdOk_Click"), [&] {
-            gardees =
-                EnregistreBagues(travail ? ModVOLYRA::DbTravail : ModVOLYRA::Db, CageID, lignes, travail);
+            gardees = EnregistreBagues(travail ? ModVOLYRA::DbTravail : ModVOLYRA::Db, CageID, lignes,
+                                       travail, &avis);
         }))
         return;
+    if (!avis.isEmpty()) Message(avis);
     for (const QString& n : gardees)
         Message(QStringLiteral("Impossible de supprimer cette ligne, qui est déja vendue") +
                 QStringLiteral("\n") + n);

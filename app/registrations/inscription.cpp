@@ -9,6 +9,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLocale>
 #include <cmath>
 
@@ -204,6 +206,65 @@ namespace {
 const QString kCageIDChargement = QStringLiteral("CageIDChargement");
 }
 
+namespace {
+const QString kValeursChargees = QStringLiteral("ValeursChargees");
+
+QJsonValue EnJson(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return QJsonValue(QJsonValue::Null);
+    if (v.userType() == qMetaTypeId<dao::Currency>()) return v.value<dao::Currency>().toDouble();
+    if (v.typeId() == QMetaType::Float) return static_cast<double>(v.toFloat());
+    return QJsonValue::fromVariant(v);
+}
+QJsonObject Champs(const dao::Recordset& rs, const QStringList& noms) {
+    QJsonObject o;
+    for (const QString& n : noms) o.insert(n, EnJson(rs.Value(n)));
+    return o;
+}
+QVariantMap DeJson(const QJsonObject& o) {
+    QVariantMap m;
+    for (auto it = o.begin(); it != o.end(); ++it)
+        m.insert(it.key(), it.value().isNull() ? QVariant() : it.value().toVariant());
+    return m;
+}
+QString CleBague(const QVariant& cageId, const QVariant& bagueId) {
+    return cageId.toString() + QLatin1Char('/') + bagueId.toString();
+}
+} // namespace
+
+const QStringList& ChampsCage() {
+    static const QStringList c{"CDV",    "Gratuit", "Jeune",  "CodeAni",  "PrV",
+                               "PrtGPE", "Type",    "Taille", "Champion", "NCollec"};
+    return c;
+}
+const QStringList& ChampsBague() {
+    static const QStringList c{"NBague", "Poids"};
+    return c;
+}
+const QStringList& ChampsEntete() {
+    static const QStringList c{"PrP", "Don", "Valeur", "CDV", "NbC", "Txt", "Grp", "ModeExp", "ModeRet"};
+    return c;
+}
+
+std::optional<ValeursChargees> LitValeursChargees(dao::Database& travail) {
+    if (!travail.HasProperty(kValeursChargees)) return std::nullopt;
+    const QJsonObject o =
+        QJsonDocument::fromJson(travail.GetProperty(kValeursChargees).toString().toUtf8()).object();
+    if (o.isEmpty()) return std::nullopt;
+    ValeursChargees v;
+    const QJsonObject cages = o.value(QStringLiteral("cages")).toObject();
+    for (auto it = cages.begin(); it != cages.end(); ++it)
+        v.cages.emplace(it.key().toLongLong(), DeJson(it.value().toObject()));
+    const QJsonObject bagues = o.value(QStringLiteral("bagues")).toObject();
+    for (auto it = bagues.begin(); it != bagues.end(); ++it) {
+        const QStringList cle = it.key().split(QLatin1Char('/'));
+        if (cle.size() == 2)
+            v.bagues.emplace(std::pair{cle[0].toLongLong(), cle[1].toLongLong()},
+                             DeJson(it.value().toObject()));
+    }
+    if (const QJsonValue e = o.value(QStringLiteral("entete")); e.isObject()) v.entete = DeJson(e.toObject());
+    return v;
+}
+
 std::optional<qlonglong> CageIDChargement(dao::Database& travail) {
     if (!travail.HasProperty(kCageIDChargement)) return std::nullopt;
     return travail.GetProperty(kCageIDChargement).toLongLong();
@@ -228,6 +289,8 @@ Chargement ChargeInscription(dao::Database& show, dao::Database& travail, int32_
                                                 "Achat FROM InsEnt WHERE CodeEle = ?"),
                                  {code});
     c.creation = ent.Eof();
+    QJsonObject charges{{QStringLiteral("entete"), c.creation ? QJsonValue() : Champs(ent, ChampsEntete())}};
+    QJsonObject cages, bagues;
     QVariantList entete{code, PremierCageIDTemporaire, c.creation};
     if (c.creation) {
         entete << 0 << 0 << 0 << 0 << 0 << 0 << QString() << 0 << QString() << 0 << 0 << 0 << 0 << QString()
@@ -268,18 +331,28 @@ Chargement ChargeInscription(dao::Database& show, dao::Database& travail, int32_
                                "?, ?)"),
                 v, dao::dbFailOnError);
             const QVariant cageId = rs.Value(QStringLiteral("CageID"));
+            cages.insert(cageId.toString(), Champs(rs, ChampsCage()));
             for (dao::Recordset b =
                      Lecture(show,
                              QStringLiteral("SELECT CageID, BagueID, NBague, Poids, CodeAch FROM "
                                             "Bague WHERE CageID = ?"),
                              {cageId});
-                 !b.Eof(); b.MoveNext())
+                 !b.Eof(); b.MoveNext()) {
                 travail.Execute(QStringLiteral("INSERT INTO Bague (CageID, BagueID, NBague, Poids, CodeAch, "
                                                "\"Delete\") VALUES (?, ?, ?, ?, ?, 0)"),
                                 {b.Value(0), b.Value(1), b.Value(2), b.Value(3), b.Value(4)},
                                 dao::dbFailOnError);
+                bagues.insert(CleBague(b.Value(0), b.Value(1)), Champs(b, ChampsBague()));
+            }
         }
     }
+    charges.insert(QStringLiteral("cages"), cages);
+    charges.insert(QStringLiteral("bagues"), bagues);
+    const QString texte = QString::fromUtf8(QJsonDocument(charges).toJson(QJsonDocument::Compact));
+    if (travail.HasProperty(kValeursChargees))
+        travail.SetProperty(kValeursChargees, texte);
+    else
+        travail.CreateProperty(kValeursChargees, dao::dbMemo, texte);
     travail.Execute(
         QStringLiteral("INSERT INTO Entete (CodeEle, LastCageID, Creation, Grp, Prp, PrD, Don, Nbc, "
                        "CuV, Txt, NbrPoint, Memo, Recompense, ModeExp, ModeRet, Valeur, CdV, CuVDev, "

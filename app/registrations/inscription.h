@@ -16,6 +16,8 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QVariantMap>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -71,6 +73,21 @@ void VideTravail(dao::Database& travail);
 // The highest CageID of the show when the registration in the work tables was loaded: a cage
 // above it was stored since, at another station. None when the work database does not know it.
 std::optional<qlonglong> CageIDChargement(dao::Database& travail);
+
+// What the load read of the fields the save writes back into rows that already exist, kept in the
+// work database beside the work tables (a registration kept at a refused close comes back with
+// it): the save writes only what the user changed since, and keeps what another station changed.
+struct ValeursChargees {
+    std::map<qlonglong, QVariantMap> cages;                        // by CageID: ChampsCage()
+    std::map<std::pair<qlonglong, qlonglong>, QVariantMap> bagues; // by CageID, BagueID: ChampsBague()
+    std::optional<QVariantMap> entete;                             // ChampsEntete(); none for a creation
+};
+// The InsDet, Bague and InsEnt fields a registration writes back, by their names in the show.
+const QStringList& ChampsCage();
+const QStringList& ChampsBague();
+const QStringList& ChampsEntete();
+// None when the work database was loaded before these values were kept.
+std::optional<ValeursChargees> LitValeursChargees(dao::Database& travail);
 
 // The breeder of the registration left in the work tables, none when they are empty.
 std::optional<int32_t> InscriptionEnCours(dao::Database& travail);

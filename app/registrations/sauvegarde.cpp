@@ -1,9 +1,12 @@
 #include "app/registrations/sauvegarde.h"
 
 #include "app/registrations/inscription.h"
+#include "core/app/ecarts.h"
 #include "core/app/monnaie.h"
+#include "core/app/recherches.h"
 #include "core/app/tables.h"
 #include "core/common/gestionerr.h"
+#include "platform/dao/writeback.h"
 
 #include <QLocale>
 #include <map>
@@ -164,6 +167,54 @@ QString TexteMontant(const dao::Currency& c) {
     return c.toString().replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
+// The captions of the fields a registration writes back, as the window shows them.
+QString Libelle(const QString& champ) {
+    static const std::map<QString, QString> libelles{
+        {"CDV", "Code Devise"},       {"Gratuit", "Gratuit"},    {"Jeune", "Jeune"},
+        {"CodeAni", "Race"},          {"PrV", "Prix Vente"},     {"PrtGPE", "GPE"},
+        {"Type", "Type Cage"},        {"Taille", "Taille Cage"}, {"Champion", "Champion"},
+        {"NCollec", "N° Collection"}, {"NBague", "N° Bague"},    {"Poids", "Poids"},
+        {"PrP", "Prix Perçu"},        {"Don", "Don/Inscr."},     {"Valeur", "Valeur"},
+        {"NbC", "Nbr Caisse"},        {"Txt", "Texte Libre"},    {"Grp", "Groupage"},
+        {"ModeExp", "Mode Envoi"},    {"ModeRet", "Mode Retour"}};
+    const auto it = libelles.find(champ);
+    return it == libelles.end() ? champ : it->second;
+}
+
+// Writes back into the row loaded earlier what the user changed since the load; a field another
+// station changed meanwhile keeps its value and goes into the report under `ou`. Without the
+// loaded values (a work database loaded by an earlier version) every field is written, as then.
+void Reecrit(dao::Database& show, const QString& table, const dao::RowKey& cle, const QStringList& champs,
+             const QVariantList& saisis, const QVariantMap* charges, const QString& ou,
+             std::vector<Ecart>& ecarts) {
+    std::vector<dao::FieldChange> changes;
+    for (int i = 0; i < champs.size(); ++i)
+        changes.push_back({champs[i], charges ? charges->value(champs[i]) : QVariant(), saisis[i]});
+    if (!charges) {
+        QStringList sets;
+        QVariantList valeurs = saisis;
+        QString ouSql;
+        for (const QString& c : champs) sets << c + QStringLiteral(" = ?");
+        for (const auto& [nom, valeur] : cle) {
+            ouSql += (ouSql.isEmpty() ? QString() : QStringLiteral(" AND ")) + nom + QStringLiteral(" = ?");
+            valeurs << valeur;
+        }
+        show.Execute(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") +
+                         sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") + ouSql,
+                     valeurs, dao::dbFailOnError);
+        return;
+    }
+    for (const dao::FieldConflict& c : dao::WriteBack(show, table, cle, changes).conflicts)
+        ecarts.push_back(
+            {ou, Libelle(c.name), ModVOLYRA::TexteValeur(c.stored), ModVOLYRA::TexteValeur(c.edited)});
+}
+
+QString Ligne(int seq, const QVariant& ncage) {
+    QString t = QStringLiteral("Ligne ") + QString::number(seq);
+    if (ncage.toLongLong() > 0) t += QStringLiteral(" (cage ") + ncage.toString() + QLatin1Char(')');
+    return t;
+}
+
 } // namespace
 
 // ---- Checks ----------------------------------------------------------------------------------
@@ -204,6 +255,13 @@ BilanSauvegarde SauveInscription(dao::Database& show, dao::Database& travail, co
     const QVariant code = s.codeEle;
     const QVariant devise = s.devise.isEmpty() ? QVariant() : QVariant(s.devise);
     const std::optional<qlonglong> marque = CageIDChargement(travail);
+    const std::optional<ValeursChargees> charges = LitValeursChargees(travail);
+    // What the load read of a row, none without it.
+    const auto chargee = [&](const auto ValeursChargees::*table, const auto& cle) -> const QVariantMap* {
+        if (!charges) return nullptr;
+        const auto it = ((*charges).*table).find(cle);
+        return it == ((*charges).*table).end() ? nullptr : &it->second;
+    };
 
     dao::Transaction tr(show, true);
     // Numbered or not as the show is now, whatever it was at the load. A new number goes above the
@@ -258,25 +316,22 @@ BilanSauvegarde SauveInscription(dao::Database& show, dao::Database& travail, co
         ++seq;
         const bool nouvelle = !gardees.count(l->cageID.toLongLong());
         QVariant cageId = l->cageID;
-        const QVariantList commun{seq,
-                                  devise,
-                                  l->gratuit,
-                                  l->jeune,
-                                  l->codeAni,
-                                  QVariant::fromValue(l->prv),
-                                  l->prtGPE,
-                                  l->type,
-                                  l->taille,
-                                  l->champion.toInt(),
-                                  l->ncollec.toInt()};
+        // In the order of ChampsCage().
+        const QVariantList saisis{
+            devise,    l->gratuit, l->jeune,  l->codeAni,          QVariant::fromValue(l->prv),
+            l->prtGPE, l->type,    l->taille, l->champion.toInt(), l->ncollec.toInt()};
+        const QVariantList commun = QVariantList{seq} + saisis;
         if (!nouvelle) {
-            // Numbers, draw, awards, sale, points and judge belong to the numbering, the judging and the
-            // sale desk, which may have changed them since the load: the registration leaves them alone.
-            show.Execute(
-                QStringLiteral("UPDATE InsDet SET Seq = ?, CDV = ?, Gratuit = ?, Jeune = ?, CodeAni = ?, "
-                               "Prv = ?, PrtGpe = ?, Type = ?, Taille = ?, Champion = ?, NCollec = ? WHERE "
-                               "CageID = ?"),
-                commun + QVariantList{cageId}, dao::dbFailOnError);
+            // The registration owns Seq, CDV, Gratuit, Jeune, CodeAni, PrV, PrtGPE, Type, Taille,
+            // Champion and NCollec, and writes of them only what its user changed since the load: the
+            // desk sets PrV at a sale and the award entry clears it at an exclusion meanwhile. Numbers,
+            // draw, awards, sale, prices, points and judge belong to the numbering, the judging and the
+            // sale desk: the registration leaves them alone.
+            show.Execute(QStringLiteral("UPDATE InsDet SET Seq = ? WHERE CageID = ?"), {seq, cageId},
+                         dao::dbFailOnError);
+            Reecrit(show, QStringLiteral("InsDet"), {{QStringLiteral("CageID"), cageId}}, ChampsCage(),
+                    saisis, chargee(&ValeursChargees::cages, cageId.toLongLong()), Ligne(seq, l->ncage),
+                    b.ecarts);
         } else {
             int32_t ncage = 0;
             dao::Currency pve;
@@ -301,7 +356,10 @@ BilanSauvegarde SauveInscription(dao::Database& show, dao::Database& travail, co
             cageId = show.Scalar(QStringLiteral("SELECT CageID FROM InsDet WHERE CodeEle = ? AND Seq = ?"),
                                  {code, seq});
         }
-        // The line's rings, under the CageID of its row (the real one for a new line).
+        // The line's rings, under the CageID of its row (the real one for a new line). A ring added
+        // to a cage sold whole takes its buyer and invoice, as its other rings did at the sale.
+        const std::optional<ModVOLYRA::AchatCage> achat =
+            nouvelle ? std::nullopt : ModVOLYRA::AchatCageEntiere(show, cageId.toLongLong());
         for (dao::Recordset r =
                  Lecture(travail,
                          QStringLiteral("SELECT BagueID, NBague, Poids, \"Delete\" FROM Bague WHERE "
@@ -319,13 +377,20 @@ BilanSauvegarde SauveInscription(dao::Database& show, dao::Database& travail, co
                     show.Execute(QStringLiteral("DELETE FROM Bague WHERE CageID = ? AND BagueID = ?"), cle,
                                  dao::dbFailOnError);
             } else if (stockee) {
-                show.Execute(
-                    QStringLiteral("UPDATE Bague SET NBague = ?, Poids = ? WHERE CageID = ? AND BagueID = ?"),
-                    QVariantList{r.Value(1), r.Value(2)} + cle, dao::dbFailOnError);
+                // The ring's number and weight, also typed in the ring entry; its buyer and invoice
+                // belong to the sale desk.
+                Reecrit(show, QStringLiteral("Bague"),
+                        {{QStringLiteral("CageID"), cageId}, {QStringLiteral("BagueID"), r.Value(0)}},
+                        ChampsBague(), {r.Value(1), r.Value(2)},
+                        chargee(&ValeursChargees::bagues,
+                                std::pair{cageId.toLongLong(), r.Value(0).toLongLong()}),
+                        Ligne(seq, l->ncage) + QStringLiteral(", bague ") + r.Value(1).toString(), b.ecarts);
             } else {
                 show.Execute(
-                    QStringLiteral("INSERT INTO Bague (CageID, NBague, Poids, CodeAch) VALUES (?, ?, ?, 0)"),
-                    {cageId, r.Value(1), r.Value(2)}, dao::dbFailOnError);
+                    QStringLiteral("INSERT INTO Bague (CageID, NBague, Poids, CodeAch, NFacture) "
+                                   "VALUES (?, ?, ?, ?, ?)"),
+                    {cageId, r.Value(1), r.Value(2), achat ? achat->codeAch : 0, achat ? achat->nFacture : 0},
+                    dao::dbFailOnError);
             }
         }
     }
@@ -362,13 +427,29 @@ BilanSauvegarde SauveInscription(dao::Database& show, dao::Database& travail, co
                 "INSERT INTO InsEnt (CodeEle, CUV, CuVDev, Retour, Recompense, Prp, PrD, Don, Nbc, "
                 "NbrPoint, ModeExp, ModeRet, Valeur) VALUES (?, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)"),
             {code}, dao::dbFailOnError);
-    show.Execute(
-        QStringLiteral("UPDATE InsEnt SET Prp = ?, PrD = ?, Don = ?, Valeur = ?, CDV = ?, Nbc = ?, Txt = ?, "
-                       "Grp = ?, ModeExp = ?, ModeRet = ? WHERE CodeEle = ?"),
-        {QVariant::fromValue(s.prp), QVariant::fromValue(b.prd), QVariant::fromValue(s.don),
-         QVariant::fromValue(s.valeur), devise, s.nbc, s.txt.isEmpty() ? QVariant() : QVariant(s.txt), grp,
-         s.modeExp, s.modeRet, code},
-        dao::dbFailOnError);
+    // The registration owns PrP, Don, Valeur, CDV, NbC, Txt, Grp, ModeExp and ModeRet and writes of
+    // them what its user changed since the load (the breeder record sets Grp too); PrD is computed
+    // here from the cages stored. CuV, CuVDev, Recompense, Retour, Achat, NbrPoint and Memo belong to
+    // the sale desk, the awards, the returns and the memo.
+    show.Execute(QStringLiteral("UPDATE InsEnt SET PrD = ? WHERE CodeEle = ?"),
+                 {QVariant::fromValue(b.prd), code}, dao::dbFailOnError);
+    const QVariantList entete{QVariant::fromValue(s.prp),
+                              QVariant::fromValue(s.don),
+                              QVariant::fromValue(s.valeur),
+                              devise,
+                              s.nbc,
+                              s.txt.isEmpty() ? QVariant() : QVariant(s.txt),
+                              grp,
+                              s.modeExp,
+                              s.modeRet};
+    // A registration created here while another station created it too: what the other one typed
+    // stands against the empty row of a creation.
+    static const QVariantMap vide{{"PrP", 0}, {"Don", 0},     {"Valeur", 0}, {"NbC", 0},
+                                  {"Grp", 0}, {"ModeExp", 0}, {"ModeRet", 0}};
+    const QVariantMap* enteteChargee =
+        !charges || b.nouvelle ? nullptr : (charges->entete ? &*charges->entete : &vide);
+    Reecrit(show, QStringLiteral("InsEnt"), {{QStringLiteral("CodeEle"), code}}, ChampsEntete(), entete,
+            enteteChargee, QStringLiteral("Inscription"), b.ecarts);
 
     b.nom = e->nom;
     if (!e->prt)
@@ -394,7 +475,7 @@ void GardeEntete(dao::Database& show, dao::Database& travail, const SaisieInscri
 }
 
 QString AvisAutrePoste(const BilanSauvegarde& b) {
-    if (b.ajouteesAilleurs == 0 && b.supprimeesAilleurs == 0) return QString();
+    if (b.ajouteesAilleurs == 0 && b.supprimeesAilleurs == 0 && b.ecarts.empty()) return QString();
     QString t = QStringLiteral("Cette inscription a été modifiée sur un autre poste depuis son chargement.");
     if (b.ajouteesAilleurs > 0)
         t += crlf + QStringLiteral("Cages ajoutées sur l'autre poste, gardées : ") +
@@ -402,6 +483,7 @@ QString AvisAutrePoste(const BilanSauvegarde& b) {
     if (b.supprimeesAilleurs > 0)
         t += crlf + QStringLiteral("Cages supprimées sur l'autre poste, enregistrées à nouveau : ") +
              QString::number(b.supprimeesAilleurs);
+    for (const Ecart& e : b.ecarts) t += crlf + ModVOLYRA::LigneEcart(e.ou, e.champ, e.stocke, e.saisi);
     return t + crlf + QStringLiteral("Vérifiez l'inscription.");
 }
 

@@ -12,6 +12,11 @@
 // counter is written only when it rises. The new cage gets its buyer's price. The amount due is computed
 // there from the cages stored, never taken from the window.
 //
+// Rows that existed at the load get only the fields the user changed since (the load keeps what
+// it read, ValeursChargees); a field another station changed meanwhile (a price set at the desk or
+// cleared by an exclusion, a ring weighed at the ring entry) keeps its value, and when the user
+// changed it too the result says so. A ring added to a cage sold whole takes its buyer and invoice.
+//
 // Another station may save the same breeder meanwhile: only the cages this edit loaded and the
 // user removed are deleted. Cages stored since the load (their CageID is above the highest one
 // the load saw) are kept after the grid's lines, and a loaded cage deleted elsewhere is stored
@@ -58,6 +63,14 @@ struct SaisieInscription {
     QString groupe; // the group leader's name, empty for none
     int modeExp = 0, modeRet = 0;
 };
+// A field the user changed that another station changed too since the load: the other one's value
+// is kept.
+struct Ecart {
+    QString ou;     // "Ligne 2 (cage 3901)", "Ligne 2, bague FR123", "Inscription"
+    QString champ;  // its caption
+    QString stocke; // the value kept, as text
+    QString saisi;  // the value typed here, not written
+};
 struct BilanSauvegarde {
     bool nouvelle = false;        // the breeder had no InsEnt row before
     QString nom;                  // the breeder's name
@@ -66,6 +79,7 @@ struct BilanSauvegarde {
     dao::Currency prd;            // the amount due stored
     int ajouteesAilleurs = 0;     // cages another station stored since the load, kept
     int supprimeesAilleurs = 0;   // loaded cages another station deleted, stored again
+    std::vector<Ecart> ecarts;    // fields changed here and at another station
 };
 // Writes the registration of the work tables; the work tables are not touched (the caller empties
 // them once this returned). Throws on any failure, the transaction rolled back.

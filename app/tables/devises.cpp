@@ -13,7 +13,7 @@ std::vector<LigneTables> ListeDevises(dao::Database& db) {
 }
 
 QString EnregistreDevise(dao::Database& db, const QString& code, const QString& nom, const QString& taux,
-                         bool aSupprimer, bool creation) {
+                         bool aSupprimer, bool creation, const LigneTables* chargee, QString* avis) {
     if (code.isEmpty()) return QStringLiteral("Code Obligatoire");
     if (nom.isEmpty()) return QStringLiteral("Nom Obligatoire");
     const std::optional<double> t = LitNombre(taux);
@@ -23,7 +23,7 @@ QString EnregistreDevise(dao::Database& db, const QString& code, const QString& 
     const bool existe = LitLigne(db, DV, code).has_value();
     if (!creation && !existe) return QStringLiteral("Erreur Indeterminé");
     if (creation && existe) return QStringLiteral("Ce Code Existe déja");
-    EcritLigne(db, DV, {code, nom, *t, aSupprimer});
+    EcritLigne(db, DV, {code, nom, *t, aSupprimer}, creation ? nullptr : chargee, avis);
     tr.Commit();
     return {};
 }

@@ -9,6 +9,7 @@ std::vector<LigneTables> ListeDevises(dao::Database& db); // in code order
 // Checks the code, the name and the rate as typed, then writes. Empty on success, else the
 // message and nothing written.
 QString EnregistreDevise(dao::Database& db, const QString& code, const QString& nom, const QString& taux,
-                         bool aSupprimer, bool creation);
+                         bool aSupprimer, bool creation, const LigneTables* chargee = nullptr,
+                         QString* avis = nullptr);
 
 } // namespace VolyraTables

@@ -1,5 +1,8 @@
 #include "app/tables/lignes.h"
 
+#include "core/app/ecarts.h"
+#include "platform/dao/writeback.h"
+
 namespace VolyraTables {
 
 namespace {
@@ -30,7 +33,19 @@ std::optional<LigneTables> LitLigne(dao::Database& db, const QString& pos, const
     return ligneDe(rs);
 }
 
-void EcritLigne(dao::Database& db, const QString& pos, const LigneTables& l) {
+void EcritLigne(dao::Database& db, const QString& pos, const LigneTables& l, const LigneTables* chargee,
+                QString* avis) {
+    if (chargee) {
+        const dao::WriteBackResult w = dao::WriteBack(
+            db, QStringLiteral("Tables"), {{QStringLiteral("Pos"), pos}, {QStringLiteral("Arg"), l.Arg}},
+            {{QStringLiteral("Txt"), chargee->Txt, l.Txt},
+             {QStringLiteral("Nbr"), chargee->Nbr, l.Nbr},
+             {QStringLiteral("ON"), chargee->On, l.On}});
+        if (avis)
+            *avis = ModVOLYRA::AvisEcarts(ModVOLYRA::LignesEcarts(
+                l.Arg, w.conflicts, {{"Txt", "Nom"}, {"Nbr", "Nombre"}, {"ON", "A Supprimer"}}));
+        if (w.found) return;
+    }
     const QVariantList valeurs{l.Txt, l.Nbr, l.On ? -1 : 0, pos, l.Arg};
     db.Execute(QStringLiteral("UPDATE Tables SET Txt = ?, Nbr = ?, \"ON\" = ? WHERE Pos = ? AND Arg = ?"),
                valeurs, dao::dbFailOnError);

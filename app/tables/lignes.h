@@ -19,8 +19,11 @@ struct LigneTables {
 
 std::vector<LigneTables> ListeLignes(dao::Database& db, const QString& pos);
 std::optional<LigneTables> LitLigne(dao::Database& db, const QString& pos, const QString& arg);
-// Adds the row, or overwrites the one of that key (its Arg keeps its stored spelling).
-void EcritLigne(dao::Database& db, const QString& pos, const LigneTables& ligne);
+// Adds the row, or overwrites the one of that key (its Arg keeps its stored spelling). With the row
+// as the frame loaded it (`chargee`), an existing row gets only the fields changed since; the
+// fields another station changed too keep its value and `avis` names them.
+void EcritLigne(dao::Database& db, const QString& pos, const LigneTables& ligne,
+                const LigneTables* chargee = nullptr, QString* avis = nullptr);
 void SupprimeLigne(dao::Database& db, const QString& pos, const QString& arg);
 
 // Rows of `table` whose `champ` holds the value: how the tabs see whether an entry is in use.

@@ -23,7 +23,8 @@ QString ProchainCodeMode(dao::Database& db) {
     return {};
 }
 
-QString EnregistreMode(dao::Database& db, LigneTables mode, bool creation) {
+QString EnregistreMode(dao::Database& db, LigneTables mode, bool creation, const LigneTables* chargee,
+                       QString* avis) {
     const std::optional<double> n = LitNombre(mode.Arg);
     if (n && *n > CodeMaxi) return QStringLiteral("Code limité à 100");
     const std::optional<int> code = LitEntier(mode.Arg, 1, CodeMaxi);
@@ -34,7 +35,7 @@ QString EnregistreMode(dao::Database& db, LigneTables mode, bool creation) {
     const bool existe = LitLigne(db, ME, mode.Arg).has_value();
     if (!creation && !existe) return QStringLiteral("Erreur Indeterminé");
     if (creation && existe) return QStringLiteral("Ce Code Existe déja");
-    EcritLigne(db, ME, mode);
+    EcritLigne(db, ME, mode, creation ? nullptr : chargee, avis);
     t.Commit();
     return {};
 }

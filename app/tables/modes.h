@@ -11,6 +11,7 @@ std::vector<LigneTables> ListeModes(dao::Database& db);
 QString ProchainCodeMode(dao::Database& db);
 // Checks the code (a whole number from 1 to 100, written back in plain decimal form) and the
 // name, then writes. Empty on success, else the message and nothing written.
-QString EnregistreMode(dao::Database& db, LigneTables mode, bool creation);
+QString EnregistreMode(dao::Database& db, LigneTables mode, bool creation,
+                       const LigneTables* chargee = nullptr, QString* avis = nullptr);
 
 } // namespace VolyraTables

@@ -23,14 +23,15 @@ UsageTaille UsageDeTaille(dao::Database& db, const QString& code) {
     return u;
 }
 
-QString EnregistreTaille(dao::Database& db, const LigneTables& taille, bool creation) {
+QString EnregistreTaille(dao::Database& db, const LigneTables& taille, bool creation,
+                         const LigneTables* chargee, QString* avis) {
     if (taille.Arg.isEmpty()) return QStringLiteral("Code Obligatoire");
     if (taille.Txt.isEmpty()) return QStringLiteral("Nom Obligatoire");
     dao::Transaction t(db, true);
     const bool existe = LitLigne(db, TC, taille.Arg).has_value();
     if (!creation && !existe) return QStringLiteral("Erreur Indeterminé");
     if (creation && existe) return QStringLiteral("Ce Code Existe déja");
-    EcritLigne(db, TC, taille);
+    EcritLigne(db, TC, taille, creation ? nullptr : chargee, avis);
     t.Commit();
     return {};
 }

@@ -16,7 +16,8 @@ struct UsageTaille {
 UsageTaille UsageDeTaille(dao::Database& db, const QString& code);
 
 // Checks and writes a size. Empty on success, else the message and nothing written.
-QString EnregistreTaille(dao::Database& db, const LigneTables& taille, bool creation);
+QString EnregistreTaille(dao::Database& db, const LigneTables& taille, bool creation,
+                         const LigneTables* chargee = nullptr, QString* avis = nullptr);
 // Refused (message) while a race or a cage uses the size.
 QString SupprimeTaille(dao::Database& db, const QString& code);
 

@@ -1,5 +1,8 @@
 #include "app/tables/typescage.h"
 
+#include "core/app/ecarts.h"
+#include "platform/dao/writeback.h"
+
 #include "core/app/formats.h"
 
 #include "app/tables/lignes.h"
@@ -46,10 +49,30 @@ QString ProchainCodeTypeCage(dao::Database& db) {
     return {};
 }
 
-QString EnregistreTypeCage(dao::Database& db, const TypeCage& t) {
+QString EnregistreTypeCage(dao::Database& db, const TypeCage& t, const TypeCage* chargee, QString* avis) {
     if (t.Nom.isEmpty()) return QStringLiteral("Nom  obligatoire");
     if (t.NomCourt.isEmpty()) return QStringLiteral("Nom court obligatoire");
     dao::Transaction tr(db, true);
+    if (chargee && chargee->Type == t.Type) {
+        const dao::WriteBackResult w = dao::WriteBack(
+            db, QStringLiteral("TypeCage"), {{QStringLiteral("Type"), t.Type}},
+            {{QStringLiteral("Nom"), chargee->Nom, t.Nom},
+             {QStringLiteral("Prix"), QVariant::fromValue(chargee->Prix), QVariant::fromValue(t.Prix)},
+             {QStringLiteral("NbrA"), chargee->NbrA, t.NbrA},
+             {QStringLiteral("VteM"), chargee->VteM, t.VteM},
+             {QStringLiteral("NomCourt"), chargee->NomCourt, t.NomCourt}});
+        if (avis)
+            *avis = ModVOLYRA::AvisEcarts(ModVOLYRA::LignesEcarts(t.Nom, w.conflicts,
+                                                                  {{"Nom", "Nom"},
+                                                                   {"Prix", "Prix"},
+                                                                   {"NbrA", "Nbr Animaux"},
+                                                                   {"VteM", "Vente Multiple"},
+                                                                   {"NomCourt", "Nom court"}}));
+        if (w.found) {
+            tr.Commit();
+            return {};
+        }
+    }
     const QVariantList valeurs{t.Nom, t.Prix.toDouble(), t.NbrA, t.VteM, t.NomCourt, t.Type};
     db.Execute(QStringLiteral(
                    "UPDATE TypeCage SET Nom = ?, Prix = ?, NbrA = ?, VteM = ?, NomCourt = ? WHERE Type = ?"),

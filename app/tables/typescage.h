@@ -22,8 +22,11 @@ std::vector<TypeCage> ListeTypesCage(dao::Database& db); // in code order
 std::optional<TypeCage> LitTypeCage(dao::Database& db, const QString& code);
 // The first code of the list that no type uses; empty when all 35 are used.
 QString ProchainCodeTypeCage(dao::Database& db);
-// Checks the name and short name, then adds or updates the row of that code.
-QString EnregistreTypeCage(dao::Database& db, const TypeCage& t);
+// Checks the name and short name, then adds or updates the row of that code. With the type as the
+// frame loaded it (`chargee`), a stored type gets only the fields changed since; the fields another
+// station changed too keep its value and `avis` names them.
+QString EnregistreTypeCage(dao::Database& db, const TypeCage& t, const TypeCage* chargee = nullptr,
+                           QString* avis = nullptr);
 
 struct UsageTypeCage {
     int Limites = 0; // rows of Cat_TypeCage

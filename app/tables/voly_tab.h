@@ -4,6 +4,7 @@
 // controls, calls them and fills its grids.
 #include "app/tables/categories.h"
 #include "app/tables/lignes.h"
+#include "app/tables/typescage.h"
 #include "core/app/enregistrement.h"
 #include "core/app/fenetre.h"
 #include "platform/ui/controles.h"
@@ -13,6 +14,8 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <map>
+#include <optional>
 #include <vector>
 
 class QCheckBox;
@@ -279,6 +282,13 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // The rows as their frames loaded them: a save writes only what changed since.
+    std::map<QString, VolyraTables::LigneTables> lignesChargees_; // by Pos: TC, ME, DV
+    std::optional<VolyraTables::TypeCage> typeCharge_;
+    const VolyraTables::LigneTables* ligneChargee(const char* pos) const {
+        const auto it = lignesChargees_.find(QString::fromLatin1(pos));
+        return it == lignesChargees_.end() ? nullptr : &it->second;
+    }
     void Dessine();
     void dessineFrais(QWidget* onglet);
     void dessineRace(QWidget* onglet);

@@ -258,6 +258,7 @@ void Voly_Tab::dessineTypeCage(QWidget* o) {
     detailTA_->Charge = [this](int r) {
         const std::optional<VolyraTables::TypeCage> t = LitTypeCage(db(), GridTA->TextMatrix(r, TACode));
         if (!t) return false;
+        typeCharge_ = *t;
         TxtTACode->setText(t->Type);
         TxtTANom->setText(t->Nom);
         TxtTAPrix->setText(TexteMontant(t->Prix));
@@ -305,7 +306,13 @@ QString Voly_Tab::enregistreTypeCage() {
     if (!nbr) return QStringLiteral("Le nombre d'animaux doit être un nombre entier");
     t.Prix = *prix;
     t.NbrA = *nbr;
-    return EnregistreTypeCage(db(), t);
+    QString avis;
+    const QString refus = EnregistreTypeCage(db(), t, typeCharge_ ? &*typeCharge_ : nullptr, &avis);
+    if (refus.isEmpty()) {
+        typeCharge_.reset();
+        if (!avis.isEmpty()) ModVOLYRA::Message(avis);
+    }
+    return refus;
 }
 
 void Voly_Tab::CmdTADel_Click() {
@@ -382,6 +389,7 @@ void Voly_Tab::dessineTaille(QWidget* o) {
             ModVOLYRA::Message(QStringLiteral("Erreur Inderteminé"));
             return false;
         }
+        lignesChargees_[QStringLiteral("TC")] = *l;
         const UsageTaille u = UsageDeTaille(db(), code);
         ChkTaille->setEnabled(u.peutMarquer());
         CmdTaiDel->setEnabled(u.peutSupprimer());
@@ -398,7 +406,11 @@ void Voly_Tab::dessineTaille(QWidget* o) {
         if (!n) return QStringLiteral("Le nombre n'est pas numérique");
         const LigneTables l{TxtTaiCode->text(), TxtTaiNom->text(), *n, ChkTaille->isChecked()};
         const bool creation = m == ModeDetail::Creation;
-        if (const QString refus = EnregistreTaille(db(), l, creation); !refus.isEmpty()) return refus;
+        QString avis;
+        if (const QString refus = EnregistreTaille(db(), l, creation, ligneChargee("TC"), &avis);
+            !refus.isEmpty())
+            return refus;
+        if (!avis.isEmpty()) ModVOLYRA::Message(avis);
         if (creation) {
             AjouteLigne(GridTaille, {l.Arg, l.Txt, TxtTaiNum->text()});
         } else if (const int r = LigneCourante(GridTaille); r >= 0) {
@@ -630,6 +642,7 @@ void Voly_Tab::dessineMode(QWidget* o) {
             ModVOLYRA::Message(QStringLiteral("Erreur Inderteminé"));
             return false;
         }
+        lignesChargees_[QStringLiteral("ME")] = *l;
         liaisonMode_.Ecrit(*l);
         TxtMdCode->setEnabled(false);
         TxtMdNom->setFocus();
@@ -639,7 +652,11 @@ void Voly_Tab::dessineMode(QWidget* o) {
         const bool creation = m == ModeDetail::Creation;
         LigneTables l{QString(), QString(), 0, false};
         liaisonMode_.Lit(l);
-        if (const QString refus = EnregistreMode(db(), l, creation); !refus.isEmpty()) return refus;
+        QString avis;
+        if (const QString refus = EnregistreMode(db(), l, creation, ligneChargee("ME"), &avis);
+            !refus.isEmpty())
+            return refus;
+        if (!avis.isEmpty()) ModVOLYRA::Message(avis);
         if (creation) {
             AjouteLigne(GridMD, {QString::number(l.Arg.toInt()), l.Txt});
         } else if (const int r = LigneCourante(GridMD); r >= 0) {
@@ -704,6 +721,7 @@ void Voly_Tab::dessineDevise(QWidget* o) {
             ModVOLYRA::Message(QStringLiteral("Erreur Inderteminé"));
             return false;
         }
+        lignesChargees_[QStringLiteral("DV")] = *l;
         TxtDeviseCode->setEnabled(false);
         TxtDeviseCode->setText(l->Arg);
         TxtDeviseNom->setText(l->Txt);
@@ -714,8 +732,11 @@ void Voly_Tab::dessineDevise(QWidget* o) {
     };
     detailDevise_->Enregistre = [this](ModeDetail m) {
         const bool creation = m == ModeDetail::Creation;
-        const QString refus = EnregistreDevise(db(), TxtDeviseCode->text(), TxtDeviseNom->text(),
-                                               TxtDeviseTaux->text(), ChkDevise->isChecked(), creation);
+        QString avis;
+        const QString refus =
+            EnregistreDevise(db(), TxtDeviseCode->text(), TxtDeviseNom->text(), TxtDeviseTaux->text(),
+                             ChkDevise->isChecked(), creation, ligneChargee("DV"), &avis);
+        if (refus.isEmpty() && !avis.isEmpty()) ModVOLYRA::Message(avis);
         if (!refus.isEmpty()) {
             ModVOLYRA::Message(refus);
             if (refus.startsWith(QStringLiteral("Le taux"))) TxtDeviseTaux->setFocus();

@@ -72,6 +72,17 @@ bool LitBagues(std::vector<LigneBague>& lignes, int32_t cageId, bool travail) {
     return true;
 }
 
+std::optional<AchatCage> AchatCageEntiere(dao::Database& db, qlonglong cageId) {
+    dao::Recordset rs = db.OpenRecordset(
+        QStringLiteral("SELECT Ventes.CodeAch, Ventes.NFacture FROM InsDet JOIN TypeCage ON TypeCage.Type = "
+                       "InsDet.Type JOIN Ventes ON Ventes.NCage = InsDet.NCage AND Ventes.TypeVente = 'Ve' "
+                       "WHERE InsDet.CageID = ? AND InsDet.Vendu <> 0 AND InsDet.NCage > 0 AND "
+                       "COALESCE(TypeCage.VteM, 0) = 0 ORDER BY Ventes.Date DESC LIMIT 1"),
+        dao::dbOpenSnapshot, {cageId});
+    if (rs.Eof()) return std::nullopt;
+    return AchatCage{rs.Value(0).toInt(), rs.Value(1).toInt()};
+}
+
 void LstVBagueCharge(QTreeWidget* liste, int32_t cageId, bool travail, bool coche) {
     liste->clear();
     std::vector<LigneBague> bagues;

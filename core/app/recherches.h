@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
 #include <vector>
 
 class QTreeWidget;
@@ -29,6 +30,15 @@ struct LigneBague {
 // buyer. An error goes to the error dialog (Réessayer reads the row again, Ignorer leaves it
 // out); false when the user stopped, `lignes` then holds what was read.
 bool LitBagues(std::vector<LigneBague>& lignes, int32_t cageId, bool travail);
+
+// The buyer and invoice of a cage sold whole (its type not sold animal by animal) on its standing
+// sale, a cancelled one being no longer standing; none for a cage unsold, sold ring by ring or
+// gone. Every ring of such a cage took them at the sale: a ring added later takes them too.
+struct AchatCage {
+    int32_t codeAch = 0;
+    int32_t nFacture = 0;
+};
+std::optional<AchatCage> AchatCageEntiere(dao::Database& db, qlonglong cageId);
 
 // The columns "N° Bague", "Poids", "Acheteur" and "BagueId" (hidden), once.
 void EnteteLstVBague(QTreeWidget* liste);

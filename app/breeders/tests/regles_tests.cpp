@@ -9,6 +9,8 @@
 #include "core/common/postrunner.h"
 #include "platform/mailer/mailorder.h"
 
+#include <functional>
+
 using namespace VolyraBreeders;
 
 namespace {
@@ -241,6 +243,54 @@ TEST_F(Regles, AParticipantsGroupAndHisRowAreSavedTogetherOrNotAtAll) {
     ASSERT_TRUE(EnregistreFiche(db, f, {}).Refus.isEmpty());
     EXPECT_EQ(valeur("SELECT Grp FROM InsEnt WHERE CodeEle = 2").toInt(), 1);
     EXPECT_EQ(valeur("SELECT Grp FROM Eleveur WHERE CodeEle = 2").toInt(), 0);
+}
+
+// Another station (a child process) saves the breeder between this station's load of his record
+// and its save: its record window with one field changed, or the desk marking him a buyer at an
+// invoice's end. This save writes only what its user changed: the other station's field stays,
+// and a field both changed keeps the other's value and is told.
+TEST_F(Regles, AnotherStationsSaveOfTheSameBreederBetweenLoadAndSaveStays) {
+    const auto villeLyon = [](dao::Database& d) {
+        const Fiche f = *LitFiche(d, 1, {});
+        Fiche g = f;
+        g.Ville = "Lyon";
+        const Enregistrement r = EnregistreFiche(d, g, {}, &f);
+        EXPECT_TRUE(r.Refus.isEmpty() && r.Avis.isEmpty());
+    };
+    const struct Cas {
+        const char* nom;
+        std::function<void(dao::Database&)> autre;
+        std::function<void(Fiche&)> ici;
+        QString ville, tel;
+        bool acheteur;
+        QString avis;
+    } cas[] = {
+        {"town there, phone here", villeLyon, [](Fiche& f) { f.Num[0] = "0478000000"; }, "Lyon", "0478000000",
+         false, ""},
+        {"town on both sides", villeLyon, [](Fiche& f) { f.Ville = "Dijon"; }, "Lyon", "", false,
+         "Modifié sur un autre poste depuis son chargement :\r\nDUPONT, Ville : Lyon gardé, Dijon saisi ici "
+         "non enregistré"},
+        {"buyer marked at the desk",
+         [](dao::Database& d) {
+             d.Execute("UPDATE Eleveur SET Acheteur = -1 WHERE CodeEle = 1", {}, dao::dbFailOnError);
+         },
+         [](Fiche& f) { f.Mail = "dupont@exemple.fr"; }, "", "", true, ""},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        sql("DELETE FROM Eleveur");
+        eleveur({1, "DUPONT"});
+        Fiche f = *LitFiche(db, 1, {});
+        const Fiche chargee = f;
+        autrePoste([&] { c.autre(ModVOLYRA::Db); });
+        c.ici(f);
+        const Enregistrement r = EnregistreFiche(db, f, {}, &chargee);
+        ASSERT_TRUE(r.Refus.isEmpty()) << r.Refus.toStdString();
+        EXPECT_EQ(r.Avis, c.avis);
+        EXPECT_EQ(valeur("SELECT Ville FROM Eleveur WHERE CodeEle = 1").toString(), c.ville);
+        EXPECT_EQ(valeur("SELECT Tel FROM Eleveur WHERE CodeEle = 1").toString(), c.tel);
+        EXPECT_EQ(valeur("SELECT Acheteur FROM Eleveur WHERE CodeEle = 1").toBool(), c.acheteur);
+    }
 }
 
 TEST_F(Regles, ABreederKeyedZeroGetsAFreshCodeCarriedIntoHisRows) {

@@ -4,6 +4,8 @@
 #include "app/judges/plages.h"
 #include "app/judges/tests/fixture.h"
 
+#include <functional>
+
 using namespace VolyraJudges;
 
 namespace {
@@ -69,6 +71,87 @@ TEST_F(Regles, ACreatedJudgeHasEmptyCountersAndEditingKeepsThem) {
     EXPECT_EQ(relu->Ville, "Lyon");
     EXPECT_TRUE(relu->Spe[0]);
     EXPECT_FALSE(relu->Spe[1]);
+}
+
+// Another station (a child process) saves the judge between this station's load of his record and
+// its save: its record window with one field changed, the switch of every judge's "Actif", or the
+// assignment recounting his counters. This save writes only what its user changed; a field both
+// changed keeps the other station's value and is told.
+TEST_F(Regles, AnotherStationsSaveOfTheSameJudgeBetweenLoadAndSaveStays) {
+    const auto autreFiche = [](const QString& ville) {
+        return [ville](dao::Database& d) {
+            const FicheJuge f = *LitJuge(d, 1);
+            FicheJuge g = f;
+            g.Ville = ville;
+            QString avis;
+            ASSERT_EQ(EnregistreJuge(d, g, false, &f, &avis), "");
+            EXPECT_EQ(avis, "");
+        };
+    };
+    const struct Cas {
+        const char* nom;
+        std::function<void(dao::Database&)> autre;
+        std::function<void(FicheJuge&)> ici;
+        QString ville, mail;
+        bool actif;
+        int compteur; // speciality 3's
+        QString avis;
+    } cas[] = {
+        {"town there, mail here", autreFiche("Lyon"), [](FicheJuge& f) { f.Mail = "durand@exemple.fr"; },
+         "Lyon", "durand@exemple.fr", true, 0, ""},
+        {"town on both sides", autreFiche("Lyon"), [](FicheJuge& f) { f.Ville = "Dijon"; }, "Lyon", "", true,
+         0,
+         "Modifié sur un autre poste depuis son chargement :\r\nDURAND, Ville : Lyon gardé, Dijon saisi ici "
+         "non enregistré"},
+        {"every judge made inactive", [](dao::Database& d) { ChangeActif(d, false, {}); },
+         [](FicheJuge& f) { f.Ville = "Dijon"; }, "Dijon", "", false, 0, ""},
+        {"counter recounted",
+         [](dao::Database& d) {
+             d.Execute("UPDATE Juge SET Nbr = ? WHERE CodeJuge = 1", {AvecCompteur(CompteursVides(), 3, 4)},
+                       dao::dbFailOnError);
+         },
+         [](FicheJuge& f) { f.Spe[1] = false; }, "", "", true, 4, ""},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        sql("DELETE FROM Juge");
+        juge(1, "DURAND");
+        const FicheJuge chargee = *LitJuge(db, 1);
+        FicheJuge f = chargee;
+        autrePoste([&] { c.autre(ModVOLYRA::Db); });
+        c.ici(f);
+        QString avis;
+        ASSERT_EQ(EnregistreJuge(db, f, false, &chargee, &avis), "");
+        EXPECT_EQ(avis, c.avis);
+        const FicheJuge relu = *LitJuge(db, 1);
+        EXPECT_EQ(relu.Ville, c.ville);
+        EXPECT_EQ(relu.Mail, c.mail);
+        EXPECT_EQ(relu.Actif, c.actif);
+        EXPECT_EQ(relu.Spe[1], f.Spe[1]);
+        EXPECT_EQ(Compteur(nbr(1), 3), c.compteur);
+    }
+}
+
+// The assignment shows a category's free runs; another station (a child process) gives some of
+// their cages to another judge and takes one back before this one gives the runs: only the cages
+// still free go to this judge, the other's stay his, and both counters count what each holds.
+TEST_F(Regles, RunsGivenAfterAnotherStationGaveSomeOfTheirCagesLeaveThoseWithIt) {
+    juge(1, "A");
+    juge(2, "B");
+    for (int n = 30; n <= 39; ++n) cage(n, "210101", n == 39 ? 2 : 0);
+    const std::vector<Plage> libres = ChargePlages(db, 2, 0);
+    ASSERT_EQ(libres.size(), 1u);
+    autrePoste([&] {
+        DonneCages(ModVOLYRA::Db, 2, 2, {31, 32});
+        ReprendPlages(ModVOLYRA::Db, 2, 2, {{39, 39, "210101", "Lapin"}});
+    });
+    const Mouvement m = DonnePlages(db, 2, 1, libres);
+    EXPECT_EQ(m.Cages, 7);
+    EXPECT_EQ(m.Compteur, 7);
+    EXPECT_EQ(compte("InsDet", "CodeJuge = 2"), 2);
+    EXPECT_EQ(compte("InsDet", "NCage IN (31, 32) AND CodeJuge = 2"), 2);
+    EXPECT_EQ(compte("InsDet", "NCage = 39 AND CodeJuge = 0"), 1);
+    EXPECT_EQ(Compteur(nbr(2), 2), 2);
 }
 
 TEST_F(Regles, CodesProposedFollowTheHighestAndRefusalsSayWhy) {

@@ -429,6 +429,82 @@ TEST_F(Bagues, AWeightLoadedIsSavedAgainUnchanged) {
     EXPECT_DOUBLE_EQ(valeur("SELECT Poids FROM Bague WHERE NBague = 'FR-2'").toDouble(), 2.5);
 }
 
+// Another station (a child process) saves the cage's rings between this station's load of them and
+// its save: a number or a weight typed there stays unless typed here too, where the other's value
+// is kept, told and shown.
+TEST_F(Bagues, AnotherStationsRingsSavedBetweenLoadAndSaveStay) {
+    const struct Cas {
+        const char* nom;
+        QString nbagueAutre, poidsAutre; // typed there, "" for untouched
+        QString nbagueIci, poidsIci;     // typed here
+        QString nbague;
+        double poids;
+        QString avis;
+    } cas[] = {
+        {"weight there, number here", "", "2,5", "FR-10", "", "FR-10", 2.5, ""},
+        {"number there, weight here", "FR-20", "", "", "3", "FR-20", 3, ""},
+        {"weight on both sides", "", "2,5", "", "3", "FR-1", 2.5,
+         "Modifié sur un autre poste depuis son chargement :\r\nBague FR-1, Poids : 2,5 gardé, 3 saisi ici "
+         "non "
+         "enregistré"},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        sql("DELETE FROM Bague");
+        bague(id, "FR-1");
+        std::vector<LigneSaisie> l;
+        ASSERT_TRUE(ChargeSaisie(l, id, false));
+        autrePoste([&] {
+            std::vector<LigneSaisie> a;
+            ASSERT_TRUE(ChargeSaisie(a, id, false));
+            if (!c.nbagueAutre.isEmpty()) a[0].NBague = c.nbagueAutre;
+            if (!c.poidsAutre.isEmpty()) a[0].Poids = c.poidsAutre;
+            QString avis;
+            EXPECT_TRUE(EnregistreBagues(ModVOLYRA::Db, id, a, false, &avis).isEmpty());
+            EXPECT_TRUE(avis.isEmpty()) << avis.toStdString();
+        });
+        if (!c.nbagueIci.isEmpty()) l[0].NBague = c.nbagueIci;
+        if (!c.poidsIci.isEmpty()) l[0].Poids = c.poidsIci;
+        QString avis;
+        EXPECT_TRUE(EnregistreBagues(db, id, l, false, &avis).isEmpty());
+        EXPECT_EQ(avis, c.avis);
+        EXPECT_EQ(valeur("SELECT NBague FROM Bague WHERE CageID = ?", {id}).toString(), c.nbague);
+        EXPECT_FLOAT_EQ(valeur("SELECT Poids FROM Bague WHERE CageID = ?", {id}).toFloat(),
+                        static_cast<float>(c.poids));
+        EXPECT_EQ(l[0].NBague, c.nbague);
+    }
+}
+
+// A ring added at the ring entry to a cage sold whole takes the buyer and invoice of its standing
+// sale; once that sale is cancelled, or for a cage sold ring by ring, a new ring is free.
+TEST_F(Bagues, ARingAddedToACageSoldWholeTakesTheBuyerAndInvoiceOfItsStandingSale) {
+    sql("INSERT INTO TypeCage (Type, Nom, Prix, VteM) VALUES ('1', 'Simple', 3, 0)");
+    sql("UPDATE InsDet SET Vendu = -1 WHERE CageID = ?", {id});
+    sql("INSERT INTO Ventes (NCage, TypeVente, Date, Paiment, Pve, CodeAch, NFacture) VALUES (1, 'VA', "
+        "'2024-05-01 09:00:00', 'E', 10, 1, 3)");
+    sql("INSERT INTO Ventes (NCage, TypeVente, Date, Paiment, Pve, CodeAch, NFacture) VALUES (1, 'Ve', "
+        "'2024-05-01 10:00:00', 'E', 10, 2, 4)");
+    const struct Cas {
+        const char* nom;
+        const char* avant;
+        int codeAch, facture;
+    } cas[] = {
+        {"standing sale", "", 2, 4},
+        {"sold ring by ring", "UPDATE TypeCage SET VteM = -1", 0, 0},
+        {"sale cancelled", "UPDATE Ventes SET TypeVente = 'VA' WHERE TypeVente = 'Ve'", 0, 0},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        if (*c.avant) sql(c.avant);
+        if (QString(c.nom) == "sale cancelled") sql("UPDATE InsDet SET Vendu = 0");
+        std::vector<LigneSaisie> l{nouvelle(c.nom, "1")};
+        EnregistreBagues(db, id, l, false);
+        EXPECT_EQ(valeur("SELECT CodeAch FROM Bague WHERE NBague = ?", {c.nom}).toInt(), c.codeAch);
+        EXPECT_EQ(valeur("SELECT NFacture FROM Bague WHERE NBague = ?", {c.nom}).toInt(), c.facture);
+        EXPECT_EQ(l[0].Vendue, c.codeAch != 0);
+    }
+}
+
 TEST_F(Bagues, AFailedSaveWritesNothingAndLeavesTheListAsItWas) {
     std::vector<LigneSaisie> l{nouvelle("FR-1", "1"), nouvelle(QString(21, 'X'), "1")}; // NBague holds 20
     EXPECT_THROW(EnregistreBagues(db, id, l, false), dao::Error);

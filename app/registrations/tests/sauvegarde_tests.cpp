@@ -1,9 +1,13 @@
 // The end of a registration edit without the window: the checks of the save, the writing back
 // (rows kept by CageID, rings with their cages, prices and numbers after the numbering, all or
-// nothing), the deletion, and two stations saving new cages after the numbering at once.
+// nothing), the deletion, two stations saving new cages after the numbering at once, and the desk
+// and the award entry writing a cage between a registration's load and its save.
+#include "app/awards/saisie.h"
 #include "app/registrations/inscription.h"
 #include "app/registrations/sauvegarde.h"
 #include "app/registrations/tests/fixture.h"
+#include "app/sales/annulation.h"
+#include "app/sales/ventes.h"
 #include "core/app/tables.h"
 #include "core/common/globals.h"
 #include "schema/create.h"
@@ -500,6 +504,137 @@ TEST_F(Sauve, TheSaveNumbersANewCageAsTheShowIsNowAndAboveEveryNumberHeld) {
     EXPECT_EQ(sauve(1).numeros, (std::vector<int32_t>{32}));
     EXPECT_EQ(valeur("SELECT Nbr FROM Tables WHERE Pos = 'N°' AND Arg = 'CAGE'").toInt(), 32);
     EXPECT_EQ(compte("InsDet", "NCage = 31"), 1);
+}
+
+// The desk at another station (a child process) sells the cage at a price typed there, or sells
+// and cancels it, or the award entry excludes it from the sale, between this station's load of the
+// registration and its save, which adds a ring and may change the cage: what the other station
+// wrote stays (price, sale, credit), only what was changed here is written, a price changed on
+// both sides keeps the other's and is told, and the ring added takes the buyer and invoice of the
+// cage's standing sale.
+TEST_F(Sauve, TheDeskAndTheAwardEntryWritingBetweenTheLoadAndTheSaveKeepWhatTheyWrote) {
+    enum class Autre { Vente, VenteAnnulee, Elimination };
+    const struct Cas {
+        const char* nom;
+        Autre autre;
+        std::optional<double> prixIci; // the price typed here, none when left as loaded
+        double prv, pve, cuv;          // the cage's prices and the exhibitor's credit after the save
+        bool vendu, achat;             // the cage sold, the new ring given the buyer and invoice
+    } cas[] = {
+        {"sale at a typed price", Autre::Vente, std::nullopt, 30, 36, 30, true, true},
+        {"sale, price changed here too", Autre::Vente, 28, 30, 36, 30, true, true},
+        {"sale cancelled", Autre::VenteAnnulee, std::nullopt, 30, 36, 0, false, false},
+        {"exclusion", Autre::Elimination, std::nullopt, 0, 0, 0, false, false},
+        {"exclusion, price changed here too", Autre::Elimination, 20, 0, 0, 0, false, false},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        for (const char* t : {"Ventes", "Bague", "InsDet", "InsEnt"}) sql(QStringLiteral("DELETE FROM ") + t);
+        sql("DELETE FROM Tables WHERE Pos IN ('N°', 'FR')");
+        numerote(3901);
+        inscription(1);
+        inscription(2);
+        const int id = cage(1, 1, "110101", "1", false, 0, 3901);
+        sql("UPDATE InsDet SET NRec = 4, Pve = 15 WHERE CageID = ?", {id});
+        bague(id, "R1");
+        charge(1);
+        autrePoste([&] {
+            VolyraSales::LitParametres(ModVOLYRA::Db);
+            if (c.autre == Autre::Elimination) {
+                EXPECT_EQ(VolyraAwards::EliminePrixVente(ModVOLYRA::Db, {4}), 1);
+                return;
+            }
+            VolyraSales::SaisieVente v;
+            v.ncage = 3901;
+            v.prv = dao::Currency::fromInt(30);
+            v.facteur = 1.2;
+            v.codeAch = 2;
+            v.paiement = "E";
+            const VolyraSales::BilanVente b = VolyraSales::EnregistreVente(ModVOLYRA::Db, v);
+            ASSERT_EQ(b.refus, VolyraSales::RefusVente::Aucun) << b.raison.toStdString();
+            if (c.autre == Autre::VenteAnnulee) {
+                VolyraSales::DemandeAnnulation d;
+                d.ncage = 3901;
+                d.date = ModVOLYRA::Db.Scalar("SELECT Date FROM Ventes WHERE NCage = 3901").toDateTime();
+                d.remboursement = "E";
+                d.marges = {1.2, 1.2};
+                ASSERT_EQ(VolyraSales::AnnuleVente(ModVOLYRA::Db, d).refus,
+                          VolyraSales::RefusAnnulation::Aucun);
+            }
+        });
+        const QVariant facture = valeur("SELECT NFacture FROM Bague WHERE NBague = 'R1'");
+        // Here: a ring added, the cage made a young one, and maybe a new price.
+        ModVOLYRA::DbTravail.Execute(
+            "INSERT INTO Bague (CageID, BagueID, NBague, Poids, CodeAch, \"Delete\") "
+            "VALUES (?, 1000001, 'R2', 1.5, 0, 0)",
+            {id}, dao::dbFailOnError);
+        ModVOLYRA::DbTravail.Execute("UPDATE Detail SET Jeune = -1 WHERE CageID = ?", {id},
+                                     dao::dbFailOnError);
+        if (c.prixIci)
+            ModVOLYRA::DbTravail.Execute("UPDATE Detail SET PrV = ? WHERE CageID = ?", {*c.prixIci, id},
+                                         dao::dbFailOnError);
+        const BilanSauvegarde b = sauve(1);
+        EXPECT_EQ(prix("SELECT PrV FROM InsDet WHERE CageID = " + QString::number(id)), c.prv);
+        EXPECT_EQ(prix("SELECT Pve FROM InsDet WHERE CageID = " + QString::number(id)), c.pve);
+        EXPECT_EQ(prix("SELECT CuV FROM InsEnt WHERE CodeEle = 1"), c.cuv);
+        EXPECT_EQ(valeur("SELECT Vendu FROM InsDet WHERE CageID = ?", {id}).toBool(), c.vendu);
+        EXPECT_TRUE(valeur("SELECT Jeune FROM InsDet WHERE CageID = ?", {id}).toBool());
+        EXPECT_EQ(valeur("SELECT NRec FROM InsDet WHERE CageID = ?", {id}).toInt(), 4);
+        EXPECT_EQ(valeur("SELECT CodeAch FROM Bague WHERE NBague = 'R2'").toInt(), c.achat ? 2 : 0);
+        EXPECT_EQ(valeur("SELECT NFacture FROM Bague WHERE NBague = 'R2'").toInt(),
+                  c.achat ? facture.toInt() : 0);
+        if (c.achat) {
+            EXPECT_GT(facture.toInt(), 0);
+        }
+        const QString avis = AvisAutrePoste(b);
+        if (c.prixIci) {
+            EXPECT_EQ(b.ecarts.size(), 1u);
+            EXPECT_TRUE(avis.contains("Ligne 1 (cage 3901), Prix Vente : " +
+                                      ModVOLYRA::TexteMonnaie(dao::Currency::fromDouble(c.prv)) + " gardé, " +
+                                      ModVOLYRA::TexteMonnaie(dao::Currency::fromDouble(*c.prixIci)) +
+                                      " saisi ici non enregistré"))
+                << avis.toStdString();
+        } else {
+            EXPECT_TRUE(avis.isEmpty()) << avis.toStdString();
+        }
+    }
+}
+
+// A ring added to a cage sold whole takes the buyer and invoice of its standing sale; one added to a
+// cage sold ring by ring takes none (each ring is sold on its own).
+TEST_F(Sauve, ARingAddedToACageSoldWholeTakesItsBuyerAndInvoice) {
+    numerote(3901);
+    inscription(1);
+    inscription(2);
+    sql("UPDATE TypeCage SET VteM = -1 WHERE Type = '3'");
+    const int entiere = cage(1, 1, "110101", "1", false, 0, 3901);
+    const int parBague = cage(1, 2, "110101", "3", false, 0, 3902);
+    bague(entiere, "E1");
+    bague(parBague, "B1");
+    VolyraSales::LitParametres(db);
+    for (const int n : {3901, 3902}) {
+        VolyraSales::SaisieVente v;
+        v.ncage = n;
+        v.prv = dao::Currency::fromInt(10);
+        v.facteur = 1.2;
+        v.codeAch = 2;
+        v.paiement = "E";
+        v.nfacture = 7;
+        v.baguesCochees = {
+            valeur("SELECT BagueID FROM Bague WHERE CageID = ?", {n == 3901 ? entiere : parBague}).toInt()};
+        ASSERT_EQ(VolyraSales::EnregistreVente(db, v).refus, VolyraSales::RefusVente::Aucun);
+    }
+    charge(1);
+    for (const int cageId : {entiere, parBague})
+        ModVOLYRA::DbTravail.Execute(
+            "INSERT INTO Bague (CageID, BagueID, NBague, Poids, CodeAch, \"Delete\") "
+            "VALUES (?, 1000001, ?, 0, 0, 0)",
+            {cageId, cageId == entiere ? "E2" : "B2"}, dao::dbFailOnError);
+    sauve(1);
+    EXPECT_EQ(valeur("SELECT CodeAch FROM Bague WHERE NBague = 'E2'").toInt(), 2);
+    EXPECT_EQ(valeur("SELECT NFacture FROM Bague WHERE NBague = 'E2'").toInt(), 7);
+    EXPECT_EQ(valeur("SELECT CodeAch FROM Bague WHERE NBague = 'B2'").toInt(), 0);
+    EXPECT_EQ(valeur("SELECT NFacture FROM Bague WHERE NBague = 'B2'").toInt(), 0);
 }
 
 } // namespace

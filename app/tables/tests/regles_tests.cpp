@@ -222,6 +222,48 @@ TEST_F(Regles, ACageTypeIsSavedWithItsNames) {
     EXPECT_EQ(compte("TypeCage"), 1);
 }
 
+// Another station (a child process) saves a cage type or a cage size between this station's load
+// of it and its save: what only the other one changed stays, what only this one changed is
+// written, and a field both changed keeps the other's value and is told.
+TEST_F(Regles, AnotherStationsSaveOfTheSameTableRowBetweenLoadAndSaveStays) {
+    EXPECT_EQ(EnregistreTypeCage(db, {"4", "Volière", "Vol", dao::Currency::fromInt(5), 2, false}), "");
+    EXPECT_EQ(EnregistreTaille(db, {"A", "Grande", 1.5, false}, true), "");
+    const TypeCage type = *LitTypeCage(db, "4");
+    const LigneTables taille = *LitLigne(db, "TC", "A");
+    autrePoste([&] {
+        TypeCage t = type;
+        t.Prix = dao::Currency::fromInt(6);
+        t.NomCourt = "VL";
+        QString avis;
+        EXPECT_EQ(EnregistreTypeCage(ModVOLYRA::Db, t, &type, &avis), "");
+        LigneTables l = taille;
+        l.Txt = "Très grande";
+        EXPECT_EQ(EnregistreTaille(ModVOLYRA::Db, l, false, &taille, &avis), "");
+        EXPECT_EQ(avis, "");
+    });
+    TypeCage t = type;
+    t.Nom = "Grande volière";
+    t.NomCourt = "GV";
+    QString avis;
+    EXPECT_EQ(EnregistreTypeCage(db, t, &type, &avis), "");
+    EXPECT_EQ(
+        avis,
+        "Modifié sur un autre poste depuis son chargement :\r\nGrande volière, Nom court : VL gardé, GV "
+        "saisi ici non enregistré");
+    const TypeCage relu = *LitTypeCage(db, "4");
+    EXPECT_EQ(relu.Nom, "Grande volière");
+    EXPECT_EQ(relu.Prix, dao::Currency::fromInt(6));
+    EXPECT_EQ(relu.NomCourt, "VL");
+    LigneTables l = taille;
+    l.On = true;
+    EXPECT_EQ(EnregistreTaille(db, l, false, &taille, &avis), "");
+    EXPECT_EQ(avis, "");
+    const LigneTables lue = *LitLigne(db, "TC", "A");
+    EXPECT_EQ(lue.Txt, "Très grande");
+    EXPECT_TRUE(lue.On);
+    EXPECT_DOUBLE_EQ(lue.Nbr.toDouble(), 1.5);
+}
+
 TEST_F(Regles, ACageTypeInUseIsRefusedBeforeAnythingIsDeleted) {
     typeCage("1", "Simple");
     typeCage("2", "Double");
