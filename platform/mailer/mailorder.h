@@ -82,6 +82,7 @@ struct Record {
     QByteArray digest;     // OrderDigest of the order answered; empty in records of earlier runs
     QList<Outcome> mails;  // the mails tried, in the order's order
     bool complete = false; // the final record: every mail was tried
+    bool damaged = false;  // a line is neither the header nor a mail's outcome with its index
 };
 // What identifies an order's text: its SHA-256, in hexadecimal.
 QByteArray OrderDigest(const QByteArray& xml);
@@ -94,6 +95,9 @@ QString ProgressFile(const QString& orderPath);
 bool WriteRecord(const QString& orderPath, const Record& record, QString* error = nullptr);
 // The final record when there is one, else the progress; none when neither is there or readable.
 std::optional<Record> ReadRecord(const QString& orderPath);
+// Removes the half-written records that a run killed while putting one at its name left beside
+// the order ("<order>.encours.XXXXXX"); only for an order whose run has ended. Returns how many.
+int RemoveTornRecords(const QString& orderPath);
 // The final record as earlier runs wrote it (no digest, no indexes).
 bool WriteOutcomes(const QString& orderPath, const QList<Outcome>& outcomes, QString* error = nullptr);
 // The mails of the final record; none while it is not there (the run is under way, or never took

@@ -8,9 +8,12 @@
 #include "core/testkit/fixture.h"
 #include "platform/mailer/mailorder.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <functional>
 
 using namespace VolyraLetters;
 
@@ -130,8 +133,14 @@ TEST_F(Envois, AHandedOffOrderIsMarkedAndItsOutcomeEmptiesOrRefillsTheQueue) {
     ASSERT_TRUE(run);
     EXPECT_EQ(RapprocheEnvois(ModVOLYRA::DbTravail, dossier), QStringList());
     EXPECT_EQ(queued(), 3);
-    ASSERT_TRUE(
-        mailorder::WriteOutcomes(ordreFichier, {{true, {"a@x.fr"}, {}}, {false, {"c@x.fr"}, "refusé"}}));
+    ASSERT_TRUE(mailorder::WriteRecord(ordreFichier,
+                                       {mailorder::OrderDigest(*mailorder::ReadOrderBytes(ordreFichier)),
+                                        {{true, {"a@x.fr"}, {}, 0}, {false, {"c@x.fr"}, "refusé", 1}},
+                                        true}));
+    // A run killed while putting its progress at its name left the half-written file.
+    QFile torn(mailorder::ProgressFile(ordreFichier) + ".Ab12Cd");
+    ASSERT_TRUE(torn.open(QIODevice::WriteOnly));
+    torn.close();
     run.reset(); // the run ends
     EXPECT_EQ(RapprocheEnvois(ModVOLYRA::DbTravail, dossier),
               QStringList{"c@x.fr (Confirmation_C.pdf) : refusé"});
@@ -143,16 +152,27 @@ TEST_F(Envois, AHandedOffOrderIsMarkedAndItsOutcomeEmptiesOrRefillsTheQueue) {
     EXPECT_EQ(QDir(dossier + "Attente").entryList(QDir::Files), QStringList{"Confirmation_C.pdf"});
     EXPECT_EQ(QDir(dossier + "Envoye").entryList(QDir::Files),
               QStringList({"Confirmation_A.pdf", "Confirmation_B.pdf"}));
+    EXPECT_FALSE(torn.exists());
     // Read once: nothing is told again.
     EXPECT_EQ(RapprocheEnvois(ModVOLYRA::DbTravail, dossier), QStringList());
 }
 
 // An order handed over but never taken (the station stopped before the mail program started)
-// is taken back: its documents wait again, and the mail program could no longer send it.
+// is taken back: its documents wait again, and the mail program could no longer send it. A
+// reading just after the hand-off leaves it to the mail program that is starting on it.
 TEST_F(Envois, AnOrderNeverTakenIsTakenBackAndItsDocumentsWaitAgain) {
     queue();
     programme("#!/bin/sh\nexit 0\n");
     ASSERT_TRUE(EnvoiMailAttente(ModVOLYRA::DbTravail, dossier, {.expediteur = "moi@x.fr"}));
+    EXPECT_EQ(RapprocheEnvois(ModVOLYRA::DbTravail, dossier), QStringList());
+    EXPECT_EQ(NombreAttente(ModVOLYRA::DbTravail), 0);
+    EXPECT_EQ(mailorder::StateOf(ModPostRunner2::FichierOrdre), mailorder::RunState::NotTaken);
+    // Later, still not taken: the mail program did not start.
+    QFile ordre(ModPostRunner2::FichierOrdre);
+    ASSERT_TRUE(ordre.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(
+        ordre.setFileTime(QDateTime::currentDateTime().addSecs(-600), QFileDevice::FileModificationTime));
+    ordre.close();
     EXPECT_EQ(RapprocheEnvois(ModVOLYRA::DbTravail, dossier), QStringList());
     EXPECT_EQ(NombreAttente(ModVOLYRA::DbTravail), 3);
     EXPECT_FALSE(mailorder::Claim(ModPostRunner2::FichierOrdre));
@@ -163,17 +183,48 @@ TEST_F(Envois, AnOrderNeverTakenIsTakenBackAndItsDocumentsWaitAgain) {
 // A record that answers another order, or that cannot be read, is not believed: the documents
 // wait again, and the user is told that they may have gone already.
 TEST_F(Envois, ARecordThatCannotBeBelievedPutsTheDocumentsBackAndSaysSo) {
+    const QString illisible = "résultat de PostRunner3 illisible";
+    // Each record given the order's digest, as its run writes it.
     const struct {
-        QByteArray record;
+        const char* cas;
+        std::function<QByteArray(const QByteArray&)> record;
         QString reason;
     } cas[] = {
-        {"#ordre\t\t" + QByteArray(64, '0') + "\nenvoye\ta@x.fr\t\t0\nenvoye\tc@x.fr\t\t1\n",
+        {"another order's",
+         [](const QByteArray&) {
+             return "#ordre\t\t" + QByteArray(64, '0') + "\nenvoye\ta@x.fr\t\t0\nenvoye\tc@x.fr\t\t1\n";
+         },
          "résultat de PostRunner3 étranger à l'ordre"},
-        {QByteArray(5 << 20, 'x'), "résultat de PostRunner3 illisible"},
+        {"too large", [](const QByteArray&) { return QByteArray(5 << 20, 'x'); }, illisible},
+        {"one bit flipped in the header",
+         [](const QByteArray& d) {
+             return "#ordrg\t\t" + d + "\nechec\ta@x.fr\trefusé\t0\nenvoye\tc@x.fr\t\t1\n";
+         },
+         illisible},
+        {"a line without its index",
+         [](const QByteArray& d) {
+             return "#ordre\t\t" + d + "\nechec\ta@x.fr\trefusé\nenvoye\tc@x.fr\t\t1\n";
+         },
+         illisible},
+        {"an index twice",
+         [](const QByteArray& d) {
+             return "#ordre\t\t" + d + "\nenvoye\ta@x.fr\t\t1\nechec\tc@x.fr\trefusé\t1\n";
+         },
+         illisible},
+        {"an index beyond the order",
+         [](const QByteArray& d) {
+             return "#ordre\t\t" + d + "\nenvoye\ta@x.fr\t\t0\nenvoye\tc@x.fr\t\t2\n";
+         },
+         illisible},
+        {"an outcome that is neither sent nor refused",
+         [](const QByteArray& d) {
+             return "#ordre\t\t" + d + "\nenvoyf\ta@x.fr\t\t0\nenvoye\tc@x.fr\t\t1\n";
+         },
+         illisible},
     };
     programme("#!/bin/sh\nexit 0\n");
     for (const auto& c : cas) {
-        SCOPED_TRACE(c.reason.toStdString());
+        SCOPED_TRACE(c.cas);
         ModVOLYRA::DbTravail.Execute("DELETE FROM EnvoiMail");
         queue();
         ASSERT_TRUE(EnvoiMailAttente(ModVOLYRA::DbTravail, dossier, {.expediteur = "moi@x.fr"}));
@@ -181,15 +232,32 @@ TEST_F(Envois, ARecordThatCannotBeBelievedPutsTheDocumentsBackAndSaysSo) {
         ASSERT_TRUE(mailorder::ClaimForRun(ordre)); // a run that took it and has ended
         QFile f(mailorder::OutcomeFile(ordre));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(c.record);
+        f.write(c.record(mailorder::OrderDigest(*mailorder::ReadOrderBytes(ordre))));
         f.close();
         const QStringList dit = RapprocheEnvois(ModVOLYRA::DbTravail, dossier);
         ASSERT_EQ(dit.size(), 3);
+        for (const QString& ligne : dit)
+            EXPECT_TRUE(ligne.endsWith(c.reason + " : ce mail a pu partir et peut être reçu deux fois"))
+                << ligne.toStdString();
         EXPECT_EQ(dit[0], "a@x.fr (Confirmation_A.pdf) : " + c.reason +
                               " : ce mail a pu partir et peut être reçu deux fois");
         EXPECT_EQ(NombreAttente(ModVOLYRA::DbTravail), 3);
         EXPECT_EQ(QDir(dossier + "Attente").entryList(QDir::Files).size(), 3);
+        QFile::remove(mailorder::OutcomeFile(ordre));
     }
+}
+
+// A run that took the order and ended without a word: its first mail may have gone.
+TEST_F(Envois, ARunThatEndedWithoutARecordSaysItsFirstMailMayHaveGone) {
+    queue();
+    programme("#!/bin/sh\nexit 0\n");
+    ASSERT_TRUE(EnvoiMailAttente(ModVOLYRA::DbTravail, dossier, {.expediteur = "moi@x.fr"}));
+    ASSERT_TRUE(mailorder::ClaimForRun(ModPostRunner2::FichierOrdre));
+    const QStringList dit = RapprocheEnvois(ModVOLYRA::DbTravail, dossier);
+    ASSERT_EQ(dit.size(), 3);
+    EXPECT_TRUE(dit[0].endsWith("peut être reçu deux fois")) << dit[0].toStdString();
+    EXPECT_EQ(dit[2], "c@x.fr (Confirmation_C.pdf) : PostRunner3 arrêté avant cet envoi");
+    EXPECT_EQ(NombreAttente(ModVOLYRA::DbTravail), 3);
 }
 
 TEST_F(Envois, AFailedHandOffLeavesRowsAndFilesWaiting) {
