@@ -306,10 +306,6 @@ Sort sortDe(const OrdreLu& o, const QString& adresse, const QString& piece) {
     return {false, i == essayes ? ArretPendant : ArretAvant};
 }
 
-// The time a mail program started on an order has to take it: until then, a reading leaves the
-// order alone rather than take it back under it.
-constexpr qint64 DelaiPriseEnCharge = 120;
-
 } // namespace
 
 QStringList RapprocheEnvois(dao::Database& travail, const QString& dossierPdf) {
@@ -328,14 +324,12 @@ QStringList RapprocheEnvois(dao::Database& travail, const QString& dossierPdf) {
         const bool fini = QFile::exists(mailorder::OutcomeFile(ordre));
         const mailorder::RunState etat = fini ? mailorder::RunState::Ended : mailorder::StateOf(ordre);
         if (etat == mailorder::RunState::Running) continue;
-        if (etat == mailorder::RunState::NotTaken) {
-            const QFileInfo remis(ordre);
-            if (remis.exists() &&
-                remis.lastModified().secsTo(QDateTime::currentDateTime()) < DelaiPriseEnCharge)
-                continue;
-            if (!mailorder::Claim(ordre)) continue;
-        }
+        // A mail program being started on it holds its hand-over: it is about to take it.
+        if (etat == mailorder::RunState::NotTaken &&
+            (mailorder::Launching(ordre) || !mailorder::Claim(ordre)))
+            continue;
         if (etat == mailorder::RunState::Ended) mailorder::RemoveTornRecords(ordre);
+        QFile::remove(mailorder::LaunchFile(ordre));
         OrdreLu lu;
         if (etat == mailorder::RunState::Ended)
             lu = litOrdre(ordre);
@@ -521,16 +515,20 @@ bool EnvoiMailAttente(dao::Database& travail, const QString& dossierPdf, const E
         t.Commit();
     };
     ModPostRunner2::SansAttente = 1;
+    std::unique_ptr<mailorder::LaunchHold> lancement;
     remis = ModPostRunner2::CallPostRunner([&](const QString& f) {
+        lancement = mailorder::HoldForLaunch(f);
         marque(f);
         fichierOrdre = f;
         point("remis");
     });
+    lancement.reset(); // the mail program, when started, holds it on
     if (!remis) {
         // The program was not started on it: the order is taken back, so that nothing sends it
         // later, and the documents wait again.
         if (!fichierOrdre.isEmpty()) {
             mailorder::Claim(fichierOrdre);
+            QFile::remove(mailorder::LaunchFile(fichierOrdre));
             marque(QString());
         }
         ui::dialogs().MsgBox(QStringLiteral("Erreur Appel PostRunner3"), ui::vbOKOnly,

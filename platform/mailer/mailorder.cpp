@@ -128,6 +128,37 @@ bool Claim(const QString& orderPath) {
     return f.open(QIODevice::WriteOnly | QIODevice::NewOnly);
 }
 
+QString LaunchFile(const QString& orderPath) {
+    return orderPath + QStringLiteral(".lance");
+}
+
+std::unique_ptr<LaunchHold> HoldForLaunch(const QString& orderPath) {
+    // Without O_CLOEXEC: the mail program started next inherits the descriptor, and so the lock.
+    const int opened = ::open(QFile::encodeName(LaunchFile(orderPath)).constData(), O_RDWR | O_CREAT, 0600);
+    if (opened < 0) return nullptr;
+    // Far above the descriptors a started program's script redirects (a shell's "exec 9>").
+    int fd = ::fcntl(opened, F_DUPFD, 200);
+    if (fd < 0)
+        fd = opened;
+    else
+        ::close(opened);
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    return std::make_unique<LaunchHold>(fd);
+}
+
+bool Launching(const QString& orderPath) {
+    const int fd = ::open(QFile::encodeName(LaunchFile(orderPath)).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    int r;
+    while ((r = ::flock(fd, LOCK_SH | LOCK_NB)) != 0 && errno == EINTR) {}
+    const int err = errno;
+    ::close(fd);
+    return r != 0 && err == EWOULDBLOCK;
+}
+
 RunClaim::~RunClaim() {
     ::close(fd_); // the lock goes with it
 }

@@ -63,6 +63,18 @@ private:
 };
 std::unique_ptr<RunClaim> ClaimForRun(const QString& orderPath, QString* error = nullptr);
 
+// The hand-over of an order to a mail program being started: "<order>.lance", locked by the
+// program that hands it over before it starts the mail program, which inherits the lock (the
+// descriptor is left open across the start) and keeps it while it lives. A reading that finds an
+// order not taken yet leaves it alone while the lock is held: a mail program is starting on it.
+// The lock goes when the handing program is stopped before the start, or the mail program ends.
+// A lock held by its descriptor, as a run's claim is.
+using LaunchHold = RunClaim;
+QString LaunchFile(const QString& orderPath);
+// None when the file cannot be made or locked (the reading then takes the order for not started).
+std::unique_ptr<LaunchHold> HoldForLaunch(const QString& orderPath);
+bool Launching(const QString& orderPath);
+
 // Not taken yet; taken by a run still going; taken by a run that has ended, or taken back.
 enum class RunState { NotTaken, Running, Ended };
 RunState StateOf(const QString& orderPath);

@@ -12,7 +12,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
+#include <csignal>
 #include <functional>
 
 using namespace VolyraLetters;
@@ -157,25 +159,33 @@ TEST_F(Envois, AHandedOffOrderIsMarkedAndItsOutcomeEmptiesOrRefillsTheQueue) {
     EXPECT_EQ(RapprocheEnvois(ModVOLYRA::DbTravail, dossier), QStringList());
 }
 
-// An order handed over but never taken (the station stopped before the mail program started)
-// is taken back: its documents wait again, and the mail program could no longer send it. A
-// reading just after the hand-off leaves it to the mail program that is starting on it.
+// An order handed over but never taken is taken back: its documents wait again, and the mail
+// program could no longer send it. While a mail program started on it lives (it holds the
+// hand-over), a reading leaves the order to it.
 TEST_F(Envois, AnOrderNeverTakenIsTakenBackAndItsDocumentsWaitAgain) {
     queue();
-    programme("#!/bin/sh\nexit 0\n");
+    // A mail program slow to start: alive, the order not taken yet.
+    const QString pid = home.folder("bin") + "/pid";
+    programme("#!/bin/sh\necho $$ > '" + pid.toUtf8() + "'\nexec sleep 60\n");
     ASSERT_TRUE(EnvoiMailAttente(ModVOLYRA::DbTravail, dossier, {.expediteur = "moi@x.fr"}));
+    const QString ordre = ModPostRunner2::FichierOrdre;
+    EXPECT_TRUE(mailorder::Launching(ordre));
     EXPECT_EQ(RapprocheEnvois(ModVOLYRA::DbTravail, dossier), QStringList());
     EXPECT_EQ(NombreAttente(ModVOLYRA::DbTravail), 0);
-    EXPECT_EQ(mailorder::StateOf(ModPostRunner2::FichierOrdre), mailorder::RunState::NotTaken);
-    // Later, still not taken: the mail program did not start.
-    QFile ordre(ModPostRunner2::FichierOrdre);
-    ASSERT_TRUE(ordre.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(
-        ordre.setFileTime(QDateTime::currentDateTime().addSecs(-600), QFileDevice::FileModificationTime));
-    ordre.close();
+    EXPECT_EQ(mailorder::StateOf(ordre), mailorder::RunState::NotTaken);
+    // It ends without taking the order.
+    QFile f(pid);
+    for (int i = 0; i < 500 && f.size() == 0; ++i) QThread::msleep(10);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const pid_t programme = f.readAll().trimmed().toInt();
+    ASSERT_GT(programme, 0);
+    ::kill(programme, SIGKILL);
+    for (int i = 0; i < 1000 && mailorder::Launching(ordre); ++i) QThread::msleep(10);
+    ASSERT_FALSE(mailorder::Launching(ordre));
     EXPECT_EQ(RapprocheEnvois(ModVOLYRA::DbTravail, dossier), QStringList());
     EXPECT_EQ(NombreAttente(ModVOLYRA::DbTravail), 3);
-    EXPECT_FALSE(mailorder::Claim(ModPostRunner2::FichierOrdre));
+    EXPECT_FALSE(mailorder::Claim(ordre));
+    EXPECT_FALSE(QFile::exists(mailorder::LaunchFile(ordre)));
     EXPECT_EQ(QDir(dossier + "Envoye").entryList(QDir::Files), QStringList());
     EXPECT_EQ(QDir(dossier + "Attente").entryList(QDir::Files).size(), 3);
 }

@@ -436,17 +436,8 @@ TEST_F(EnvoiDocuments, AStationStoppedAtAnyStepOfASendHandsEachDocumentOverOnce)
             EnvoiMailAttente(ModVOLYRA::DbTravail, dossier, e);
             ADD_FAILURE() << "not stopped";
         });
-        // The station starts again later: an order the mail program never took is old by then.
-        for (const QString& d : ModPostRunner2::DossiersOrdres())
-            for (const QFileInfo& o : QDir(d).entryInfoList({"Mail*.XML"}, QDir::Files))
-                if (mailorder::StateOf(o.filePath()) == mailorder::RunState::NotTaken) {
-                    QFile f(o.filePath());
-                    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-                    ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-600),
-                                              QFileDevice::FileModificationTime));
-                }
-        // The mail program may outlive it, so an order under way is waited for until its outcome
-        // is read; then what waits is sent.
+        // The station starts again: the mail program may outlive it, so an order under way is
+        // waited for until its outcome is read; then what waits is sent.
         ASSERT_TRUE(ModVOLYRA::OuvreFichierTravail());
         for (int i = 0; i < 500; ++i) {
             RapprocheEnvois(ModVOLYRA::DbTravail, dossier);
