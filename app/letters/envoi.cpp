@@ -33,10 +33,12 @@ QString sousDossier(const QString& dossierPdf, const char* sous, const QString& 
     return QDir(dossierPdf).filePath(QString::fromLatin1(sous) + QLatin1Char('/') + fichier);
 }
 
-// The file the window itself put in place; a file of the same name is replaced.
-bool copie(const QString& source, const QString& cible) {
-    if (QFile::exists(cible) && !QFile::remove(cible)) return false;
-    return QFile::copy(source, cible);
+// The file the window itself put in place; a file of the same name is replaced. A full disk is
+// told as such (3026), and nothing half-copied stays behind.
+void copie(const QString& source, const QString& cible) {
+    if (QFile::exists(cible) && !QFile::remove(cible))
+        throw std::runtime_error(("Impossible de remplacer " + cible).toStdString());
+    dao::CopyWholeFile(source, cible);
 }
 
 struct Ligne {
@@ -214,9 +216,24 @@ const QString ArretPendant = QStringLiteral("PostRunner3 arrêté pendant cet en
 struct OrdreLu {
     std::optional<mailorder::Order> ordre;     // none when the file is gone or unreadable
     std::optional<mailorder::Record> registre; // none when nothing was recorded
-    bool digne = true;                         // the record answers this order (or says nothing of it)
-    bool illisible = false;                    // a record is there but cannot be read
+    bool digne = true;                         // the record answers this order
+    bool illisible = false;                    // a record is there but cannot be believed
+    bool repris = false;                       // taken back here before any run took it
 };
+
+// A record is believed only whole and this order's: its digest is the order's, every line is a
+// mail's outcome whose index lies in the order and comes once (a final record may stop short:
+// the server could not be reached). A damaged one would apply outcomes
+// to the wrong mails: a refused document leaving the queue as sent, a sent one queued again.
+bool entier(const mailorder::Order& ordre, const mailorder::Record& registre) {
+    if (registre.damaged || registre.mails.size() > ordre.Mails.size()) return false;
+    QSet<int> vus;
+    for (const mailorder::Outcome& o : registre.mails) {
+        if (o.index < 0 || o.index >= ordre.Mails.size() || vus.contains(o.index)) return false;
+        vus.insert(o.index);
+    }
+    return true;
+}
 
 OrdreLu litOrdre(const QString& chemin) {
     OrdreLu o;
@@ -225,24 +242,21 @@ OrdreLu litOrdre(const QString& chemin) {
     o.registre = mailorder::ReadRecord(chemin);
     o.illisible = !o.registre && (QFile::exists(mailorder::OutcomeFile(chemin)) ||
                                   QFile::exists(mailorder::ProgressFile(chemin)));
-    if (o.registre && !o.registre->digest.isEmpty() && xml)
-        o.digne = o.registre->digest == mailorder::OrderDigest(*xml);
+    if (o.registre) {
+        o.digne = xml && !o.registre->digest.isEmpty() && o.registre->digest == mailorder::OrderDigest(*xml);
+        // Without its order, a record cannot be checked against it.
+        if (o.digne && (!o.ordre || !entier(*o.ordre, *o.registre))) o.illisible = true;
+        if (o.registre->damaged) o.illisible = true;
+    }
     return o;
 }
 
-// The outcome recorded for each mail of the order, by its place; none for a mail not recorded.
+// The outcome recorded for each mail of the order, by its index; none for a mail not recorded.
+// Only for a record that is whole (`entier`).
 std::vector<std::optional<mailorder::Outcome>> issuesParMail(const mailorder::Order& ordre,
                                                              const mailorder::Record& registre) {
     std::vector<std::optional<mailorder::Outcome>> r(static_cast<size_t>(ordre.Mails.size()));
-    const bool indexes = std::all_of(registre.mails.cbegin(), registre.mails.cend(),
-                                     [](const mailorder::Outcome& o) { return o.index >= 0; });
-    for (qsizetype i = 0; i < registre.mails.size(); ++i) {
-        const mailorder::Outcome& o = registre.mails[i];
-        // Earlier runs wrote their record whole, in the order's order.
-        const qsizetype place = indexes ? o.index : i;
-        if (place < 0 || place >= ordre.Mails.size()) continue;
-        r[static_cast<size_t>(place)] = o;
-    }
+    for (const mailorder::Outcome& o : registre.mails) r[static_cast<size_t>(o.index)] = o;
     return r;
 }
 
@@ -267,30 +281,24 @@ struct Sort {
 
 // What became of one row handed over to an order whose run has ended: sent, or not (and why).
 Sort sortDe(const OrdreLu& o, const QString& adresse, const QString& piece) {
+    if (o.repris) return {}; // never tried: waits again
     // What the run did cannot be known: told, since the mail may have gone.
     if (o.illisible) return {false, QStringLiteral("résultat de PostRunner3 illisible") + PeutEtreParti};
-    if (!o.registre) return {}; // never tried: waits again
-    if (!o.digne)
+    if (o.registre && !o.digne)
         return {false, QStringLiteral("résultat de PostRunner3 étranger à l'ordre") + PeutEtreParti};
-    const mailorder::Record& reg = *o.registre;
-    if (!o.ordre) {
-        // The order is gone: its record names the addresses of each mail.
-        for (const mailorder::Outcome& m : reg.mails)
-            if (m.addresses.contains(adresse))
-                return {m.sent, m.sent               ? QString()
-                                : m.reason.isEmpty() ? QStringLiteral("non envoyé")
-                                                     : m.reason};
-        return {false, reg.complete ? QStringLiteral("non envoyé") : ArretAvant};
-    }
+    if (!o.ordre) return {false, QStringLiteral("ordre de PostRunner3 illisible") + PeutEtreParti};
     const qsizetype i = mailDe(*o.ordre, adresse, piece);
     if (i < 0) return {};
-    const auto issues = issuesParMail(*o.ordre, reg);
+    // No record: the run that took the order ended before it wrote one, so its first mail may
+    // have been under way.
+    const mailorder::Record vide;
+    const auto issues = issuesParMail(*o.ordre, o.registre ? *o.registre : vide);
     const auto& issue = issues[static_cast<size_t>(i)];
     if (issue) {
         if (issue->sent) return {true, {}};
         return {false, issue->reason.isEmpty() ? QStringLiteral("non envoyé") : issue->reason};
     }
-    if (reg.complete) return {false, QStringLiteral("non envoyé")};
+    if (o.registre && o.registre->complete) return {false, QStringLiteral("non envoyé")};
     // The run was stopped: the mails it recorded are those it tried, in order, and the one after
     // them was under way.
     qsizetype essayes = 0;
@@ -316,9 +324,17 @@ QStringList RapprocheEnvois(dao::Database& travail, const QString& dossierPdf) {
         const bool fini = QFile::exists(mailorder::OutcomeFile(ordre));
         const mailorder::RunState etat = fini ? mailorder::RunState::Ended : mailorder::StateOf(ordre);
         if (etat == mailorder::RunState::Running) continue;
-        if (etat == mailorder::RunState::NotTaken && !mailorder::Claim(ordre)) continue;
+        // A mail program being started on it holds its hand-over: it is about to take it.
+        if (etat == mailorder::RunState::NotTaken &&
+            (mailorder::Launching(ordre) || !mailorder::Claim(ordre)))
+            continue;
+        if (etat == mailorder::RunState::Ended) mailorder::RemoveTornRecords(ordre);
+        QFile::remove(mailorder::LaunchFile(ordre));
         OrdreLu lu;
-        if (etat == mailorder::RunState::Ended) lu = litOrdre(ordre);
+        if (etat == mailorder::RunState::Ended)
+            lu = litOrdre(ordre);
+        else
+            lu.repris = true;
         std::vector<Remise> envoyes, rendus;
         {
             dao::Recordset rs = travail.OpenRecordset(
@@ -386,7 +402,7 @@ int RetireEnvoyesRestes(dao::Database& travail, const QString& dossierPdf) {
             if (fo.lastModified() < plusAncien) continue;
             if (mailorder::StateOf(fo.filePath()) == mailorder::RunState::NotTaken) continue;
             const OrdreLu lu = litOrdre(fo.filePath());
-            if (!lu.ordre || !lu.registre || !lu.digne) continue;
+            if (!lu.ordre || !lu.registre || !lu.digne || lu.illisible) continue;
             const auto issues = issuesParMail(*lu.ordre, *lu.registre);
             for (size_t i = 0; i < issues.size(); ++i) {
                 if (!issues[i] || !issues[i]->sent) continue;
@@ -460,8 +476,7 @@ bool EnvoiMailAttente(dao::Database& travail, const QString& dossierPdf, const E
     // Every copy is made before the first mail is put into the order.
     for (const Ligne& l : lignes) {
         const QString envoye = sousDossier(dossierPdf, "Envoye", l.fichier);
-        if (!copie(sousDossier(dossierPdf, "Attente", l.fichier), envoye))
-            throw std::runtime_error(("Impossible de copier " + l.fichier + " dans Envoye").toStdString());
+        copie(sousDossier(dossierPdf, "Attente", l.fichier), envoye);
         copies.push_back(envoye);
     }
     point("copies");
@@ -500,16 +515,20 @@ bool EnvoiMailAttente(dao::Database& travail, const QString& dossierPdf, const E
         t.Commit();
     };
     ModPostRunner2::SansAttente = 1;
+    std::unique_ptr<mailorder::LaunchHold> lancement;
     remis = ModPostRunner2::CallPostRunner([&](const QString& f) {
+        lancement = mailorder::HoldForLaunch(f);
         marque(f);
         fichierOrdre = f;
         point("remis");
     });
+    lancement.reset(); // the mail program, when started, holds it on
     if (!remis) {
         // The program was not started on it: the order is taken back, so that nothing sends it
         // later, and the documents wait again.
         if (!fichierOrdre.isEmpty()) {
             mailorder::Claim(fichierOrdre);
+            QFile::remove(mailorder::LaunchFile(fichierOrdre));
             marque(QString());
         }
         ui::dialogs().MsgBox(QStringLiteral("Erreur Appel PostRunner3"), ui::vbOKOnly,

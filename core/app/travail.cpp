@@ -49,8 +49,10 @@ struct MiseAJourImpossible {
 };
 
 // What an older layout lacks (a table, a field) is added in place, in one transaction, with the
-// new version: a stop at any point leaves the file of the old layout, or of the new one.
-void MetAJour(dao::Database& db, int version) {
+// new version: a stop at any point leaves the file of the old layout, or of the new one. A newer
+// layout keeps its version; it only gets what this program reads. A version that is not a
+// number (`lisible` false) is written anew.
+void MetAJour(dao::Database& db, qint64 version, bool lisible) {
     const schema::Shape& shape = schema::WorkDatabase();
     const auto manque = [&](const schema::TableShape& table) {
         if (!db.HasTable(table.name)) return true;
@@ -58,7 +60,8 @@ void MetAJour(dao::Database& db, int version) {
         return std::any_of(table.fields.cbegin(), table.fields.cend(),
                            [&](const schema::FieldSpec& f) { return !def.field(f.field.Name); });
     };
-    if (version == schema::WorkVersion && std::none_of(shape.tables.cbegin(), shape.tables.cend(), manque))
+    if (lisible && version >= schema::WorkVersion &&
+        std::none_of(shape.tables.cbegin(), shape.tables.cend(), manque))
         return;
     Journal(QStringLiteral("Mise à jour WorkInscription.Mdb version %1 vers %2")
                 .arg(version)
@@ -79,7 +82,7 @@ void MetAJour(dao::Database& db, int version) {
                 }
         }
         if (PointMiseAJour) PointMiseAJour();
-        db.SetProperty(kVersionBd, schema::WorkVersion);
+        if (!lisible || version < schema::WorkVersion) db.SetProperty(kVersionBd, schema::WorkVersion);
         tr.Commit();
     } catch (...) {
         throw MiseAJourImpossible{ModGestionErr::ErreurCourante()};
@@ -99,8 +102,15 @@ void Ouvre(Travail& t, const QString& chemin) {
         }
     } catch (...) {}
     if (version.isNull()) version = t.db.GetProperty(kVersionBd);
-    if (version.toInt() < PremiereVersionGardee) throw ARefaire();
-    if (version.toInt() <= schema::WorkVersion) MetAJour(t.db, version.toInt());
+    // Read whole, not cut to 32 bits; a text that is not a number says nothing of the layout, so
+    // the tables decide: a queue that can be read is kept.
+    // (the property reads a Long, which a larger stored number would wrap: its stored value decides).
+    const QVariant stocke =
+        t.db.Scalar(QStringLiteral("SELECT Value FROM MSysProperties WHERE Name = ?"), {kVersionBd});
+    bool lisible = false;
+    const qint64 numero = (stocke.isValid() ? stocke : version).toString().trimmed().toLongLong(&lisible);
+    if (lisible && numero < PremiereVersionGardee) throw ARefaire();
+    MetAJour(t.db, numero, lisible);
     const struct {
         dao::Recordset* rs;
         const char* table;

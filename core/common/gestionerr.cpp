@@ -22,6 +22,9 @@ InfoErreur InfoDe(std::exception_ptr e) {
     try {
         std::rethrow_exception(e);
     } catch (const dao::Error& err) {
+        // The engine's own words are for the log; the user reads the French text.
+        if (!err.Technique().isEmpty())
+            EcritLog(QStringLiteral("Erreur %1 %2").arg(err.Number()).arg(err.Technique()));
         return {err.Number(), err.Description(), err.Source()};
     } catch (const Erreur& err) {
         return err.Info();

@@ -67,15 +67,21 @@ enum EditMode : int { dbEditNone = 0, dbEditInProgress = 1, dbEditAdd = 2 };
 // An engine error with Jet's number, so that callers branch on 3022, 3024, 3270… as before.
 class Error : public std::runtime_error {
 public:
-    Error(int number, const QString& description, const QString& source = QStringLiteral("DAO"));
+    Error(int number, const QString& description, const QString& source = QStringLiteral("DAO"),
+          const QString& technique = QString());
     int Number() const { return number_; }
+    // French, for the user.
     const QString& Description() const { return description_; }
     const QString& Source() const { return source_; }
+    // The engine's own text, its result code and the statement, for the log only; empty when the
+    // layer itself refused.
+    const QString& Technique() const { return technique_; }
 
 private:
     int number_;
     QString description_;
     QString source_;
+    QString technique_;
 };
 
 // The French text of a Jet error number, with "|1", "|2" replaced by the arguments.

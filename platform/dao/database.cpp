@@ -80,10 +80,10 @@ sqlite3* openRaw(const QString& path, int flags, const QString& password) {
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, detail::fileSystem());
     if (rc != SQLITE_OK) {
-        QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
+        const QString technique = detail::engineText(db, rc, path);
         sqlite3_close(db);
-        throw Error(rc == SQLITE_CANTOPEN ? 3044 : 3000,
-                    rc == SQLITE_CANTOPEN ? ErrorText(3044, {path}) : ErrorText(3000, {msg}));
+        const int number = rc == SQLITE_CANTOPEN ? 3044 : rc == SQLITE_NOMEM ? 7 : 3051;
+        throw Error(number, ErrorText(number, {path}), QStringLiteral("DAO"), technique);
     }
     if (!password.isEmpty()) {
         const QByteArray k = password.toUtf8();
@@ -107,6 +107,27 @@ void createEmptyFile(const QString& path) {
 
 int probe(sqlite3* db) {
     return sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+}
+
+bool journalLeft(sqlite3* db, int rc) {
+    if ((rc & 0xff) != SQLITE_READONLY) return false;
+    const int extended = sqlite3_extended_errcode(db);
+    return extended == SQLITE_READONLY_ROLLBACK || extended == SQLITE_READONLY_RECOVERY;
+}
+
+// Opening a connection that may write plays back a journal left by a station stopped mid-write
+// (waiting, as any reader does, while a live station still holds the file): the file then holds
+// what was last committed. False when the file cannot be written here.
+bool playBackJournal(const QString& path, const QString& password) {
+    sqlite3* w = nullptr;
+    try {
+        w = openRaw(path, SQLITE_OPEN_READWRITE, password);
+    } catch (const Error&) {
+        return false;
+    }
+    const int rc = sqlite3_db_readonly(w, "main") == 0 ? probe(w) : SQLITE_READONLY;
+    sqlite3_close_v2(w);
+    return rc == SQLITE_OK;
 }
 
 std::shared_ptr<Database::Impl> makeImpl(sqlite3* db, const QString& path, const QString& password,
@@ -202,9 +223,10 @@ void Database::Impl::checkOpen() const {
 
 void Database::Impl::exec(const QString& sql) {
     checkOpen();
-    char* err = nullptr;
-    int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &err);
-    sqlite3_free(err);
+    const QByteArray utf = sql.toUtf8();
+    int rc = sqlite3_exec(db, utf.constData(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK && detail::settleJournal(*this, rc))
+        rc = sqlite3_exec(db, utf.constData(), nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) detail::raiseSqlite(*this, rc, sql, detail::kindOf(sql));
 }
 
@@ -272,12 +294,21 @@ void Stmt::bindAll(const QVariantList& params) {
 }
 
 bool Stmt::step() {
-    int rc = sqlite3_step(s_);
-    if (rc == SQLITE_ROW) return true;
-    if (rc == SQLITE_DONE) return false;
-    QString sql = QString::fromUtf8(sqlite3_sql(s_));
-    rc = sqlite3_reset(s_);
-    raiseSqlite(db_, rc, sql, kindOf(sql));
+    for (int settled = 0;; ++settled) {
+        int rc = sqlite3_step(s_);
+        if (rc == SQLITE_ROW) return true;
+        if (rc == SQLITE_DONE) return false;
+        rc = sqlite3_reset(s_);
+        // Bounded: each round needs another station stopped mid-write meanwhile.
+        if (settled < 5 && settleJournal(db_, rc)) continue;
+        const QString sql = QString::fromUtf8(sqlite3_sql(s_));
+        raiseSqlite(db_, rc, sql, kindOf(sql));
+    }
+}
+
+bool settleJournal(Database::Impl& db, int rc) {
+    if (!db.readOnly || !db.db || !journalLeft(db.db, rc)) return false;
+    return playBackJournal(db.path, db.password);
 }
 
 QVariant Stmt::column(int i) const {
@@ -335,17 +366,44 @@ QStringList columnsSet(const QString& sql) {
 }
 } // namespace
 
+namespace {
+[[noreturn]] void raiseWith(const QString& technique, int number, const QStringList& args = {}) {
+    throw Error(number, ErrorText(number, args), QStringLiteral("DAO"), technique);
+}
+} // namespace
+
+QString journalText(const QString& path) {
+    return QStringLiteral("La base de données « %1 » garde l'écriture inachevée d'un poste arrêté en plein "
+                          "travail : elle ne peut être lue qu'après avoir été remise en état, ce qui demande "
+                          "le droit d'y écrire. Ouvrez-la une fois depuis un poste qui a ce droit.")
+        .arg(path);
+}
+
+QString engineText(sqlite3* db, int rc, const QString& context) {
+    const int extended = db ? sqlite3_extended_errcode(db) : rc;
+    const int code = (extended & 0xff) == (rc & 0xff) ? extended : rc;
+    QString t = QStringLiteral("SQLite %1 (%2)").arg(code).arg(QString::fromUtf8(sqlite3_errstr(code)));
+    if (db) t += QStringLiteral(" : ") + QString::fromUtf8(sqlite3_errmsg(db));
+    if (!context.isEmpty()) t += QStringLiteral(" — ") + context.left(300);
+    return t;
+}
+
 void raiseSqlite(Database::Impl& db, int rc, const QString& context, SqlKind kind, const QString& tableHint) {
     QString msg = db.db ? QString::fromUtf8(sqlite3_errmsg(db.db)) : QString();
+    const int extended = db.db ? sqlite3_extended_errcode(db.db) : rc;
     int primary = rc & 0xff;
     QString table = tableHint.isEmpty() ? tableOfStatement(context) : tableHint;
+    // The user reads Jet's number and a French text; the engine's own words go to the log.
+    const QString technique = engineText(db.db, rc, context);
     static const QRegularExpression check(QStringLiteral("CHECK constraint failed: (\\w\\w)_(.+)$"));
     static const QRegularExpression notNull(QStringLiteral("NOT NULL constraint failed: [^.]+\\.(.+)$"));
+    static const QRegularExpression exists(QStringLiteral("^(\\w+) (.+) already exists"));
     switch (primary) {
     case SQLITE_CONSTRAINT: {
-        if (msg.contains(QLatin1String("UNIQUE")) || msg.contains(QLatin1String("PRIMARY KEY"))) Raise(3022);
+        if (msg.contains(QLatin1String("UNIQUE")) || msg.contains(QLatin1String("PRIMARY KEY")))
+            raiseWith(technique, 3022);
         if (msg.contains(QLatin1String("FOREIGN KEY"))) {
-            if (kind == SqlKind::Delete) Raise(3200, {table});
+            if (kind == SqlKind::Delete) raiseWith(technique, 3200, {table});
             // An update either changes a key that other rows refer to (3200) or points a row to a
             // missing parent (3201); the columns it sets tell which, for a table that is both.
             const QStringList set = kind == SqlKind::Update ? columnsSet(context) : QStringList();
@@ -363,45 +421,68 @@ void raiseSqlite(Database::Impl& db, int rc, const QString& context, SqlKind kin
                     (set.isEmpty() || touches(r, true)))
                     child = r.ForeignTable;
             }
-            if (kind == SqlKind::Update && !child.isEmpty()) Raise(3200, {child});
-            Raise(3201, {parent.isEmpty() ? table : parent});
+            if (kind == SqlKind::Update && !child.isEmpty()) raiseWith(technique, 3200, {child});
+            raiseWith(technique, 3201, {parent.isEmpty() ? table : parent});
         }
         auto m = check.match(msg);
         if (m.hasMatch()) {
             QString kindTag = m.captured(1), field = m.captured(2);
-            if (kindTag == QLatin1String("sz")) Raise(3163, {field});
-            if (kindTag == QLatin1String("zl")) Raise(3315, {field});
-            if (kindTag == QLatin1String("rg")) Raise(3349);
-            if (kindTag == QLatin1String("ty")) Raise(3421, {field});
-            if (kindTag == QLatin1String("pk")) Raise(3058, {field});
+            if (kindTag == QLatin1String("sz")) raiseWith(technique, 3163, {field});
+            if (kindTag == QLatin1String("zl")) raiseWith(technique, 3315, {field});
+            if (kindTag == QLatin1String("rg")) raiseWith(technique, 3349);
+            if (kindTag == QLatin1String("ty")) raiseWith(technique, 3421, {field});
+            if (kindTag == QLatin1String("pk")) raiseWith(technique, 3058, {field});
         }
         auto n = notNull.match(msg);
-        if (n.hasMatch()) Raise(3314, {n.captured(1)});
-        throw Error(3000, ErrorText(3000, {msg}));
+        if (n.hasMatch()) raiseWith(technique, 3314, {n.captured(1)});
+        raiseWith(technique, 3317, {table});
     }
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        Raise(3260);
+    case SQLITE_PROTOCOL:
+        raiseWith(technique, 3260);
     case SQLITE_READONLY:
-        Raise(3027);
+        // A journal left by a station stopped in the middle of a write, which a connection that
+        // may not write cannot play back (see settleJournal).
+        if (extended == SQLITE_READONLY_ROLLBACK || extended == SQLITE_READONLY_RECOVERY)
+            throw Error(3051, journalText(db.path), QStringLiteral("DAO"), technique);
+        raiseWith(technique, 3027);
     case SQLITE_FULL:
-        Raise(3026, {db.path});
+        raiseWith(technique, 3026, {db.path});
     case SQLITE_NOTADB:
-        Raise(3031);
+        raiseWith(technique, 3031);
+    case SQLITE_CORRUPT:
+        raiseWith(technique, 3049, {db.path});
     case SQLITE_CANTOPEN:
-        Raise(3044, {db.path});
+        raiseWith(technique, 3044, {db.path});
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        raiseWith(technique, 3051, {db.path});
+    case SQLITE_IOERR:
+        if (extended == SQLITE_IOERR_NOMEM) raiseWith(technique, 7);
+        raiseWith(technique, 3043, {db.path});
+    case SQLITE_NOMEM:
+        raiseWith(technique, 7);
+    case SQLITE_TOOBIG:
+        raiseWith(technique, 3035);
     case SQLITE_ERROR:
         if (msg.startsWith(QLatin1String("jet:"))) {
             // A value refused by the layer's type rules: "jet:<number>:<field>".
             const QStringList parts = msg.split(QLatin1Char(':'));
-            Raise(parts.value(1).toInt(), {parts.mid(2).join(QLatin1Char(':'))});
+            raiseWith(technique, parts.value(1).toInt(), {parts.mid(2).join(QLatin1Char(':'))});
         }
-        if (msg.startsWith(QLatin1String("no such table: "))) Raise(3078, {msg.mid(15)});
-        if (msg.startsWith(QLatin1String("no such column: "))) Raise(3061, {msg.mid(16)});
-        if (msg.contains(QLatin1String("already exists"))) Raise(3010, {msg});
+        if (msg.startsWith(QLatin1String("no such table: "))) raiseWith(technique, 3078, {msg.mid(15)});
+        if (msg.startsWith(QLatin1String("no such column: "))) raiseWith(technique, 3061, {msg.mid(16)});
+        if (auto e = exists.match(msg); e.hasMatch())
+            raiseWith(technique, e.captured(1) == QLatin1String("index") ? 3284 : 3010, {e.captured(2)});
+        if (msg.contains(QLatin1String("syntax error")) ||
+            msg.startsWith(QLatin1String("incomplete input")) ||
+            msg.startsWith(QLatin1String("unrecognized token")))
+            raiseWith(technique, 3075);
         [[fallthrough]];
     default:
-        throw Error(3000, ErrorText(3000, {msg + QStringLiteral(" — ") + context.left(300)}));
+        throw Error(3000, QStringLiteral("Erreur du moteur de base de données sur « %1 ».").arg(db.path),
+                    QStringLiteral("DAO"), technique);
     }
 }
 
@@ -483,6 +564,8 @@ std::shared_ptr<Database::Impl> openConnection(const QString& path, bool exclusi
     }
     sqlite3* db = openRaw(path, flags, password);
     int rc = probe(db);
+    for (int settled = 0; settled < 5 && journalLeft(db, rc) && playBackJournal(path, password); ++settled)
+        rc = probe(db);
     if (rc == SQLITE_NOTADB) {
         sqlite3_close(db);
         Raise(3031);
@@ -492,9 +575,22 @@ std::shared_ptr<Database::Impl> openConnection(const QString& path, bool exclusi
         Raise(3356, {path});
     }
     if (rc != SQLITE_OK) {
-        QString msg = QString::fromUtf8(sqlite3_errmsg(db));
-        sqlite3_close(db);
-        throw Error(3343, ErrorText(3343, {path}) + QLatin1Char(' ') + msg);
+        // Only a file the engine does not take for a database is called unreadable; any other
+        // failure is told as what it is.
+        Database::Impl failed;
+        failed.db = db;
+        failed.path = QFileInfo(path).absoluteFilePath();
+        failed.readOnly = readOnly;
+        try {
+            if (rc == SQLITE_CORRUPT) {
+                throw Error(3343, ErrorText(3343, {path}), QStringLiteral("DAO"),
+                            detail::engineText(db, rc, path));
+            }
+            detail::raiseSqlite(failed, rc, QString());
+        } catch (...) {
+            failed.close();
+            throw;
+        }
     }
     // A file the user may only read is opened for reading, and says so.
     readOnly = readOnly || sqlite3_db_readonly(db, "main") == 1;

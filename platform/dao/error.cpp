@@ -8,6 +8,7 @@ namespace {
 const QHash<int, QString>& texts() {
     static const QHash<int, QString> t = {
         {6, QStringLiteral("Dépassement de capacité.")},
+        {7, QStringLiteral("Mémoire insuffisante.")},
         {3000, QStringLiteral("|1")},
         {3010, QStringLiteral("La table « |1 » existe déjà.")},
         {3011, QStringLiteral("Le moteur de base de données n'a pas pu trouver l'objet « |1 ».")},
@@ -21,6 +22,12 @@ const QHash<int, QString>& texts() {
         {3027,
          QStringLiteral("Mise à jour impossible ; la base de données ou l'objet est en lecture seule.")},
         {3031, QStringLiteral("Mot de passe non valide.")},
+        {3035, QStringLiteral("Ressources système dépassées.")},
+        {3043, QStringLiteral("Erreur de disque ou de réseau sur « |1 ».")},
+        {3049, QStringLiteral("Impossible d'ouvrir la base de données « |1 » : le fichier est endommagé.")},
+        {3051, QStringLiteral("Le moteur de base de données ne peut pas ouvrir le fichier « |1 » : le "
+                              "droit de le lire et d'y écrire est nécessaire.")},
+        {3075, QStringLiteral("Erreur de syntaxe dans l'instruction SQL.")},
         {3034,
          QStringLiteral("Vous avez tenté de valider ou d'annuler une transaction sans l'avoir commencée.")},
         {3044, QStringLiteral("« |1 » n'est pas un chemin d'accès valide.")},
@@ -51,6 +58,7 @@ const QHash<int, QString>& texts() {
         {3314, QStringLiteral("Le champ « |1 » ne peut pas contenir de valeur Null car sa propriété Required "
                               "est définie à True. Entrez une valeur dans ce champ.")},
         {3315, QStringLiteral("Le champ « |1 » ne peut pas être une chaîne de longueur nulle.")},
+        {3317, QStringLiteral("Une valeur est refusée par une règle de la table « |1 ».")},
         {3343, QStringLiteral("Format de base de données « |1 » non reconnu.")},
         {3349, QStringLiteral("Dépassement de capacité d'un champ numérique.")},
         {3356,
@@ -65,9 +73,9 @@ const QHash<int, QString>& texts() {
 
 } // namespace
 
-Error::Error(int number, const QString& description, const QString& source)
+Error::Error(int number, const QString& description, const QString& source, const QString& technique)
     : std::runtime_error(QStringLiteral("%1 %2").arg(number).arg(description).toStdString()), number_(number),
-      description_(description), source_(source) {}
+      description_(description), source_(source), technique_(technique) {}
 
 QString ErrorText(int number, const QStringList& args) {
     QString t = texts().value(number, QStringLiteral("Erreur du moteur de base de données |1"));

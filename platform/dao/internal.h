@@ -51,9 +51,20 @@ struct TableInfo {
     }
 };
 
+// A read-only connection that met the journal of a station stopped mid-write has it played back
+// through a short connection that may write, as any station's next statement would; true when it
+// was (the failing step may run again), false when the failure was another or the file cannot be
+// written here.
+bool settleJournal(Database::Impl& db, int rc);
+
 enum class SqlKind { Other, Insert, Update, Delete, Select };
 SqlKind kindOf(const QString& sql);
 
+// The engine's own words for a failure (extended result code, its name, message, statement): for
+// the log, never for the user.
+QString engineText(sqlite3* db, int rc, const QString& context = QString());
+// The French text of a journal that this connection may not play back.
+QString journalText(const QString& path);
 // Turns an SQLite failure into dao::Error with Jet's number.
 [[noreturn]] void raiseSqlite(Database::Impl& db, int rc, const QString& context,
                               SqlKind kind = SqlKind::Other, const QString& table = QString());

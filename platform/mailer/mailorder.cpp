@@ -1,7 +1,10 @@
 #include "platform/mailer/mailorder.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QXmlStreamReader>
 
@@ -125,6 +128,37 @@ bool Claim(const QString& orderPath) {
     return f.open(QIODevice::WriteOnly | QIODevice::NewOnly);
 }
 
+QString LaunchFile(const QString& orderPath) {
+    return orderPath + QStringLiteral(".lance");
+}
+
+std::unique_ptr<LaunchHold> HoldForLaunch(const QString& orderPath) {
+    // Without O_CLOEXEC: the mail program started next inherits the descriptor, and so the lock.
+    const int opened = ::open(QFile::encodeName(LaunchFile(orderPath)).constData(), O_RDWR | O_CREAT, 0600);
+    if (opened < 0) return nullptr;
+    // Far above the descriptors a started program's script redirects (a shell's "exec 9>").
+    int fd = ::fcntl(opened, F_DUPFD, 200);
+    if (fd < 0)
+        fd = opened;
+    else
+        ::close(opened);
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    return std::make_unique<LaunchHold>(fd);
+}
+
+bool Launching(const QString& orderPath) {
+    const int fd = ::open(QFile::encodeName(LaunchFile(orderPath)).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    int r;
+    while ((r = ::flock(fd, LOCK_SH | LOCK_NB)) != 0 && errno == EINTR) {}
+    const int err = errno;
+    ::close(fd);
+    return r != 0 && err == EWOULDBLOCK;
+}
+
 RunClaim::~RunClaim() {
     ::close(fd_); // the lock goes with it
 }
@@ -232,9 +266,15 @@ std::optional<Record> readFile(const QString& path, bool complete) {
         if (line.isEmpty()) continue;
         const QStringList parts = QString::fromUtf8(line).split(QLatin1Char('\t'));
         if (parts.value(0) == Header) {
-            record.digest = parts.value(2).toLatin1();
+            // A second header, or one without a digest of the right shape, is not the run's.
+            static const QRegularExpression hex(QStringLiteral("^[0-9a-f]{64}$"));
+            if (!record.digest.isEmpty() || parts.size() != 3 || !hex.match(parts.value(2)).hasMatch())
+                record.damaged = true;
+            else
+                record.digest = parts.value(2).toLatin1();
             continue;
         }
+        if (parts.value(0) != Sent && parts.value(0) != Failed) record.damaged = true;
         Outcome o;
         o.sent = parts.value(0) == Sent;
         for (const QString& a : parts.value(1).split(QLatin1Char(','), Qt::SkipEmptyParts))
@@ -243,6 +283,7 @@ std::optional<Record> readFile(const QString& path, bool complete) {
         bool ok = false;
         const int index = parts.value(3).toInt(&ok);
         o.index = ok && index >= 0 ? index : -1;
+        if (parts.size() > 4 || (parts.size() == 4 && o.index < 0)) record.damaged = true;
         record.mails << o;
     }
     return record;
@@ -258,6 +299,19 @@ bool WriteRecord(const QString& orderPath, const Record& record, QString* error)
 std::optional<Record> ReadRecord(const QString& orderPath) {
     if (auto final = readFile(OutcomeFile(orderPath), true)) return final;
     return readFile(ProgressFile(orderPath), false);
+}
+
+int RemoveTornRecords(const QString& orderPath) {
+    const QFileInfo order(orderPath);
+    // QSaveFile's temporary name: the record's name, a dot and six characters.
+    const QRegularExpression torn(QStringLiteral("^%1\\.(encours|resultat)\\.[A-Za-z0-9]{6}$")
+                                      .arg(QRegularExpression::escape(order.fileName())));
+    int removed = 0;
+    const QDir dir = order.absoluteDir();
+    for (const QString& name :
+         dir.entryList({order.fileName() + QStringLiteral(".*")}, QDir::Files | QDir::Hidden))
+        if (torn.match(name).hasMatch() && QFile::remove(dir.filePath(name))) ++removed;
+    return removed;
 }
 
 bool WriteOutcomes(const QString& orderPath, const QList<Outcome>& outcomes, QString* error) {

@@ -63,6 +63,18 @@ private:
 };
 std::unique_ptr<RunClaim> ClaimForRun(const QString& orderPath, QString* error = nullptr);
 
+// The hand-over of an order to a mail program being started: "<order>.lance", locked by the
+// program that hands it over before it starts the mail program, which inherits the lock (the
+// descriptor is left open across the start) and keeps it while it lives. A reading that finds an
+// order not taken yet leaves it alone while the lock is held: a mail program is starting on it.
+// The lock goes when the handing program is stopped before the start, or the mail program ends.
+// A lock held by its descriptor, as a run's claim is.
+using LaunchHold = RunClaim;
+QString LaunchFile(const QString& orderPath);
+// None when the file cannot be made or locked (the reading then takes the order for not started).
+std::unique_ptr<LaunchHold> HoldForLaunch(const QString& orderPath);
+bool Launching(const QString& orderPath);
+
 // Not taken yet; taken by a run still going; taken by a run that has ended, or taken back.
 enum class RunState { NotTaken, Running, Ended };
 RunState StateOf(const QString& orderPath);
@@ -82,6 +94,7 @@ struct Record {
     QByteArray digest;     // OrderDigest of the order answered; empty in records of earlier runs
     QList<Outcome> mails;  // the mails tried, in the order's order
     bool complete = false; // the final record: every mail was tried
+    bool damaged = false;  // a line is neither the header nor a mail's outcome with its index
 };
 // What identifies an order's text: its SHA-256, in hexadecimal.
 QByteArray OrderDigest(const QByteArray& xml);
@@ -94,6 +107,9 @@ QString ProgressFile(const QString& orderPath);
 bool WriteRecord(const QString& orderPath, const Record& record, QString* error = nullptr);
 // The final record when there is one, else the progress; none when neither is there or readable.
 std::optional<Record> ReadRecord(const QString& orderPath);
+// Removes the half-written records that a run killed while putting one at its name left beside
+// the order ("<order>.encours.XXXXXX"); only for an order whose run has ended. Returns how many.
+int RemoveTornRecords(const QString& orderPath);
 // The final record as earlier runs wrote it (no digest, no indexes).
 bool WriteOutcomes(const QString& orderPath, const QList<Outcome>& outcomes, QString* error = nullptr);
 // The mails of the final record; none while it is not there (the run is under way, or never took

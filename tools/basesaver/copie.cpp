@@ -1,5 +1,6 @@
 #include "tools/basesaver/copie.h"
 
+#include "core/common/gestionerr.h"
 #include "libs/keywarden/clskeywarden.h"
 
 #include <QFile>
@@ -29,6 +30,17 @@ QString Connexion(const QString& motPasse) {
     return QStringLiteral("MS Access;pwd=") + motPasse;
 }
 
+// The French text for the user; the engine's own words go to the log.
+QString Texte(const dao::Error& e) {
+    if (!e.Technique().isEmpty())
+        ModGestionErr::EcritLog(QStringLiteral("Erreur %1 %2").arg(e.Number()).arg(e.Technique()));
+    return e.Description();
+}
+
+QString TexteNumero(const dao::Error& e) {
+    return QStringLiteral("Erreur N° ") + QString::number(e.Number()) + QStringLiteral("\r\n") + Texte(e);
+}
+
 void Statut(const Dialogue& d, const QString& texte) {
     if (d.Statut) d.Statut(texte);
 }
@@ -47,7 +59,7 @@ dao::Database OuvreBaseDB(const QString& source, const Dialogue& d, Resultat& r)
         } catch (const dao::Error& e) {
             if (e.Number() != 3031) {
                 r.issue = Issue::Ouverture;
-                r.Message = QStringLiteral("Erreur ") + e.Description();
+                r.Message = QStringLiteral("Erreur ") + Texte(e);
                 return {};
             }
         }
@@ -166,8 +178,7 @@ Resultat CopieBase(const QString& source, const QString& nomCopie, const Dialogu
             try {
                 avertissement = ModTransfert::ChargeTable(lu, db, table, nullptr, d.Progression);
             } catch (const dao::Error& e) {
-                avertissement = QStringLiteral("Erreur N° ") + QString::number(e.Number()) +
-                                QStringLiteral("\r\n") + e.Description();
+                avertissement = TexteNumero(e);
             }
             if (!avertissement.isEmpty())
                 r.Avertissements << avertissement << QStringLiteral("Erreur copie table : ") + table;
@@ -181,8 +192,7 @@ Resultat CopieBase(const QString& source, const QString& nomCopie, const Dialogu
         return r;
     } catch (const dao::Error& e) {
         r.issue = Issue::Echec;
-        r.Message = QStringLiteral("Erreur N° ") + QString::number(e.Number()) + QStringLiteral("\r\n") +
-                    e.Description();
+        r.Message = TexteNumero(e);
         return r;
     }
     r.issue = Issue::Faite;

@@ -8,9 +8,14 @@
 #include "core/testkit/fixture.h"
 #include "platform/mailer/mailorder.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
+
+#include <csignal>
+#include <functional>
 
 using namespace VolyraLetters;
 
@@ -130,8 +135,14 @@ TEST_F(Envois, AHandedOffOrderIsMarkedAndItsOutcomeEmptiesOrRefillsTheQueue) {
     ASSERT_TRUE(run);
     EXPECT_EQ(RapprocheEnvois(ModVOLYRA::DbTravail, dossier), QStringList());
     EXPECT_EQ(queued(), 3);
-    ASSERT_TRUE(
-        mailorder::WriteOutcomes(ordreFichier, {{true, {"a@x.fr"}, {}}, {false, {"c@x.fr"}, "refusé"}}));
+    ASSERT_TRUE(mailorder::WriteRecord(ordreFichier,
+                                       {mailorder::OrderDigest(*mailorder::ReadOrderBytes(ordreFichier)),
+                                        {{true, {"a@x.fr"}, {}, 0}, {false, {"c@x.fr"}, "refusé", 1}},
+                                        true}));
+    // A run killed while putting its progress at its name left the half-written file.
+    QFile torn(mailorder::ProgressFile(ordreFichier) + ".Ab12Cd");
+    ASSERT_TRUE(torn.open(QIODevice::WriteOnly));
+    torn.close();
     run.reset(); // the run ends
     EXPECT_EQ(RapprocheEnvois(ModVOLYRA::DbTravail, dossier),
               QStringList{"c@x.fr (Confirmation_C.pdf) : refusé"});
@@ -143,19 +154,38 @@ TEST_F(Envois, AHandedOffOrderIsMarkedAndItsOutcomeEmptiesOrRefillsTheQueue) {
     EXPECT_EQ(QDir(dossier + "Attente").entryList(QDir::Files), QStringList{"Confirmation_C.pdf"});
     EXPECT_EQ(QDir(dossier + "Envoye").entryList(QDir::Files),
               QStringList({"Confirmation_A.pdf", "Confirmation_B.pdf"}));
+    EXPECT_FALSE(torn.exists());
     // Read once: nothing is told again.
     EXPECT_EQ(RapprocheEnvois(ModVOLYRA::DbTravail, dossier), QStringList());
 }
 
-// An order handed over but never taken (the station stopped before the mail program started)
-// is taken back: its documents wait again, and the mail program could no longer send it.
+// An order handed over but never taken is taken back: its documents wait again, and the mail
+// program could no longer send it. While a mail program started on it lives (it holds the
+// hand-over), a reading leaves the order to it.
 TEST_F(Envois, AnOrderNeverTakenIsTakenBackAndItsDocumentsWaitAgain) {
     queue();
-    programme("#!/bin/sh\nexit 0\n");
+    // A mail program slow to start: alive, the order not taken yet.
+    const QString pid = home.folder("bin") + "/pid";
+    programme("#!/bin/sh\necho $$ > '" + pid.toUtf8() + "'\nexec sleep 60\n");
     ASSERT_TRUE(EnvoiMailAttente(ModVOLYRA::DbTravail, dossier, {.expediteur = "moi@x.fr"}));
+    const QString ordre = ModPostRunner2::FichierOrdre;
+    EXPECT_TRUE(mailorder::Launching(ordre));
+    EXPECT_EQ(RapprocheEnvois(ModVOLYRA::DbTravail, dossier), QStringList());
+    EXPECT_EQ(NombreAttente(ModVOLYRA::DbTravail), 0);
+    EXPECT_EQ(mailorder::StateOf(ordre), mailorder::RunState::NotTaken);
+    // It ends without taking the order.
+    QFile f(pid);
+    for (int i = 0; i < 500 && f.size() == 0; ++i) QThread::msleep(10);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const pid_t programme = f.readAll().trimmed().toInt();
+    ASSERT_GT(programme, 0);
+    ::kill(programme, SIGKILL);
+    for (int i = 0; i < 1000 && mailorder::Launching(ordre); ++i) QThread::msleep(10);
+    ASSERT_FALSE(mailorder::Launching(ordre));
     EXPECT_EQ(RapprocheEnvois(ModVOLYRA::DbTravail, dossier), QStringList());
     EXPECT_EQ(NombreAttente(ModVOLYRA::DbTravail), 3);
-    EXPECT_FALSE(mailorder::Claim(ModPostRunner2::FichierOrdre));
+    EXPECT_FALSE(mailorder::Claim(ordre));
+    EXPECT_FALSE(QFile::exists(mailorder::LaunchFile(ordre)));
     EXPECT_EQ(QDir(dossier + "Envoye").entryList(QDir::Files), QStringList());
     EXPECT_EQ(QDir(dossier + "Attente").entryList(QDir::Files).size(), 3);
 }
@@ -163,17 +193,48 @@ TEST_F(Envois, AnOrderNeverTakenIsTakenBackAndItsDocumentsWaitAgain) {
 // A record that answers another order, or that cannot be read, is not believed: the documents
 // wait again, and the user is told that they may have gone already.
 TEST_F(Envois, ARecordThatCannotBeBelievedPutsTheDocumentsBackAndSaysSo) {
+    const QString illisible = "résultat de PostRunner3 illisible";
+    // Each record given the order's digest, as its run writes it.
     const struct {
-        QByteArray record;
+        const char* cas;
+        std::function<QByteArray(const QByteArray&)> record;
         QString reason;
     } cas[] = {
-        {"#ordre\t\t" + QByteArray(64, '0') + "\nenvoye\ta@x.fr\t\t0\nenvoye\tc@x.fr\t\t1\n",
+        {"another order's",
+         [](const QByteArray&) {
+             return "#ordre\t\t" + QByteArray(64, '0') + "\nenvoye\ta@x.fr\t\t0\nenvoye\tc@x.fr\t\t1\n";
+         },
          "résultat de PostRunner3 étranger à l'ordre"},
-        {QByteArray(5 << 20, 'x'), "résultat de PostRunner3 illisible"},
+        {"too large", [](const QByteArray&) { return QByteArray(5 << 20, 'x'); }, illisible},
+        {"one bit flipped in the header",
+         [](const QByteArray& d) {
+             return "#ordrg\t\t" + d + "\nechec\ta@x.fr\trefusé\t0\nenvoye\tc@x.fr\t\t1\n";
+         },
+         illisible},
+        {"a line without its index",
+         [](const QByteArray& d) {
+             return "#ordre\t\t" + d + "\nechec\ta@x.fr\trefusé\nenvoye\tc@x.fr\t\t1\n";
+         },
+         illisible},
+        {"an index twice",
+         [](const QByteArray& d) {
+             return "#ordre\t\t" + d + "\nenvoye\ta@x.fr\t\t1\nechec\tc@x.fr\trefusé\t1\n";
+         },
+         illisible},
+        {"an index beyond the order",
+         [](const QByteArray& d) {
+             return "#ordre\t\t" + d + "\nenvoye\ta@x.fr\t\t0\nenvoye\tc@x.fr\t\t2\n";
+         },
+         illisible},
+        {"an outcome that is neither sent nor refused",
+         [](const QByteArray& d) {
+             return "#ordre\t\t" + d + "\nenvoyf\ta@x.fr\t\t0\nenvoye\tc@x.fr\t\t1\n";
+         },
+         illisible},
     };
     programme("#!/bin/sh\nexit 0\n");
     for (const auto& c : cas) {
-        SCOPED_TRACE(c.reason.toStdString());
+        SCOPED_TRACE(c.cas);
         ModVOLYRA::DbTravail.Execute("DELETE FROM EnvoiMail");
         queue();
         ASSERT_TRUE(EnvoiMailAttente(ModVOLYRA::DbTravail, dossier, {.expediteur = "moi@x.fr"}));
@@ -181,15 +242,32 @@ TEST_F(Envois, ARecordThatCannotBeBelievedPutsTheDocumentsBackAndSaysSo) {
         ASSERT_TRUE(mailorder::ClaimForRun(ordre)); // a run that took it and has ended
         QFile f(mailorder::OutcomeFile(ordre));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(c.record);
+        f.write(c.record(mailorder::OrderDigest(*mailorder::ReadOrderBytes(ordre))));
         f.close();
         const QStringList dit = RapprocheEnvois(ModVOLYRA::DbTravail, dossier);
         ASSERT_EQ(dit.size(), 3);
+        for (const QString& ligne : dit)
+            EXPECT_TRUE(ligne.endsWith(c.reason + " : ce mail a pu partir et peut être reçu deux fois"))
+                << ligne.toStdString();
         EXPECT_EQ(dit[0], "a@x.fr (Confirmation_A.pdf) : " + c.reason +
                               " : ce mail a pu partir et peut être reçu deux fois");
         EXPECT_EQ(NombreAttente(ModVOLYRA::DbTravail), 3);
         EXPECT_EQ(QDir(dossier + "Attente").entryList(QDir::Files).size(), 3);
+        QFile::remove(mailorder::OutcomeFile(ordre));
     }
+}
+
+// A run that took the order and ended without a word: its first mail may have gone.
+TEST_F(Envois, ARunThatEndedWithoutARecordSaysItsFirstMailMayHaveGone) {
+    queue();
+    programme("#!/bin/sh\nexit 0\n");
+    ASSERT_TRUE(EnvoiMailAttente(ModVOLYRA::DbTravail, dossier, {.expediteur = "moi@x.fr"}));
+    ASSERT_TRUE(mailorder::ClaimForRun(ModPostRunner2::FichierOrdre));
+    const QStringList dit = RapprocheEnvois(ModVOLYRA::DbTravail, dossier);
+    ASSERT_EQ(dit.size(), 3);
+    EXPECT_TRUE(dit[0].endsWith("peut être reçu deux fois")) << dit[0].toStdString();
+    EXPECT_EQ(dit[2], "c@x.fr (Confirmation_C.pdf) : PostRunner3 arrêté avant cet envoi");
+    EXPECT_EQ(NombreAttente(ModVOLYRA::DbTravail), 3);
 }
 
 TEST_F(Envois, AFailedHandOffLeavesRowsAndFilesWaiting) {

@@ -20,8 +20,10 @@
 #include "schema/work_lock.h"
 
 #include <QCheckBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QProcess>
@@ -61,7 +63,7 @@ protected:
         QFile f(p);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         const QByteArray resultat =
-            issue == Issue::Envoye ? "envoye\\t\\1" : "echec\\t\\1\\tServeur injoignable";
+            issue == Issue::Envoye ? "envoye\\t\\1\\t" : "echec\\t\\1\\tServeur injoignable";
         f.write("#!/bin/sh\n"
                 "o=\"$1\"\n"
                 // Takes the order already locked, and holds the lock while it runs.
@@ -70,8 +72,12 @@ protected:
                 "sed -n 's|.*<PJ>\\(.*\\)</PJ>.*|\\1|p' \"$o\" >> '" +
                 remisChemin().toUtf8() +
                 "'\n"
+                // The record as the mail program writes it: the order's digest, each mail's index.
+                "{ printf '#ordre\\t\\t%s\\n' \"$(sha256sum \"$o\" | cut -c1-64)\"; "
                 "sed -n 's|.*Adresse=\"\\([^\"]*\\)\".*|" +
-                resultat + "|p' \"$o\" > \"$o.tmp\" && mv \"$o.tmp\" \"$o.resultat\"\n");
+                resultat +
+                "|p' \"$o\" | awk '{ print $0 \"\\t\" NR - 1 }'; } > \"$o.tmp\" && mv \"$o.tmp\" "
+                "\"$o.resultat\"\n");
         f.close();
         f.setPermissions(executable ? QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
                                     : QFile::ReadOwner | QFile::WriteOwner);

@@ -343,3 +343,38 @@ TEST_F(Look, ALaterLayoutIsKeptWhileAnotherStationHoldsIt) {
 #endif
 
 } // namespace
+
+// A queue that can be read is kept, whatever the version says: a number that is not one, one too
+// large for a Long, a later layout that lacks a table or the field this program reads.
+TEST_F(Travail, AReadableQueueIsKeptWhateverItsVersionSays) {
+    const struct {
+        const char* cas;
+        QVariant version; // stored as it stands
+        const char* sansTable;
+        bool sansOrdre;
+    } cas[] = {
+        {"texte", QStringLiteral("douze"), nullptr, false},
+        {"2^40", QVariant(qint64(1) << 40), nullptr, false},
+        {"plus récent sans table", schema::WorkVersion + 1, "Catalogue", false},
+        {"plus récent sans Ordre", schema::WorkVersion + 1, nullptr, true},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.cas);
+        {
+            dao::Database db = schema::CreateDatabase(chemin(), schema::WorkDatabase());
+            if (c.sansTable) db.DeleteTable(c.sansTable);
+            if (c.sansOrdre) db.DeleteField("EnvoiMail", "Ordre");
+            db.Execute("INSERT INTO EnvoiMail (Dt, Adresse, Fichier, Objet, Texte) VALUES "
+                       "('2026-12-01 10:00:00', 'a@x.fr', 'Confirmation_A.pdf', 'Objet', 'Texte')",
+                       {}, dao::dbFailOnError);
+            db.Execute("UPDATE MSysProperties SET Value = ? WHERE Name = 'VersionBd'", {c.version},
+                       dao::dbFailOnError);
+        }
+        ASSERT_TRUE(OuvreFichierTravail());
+        EXPECT_FALSE(log().contains("Suppression et Creation WorkInscription.Mdb"));
+        EXPECT_EQ(DbTravail.Scalar("SELECT COUNT(*) FROM EnvoiMail WHERE Ordre IS NULL").toInt(), 1);
+        EXPECT_TRUE(RsTravCatalogue.isOpen());
+        FermeFichierTravail();
+        QFile::remove(chemin());
+    }
+}

@@ -145,3 +145,50 @@ TEST_F(DaoTest, TwoStationsNeverLoseACounterUpdate) {
     EXPECT_EQ(check.Scalar(QStringLiteral("SELECT count(DISTINCT N) FROM Numero")).toInt(), 2 * each);
     EXPECT_EQ(check.Scalar(QStringLiteral("SELECT count(*) FROM Numero WHERE Poste = 'B'")).toInt(), each);
 }
+
+// The user reads Jet's number with a French text; the engine's words and the statement are kept
+// for the log.
+TEST_F(DaoTest, EngineFailuresAreToldInFrenchWithTheEnginesWordsForTheLog) {
+    makeBreeders();
+    addBreeder(1, QStringLiteral("Dupont"));
+    struct Case {
+        const char* sql;
+        int error;
+        const char* engine; // in the text for the log
+    } cases[] = {
+        {"SELEC Nom FROM Eleveur", 3075, "syntax error"},
+        {"SELECT Nom FROM Eleveur WHERE", 3075, "syntax error"},
+        {"SELECT pas_de_fonction(Nom) FROM Eleveur", 3000, "no such function"},
+        {"SELECT Nom FROM Absente", 3078, "no such table"},
+        {"SELECT Inconnu FROM Eleveur", 3061, "no such column"},
+        {"INSERT INTO Eleveur (CodeEle, Nom) VALUES (1, 'Autre')", 3022, "UNIQUE"},
+    };
+    for (const Case& c : cases) {
+        try {
+            db.Execute(QString::fromLatin1(c.sql), {}, dbFailOnError);
+            ADD_FAILURE() << c.sql;
+        } catch (const Error& e) {
+            EXPECT_EQ(e.Number(), c.error) << c.sql;
+            EXPECT_FALSE(e.Description().contains(QString::fromLatin1(c.engine))) << c.sql;
+            EXPECT_FALSE(e.Description().contains(QStringLiteral("SELECT"))) << c.sql;
+            EXPECT_TRUE(e.Technique().contains(QString::fromLatin1(c.engine))) << e.Technique().toStdString();
+            EXPECT_TRUE(e.Technique().contains(QString::fromLatin1(c.sql))) << e.Technique().toStdString();
+        }
+    }
+    // A damaged file is not called a missing password or read-only: it is told as damaged.
+    db.Close();
+    QFile f(path());
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.seek(100);
+    f.write(QByteArray(4000, '\x5a'));
+    f.close();
+    try {
+        Database broken = DBEngine::OpenDatabase(path());
+        broken.Scalar(QStringLiteral("SELECT count(*) FROM Eleveur"));
+        ADD_FAILURE() << "read";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.Number() == 3343 || e.Number() == 3049) << e.Number();
+        EXPECT_FALSE(e.Technique().isEmpty());
+        EXPECT_FALSE(e.Description().contains(QStringLiteral("malformed")));
+    }
+}

@@ -16,6 +16,10 @@
 //                                        statements in a write transaction with a small page
 //                                        cache (so that the file itself is written), says
 //                                        "ecrit" and waits to be killed without committing
+//   station churn <db> <ms>              for <ms> milliseconds, after saying "pret", moves amounts
+//                                        between the rows of Ligne (N, V, Texte) in write transactions large
+//                                        enough to reach the file, pausing 0 to 3 ms between
+//                                        them: their sum never changes
 // A failure prints Jet's number and its text on the error output and ends with 1.
 #include "platform/dao/dao.h"
 
@@ -60,6 +64,27 @@ int main(int argc, char** argv) {
             printf("ecrit\n");
             fflush(stdout);
             for (;;) pause();
+        }
+        if (strcmp(argv[1], "churn") == 0) {
+            dao::DBEngine::SetCacheSize(256);
+            dao::Database db = dao::DBEngine::OpenDatabase(path);
+            const int ms = atoi(argv[3]);
+            printf("pret\n");
+            fflush(stdout);
+            QElapsedTimer t;
+            t.start();
+            for (int round = 0; t.elapsed() < ms; ++round) {
+                dao::Transaction txn(db, true);
+                db.Execute(
+                    QStringLiteral("UPDATE Ligne SET V = V + 1, Texte = printf('%.200d', ?) WHERE N % 2 = 0"),
+                    {round}, dao::dbFailOnError);
+                db.Execute(
+                    QStringLiteral("UPDATE Ligne SET V = V - 1, Texte = printf('%.200d', ?) WHERE N % 2 = 1"),
+                    {round}, dao::dbFailOnError);
+                txn.Commit();
+                usleep(static_cast<useconds_t>(rand() % 3000));
+            }
+            return 0;
         }
         if (strcmp(argv[1], "hog") == 0) {
             dao::Database db = dao::DBEngine::OpenDatabase(path);

@@ -9,6 +9,8 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QThread>
+#include <functional>
+#include <memory>
 #include <sqlite3.h>
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -324,4 +326,130 @@ TEST_F(StationsTest, AProtectedShowOpensAtOnceAfterAStationWasKilledInATransacti
     EXPECT_EQ(back.Scalar(QStringLiteral("SELECT group_concat(Texte) FROM Ligne")).toString(),
               QStringLiteral("avant"));
     EXPECT_EQ(back.Scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+}
+
+namespace {
+
+// Ligne (N, V, Texte): 6,000 rows whose V sum to 0, as the churning station keeps them; each half
+// of them is more than its small page cache holds, so its transactions reach the file early.
+void makeLignes(const QString& file) {
+    Database made = DBEngine::CreateDatabase(file);
+    TableDef t(QStringLiteral("Ligne"));
+    t.Fields = {Field(QStringLiteral("N"), dbLong), Field(QStringLiteral("V"), dbLong),
+                Field(QStringLiteral("Texte"), dbText, 255)};
+    made.CreateTable(t);
+    made.Execute(QStringLiteral("INSERT INTO Ligne (N, V, Texte) WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL "
+                                "SELECT i + 1 FROM c WHERE i < 6000) SELECT i, 0, 'x' FROM c"),
+                 {}, dbFailOnError);
+}
+
+bool untilLine(QProcess& p, const QByteArray& line) {
+    while (!p.canReadLine())
+        if (!p.waitForReadyRead(20000)) return false;
+    return p.readLine().trimmed() == line;
+}
+
+// The journal of a station killed with its transaction written into the file.
+void killMidWrite(const QString& file, const QString& connect = QString()) {
+    QProcess writer;
+    writer.start(QStringLiteral(STATION),
+                 {QStringLiteral("pending"), file, connect,
+                  QStringLiteral("UPDATE Ligne SET V = V + 7, Texte = printf('%.200d', N)")});
+    ASSERT_TRUE(writer.waitForStarted(5000));
+    ASSERT_TRUE(untilLine(writer, "ecrit")) << writer.readAllStandardError().toStdString();
+    writer.kill();
+    ASSERT_TRUE(writer.waitForFinished(5000));
+    ASSERT_TRUE(QFile::exists(file + QStringLiteral("-journal")));
+}
+
+QString failureOf(const std::function<void()>& fn) {
+    try {
+        fn();
+    } catch (const Error& e) {
+        return QStringLiteral("%1 %2 [%3]").arg(e.Number()).arg(e.Description(), e.Technique());
+    }
+    return {};
+}
+
+} // namespace
+
+// A copy opens the show only for reading. A station stopped mid-write leaves a journal that such a
+// connection cannot play back: it is played back for it, and the show reads as last committed.
+TEST_F(StationsTest, AReadingConnectionFindsTheShowAsLastCommittedAfterAStationWasKilledMidWrite) {
+    const QString file = path(QStringLiteral("lignes.db"));
+    makeLignes(file);
+    // Opened before the kill: its next statement meets the journal.
+    Database before = DBEngine::OpenDatabase(file, false, true);
+    killMidWrite(file);
+    QString failure =
+        failureOf([&] { EXPECT_EQ(before.Scalar(QStringLiteral("SELECT sum(V) FROM Ligne")).toInt(), 0); });
+    EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+    before.Close();
+
+    killMidWrite(file);
+    failure = failureOf([&] {
+        Database lu = DBEngine::OpenDatabase(file, false, true);
+        EXPECT_EQ(lu.Scalar(QStringLiteral("SELECT sum(V) FROM Ligne")).toInt(), 0);
+        EXPECT_EQ(lu.Scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    });
+    EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+    EXPECT_FALSE(QFile::exists(file + QStringLiteral("-journal")));
+}
+
+TEST_F(StationsTest, AReadingConnectionThatMayNotWriteSaysWhyItCannotReadAStoppedStationsJournal) {
+    if (::geteuid() == 0) GTEST_SKIP() << "the file's rights do not hold for root";
+    const QString file = path(QStringLiteral("lignes.db"));
+    makeLignes(file);
+    killMidWrite(file);
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    try {
+        DBEngine::OpenDatabase(file, false, true);
+        ADD_FAILURE() << "opened";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.Number(), 3051);
+        EXPECT_TRUE(e.Description().contains(QStringLiteral("écriture inachevée")))
+            << e.Description().toStdString();
+        EXPECT_FALSE(e.Description().contains(QStringLiteral("readonly")));
+        EXPECT_TRUE(e.Technique().contains(QStringLiteral("776"))) << e.Technique().toStdString();
+    }
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+// As Transfert and BaseSaver do, many times, at random moments of another station's transactions,
+// the writer killed now and then in the middle of one: every copy opens, and holds one moment.
+TEST_F(StationsTest, ACopyOfAShowInUseIsNeverCalledUnreadable) {
+    const QString file = path(QStringLiteral("lignes.db"));
+    makeLignes(file);
+    QRandomGenerator alea(20261216);
+    auto churn = std::make_unique<QProcess>();
+    const auto startChurn = [&] {
+        churn = std::make_unique<QProcess>();
+        churn->start(QStringLiteral(STATION), {QStringLiteral("churn"), file, QStringLiteral("600000")});
+        ASSERT_TRUE(churn->waitForStarted(5000));
+        ASSERT_TRUE(untilLine(*churn, "pret")) << churn->readAllStandardError().toStdString();
+    };
+    startChurn();
+    QStringList failures;
+    for (int round = 0; round < 200 && failures.size() < 5; ++round) {
+        if (churn->state() == QProcess::NotRunning) startChurn();
+        QThread::usleep(alea.bounded(4000));
+        if (round % 10 == 9) {
+            // Killed at a random moment, often in the middle of a transaction written into the
+            // file: this round's copy meets its journal before any station has opened the show.
+            churn->kill();
+            churn->waitForFinished(5000);
+        }
+        const QString failure = failureOf([&] {
+            Database source = DBEngine::OpenDatabase(file, false, true);
+            Snapshot moment(source, path(QStringLiteral("copie.db")));
+            source.Close();
+            Database lu = moment.Open();
+            const QString sum = lu.Scalar(QStringLiteral("SELECT sum(V) FROM Ligne")).toString();
+            if (sum != QLatin1String("0")) failures << QStringLiteral("sum %1").arg(sum);
+        });
+        if (!failure.isEmpty()) failures << QStringLiteral("round %1: %2").arg(round).arg(failure);
+    }
+    churn->kill();
+    churn->waitForFinished(5000);
+    EXPECT_TRUE(failures.isEmpty()) << failures.join(QLatin1Char('\n')).toStdString();
 }

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace {
@@ -169,6 +170,33 @@ TEST_F(Sauvegarde, IsOneMomentOfTheShowWhileAnotherStationGoesOnWriting) {
     // No working file is left beside the backup.
     EXPECT_TRUE(QDir(folder).entryList({"*.volyra-*"}, QDir::Files | QDir::Hidden).isEmpty())
         << QDir(folder).entryList(QDir::Files | QDir::Hidden).join(" ").toStdString();
+}
+
+// A station stopped in the middle of a write leaves its journal beside the show: the backup, which
+// opens the show only for reading, copies it as it was last committed instead of calling it
+// unreadable.
+TEST_F(Sauvegarde, CopiesTheShowAsLastCommittedAfterAStationWasKilledMidWrite) {
+    QProcess poste;
+    poste.start(
+        QStringLiteral(STATION),
+        {QStringLiteral("pending"), source, "MS Access;pwd=" + motPasse,
+         QStringLiteral("INSERT INTO Tables (Pos, Arg, Txt, Nbr) WITH RECURSIVE c(i) AS (SELECT 1 "
+                        "UNION ALL SELECT i + 1 FROM c WHERE i < 20000) SELECT 'ZZ', printf('%06d', i), "
+                        "printf('%.200d', i), 0 FROM c"),
+         QStringLiteral("DELETE FROM Eleveur WHERE CodeEle = 5")});
+    ASSERT_TRUE(poste.waitForStarted(5000));
+    while (!poste.canReadLine())
+        ASSERT_TRUE(poste.waitForReadyRead(20000)) << poste.readAllStandardError().toStdString();
+    ASSERT_EQ(poste.readLine().trimmed(), "ecrit");
+    poste.kill();
+    ASSERT_TRUE(poste.waitForFinished(5000));
+    ASSERT_TRUE(QFile::exists(source + "-journal"));
+
+    const ModBaseSaver::Resultat r = ModBaseSaver::CopieBase(source, copie, dialogue(motPasse));
+    ASSERT_EQ(r.issue, Issue::Faite) << r.Message.toStdString();
+    dao::Database db = dao::DBEngine::OpenDatabase(copie, false, true, "MS Access;pwd=" + motPasse);
+    EXPECT_EQ(db.Scalar("SELECT Count(*) FROM Eleveur WHERE CodeEle = 5").toInt(), 1);
+    EXPECT_EQ(db.Scalar("SELECT Count(*) FROM Tables WHERE Pos = 'ZZ'").toInt(), 0);
 }
 
 TEST(Minuterie, NamesAndDueTimes) {
