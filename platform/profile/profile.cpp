@@ -121,6 +121,17 @@ bool ascii(const QByteArray& data) {
 
 Contents parse(QByteArray data) {
     Contents c;
+    // A file a text editor saved as "Unicode" (UTF-16 with its byte-order mark, either order) is
+    // read as its text; a write makes it UTF-8 with a byte-order mark, which every program of the
+    // set reads, every line reading as it did.
+    const bool le = data.startsWith("\xFF\xFE"), be = data.startsWith("\xFE\xFF");
+    if (le || be) {
+        QStringDecoder utf16(le ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+        const QString text = utf16(QByteArrayView(data).sliced(2));
+        c.bom = QByteArrayLiteral("\xEF\xBB\xBF");
+        c.data = text.toUtf8();
+        return c;
+    }
     if (data.startsWith("\xEF\xBB\xBF")) {
         c.bom = data.left(3);
         data.remove(0, 3);

@@ -517,6 +517,12 @@ QString Workbook::Show(const QString& baseName) const {
     return path;
 }
 
+QString TexteClasseurRemis(const QString& path) {
+    return QStringLiteral("Le classeur a été enregistré sous %1 et remis au tableur.\r\nSi le tableur ne "
+                          "l'affiche pas, ouvrez ce fichier.")
+        .arg(QDir::toNativeSeparators(path));
+}
+
 Viewer SetViewer(Viewer v) {
     Viewer old = std::move(viewer());
     viewer() = std::move(v);

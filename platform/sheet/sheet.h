@@ -176,6 +176,10 @@ private:
     int active_ = 0;
 };
 
+// What the user is told once Show has handed a workbook over: where it was saved, since the
+// office suite may take its time or show no window at all.
+QString TexteClasseurRemis(const QString& path);
+
 // How Show opens a written workbook; tests install one that records the path. Returns the one
 // replaced. The default opens it through the office suite or the desktop.
 using Viewer = std::function<bool(const QString& path, QString* error)>;

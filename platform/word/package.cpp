@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
 #include <QTemporaryFile>
 
 #include <cstdio>
@@ -16,12 +17,57 @@ namespace word {
 
 namespace {
 
+// The archive library's reasons are English: the user reads these.
 QString zipMessage(int code) {
-    zip_error_t error;
-    zip_error_init_with_code(&error, code);
-    const QString text = QString::fromUtf8(zip_error_strerror(&error));
-    zip_error_fini(&error);
-    return text;
+    switch (code) {
+    case ZIP_ER_NOZIP:
+        return QStringLiteral("ce n'est pas une archive ZIP");
+    case ZIP_ER_INCONS:
+        return QStringLiteral("archive incohérente");
+    case ZIP_ER_MULTIDISK:
+        return QStringLiteral("archive en plusieurs volumes");
+    case ZIP_ER_OPEN:
+        return QStringLiteral("le fichier ne peut pas être ouvert");
+    case ZIP_ER_READ:
+    case ZIP_ER_SEEK:
+    case ZIP_ER_TELL:
+        return QStringLiteral("erreur de lecture du fichier");
+    case ZIP_ER_EOF:
+        return QStringLiteral("fin de fichier prématurée");
+    case ZIP_ER_CRC:
+        return QStringLiteral("erreur de contrôle (CRC)");
+    case ZIP_ER_ZLIB:
+    case ZIP_ER_COMPRESSED_DATA:
+        return QStringLiteral("données compressées endommagées");
+    case ZIP_ER_COMPNOTSUPP:
+        return QStringLiteral("méthode de compression non prise en charge");
+    case ZIP_ER_ENCRNOTSUPP:
+    case ZIP_ER_NOPASSWD:
+    case ZIP_ER_WRONGPASSWD:
+        return QStringLiteral("archive chiffrée");
+    case ZIP_ER_MEMORY:
+        return QStringLiteral("mémoire insuffisante");
+    default:
+        return QStringLiteral("archive illisible (erreur %1)").arg(code);
+    }
+}
+
+// Qt's reasons are English too.
+QString fileMessage(const QFileDevice& file) {
+    switch (file.error()) {
+    case QFileDevice::ResourceError:
+        return runerror::Text(runerror::DiskFull);
+    case QFileDevice::PermissionsError:
+        return runerror::Text(runerror::PermissionDenied);
+    case QFileDevice::OpenError:
+        return QStringLiteral("le fichier ne peut pas être créé");
+    case QFileDevice::WriteError:
+        return QStringLiteral("erreur d'écriture");
+    case QFileDevice::RenameError:
+        return QStringLiteral("le fichier ne peut pas être mis à sa place");
+    default:
+        return runerror::Text(runerror::PathFileAccess);
+    }
 }
 
 Error unreadable(const QString& path, const QString& reason) {
@@ -41,6 +87,9 @@ Package Package::Read(const QString& path, const PackageBounds& bounds) {
     // Sizes as the archive declares them: a part that inflates to more is refused by the reader.
     zip_uint64_t total = 0;
     Package package;
+    // A part given twice would be read and saved twice, and readers differ on which one counts.
+    // Part names are compared without regard to case, as packages name them.
+    QSet<QString> names;
     const zip_int64_t count = zip_get_num_entries(archive, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t st;
@@ -49,6 +98,12 @@ Package Package::Read(const QString& path, const PackageBounds& bounds) {
             continue;
         const QString name = QString::fromUtf8(st.name);
         if (name.endsWith(QLatin1Char('/'))) continue; // a folder entry
+        const QString key = name.toCaseFolded();
+        if (names.contains(key)) {
+            zip_discard(archive);
+            throw unreadable(path, QStringLiteral("partie %1 en double").arg(name));
+        }
+        names.insert(key);
         total += st.size;
         if (st.size > bounds.part) {
             zip_discard(archive);
@@ -218,7 +273,7 @@ void Package::Write(const QString& path, const QHash<QString, CompressedPart>& c
     QTemporaryFile draftFile(path + QStringLiteral(".XXXXXX"));
     QFileDevice& file = durable ? static_cast<QFileDevice&>(durableFile) : draftFile;
     if (!(durable ? durableFile.open(QIODevice::WriteOnly) : draftFile.open()))
-        throw failed(file.errorString());
+        throw failed(fileMessage(file));
     if (!durable)
         draftFile.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
                                  QFileDevice::ReadOther);
@@ -262,7 +317,7 @@ void Package::Write(const QString& path, const QHash<QString, CompressedPart>& c
         le16(header, 0);
         header += utf8;
         if (file.write(header) != header.size() || file.write(part->deflated) != part->deflated.size())
-            throw failed(file.errorString());
+            throw failed(fileMessage(file));
         le32(directory, 0x02014b50);
         le16(directory, 20);
         directory += header.mid(4, 26);
@@ -286,7 +341,7 @@ void Package::Write(const QString& path, const QHash<QString, CompressedPart>& c
     le32(end, static_cast<quint32>(offset));
     le16(end, 0);
     if (file.write(directory) != directory.size() || file.write(end) != end.size() || !commit())
-        throw failed(file.errorString());
+        throw failed(fileMessage(file));
 }
 
 } // namespace word

@@ -70,6 +70,7 @@ void Journal::CmdExel_Click() {
     // One export at a time: the window keeps processing its events while the rows are written.
     CmdExel->setEnabled(false);
     std::unique_ptr<sheet::Workbook> classeur;
+    QString remis;
     bool fini = false;
     {
         ui::Sablier sablier;
@@ -92,13 +93,18 @@ void Journal::CmdExel_Click() {
                  StbPanel2->setText(QStringLiteral("Mise en forme finale"));
                  QApplication::processEvents();
              },
-             [&] { classeur->Show(QStringLiteral("Journal")); }},
+             [&] { remis = classeur->Show(QStringLiteral("Journal")); }},
             ModGestionErr::DemandeOutil(titre));
     }
     CmdExel->setEnabled(true);
     if (!fini) return;
     ui::Beep();
     StbPanel2->clear();
+    // The program ends here: the user must know where the journal is, whether or not the
+    // spreadsheet program shows it.
+    if (!remis.isEmpty())
+        ui::dialogs().MsgBox(sheet::TexteClasseurRemis(remis), ui::vbOKOnly + ui::vbInformation,
+                             QCoreApplication::applicationName());
     CmdFermer_Click();
 }
 

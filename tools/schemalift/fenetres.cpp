@@ -34,6 +34,19 @@ QString TexteErreur(const ModGestionErr::InfoErreur& e) {
     return QStringLiteral("%1\r\n%2\r\n%3").arg(e.Number).arg(e.Description, e.Source);
 }
 
+// The database was upgraded since its test (by another window or program): the run stops before
+// anything is asked or copied, and the window shows what it needs now.
+QString BaseChangee(const QString& base, int avant, const Detection& maintenant) {
+    bool reste = false;
+    for (bool c : maintenant.cases) reste = reste || c;
+    return QStringLiteral("La base de donnée %1 a changé depuis le test : elle était en version %2, elle est "
+                          "maintenant en version %3.\r\n")
+               .arg(base, AfficheVersion(avant), AfficheVersion(maintenant.version)) +
+           (reste ? QStringLiteral("Les modifications proposées ont été mises à jour : vérifiez-les avant de "
+                                   "relancer.")
+                  : QStringLiteral("Aucune modification n'est nécessaire."));
+}
+
 } // namespace
 
 // ---- FrmListe ---------------------------------------------------------------------
@@ -255,27 +268,37 @@ void SchemaLift::CmdTest_Click() {
     if (enCours_) return;
     CdmRec2->show();
     for (QCheckBox* c : ChkVersion) c->setChecked(false);
+    baseProposee_.clear();
     if (OptBD[0]->isChecked()) {
         if (!ChoixBase()) return;
         OptBD[1]->setText(NomBase);
         OptBD[1]->setChecked(true);
     }
     NomBase = OptBD[1]->text();
+    Relit();
+}
+
+void SchemaLift::Propose(const Detection& d) {
+    VersionBase = d.version;
+    for (int i = 0; i <= NbrVersion; ++i) ChkVersion[i]->setChecked(d.cases[i]);
+    LblVersion->setText(QStringLiteral(" Version ") + AfficheVersion(VersionBase) + QStringLiteral("   "));
+    LblVersion->setVisible(VersionBase != 0);
+    CdmRec2->setVisible(d.afficheRec2);
+    baseProposee_ = NomBase;
+}
+
+bool SchemaLift::Relit() {
     try {
         dao::Database db = dao::DBEngine::OpenDatabase(NomBase);
-        const Detection d = Detecte(db);
-        VersionBase = d.version;
-        for (int i = 0; i <= NbrVersion; ++i) ChkVersion[i]->setChecked(d.cases[i]);
-        LblVersion->setText(QStringLiteral(" Version ") + AfficheVersion(VersionBase) +
-                            QStringLiteral("   "));
-        LblVersion->setVisible(VersionBase != 0);
-        CdmRec2->setVisible(d.afficheRec2);
+        Propose(Detecte(db));
+        return true;
     } catch (...) {
         const ModGestionErr::InfoErreur e = ModGestionErr::ErreurCourante();
         ui::PointeurNormal();
         if (OptBD[1]->isChecked()) OptBD[0]->setChecked(true);
         ui::dialogs().MsgBox(QStringLiteral("CmdTest_Click Erreur N° :") + TexteErreur(e), ui::vbOKOnly,
                              windowTitle());
+        return false;
     }
 }
 
@@ -295,11 +318,30 @@ void SchemaLift::CmdLancer_Click() {
     Lancement run(journal);
     bool reussi = false;
     try {
+        // Held for this program alone from here on: the backup is taken under that lock.
+        run.Verrouille(NomBase);
+        // The version as it stands under the lock, not as the test found it: another window, or
+        // this one's last run, may have upgraded the database since, and a backup named for a
+        // version must hold that version.
+        Detection maintenant;
+        {
+            dao::Database db = dao::DBEngine::OpenDatabase(NomBase);
+            maintenant = Detecte(db);
+        }
+        if (baseProposee_ == NomBase && maintenant.version != VersionBase) {
+            const int avant = VersionBase;
+            run.Libere();
+            Propose(maintenant);
+            Occupe(false);
+            ListeActions().hide();
+            ui::dialogs().MsgBox(BaseChangee(NomBase, avant, maintenant), ui::vbOKOnly + ui::vbExclamation,
+                                 windowTitle());
+            return;
+        }
+        VersionBase = maintenant.version;
         const QString log = MonDossierJob + NomFichierJournal(QDateTime::currentDateTime());
         QString erreur;
         if (!journal.OuvreFichier(log, &erreur)) throw ModGestionErr::Erreur(75, erreur);
-        // Held for this program alone from here on: the backup is taken under that lock.
-        run.Verrouille(NomBase);
         if (ui::dialogs().MsgBox(
                 QStringLiteral("Avant de faire cette opération voulez vous faire une copie de "
                                "sauvegarde de votre base de donnée"),
@@ -344,6 +386,9 @@ void SchemaLift::CmdLancer_Click() {
                              ui::vbExclamation, windowTitle());
     }
     Occupe(false);
+    // What the database now needs: after an upgrade, nothing, and a backup proposed from here on
+    // is named for the version it holds.
+    Relit();
     FrmListe& liste = ListeActions();
     liste.hide();
     liste.FileLog = journal.CheminFichier();

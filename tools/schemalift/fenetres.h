@@ -102,7 +102,11 @@ protected:
 private:
     FrmListe& ListeActions();
     void Occupe(bool occupe);
+    // Reads NomBase and shows what it now needs: label, ticked steps, repair button.
+    bool Relit();
+    void Propose(const Detection& d);
     bool enCours_ = false;
+    QString baseProposee_; // the database whose state the boxes show, empty when none
 };
 
 } // namespace schemalift

@@ -5,10 +5,9 @@
 namespace schemalift {
 
 QString NomFichierJournal(const QDateTime& moment) {
-    const QTime t = moment.time();
-    return QStringLiteral("Log_SchemaLift") + moment.date().toString(QStringLiteral("yyyyMMdd")) +
-           QLatin1Char('_') + QString::number(t.hour()) + QString::number(t.minute()) +
-           QString::number(t.second()) + QStringLiteral(".TXT");
+    // Two digits each: unpadded, 1:23:45 and 12:3:45 would give the same name.
+    return QStringLiteral("Log_SchemaLift") + moment.toString(QStringLiteral("yyyyMMdd_HHmmss")) +
+           QStringLiteral(".TXT");
 }
 
 void Journal::Message(const QString& texte) {
@@ -24,11 +23,19 @@ void Journal::Message(const QString& texte) {
 
 bool Journal::OuvreFichier(const QString& chemin, QString* erreur) {
     FermeFichier();
-    fichier_.setFileName(chemin);
-    if (fichier_.open(QIODevice::WriteOnly | QIODevice::Truncate)) return true;
+    // A log of that name (two runs in one second) is never emptied: this one takes the next
+    // free name, "…_2.TXT", "…_3.TXT".
+    const qsizetype point = chemin.lastIndexOf(QLatin1Char('.'));
+    const QString tete = point > 0 ? chemin.left(point) : chemin,
+                  fin = point > 0 ? chemin.mid(point) : QString();
+    for (int n = 1; n <= 99; ++n) {
+        fichier_.setFileName(n == 1 ? chemin : tete + QStringLiteral("_%1").arg(n) + fin);
+        if (fichier_.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return true;
+        if (!fichier_.exists()) break; // refused for another reason than the name being taken
+    }
     if (erreur)
         *erreur = QStringLiteral("Impossible de créer le fichier journal %1 : %2")
-                      .arg(chemin, fichier_.errorString());
+                      .arg(fichier_.fileName(), fichier_.errorString());
     return false;
 }
 

@@ -9,7 +9,7 @@
 
 namespace schemalift {
 
-// "Log_SchemaLift" + yyyymmdd_hns + ".TXT": hour, minute and second without leading zeros.
+// "Log_SchemaLift" + yyyymmdd_hhmmss + ".TXT".
 QString NomFichierJournal(const QDateTime& moment);
 
 class Journal {
@@ -22,7 +22,8 @@ public:
     const QStringList& Lignes() const { return lignes_; }
     void Efface() { lignes_.clear(); }
 
-    // Creates (or empties) the log file; false with a French text when it cannot be written.
+    // Creates the log file, under the next free name ("…_2.TXT") when one of that name exists:
+    // an existing log is never emptied. False with a French text when it cannot be written.
     bool OuvreFichier(const QString& chemin, QString* erreur = nullptr);
     void FermeFichier();
     bool FichierOuvert() const { return fichier_.isOpen(); }

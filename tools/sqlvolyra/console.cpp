@@ -216,12 +216,16 @@ QString NomFichierRequete(const QString& nom) {
 
 namespace {
 
+QString Octets(qint64 n) {
+    return QLocale(QLocale::French, QLocale::France).toString(n);
+}
+
 QString messageTropGrand(const QString& chemin, qint64 taille) {
-    const QLocale francais(QLocale::French, QLocale::France);
-    const auto mo = [&](qint64 octets) { return francais.toString(octets / 1048576.0, 'f', 1); };
-    return QStringLiteral("Le fichier de requête %1 fait %2 Mo : la console ne montre pas de requête de "
-                          "plus de %3 Mo. Il n'a pas été ouvert.")
-        .arg(chemin, mo(taille), mo(TailleMaxFichierRequete));
+    return QStringLiteral(
+               "Le fichier de requête %1 fait %2 octets ; sans ses lignes vides et en lignes CR LF, "
+               "comme la console l'enregistre, il dépasse %3 octets (4 Mo), le plus que la "
+               "console ouvre. Il n'a pas été ouvert.")
+        .arg(chemin, Octets(taille), Octets(TailleMaxFichierRequete));
 }
 
 } // namespace
@@ -233,6 +237,12 @@ QString LitFichierRequete(const QString& chemin) {
     // no more than the box takes is ever read.
     QByteArray texte; // the lines kept, in the file's bytes, joined by CR LF
     QByteArray ligne; // the line being read
+    // The size of the file the console would write for the text kept so far: the line in
+    // progress joined by CR LF, without the CR of its end, and the CR LF that ends the file.
+    const auto enregistre = [&] {
+        const qsizetype l = ligne.size() - (ligne.endsWith('\r') ? 1 : 0);
+        return texte.size() + (l > 0 ? (texte.isEmpty() ? 0 : 2) + l : 0) + 2;
+    };
     const auto finDeLigne = [&] {
         if (ligne.endsWith('\r')) ligne.chop(1);
         if (!ligne.isEmpty()) {
@@ -254,10 +264,12 @@ QString LitFichierRequete(const QString& chemin) {
             finDeLigne();
             p = nl + 1;
         }
-        if (texte.size() + ligne.size() > TailleMaxFichierRequete)
+        if (enregistre() > TailleMaxFichierRequete)
             throw RequeteTropGrande(runerror::OutOfMemory, messageTropGrand(chemin, f.size()));
     }
     finDeLigne();
+    if (enregistre() > TailleMaxFichierRequete)
+        throw RequeteTropGrande(runerror::OutOfMemory, messageTropGrand(chemin, f.size()));
     return ansi::ToUnicode(texte);
 }
 
@@ -270,6 +282,13 @@ QString TexteDuChamp(const QString& texte) {
     return out;
 }
 
+QString TexteSaisi(const QString& brut) {
+    QString out = brut;
+    for (QChar& c : out)
+        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator) c = QLatin1Char('\n');
+    return out;
+}
+
 bool EcritFichierRequete(const QString& chemin, const QString& texte, QString& erreur) {
     if (!ansi::IsRepresentable(texte)) {
         erreur = QStringLiteral(
@@ -277,8 +296,16 @@ bool EcritFichierRequete(const QString& chemin, const QString& texte, QString& e
             "elle n'a pas été enregistrée.");
         return false;
     }
+    const QByteArray octets = ansi::FromUnicode(texte + CRLF);
+    if (octets.size() > TailleMaxFichierRequete) {
+        erreur =
+            QStringLiteral("La requête ferait un fichier de %1 octets : la console n'ouvre pas de fichier de "
+                           "requête de plus de %2 octets (4 Mo). Elle n'a pas été enregistrée.")
+                .arg(Octets(octets.size()), Octets(TailleMaxFichierRequete));
+        return false;
+    }
     QSaveFile f(chemin);
-    if (!f.open(QIODevice::WriteOnly) || f.write(ansi::FromUnicode(texte + CRLF)) < 0 || !f.commit()) {
+    if (!f.open(QIODevice::WriteOnly) || f.write(octets) < 0 || !f.commit()) {
         erreur = QStringLiteral("Impossible d'écrire le fichier ") + chemin + CRLF + f.errorString();
         return false;
     }

@@ -68,8 +68,9 @@ QString SelectTable(const QString& table);
 
 // The name with ".Req" appended unless it already ends in ".REQ", in any case.
 QString NomFichierRequete(const QString& nom);
-// The most text of a query file the SQL box takes (one byte a character): a script of some sixty
-// thousand lines, shown in a second or two.
+// The largest query file the console opens or writes, measured as it writes one (its lines joined
+// by CR LF, one CR LF at the end, one byte a character): a script of some sixty thousand lines,
+// shown in a second or two. A file it wrote always opens again.
 inline constexpr qint64 TailleMaxFichierRequete = 4 << 20;
 // A query file whose text is beyond it: the description names its size.
 class RequeteTropGrande : public RunError {
@@ -77,13 +78,17 @@ public:
     using RunError::RunError;
 };
 // The text of a query file, read in the ANSI code page: empty lines dropped, lines joined by
-// CR LF, no line break at the end. Raises RequeteTropGrande when that text is beyond
-// TailleMaxFichierRequete, RunError when the file cannot be read.
+// CR LF, no line break at the end. Raises RequeteTropGrande when that text, written back as a
+// query file, would be beyond TailleMaxFichierRequete; RunError when the file cannot be read.
 QString LitFichierRequete(const QString& chemin);
 // The text with the SQL box's line breaks: each CR LF becomes a LF, in one pass.
 QString TexteDuChamp(const QString& texte);
+// The SQL box's text as the user typed it, from its document's raw text: paragraph and line
+// separators become LF, and a no-break space stays one (a literal holding one matches only it).
+QString TexteSaisi(const QString& brut);
 // Writes the text and a CR LF, in the ANSI code page, replacing the file whole. False, with a
-// French reason, when the text holds characters that code page cannot keep or the write fails.
+// French reason, when the text holds characters that code page cannot keep, when the file would
+// be beyond TailleMaxFichierRequete, or when the write fails.
 bool EcritFichierRequete(const QString& chemin, const QString& texte, QString& erreur);
 
 // ---- the rows of a result -------------------------------------------------------------------

@@ -18,6 +18,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QTimer>
 
 namespace sqlvolyra {
@@ -37,6 +38,11 @@ ModGestionErr::Demande Boite(const QString& titre,
 
 QString NumeroEtTexte(const ModGestionErr::InfoErreur& e) {
     return QString::number(e.Number) + CRLF + e.Description;
+}
+
+// The SQL box's text as typed: toPlainText() would make every no-break space a plain one.
+QString TexteSaisi(const QPlainTextEdit* champ) {
+    return sqlvolyra::TexteSaisi(champ->document()->toRawText());
 }
 
 // A failure that the opening reports as its own, with the number and text of the engine.
@@ -253,7 +259,8 @@ bool frmSQL::ExecSQL(const QString& instruction) {
     const QString genre = Genre(instruction);
     if (genre == QLatin1String("SELECT")) {
         frmSqlDetail detail(db, instruction, this);
-        detail.Form_Load();
+        // Abandoned on an error, the statement was not carried out: no empty window.
+        if (!detail.Form_Load()) return false;
         detail.exec();
         return true;
     }
@@ -280,7 +287,7 @@ bool frmSQL::ExecSQL(const QString& instruction) {
 void frmSQL::CmdExec_Click() {
     QStringList segments;
     try {
-        segments = DecoupeInstructions(TxtSQL->toPlainText());
+        segments = DecoupeInstructions(TexteSaisi(TxtSQL));
     } catch (const std::exception&) {
         // Memory is all that can fail here; the user hears of it and nothing runs.
         ui::dialogs().MsgBox(MessageDecoupeImpossible(), ui::vbOKOnly + ui::vbCritical, Titre);
@@ -305,7 +312,10 @@ void frmSQL::MnuOpen_Click() {
     QString refus;
     {
         ui::Sablier sablier;
-        if (!ModFonction::FichierExiste(chemin)) return;
+        if (!ModFonction::FichierExiste(chemin))
+            refus = QStringLiteral("Le fichier de requête %1 n'existe pas : la requête affichée n'a pas été "
+                                   "changée.")
+                        .arg(chemin);
         QString texte;
         const auto lit = [&] {
             try {
@@ -314,8 +324,8 @@ void frmSQL::MnuOpen_Click() {
                 refus = e.Description();
             }
         };
-        if (!ModGestionErr::Etapes(QStringLiteral("MnuOpen_Click"), {lit},
-                                   Boite(QStringLiteral("MnuOpen_Click"), NumeroEtTexte)))
+        if (refus.isEmpty() && !ModGestionErr::Etapes(QStringLiteral("MnuOpen_Click"), {lit},
+                                                      Boite(QStringLiteral("MnuOpen_Click"), NumeroEtTexte)))
             return;
         if (refus.isEmpty()) TxtSQL->setPlainText(TexteDuChamp(texte));
     }
@@ -334,7 +344,7 @@ void frmSQL::MnuSave_Click() {
     chemin = NomFichierRequete(chemin);
     QString erreur;
     // The box's own line breaks are written as CR LF.
-    QString texte = TxtSQL->toPlainText();
+    QString texte = TexteSaisi(TxtSQL);
     texte.replace(QLatin1Char('\n'), CRLF);
     if (!EcritFichierRequete(chemin, texte, erreur))
         ui::dialogs().MsgBox(erreur, ui::vbOKOnly + ui::vbExclamation, QStringLiteral("MnuSave_Click"));

@@ -60,53 +60,53 @@ void frmSqlDetail::resizeEvent(QResizeEvent* event) {
     Grid->setGeometry(0, haut + ui::Pixels(240), width(), std::max(0, height() - haut - ui::Pixels(240)));
 }
 
-void frmSqlDetail::Form_Load() {
+bool frmSqlDetail::Form_Load() {
     const ModGestionErr::Demande demande = [](const ModGestionErr::InfoErreur& e) {
         return ui::dialogs().MsgBox(QString::number(e.Number) + CRLF + e.Description,
                                     ui::vbAbortRetryIgnore + ui::vbQuestion, QStringLiteral("Form_Load"));
     };
     bool vide = false;
-    ModGestionErr::Etapes(QStringLiteral("Form_Load"),
-                          {[&] { Donnees = LitResultat(db_, instruction_); },
-                           [&] {
-                               if (!Donnees.lignes.empty()) return;
-                               vide = true;
-                               ui::dialogs().MsgBox(QStringLiteral("Requete vide"), ui::vbOKOnly, Titre);
-                               Grid->hide();
-                           },
-                           [&] {
-                               if (vide) return;
-                               ui::Sablier sablier;
-                               const int colonnes = static_cast<int>(Donnees.noms.size());
-                               const int lignes = static_cast<int>(Donnees.lignes.size());
-                               Grid->SetRedraw(false);
-                               Grid->SetCols(colonnes);
-                               Grid->SetRows(lignes + 1);
-                               for (int c = 0; c < colonnes; ++c) {
-                                   Grid->SetTextMatrix(0, c, Donnees.noms.value(c));
-                                   // Text fields to the left, even when they hold digits.
-                                   if (Donnees.types[c] == dao::dbText)
-                                       Grid->SetColAlignment(c, ui::flexAlignLeftCenter);
-                               }
-                               ui::ModeleGrille* modele = Grid->Modele();
-                               for (int r = 0; r < lignes; ++r) {
-                                   const QVariantList& ligne = Donnees.lignes[r];
-                                   for (int c = 0; c < colonnes; ++c) {
-                                       ui::ModeleGrille::Cellule& cellule =
-                                           modele->CelluleModifiable(r + 1, c);
-                                       cellule.texte = TexteCellule(ligne[c]);
-                                       // Numbers to the right; other values (dates, yes/no)
-                                       // to the left.
-                                       if (Donnees.types[c] != dao::dbText)
-                                           cellule.alignement = EstNombre(ligne[c]) ? ui::flexAlignRightCenter
-                                                                                    : ui::flexAlignLeftCenter;
-                                   }
-                               }
-                               if (lignes > 0) modele->Change(1, 0, lignes, colonnes - 1);
-                               Grid->SetRedraw(true);
-                           }},
-                          demande);
+    const bool fini = ModGestionErr::Etapes(
+        QStringLiteral("Form_Load"),
+        {[&] { Donnees = LitResultat(db_, instruction_); },
+         [&] {
+             if (!Donnees.lignes.empty()) return;
+             vide = true;
+             ui::dialogs().MsgBox(QStringLiteral("Requete vide"), ui::vbOKOnly, Titre);
+             Grid->hide();
+         },
+         [&] {
+             if (vide) return;
+             ui::Sablier sablier;
+             const int colonnes = static_cast<int>(Donnees.noms.size());
+             const int lignes = static_cast<int>(Donnees.lignes.size());
+             Grid->SetRedraw(false);
+             Grid->SetCols(colonnes);
+             Grid->SetRows(lignes + 1);
+             for (int c = 0; c < colonnes; ++c) {
+                 Grid->SetTextMatrix(0, c, Donnees.noms.value(c));
+                 // Text fields to the left, even when they hold digits.
+                 if (Donnees.types[c] == dao::dbText) Grid->SetColAlignment(c, ui::flexAlignLeftCenter);
+             }
+             ui::ModeleGrille* modele = Grid->Modele();
+             for (int r = 0; r < lignes; ++r) {
+                 const QVariantList& ligne = Donnees.lignes[r];
+                 for (int c = 0; c < colonnes; ++c) {
+                     ui::ModeleGrille::Cellule& cellule = modele->CelluleModifiable(r + 1, c);
+                     cellule.texte = TexteCellule(ligne[c]);
+                     // Numbers to the right; other values (dates, yes/no)
+                     // to the left.
+                     if (Donnees.types[c] != dao::dbText)
+                         cellule.alignement =
+                             EstNombre(ligne[c]) ? ui::flexAlignRightCenter : ui::flexAlignLeftCenter;
+                 }
+             }
+             if (lignes > 0) modele->Change(1, 0, lignes, colonnes - 1);
+             Grid->SetRedraw(true);
+         }},
+        demande);
     ui::PointeurNormal();
+    return fini;
 }
 
 void frmSqlDetail::MnuExport_Click() {
@@ -146,10 +146,13 @@ void frmSqlDetail::MnuExport_Click() {
                     feuille.SetText(r + 2, c + 1, Grid->TextMatrix(r + 1, c));
             }
         });
-    etapes.push_back([&] { classeur.Show(QStringLiteral("SQLVolyra")); });
+    QString remis;
+    etapes.push_back([&] { remis = classeur.Show(QStringLiteral("SQLVolyra")); });
     // After Abort the bar keeps what it showed.
     if (ModGestionErr::Etapes(titre, etapes, demande)) Gag->hide();
     ui::PointeurNormal();
+    if (!remis.isEmpty())
+        ui::dialogs().MsgBox(sheet::TexteClasseurRemis(remis), ui::vbOKOnly + ui::vbInformation, Titre);
 }
 
 } // namespace sqlvolyra

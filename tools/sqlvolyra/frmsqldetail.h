@@ -21,7 +21,8 @@ public:
     // Runs `instruction`, the statement the console is running, on `db`.
     frmSqlDetail(dao::Database& db, const QString& instruction, QWidget* parent = nullptr);
 
-    void Form_Load();
+    // Fills the grid; false when the user abandoned the loading on an error (Abort).
+    bool Form_Load();
     void MnuExport_Click();
 
     QProgressBar* Gag;

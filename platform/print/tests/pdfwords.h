@@ -58,6 +58,8 @@ inline std::vector<Word> Words(const QString& path) {
     return words;
 }
 
+// Not on a temporary: the word found would point into freed memory.
+const Word* Find(std::vector<Word>&& words, const QString& text) = delete;
 // The first word of that text; null when there is none.
 inline const Word* Find(const std::vector<Word>& words, const QString& text) {
     for (const Word& w : words)

@@ -46,7 +46,9 @@ QString pdfText(const QString& path, bool* available) {
 
 // The left and top edges, in points, of the first word of a PDF that is `word`.
 QPointF wordPosition(const QString& path, const QString& word) {
-    const pdfwords::Word* w = pdfwords::Find(pdfwords::Words(path), word);
+    // The words are held here: Find points into them.
+    const auto words = pdfwords::Words(path);
+    const pdfwords::Word* w = pdfwords::Find(words, word);
     return w ? w->box.topLeft() : QPointF(-1, -1);
 }
 

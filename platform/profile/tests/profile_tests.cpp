@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMap>
+#include <QStringEncoder>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -125,6 +126,29 @@ TEST_F(Profile, AnOlderAnsiFileIsReadAndWrittenInItsCodePage) {
     EXPECT_EQ(get("Fichier2"), QString::fromUtf8("/Évreux.mdb"));
     EXPECT_EQ(get("Fichier3"), QString::fromUtf8("/Łódź.mdb"));
     EXPECT_EQ(profile::KeyNames("VOLYRA", file), (QStringList{"Fichier", "Fichier2", "Fichier3"}));
+}
+
+// A file a text editor saved as "Unicode" (UTF-16 with its mark, either byte order) reads its keys,
+// and a write makes it UTF-8 with a mark, every key reading as it did and no UTF-16 left in it.
+TEST_F(Profile, AUtf16FileIsReadAndWrittenBackAsUtf8) {
+    const QString texte = QString::fromUtf8("[VOLYRA]\r\nFichier=/home/expo/Fête de l'Aviculture.mdb\r\n"
+                                            "; réglages\r\nLangue=Français\r\n[Autre]\r\nA=1\r\n");
+    for (const auto& [ordre, marque] : {std::pair{QStringConverter::Utf16LE, QByteArray("\xFF\xFE")},
+                                        std::pair{QStringConverter::Utf16BE, QByteArray("\xFE\xFF")}}) {
+        SCOPED_TRACE(marque.toHex().toStdString());
+        QStringEncoder utf16(ordre);
+        writeRaw(marque + QByteArray(utf16(texte)));
+        EXPECT_EQ(get("Fichier"), QString::fromUtf8("/home/expo/Fête de l'Aviculture.mdb"));
+        EXPECT_EQ(get("Langue"), QString::fromUtf8("Français"));
+        EXPECT_EQ(get("A", "DEF", 2048, "Autre"), "1");
+        ASSERT_TRUE(
+            WritePrivateProfileString("VOLYRA", "Fichier", QString::fromUtf8("/home/expo/Évreux.mdb"), file));
+        EXPECT_EQ(QString::fromUtf8(raw()),
+                  QString::fromUtf8("\xEF\xBB\xBF[VOLYRA]\r\nFichier=/home/expo/Évreux.mdb\r\n"
+                                    "; réglages\r\nLangue=Français\r\n[Autre]\r\nA=1\r\n"));
+        EXPECT_EQ(get("Langue"), QString::fromUtf8("Français"));
+        EXPECT_EQ(get("A", "DEF", 2048, "Autre"), "1");
+    }
 }
 
 // Every key of every section as it reads, by section and key without regard to case.

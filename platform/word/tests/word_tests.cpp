@@ -658,6 +658,67 @@ TEST_F(WordTest, UnreadableFilesAndFailedSavesAreReported) {
     EXPECT_FALSE(QFile::exists(folder + "absent/dossier/doc.docx"));
 }
 
+// Every reason of a refused read or save is French, the archive library's and the file system's too.
+TEST_F(WordTest, TheReasonsOfAFailureAreFrench) {
+    QFile old(folder + "ancien.dot");
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("\xD0\xCF\x11\xE0 binary document of an older format");
+    old.close();
+    word::Document doc = word::Document::FromTemplate(templ(word::TemplateKind::Normal));
+    const struct {
+        const char* cas;
+        std::function<void()> f;
+        QString description;
+    } cases[] = {
+        {"not a package", [&] { word::Document::FromTemplate(folder + "ancien.dot"); },
+         "Le document ne peut pas être lu : " + folder + "ancien.dot (ce n'est pas une archive ZIP)"},
+        {"save into a missing folder", [&] { doc.SaveAs(folder + "absent/dossier/doc.docx"); },
+         "La commande a échoué : " + folder +
+             "absent/dossier/doc.docx ne peut pas être enregistré (le fichier "
+             "ne peut pas être créé)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cas);
+        try {
+            c.f();
+            ADD_FAILURE() << "no failure";
+        } catch (const word::Error& e) {
+            EXPECT_EQ(e.Description(), c.description);
+        }
+    }
+}
+
+// A package holding one part twice (the same name, or names that differ only by case) is refused
+// as unreadable: neither read with both nor saved with both.
+TEST_F(WordTest, APackageHoldingAPartTwiceIsRefused) {
+    const word::Package p = word::Package::Read(templ(word::TemplateKind::Normal));
+    const QByteArray document = p.Get("word/document.xml");
+    for (const auto& [cas, second] :
+         {std::pair{"same name", "word/documenX.xml"}, {"other case", "Word/Document.xml"}}) {
+        SCOPED_TRACE(cas);
+        word::Package double_ = p;
+        double_.Put(second, document);
+        const QString path = folder + "double.dotx";
+        double_.Write(path);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        QByteArray zip = f.readAll();
+        zip.replace("word/documenX.xml", "word/document.xml");
+        f.seek(0);
+        f.write(zip);
+        f.close();
+        try {
+            word::Document::FromTemplate(path).SaveAs(folder + "double.docx");
+            ADD_FAILURE() << "read";
+        } catch (const word::Error& e) {
+            EXPECT_EQ(e.Number(), word::ErrUnreadable);
+            EXPECT_EQ(e.Description(), "Le document ne peut pas être lu : " + path + " (partie " +
+                                           QString(second).replace("documenX", "document") + " en double)");
+        }
+        EXPECT_FALSE(QFile::exists(folder + "double.docx"));
+    }
+}
+
 // A part whose header declares an absurd size is refused as damaged, before any allocation.
 TEST_F(WordTest, APartDeclaringAnAbsurdSizeIsRefusedAsDamaged) {
     QFile f(templ(word::TemplateKind::Normal));

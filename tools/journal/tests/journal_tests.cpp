@@ -242,7 +242,9 @@ TEST_F(JournalWindow, ExportShowsTheWorkbookAndEndsTheProgram) {
     w.show();
     w.CmdExel_Click();
     ASSERT_EQ(shown.size(), 1);
-    EXPECT_TRUE(dialogs.Asked().empty());
+    // The program ends: where the journal was saved is told first.
+    EXPECT_EQ(dialogs.Texts(), QStringList{sheet::TexteClasseurRemis(shown[0])});
+    EXPECT_TRUE(dialogs.Texts().value(0).startsWith("Le classeur a été enregistré sous " + shown[0]));
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(w.Gag->value(), 100);
     EXPECT_EQ(w.StbPanel2->text(), "");
@@ -341,13 +343,17 @@ TEST_F(JournalProgram, TheExportHandsTheWorkbookOverAndEndsTheProgram) {
     db.Close();
     testkit::Programme p("Journal");
     p.cheminsEnTete << office;
-    ASSERT_TRUE(p.Lance({path}, {"clic CmdExel"}));
+    ASSERT_TRUE(p.Lance({path}, {"clic CmdExel", "boite OK"}));
     ASSERT_TRUE(p.Fini()) << p.Trace();
+    EXPECT_TRUE(p.ToutFait()) << p.Trace();
     EXPECT_TRUE(p.Normal());
     EXPECT_EQ(p.Code(), 0) << p.Trace();
     EXPECT_TRUE(testkit::ShowLibre(path));
     const QStringList args = argumentsOffice();
     ASSERT_EQ(args.size(), 2) << args.join(' ').toStdString();
+    EXPECT_TRUE(
+        p.Rapport().contains("boite Journal | " + sheet::TexteClasseurRemis(args[1]).replace("\r\n", " ")))
+        << p.Trace();
     EXPECT_EQ(args[0], "-n");
     EXPECT_EQ(sheet::ReadWorkbook(args[1]).at(0).Find("A2")->Value, "Martin");
 }

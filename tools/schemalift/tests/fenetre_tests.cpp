@@ -11,12 +11,16 @@
 #include "tools/schemalift/fenetres.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QThread>
+
+#include <cstdio>
+#include <iostream>
 
 using namespace schemalift;
 
@@ -65,7 +69,9 @@ TEST_F(FenetreTest, RappelTestsAtOnceRunsAndHandsTheDatabaseOn) {
     dialogs.Answer(ui::vbNo);
     w.CmdLancer_Click();
     EXPECT_TRUE(occupe);
-    EXPECT_TRUE(w.CmdLancer->isEnabled());
+    // Read again after the run: the database needs nothing more.
+    EXPECT_FALSE(w.CmdLancer->isEnabled());
+    EXPECT_EQ(w.LblVersion->text(), " Version 4.07   ");
     EXPECT_EQ(listes, 1);
     EXPECT_EQ(dialogs.Asked().size(), 1u);
     EXPECT_EQ(valeur(path, "SELECT Nbr FROM Tables WHERE Pos = 'MP' AND Arg = 'VERSION'").toInt(), 407);
@@ -174,4 +180,111 @@ TEST_F(FenetreTest, TheBackupWindowCopiesOrAbandons) {
         valeur(dir + "Show-V405.mdb", "SELECT Nbr FROM Tables WHERE Pos = 'MP' AND Arg = 'VERSION'").toInt(),
         405);
     EXPECT_EQ(valeur(path, "SELECT Nbr FROM Tables WHERE Pos = 'MP' AND Arg = 'VERSION'").toInt(), 407);
+}
+
+namespace {
+
+int VersionDe(const QString& path) {
+    return dao::DBEngine::OpenDatabase(path)
+        .Scalar("SELECT Nbr FROM Tables WHERE Pos = 'MP' AND Arg = 'VERSION'")
+        .toInt();
+}
+
+// Runs the window with the default answers: Oui to the backup, "Lancer la copie", Oui to replacing
+// the target. The name the backup window proposed.
+QString LanceAvecSauvegarde(SchemaLift& w, ui::ScriptedDialogs& dialogs) {
+    QString propose;
+    w.montreCopie = [&](Modif_Copie& c) {
+        propose = c.TxtCible->text();
+        c.CmdCopie_Click();
+        return !c.Abandon();
+    };
+    dialogs.Answer(ui::vbYes).Answer(ui::vbYes);
+    w.CmdLancer_Click();
+    return propose;
+}
+
+const char* const AutreFenetre = "SCHEMALIFT_TEST_AUTRE_FENETRE";
+
+} // namespace
+
+// After a run the window reads the database again: nothing is ticked, and a run started by hand
+// all the same proposes a backup named for the version the database now holds, so the backup
+// made before the upgrade stays what its name says.
+TEST_F(FenetreTest, ASecondRunNeverOverwritesTheBackupOfTheFirst) {
+    const QString expo = base(306, "Expo.mdb");
+    SchemaLift w;
+    charge(w, {expo});
+    w.CmdTest_Click();
+    ASSERT_EQ(w.LblVersion->text(), " Version 3.06   ");
+    EXPECT_EQ(LanceAvecSauvegarde(w, dialogs), dir + "Expo-V306.mdb");
+    EXPECT_EQ(VersionDe(expo), 407);
+    EXPECT_EQ(VersionDe(dir + "Expo-V306.mdb"), 306);
+    EXPECT_EQ(w.LblVersion->text(), " Version 4.07   ");
+    for (QCheckBox* c : w.ChkVersion) EXPECT_FALSE(c->isChecked()) << c->text().toStdString();
+    EXPECT_FALSE(w.CmdLancer->isEnabled());
+
+    dialogs.Clear();
+    w.ChkVersion[20]->setChecked(true);
+    ASSERT_TRUE(w.CmdLancer->isEnabled());
+    EXPECT_EQ(LanceAvecSauvegarde(w, dialogs), dir + "Expo-V407.mdb");
+    EXPECT_EQ(VersionDe(dir + "Expo-V407.mdb"), 407);
+    EXPECT_EQ(VersionDe(dir + "Expo-V306.mdb"), 306);
+}
+
+// Two windows, in two programs, tested on one show before either runs: the second run finds the
+// show upgraded by the first, says so, asks nothing and copies nothing, and shows what the show
+// needs now.
+TEST_F(FenetreTest, ASecondWindowFindsTheShowUpgradedAndStopsBeforeTheBackup) {
+    if (const QString autre = qEnvironmentVariable(AutreFenetre); !autre.isEmpty()) {
+        // The other program: tested, then waits for its turn to press Lancer.
+        SchemaLift w;
+        charge(w, {autre});
+        w.CmdTest_Click();
+        std::printf("fenetre: teste %d\n", w.VersionBase);
+        std::fflush(stdout);
+        std::string tour;
+        std::getline(std::cin, tour);
+        LanceAvecSauvegarde(w, dialogs);
+        for (const ui::Question& q : dialogs.Asked())
+            std::printf("fenetre: question %s\n",
+                        QString(q.text).replace("\r\n", " / ").toUtf8().constData());
+        std::printf("fenetre: version %s\nfenetre: lancer %d\n", w.LblVersion->text().toUtf8().constData(),
+                    int(w.CmdLancer->isEnabled()));
+        std::fflush(stdout);
+        return;
+    }
+    const QString expo = base(306, "Expo.mdb");
+    QProcess autre;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(AutreFenetre, expo);
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    autre.setProcessEnvironment(env);
+    autre.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=FenetreTest.ASecondWindowFindsTheShowUpgradedAndStopsBeforeTheBackup"});
+    QByteArray sortie;
+    while (!sortie.contains("fenetre: teste") && autre.waitForReadyRead(60000)) sortie += autre.readAll();
+    ASSERT_TRUE(sortie.contains("fenetre: teste 306\n")) << sortie.toStdString();
+
+    SchemaLift w;
+    charge(w, {expo});
+    w.CmdTest_Click();
+    EXPECT_EQ(LanceAvecSauvegarde(w, dialogs), dir + "Expo-V306.mdb");
+    ASSERT_EQ(VersionDe(expo), 407);
+
+    autre.write("\n");
+    autre.closeWriteChannel();
+    ASSERT_TRUE(autre.waitForFinished(120000));
+    sortie += autre.readAll();
+    EXPECT_EQ(autre.exitCode(), 0) << sortie.toStdString();
+    QStringList lignes;
+    for (const QByteArray& l : sortie.split('\n'))
+        if (l.startsWith("fenetre: ") && !l.startsWith("fenetre: teste"))
+            lignes << QString::fromUtf8(l.mid(9));
+    EXPECT_EQ(lignes, (QStringList{"question La base de donnée " + expo +
+                                       " a changé depuis le test : elle était en version 3.06, elle est "
+                                       "maintenant en version 4.07. / Aucune modification n'est nécessaire.",
+                                   "version  Version 4.07   ", "lancer 0"}));
+    EXPECT_EQ(VersionDe(dir + "Expo-V306.mdb"), 306);
+    EXPECT_EQ(VersionDe(expo), 407);
 }

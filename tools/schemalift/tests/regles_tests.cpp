@@ -119,9 +119,36 @@ TEST_F(LiftTest, TheRelationRepairAddsWhatIsMissingOnly) {
     EXPECT_TRUE(dialogs.Asked().empty());
 }
 
+// A log opened under a name already taken (two runs in one second) leaves the older one whole.
+TEST_F(LiftTest, OpeningALogNeverEmptiesAnExistingOne) {
+    const QString nom =
+        home.folder("job") + NomFichierJournal(QDateTime(QDate(2024, 11, 1), QTime(12, 3, 45)));
+    QStringList chemins;
+    for (const char* texte : {"premier", "second", "troisième"}) {
+        Journal j;
+        ASSERT_TRUE(j.OuvreFichier(nom));
+        j.Message(QString::fromUtf8(texte));
+        chemins << j.CheminFichier();
+    }
+    EXPECT_EQ(chemins, (QStringList{nom, QString(nom).replace(".TXT", "_2.TXT"),
+                                    QString(nom).replace(".TXT", "_3.TXT")}));
+    for (int i = 0; i < 3; ++i) {
+        QFile f(chemins[i]);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(
+            f.readAll().endsWith(QStringList({"premier", "second", "troisième"})[i].toUtf8() + "\r\n"));
+    }
+    Journal refuse;
+    QString erreur;
+    EXPECT_FALSE(refuse.OuvreFichier(home.path() + "/absent/Log.TXT", &erreur));
+    EXPECT_TRUE(erreur.startsWith("Impossible de créer le fichier journal ")) << erreur.toStdString();
+}
+
 TEST_F(LiftTest, NamesOfTheLogTheBackupAndThePathParts) {
     EXPECT_EQ(NomFichierJournal(QDateTime(QDate(2024, 11, 1), QTime(9, 5, 3))),
-              "Log_SchemaLift20241101_953.TXT");
+              "Log_SchemaLift20241101_090503.TXT");
+    EXPECT_NE(NomFichierJournal(QDateTime(QDate(2024, 11, 1), QTime(1, 23, 45))),
+              NomFichierJournal(QDateTime(QDate(2024, 11, 1), QTime(12, 3, 45))));
     struct Cas {
         const char *path, *dossier, *nom, *ext, *sauvegarde;
         int version;

@@ -19,12 +19,14 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QTextDocument>
 #include <QTextStream>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -360,9 +362,8 @@ TEST_F(SqlConsoleTest, AQueryFileIsLoadedInOnePassAndOneTooBigIsRefused) {
     QString attendu = QStringLiteral("UPDATE Eleveur SET Ville = 'Besançon';\n").repeated(lignes);
     attendu.chop(1);
     const QLocale francais(QLocale::French, QLocale::France);
-    const std::vector<std::pair<QString, QString>> refus = {
-        {trop, francais.toString(QFileInfo(trop).size() / 1048576.0, 'f', 1)},
-        {geant, francais.toString(1600.0, 'f', 1)}};
+    const std::vector<std::pair<QString, QString>> refus = {{trop, francais.toString(QFileInfo(trop).size())},
+                                                            {geant, francais.toString(qint64(1600) << 20)}};
     std::string report;
     EXPECT_TRUE(WithinMemory(
         160 << 20,
@@ -381,8 +382,9 @@ TEST_F(SqlConsoleTest, AQueryFileIsLoadedInOnePassAndOneTooBigIsRefused) {
                 if (w.TxtSQL->toPlainText() != QStringLiteral("SELECT 1") || boites.size() != 1 ||
                     boites[0].title != QStringLiteral("MnuOpen_Click") ||
                     !message.startsWith(
-                        QStringLiteral("Le fichier de requête %1 fait %2 Mo").arg(chemin, taille)) ||
-                    !message.contains(QStringLiteral("plus de 4,0 Mo")))
+                        QStringLiteral("Le fichier de requête %1 fait %2 octets").arg(chemin, taille)) ||
+                    !message.contains(QStringLiteral("il dépasse %1 octets (4 Mo)")
+                                          .arg(francais.toString(TailleMaxFichierRequete))))
                     return false;
             }
             return true;
@@ -390,6 +392,160 @@ TEST_F(SqlConsoleTest, AQueryFileIsLoadedInOnePassAndOneTooBigIsRefused) {
         &report))
         << report;
     EXPECT_EQ(TexteDuChamp(QStringLiteral("a\r\nb\r\r\nc\rd\n\r\n")), QStringLiteral("a\nb\r\nc\rd\n\n"));
+}
+
+// One rule for the bound, on the file as the console writes it (CR LF lines, a CR LF at the end):
+// a file at the bound opens and saves back the same; one or two bytes over, or of LF lines that
+// the console would write over it, is refused with its size in bytes; a text that would make a
+// file over it is not saved. What the console wrote always opens again.
+TEST_F(SqlConsoleTest, TheBoundOfAQueryFileIsTheFileTheConsoleWrites) {
+    ui::ScriptedDialogs d;
+    frmSQL w;
+    const QByteArray ligne =
+        "SELECT Nom FROM Eleveur WHERE Ville = '" + QByteArray(58, 'x') + "'"; // 98 bytes
+    ASSERT_EQ(ligne.size(), 98);
+    const auto fichier = [&](const char* nom, const QByteArray& octets) {
+        const QString chemin = home.path() + QLatin1Char('/') + QString::fromLatin1(nom);
+        QFile f(chemin);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(octets);
+        return chemin;
+    };
+    const QByteArray lignesCrLf = (ligne + "\r\n").repeated(41943); // 4,194,300 bytes
+    const QLocale francais(QLocale::French, QLocale::France);
+    const auto boites = [&] {
+        QStringList out;
+        for (const ui::Question& q : d.Asked(ui::Question::MsgBox)) out << q.text;
+        return out;
+    };
+    const struct {
+        const char* nom;
+        QByteArray octets;
+        bool ouvert;
+    } cas[] = {
+        {"juste.Req", lignesCrLf + "ab\r\n", true}, // 4 MB exactly
+        {"plus1.Req", lignesCrLf + "abc\r\n", false},         {"plus2.Req", lignesCrLf + "abcd\r\n", false},
+        {"lf.Req", (ligne + "\n").repeated(41943), true},     // 4,194,300 bytes once in CR LF
+        {"lf397.Req", (ligne + "\n").repeated(42000), false}, // 3.97 MiB, 4,200,000 once in CR LF
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.nom);
+        const QString chemin = fichier(c.nom, c.octets);
+        w.TxtSQL->setPlainText(QStringLiteral("SELECT 1"));
+        d.Clear();
+        d.AnswerText(chemin);
+        if (!c.ouvert) d.Answer(ui::vbOK);
+        w.MnuOpen_Click();
+        EXPECT_EQ(d.Unanswered(), 0);
+        if (!c.ouvert) {
+            ASSERT_EQ(boites().size(), 1);
+            EXPECT_EQ(boites()[0],
+                      QStringLiteral("Le fichier de requête %1 fait %2 octets ; sans ses lignes vides "
+                                     "et en lignes CR LF, comme la console l'enregistre, il dépasse "
+                                     "%3 octets (4 Mo), le plus que la console ouvre. Il n'a pas été "
+                                     "ouvert.")
+                          .arg(chemin, francais.toString(qint64(c.octets.size())),
+                               francais.toString(TailleMaxFichierRequete)));
+            EXPECT_EQ(w.TxtSQL->toPlainText(), QStringLiteral("SELECT 1"));
+            continue;
+        }
+        EXPECT_EQ(boites(), QStringList());
+        const QString copie = home.path() + QStringLiteral("/copie.Req");
+        d.AnswerText(copie);
+        w.MnuSave_Click();
+        QFile f(copie);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray ecrit = f.readAll();
+        EXPECT_EQ(ecrit.size(), QByteArray(c.octets).replace("\r\n", "\n").replace("\n", "\r\n").size());
+        EXPECT_LE(ecrit.size(), TailleMaxFichierRequete);
+        const QString avant = w.TxtSQL->toPlainText();
+        d.AnswerText(copie);
+        w.MnuOpen_Click();
+        EXPECT_EQ(w.TxtSQL->toPlainText(), avant);
+        EXPECT_EQ(boites(), QStringList());
+    }
+
+    // One character more in the box than the bound leaves room for: not saved, the file kept.
+    const QString garde = fichier("garde.Req", "SELECT 1\r\n");
+    w.TxtSQL->setPlainText(QString(TailleMaxFichierRequete - 1, u'x'));
+    d.Clear();
+    d.AnswerText(garde).Answer(ui::vbOK);
+    w.MnuSave_Click();
+    ASSERT_EQ(boites().size(), 1);
+    EXPECT_EQ(
+        boites()[0],
+        QStringLiteral("La requête ferait un fichier de %1 octets : la console n'ouvre pas de "
+                       "fichier de requête de plus de %2 octets (4 Mo). Elle n'a pas été "
+                       "enregistrée.")
+            .arg(francais.toString(TailleMaxFichierRequete + 1), francais.toString(TailleMaxFichierRequete)));
+    QFile f(garde);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "SELECT 1\r\n");
+}
+
+// A query file name typed that names no file is told, and the box keeps its text.
+TEST_F(SqlConsoleTest, AQueryFileThatDoesNotExistIsTold) {
+    ui::ScriptedDialogs d;
+    frmSQL w;
+    w.TxtSQL->setPlainText(QStringLiteral("SELECT 1"));
+    const QString absent = home.path() + QStringLiteral("/absente.Req");
+    d.AnswerText(absent).Answer(ui::vbOK);
+    w.MnuOpen_Click();
+    ASSERT_EQ(d.Asked(ui::Question::MsgBox).size(), 1u);
+    EXPECT_EQ(QStringList{d.Asked(ui::Question::MsgBox)[0].text},
+              QStringList{QStringLiteral("Le fichier de requête %1 n'existe pas : la requête affichée "
+                                         "n'a pas été changée.")
+                              .arg(absent)});
+    EXPECT_EQ(d.Unanswered(), 0);
+    EXPECT_EQ(w.TxtSQL->toPlainText(), QStringLiteral("SELECT 1"));
+}
+
+// A SELECT abandoned on its error opens no empty result window: it is told as not carried out,
+// and the next statement still runs.
+TEST_F(SqlConsoleTest, AnAbandonedSelectOpensNoWindow) {
+    ui::ScriptedDialogs d;
+    frmSQL w;
+    w.Form_Load({});
+    const QString select = QStringLiteral("SELECT Rien FROM Personne");
+    w.TxtSQL->setPlainText(select + QStringLiteral(";\nSELECT Nom FROM Eleveur WHERE CodeEle = 1"));
+    FermeResultats();
+    d.Answer(ui::vbAbort).Answer(ui::vbOK);
+    w.CmdExec_Click();
+    EXPECT_EQ(d.Unanswered(), 0);
+    ASSERT_EQ(d.Asked().size(), 2u);
+    EXPECT_EQ(d.Asked()[0].title, QStringLiteral("Form_Load"));
+    EXPECT_EQ(d.Texts()[1], QStringLiteral("Erreur exécution requête\r\n") + select);
+    EXPECT_EQ(grilles, QStringList{QStringLiteral("Durand")});
+}
+
+// A no-break space typed in a literal stays one when the statement runs and when it is saved:
+// the literal matches only the name that holds it.
+TEST_F(SqlConsoleTest, ANoBreakSpaceStaysOneWhenRunAndSaved) {
+    ui::ScriptedDialogs d;
+    {
+        dao::Database db = dao::DBEngine::OpenDatabase(path);
+        db.Execute(QStringLiteral("INSERT INTO Eleveur (CodeEle, Nom, NSoc) VALUES (3, 'Le Gall', 1)"));
+        db.Execute(QStringLiteral("INSERT INTO Eleveur (CodeEle, Nom, NSoc) VALUES (4, 'Le\u00a0Gall', 1)"));
+    }
+    frmSQL w;
+    w.Form_Load({});
+    const QString update = QStringLiteral("UPDATE Eleveur SET Ville = 'Brest' WHERE Nom = 'Le\u00a0Gall'");
+    w.TxtSQL->setPlainText(update);
+    d.Answer(ui::vbOK);
+    w.CmdExec_Click();
+    EXPECT_EQ(d.Texts(), QStringList{MessageFinExecution(update, 1)});
+    EXPECT_EQ(valeur(QStringLiteral("SELECT CodeEle FROM Eleveur WHERE Ville = 'Brest'")).toInt(), 4);
+
+    const QString fichier = home.path() + QStringLiteral("/insecable.Req");
+    d.AnswerText(fichier);
+    w.MnuSave_Click();
+    QFile f(fichier);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains("'Le\xa0Gall'"));
+    w.TxtSQL->clear();
+    d.AnswerText(fichier);
+    w.MnuOpen_Click();
+    EXPECT_EQ(w.TxtSQL->document()->toRawText(), update);
 }
 
 TEST_F(SqlConsoleTest, ResultExportReadBack) {
@@ -400,8 +556,10 @@ TEST_F(SqlConsoleTest, ResultExportReadBack) {
                                        "WHERE CodeEle = 1"));
     detail.Form_Load();
     const QString montre = Exporte(detail);
-    EXPECT_TRUE(d.Asked().empty());
     ASSERT_FALSE(montre.isEmpty());
+    // Where the workbook was saved is told, whatever the spreadsheet program shows.
+    EXPECT_EQ(d.Texts(), QStringList{sheet::TexteClasseurRemis(montre)});
+    EXPECT_TRUE(d.Texts().value(0).contains(montre));
     const std::vector<sheet::SheetRead> feuilles = sheet::ReadWorkbook(montre);
     ASSERT_EQ(feuilles.size(), 1u);
     const sheet::SheetRead& f = feuilles[0];
@@ -474,7 +632,7 @@ TEST_F(SqlConsoleTest, CurrencyColumnsAreExportedAsNumbers) {
     detail.Form_Load();
     ASSERT_EQ(detail.Grid->TextMatrix(1, 1), QStringLiteral("12,5")); // the grid speaks French
     const QString montre = Exporte(detail);
-    EXPECT_TRUE(d.Asked().empty());
+    EXPECT_EQ(d.Texts(), QStringList{sheet::TexteClasseurRemis(montre)});
     ASSERT_FALSE(montre.isEmpty());
     const sheet::SheetRead f = sheet::ReadWorkbook(montre).at(0);
     for (const auto& [cellule, valeur] :
