@@ -121,9 +121,13 @@ void CancelLayer(benchmark::State& state) {
         d.date = l->date;
         d.remboursement = l->paiement == QLatin1String("R") ? QStringLiteral("R") : QStringLiteral("E");
         d.marges = {1.15, 1.15};
-        d.accepteEcart = true;
         state.ResumeTiming();
-        const BilanAnnulation b = AnnuleVente(ModVOLYRA::Db, d);
+        BilanAnnulation b = AnnuleVente(ModVOLYRA::Db, d);
+        // The price warning answered Yes, at the credit it shows.
+        if (b.refus == RefusAnnulation::Ecart) {
+            d.creditAccepte = b.credit;
+            b = AnnuleVente(ModVOLYRA::Db, d);
+        }
         if (b.refus != RefusAnnulation::Aucun) state.SkipWithError(b.message.toUtf8().constData());
     }
 }

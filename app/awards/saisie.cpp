@@ -145,17 +145,49 @@ dao::Currency PrixEleveur(dao::Database& db, int codeEle) {
         {codeEle}));
 }
 
-QString EnregistreRecompense(dao::Database& db, const SaisieRecompense& s) {
+namespace {
+QString NomAttribue(dao::Database& db, int nrec) {
+    if (nrec == 0) return QStringLiteral("aucune");
+    const QVariant nom = db.Scalar(QStringLiteral("SELECT NomRec FROM RecompenseV3 WHERE NRec = ?"), {nrec});
+    return QStringLiteral("« ") + (nom.isNull() ? QString::number(nrec) : nom.toString()) +
+           QStringLiteral(" »");
+}
+} // namespace
+
+QString EnregistreRecompense(dao::Database& db, const SaisieRecompense& s, bool* change) {
+    if (change) *change = false;
     dao::Transaction t(db, true);
-    const QVariant cage =
-        db.Scalar(QStringLiteral("SELECT CageID FROM InsDet WHERE NCage = ? ORDER BY CageID LIMIT 1"),
-                  {qlonglong(s.NCage)});
-    if (cage.isNull()) return QStringLiteral("InsDet non trouvé pour la cage ") + QString::number(s.NCage);
-    db.Execute(QStringLiteral("UPDATE InsDet SET NRec = ?, ChampionEC = ? WHERE CageID = ?"),
-               {s.NRec, s.ChampionEC ? QStringLiteral("EC") : QString(QLatin1String("")), cage},
-               dao::dbFailOnError);
-    const int codeEle =
-        db.Scalar(QStringLiteral("SELECT CodeEle FROM InsDet WHERE CageID = ?"), {cage}).toInt();
+    dao::Recordset rs = db.OpenRecordset(
+        QStringLiteral("SELECT CageID, NRec, CodeEle FROM InsDet WHERE NCage = ? ORDER BY CageID LIMIT 1"),
+        dao::dbOpenSnapshot, {qlonglong(s.NCage)});
+    if (rs.Eof()) return QStringLiteral("InsDet non trouvé pour la cage ") + QString::number(s.NCage);
+    const QVariant cage = rs.Value(0);
+    const int nrec = rs.Value(1).toInt(); // Null is no award
+    const int codeEle = rs.Value(2).toInt();
+    rs.Close();
+    // What this entry changed since the cage was shown; a field another station changed meanwhile
+    // is not put back. The mark has two values: changed here and there, it reads the same. An
+    // award changed here over another one stored meanwhile is the clerk's to choose again.
+    const bool ecritRec = !s.affichee || s.NRec != s.affichee->NRec;
+    const bool ecritEC = !s.affichee || s.ChampionEC != s.affichee->ChampionEC;
+    if (ecritRec && s.affichee && nrec != s.affichee->NRec && nrec != s.NRec) {
+        if (change) *change = true;
+        ModGestionErr::EcritLog(QStringLiteral("ValideRecompense cage changee depuis l'affichage NCage=") +
+                                QString::number(s.NCage) + QStringLiteral(" NRec=") + QString::number(nrec));
+        return QStringLiteral(
+                   "La cage N° %1 a été modifiée à un autre poste depuis son affichage (récompense "
+                   "%2, %3 à l'affichage) : rien n'est enregistré.\r\nLa cage est affichée de "
+                   "nouveau telle qu'elle est enregistrée.")
+            .arg(QString::number(s.NCage), NomAttribue(db, nrec), NomAttribue(db, s.affichee->NRec));
+    }
+    if (!ecritRec && !ecritEC) return {};
+    if (ecritRec)
+        db.Execute(QStringLiteral("UPDATE InsDet SET NRec = ? WHERE CageID = ?"), {s.NRec, cage},
+                   dao::dbFailOnError);
+    if (ecritEC)
+        db.Execute(QStringLiteral("UPDATE InsDet SET ChampionEC = ? WHERE CageID = ?"),
+                   {s.ChampionEC ? QStringLiteral("EC") : QString(QLatin1String("")), cage},
+                   dao::dbFailOnError);
     if (db.Scalar(QStringLiteral("SELECT CodeEle FROM InsEnt WHERE CodeEle = ?"), {codeEle}).isNull()) {
         t.Commit(); // the cage keeps its award, as entered
         return QStringLiteral("InsEnt non trouvé pour l éleveur ") + QString::number(codeEle);

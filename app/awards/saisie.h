@@ -75,12 +75,22 @@ struct SaisieRecompense {
     long NCage = 0;
     int NRec = 0; // 0 removes the award
     bool ChampionEC = false;
+    // The award and mark the cage was shown with: only what differs from them is written, and
+    // only while the cage still holds what was shown (or already what is entered). Without it
+    // both are written as given.
+    struct Affichee {
+        int NRec = 0;
+        bool ChampionEC = false;
+    };
+    std::optional<Affichee> affichee = std::nullopt;
 };
 // Writes the cage's award and mark and the breeder's prize money in one transaction. The prize
 // money is the sum of the amounts of the awards his cages hold now, so a total read earlier,
 // another station's save or an award retired since never leaves it wrong. Empty once saved,
-// else the message: the cage missing writes nothing; the header missing keeps the cage's award.
-QString EnregistreRecompense(dao::Database& db, const SaisieRecompense& s);
+// else the message: the cage missing writes nothing; the header missing keeps the cage's award;
+// a field changed at another station since the cage was shown writes nothing and sets `change`,
+// the message naming what the cage holds now.
+QString EnregistreRecompense(dao::Database& db, const SaisieRecompense& s, bool* change = nullptr);
 // The breeder's prize money as his cages' awards give it (Null amounts as 0).
 dao::Currency PrixEleveur(dao::Database& db, int codeEle);
 

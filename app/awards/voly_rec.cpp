@@ -300,12 +300,18 @@ void Voly_Rec::ValideRecompense() {
         QStringLiteral("ValideRecompense"),
         [&] {
             if (!change_) return;
-            const QString refus =
-                EnregistreRecompense(ModVOLYRA::Db, {ncage, recNouveau_, ChkEC->isChecked()});
+            // The entry owns InsDet.NRec and ChampionEC, written only when changed here and only
+            // over what was shown; InsEnt.Recompense is summed again from the cages.
+            const CageSaisie& c = cages_.Courante();
+            bool change = false;
+            const QString refus = EnregistreRecompense(
+                ModVOLYRA::Db, {ncage, recNouveau_, ChkEC->isChecked(), {{c.NRec, c.ChampionEC}}}, &change);
             if (!refus.isEmpty()) {
                 ModVOLYRA::Message(refus);
-                // The cage missing writes nothing; the header missing kept the award: stay.
+                // The cage missing writes nothing; the header missing kept the award: stay. Changed
+                // at another station: shown again as it stands.
                 reste = true;
+                if (change) Suite(true);
             }
         },
         ModVOLYRA::Reprise::Permise, ModVOLYRA::DemandeMessage(QStringLiteral("ValideRecompense")));
@@ -355,6 +361,8 @@ void Voly_Rec::CmdEliOk_Click() {
                                      "Annuler."));
         return;
     }
+    // The exclusion owns InsDet.PrV and PVe of the unsold cages holding a ticked award: one
+    // statement over what is stored now, nothing read earlier to put back.
     if (ModVOLYRA::Garde(
             QStringLiteral("Voly_Rec.CmdEliOk_Click"), [&] { EliminePrixVente(ModVOLYRA::Db, cochees); },
             ModVOLYRA::Reprise::Aucune))

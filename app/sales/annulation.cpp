@@ -69,6 +69,18 @@ BilanAnnulation RefusRemboursement(const QString& paye) {
                      : QStringLiteral("Choisissez le mode de remboursement"));
 }
 
+// The payment read now against the one shown, then the refund mode chosen.
+std::optional<BilanAnnulation> RefusPaiement(const QString& paye, const DemandeAnnulation& d) {
+    if (!d.paiementAffiche.isEmpty() && paye != d.paiementAffiche)
+        return Refus(RefusAnnulation::Paiement,
+                     QStringLiteral("Le paiement de cette vente a été changé à un autre poste depuis son "
+                                    "affichage (%1 affiché, %2 enregistré) : rien n'est annulé.\r\nChargez "
+                                    "de nouveau la liste des ventes.")
+                         .arg(d.paiementAffiche, paye));
+    if (!RemboursementPermis(paye, d.remboursement)) return RefusRemboursement(paye);
+    return std::nullopt;
+}
+
 const QString kIntrouvable = QStringLiteral("Annulation impossible, refaite un essai");
 
 BilanAnnulation AnnuleCage(dao::Database& db, const DemandeAnnulation& d) {
@@ -95,7 +107,7 @@ BilanAnnulation AnnuleCage(dao::Database& db, const DemandeAnnulation& d) {
     const int32_t bagueId = l.Value(4).isNull() ? 0 : l.Value(4).toInt();
     const int32_t ncageLigne = l.Value(5).toInt();
     l.Close();
-    if (!RemboursementPermis(paye, d.remboursement)) return RefusRemboursement(paye);
+    if (auto r = RefusPaiement(paye, d)) return *r;
     dao::Recordset c =
         Lecture(db,
                 QStringLiteral(
@@ -127,7 +139,7 @@ BilanAnnulation AnnuleCage(dao::Database& db, const DemandeAnnulation& d) {
     }
     ins.Close();
     b.credit = credit.cuv;
-    if (!derive && !d.accepteEcart) {
+    if (!derive && d.creditAccepte != b.credit) {
         b.refus = RefusAnnulation::Ecart;
         b.message = QStringLiteral("Le prix de cette cage a changé depuis la vente : prix payé %1, prix "
                                    "demandé aujourd'hui %2.\r\nLe crédit de l'exposant sera diminué de %3 "
@@ -198,7 +210,7 @@ BilanAnnulation AnnuleAnnexe(dao::Database& db, const DemandeAnnulation& d) {
     const int32_t nbr = l.Value(3).toInt();
     const int32_t codeEmbLigne = l.Value(4).toInt();
     l.Close();
-    if (!RemboursementPermis(paye, d.remboursement)) return RefusRemboursement(paye);
+    if (auto r = RefusPaiement(paye, d)) return *r;
     EcritLog(QStringLiteral("CmdCor2Ok_Click Annulation vente Annexes : ") + QString::number(d.codeEmb) +
              QLatin1Char('/') + QString::number(codeEmbLigne));
     db.Execute(QStringLiteral("UPDATE VenteEmballage SET TypeVente = 'VA' WHERE NFacture = ? AND CodeEmb = ? "
@@ -380,14 +392,16 @@ dao::Currency PrixDemande(const dao::Currency& prv, double marge, float taux) {
     return PrixAcheteur(prv, marge, taux);
 }
 
-BilanPrix ChangePrixCage(dao::Database& db, int32_t ncage, const dao::Currency& prv, double marge) {
+BilanPrix ChangePrixCage(dao::Database& db, int32_t ncage, const dao::Currency& prv, double marge,
+                         const std::optional<dao::Currency>& prvAffiche) {
     BilanPrix b;
     dao::Transaction t(db, true);
-    dao::Recordset c = Lecture(db,
-                               QStringLiteral("SELECT InsDet.CageID, InsDet.CDV, InsDet.Vendu, TypeCage.VteM "
-                                              "FROM InsDet LEFT JOIN TypeCage ON InsDet.Type = TypeCage.Type "
-                                              "WHERE InsDet.NCage = ? ORDER BY InsDet.CageID"),
-                               {ncage});
+    dao::Recordset c =
+        Lecture(db,
+                QStringLiteral("SELECT InsDet.CageID, InsDet.CDV, InsDet.Vendu, TypeCage.VteM, "
+                               "InsDet.Prv FROM InsDet LEFT JOIN TypeCage ON InsDet.Type = "
+                               "TypeCage.Type WHERE InsDet.NCage = ? ORDER BY InsDet.CageID"),
+                {ncage});
     if (c.Eof()) {
         b.refus = QStringLiteral("N° de Cage non Trouvé");
         return b;
@@ -399,7 +413,16 @@ BilanPrix ChangePrixCage(dao::Database& db, int32_t ncage, const dao::Currency& 
         b.refus = QStringLiteral("Cage déja vendue");
         return b;
     }
+    const dao::Currency prvAvant = MontantDe(c.Value(4));
     c.Close();
+    if (prvAffiche && prvAvant != *prvAffiche) {
+        b.change = true;
+        b.refus = QStringLiteral("Le prix éleveur de la cage N° %1 a été changé à un autre poste depuis son "
+                                 "affichage (prix affiché %2, enregistré %3).\r\nLe nouveau prix n'est pas "
+                                 "enregistré : la cage est affichée à son prix enregistré.")
+                      .arg(QString::number(ncage), TextePrix(*prvAffiche), TextePrix(prvAvant));
+        return b;
+    }
     b.pve = PrixDemande(prv, marge, taux);
     EcritLog(QStringLiteral("CmdChgOk_Click Change prix Vente cage=") + QString::number(ncage) +
              QStringLiteral(" Nouveau prix=") + b.pve.toString());

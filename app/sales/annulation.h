@@ -15,14 +15,17 @@ namespace VolyraSales {
 
 // One standing line to cancel, as the correction grid holds it.
 struct DemandeAnnulation {
-    bool cage = true;          // a Ventes line; else a VenteEmballage line
-    int32_t ncage = 0;         // cage line: its cage
-    int32_t nfacture = 0;      // annex line: its invoice
-    int32_t codeEmb = 0;       // annex line: its item
-    QDateTime date;            // the line's own date and time (its key)
-    QString remboursement;     // the refund mode: "C", "E", "A", or "R" for a line paid "R"
-    Marges marges;             // to tell whether the cage's price still gives the line's price
-    bool accepteEcart = false; // the user saw the price warning and goes on
+    bool cage = true;        // a Ventes line; else a VenteEmballage line
+    int32_t ncage = 0;       // cage line: its cage
+    int32_t nfacture = 0;    // annex line: its invoice
+    int32_t codeEmb = 0;     // annex line: its item
+    QDateTime date;          // the line's own date and time (its key)
+    QString remboursement;   // the refund mode: "C", "E", "A", or "R" for a line paid "R"
+    Marges marges;           // to tell whether the cage's price still gives the line's price
+    QString paiementAffiche; // the line's payment as shown; another one stored since refuses ("": none)
+    // The credit the user accepted in the price warning (Ecart): the cancellation goes on at that
+    // credit only; a price changed again since gives the warning again, with the new figures.
+    std::optional<dao::Currency> creditAccepte;
     // Multi-user mode: the lock database and this station; a cage being sold elsewhere is refused.
     // The cage's lock is taken for the cancellation and freed once it ended; `reprise` takes
     // over a lock this station left behind.
@@ -37,7 +40,8 @@ enum class RefusAnnulation {
     CageInconnue,  // "N° de Cage non Trouvé"
     Verrou,        // the cage is held at a sale desk
     Remboursement, // a refund mode the line does not allow
-    Ecart,         // the price changed since the sale: asks first (accepteEcart)
+    Ecart,         // the price changed since the sale: asks first (creditAccepte)
+    Paiement,      // the line's payment changed at another station since it was shown
 };
 
 struct BilanAnnulation {
@@ -56,7 +60,7 @@ struct BilanAnnulation {
 // whole; recomputes the buyer's retained purchases for a line paid "R".
 // The credit taken off is what the sale added: the cage's breeder's price × the rate of the
 // registration's currency, as long as that price still gives the line's price; otherwise it is
-// refused with Ecart (both prices in the message) unless accepteEcart.
+// refused with Ecart (both prices in the message) unless the user accepted that very credit.
 BilanAnnulation AnnuleVente(dao::Database& db, const DemandeAnnulation& d);
 
 // ---- the lines a correction shows
@@ -108,9 +112,14 @@ dao::Currency PrixDemande(const dao::Currency& prv, double marge, float taux);
 struct BilanPrix {
     QString refus; // "N° de Cage non Trouvé", "Cage déja vendue"; empty once written
     dao::Currency pve;
+    // Refused because the breeder's price stored is no longer the one shown: `refus` says both.
+    bool change = false;
 };
 // Writes the cage's new breeder's price and asking price; a sold cage of a one-sale type is
-// refused. Sold flags, sale lines and credits are left as they are.
-BilanPrix ChangePrixCage(dao::Database& db, int32_t ncage, const dao::Currency& prv, double marge);
+// refused, and so is a cage whose breeder's price is no longer `prvAffiche`, the one the tab
+// showed (changed at another station since: a sale at a typed price, "Eliminer", a registration;
+// not compared without it). Sold flags, sale lines and credits are left as they are.
+BilanPrix ChangePrixCage(dao::Database& db, int32_t ncage, const dao::Currency& prv, double marge,
+                         const std::optional<dao::Currency>& prvAffiche = std::nullopt);
 
 } // namespace VolyraSales

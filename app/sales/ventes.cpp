@@ -170,6 +170,27 @@ BilanVente EnregistreVente(dao::Database& db, const SaisieVente& s) {
         return b;
     }
     const CageVente& c = *l.cage;
+    // Its breeder's price as stored now: another station may have changed it since the desk showed
+    // the cage (an asking-price change, "Eliminer" that takes the cage out of the sale, a
+    // registration). Nothing is sold at the price shown; the desk shows the stored one.
+    if (s.prvAffiche && c.prv != *s.prvAffiche) {
+        b.refus = RefusVente::PrixChange;
+        b.prvActuel = c.prv;
+        b.pveActuel = c.pve;
+        b.message =
+            (c.prv == dao::Currency()
+                 ? QStringLiteral("La cage N° %1 a été retirée de la vente à un autre poste depuis son "
+                                  "affichage (prix éleveur affiché %2, enregistré %3).")
+                 : QStringLiteral("Le prix éleveur de la cage N° %1 a été changé à un autre poste depuis son "
+                                  "affichage (prix affiché %2, enregistré %3)."))
+                .arg(QString::number(s.ncage), TextePrix(*s.prvAffiche), TextePrix(c.prv)) +
+            QStringLiteral(
+                "\r\nLa vente n'est pas enregistrée : la cage est affichée à son prix enregistré.");
+        EcritLog(QStringLiteral("CmdOk_Click Prix change depuis l'affichage cage N° ") +
+                 QString::number(s.ncage) + QStringLiteral(" PrV affiche=") + Montant(*s.prvAffiche) +
+                 QStringLiteral(" enregistre=") + Montant(c.prv));
+        return b;
+    }
     // The rings sold: every ring of a whole cage; exactly one free ticked ring otherwise.
     std::vector<int32_t> vendues;
     dao::Recordset bagues =
@@ -297,6 +318,10 @@ QString EnregistreAnnexe(dao::Database& db, const SaisieAnnexe& s, dao::Currency
     dao::Transaction t(db, true);
     const std::optional<Annexe> a = LitAnnexe(db, s.codeEmb);
     if (!a) return QStringLiteral("Annexe non trouvé : ");
+    if (s.prixAffiche && a->prix != *s.prixAffiche)
+        return QStringLiteral("Le prix unitaire de l'annexe %1 a été changé à un autre poste depuis son "
+                              "affichage (prix affiché %2, enregistré %3) : la ligne n'est pas enregistrée.")
+            .arg(a->nom, TextePrix(*s.prixAffiche), TextePrix(a->prix));
     if (AnnexeVendue(db, s.nfacture, s.codeEmb))
         return QStringLiteral("Cet Annexe est déja vendu pour cette vente");
     if (s.quantite > 32767) return QStringLiteral("Nombre d'annexes trop grand");

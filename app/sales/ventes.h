@@ -88,7 +88,11 @@ FicheCage LitFicheCage(dao::Database& db, const CageVente& c);
 
 struct SaisieVente {
     int32_t ncage = 0;
-    dao::Currency prv;  // the breeder's price, as loaded or typed at the desk
+    dao::Currency prv; // the breeder's price, as loaded or typed at the desk
+    // The breeder's price the cage was shown with: stored otherwise now (changed at another
+    // station since, "Eliminer" included), the sale is refused and the desk shows the cage again.
+    // Without it nothing is compared.
+    std::optional<dao::Currency> prvAffiche;
     double facteur = 0; // Marges::Facteur of the buyer
     int16_t codeAch = 0;
     QString paiement;                   // "C", "E", "A", "R"
@@ -98,15 +102,18 @@ struct SaisieVente {
     // once it committed; empty in single-user mode.
     QString fichierVerrous, poste;
 };
-enum class RefusVente { Aucun, Vendue, Bagues, PrixZero, Inscription, FactureComplete };
+enum class RefusVente { Aucun, Vendue, Bagues, PrixZero, Inscription, FactureComplete, PrixChange };
 struct BilanVente {
     RefusVente refus = RefusVente::Aucun;
     QString raison;  // for the status bar (the lookup's reason, the zero price…)
     QString message; // for a message box ("ATTENTION cette cage vient d'être vendue"…)
     int16_t nfacture = 0;
     dao::Currency pve;
+    // Refused with PrixChange: the cage's breeder's and buyer's prices as stored now.
+    dao::Currency prvActuel, pveActuel;
 };
-// Re-reads the cage, checks the ring rule, prices the sale and writes, in one immediate
+// Re-reads the cage (refused when sold meanwhile, or when its breeder's price is no longer the
+// one shown), checks the ring rule, prices the sale and writes, in one immediate
 // transaction: the invoice number at its first sale, the Ventes line, the exhibitor's credit
 // (his InsEnt row read and checked first), the cage's sold flag and prices, the buyer and
 // invoice on every ring sold; the station's lock on the cage is freed once that committed. A
@@ -134,6 +141,9 @@ struct SaisieAnnexe {
     int16_t nfacture = 0, codeAch = 0, codeEmb = 0;
     int quantite = 0; // whole items
     QString paiement;
+    // The unit price the item was shown with: another one stored since (the reference tables of
+    // another station) refuses the line. Without it nothing is compared.
+    std::optional<dao::Currency> prixAffiche = std::nullopt;
 };
 // Checks and writes one annex line in one transaction; the refusal text, or "" once written.
 QString EnregistreAnnexe(dao::Database& db, const SaisieAnnexe& s, dao::Currency* total = nullptr);

@@ -27,6 +27,8 @@ QString& posteImpose() {
     static QString nom;
     return nom;
 }
+// The same computer, user and machine, whatever the run of the program.
+bool MemePoste(const QString& tenu, const QString& poste);
 } // namespace
 
 Verrou PrendVerrou(dao::Database& look, int32_t ncage, const QString& poste, bool reprise) {
@@ -53,6 +55,7 @@ Verrou PrendVerrou(dao::Database& look, int32_t ncage, const QString& poste, boo
     } else {
         if (tenu->pris) {
             Verrou refus{false, tenu->poste, tenu->date, VerrouAbandonne(tenu->poste, poste)};
+            refus.cePoste = !refus.abandonne && MemePoste(tenu->poste, poste);
             if (!reprise || !refus.abandonne) return refus;
         }
         look.Execute(
@@ -97,7 +100,10 @@ void VerrousAttaches::Libere(int32_t ncage, const QString& poste) {
 }
 
 QString TexteVerrouTenu(const Verrou& v) {
-    return QStringLiteral("Cage en cours de ventes par ") + NomAffiche(v.poste) + QStringLiteral(" le ") +
+    const QString par =
+        v.cePoste ? QStringLiteral("une autre fenêtre de ce poste (") + NomAffiche(v.poste) + QLatin1Char(')')
+                  : NomAffiche(v.poste);
+    return QStringLiteral("Cage en cours de ventes par ") + par + QStringLiteral(" le ") +
            v.date.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
 }
 
@@ -124,6 +130,9 @@ const QRegularExpression& MarqueDuProgramme() {
     static const QRegularExpression m(QStringLiteral(" @((\\d+)-\\d+-[0-9a-f]*)$"));
     return m;
 }
+bool MemePoste(const QString& tenu, const QString& poste) {
+    return QString(tenu).remove(MarqueDuProgramme()) == QString(poste).remove(MarqueDuProgramme());
+}
 } // namespace
 
 QString NomAffiche(const QString& poste) {
@@ -133,7 +142,7 @@ QString NomAffiche(const QString& poste) {
 
 bool VerrouAbandonne(const QString& tenu, const QString& poste) {
     const QRegularExpressionMatch run = MarqueDuProgramme().match(tenu);
-    if (QString(tenu).remove(MarqueDuProgramme()) != QString(poste).remove(MarqueDuProgramme())) return false;
+    if (!MemePoste(tenu, poste)) return false;
     // A run still going is another program of this station (or this one): never taken over.
     return !run.hasMatch() || shell::MarqueInstance(run.captured(2).toLongLong()) != run.captured(1);
 }

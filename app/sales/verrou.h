@@ -15,6 +15,7 @@ struct Verrou {
     QString poste;          // when refused: the station that holds it
     QDateTime date;         // and since when
     bool abandonne = false; // when refused: left by this station's program that no longer runs
+    bool cePoste = false;   // when refused: held by another program of this station, still running
 };
 
 // Takes the lock row of the cage for `poste`, atomically: the row is read and taken inside one
@@ -48,7 +49,8 @@ private:
     int exceptions_ = 0;
 };
 
-// "Cage en cours de ventes par <poste> le <date et heure>", the station by its name.
+// "Cage en cours de ventes par <poste> le <date et heure>", the station by its name; a cage held by
+// another program of this station says so rather than name this station as if it were another.
 QString TexteVerrouTenu(const Verrou& v);
 // The question before this station takes over a lock it left behind (it stopped while it held
 // the cage), with the lock's time.

@@ -871,9 +871,13 @@ void Voly_Ven::TxtPrV_LostFocus() {
 void Voly_Ven::CmdOK_Click() {
     if (!cage_) return;
     TxtPrV_LostFocus();
+    // The sale owns InsDet.Vendu, NbrVente, PrV and PVe, the exhibitor's InsEnt.CuV and CuVDev and the
+    // rings' Bague.CodeAch and NFacture, each read again inside its transaction; PrV, which other
+    // windows write too (price change, "Eliminer", registrations), is compared with the one shown.
     SaisieVente s;
     s.ncage = cage_->ncage;
     s.prv = PrVCage;
+    s.prvAffiche = cage_->prv;
     s.facteur = Marges.Facteur(AcheteurMembre);
     s.codeAch = CodeAcheteur;
     s.paiement = ModePaiement;
@@ -892,6 +896,15 @@ void Voly_Ven::CmdOK_Click() {
         return;
     if (!b.raison.isEmpty()) Message_Stb(b.raison);
     if (!b.message.isEmpty()) ModVOLYRA::Message(b.message);
+    if (b.refus == RefusVente::PrixChange) {
+        // Shown again at its stored prices: the seller sees what the sale would now be.
+        cage_->prv = b.prvActuel;
+        cage_->pve = b.pveActuel;
+        TxtPrV->setText(TextePrix(b.prvActuel));
+        PrVCage = b.prvActuel;
+        Lbl1Pve->setText(TexteMonnaie(AcheteurMembre ? PrixCourant() : b.pveActuel));
+        TxtPrV->setFocus();
+    }
     if (b.refus != RefusVente::Aucun) return;
     if (!s.fichierVerrous.isEmpty()) CageVerrouillee = 0; // freed with the sale
     Lbl1Pve->setText(TexteMonnaie(b.pve));
@@ -956,6 +969,7 @@ void Voly_Ven::CmbEmb_Click() {
         }
         LblEmbNom->setText(a->nom);
         LblEmbPrix[0]->setText(TextePrix(a->prix));
+        prixAnnexe_ = a->prix;
         TxtEmbNbr->setText(QStringLiteral("0"));
         LblEmbTotal[0]->setText(QStringLiteral("0"));
         EcritLog(QStringLiteral("CmbEmb_Click Vente Annexe ") + a->nom + QStringLiteral(" Prix=") +
@@ -988,6 +1002,9 @@ void Voly_Ven::CmdEmbOk_Click() {
     s.codeEmb = static_cast<int16_t>(CmbEmb->currentData().toInt());
     s.quantite = TxtEmbNbr->text().toInt();
     s.paiement = ModePaiement;
+    // The annex line is the desk's own; the item's unit price, which the reference tables write,
+    // is compared with the one shown.
+    s.prixAffiche = prixAnnexe_;
     QString refus;
     if (!ModVOLYRA::Garde(
             "Voly_Ven.CmdEmbOk_Click", [&] { refus = EnregistreAnnexe(Db, s); }, ModVOLYRA::Reprise::Aucune))
@@ -995,6 +1012,14 @@ void Voly_Ven::CmdEmbOk_Click() {
     if (refus == QStringLiteral("Prix à Zéros")) return Message_Stb(refus);
     if (!refus.isEmpty()) {
         ModVOLYRA::Message(refus);
+        // Its price changed elsewhere: shown again at the stored one, with its total.
+        ModVOLYRA::Garde("Voly_Ven.CmdEmbOk_Click", [&] {
+            if (const std::optional<Annexe> a = LitAnnexe(Db, s.codeEmb); a && a->prix != prixAnnexe_) {
+                prixAnnexe_ = a->prix;
+                LblEmbPrix[0]->setText(TextePrix(a->prix));
+                TxtEmbNbr_LostFocus();
+            }
+        });
         return;
     }
     CmdEmbAnn_Click();

@@ -276,6 +276,7 @@ private:
     std::vector<VolyraSales::Annexe> annexes_;
     QDate ouverture_; // the sold list's range starts from the day the window was made
     std::optional<VolyraSales::CageVente> cage_;
+    dao::Currency prixAnnexe_;                           // the unit price of the annex frame's item, as shown
     std::optional<VolyraSales::FicheAcheteur> acheteur_; // the row picked or reopened
     ui::Liaison<VolyraSales::FicheAcheteur> liaison_;
     int ongletPrecedent_ = 0;

@@ -414,6 +414,10 @@ void Voly_Ven::GridC_Click() {
 
 void Voly_Ven::CmdCor2Ok_Click() {
     if (!choisie_) return;
+    // The cancellation owns the line's Ventes.TypeVente (or VenteEmballage's) and its "AV" line, and
+    // for a cage InsEnt.CuV and CuVDev, InsDet.NbrVente and Vendu, and the rings' Bague.CodeAch and
+    // NFacture, all read again inside its transaction; the line's payment, which a payment change
+    // at the desk writes, is compared with the one shown, and the credit with the one accepted.
     DemandeAnnulation d;
     d.cage = choisie_->cage;
     d.ncage = choisie_->numero;
@@ -424,6 +428,7 @@ void Voly_Ven::CmdCor2Ok_Click() {
         if (OptCorP[i]->isChecked() && OptCorP[i]->isVisible() && OptCorP[i]->isEnabled())
             d.remboursement = QString::fromLatin1(TagsRemboursement[i]);
     d.marges = Marges;
+    d.paiementAffiche = choisie_->paiement;
     if (ModVOLYRA::MultiUtilisateur && ModVOLYRA::DbLook.isOpen()) {
         d.verrous = &ModVOLYRA::DbLook;
         d.poste = NomPoste();
@@ -439,9 +444,10 @@ void Voly_Ven::CmdCor2Ok_Click() {
                 d.reprise = true;
                 b = AnnuleVente(Db, d);
             }
-            if (b.refus == RefusAnnulation::Ecart &&
-                ModVOLYRA::Message(b.message, 4 + 48) == 6) { // Yes / No, warning: Yes
-                d.accepteEcart = true;
+            // Asked again when the price changed once more before the write.
+            while (b.refus == RefusAnnulation::Ecart &&
+                   ModVOLYRA::Message(b.message, 4 + 48) == 6) { // Yes / No, warning: Yes
+                d.creditAccepte = b.credit;
                 b = AnnuleVente(Db, d);
             }
         }))
@@ -455,6 +461,7 @@ void Voly_Ven::CmdCor2Ok_Click() {
     case RefusAnnulation::Ecart:
         return; // the user kept the sale
     case RefusAnnulation::Introuvable:
+    case RefusAnnulation::Paiement:
     case RefusAnnulation::Verrou:
     case RefusAnnulation::Remboursement:
         ModVOLYRA::Message(b.message);
@@ -542,12 +549,23 @@ void Voly_Ven::TxtChgPrV_LostFocus() {
 }
 
 void Voly_Ven::CmdChgOk_Click() {
+    // The price change owns InsDet.PrV and PVe; PrV, which the sale desk, "Eliminer" and the
+    // registrations write too, is compared with the one shown.
     const dao::Currency prv = LitMontant(TxtChgPrV->text()).value_or(dao::Currency());
+    bool change = false;
     ModVOLYRA::Garde("Voly_Ven.CmdChgOk_Click", [&] {
-        const BilanPrix b = ChangePrixCage(Db, TxtChgCage->text().toInt(), prv, Marges.marge);
-        if (!b.refus.isEmpty()) Message_Stb(b.refus);
+        const BilanPrix b =
+            ChangePrixCage(Db, TxtChgCage->text().toInt(), prv, Marges.marge,
+                           cagePrix_ ? std::optional<dao::Currency>(cagePrix_->prv) : std::nullopt);
+        change = b.change;
+        if (change)
+            ModVOLYRA::Message(b.refus);
+        else if (!b.refus.isEmpty())
+            Message_Stb(b.refus);
     });
     CmdChgAnn_Click();
+    // Changed elsewhere since it was shown: shown again as it stands, for a new price.
+    if (change) TxtChgCage_DblClick();
 }
 
 void Voly_Ven::CmdChgAnn_Click() {

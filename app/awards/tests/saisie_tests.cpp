@@ -163,6 +163,47 @@ TEST_F(Recompenses, DeuxPostesSurLesDeuxCagesDUnEleveur) {
     EXPECT_DOUBLE_EQ(prix(1), 25);
 }
 
+// What the other station wrote between this one's showing of the cage and its save, against what
+// this one changed: a field not changed here is never put back; one changed here over another
+// value stored meanwhile refuses the whole save and names what the cage holds.
+TEST_F(Recompenses, LaSauvegardeNeRemetPasCeQuUnAutrePosteAChange) {
+    const struct Cas {
+        const char* nom;
+        SaisieRecompense ailleurs, ici; // the cage is shown without award nor mark
+        int nrec;
+        const char* ec;
+        const char* refus;
+    } cas[] = {
+        {"the mark here, the award there", {1, 2, false}, {1, 0, true, {{0, false}}}, 2, "EC", ""},
+        {"the award here, the mark there", {1, 0, true}, {1, 3, false, {{0, false}}}, 3, "EC", ""},
+        {"the same award at both", {1, 2, false}, {1, 2, false, {{0, false}}}, 2, "", ""},
+        {"two awards",
+         {1, 2, false},
+         {1, 1, false, {{0, false}}},
+         2,
+         "",
+         "La cage N° 1 a été modifiée à un autre poste depuis son affichage (récompense « Excellent », "
+         "aucune à l'affichage) : rien n'est enregistré."},
+        {"the mark at both, the award here", {1, 0, true}, {1, 2, true, {{0, false}}}, 2, "EC", ""},
+    };
+    cage(1, 1);
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        sql("UPDATE InsDet SET NRec = 0, ChampionEC = '' WHERE NCage = 1");
+        autrePoste([&] { ASSERT_EQ(EnregistreRecompense(ModVOLYRA::Db, c.ailleurs), QString()); });
+        bool change = false;
+        const QString refus = EnregistreRecompense(db, c.ici, &change);
+        if (*c.refus)
+            EXPECT_TRUE(refus.startsWith(QString::fromUtf8(c.refus))) << refus.toStdString();
+        else
+            EXPECT_EQ(refus, QString());
+        EXPECT_EQ(change, *c.refus != 0);
+        EXPECT_EQ(champ(1, "NRec").toInt(), c.nrec);
+        EXPECT_EQ(champ(1, "ChampionEC").toString(), c.ec);
+        EXPECT_DOUBLE_EQ(prix(1), c.nrec == 0 ? 0 : c.nrec == 1 ? 10 : 15);
+    }
+}
+
 // ---- honour prizes
 
 class PrixHonneur : public Recompenses {

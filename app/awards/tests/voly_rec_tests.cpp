@@ -119,6 +119,48 @@ TEST_F(FenetreRec, NumeroInconnuAnnulerEtValidationAutomatique) {
     EXPECT_EQ(w.TxtCage->text(), "2");
 }
 
+// A cage shown here, then saved at another award station before "&OK": what this station did
+// not change keeps the other's value (the champion mark alone does not put the award back); an
+// award changed here over one changed there is not written, the window says what the cage holds
+// and shows it again; the prize money always follows the cages.
+TEST_F(FenetreRec, UneCageEnregistreeAUnAutrePosteDepuisSonAffichage) {
+    Voly_Rec w;
+    w.show();
+    lit(w, "1");
+    ASSERT_TRUE(w.Frame1->isVisible());
+    autrePoste([] {
+        ASSERT_EQ(VolyraAwards::EnregistreRecompense(ModVOLYRA::Db, {1, 2, false}), QString());
+    });
+    const qsizetype boitesAvant = boites().size();
+    w.ChkEC->click();
+    w.CmdOk->click();
+    EXPECT_EQ(boites().size(), boitesAvant);
+    EXPECT_EQ(champ(1, "NRec").toInt(), 2);
+    EXPECT_EQ(champ(1, "ChampionEC").toString(), "EC");
+    EXPECT_DOUBLE_EQ(prix(1), 30);
+    // Cage 2, shown with "Excellent", loses it at the other station; "Très bon" ticked here.
+    ASSERT_EQ(w.TxtCage->text(), "2");
+    ASSERT_EQ(entree(w.LstV1, "Excellent")->checkState(), Qt::Checked);
+    autrePoste([] {
+        ASSERT_EQ(VolyraAwards::EnregistreRecompense(ModVOLYRA::Db, {2, 0, false}), QString());
+    });
+    clique(w.LstV1, QString::fromUtf8("Très bon"));
+    w.CmdOk->click();
+    EXPECT_EQ(boites().last(), QString::fromUtf8("La cage N° 2 a été modifiée à un autre poste depuis son "
+                                                 "affichage (récompense aucune, « Excellent » à "
+                                                 "l'affichage) : rien n'est enregistré.\r\nLa cage est "
+                                                 "affichée de nouveau telle qu'elle est enregistrée."));
+    EXPECT_EQ(champ(2, "NRec").toInt(), 0);
+    EXPECT_DOUBLE_EQ(prix(1), 15);
+    ASSERT_TRUE(w.Frame1->isVisible());
+    EXPECT_EQ(w.TxtCage->text(), "2");
+    for (int i = 0; i < w.LstV1->count(); ++i) EXPECT_EQ(w.LstV1->item(i)->checkState(), Qt::Unchecked);
+    clique(w.LstV1, QString::fromUtf8("Très bon"));
+    w.CmdOk->click();
+    EXPECT_EQ(champ(2, "NRec").toInt(), 1);
+    EXPECT_DOUBLE_EQ(prix(1), 25);
+}
+
 TEST_F(FenetreRec, ModeSansRecompenseDepuisUneCage) {
     cage(2, 4);
     ModVOLYRA::RecompenseNonSaisie = true;

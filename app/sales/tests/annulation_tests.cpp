@@ -190,10 +190,34 @@ TEST_F(Annulation, APriceChangedSinceTheSaleAsksFirst) {
         << b.message.toStdString();
     EXPECT_EQ(empreinte(), avant);
     DemandeAnnulation d = demande(1, "E");
-    d.accepteEcart = true;
+    d.creditAccepte = b.credit;
     ASSERT_EQ(AnnuleVente(db, d).refus, RefusAnnulation::Aucun);
     EXPECT_EQ(montant("SELECT CUV FROM InsEnt WHERE CodeEle = 1"), -5.0);
     EXPECT_EQ(montant("SELECT Pve FROM Ventes WHERE TypeVente = 'AV'"), -30.0);
+}
+
+// The price warning accepted, then the cage's price changed again at another station before the
+// cancellation is written: it is not written at a credit the user did not see; asked again with
+// the new figures, and written at the credit then accepted.
+TEST_F(Annulation, APriceChangedAgainAfterTheWarningAsksAgain) {
+    vend(1, 25);
+    sql("UPDATE TypeCage SET VteM = -1 WHERE Type = '1'");
+    ASSERT_EQ(ChangePrixCage(db, 1, Currency::fromDouble(30), marges.marge).refus, "");
+    DemandeAnnulation d = demande(1, "E");
+    const BilanAnnulation vue = AnnuleVente(db, d);
+    ASSERT_EQ(vue.refus, RefusAnnulation::Ecart);
+    ASSERT_EQ(vue.credit.toDouble(), 30.0);
+    d.creditAccepte = vue.credit;
+    autrePoste([] { ASSERT_EQ(ChangePrixCage(ModVOLYRA::Db, 1, Currency::fromDouble(35), 1.2).refus, ""); });
+    const QString avant = empreinte();
+    const BilanAnnulation encore = AnnuleVente(db, d);
+    ASSERT_EQ(encore.refus, RefusAnnulation::Ecart);
+    EXPECT_EQ(encore.credit.toDouble(), 35.0);
+    EXPECT_TRUE(encore.message.contains(TextePrix(Currency::fromDouble(35)))) << encore.message.toStdString();
+    EXPECT_EQ(empreinte(), avant);
+    d.creditAccepte = encore.credit;
+    ASSERT_EQ(AnnuleVente(db, d).refus, RefusAnnulation::Aucun);
+    EXPECT_EQ(montant("SELECT CUV FROM InsEnt WHERE CodeEle = 1"), -10.0);
 }
 
 // A member's sale at his own margin is still read from the cage's price.

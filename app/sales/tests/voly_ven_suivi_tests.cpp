@@ -2,6 +2,8 @@
 // row marked only once written, the counter-line below it), the refusals of the choice, a cage
 // held at another desk, the price warning; the price change with its live price and a sold
 // cage; and their captions whole.
+#include "app/awards/saisie.h"
+#include "app/sales/annulation.h"
 #include "app/sales/frmdetailvente.h"
 #include "app/sales/listes.h"
 #include "app/sales/tests/fixture.h"
@@ -215,6 +217,84 @@ TEST_F(OngletsSuivi, ThePriceChangeTab) {
     w->Tab1->setCurrentIndex(0);
     EXPECT_TRUE(w->FrameChgPrix2->isHidden());
     EXPECT_EQ(montant("SELECT Prv FROM InsDet WHERE NCage = 3"), 14.0);
+}
+
+// A cage loaded at the price-change tab, then given another breeder's price at another station
+// before "&OK": the new price is not written over it; the tab says so and shows the cage again at
+// its stored price, and the next "&OK" writes.
+TEST_F(OngletsSuivi, APriceChangedElsewhereAfterItWasShownIsNotOverwritten) {
+    const struct Cas {
+        const char* nom;
+        int ncage;
+        std::function<void()> ailleurs;
+        double stocke;
+    } cas[] = {
+        {"sold at a price typed at a desk", 4,
+         [&] {
+             SaisieVente v;
+             v.ncage = 4;
+             v.prv = dao::Currency::fromInt(30);
+             v.facteur = 1.2;
+             v.codeAch = 10;
+             v.paiement = "E";
+             v.baguesCochees = {bague4a};
+             ASSERT_EQ(EnregistreVente(ModVOLYRA::Db, v).refus, RefusVente::Aucun);
+         },
+         30},
+        {"excluded from the sale by \"Eliminer\"", 3,
+         [] { EXPECT_EQ(VolyraAwards::EliminePrixVente(ModVOLYRA::Db, {7}), 1); }, 0},
+    };
+    sql("UPDATE InsDet SET NRec = 7 WHERE NCage = 3");
+    w->Tab1->setCurrentIndex(4);
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        w->TxtChgCage->setText(QString::number(c.ncage));
+        w->TxtChgCage_DblClick();
+        ASSERT_TRUE(w->FrameChgPrix2->isVisible()) << statut().toStdString();
+        w->TxtChgPrV->setText("20");
+        autrePoste(c.ailleurs);
+        w->CmdChgOk_Click();
+        EXPECT_TRUE(boites().last().startsWith(
+            QString("Le prix éleveur de la cage N° %1 a été changé à un autre poste depuis son affichage")
+                .arg(c.ncage)))
+            << boites().last().toStdString();
+        EXPECT_EQ(montant("SELECT Prv FROM InsDet WHERE NCage = ?", {c.ncage}), c.stocke);
+        ASSERT_TRUE(w->FrameChgPrix2->isVisible());
+        EXPECT_EQ(w->TxtChgPrV->text(), TextePrix(dao::Currency::fromDouble(c.stocke)));
+        w->TxtChgPrV->setText("20");
+        w->CmdChgOk_Click();
+        EXPECT_EQ(montant("SELECT Prv FROM InsDet WHERE NCage = ?", {c.ncage}), 20.0);
+        EXPECT_FALSE(w->FrameChgPrix2->isVisible());
+    }
+    // The sale stands as it was made.
+    EXPECT_EQ(montant("SELECT CUV FROM InsEnt WHERE CodeEle = 1"), 55.0);
+}
+
+// A line chosen at the correction tab whose invoice's payment was changed at another desk before
+// "&OK": nothing is cancelled with the refund chosen for the old payment; loaded again, the line
+// shows its payment and is cancelled.
+TEST_F(OngletsSuivi, APaymentChangedElsewhereAfterTheLineWasChosenIsNotCancelled) {
+    cageCorrigee(1);
+    choisit(1);
+    ASSERT_TRUE(w->FrameCor2->isVisible());
+    EXPECT_TRUE(w->OptCorP[1]->isChecked());
+    autrePoste([&] { ChangeModePaiement(ModVOLYRA::Db, static_cast<int16_t>(nf), "E", "C", 10); });
+    w->CmdCor2Ok_Click();
+    EXPECT_TRUE(boites().last().startsWith("Le paiement de cette vente a été changé à un autre poste depuis "
+                                           "son affichage (E affiché, C enregistré)"))
+        << boites().last().toStdString();
+    EXPECT_EQ(compte("Ventes"), 1);
+    EXPECT_EQ(w->GridC->TextMatrix(1, CorType), "Ve");
+    EXPECT_FALSE(w->FrameCor2->isVisible());
+    w->CmdCorrecAnn_Click();
+    cageCorrigee(1);
+    choisit(1);
+    EXPECT_TRUE(w->OptCorP[0]->isChecked());
+    w->CmdCor2Ok_Click();
+    EXPECT_EQ(valeur("SELECT group_concat(TypeVente || Paiment, ',') FROM (SELECT * FROM Ventes ORDER BY "
+                     "TypeVente DESC)")
+                  .toString(),
+              "VAC,AVC");
 }
 
 TEST_F(OngletsSuivi, TheRecapTabAndTheCountByRace) {

@@ -2,6 +2,8 @@
 // invoice printed and closed), the questions it asks, the cage lock seen from the desk (held at
 // another station, left behind by this one), closing in the middle of an invoice, a second
 // opening, and every tab and step showing its captions whole.
+#include "app/awards/saisie.h"
+#include "app/sales/annulation.h"
 #include "app/sales/tests/fixture.h"
 #include "app/sales/verrou.h"
 #include "app/sales/voly_ven.h"
@@ -161,6 +163,88 @@ TEST_F(Fenetre, QuestionsAndRefusalsAtTheDesk) {
     EXPECT_EQ(w->CmbFact[0]->currentText(), "42 - ACHETEUR Marc");
 }
 
+// A cage shown at the desk, then changed at another station before "&OK": nothing is sold at the
+// price shown; the cage is shown again at its stored price, and sold at it by the next "&OK" (an
+// excluded cage, at 0, is refused as any cage without a price).
+TEST_F(Fenetre, ACageChangedElsewhereAfterItWasShownIsNotSoldAtTheShownPrice) {
+    const struct Cas {
+        const char* nom;
+        std::function<void()> ailleurs;
+        const char* tape; // the breeder's price typed at the desk, "" for none
+        double stocke;    // the breeder's price stored once the other station wrote
+        const char* message;
+    } cas[] = {
+        {"excluded from the sale by \"Eliminer\"", [] { VolyraAwards::EliminePrixVente(ModVOLYRA::Db, {7}); },
+         "", 0, "La cage N° 1 a été retirée de la vente à un autre poste depuis son affichage"},
+        {"repriced at the price-change tab",
+         [] { ChangePrixCage(ModVOLYRA::Db, 1, dao::Currency::fromInt(40), 1.2); }, "", 40,
+         "Le prix éleveur de la cage N° 1 a été changé à un autre poste depuis son affichage"},
+        {"repriced while the seller typed a price",
+         [] { ChangePrixCage(ModVOLYRA::Db, 1, dao::Currency::fromInt(40), 1.2); }, "30", 40,
+         "Le prix éleveur de la cage N° 1 a été changé à un autre poste depuis son affichage"},
+    };
+    sql("UPDATE InsDet SET NRec = 7 WHERE NCage = 1");
+    jusquAuxCages();
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        sql("UPDATE InsDet SET Prv = 25, Pve = 30 WHERE NCage = 1");
+        montreCage(1);
+        ASSERT_TRUE(w->FrameVenteCage2->isVisible()) << statut().toStdString();
+        if (*c.tape) w->TxtPrV->setText(QString::fromUtf8(c.tape));
+        autrePoste(c.ailleurs);
+        ASSERT_EQ(montant("SELECT Prv FROM InsDet WHERE NCage = 1"), c.stocke);
+        w->CmdOK_Click();
+        EXPECT_TRUE(boites().last().startsWith(QString::fromUtf8(c.message)))
+            << boites().last().toStdString();
+        EXPECT_EQ(compte("Ventes"), 0);
+        EXPECT_EQ(compte("InsDet", "NCage = 1 AND Vendu <> 0"), 0);
+        EXPECT_EQ(montant("SELECT CUV FROM InsEnt WHERE CodeEle = 1"), 0.0);
+        ASSERT_TRUE(w->FrameVenteCage2->isVisible());
+        EXPECT_EQ(w->TxtPrV->text(), TextePrix(dao::Currency::fromDouble(c.stocke)));
+        w->CmdOK_Click();
+        if (c.stocke == 0) {
+            EXPECT_TRUE(statut().startsWith("Prix à Zéros")) << statut().toStdString();
+            EXPECT_EQ(compte("Ventes"), 0);
+            w->CmdAnn3_Click();
+            continue;
+        }
+        EXPECT_EQ(compte("Ventes", "NCage = 1"), 1);
+        EXPECT_DOUBLE_EQ(montant("SELECT Pve FROM Ventes WHERE NCage = 1"), c.stocke * 1.2);
+        EXPECT_EQ(montant("SELECT Prv FROM InsDet WHERE NCage = 1"), c.stocke);
+        EXPECT_EQ(montant("SELECT CUV FROM InsEnt WHERE CodeEle = 1"), c.stocke);
+        EXPECT_FALSE(w->FrameVenteCage2->isVisible());
+        // Back to an unsold cage for the next case.
+        sql("DELETE FROM Ventes");
+        sql("UPDATE InsDet SET Vendu = 0, NbrVente = 0 WHERE NCage = 1");
+        sql("UPDATE InsEnt SET CUV = 0 WHERE CodeEle = 1");
+    }
+}
+
+// An annex item repriced at another station while its frame is open: the line is not written at
+// either price unseen; the frame shows the stored price and its total, and the next "&OK" writes.
+TEST_F(Fenetre, AnAnnexRepricedElsewhereWhileShownIsNotWrittenUnseen) {
+    jusquAuxCages();
+    montreCage(1);
+    w->CmdOK_Click();
+    ASSERT_EQ(compte("Ventes"), 1);
+    w->CmbEmb->setCurrentIndex(w->CmbEmb->findData(1));
+    w->CmbEmb_Click();
+    ASSERT_TRUE(w->FrameEmballage->isVisible());
+    w->TxtEmbNbr->setText("3");
+    autrePoste([] { ModVOLYRA::Db.Execute("UPDATE Emballage SET Prix = 3 WHERE CodeEmb = 1"); });
+    w->CmdEmbOk_Click();
+    EXPECT_TRUE(boites().last().startsWith(
+        "Le prix unitaire de l'annexe Carton a été changé à un autre poste depuis son affichage"))
+        << boites().last().toStdString();
+    EXPECT_EQ(compte("VenteEmballage"), 0);
+    ASSERT_TRUE(w->FrameEmballage->isVisible());
+    EXPECT_EQ(w->LblEmbPrix[0]->text(), TextePrix(dao::Currency::fromInt(3)));
+    EXPECT_EQ(w->LblEmbTotal[0]->text(), TextePrix(dao::Currency::fromInt(9)));
+    w->CmdEmbOk_Click();
+    EXPECT_EQ(compte("VenteEmballage", "CodeEmb = 1 AND NbrEmb = 3 AND Valeur = 9"), 1);
+    EXPECT_FALSE(w->FrameEmballage->isVisible());
+}
+
 TEST_F(Fenetre, TheCageLockSeenFromTheDesk) {
     ouvreVerrous();
     ImposeNomPoste("POSTE-ICI");
@@ -221,8 +305,8 @@ TEST_F(Fenetre, AnotherUsersLockOnThisComputerIsNotThisStations) {
     EXPECT_TRUE(PrendVerrou(ModVOLYRA::DbLook, 1, voisin).pris);
 }
 
-// Another program of this user on this computer shows the cage: refused at this desk with that
-// station's name, no takeover asked; once that program was killed, the takeover is asked and, on
+// Another program of this user on this computer shows the cage: refused at this desk as another
+// window of this station, no takeover asked; once that program was killed, the takeover is asked and, on
 // Yes, the cage is shown here.
 TEST_F(Fenetre, ALiveProgramOfThisStationKeepsItsLockAKilledOneLeavesIt) {
     ouvreVerrous();
@@ -232,8 +316,9 @@ TEST_F(Fenetre, ALiveProgramOfThisStationKeepsItsLockAKilledOneLeavesIt) {
     const qsizetype questions = boites().size();
     montreCage(2);
     EXPECT_EQ(boites().size(), questions);
-    EXPECT_TRUE(statut().startsWith("Cage en cours de ventes par " + shell::ComputerName() + " (" +
-                                    shell::UserName() + ") le "))
+    // Said as another window of this station, not as if this station were another one.
+    EXPECT_TRUE(statut().startsWith("Cage en cours de ventes par une autre fenêtre de ce poste (" +
+                                    shell::ComputerName() + " (" + shell::UserName() + ")) le "))
         << statut().toStdString();
     EXPECT_FALSE(w->FrameVenteCage2->isVisible());
     tue(voisin);
