@@ -15,10 +15,13 @@ const std::vector<LabelRow>& DefaultLabelRows() {
         // about 23 mm), the judge on the line below it, which would print over it at the same place.
         {"1", 4, "Adu/Jeune", true, "", 20, 0, 28, false, false, false, 10, 0},
         {"1", 5, "Juge", true, "", 27, 0, 28, false, false, false, 10, 0},
+        // The optional fields where nothing else prints once they are ticked: the sale mark at
+        // the foot, the judging beside it, the weight right of the animal's name above the price,
+        // the ring right of the judge below it.
         {"1", 6, "A Vendre", false, "A vendre", 31, 0, 7, false, false, false, 18, 255},
-        {"1", 7, "Jugement", false, "Jugement 01/01/2004", 20, 0, 10, true, false, false, 12, 255},
-        {"1", 8, "Poids", false, "Poids", 25, 0, 10, true, false, false, 12, 255},
-        {"1", 9, "N° Bague", false, "N° Bague", 30, 0, 10, true, false, false, 12, 255},
+        {"1", 7, "Jugement", false, "Jugement 01/01/2004", 32, 0, 40, true, false, false, 12, 255},
+        {"1", 8, "Poids", false, "Poids", 12, 0, 58, true, false, false, 12, 255},
+        {"1", 9, "N° Bague", false, "N° Bague", 27, 0, 58, true, false, false, 12, 255},
         // Breeder address labels.
         {"2", 0, "Nom", true, "", 4, 0, 5, true, false, false, 12, 0},
         {"2", 1, "Adresse", true, "", 10, 0, 5, false, false, false, 12, 0},
@@ -70,6 +73,89 @@ const std::vector<LabelRow>& DefaultLabelRows() {
         {"VT", 7, "Texte Bas", true, "", 62, 0, 2, true, false, false, 14, 255},
     };
     return rows;
+}
+
+namespace {
+
+// The layouts that earlier versions seeded and that printed fields over each other, each with
+// the field it was seeded for (kind and field number).
+const std::vector<LabelRow>& OldSeededLabelRows() {
+    static const std::vector<LabelRow> rows = {
+        // The age and the judge at 23 mm ran into the longest cage type.
+        {"1", 4, "Adu/Jeune", true, "", 20, 0, 23, false, false, false, 10, 0},
+        {"1", 5, "Juge", true, "", 27, 0, 23, false, false, false, 10, 0},
+        {"1", 5, "Juge", true, "", 20, 0, 23, false, false, false, 10, 0},
+        // The optional fields over the cage type, the age and the judge.
+        {"1", 7, "Jugement", false, "Jugement 01/01/2004", 20, 0, 10, true, false, false, 12, 255},
+        {"1", 8, "Poids", false, "Poids", 25, 0, 10, true, false, false, 12, 255},
+        {"1", 9, "N° Bague", false, "N° Bague", 30, 0, 10, true, false, false, 12, 255},
+        // The association's name at 48 points under the cage number.
+        {"VT", 0, "Assoc.", true, "", 1, 0, 0, false, false, false, 48, 0},
+    };
+    return rows;
+}
+
+const LabelRow* CurrentLabelRow(const QString& code, int seq) {
+    for (const LabelRow& r : DefaultLabelRows())
+        if (code == QLatin1String(r.code) && seq == r.seq) return &r;
+    return nullptr;
+}
+
+// The values that place a field and give its font: what an upgrade compares and writes.
+const QStringList& PlaceFields() {
+    static const QStringList champs = {"PosH",   "PosB",  "PosL",   "Police", "Bold",
+                                       "Italic", "Under", "Strike", "Size",   "Color"};
+    return champs;
+}
+
+bool HoldsPlaceOf(const dao::Recordset& rs, const LabelRow& old) {
+    for (const auto& [champ, valeur] : LabelRowValues(old, QString())) {
+        if (!PlaceFields().contains(champ)) continue;
+        const QVariant v = rs.Value(champ);
+        if (v.isNull()) return false;
+        const bool egal = valeur.typeId() == QMetaType::Bool ? v.toBool() == valeur.toBool()
+                          : valeur.typeId() == QMetaType::QString
+                              ? v.toString().compare(valeur.toString(), Qt::CaseInsensitive) == 0
+                              : v.toLongLong() == valeur.toLongLong();
+        if (!egal) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int UpgradeSeededLabelRows(dao::Database& db) {
+    // The current default of each row holding an old one; only `ecrit` changes them.
+    const auto passe = [&db](bool ecrit) {
+        dao::Recordset rs =
+            db.OpenRecordset(QStringLiteral("SELECT * FROM Etiq2 WHERE Code = '1' OR Code = 'VT'"),
+                             ecrit ? dao::dbOpenDynaset : dao::dbOpenSnapshot);
+        int trouvees = 0;
+        for (; !rs.Eof(); rs.MoveNext()) {
+            const QString code = rs.Value(QStringLiteral("Code")).toString();
+            const int seq = rs.Value(QStringLiteral("Seq")).toInt();
+            const LabelRow* actuelle = CurrentLabelRow(code, seq);
+            const auto& anciennes = OldSeededLabelRows();
+            if (!actuelle || std::none_of(anciennes.begin(), anciennes.end(), [&](const LabelRow& old) {
+                    return code == QLatin1String(old.code) && seq == old.seq && HoldsPlaceOf(rs, old);
+                }))
+                continue;
+            ++trouvees;
+            if (!ecrit) continue;
+            rs.Edit();
+            for (const auto& [champ, valeur] : LabelRowValues(*actuelle, QString()))
+                if (PlaceFields().contains(champ)) rs.SetValue(champ, valeur);
+            rs.Update();
+        }
+        rs.Close();
+        return trouvees;
+    };
+    // An opening that finds nothing to bring up writes nothing (a show opened read-only too).
+    if (passe(false) == 0 || db.ReadOnly()) return 0;
+    dao::Transaction t(db, true);
+    const int changees = passe(true);
+    t.Commit();
+    return changees;
 }
 
 QString LabelRowModel(const LabelRow& row, const QString& model) {

@@ -27,6 +27,11 @@ const std::vector<LabelRow>& DefaultLabelRows();
 QString LabelRowModel(const LabelRow& row, const QString& model);
 // The values of a layout row of `Etiq2`, `CodeEt` (= model) first; without it when model is null.
 std::vector<std::pair<QString, QVariant>> LabelRowValues(const LabelRow& row, const QString& model);
+// Brings the layout rows that still hold a layout seeded by an earlier version to the current
+// default of their field: their places and fonts exactly (their tick, title and constant aside,
+// which do not say where a field prints or how big). A row the user moved or restyled is left
+// alone. One transaction; returns the number of rows changed.
+int UpgradeSeededLabelRows(dao::Database& db);
 // Seed rows of the model's `Etiq` row and of every default layout row.
 std::vector<SeedRow> LabelSeeds();
 

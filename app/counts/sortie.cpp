@@ -14,19 +14,20 @@ double colonne(const print::Printer& p, int n) {
     return (n - 1) * p.TextWidth(QStringLiteral("x"));
 }
 
-// The cells of one line, each at the left edge of its column from the left margin.
-void ligne(print::Printer& p, const Tableau& t, const QStringList& cellules, double gauche) {
+// The cells of one line in 10 points, each at the left edge of its column from the left margin.
+void ligne(print::Printer& p, const std::vector<double>& largeurs, const QStringList& cellules,
+           double gauche) {
     double x = gauche;
     for (int c = 0; c < cellules.size(); ++c) {
-        p.SetCurrentX(x);
-        p.Print(cellules[c], false);
-        if (static_cast<size_t>(c) < t.largeurs.size()) x += t.largeurs[static_cast<size_t>(c)];
+        const double l = static_cast<size_t>(c) < largeurs.size() ? largeurs[static_cast<size_t>(c)] : 0;
+        ModVOLYRA::ImprimeCellule(p, cellules[c], x, l, 10);
+        x += l;
     }
 }
 
-double droite(const Tableau& t, double gauche) {
+double droite(const std::vector<double>& largeurs, double gauche) {
     double x = gauche;
-    for (int l : t.largeurs) x += l;
+    for (double l : largeurs) x += l;
     return x;
 }
 
@@ -51,6 +52,8 @@ void ImprimeTableau(print::Printer& p, const Tableau& t, const EnTete& e) {
     const ModVOLYRA::TravailImpression travail(p);
     const double gauche = e.margeGauche * print::TwipsParMillimetre;
     p.SetFontName(e.police);
+    const std::vector<double> largeurs =
+        ModVOLYRA::LargeursAuPapier({t.largeurs.begin(), t.largeurs.end()}, gauche, p.ScaleWidth());
     bool nouvellePage = true;
     for (const QStringList& cellules : t.lignes) {
         if (p.CurrentY() > p.Height() - 2000) {
@@ -61,14 +64,14 @@ void ImprimeTableau(print::Printer& p, const Tableau& t, const EnTete& e) {
             nouvellePage = false;
             teteDePage(p, e, e.titre + QStringLiteral(" le : "), true);
             p.SetFontSize(10);
-            ligne(p, t, t.legendes, gauche);
+            ligne(p, largeurs, t.legendes, gauche);
             p.Print();
         }
         p.SetFontSize(10);
         const double haut = p.CurrentY();
-        ligne(p, t, cellules, gauche);
+        ligne(p, largeurs, cellules, gauche);
         p.SetForeColor(Qt::black);
-        p.Line(gauche, haut, droite(t, gauche), haut);
+        p.Line(gauche, haut, droite(largeurs, gauche), haut);
         p.SetCurrentY(haut);
         p.Print();
     }

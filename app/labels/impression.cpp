@@ -144,6 +144,14 @@ Place PlaceSuivante(int n, const Modele& m, const QString& police, int taille) {
     return place;
 }
 
+SurLaFeuille::SurLaFeuille() : avant_(print::printer().FromSheetCorner()) {
+    print::printer().SetFromSheetCorner(true);
+}
+
+SurLaFeuille::~SurLaFeuille() {
+    print::printer().SetFromSheetCorner(avant_);
+}
+
 RunEtiquettes::RunEtiquettes(const QString& titre, const Modele& m, const QString& police, int taille)
     : titre_(titre), m_(m), police_(police), taille_(taille) {}
 
@@ -239,6 +247,8 @@ bool Imprime_Cheques(const std::vector<LigneCheque>& lignes, int premiere, int d
                      const Voly_Eti::Modele& m, const std::vector<Voly_Eti::Champ>& champs,
                      const QDate& jour) {
     if (!ModVOLYRA::LancePrint(false)) return false;
+    const Voly_Eti::SurLaFeuille feuille;
+    const ModVOLYRA::TravailImpression travail;
     print::Printer& p = print::printer();
     const int fin = std::min<int>(derniere, static_cast<int>(lignes.size()));
     for (int r = std::max(premiere, 1); r <= fin; ++r) {

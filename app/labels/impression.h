@@ -33,6 +33,19 @@ void OuvrePage(const QString& police = QString(), int taille = 0);
 // The place of the n-th label (from 0) of a run on the model's sheets; a new page is started and
 // opened as above first when the label needs one.
 Place PlaceSuivante(int n, const Modele& m, const QString& police = QString(), int taille = 0);
+// The jobs of a label sheet or a cheque form, for the scope: laid out from the sheet's corner, so
+// that in a PDF, as on the printer, the model's margins are the places of its die-cuts.
+class SurLaFeuille {
+public:
+    SurLaFeuille();
+    ~SurLaFeuille();
+    SurLaFeuille(const SurLaFeuille&) = delete;
+    SurLaFeuille& operator=(const SurLaFeuille&) = delete;
+
+private:
+    bool avant_;
+};
+
 // A run of address or crate labels as one print job, each step under the error message titled
 // `titre` ("Erreur N° ", the number, the description and the source; "Abandonner", "Réessayer",
 // "Ignorer"): "Réessayer" runs the failed step again, "Ignorer" goes on with the next one,
@@ -59,6 +72,7 @@ private:
     QString police_;
     int taille_;
     int faites_ = 0;
+    SurLaFeuille feuille_;
     ModVOLYRA::TravailImpression travail_;
 };
 

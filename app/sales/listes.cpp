@@ -282,7 +282,7 @@ namespace {
 // its first. A heading wider than nine tenths of its column is brought to that width, so that it
 // never runs into the next one ("Cage" in bold fills its 600 twips).
 void Entete_ListeVendue(print::Printer& p, const std::array<QString, 8>& entetes,
-                        const std::array<long, 8>& largeurs) {
+                        const std::vector<double>& largeurs) {
     p.Print();
     p.SetCurrentY(0);
     p.SetFontName(ModVOLYRA::NomPolice);
@@ -299,7 +299,7 @@ void Entete_ListeVendue(print::Printer& p, const std::array<QString, 8>& entetes
     p.Print(quand);
     p.Print();
     p.SetFontBold(true);
-    long x = ArrondiTwips(ModVOLYRA::MargeGauche * print::TwipsParMillimetre);
+    double x = ArrondiTwips(ModVOLYRA::MargeGauche * print::TwipsParMillimetre);
     const double y = std::nearbyint(p.CurrentY());
     for (int c = 0; c < 8; ++c) {
         p.SetCurrentY(y);
@@ -307,7 +307,7 @@ void Entete_ListeVendue(print::Printer& p, const std::array<QString, 8>& entetes
         p.SetFontSize(12);
         const double w = p.TextWidth(lignes), place = largeurs[c] * 0.9;
         if (place > 0 && w > place) p.SetFontSize(place / w * 12);
-        PrtMemo::PrintMemo(lignes, x);
+        PrtMemo::PrintMemo(lignes, std::lround(x));
         x += largeurs[c];
     }
     p.SetFontSize(12);
@@ -322,20 +322,19 @@ void ImprimeListeVendue(const std::vector<std::array<QString, 8>>& grille,
     if (grille.empty()) return;
     const ModVOLYRA::TravailImpression travail;
     print::Printer& p = print::printer();
-    Entete_ListeVendue(p, grille[0], largeurs);
+    const double gauche = ArrondiTwips(ModVOLYRA::MargeGauche * print::TwipsParMillimetre);
+    const std::vector<double> colonnes =
+        ModVOLYRA::LargeursAuPapier({largeurs.begin(), largeurs.end()}, gauche, p.ScaleWidth());
+    Entete_ListeVendue(p, grille[0], colonnes);
     for (size_t r = 1; r < grille.size(); ++r) {
         if (p.CurrentY() > p.ScaleHeight() - 20 * print::TwipsParMillimetre) {
             p.NewPage();
-            Entete_ListeVendue(p, grille[0], largeurs);
+            Entete_ListeVendue(p, grille[0], colonnes);
         }
-        double x = ArrondiTwips(ModVOLYRA::MargeGauche * print::TwipsParMillimetre);
+        double x = gauche;
         for (int c = 0; c < 8; ++c) {
-            p.SetFontSize(12);
-            p.SetCurrentX(x);
-            const double w = p.TextWidth(grille[r][c]);
-            if (w > largeurs[c]) p.SetFontSize(largeurs[c] * 0.9 / w * 12);
-            p.Print(grille[r][c], false);
-            x += largeurs[c];
+            ModVOLYRA::ImprimeCellule(p, grille[r][c], x, colonnes[c], 12);
+            x += colonnes[c];
         }
         p.Print();
     }

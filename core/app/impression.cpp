@@ -10,6 +10,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/grilleflex.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ModVOLYRA {
@@ -90,6 +91,27 @@ bool LancePrint(bool configuration) {
         return false;
     }
     return confirme;
+}
+
+std::vector<double> LargeursAuPapier(const std::vector<double>& largeurs, double gauche, double page) {
+    double total = 0;
+    for (double l : largeurs) total += std::max(l, 0.0);
+    const double place = page - gauche;
+    if (total <= place || total <= 0) return largeurs;
+    const double f = std::max(place, 0.0) / total;
+    std::vector<double> v;
+    v.reserve(largeurs.size());
+    for (double l : largeurs) v.push_back(std::max(l, 0.0) * f);
+    return v;
+}
+
+void ImprimeCellule(print::Printer& p, const QString& texte, double x, double largeur, double taille) {
+    p.SetFontSize(taille);
+    p.SetCurrentX(x);
+    const double w = p.TextWidth(texte);
+    if (largeur > 0 && w > largeur) p.SetFontSize(largeur * 0.9 / w * taille);
+    p.Print(texte, false);
+    p.SetFontSize(taille);
 }
 
 long PrintNomAnimaux(const QString& texte, long x, long) {

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <vector>
+
 namespace ui {
 class GrilleFlex;
 }
@@ -50,6 +52,13 @@ public:
 private:
     bool ouverte_ = true;
 };
+// The column widths of a list printed from a grid, from the left edge `gauche` (twips): the
+// grid's own widths when they fit before the printable width `page`, else each narrowed in the
+// same proportion so that the last column ends at the printable edge.
+std::vector<double> LargeursAuPapier(const std::vector<double>& largeurs, double gauche, double page);
+// One cell of such a list at x in the size `taille`, brought down to nine tenths of its column
+// when it is wider than the column; the size is left at `taille`.
+void ImprimeCellule(print::Printer& p, const QString& texte, double x, double largeur, double taille);
 // Each name of "a -/- b" on its own line at x; the y position after the last one.
 long PrintNomAnimaux(const QString& texte, long x, long largeur = 0);
 // Reprints nothing: a blank line in the size + 4 keeps the line height, then font and size change.

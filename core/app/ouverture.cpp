@@ -9,6 +9,7 @@
 #include "core/common/globals.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/dialogs.h"
+#include "schema/labels.h"
 #include "schema/version.h"
 #include "schema/work_lock.h"
 
@@ -305,6 +306,8 @@ bool DeuxiemePhase() {
             Db.Execute(QStringLiteral("UPDATE Eleveur SET NEleveur = '' WHERE NEleveur IS NULL"));
             CreeLigne(r);
         },
+        // The label layouts an earlier version seeded, whose fields printed over each other.
+        [] { schema::UpgradeSeededLabelRows(Db); },
         [] {
             for (const char* arg : {"Tag1", "Tag2"}) {
                 const schema::SettingRow& r = Ligne("PM", arg);

@@ -213,7 +213,8 @@ Voly_Ann::Voly_Ann(QWidget* parent) : QDialog(parent, Qt::Tool) {
     connect(CmdAnn, &QPushButton::clicked, this, &Voly_Ann::CmdAnn_Click);
     connect(HSTempo, &QScrollBar::valueChanged, this, &Voly_Ann::HSTempo_Change);
     // Each load starts from the design state.
-    ModVOLYRA::ToujoursDevant(this, true);
+    Affichage(true);
+    qApp->installEventFilter(this);
     AnnuleTraitement = false;
     Gag->setValue(0);
     SetStatus(QString());
@@ -256,15 +257,30 @@ void Voly_Ann::Attente() {
 }
 
 void Voly_Ann::Affichage(bool devant) {
-    ModVOLYRA::ToujoursDevant(this, devant);
+    devant_ = devant;
+    if (modales_.empty()) ModVOLYRA::ToujoursDevant(this, devant);
+}
+
+bool Voly_Ann::eventFilter(QObject* objet, QEvent* evenement) {
+    const QEvent::Type t = evenement->type();
+    if (t == QEvent::Show || t == QEvent::Hide) {
+        auto* w = qobject_cast<QWidget*>(objet);
+        if (w && w != this && w->isWindow() && w->isModal()) suitDialogue(w, t == QEvent::Show);
+    }
+    return QDialog::eventFilter(objet, evenement);
+}
+
+// Told before the dialog is mapped (its show event comes first): this window is out of the front
+// layer by then, and the dialog is put above it.
+void Voly_Ann::suitDialogue(QWidget* dialogue, bool montre) {
+    std::erase_if(modales_, [dialogue](const QPointer<QWidget>& w) { return !w || w == dialogue; });
+    if (montre) modales_.emplace_back(dialogue);
+    const bool enAvant = devant_ && modales_.empty();
+    if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) != enAvant) ModVOLYRA::ToujoursDevant(this, enAvant);
 }
 
 void Voly_Ann::CmdAnn_Click() {
-    ModVOLYRA::ToujoursDevant(this, false);
     Reponse = ui::dialogs().MsgBox(QStringLiteral("Voulez vous vraiment Annuler"),
                                    ui::vbYesNo + ui::vbQuestion, windowTitle());
-    if (Reponse == ui::vbYes)
-        AnnuleTraitement = true;
-    else
-        ModVOLYRA::ToujoursDevant(this, true);
+    if (Reponse == ui::vbYes) AnnuleTraitement = true;
 }

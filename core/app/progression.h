@@ -63,9 +63,18 @@ public:
     // The clock of the waits (replaceable in tests).
     std::function<QDateTime()> Maintenant = [] { return QDateTime::currentDateTime(); };
 
+protected:
+    // While any modal window of the program is shown (a printer dialog, a message, a file
+    // dialog, whoever asks for it) this window gives up its place in front, so that the dialog
+    // can be seen and clicked; it takes it back once the last one is gone.
+    bool eventFilter(QObject* objet, QEvent* evenement) override;
+
 private:
     void HSTempo_Change(int value);
+    void suitDialogue(QWidget* dialogue, bool montre);
     bool chargement_ = false;
+    bool devant_ = false;                    // in front when no dialog is shown
+    std::vector<QPointer<QWidget>> modales_; // the modal windows shown meanwhile
 };
 
 namespace ModVOLYRA {

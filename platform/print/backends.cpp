@@ -357,9 +357,12 @@ void keepPageBuffers() {
 
 // A4 with the unprintable border of a printer driver, 12 points (1/6 inch) on every side. Positions
 // count from the printable area, so a layout's left margin of 0 stands at that border, in a PDF
-// as on paper, and nothing a layout puts at its edges is cut when the PDF is printed.
-QPageLayout pdfLayout() {
-    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(12, 12, 12, 12),
+// as on paper, and nothing a layout puts at its edges is cut when the PDF is printed. A job laid
+// out from the sheet's corner (labels, cheques) has no border: its model's margins are the
+// distances from the paper's edges to the die-cuts, and the border would move every label in.
+QPageLayout pdfLayout(bool fromSheetCorner = false) {
+    const double bord = fromSheetCorner ? 0 : 12;
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(bord, bord, bord, bord),
                        QPageLayout::Point);
 }
 
@@ -381,8 +384,11 @@ public:
     }
 
     QString DeviceName() const override { return QStringLiteral("PDF"); }
-    QSizeF PaperSize(int orientation) const override { return paperOf(pdfLayout(), orientation); }
-    QRectF PrintableArea(int orientation) const override { return printableOf(pdfLayout(), orientation); }
+    QSizeF PaperSize(int orientation) const override { return paperOf(pdfLayout(coin_), orientation); }
+    QRectF PrintableArea(int orientation) const override {
+        return printableOf(pdfLayout(coin_), orientation);
+    }
+    void FromSheetCorner(bool on) override { coin_ = on; }
 
     void BeginRun() override { enSuite_ = suite_; }
 
@@ -403,7 +409,9 @@ public:
 
     void BeginPage(int pageNumber, int orientation) override {
         if (job_) {
-            job_->ops.push_back([this, pageNumber, orientation] { pageDeSuite(pageNumber, orientation); });
+            const bool coin = job_->setup.fromSheetCorner;
+            job_->ops.push_back(
+                [this, pageNumber, orientation, coin] { pageDeSuite(pageNumber, orientation, coin); });
             return;
         }
         nextPage(pageNumber, orientation);
@@ -474,7 +482,7 @@ private:
         }
         writer_ = std::make_unique<QPdfWriter>(file_.get());
         writer_->setResolution(1200);
-        writer_->setPageLayout(pdfLayout());
+        writer_->setPageLayout(pdfLayout(job.fromSheetCorner));
         writer_->setTitle(job.title);
         writer_->setCreator(QStringLiteral("Volyra"));
         startPainting(writer_.get(), job.orientation);
@@ -483,7 +491,9 @@ private:
 
     // A page of a job of the run: the first page of every job but the first is a new page of the
     // file.
-    void pageDeSuite(int pageNumber, int orientation) {
+    void pageDeSuite(int pageNumber, int orientation, bool fromSheetCorner) {
+        // Each job's pages keep its own border (labels and letters in one run).
+        if (pageNumber == 1 && pagesDeSuite_ > 0) writer_->setPageLayout(pdfLayout(fromSheetCorner));
         nextPage(pageNumber == 1 && pagesDeSuite_ > 0 ? 2 : pageNumber, orientation);
     }
 
@@ -509,6 +519,7 @@ private:
     bool suite_;
     bool enSuite_ = false;
     int pagesDeSuite_ = 0; // jobs of the run already in the file
+    bool coin_ = false;    // FromSheetCorner
     std::optional<JobEnCours> job_;
     std::unique_ptr<QSaveFile> file_;
     std::unique_ptr<QPdfWriter> writer_;

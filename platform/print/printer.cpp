@@ -158,7 +158,13 @@ std::unique_ptr<Backend> Printer::ExchangeBackend(std::unique_ptr<Backend> backe
     if (jobOpen_) EndDoc();
     // The device given back keeps its run as it was, to go on when it is put back.
     if (runs_ > 0) backend->BeginRun();
+    backend->FromSheetCorner(fromSheetCorner_);
     return std::exchange(backend_, std::move(backend));
+}
+
+void Printer::SetFromSheetCorner(bool on) {
+    fromSheetCorner_ = on;
+    backend_->FromSheetCorner(on);
 }
 
 void Printer::BeginRun() {
@@ -207,7 +213,7 @@ double Printer::Height() const {
 
 void Printer::openPage() {
     if (!jobOpen_) {
-        backend_->BeginDoc({documentName_, copies_, orientation_});
+        backend_->BeginDoc({documentName_, copies_, orientation_, fromSheetCorner_});
         jobOpen_ = true;
         openedPages_ = 0;
     }

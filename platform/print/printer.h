@@ -77,6 +77,7 @@ struct JobSetup {
     QString title;
     int copies = 1;
     int orientation = OrientationPortrait;
+    bool fromSheetCorner = false; // Printer::SetFromSheetCorner
 };
 
 class Backend {
@@ -101,6 +102,9 @@ public:
     // A run of several jobs to this device: a device that writes one chosen file keeps every job
     // of the run in it, one after the other, and writes it whole when the run ends (throws Error
     // when it cannot); other devices take each job on its own.
+    // Jobs laid out from the sheet's corner from now on (Printer::SetFromSheetCorner): a device
+    // that chooses its own unprintable border (a PDF page) leaves none for them.
+    virtual void FromSheetCorner(bool) {}
     virtual void BeginRun() {}
     virtual void EndRun() {}
 };
@@ -164,6 +168,13 @@ public:
         documentName_ = name.isEmpty() ? DefaultDocumentName() : name;
     }
 
+    // The jobs from now on are laid out from the sheet's corner: a label sheet or a cheque form,
+    // whose model gives its places from the paper's edges (its die-cuts). A printer keeps its
+    // driver's printable area; a PDF page then has no border, so that the PDF printed at actual
+    // size puts every place where the model says. Takes effect from the next job.
+    void SetFromSheetCorner(bool on);
+    bool FromSheetCorner() const { return fromSheetCorner_; }
+
     // Printable area and whole sheet in the current orientation, twips.
     double ScaleWidth() const;
     double ScaleHeight() const;
@@ -225,6 +236,7 @@ private:
     int page_ = 1;
     int openedPages_ = 0; // pages of the job already begun on the backend
     bool jobOpen_ = false;
+    bool fromSheetCorner_ = false;
     int runs_ = 0;
 };
 

@@ -215,6 +215,38 @@ TEST_F(Listes, TheSoldListsHeadingsStandInTheirColumns) {
     EXPECT_FALSE(j.FindText("1")->font.bold);
 }
 
+// Columns wider than the paper (a buyer column widened on screen) are narrowed in one proportion:
+// the last column, the invoice number, ends inside the printable width, whole, and each column's
+// texts stay within it.
+TEST_F(Listes, TheSoldListFitsThePrintableWidthWhateverTheGridsWidths) {
+    enregistreur();
+    ModVOLYRA::MargeGauche = 5;
+    std::array<QString, 8> entetes, ligne{"14",
+                                          "DUPONT-MARTIN Jean-Pierre",
+                                          "Coq Gaulois Doré",
+                                          "Oui",
+                                          "Vente",
+                                          "1 250,00 €",
+                                          "16/12/2026",
+                                          "1443"};
+    std::array<long, 8> ecran{};
+    for (size_t c = 0; c < 8; ++c) {
+        entetes[c] = ColonnesListeVendue[c].Legende();
+        ecran[c] = ColonnesListeVendue[c].largeur * 3 / 2; // far wider than any sheet
+    }
+    ImprimeListeVendue({entetes, ligne}, ecran);
+    const print::RecordedJob& j = enregistreur().Last();
+    const double page = print::printer().ScaleWidth();
+    const print::RecordedOp* facture = j.FindText("1443");
+    ASSERT_TRUE(facture);
+    EXPECT_LE(facture->Place().right(), page);
+    EXPECT_TRUE(j.FindText("Facture"));
+    for (const print::RecordedOp& op : j.ops)
+        if (op.kind == print::RecordedOp::Text) {
+            EXPECT_LE(op.Place().right(), page) << op.text.toStdString();
+        }
+}
+
 TEST_F(Listes, TheListsColumnWidths) {
     EXPECT_EQ(LargeursListe(), (std::array<long, 8>{600, 2800, 2800, 650, 700, 1200, 2000, 800}));
     EcritLargeursListe({600, 3100, 2800, 650, 700, 1200, 2000, 801});

@@ -451,3 +451,48 @@ TEST_F(Ouverture, MultiUserOpensTheSharedLockDatabaseOfTheFolder) {
 }
 
 } // namespace
+
+// A show made by an earlier version keeps layouts whose fields print over each other: the rows
+// that still hold them exactly are brought to the current places when the show is opened, a row
+// the user placed or restyled is left as it is, and a second opening changes nothing.
+TEST_F(Ouverture, TheLabelLayoutsSeededByAnEarlierVersionAreBroughtToTheCurrentOnes) {
+    const QString path = nouvelleBase();
+    const char* place = "SELECT PosH, PosL, Size FROM Etiq2 WHERE CodeEt = ? AND Code = ? AND Seq = ?";
+    const auto lit = [&](const char* modele, const char* code, int seq) {
+        dao::Database db = dao::DBEngine::OpenDatabase(path);
+        dao::Recordset rs = db.OpenRecordset(place, dao::dbOpenSnapshot, {modele, code, seq});
+        const QList<int> v{rs.Value(0).toInt(), rs.Value(1).toInt(), rs.Value(2).toInt()};
+        rs.Close();
+        db.Close();
+        return v;
+    };
+    const char* modele = "L7163";
+    const auto ecrit = [&](const char* m, const char* code, int seq, int h, int l, int taille,
+                           const char* titre) {
+        executeSur(
+            path,
+            "UPDATE Etiq2 SET PosH = ?, PosL = ?, Size = ?, Titre = ? WHERE CodeEt = ? AND Code = ? AND "
+            "Seq = ?",
+            {h, l, taille, titre, m, code, seq});
+    };
+    // As earlier versions seeded them (the title of the association's field as it was then).
+    ecrit(modele, "1", 4, 20, 23, 10, "Adu/Jeune");
+    ecrit(modele, "1", 5, 27, 23, 10, "Juge");
+    ecrit(modele, "1", 7, 20, 10, 12, "Jugement");
+    ecrit("VT", "VT", 0, 1, 0, 48, "Associati");
+    executeSur(path, "UPDATE Etiq2 SET Aff = -1 WHERE CodeEt = ? AND Code = '1' AND Seq = 7", {modele});
+    // Placed by the user: kept.
+    ecrit(modele, "1", 8, 25, 11, 12, "Poids");
+    ecrit(modele, "1", 9, 30, 10, 14, "N° Bague");
+    for (int fois = 0; fois < 2; ++fois) {
+        ouvre(path);
+        ASSERT_TRUE(BaseOuverte);
+        FermeBase();
+        EXPECT_EQ(lit(modele, "1", 4), QList<int>({20, 28, 10}));
+        EXPECT_EQ(lit(modele, "1", 5), QList<int>({27, 28, 10}));
+        EXPECT_EQ(lit(modele, "1", 7), QList<int>({32, 40, 12})); // ticked, still at its seeded place
+        EXPECT_EQ(lit("VT", "VT", 0), QList<int>({1, 0, 32}));
+        EXPECT_EQ(lit(modele, "1", 8), QList<int>({25, 11, 12}));
+        EXPECT_EQ(lit(modele, "1", 9), QList<int>({30, 10, 14}));
+    }
+}

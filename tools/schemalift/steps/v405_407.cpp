@@ -1,6 +1,9 @@
 // Steps 4.05 to 4.07: race names of 40 characters, the member reduction per category, the
-// veterinary service of a category, the services' modification date and wider e-mail address.
+// veterinary service of a category, the services' modification date and wider e-mail address;
+// the label layouts an earlier version seeded brought to the current ones.
 #include "tools/schemalift/steps/etapes.h"
+
+#include "schema/labels.h"
 
 namespace schemalift {
 
@@ -90,6 +93,11 @@ void Version407(Cadre& c) {
             c.Log(QStringLiteral("Change Mail2 en Mail"));
             c.Db.RenameField(servet, QStringLiteral("Mail2"), QStringLiteral("Mail"));
         },
+    });
+    // The label layouts that earlier versions seeded, whose fields printed over each other.
+    c.Log(QStringLiteral("Mise à jour des dispositions d'étiquettes d'origine"));
+    c.Essaie([&] {
+        c.Log(QStringLiteral("%1 disposition(s) mise(s) à jour").arg(schema::UpgradeSeededLabelRows(c.Db)));
     });
     c.Fin();
 }
