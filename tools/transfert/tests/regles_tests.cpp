@@ -295,6 +295,38 @@ TEST_F(TransfertShow, ReadsOneMomentOfTheShowWhileAnotherStationGoesOnWriting) {
         << QDir(folder).entryList(QDir::Files | QDir::Hidden).join(" ").toStdString();
 }
 
+// A station killed in the middle of a write leaves its journal beside the show the transfer has
+// open for reading: the transfer goes on with the show as last committed.
+TEST_F(TransfertShow, GoesOnAfterAStationWasKilledMidWrite) {
+    ModTransfert::CopieBase(source, cible);
+    dao::Database src = dao::DBEngine::OpenDatabase(source, false, true);
+    dao::Database copie = dao::DBEngine::OpenDatabase(cible);
+    QProcess station;
+    station.start(
+        QStringLiteral(STATION),
+        {"pending", source, "",
+         "INSERT INTO Tables (Pos, Arg, Txt, Nbr) WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL "
+         "SELECT i + 1 FROM c WHERE i < 20000) SELECT 'ZZ', printf('%06d', i), printf('%.200d', i), 0 "
+         "FROM c",
+         "INSERT INTO Eleveur (CodeEle, Nom, NSoc) VALUES (77, 'Nouveau', 1)"});
+    ASSERT_TRUE(station.waitForStarted(5000));
+    while (!station.canReadLine())
+        ASSERT_TRUE(station.waitForReadyRead(20000)) << station.readAllStandardError().toStdString();
+    ASSERT_EQ(station.readLine().trimmed(), "ecrit");
+    station.kill();
+    ASSERT_TRUE(station.waitForFinished(5000));
+    ASSERT_TRUE(QFile::exists(source + "-journal"));
+    QStringList avertissements;
+    try {
+        avertissements = ModTransfert::Etape5(src, copie, {}, {});
+    } catch (const dao::Error& e) {
+        FAIL() << e.Number() << " " << e.Description().toStdString();
+    }
+    EXPECT_EQ(Valeur(copie, "SELECT COUNT(*) FROM Eleveur WHERE CodeEle = 77").toInt(), 0);
+    EXPECT_EQ(Valeur(copie, "SELECT COUNT(*) FROM Eleveur").toInt(), 2);
+    EXPECT_EQ(Valeur(copie, "SELECT COUNT(*) FROM Tables WHERE Pos = 'ZZ'").toInt(), 0);
+}
+
 TEST_F(TransfertShow, StopsLeaveNothingHalfWritten) {
     ModTransfert::CopieBase(source, cible);
     dao::Database src = dao::DBEngine::OpenDatabase(source, false, true);
