@@ -600,6 +600,41 @@ TEST_F(Sauve, TheDeskAndTheAwardEntryWritingBetweenTheLoadAndTheSaveKeepWhatThey
     }
 }
 
+// The desk at another station (a child process) sells a cage after this station loaded the
+// registration; the user, who saw it unsold, removes it, and removes a ring of another cage the
+// desk sold meanwhile: the sold cage and ring stay, and the user is told.
+TEST_F(Sauve, ACageOrRingSoldSinceTheLoadIsNotRemovedUnseen) {
+    numerote(3902);
+    inscription(1);
+    inscription(2);
+    const int vendue = cage(1, 1, "110101", "1", false, 0, 3901);
+    const int autre = cage(1, 2, "110101", "1", false, 0, 3902);
+    bague(autre, "R1");
+    charge(1);
+    autrePoste([&] {
+        VolyraSales::LitParametres(ModVOLYRA::Db);
+        VolyraSales::SaisieVente v;
+        v.ncage = 3901;
+        v.prv = dao::Currency::fromInt(30);
+        v.facteur = 1.2;
+        v.codeAch = 2;
+        v.paiement = "E";
+        ASSERT_EQ(VolyraSales::EnregistreVente(ModVOLYRA::Db, v).refus, VolyraSales::RefusVente::Aucun);
+        ModVOLYRA::Db.Execute("UPDATE Bague SET CodeAch = 2, NFacture = 9 WHERE CageID = ?", {autre},
+                              dao::dbFailOnError);
+    });
+    SupprimeLigne(DbTravail, 1, ids(1)[0]);
+    ModVOLYRA::DbTravail.Execute("UPDATE Bague SET \"Delete\" = -1 WHERE CageID = ?", {autre},
+                                 dao::dbFailOnError);
+    const BilanSauvegarde b = sauve(1);
+    EXPECT_EQ(b.supprimees, 0);
+    EXPECT_EQ(b.venduesAilleurs, 2);
+    EXPECT_EQ(compte("InsDet", "CageID = ? AND Vendu <> 0", {vendue}), 1);
+    EXPECT_EQ(compte("Bague", "CageID = ? AND CodeAch = 2", {autre}), 1);
+    EXPECT_TRUE(AvisAutrePoste(b).contains("Cages ou bagues vendues sur l'autre poste, gardées : 2"));
+    EXPECT_EQ(valeur("SELECT Seq FROM InsDet WHERE CageID = ?", {vendue}).toInt(), 2);
+}
+
 // A ring added to a cage sold whole takes the buyer and invoice of its standing sale; one added to a
 // cage sold ring by ring takes none (each ring is sold on its own).
 TEST_F(Sauve, ARingAddedToACageSoldWholeTakesItsBuyerAndInvoice) {
