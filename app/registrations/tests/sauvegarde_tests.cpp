@@ -105,6 +105,22 @@ protected:
         return v;
     }
     double prix(const QString& s) { return valeur(s).value<dao::Currency>().toDouble(); }
+    // A sale at the desk to breeder 2 (margin 1.2, cash) on `db`, as the desk records it.
+    static VolyraSales::BilanVente vend(dao::Database& d, int ncage, int prv, int nfacture = 0,
+                                        std::vector<int32_t> bagues = {}) {
+        VolyraSales::LitParametres(d);
+        VolyraSales::SaisieVente v;
+        v.ncage = ncage;
+        v.prv = dao::Currency::fromInt(prv);
+        v.facteur = 1.2;
+        v.codeAch = 2;
+        v.paiement = "E";
+        v.nfacture = static_cast<int16_t>(nfacture);
+        v.baguesCochees = std::move(bagues);
+        const VolyraSales::BilanVente b = VolyraSales::EnregistreVente(d, v);
+        EXPECT_EQ(b.refus, VolyraSales::RefusVente::Aucun) << b.raison.toStdString();
+        return b;
+    }
     void numerote(int dernier) {
         sql("INSERT INTO Tables (Pos, Arg, Txt, Nbr) VALUES ('N°', 'CAGE', 'Cage', ?)", {dernier});
         sql("INSERT INTO Tables (Pos, Arg, Txt, Nbr) VALUES ('FR', 'MARGE', 'Marge', 1.2)");
@@ -539,19 +555,11 @@ TEST_F(Sauve, TheDeskAndTheAwardEntryWritingBetweenTheLoadAndTheSaveKeepWhatThey
         bague(id, "R1");
         charge(1);
         autrePoste([&] {
-            VolyraSales::LitParametres(ModVOLYRA::Db);
             if (c.autre == Autre::Elimination) {
                 EXPECT_EQ(VolyraAwards::EliminePrixVente(ModVOLYRA::Db, {4}), 1);
                 return;
             }
-            VolyraSales::SaisieVente v;
-            v.ncage = 3901;
-            v.prv = dao::Currency::fromInt(30);
-            v.facteur = 1.2;
-            v.codeAch = 2;
-            v.paiement = "E";
-            const VolyraSales::BilanVente b = VolyraSales::EnregistreVente(ModVOLYRA::Db, v);
-            ASSERT_EQ(b.refus, VolyraSales::RefusVente::Aucun) << b.raison.toStdString();
+            vend(ModVOLYRA::Db, 3901, 30);
             if (c.autre == Autre::VenteAnnulee) {
                 VolyraSales::DemandeAnnulation d;
                 d.ncage = 3901;
@@ -612,14 +620,7 @@ TEST_F(Sauve, ACageOrRingSoldSinceTheLoadIsNotRemovedUnseen) {
     bague(autre, "R1");
     charge(1);
     autrePoste([&] {
-        VolyraSales::LitParametres(ModVOLYRA::Db);
-        VolyraSales::SaisieVente v;
-        v.ncage = 3901;
-        v.prv = dao::Currency::fromInt(30);
-        v.facteur = 1.2;
-        v.codeAch = 2;
-        v.paiement = "E";
-        ASSERT_EQ(VolyraSales::EnregistreVente(ModVOLYRA::Db, v).refus, VolyraSales::RefusVente::Aucun);
+        vend(ModVOLYRA::Db, 3901, 30);
         ModVOLYRA::Db.Execute("UPDATE Bague SET CodeAch = 2, NFacture = 9 WHERE CageID = ?", {autre},
                               dao::dbFailOnError);
     });
@@ -646,19 +647,10 @@ TEST_F(Sauve, ARingAddedToACageSoldWholeTakesItsBuyerAndInvoice) {
     const int parBague = cage(1, 2, "110101", "3", false, 0, 3902);
     bague(entiere, "E1");
     bague(parBague, "B1");
-    VolyraSales::LitParametres(db);
-    for (const int n : {3901, 3902}) {
-        VolyraSales::SaisieVente v;
-        v.ncage = n;
-        v.prv = dao::Currency::fromInt(10);
-        v.facteur = 1.2;
-        v.codeAch = 2;
-        v.paiement = "E";
-        v.nfacture = 7;
-        v.baguesCochees = {
-            valeur("SELECT BagueID FROM Bague WHERE CageID = ?", {n == 3901 ? entiere : parBague}).toInt()};
-        ASSERT_EQ(VolyraSales::EnregistreVente(db, v).refus, VolyraSales::RefusVente::Aucun);
-    }
+    for (const int n : {3901, 3902})
+        vend(
+            db, n, 10, 7,
+            {valeur("SELECT BagueID FROM Bague WHERE CageID = ?", {n == 3901 ? entiere : parBague}).toInt()});
     charge(1);
     for (const int cageId : {entiere, parBague})
         ModVOLYRA::DbTravail.Execute(
