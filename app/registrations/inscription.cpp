@@ -331,7 +331,8 @@ Chargement ChargeInscription(dao::Database& show, dao::Database& travail, int32_
                                "?, ?)"),
                 v, dao::dbFailOnError);
             const QVariant cageId = rs.Value(QStringLiteral("CageID"));
-            cages.insert(cageId.toString(), Champs(rs, ChampsCage()));
+            // Vendu besides: a cage sold after the load is never removed unseen.
+            cages.insert(cageId.toString(), Champs(rs, ChampsCage() + QStringList{QStringLiteral("Vendu")}));
             for (dao::Recordset b =
                      Lecture(show,
                              QStringLiteral("SELECT CageID, BagueID, NBague, Poids, CodeAch FROM "

@@ -78,7 +78,7 @@ std::optional<qlonglong> CageIDChargement(dao::Database& travail);
 // work database beside the work tables (a registration kept at a refused close comes back with
 // it): the save writes only what the user changed since, and keeps what another station changed.
 struct ValeursChargees {
-    std::map<qlonglong, QVariantMap> cages;                        // by CageID: ChampsCage()
+    std::map<qlonglong, QVariantMap> cages;                        // by CageID: ChampsCage(), Vendu
     std::map<std::pair<qlonglong, qlonglong>, QVariantMap> bagues; // by CageID, BagueID: ChampsBague()
     std::optional<QVariantMap> entete;                             // ChampsEntete(); none for a creation
 };

@@ -299,10 +299,18 @@ BilanSauvegarde SauveInscription(dao::Database& show, dao::Database& travail, co
             ailleurs.push_back(id);
             continue;
         }
+        // Sold at the desk since the load: the user removed it without being told it was sold.
+        if (const QVariantMap* lu = chargee(&ValeursChargees::cages, id);
+            lu && !lu->value(QStringLiteral("Vendu")).toBool() &&
+            show.Scalar(QStringLiteral("SELECT Vendu FROM InsDet WHERE CageID = ?"), {id}).toBool()) {
+            ailleurs.push_back(id);
+            ++b.venduesAilleurs;
+            continue;
+        }
         show.Execute(QStringLiteral("DELETE FROM InsDet WHERE CageID = ?"), {id}, dao::dbFailOnError);
         ++b.supprimees;
     }
-    b.ajouteesAilleurs = static_cast<int>(ailleurs.size());
+    b.ajouteesAilleurs = static_cast<int>(ailleurs.size()) - b.venduesAilleurs;
     // Kept rows step aside from the line numbers, which are then given again in grid order.
     show.Execute(QStringLiteral("UPDATE InsDet SET Seq = -Seq WHERE CodeEle = ? AND Seq > 0"), {code},
                  dao::dbFailOnError);
@@ -362,7 +370,7 @@ BilanSauvegarde SauveInscription(dao::Database& show, dao::Database& travail, co
             nouvelle ? std::nullopt : ModVOLYRA::AchatCageEntiere(show, cageId.toLongLong());
         for (dao::Recordset r =
                  Lecture(travail,
-                         QStringLiteral("SELECT BagueID, NBague, Poids, \"Delete\" FROM Bague WHERE "
+                         QStringLiteral("SELECT BagueID, NBague, Poids, \"Delete\", CodeAch FROM Bague WHERE "
                                         "CageID = ? ORDER BY BagueID"),
                          {l->cageID});
              !r.Eof(); r.MoveNext()) {
@@ -373,7 +381,15 @@ BilanSauvegarde SauveInscription(dao::Database& show, dao::Database& travail, co
                             cle)
                         .toInt() > 0;
             if (r.Value(3).toBool()) {
-                if (stockee)
+                // A ring sold since the load stays with its buyer.
+                if (stockee && r.Value(4).toInt() == 0 &&
+                    show.Scalar(
+                            QStringLiteral("SELECT COUNT(*) FROM Bague WHERE CageID = ? AND BagueID = ? AND "
+                                           "(CodeAch <> 0 OR NFacture <> 0)"),
+                            cle)
+                            .toInt() > 0)
+                    ++b.venduesAilleurs;
+                else if (stockee)
                     show.Execute(QStringLiteral("DELETE FROM Bague WHERE CageID = ? AND BagueID = ?"), cle,
                                  dao::dbFailOnError);
             } else if (stockee) {
@@ -475,7 +491,8 @@ void GardeEntete(dao::Database& show, dao::Database& travail, const SaisieInscri
 }
 
 QString AvisAutrePoste(const BilanSauvegarde& b) {
-    if (b.ajouteesAilleurs == 0 && b.supprimeesAilleurs == 0 && b.ecarts.empty()) return QString();
+    if (b.ajouteesAilleurs == 0 && b.supprimeesAilleurs == 0 && b.venduesAilleurs == 0 && b.ecarts.empty())
+        return QString();
     QString t = QStringLiteral("Cette inscription a été modifiée sur un autre poste depuis son chargement.");
     if (b.ajouteesAilleurs > 0)
         t += crlf + QStringLiteral("Cages ajoutées sur l'autre poste, gardées : ") +
@@ -483,6 +500,9 @@ QString AvisAutrePoste(const BilanSauvegarde& b) {
     if (b.supprimeesAilleurs > 0)
         t += crlf + QStringLiteral("Cages supprimées sur l'autre poste, enregistrées à nouveau : ") +
              QString::number(b.supprimeesAilleurs);
+    if (b.venduesAilleurs > 0)
+        t += crlf + QStringLiteral("Cages ou bagues vendues sur l'autre poste, gardées : ") +
+             QString::number(b.venduesAilleurs);
     for (const Ecart& e : b.ecarts) t += crlf + ModVOLYRA::LigneEcart(e.ou, e.champ, e.stocke, e.saisi);
     return t + crlf + QStringLiteral("Vérifiez l'inscription.");
 }

@@ -79,6 +79,7 @@ struct BilanSauvegarde {
     dao::Currency prd;            // the amount due stored
     int ajouteesAilleurs = 0;     // cages another station stored since the load, kept
     int supprimeesAilleurs = 0;   // loaded cages another station deleted, stored again
+    int venduesAilleurs = 0;      // removed here, sold at the desk since the load: kept
     std::vector<Ecart> ecarts;    // fields changed here and at another station
 };
 // Writes the registration of the work tables; the work tables are not touched (the caller empties

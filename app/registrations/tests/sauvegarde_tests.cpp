@@ -105,6 +105,22 @@ protected:
         return v;
     }
     double prix(const QString& s) { return valeur(s).value<dao::Currency>().toDouble(); }
+    // A sale at the desk to breeder 2 (margin 1.2, cash) on `db`, as the desk records it.
+    static VolyraSales::BilanVente vend(dao::Database& d, int ncage, int prv, int nfacture = 0,
+                                        std::vector<int32_t> bagues = {}) {
+        VolyraSales::LitParametres(d);
+        VolyraSales::SaisieVente v;
+        v.ncage = ncage;
+        v.prv = dao::Currency::fromInt(prv);
+        v.facteur = 1.2;
+        v.codeAch = 2;
+        v.paiement = "E";
+        v.nfacture = static_cast<int16_t>(nfacture);
+        v.baguesCochees = std::move(bagues);
+        const VolyraSales::BilanVente b = VolyraSales::EnregistreVente(d, v);
+        EXPECT_EQ(b.refus, VolyraSales::RefusVente::Aucun) << b.raison.toStdString();
+        return b;
+    }
     void numerote(int dernier) {
         sql("INSERT INTO Tables (Pos, Arg, Txt, Nbr) VALUES ('N°', 'CAGE', 'Cage', ?)", {dernier});
         sql("INSERT INTO Tables (Pos, Arg, Txt, Nbr) VALUES ('FR', 'MARGE', 'Marge', 1.2)");
@@ -539,19 +555,11 @@ TEST_F(Sauve, TheDeskAndTheAwardEntryWritingBetweenTheLoadAndTheSaveKeepWhatThey
         bague(id, "R1");
         charge(1);
         autrePoste([&] {
-            VolyraSales::LitParametres(ModVOLYRA::Db);
             if (c.autre == Autre::Elimination) {
                 EXPECT_EQ(VolyraAwards::EliminePrixVente(ModVOLYRA::Db, {4}), 1);
                 return;
             }
-            VolyraSales::SaisieVente v;
-            v.ncage = 3901;
-            v.prv = dao::Currency::fromInt(30);
-            v.facteur = 1.2;
-            v.codeAch = 2;
-            v.paiement = "E";
-            const VolyraSales::BilanVente b = VolyraSales::EnregistreVente(ModVOLYRA::Db, v);
-            ASSERT_EQ(b.refus, VolyraSales::RefusVente::Aucun) << b.raison.toStdString();
+            vend(ModVOLYRA::Db, 3901, 30);
             if (c.autre == Autre::VenteAnnulee) {
                 VolyraSales::DemandeAnnulation d;
                 d.ncage = 3901;
@@ -600,6 +608,34 @@ TEST_F(Sauve, TheDeskAndTheAwardEntryWritingBetweenTheLoadAndTheSaveKeepWhatThey
     }
 }
 
+// The desk at another station (a child process) sells a cage after this station loaded the
+// registration; the user, who saw it unsold, removes it, and removes a ring of another cage the
+// desk sold meanwhile: the sold cage and ring stay, and the user is told.
+TEST_F(Sauve, ACageOrRingSoldSinceTheLoadIsNotRemovedUnseen) {
+    numerote(3902);
+    inscription(1);
+    inscription(2);
+    const int vendue = cage(1, 1, "110101", "1", false, 0, 3901);
+    const int autre = cage(1, 2, "110101", "1", false, 0, 3902);
+    bague(autre, "R1");
+    charge(1);
+    autrePoste([&] {
+        vend(ModVOLYRA::Db, 3901, 30);
+        ModVOLYRA::Db.Execute("UPDATE Bague SET CodeAch = 2, NFacture = 9 WHERE CageID = ?", {autre},
+                              dao::dbFailOnError);
+    });
+    SupprimeLigne(DbTravail, 1, ids(1)[0]);
+    ModVOLYRA::DbTravail.Execute("UPDATE Bague SET \"Delete\" = -1 WHERE CageID = ?", {autre},
+                                 dao::dbFailOnError);
+    const BilanSauvegarde b = sauve(1);
+    EXPECT_EQ(b.supprimees, 0);
+    EXPECT_EQ(b.venduesAilleurs, 2);
+    EXPECT_EQ(compte("InsDet", "CageID = ? AND Vendu <> 0", {vendue}), 1);
+    EXPECT_EQ(compte("Bague", "CageID = ? AND CodeAch = 2", {autre}), 1);
+    EXPECT_TRUE(AvisAutrePoste(b).contains("Cages ou bagues vendues sur l'autre poste, gardées : 2"));
+    EXPECT_EQ(valeur("SELECT Seq FROM InsDet WHERE CageID = ?", {vendue}).toInt(), 2);
+}
+
 // A ring added to a cage sold whole takes the buyer and invoice of its standing sale; one added to a
 // cage sold ring by ring takes none (each ring is sold on its own).
 TEST_F(Sauve, ARingAddedToACageSoldWholeTakesItsBuyerAndInvoice) {
@@ -611,19 +647,10 @@ TEST_F(Sauve, ARingAddedToACageSoldWholeTakesItsBuyerAndInvoice) {
     const int parBague = cage(1, 2, "110101", "3", false, 0, 3902);
     bague(entiere, "E1");
     bague(parBague, "B1");
-    VolyraSales::LitParametres(db);
-    for (const int n : {3901, 3902}) {
-        VolyraSales::SaisieVente v;
-        v.ncage = n;
-        v.prv = dao::Currency::fromInt(10);
-        v.facteur = 1.2;
-        v.codeAch = 2;
-        v.paiement = "E";
-        v.nfacture = 7;
-        v.baguesCochees = {
-            valeur("SELECT BagueID FROM Bague WHERE CageID = ?", {n == 3901 ? entiere : parBague}).toInt()};
-        ASSERT_EQ(VolyraSales::EnregistreVente(db, v).refus, VolyraSales::RefusVente::Aucun);
-    }
+    for (const int n : {3901, 3902})
+        vend(
+            db, n, 10, 7,
+            {valeur("SELECT BagueID FROM Bague WHERE CageID = ?", {n == 3901 ? entiere : parBague}).toInt()});
     charge(1);
     for (const int cageId : {entiere, parBague})
         ModVOLYRA::DbTravail.Execute(
