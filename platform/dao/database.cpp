@@ -205,6 +205,20 @@ Database::Impl::~Impl() {
     close();
 }
 
+namespace {
+// The emptied journal goes with a writable connection, so a folder no station uses holds the
+// database alone, as before journals were kept: removed only while this connection holds the
+// write lock, taken at once or not at all (no other station is then in a write), and only empty.
+void dropEmptyJournal(sqlite3* db, const QString& path) {
+    const QString journal = path + QStringLiteral("-journal");
+    if (!QFileInfo::exists(journal)) return;
+    sqlite3_busy_handler(db, nullptr, nullptr);
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return;
+    if (QFileInfo(journal).size() == 0) QFile::remove(journal);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+}
+} // namespace
+
 void Database::Impl::close() {
     if (!db) return;
     for (sqlite3_stmt* s : std::as_const(stmts)) sqlite3_finalize(s);
@@ -212,6 +226,7 @@ void Database::Impl::close() {
     tables.clear();
     if (depth > 0) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     depth = 0;
+    if (!readOnly) dropEmptyJournal(db, path);
     sqlite3_close_v2(db);
     db = nullptr;
     presence.reset();

@@ -270,7 +270,7 @@ TEST_F(StationsTest, AKilledCreatorNeverLeavesADamagedFileAtTheTargetName) {
 
 // A commit empties the journal rather than deleting it (its synced truncation is the commit
 // point); a station whose SQLite deletes its journals (another journal mode) stops nothing: the
-// next write makes the journal again.
+// next write makes the journal again; closing removes the emptied journal.
 TEST_F(StationsTest, ACommitEmptiesTheJournalWhichAnotherModeMayDelete) {
     db = DBEngine::OpenDatabase(path());
     addBreeder(2, QStringLiteral("Martin"));
@@ -293,6 +293,9 @@ TEST_F(StationsTest, ACommitEmptiesTheJournalWhichAnotherModeMayDelete) {
     EXPECT_EQ(QFileInfo(journal).size(), 0);
     EXPECT_EQ(db.Scalar(QStringLiteral("SELECT count(*) FROM Eleveur")).toInt(), 3);
     EXPECT_EQ(db.Scalar(QStringLiteral("SELECT count(*) FROM Autre")).toInt(), 1);
+    // The last connection leaves the database alone in its folder.
+    db.Close();
+    EXPECT_FALSE(QFileInfo::exists(journal));
 }
 
 TEST_F(StationsTest, AProtectedShowOpensAtOnceAfterAStationWasKilledInATransaction) {
