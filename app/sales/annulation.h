@@ -27,7 +27,7 @@ struct DemandeAnnulation {
     // credit only; a price changed again since gives the warning again, with the new figures.
     std::optional<dao::Currency> creditAccepte;
     // Multi-user mode: the lock database and this station; a cage being sold elsewhere is refused.
-    // The cage's lock is taken for the cancellation and freed once it ended; `reprise` takes
+    // The cage's lock is taken for the cancellation and freed by its transaction; `reprise` takes
     // over a lock this station left behind.
     dao::Database* verrous = nullptr;
     QString poste;

@@ -99,7 +99,7 @@ struct SaisieVente {
     int16_t nfacture = 0;               // 0: the invoice takes its number with this sale
     std::vector<int32_t> baguesCochees; // BagueIDs ticked (several-sales cage)
     // Multi-user mode: the lock database and this station, whose lock on the cage the sale frees
-    // once it committed; empty in single-user mode.
+    // in its own transaction; empty in single-user mode.
     QString fichierVerrous, poste;
 };
 enum class RefusVente { Aucun, Vendue, Bagues, PrixZero, Inscription, FactureComplete, PrixChange };
@@ -116,8 +116,8 @@ struct BilanVente {
 // one shown), checks the ring rule, prices the sale and writes, in one immediate
 // transaction: the invoice number at its first sale, the Ventes line, the exhibitor's credit
 // (his InsEnt row read and checked first), the cage's sold flag and prices, the buyer and
-// invoice on every ring sold; the station's lock on the cage is freed once that committed. A
-// refused sale keeps the lock: the cage stays shown at the desk.
+// invoice on every ring sold, and the release of the station's lock on the cage. A refused sale
+// keeps the lock: the cage stays shown at the desk.
 BilanVente EnregistreVente(dao::Database& db, const SaisieVente& s);
 // Runs after the writes of a sale, just before its commit (tests stop a station there).
 extern std::function<void()> AvantValidationVente;

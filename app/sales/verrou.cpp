@@ -1,14 +1,11 @@
 #include "app/sales/verrou.h"
 
-#include "core/app/etat.h"
 #include "core/common/gestionerr.h"
 #include "platform/shell/shell.h"
 
 #include <QCryptographicHash>
-#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSysInfo>
-#include <exception>
 #include <optional>
 #include <unistd.h>
 
@@ -16,12 +13,15 @@ namespace VolyraSales {
 
 namespace {
 const QDateTime JourUn(QDate(1899, 12, 31), QTime(0, 0));
+const QString kSchema = QStringLiteral("verrous");
 
-void Libere(dao::Database& look, int32_t ncage, const QString& poste) {
-    look.Execute(
-        QStringLiteral("UPDATE Look SET Look = 0, TypeLook = '', Texte = '', DateLook = ? WHERE NCage = "
-                       "? AND Texte = ?"),
-        {JourUn, ncage, poste}, dao::dbFailOnError);
+// The one release of a lock row, in the lock database itself (`schema` empty) or through a show
+// connection it is attached to ("verrous.").
+void Libere(dao::Database& db, const QString& schema, int32_t ncage, const QString& poste) {
+    db.Execute(QStringLiteral("UPDATE ") + schema +
+                   QStringLiteral("Look SET Look = 0, TypeLook = '', Texte = '', DateLook = ? WHERE NCage = "
+                                  "? AND Texte = ?"),
+               {JourUn, ncage, poste}, dao::dbFailOnError);
 }
 QString& posteImpose() {
     static QString nom;
@@ -68,35 +68,28 @@ Verrou PrendVerrou(dao::Database& look, int32_t ncage, const QString& poste, boo
 }
 
 void LibereVerrou(dao::Database& look, int32_t ncage, const QString& poste) {
-    Libere(look, ncage, poste);
+    Libere(look, QString(), ncage, poste);
 }
 
-VerrousAttaches::VerrousAttaches(dao::Database&, const QString& fichier)
-    : fichier_(fichier), exceptions_(std::uncaught_exceptions()) {}
+VerrousAttaches::VerrousAttaches(dao::Database& show, const QString& fichier) : show_(show) {
+    if (fichier.isEmpty()) return;
+    // The lock database has no key, whatever the show's: an empty key, not the show's.
+    show_.Execute(QStringLiteral("ATTACH DATABASE ? AS ") + kSchema + QStringLiteral(" KEY ''"), {fichier},
+                  dao::dbFailOnError);
+    attache_ = true;
+}
 
 VerrousAttaches::~VerrousAttaches() {
-    if (!aLiberer_ || std::uncaught_exceptions() != exceptions_) return;
+    if (!attache_) return;
     try {
-        // The station's own lock connection when it has the file open, else one for this release.
-        if (ModVOLYRA::DbLook.isOpen() &&
-            ModVOLYRA::DbLook.Name() == QFileInfo(fichier_).absoluteFilePath()) {
-            LibereVerrou(ModVOLYRA::DbLook, ncage_, poste_);
-        } else {
-            dao::Database look = dao::DBEngine::OpenDatabase(fichier_);
-            LibereVerrou(look, ncage_, poste_);
-        }
+        show_.Execute(QStringLiteral("DETACH DATABASE ") + kSchema, {}, dao::dbFailOnError);
     } catch (const std::exception& e) {
-        // The write stands; the lock stays this station's, which takes it over at its next showing.
-        ModGestionErr::EcritLog(QStringLiteral("VerrousAttaches cage %1 non libérée : ").arg(ncage_) +
-                                QString::fromUtf8(e.what()));
+        ModGestionErr::EcritLog(QStringLiteral("VerrousAttaches DETACH : ") + QString::fromUtf8(e.what()));
     }
 }
 
 void VerrousAttaches::Libere(int32_t ncage, const QString& poste) {
-    if (fichier_.isEmpty()) return;
-    ncage_ = ncage;
-    poste_ = poste;
-    aLiberer_ = true;
+    if (attache_) VolyraSales::Libere(show_, kSchema + QLatin1Char('.'), ncage, poste);
 }
 
 QString TexteVerrouTenu(const Verrou& v) {

@@ -26,27 +26,22 @@ Verrou PrendVerrou(dao::Database& look, int32_t ncage, const QString& poste, boo
 // Frees the cage's row if `poste` holds it (never another station's).
 void LibereVerrou(dao::Database& look, int32_t ncage, const QString& poste);
 
-// The release of the lock a write of the show ends, done once that write committed: a station
-// stopped right after it leaves no lock behind, one stopped before the commit keeps its lock (and
-// no half write). The lock database is not attached to the show's transaction: a commit over two
-// files writes and syncs a master journal besides both journals, the dearest write of a sale.
-// Made before the transaction begins; its release runs as it goes, after the transaction ended,
-// unless that ended by an exception. Nothing is freed for an empty file name.
+// The lock database attached to the show's connection for one write, so that the lock that write
+// ends is freed by the write's own transaction: a station stopped right after it leaves no lock
+// behind. Made before the transaction begins, undone after it ended; nothing is attached for an
+// empty file name.
 class VerrousAttaches {
 public:
     VerrousAttaches(dao::Database& show, const QString& fichier);
     ~VerrousAttaches();
-    // Just before the show's commit: frees the cage's row, if `poste` holds it, once it committed.
+    // Inside the show's transaction: frees the cage's row if `poste` holds it.
     void Libere(int32_t ncage, const QString& poste);
     VerrousAttaches(const VerrousAttaches&) = delete;
     VerrousAttaches& operator=(const VerrousAttaches&) = delete;
 
 private:
-    QString fichier_;
-    int32_t ncage_ = 0;
-    QString poste_;
-    bool aLiberer_ = false;
-    int exceptions_ = 0;
+    dao::Database& show_;
+    bool attache_ = false;
 };
 
 // "Cage en cours de ventes par <poste> le <date et heure>", the station by its name; a cage held by
