@@ -97,7 +97,11 @@ int main(int argc, char** argv) {
         fenetre.setWindowTitle(titre);
         fenetre.setFixedSize(ui::LargeurTitre(titre), 120);
         fenetre.show();
-        const std::optional<QImage> barre = BarreDeTitre(&fenetre);
+        // A bar grabbed while the manager still lays the frame out (a loaded machine) is taken
+        // again for a while; a title cut short never matches.
+        std::optional<QImage> barre = BarreDeTitre(&fenetre);
+        for (int n = 0; reference && barre && n < 10 && !Entier(*reference, *barre); ++n)
+            barre = BarreDeTitre(&fenetre);
         fenetre.hide();
         // A message box of the kit with a short text, grabbed while it waits for its answer.
         std::optional<QImage> boite;
@@ -109,6 +113,8 @@ int main(int argc, char** argv) {
             }
             if (!b) return;
             boite = BarreDeTitre(b);
+            for (int n = 0; reference && boite && n < 10 && !Entier(*reference, *boite); ++n)
+                boite = BarreDeTitre(b);
             b->close();
         });
         ui::QtDialogs().MsgBox(QStringLiteral("Oui"), ui::vbOKOnly, titre);
