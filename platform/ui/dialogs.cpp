@@ -7,6 +7,7 @@
 #include <QColorDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -84,11 +85,16 @@ QWidget* Appelant::travail(QWidget* w) {
 }
 
 int LargeurTitre(const QString& titre) {
-    QFont police = QApplication::font();
-    police.setBold(true);
+    // The window manager draws the title in the desktop's font, not in the program's (the
+    // designs' fonts' narrower stand-ins): the wider of the two, in bold.
+    int texte = 0;
+    for (QFont police : {QApplication::font(), QFontDatabase::systemFont(QFontDatabase::GeneralFont)}) {
+        police.setBold(true);
+        texte = std::max(texte, QFontMetrics(police).horizontalAdvance(titre));
+    }
     const int barre = QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
     // The title, the window's icon and the three buttons of its frame.
-    return QFontMetrics(police).horizontalAdvance(titre) + 4 * barre;
+    return texte + 4 * barre;
 }
 
 int SafeAnswer(int style) {

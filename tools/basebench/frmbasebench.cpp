@@ -4,6 +4,7 @@
 #include "core/common/gestionerr.h"
 #include "libs/keywarden/clskeywarden.h"
 #include "platform/shell/shell.h"
+#include "platform/ui/appelant.h"
 #include "platform/ui/barreetat.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/forme.h"
@@ -85,7 +86,8 @@ BaseBench::BaseBench(QWidget* parent)
 }
 
 void BaseBench::Etroit() {
-    setFixedSize(ui::Pixels(3690), ui::Pixels(4380));
+    // As wide as its title needs at least: the window manager cuts a title wider than the frame.
+    setFixedSize(std::max(ui::Pixels(3690), ui::LargeurTitre(windowTitle())), ui::Pixels(4380));
     Stb1->EnBas(); // at once, also while the window is hidden
 }
 

@@ -66,4 +66,26 @@ TEST_F(Geometrie, AWindowSavedAndRestoredAtEveryStartStaysWhereItWas) {
     }
 }
 
+// Under a window manager that draws titles in the desktop's font, a title shows whole in a window
+// and in a message box as wide as the kit makes them for it (the tool programs' long titles, and
+// the box BaseProbe shows over its report when a show is handed to it).
+TEST_F(Geometrie, ATitleShowsWholeInAWindowAndABoxOfTheKitsWidth) {
+    const EcranX ecran;
+    if (ecran.Affichage().isEmpty()) GTEST_SKIP() << "Xvfb and openbox are needed (scripts/setup)";
+    const QStringList titres = {QStringLiteral("Outils Base de Donnée 4.7 - 32bits"),
+                                QStringLiteral("Cohérence base de donnée Version 4.7.0")};
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", ecran.Affichage());
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    p.setProcessEnvironment(env);
+    p.start(FENETRE_TITRES, titres);
+    ASSERT_TRUE(p.waitForFinished(120000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    QStringList attendu;
+    for (const QString& t : titres) attendu << "entier fenetre " + t << "entier boite " + t;
+    EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts), attendu);
+}
+
 } // namespace
