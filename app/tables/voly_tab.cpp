@@ -385,6 +385,7 @@ void Voly_Tab::dessineFrais(QWidget* o) {
 void Voly_Tab::TabFrais_ON() {
     enChargement_ = true;
     const FraisLus f = LitFrais();
+    fraisCharges_ = f;
     auto montre = [](QLineEdit* z, const std::optional<double>& v) {
         if (v) z->setText(TexteNombre(*v));
     };
@@ -421,7 +422,15 @@ bool Voly_Tab::CmdFraisOK_Click() {
             }
             *v = *n;
         }
-        EcritFrais(f, ChkMrgMembre->isChecked());
+        QString avis;
+        EcritFrais(f, ChkMrgMembre->isChecked(), chargee(fraisCharges_), &avis);
+        if (!avis.isEmpty()) {
+            // The boxes show what is stored now, another station's values included.
+            ModVOLYRA::Message(avis);
+            TabFrais_ON();
+            return true;
+        }
+        fraisCharges_ = LitFrais();
         const VolyraTables::Frais ecrit = FraisAEcrire(f, ChkMrgMembre->isChecked());
         enChargement_ = true;
         TxtFraisMarge[0]->setText(TexteNombre(static_cast<float>(ecrit.Marge)));
@@ -474,10 +483,10 @@ void Voly_Tab::SSTab2_Click(int nouveau) {
 
 void Voly_Tab::TabTexte_ON(int i) {
     sousOngletCourant_ = i;
-    const GroupeTextes& g = GroupeTexte(i);
     enChargement_ = true;
-    TxtTexte1[i]->setPlainText(LitTexte(g.Cle1));
-    TxtTexte2[i]->setPlainText(g.aDeuxTextes() ? LitTexte(g.Cle2) : QString());
+    const TextesCharges& c = *(textesCharges_[static_cast<size_t>(i)] = ChargeTextes(i));
+    TxtTexte1[i]->setPlainText(c.Texte1.Txt.toString());
+    TxtTexte2[i]->setPlainText(c.Texte2.Txt.toString());
     QFont police = TxtTexte1[i]->font();
     police.setFamily(ModVOLYRA::NomPolice); // the texts show in the font they are printed in
     TxtTexte1[i]->setFont(police);
@@ -489,7 +498,17 @@ void Voly_Tab::TabTexte_ON(int i) {
 
 bool Voly_Tab::CmdTexteOK_Click(int i) {
     return ModVOLYRA::Garde(QStringLiteral("Voly_Tab.CmdTexteOK_Click"), [&] {
-        const QString m = EcritTextes(i, TxtTexte1[i]->toPlainText(), TxtTexte2[i]->toPlainText());
+        QString avis;
+        auto& charges = textesCharges_[static_cast<size_t>(i)];
+        const QString m =
+            EcritTextes(i, TxtTexte1[i]->toPlainText(), TxtTexte2[i]->toPlainText(), chargee(charges), &avis);
+        if (!avis.isEmpty()) {
+            // The boxes show what is stored now, another station's texts included.
+            ModVOLYRA::Message(avis);
+            TabTexte_ON(i);
+        } else {
+            charges = ChargeTextes(i);
+        }
         if (!m.isEmpty()) {
             ModVOLYRA::Message(m);
             return false;

@@ -39,4 +39,28 @@ void EcritTables(const QString& pos, const QVariant& arg, const QString& txt, do
     t.Commit();
 }
 
+ValeursTables LitValeursTables(const QString& pos, const QVariant& arg) {
+    if (!ChercheTables(pos, arg)) return {};
+    return {RsTables.Value(QStringLiteral("Txt")), RsTables.Value(QStringLiteral("Nbr")),
+            RsTables.Value(QStringLiteral("On"))};
+}
+
+std::vector<dao::FieldConflict> EcritTablesDepuis(const ValeursTables& chargee, const QString& pos,
+                                                  const QVariant& arg, const QString& txt, double nbr,
+                                                  bool on) {
+    dao::Transaction t(Db, true);
+    if (!ChercheTables(pos, arg)) {
+        EcritTables(pos, arg, txt, nbr, on);
+        t.Commit();
+        return {};
+    }
+    const dao::WriteBackResult w = dao::WriteBack(
+        Db, QStringLiteral("Tables"), {{QStringLiteral("Pos"), pos}, {QStringLiteral("Arg"), argText(arg)}},
+        {{QStringLiteral("Txt"), chargee.Txt, txt},
+         {QStringLiteral("Nbr"), chargee.Nbr, nbr},
+         {QStringLiteral("ON"), chargee.On, on}});
+    t.Commit();
+    return w.conflicts;
+}
+
 } // namespace ModVOLYRA
