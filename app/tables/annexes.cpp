@@ -58,7 +58,7 @@ QString EnregistreAnnexe(dao::Database& db, const QString& codeTexte, const QStr
             {{QStringLiteral("NomEmb"), chargee->NomEmb, nom},
              {QStringLiteral("Prix"), QVariant::fromValue(chargee->Prix), QVariant::fromValue(*prix)},
              {QStringLiteral("ASupprimer"), chargee->ASupprimer, aSupprimer}},
-            nom,
+            chargee->NomEmb,
             {{QStringLiteral("NomEmb"), QStringLiteral("Nom")},
              {QStringLiteral("Prix"), QStringLiteral("Prix")},
              {QStringLiteral("ASupprimer"), QStringLiteral("A Supprimer")}},

@@ -73,7 +73,7 @@ QString EnregistreCategorie(dao::Database& db, Categorie c, bool creation, const
                           {QStringLiteral("PointMini"), chargee->PointMini, c.PointMini},
                           {QStringLiteral("ReducMbr"), chargee->ReducMbr, c.ReducMbr},
                           {QStringLiteral("NumeroteNCol"), chargee->NumeroteNCol, c.NumeroteNCol}},
-                         c.NomCat,
+                         chargee->NomCat,
                          {{QStringLiteral("NomCat"), QStringLiteral("Nom1")},
                           {QStringLiteral("NomSerVet"), QStringLiteral("Nom2")},
                           {QStringLiteral("Nbr1"), QStringLiteral("Nbr Maxi GPE")},

@@ -77,7 +77,7 @@ QString EnregistreRecompense(dao::Database& db, const Recompense& r, int ouvertu
                                QVariant::fromValue(r.Montant)},
                               {QStringLiteral("ASupprimer"), chargee->ASupprimer, r.ASupprimer},
                               {QStringLiteral("Ordre"), chargee->Ordre, r.Ordre}},
-                             r.NomRec,
+                             chargee->NomRec,
                              {{QStringLiteral("CodeRec"), QStringLiteral("Code")},
                               {QStringLiteral("NomRec"), QStringLiteral("Nom")},
                               {QStringLiteral("Montant"), QStringLiteral("Montant Prix")},

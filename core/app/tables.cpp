@@ -54,11 +54,13 @@ std::vector<dao::FieldConflict> EcritTablesDepuis(const ValeursTables& chargee, 
         t.Commit();
         return {};
     }
-    const dao::WriteBackResult w = dao::WriteBack(
-        Db, QStringLiteral("Tables"), {{QStringLiteral("Pos"), pos}, {QStringLiteral("Arg"), argText(arg)}},
-        {{QStringLiteral("Txt"), chargee.Txt, txt},
-         {QStringLiteral("Nbr"), chargee.Nbr, nbr},
-         {QStringLiteral("ON"), chargee.On, on}});
+    // The key as stored: the seek ignores case, the statement does not ("DEBUT" found for "Debut").
+    const dao::RowKey cle{{QStringLiteral("Pos"), RsTables.Value(QStringLiteral("Pos"))},
+                          {QStringLiteral("Arg"), RsTables.Value(QStringLiteral("Arg"))}};
+    const dao::WriteBackResult w = dao::WriteBack(Db, QStringLiteral("Tables"), cle,
+                                                  {{QStringLiteral("Txt"), chargee.Txt, txt},
+                                                   {QStringLiteral("Nbr"), chargee.Nbr, nbr},
+                                                   {QStringLiteral("ON"), chargee.On, on}});
     t.Commit();
     return w.conflicts;
 }
