@@ -733,6 +733,7 @@ void Voly_Tab::OptMasque_MouseUp(int) {
 void Voly_Tab::TabDivers_ON() {
     enChargement_ = true;
     const Options o = LitOptions();
+    optionsChargees_ = o;
     FrameProtect->setVisible(o.AccesVisible);
     // Showing the tab changes nothing: the option shows the access as it stands.
     OptProtect[o.AccesOui ? 0 : 1]->setChecked(true);
@@ -819,13 +820,24 @@ bool Voly_Tab::CmdDiversOk_Click() {
         ModVOLYRA::Message(m);
         return false;
     }
-    if (!EcritOptions(o)) {
+    QString avis;
+    if (!EcritOptions(o, chargee(optionsChargees_), &avis)) {
+        // Stopped part way: what it wrote is the next save's load.
+        optionsChargees_ = LitOptions();
+        if (!avis.isEmpty()) ModVOLYRA::Message(avis);
         ui::PointeurNormal();
         return false;
     }
     enChargement_ = true;
     for (int i = 0; i < 5; ++i) TxtLen[i]->setText(o.Parties[static_cast<size_t>(i)].Longueur);
     enChargement_ = false;
+    if (!avis.isEmpty()) {
+        // The tab shows what is stored now, another station's options included.
+        ModVOLYRA::Message(avis);
+        TabDivers_ON();
+    } else {
+        optionsChargees_ = LitOptions();
+    }
     Affiche_Collection();
     ModifEnCours = 0;
     return true;

@@ -4,6 +4,7 @@
 // controls, calls them and fills its grids.
 #include "app/tables/annexes.h"
 #include "app/tables/categories.h"
+#include "app/tables/divers.h"
 #include "app/tables/frais.h"
 #include "app/tables/lignes.h"
 #include "app/tables/limites.h"
@@ -297,6 +298,7 @@ private:
     std::optional<VolyraTables::PrixHonneur> prixCharge_;
     std::optional<VolyraTables::Annexe> annexeChargee_;
     std::optional<VolyraTables::FraisLus> fraisCharges_;
+    std::optional<VolyraTables::Options> optionsChargees_;
     std::array<std::optional<VolyraTables::TextesCharges>, VolyraTables::NbrGroupesTextes> textesCharges_;
     template <class T> static const T* chargee(const std::optional<T>& o) { return o ? &*o : nullptr; }
     const VolyraTables::LigneTables* ligneChargee(const char* pos) const {

@@ -1,6 +1,7 @@
 #include "app/tables/annexes.h"
 #include "app/tables/categories.h"
 #include "app/tables/devises.h"
+#include "app/tables/divers.h"
 #include "app/tables/frais.h"
 #include "app/tables/limites.h"
 #include "app/tables/modes.h"
@@ -817,6 +818,35 @@ std::vector<DeuxPostes> casDeuxPostes() {
              EXPECT_EQ(LitTexte(GroupeTexte(4).Cle1), "début là-bas");
              EXPECT_EQ(LitTexte(GroupeTexte(4).Cle2), "fin ici");
              EXPECT_EQ(t.compte("Tables", "Pos = 'SV'"), 2);
+         }},
+        // The options: the other station's switch, which this one left alone, stays in force here.
+        {"options",
+         [](Regles&) {
+             Options o = LitOptions();
+             EXPECT_TRUE(EcritOptions(o));
+         },
+         [](Regles&, bool ici) {
+             const Options lues = LitOptions();
+             Options o = lues;
+             o.LenBague = ici ? 10 : 14;
+             if (ici)
+                 o.CtrlGPE = false;
+             else
+                 o.Tag1 = "Club", o.GestionNEleveur = true;
+             return [lues, o](QString* avis) {
+                 Options e = o;
+                 return EcritOptions(e, &lues, avis) ? QString() : QString("arrêté");
+             };
+         },
+         "",
+         Entete + "Options, Gestion longueur N° de bague (nombre) : 14 gardé, 10 saisi ici non enregistré",
+         [](Regles&) {
+             const Options o = LitOptions();
+             EXPECT_EQ(o.Tag1, "Club");
+             EXPECT_FALSE(o.CtrlGPE);
+             EXPECT_EQ(o.LenBague, 14);
+             EXPECT_TRUE(o.GestionNEleveur);
+             EXPECT_TRUE(ModVOLYRA::GestionNEleveur);
          }},
     };
 }
