@@ -39,7 +39,8 @@ QString PrixSigne(const QString& prix, bool negatif) {
 }
 
 QString EnregistreAnnexe(dao::Database& db, const QString& codeTexte, const QString& nom,
-                         const QString& prixTexte, bool negatif, bool aSupprimer, bool creation) {
+                         const QString& prixTexte, bool negatif, bool aSupprimer, bool creation,
+                         const Annexe* chargee, QString* avis) {
     const std::optional<int> code = LitEntier(codeTexte, 0, 9999);
     if (!code) return QStringLiteral("Code n'est pas un nombre");
     if (nom.isEmpty()) return QStringLiteral("Nom Obligatoire");
@@ -49,6 +50,22 @@ QString EnregistreAnnexe(dao::Database& db, const QString& codeTexte, const QStr
     const bool existe = LitAnnexe(db, *code).has_value();
     if (!creation && !existe) return QStringLiteral("Erreur Indeterminé");
     if (creation && existe) return QStringLiteral("Ce Code Existe déja");
+    if (!creation && chargee && chargee->CodeEmb == *code) {
+        // The annex items tab owns NomEmb, Prix and ASupprimer; only those changed since the load
+        // are written.
+        EcritChangements(
+            db, QStringLiteral("Emballage"), {{QStringLiteral("CodeEmb"), *code}},
+            {{QStringLiteral("NomEmb"), chargee->NomEmb, nom},
+             {QStringLiteral("Prix"), QVariant::fromValue(chargee->Prix), QVariant::fromValue(*prix)},
+             {QStringLiteral("ASupprimer"), chargee->ASupprimer, aSupprimer}},
+            chargee->NomEmb,
+            {{QStringLiteral("NomEmb"), QStringLiteral("Nom")},
+             {QStringLiteral("Prix"), QStringLiteral("Prix")},
+             {QStringLiteral("ASupprimer"), QStringLiteral("A Supprimer")}},
+            avis);
+        t.Commit();
+        return {};
+    }
     const QVariantList valeurs{nom, prix->toDouble(), creation ? false : aSupprimer, *code};
     if (creation)
         db.Execute(

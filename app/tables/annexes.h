@@ -25,9 +25,12 @@ int VentesDeAnnexe(dao::Database& db, int code);
 // number stay as they are.
 QString PrixSigne(const QString& prix, bool negatif);
 // Checks and writes an item from the typed code and price. Empty on success, else the message
-// and nothing written.
+// and nothing written. With the item as the frame loaded it (`chargee`), a change writes only
+// the fields changed since; the fields another station changed too keep its value and `avis`
+// names them.
 QString EnregistreAnnexe(dao::Database& db, const QString& code, const QString& nom, const QString& prix,
-                         bool negatif, bool aSupprimer, bool creation);
+                         bool negatif, bool aSupprimer, bool creation, const Annexe* chargee = nullptr,
+                         QString* avis = nullptr);
 // Refused (message) while the item has sale lines.
 QString SupprimeAnnexe(dao::Database& db, int code);
 

@@ -43,9 +43,11 @@ std::optional<Categorie> LitCategorie(dao::Database& db, const QString& code) {
     return categorieDe(rs);
 }
 
-QString EnregistreCategorie(dao::Database& db, Categorie c, bool creation) {
-    if (c.Nbr1 > 0 && c.Nbr2 >= c.Nbr1)
-        return QStringLiteral("Nombre de jeune ne peut etre superieur ou egal au nombre maxi GPE");
+QString EnregistreCategorie(dao::Database& db, Categorie c, bool creation, const Categorie* chargee,
+                            QString* avis) {
+    const QString jeunes =
+        QStringLiteral("Nombre de jeune ne peut etre superieur ou egal au nombre maxi GPE");
+    if (c.Nbr1 > 0 && c.Nbr2 >= c.Nbr1) return jeunes;
     if (c.NomCat.isEmpty()) return QStringLiteral("Nom Obligatoire");
     if (c.CodeCat.isEmpty()) return QStringLiteral("Code Obligatoire");
     if (!chiffres(c.CodeCat) || c.CodeCat.size() > 2)
@@ -57,6 +59,39 @@ QString EnregistreCategorie(dao::Database& db, Categorie c, bool creation) {
     if (!c.estCategorie()) {
         c.Nbr1 = c.Nbr2 = c.NbrByCol = c.NbrMini = c.PointMini = 0;
         c.ReducMbr = true;
+    }
+    if (!creation && chargee && chargee->CodeCat == c.CodeCat) {
+        // The category tab owns NomCat, NomSerVet, Nbr1, Nbr2, NbrByCol, NbrMini, PointMini,
+        // ReducMbr and NumeroteNCol; only those changed since the load are written.
+        EcritChangements(db, QStringLiteral("Categorie"), {{QStringLiteral("CodeCat"), c.CodeCat}},
+                         {{QStringLiteral("NomCat"), chargee->NomCat, c.NomCat},
+                          {QStringLiteral("NomSerVet"), chargee->NomSerVet, c.NomSerVet},
+                          {QStringLiteral("Nbr1"), chargee->Nbr1, c.Nbr1},
+                          {QStringLiteral("Nbr2"), chargee->Nbr2, c.Nbr2},
+                          {QStringLiteral("NbrByCol"), chargee->NbrByCol, c.NbrByCol},
+                          {QStringLiteral("NbrMini"), chargee->NbrMini, c.NbrMini},
+                          {QStringLiteral("PointMini"), chargee->PointMini, c.PointMini},
+                          {QStringLiteral("ReducMbr"), chargee->ReducMbr, c.ReducMbr},
+                          {QStringLiteral("NumeroteNCol"), chargee->NumeroteNCol, c.NumeroteNCol}},
+                         chargee->NomCat,
+                         {{QStringLiteral("NomCat"), QStringLiteral("Nom1")},
+                          {QStringLiteral("NomSerVet"), QStringLiteral("Nom2")},
+                          {QStringLiteral("Nbr1"), QStringLiteral("Nbr Maxi GPE")},
+                          {QStringLiteral("Nbr2"), QStringLiteral("Nbr Jeune")},
+                          {QStringLiteral("NbrByCol"), QStringLiteral("Nbr mini par collection")},
+                          {QStringLiteral("NbrMini"), QStringLiteral("Nbr mini par race")},
+                          {QStringLiteral("PointMini"), QStringLiteral("Point minimum")},
+                          {QStringLiteral("ReducMbr"), QStringLiteral("Applique réduction membre")},
+                          {QStringLiteral("NumeroteNCol"), QStringLiteral("Numérote les collections")}},
+                         avis);
+        // One count from here and one from there must still hold together.
+        const std::optional<Categorie> fusion = LitCategorie(db, c.CodeCat);
+        if (fusion && fusion->Nbr1 > 0 && fusion->Nbr2 >= fusion->Nbr1) {
+            if (avis) avis->clear();
+            return RefusAutrePoste(jeunes);
+        }
+        t.Commit();
+        return {};
     }
     const QVariantList valeurs{c.NomCat,  c.NomSerVet, c.Nbr1,     c.Nbr2,         c.NbrByCol,
                                c.NbrMini, c.PointMini, c.ReducMbr, c.NumeroteNCol, c.CodeCat};

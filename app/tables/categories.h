@@ -21,8 +21,11 @@ struct Categorie {
 std::vector<Categorie> ListeCategories(dao::Database& db);
 std::optional<Categorie> LitCategorie(dao::Database& db, const QString& code);
 // Checks and writes a new row (creation) or the existing one; a race group always stores 0 in
-// its counts and true in ReducMbr. Empty on success, else the message and nothing written.
-QString EnregistreCategorie(dao::Database& db, Categorie c, bool creation);
+// its counts and true in ReducMbr. Empty on success, else the message and nothing written. With
+// the row as the frame loaded it (`chargee`), a change writes only the fields changed since; the
+// fields another station changed too keep its value and `avis` names them.
+QString EnregistreCategorie(dao::Database& db, Categorie c, bool creation, const Categorie* chargee = nullptr,
+                            QString* avis = nullptr);
 
 // Races whose code lies in the range of the category or group.
 int RacesDeCategorie(dao::Database& db, const QString& code);

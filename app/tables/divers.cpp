@@ -1,6 +1,7 @@
 #include "app/tables/divers.h"
 
 #include "app/tables/nombres.h"
+#include "core/app/ecarts.h"
 #include "core/app/etat.h"
 #include "core/app/impression.h"
 #include "core/app/menus.h"
@@ -29,6 +30,31 @@ int entier(const QVariant& v, int defaut) {
 double nombre(const QString& texte) {
     return LitNombre(texte).value_or(0);
 }
+
+// The rows the options tab writes, kept as loaded.
+const std::pair<const char*, const char*> LignesOptions[] = {
+    {"PM", "Tag1"},      {"PM", "Tag2"},      {"N°", "MasqueTel"}, {"PM", "EleChrAuto"}, {"PM", "CtrlGPE"},
+    {"PM", "CtrlCol"},   {"PM", "LenBague"},  {"PM", "GPEDIV10"},  {"TX", "VALEUR"},     {"N°", "RETENUE"},
+    {"PG", "FACT_VEND"}, {"PG", "FACT_VADR"}, {"PG", "FACT_VMAI"}, {"PG", "FACT_VTEL"},  {"N°", "DECIMAL"},
+    {"NE", "5"},         {"NE", "0"},         {"NE", "1"},         {"NE", "2"},          {"NE", "3"},
+    {"NE", "4"},         {"PM", "Casse"},     {"PM", "NBRLWORD"}};
+QString cle(const QString& pos, const QString& arg) {
+    return pos + QLatin1Char('/') + arg;
+}
+
+// After a save over a load: the globals the options set take the stored values, another
+// station's included.
+void globalesStockees() {
+    using namespace ModVOLYRA;
+    RestaureOptionsGlobales();
+    MasqueTelActif = on(NO, QStringLiteral("MasqueTel"), MasqueTelActif);
+    CtrlCollec = on(PM, QStringLiteral("CtrlCol"), CtrlCollec);
+    ValeurTexte = LitTables(TX, QStringLiteral("VALEUR"), 0, ValeurTexte).toString();
+    ValeurAjoute = on(TX, QStringLiteral("VALEUR"), ValeurAjoute);
+    ValeurActive = !ValeurTexte.isEmpty();
+    Retenue = on(NO, QStringLiteral("RETENUE"), Retenue);
+    GestionNEleveur = on(NE, QStringLiteral("5"), GestionNEleveur);
+}
 } // namespace
 
 QString ModeCasse(int index) {
@@ -43,6 +69,8 @@ int IndexCasse(const QString& mode) {
 
 Options LitOptions() {
     using namespace ModVOLYRA;
+    // Immediate: no station writes between the reads shown and the rows kept as loaded.
+    dao::Transaction t(Db, true);
     Options o;
     o.AccesVisible =
         ChercheTables(QStringLiteral("AV"), NO) && !RsTables.Value(QStringLiteral("ON")).toBool();
@@ -94,6 +122,11 @@ Options LitOptions() {
     o.NbrDecimal = NbrDecimal;
     o.MultiUtilisateur = MultiUtilisateur;
     o.NbrLWord = entier(LitTables(PM, QStringLiteral("NBRLWORD"), 1, 50), 50);
+    for (const auto& [pos, arg] : LignesOptions) {
+        const QString p = QString::fromUtf8(pos), a = QString::fromLatin1(arg);
+        o.Lignes[cle(p, a)] = LitValeursTables(p, a);
+    }
+    t.Commit();
     return o;
 }
 
@@ -116,78 +149,103 @@ QString ControlePartiesNEleveur(const std::array<PartieNEleveur, 5>& parties) {
     return {};
 }
 
-bool EcritOptions(Options& o) {
+bool EcritOptions(Options& o, const Options* chargees, QString* avis) {
     using namespace ModVOLYRA;
+    QStringList ecarts;
+    // The options tab owns every row of LignesOptions (and the multi-user mark of MP/VOLYRA);
+    // with the load, only the values changed since are written. `libelle` names the row in the
+    // message.
+    const auto ecrit = [&](const QString& pos, const QString& arg, const QString& txt, double nbr, bool on,
+                           QString libelle = QString()) {
+        const ValeursTables* chargee = nullptr;
+        if (chargees)
+            if (const auto it = chargees->Lignes.find(cle(pos, arg)); it != chargees->Lignes.end())
+                chargee = &it->second;
+        if (!chargee) {
+            EcritTables(pos, arg, txt, nbr, on);
+            return;
+        }
+        if (libelle.isEmpty()) libelle = txt;
+        ecarts << LignesEcarts(QStringLiteral("Options"), EcritTablesDepuis(*chargee, pos, arg, txt, nbr, on),
+                               {{QStringLiteral("Txt"), libelle + QStringLiteral(" (texte)")},
+                                {QStringLiteral("Nbr"), libelle + QStringLiteral(" (nombre)")},
+                                {QStringLiteral("ON"), libelle}});
+    };
     std::vector<ModGestionErr::Etape> etapes{
-        [&] { EcritTables(PM, QStringLiteral("Tag1"), o.Tag1, o.Tag1Nbr.toDouble(), false); },
-        [&] { EcritTables(PM, QStringLiteral("Tag2"), o.Tag2, o.Tag2Nbr.toDouble(), false); },
+        [&] {
+            ecrit(PM, QStringLiteral("Tag1"), o.Tag1, o.Tag1Nbr.toDouble(), false, QStringLiteral("Tag 1"));
+        },
+        [&] {
+            ecrit(PM, QStringLiteral("Tag2"), o.Tag2, o.Tag2Nbr.toDouble(), false, QStringLiteral("Tag 2"));
+        },
         [&] {
             MasqueTel = o.Masque;
             MasqueTelActif = o.MasqueActif;
-            EcritTables(NO, QStringLiteral("MasqueTel"), o.Masque, 0, o.MasqueActif);
+            ecrit(NO, QStringLiteral("MasqueTel"), o.Masque, 0, o.MasqueActif,
+                  QStringLiteral("Masque N° de téléphone"));
         },
         [&] { SaisieMarge(o.Marge); },
+        [&] { ecrit(PM, QStringLiteral("EleChrAuto"), QStringLiteral("EleveurChargeAuto"), 0, o.EleSelec); },
+        [&] { ecrit(PM, QStringLiteral("CtrlGPE"), QStringLiteral("Controle GPE"), 0, o.CtrlGPE); },
+        [&] { ecrit(PM, QStringLiteral("CtrlCol"), QStringLiteral("Gestion Collection"), 0, o.CtrlCol); },
         [&] {
-            EcritTables(PM, QStringLiteral("EleChrAuto"), QStringLiteral("EleveurChargeAuto"), 0, o.EleSelec);
-        },
-        [&] { EcritTables(PM, QStringLiteral("CtrlGPE"), QStringLiteral("Controle GPE"), 0, o.CtrlGPE); },
-        [&] {
-            EcritTables(PM, QStringLiteral("CtrlCol"), QStringLiteral("Gestion Collection"), 0, o.CtrlCol);
-        },
-        [&] {
-            EcritTables(PM, QStringLiteral("LenBague"), QStringLiteral("Gestion longueur N° de bague"),
-                        o.LenBague, true);
+            ecrit(PM, QStringLiteral("LenBague"), QStringLiteral("Gestion longueur N° de bague"), o.LenBague,
+                  true);
         },
         [&] { CtrlCollec = o.CtrlCol; },
         [&] {
-            EcritTables(PM, QStringLiteral("GPEDIV10"), QStringLiteral("Divise les points GPE par 10"), 0,
-                        o.GPEDiv10);
+            ecrit(PM, QStringLiteral("GPEDIV10"), QStringLiteral("Divise les points GPE par 10"), 0,
+                  o.GPEDiv10);
         },
-        [&] { EcritTables(TX, QStringLiteral("VALEUR"), o.Valeur, 0, o.ValeurAjoute); },
+        [&] {
+            ecrit(TX, QStringLiteral("VALEUR"), o.Valeur, 0, o.ValeurAjoute, QStringLiteral("Texte valeur"));
+        },
         [&] {
             ValeurTexte = o.Valeur;
             ValeurAjoute = o.ValeurAjoute;
             ValeurActive = !o.Valeur.isEmpty();
         },
         [&] {
-            EcritTables(NO, QStringLiteral("RETENUE"), QStringLiteral("Autorise Retenue pour éleveur"), 0,
-                        o.Retenue);
+            ecrit(NO, QStringLiteral("RETENUE"), QStringLiteral("Autorise Retenue pour éleveur"), 0,
+                  o.Retenue);
             Retenue = o.Retenue;
         },
-        [&] { EcritTables(PG, QStringLiteral("FACT_VEND"), o.Vendeur.trimmed(), 0, o.NomVendeur); },
         [&] {
-            EcritTables(PG, QStringLiteral("FACT_VADR"), QStringLiteral("Adresse complète du vendeur"), 0,
-                        o.AdresVendeur);
+            ecrit(PG, QStringLiteral("FACT_VEND"), o.Vendeur.trimmed(), 0, o.NomVendeur,
+                  QStringLiteral("Nom du vendeur"));
         },
         [&] {
-            EcritTables(PG, QStringLiteral("FACT_VMAI"), QStringLiteral("Adresse Mail du vendeur"), 0,
-                        o.MailVendeur);
+            ecrit(PG, QStringLiteral("FACT_VADR"), QStringLiteral("Adresse complète du vendeur"), 0,
+                  o.AdresVendeur);
         },
         [&] {
-            EcritTables(PG, QStringLiteral("FACT_VTEL"), QStringLiteral("Numéro téléphone du vendeur"), 0,
-                        o.TelVendeur);
+            ecrit(PG, QStringLiteral("FACT_VMAI"), QStringLiteral("Adresse Mail du vendeur"), 0,
+                  o.MailVendeur);
+        },
+        [&] {
+            ecrit(PG, QStringLiteral("FACT_VTEL"), QStringLiteral("Numéro téléphone du vendeur"), 0,
+                  o.TelVendeur);
         },
         [&] {
             NbrDecimal = o.NbrDecimal;
-            EcritTables(NO, QStringLiteral("DECIMAL"), QStringLiteral("Nombre de décimal"), o.NbrDecimal,
-                        false);
+            ecrit(NO, QStringLiteral("DECIMAL"), QStringLiteral("Nombre de décimal"), o.NbrDecimal, false);
         },
         [&] {
-            EcritTables(NE, QStringLiteral("5"), QStringLiteral("Gestion Numéro eleveur"), 0,
-                        o.GestionNEleveur);
+            ecrit(NE, QStringLiteral("5"), QStringLiteral("Gestion Numéro eleveur"), 0, o.GestionNEleveur);
             GestionNEleveur = o.GestionNEleveur;
         },
         [&] {
             for (int i = 0; i < 5; ++i) {
                 PartieNEleveur& p = o.Parties[static_cast<size_t>(i)];
                 if (!LitNombre(p.Longueur)) p.Longueur = QStringLiteral("0");
-                EcritTables(NE, QString::number(i), p.Nom, nombre(p.Longueur), p.Utilisee);
+                ecrit(NE, QString::number(i), p.Nom, nombre(p.Longueur), p.Utilisee,
+                      QStringLiteral("Partie %1 du N° éleveur").arg(i + 1));
             }
         },
         [&] {
             ModVOLYRA::ModeCasse = VolyraTables::ModeCasse(o.Casse);
-            EcritTables(PM, QStringLiteral("Casse"), ModVOLYRA::ModeCasse, IndexCasse(ModVOLYRA::ModeCasse),
-                        false);
+            ecrit(PM, QStringLiteral("Casse"), ModVOLYRA::ModeCasse, IndexCasse(ModVOLYRA::ModeCasse), false,
+                  QStringLiteral("Casse des noms"));
         },
         [&] {
             if (o.MultiUtilisateur && !MultiUtilisateur) OuvreTestLook();
@@ -200,11 +258,15 @@ bool EcritOptions(Options& o) {
             RsTables.Update();
         },
         [&] {
-            EcritTables(PM, QStringLiteral("NBRLWORD"),
-                        QStringLiteral("Nbr ligne avant sauvegarde catalogue Word"), o.NbrLWord, false);
+            ecrit(PM, QStringLiteral("NBRLWORD"), QStringLiteral("Nbr ligne avant sauvegarde catalogue Word"),
+                  o.NbrLWord, false);
         },
     };
-    return ModGestionErr::Etapes(QStringLiteral("Voly_Tab.CmdDiversOk_Click"), etapes);
+    const bool fait = ModGestionErr::Etapes(QStringLiteral("Voly_Tab.CmdDiversOk_Click"), etapes);
+    // A row another station changed and this one did not is kept too: the globals follow it.
+    if (chargees) globalesStockees();
+    if (avis) *avis = AvisEcarts(ecarts);
+    return fait;
 }
 
 void RestaureOptionsGlobales() {

@@ -1,5 +1,6 @@
 #include "app/tables/frais.h"
 
+#include "core/app/ecarts.h"
 #include "core/app/etat.h"
 #include "core/app/tables.h"
 
@@ -8,15 +9,36 @@ namespace VolyraTables {
 namespace {
 const QString FR = QStringLiteral("FR");
 
-std::optional<double> lit(const char* arg) {
-    const QVariant v = ModVOLYRA::LitTables(FR, QString::fromLatin1(arg), 1, QVariant());
-    if (v.isNull()) return std::nullopt;
-    return v.toDouble();
+struct LigneFrais {
+    const char* arg;
+    QString libelle;
+    double Frais::*valeur;
+};
+const LigneFrais Lignes[] = {
+    {"FIXE", QStringLiteral("Frais d'inscription"), &Frais::Fixe},
+    {"MARGE", QStringLiteral("Marge vente"), &Frais::Marge},
+    {"MARGE2", QStringLiteral("Marge vente au membre"), &Frais::Marge2},
+    {"REDUC", QStringLiteral("Réduction membre en %"), &Frais::Reduc},
+    {"REDUC2", QStringLiteral("Réduction membre fixe"), &Frais::Reduc2},
+};
+
+std::optional<double> nombre(const ModVOLYRA::ValeursTables& v) {
+    if (v.Nbr.isNull()) return std::nullopt;
+    return v.Nbr.toDouble();
 }
 } // namespace
 
 FraisLus LitFrais() {
-    return {lit("FIXE"), lit("MARGE"), lit("MARGE2"), lit("REDUC"), lit("REDUC2")};
+    FraisLus f;
+    for (const LigneFrais& l : Lignes)
+        f.Lignes[QString::fromLatin1(l.arg)] = ModVOLYRA::LitValeursTables(FR, QString::fromLatin1(l.arg));
+    auto lu = [&](const char* arg) { return nombre(f.Lignes[QString::fromLatin1(arg)]); };
+    f.Fixe = lu("FIXE");
+    f.Marge = lu("MARGE");
+    f.Marge2 = lu("MARGE2");
+    f.Reduc = lu("REDUC");
+    f.Reduc2 = lu("REDUC2");
+    return f;
 }
 
 Frais FraisAEcrire(Frais f, bool margeMembreDifferente) {
@@ -26,18 +48,29 @@ Frais FraisAEcrire(Frais f, bool margeMembreDifferente) {
     return f;
 }
 
-void EcritFrais(const Frais& saisis, bool margeMembreDifferente) {
+void EcritFrais(const Frais& saisis, bool margeMembreDifferente, const FraisLus* charges, QString* avis) {
     const Frais f = FraisAEcrire(saisis, margeMembreDifferente);
+    QStringList ecarts;
     dao::Transaction t(ModVOLYRA::Db);
-    ModVOLYRA::EcritTables(FR, QStringLiteral("FIXE"), QStringLiteral("Frais d'inscription"), f.Fixe, false);
-    ModVOLYRA::EcritTables(FR, QStringLiteral("MARGE"), QStringLiteral("Marge vente"), f.Marge, false);
-    ModVOLYRA::EcritTables(FR, QStringLiteral("MARGE2"), QStringLiteral("Marge vente au membre"), f.Marge2,
-                           false);
-    ModVOLYRA::EcritTables(FR, QStringLiteral("REDUC"), QStringLiteral("Réduction membre en %"), f.Reduc,
-                           false);
-    ModVOLYRA::EcritTables(FR, QStringLiteral("REDUC2"), QStringLiteral("Réduction membre fixe"), f.Reduc2,
-                           false);
+    // The fees tab owns the five rows FR (Txt its caption, Nbr the value, On false); with the
+    // load, only the values changed since are written.
+    for (const LigneFrais& l : Lignes) {
+        const QString arg = QString::fromLatin1(l.arg);
+        if (!charges) {
+            ModVOLYRA::EcritTables(FR, arg, l.libelle, f.*l.valeur, false);
+            continue;
+        }
+        const auto it = charges->Lignes.find(arg);
+        const std::vector<dao::FieldConflict> c = ModVOLYRA::EcritTablesDepuis(
+            it == charges->Lignes.end() ? ModVOLYRA::ValeursTables{} : it->second, FR, arg, l.libelle,
+            f.*l.valeur, false);
+        ecarts << ModVOLYRA::LignesEcarts(QStringLiteral("Frais"), c,
+                                          {{QStringLiteral("Nbr"), l.libelle},
+                                           {QStringLiteral("Txt"), l.libelle + QStringLiteral(" (libellé)")},
+                                           {QStringLiteral("ON"), l.libelle + QStringLiteral(" (marque)")}});
+    }
     t.Commit();
+    if (avis) *avis = ModVOLYRA::AvisEcarts(ecarts);
 }
 
 } // namespace VolyraTables

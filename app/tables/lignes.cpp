@@ -67,4 +67,17 @@ int CompteLignes(dao::Database& db, const char* table, const char* champ, const 
         .toInt();
 }
 
+bool EcritChangements(dao::Database& db, const QString& table, const dao::RowKey& cle,
+                      const std::vector<dao::FieldChange>& champs, const QString& ou,
+                      const std::map<QString, QString>& libelles, QString* avis) {
+    const dao::WriteBackResult w = dao::WriteBack(db, table, cle, champs);
+    if (avis) *avis = ModVOLYRA::AvisEcarts(ModVOLYRA::LignesEcarts(ou, w.conflicts, libelles));
+    return w.found;
+}
+
+QString RefusAutrePoste(const QString& motif) {
+    return motif + QStringLiteral("\r\nLa ligne a été modifiée sur un autre poste depuis son chargement : "
+                                  "ouvrez-la de nouveau.");
+}
+
 } // namespace VolyraTables

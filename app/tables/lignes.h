@@ -2,9 +2,11 @@
 // The lists kept in table Tables under one Pos (cage sizes TC, shipping modes ME, currencies
 // DV): one row per code in Arg, walked in key order; codes compare without regard to case.
 #include "platform/dao/dao.h"
+#include "platform/dao/writeback.h"
 
 #include <QString>
 #include <QVariant>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -29,5 +31,16 @@ void SupprimeLigne(dao::Database& db, const QString& pos, const QString& arg);
 // Rows of `table` whose `champ` holds the value: how the tabs see whether an entry is in use.
 // Table and field are names of the schema, never typed text.
 int CompteLignes(dao::Database& db, const char* table, const char* champ, const QVariant& valeur);
+
+// A tab's save of a row its frame loaded: dao::WriteBack of the fields, and in `avis` (when
+// given) the fields another station changed too, named "<ou>, <caption>". False when the row is
+// gone.
+bool EcritChangements(dao::Database& db, const QString& table, const dao::RowKey& cle,
+                      const std::vector<dao::FieldChange>& champs, const QString& ou,
+                      const std::map<QString, QString>& libelles, QString* avis);
+
+// The refusal of a save whose fields, merged with another station's change since the load, would
+// break a rule of the row (`motif`): nothing is written.
+QString RefusAutrePoste(const QString& motif);
 
 } // namespace VolyraTables

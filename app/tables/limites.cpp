@@ -1,5 +1,7 @@
 #include "app/tables/limites.h"
 
+#include "app/tables/lignes.h"
+
 namespace VolyraTables {
 
 namespace {
@@ -19,6 +21,12 @@ int paires(dao::Database& db, const Limite& l) {
         .Scalar(QStringLiteral("SELECT COUNT(*) FROM Cat_TypeCage WHERE Cat = ? AND TypeCage = ?"),
                 {l.Cat, l.TypeCage})
         .toInt();
+}
+// The rule of the two limits; empty when they hold.
+QString controle(int mini, int maxi) {
+    if (mini == 0 && maxi == 0) return QStringLiteral("Mini et Maxi ne peuvent être à zéros");
+    if (mini > maxi) return QStringLiteral("Mini ne peux etre plus grand que Maxi");
+    return {};
 }
 } // namespace
 
@@ -52,15 +60,43 @@ QStringList ChoixTypesLimites(dao::Database& db) {
     return choix(db, QStringLiteral("SELECT Type, Nom FROM TypeCage ORDER BY Type"));
 }
 
-QString EnregistreLimite(dao::Database& db, const Limite& l, bool creation) {
-    if (l.Mini == 0 && l.Maxi == 0) return QStringLiteral("Mini et Maxi ne peuvent être à zéros");
-    if (l.Mini > l.Maxi) return QStringLiteral("Mini ne peux etre plus grand que Maxi");
+std::optional<Limite> LitLimite(dao::Database& db, const QString& cat, const QString& typeCage) {
+    dao::Recordset rs =
+        db.OpenRecordset(QStringLiteral("SELECT Mini, Maxi FROM Cat_TypeCage WHERE Cat = ? AND TypeCage = ?"),
+                         dao::dbOpenSnapshot, {cat, typeCage});
+    if (rs.Eof()) return std::nullopt;
+    return Limite{cat, typeCage, rs.Value(0).toInt(), rs.Value(1).toInt(), {}, {}};
+}
+
+QString EnregistreLimite(dao::Database& db, const Limite& l, bool creation, const Limite* chargee,
+                         QString* avis) {
+    if (QString m = controle(l.Mini, l.Maxi); !m.isEmpty()) return m;
     if (l.Cat.isEmpty() || l.TypeCage.isEmpty())
         return QStringLiteral("Choisissez une catégorie et un type de cage");
     dao::Transaction t(db, true);
     const bool existe = paires(db, l) > 0;
     if (creation && existe) return QStringLiteral("Ce couple (Catégorie/Type de cage) existe déjà");
     if (!creation && !existe) return QStringLiteral("Erreur Indeterminé");
+    if (!creation && chargee && chargee->Cat == l.Cat && chargee->TypeCage == l.TypeCage) {
+        // The limits tab owns Mini and Maxi of its pair; only those changed since the load are
+        // written.
+        const dao::RowKey cle{{QStringLiteral("Cat"), l.Cat}, {QStringLiteral("TypeCage"), l.TypeCage}};
+        EcritChangements(db, QStringLiteral("Cat_TypeCage"), cle,
+                         {{QStringLiteral("Mini"), chargee->Mini, l.Mini},
+                          {QStringLiteral("Maxi"), chargee->Maxi, l.Maxi}},
+                         l.Cat + QStringLiteral("/") + l.TypeCage,
+                         {{QStringLiteral("Mini"), QStringLiteral("Nbr Mini")},
+                          {QStringLiteral("Maxi"), QStringLiteral("Nbr Maxi")}},
+                         avis);
+        // A limit from here and one from there must still hold together.
+        const std::optional<Limite> fusion = LitLimite(db, l.Cat, l.TypeCage);
+        if (const QString m = fusion ? controle(fusion->Mini, fusion->Maxi) : QString(); !m.isEmpty()) {
+            if (avis) avis->clear();
+            return RefusAutrePoste(m);
+        }
+        t.Commit();
+        return {};
+    }
     const QVariantList valeurs{l.Mini, l.Maxi, l.Cat, l.TypeCage};
     if (creation)
         db.Execute(QStringLiteral("INSERT INTO Cat_TypeCage (Mini, Maxi, Cat, TypeCage) VALUES (?, ?, ?, ?)"),

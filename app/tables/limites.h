@@ -4,6 +4,7 @@
 #include "platform/dao/dao.h"
 
 #include <QString>
+#include <optional>
 #include <vector>
 
 namespace VolyraTables {
@@ -21,8 +22,13 @@ QStringList ChoixCategoriesLimites(dao::Database& db);
 QStringList ChoixTypesLimites(dao::Database& db);
 
 // Checks the limits and writes the pair, found by its key: a new pair (creation) must not
-// exist yet, a change needs it. Empty on success, else the message and nothing written.
-QString EnregistreLimite(dao::Database& db, const Limite& l, bool creation);
+// exist yet, a change needs it. Empty on success, else the message and nothing written. With the
+// pair as the frame loaded it (`chargee`), a change writes only the limit changed since; one
+// another station changed too keeps its value and `avis` names it.
+// The pair as stored (without the names).
+std::optional<Limite> LitLimite(dao::Database& db, const QString& cat, const QString& typeCage);
+QString EnregistreLimite(dao::Database& db, const Limite& l, bool creation, const Limite* chargee = nullptr,
+                         QString* avis = nullptr);
 void SupprimeLimite(dao::Database& db, const QString& cat, const QString& typeCage);
 
 } // namespace VolyraTables

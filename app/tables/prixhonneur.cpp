@@ -1,5 +1,6 @@
 #include "app/tables/prixhonneur.h"
 
+#include "app/tables/lignes.h"
 #include "app/tables/nombres.h"
 
 namespace VolyraTables {
@@ -11,17 +12,26 @@ void insere(dao::Database& db, const PrixHonneur& p) {
     db.Execute(QStringLiteral("INSERT INTO PrixH (NumeroPH, CodePH, NomPH, Fait) VALUES (?, ?, ?, ?)"),
                {p.NumeroPH, p.CodePH, p.NomPH, false}, dao::dbFailOnError);
 }
+
+PrixHonneur prixDe(const dao::Recordset& rs) {
+    return {rs.Value(QStringLiteral("NumeroPH")).toInt(), rs.Value(QStringLiteral("CodePH")).toString(),
+            rs.Value(QStringLiteral("NomPH")).toString(), rs.Value(QStringLiteral("Fait")).toBool()};
+}
 } // namespace
 
 std::vector<PrixHonneur> ListePrixHonneur(dao::Database& db) {
     std::vector<PrixHonneur> out;
     dao::Recordset rs =
         db.OpenRecordset(QStringLiteral("SELECT * FROM PrixH ORDER BY NumeroPH"), dao::dbOpenSnapshot);
-    for (; !rs.Eof(); rs.MoveNext())
-        out.push_back(
-            {rs.Value(QStringLiteral("NumeroPH")).toInt(), rs.Value(QStringLiteral("CodePH")).toString(),
-             rs.Value(QStringLiteral("NomPH")).toString(), rs.Value(QStringLiteral("Fait")).toBool()});
+    for (; !rs.Eof(); rs.MoveNext()) out.push_back(prixDe(rs));
     return out;
+}
+
+std::optional<PrixHonneur> LitPrixHonneur(dao::Database& db, int numero) {
+    dao::Recordset rs = db.OpenRecordset(QStringLiteral("SELECT * FROM PrixH WHERE NumeroPH = ?"),
+                                         dao::dbOpenSnapshot, {numero});
+    if (rs.Eof()) return std::nullopt;
+    return prixDe(rs);
 }
 
 std::optional<long> CageDuPrix(dao::Database& db, int numero) {
@@ -32,7 +42,7 @@ std::optional<long> CageDuPrix(dao::Database& db, int numero) {
 }
 
 QString EnregistrePrixHonneur(dao::Database& db, const QString& numeroTexte, const QString& code,
-                              const QString& nom, bool creation) {
+                              const QString& nom, bool creation, const PrixHonneur* chargee, QString* avis) {
     const std::optional<double> n = LitNombre(numeroTexte);
     if (!n || *n == 0) return Numero;
     if (*n > NumeroPrixMaxi)
@@ -55,6 +65,16 @@ QString EnregistrePrixHonneur(dao::Database& db, const QString& numeroTexte, con
     if (creation && !codeActuel.isNull()) return QStringLiteral("Ce numero de prix honneur Existe déja");
     if (creation)
         insere(db, {*numero, code, nom, false});
+    else if (chargee && chargee->NumeroPH == *numero)
+        // The honour prizes tab owns CodePH and NomPH (Fait is the award entry's); only those
+        // changed since the load are written.
+        EcritChangements(db, QStringLiteral("PrixH"), {{QStringLiteral("NumeroPH"), *numero}},
+                         {{QStringLiteral("CodePH"), chargee->CodePH, code},
+                          {QStringLiteral("NomPH"), chargee->NomPH, nom}},
+                         QStringLiteral("Prix %1").arg(*numero),
+                         {{QStringLiteral("CodePH"), QStringLiteral("Code")},
+                          {QStringLiteral("NomPH"), QStringLiteral("Nom")}},
+                         avis);
     else
         db.Execute(QStringLiteral("UPDATE PrixH SET CodePH = ?, NomPH = ? WHERE NumeroPH = ?"),
                    {code, nom, *numero}, dao::dbFailOnError);

@@ -19,14 +19,18 @@ struct PrixHonneur {
 };
 
 std::vector<PrixHonneur> ListePrixHonneur(dao::Database& db); // by number
+std::optional<PrixHonneur> LitPrixHonneur(dao::Database& db, int numero);
 // The number of the first cage that holds the prize.
 std::optional<long> CageDuPrix(dao::Database& db, int numero);
 
 // Checks and writes a prize. The number is typed text (1 to 32766); in creation no prize may
 // have the number or the code; in a change the code is refused only when it was changed and
-// another prize has it. Empty on success, else the message and nothing written.
+// another prize has it. Empty on success, else the message and nothing written. With the prize
+// as the frame loaded it (`chargee`), a change writes only the code or name changed since; one
+// another station changed too keeps its value and `avis` names it.
 QString EnregistrePrixHonneur(dao::Database& db, const QString& numero, const QString& code,
-                              const QString& nom, bool creation);
+                              const QString& nom, bool creation, const PrixHonneur* chargee = nullptr,
+                              QString* avis = nullptr);
 // Why the prize cannot be deleted now (given, or held by a cage, read afresh); empty when it can.
 QString RefusSuppressionPrix(dao::Database& db, int numero);
 // Deletes the prize unless it is given at that moment (then the message).

@@ -53,7 +53,8 @@ QString ControleRecompense(dao::Database& db, const Recompense& r, int ouverture
     return {};
 }
 
-QString EnregistreRecompense(dao::Database& db, const Recompense& r, int ouverture, bool creation) {
+QString EnregistreRecompense(dao::Database& db, const Recompense& r, int ouverture, bool creation,
+                             const Recompense* chargee, QString* avis) {
     dao::Transaction t(db, true);
     if (QString m = ControleRecompense(db, r, ouverture, creation); !m.isEmpty()) return m;
     if ((creation || r.NRec != ouverture) && LitRecompense(db, r.NRec))
@@ -66,9 +67,32 @@ QString EnregistreRecompense(dao::Database& db, const Recompense& r, int ouvertu
             valeurs, dao::dbFailOnError);
     } else {
         if (!LitRecompense(db, ouverture)) return QStringLiteral("Erreur Indeterminé");
-        db.Execute(QStringLiteral("UPDATE RecompenseV3 SET NRec = ?, CodeRec = ?, NomRec = ?, Montant = ?, "
-                                  "ASupprimer = ?, Ordre = ? WHERE NRec = ?"),
-                   valeurs + QVariantList{ouverture}, dao::dbFailOnError);
+        if (chargee && chargee->NRec == ouverture) {
+            // The awards tab owns CodeRec, NomRec, Montant, ASupprimer and Ordre (only those
+            // changed since the load are written) and the number, changed with its points and cages.
+            EcritChangements(db, QStringLiteral("RecompenseV3"), {{QStringLiteral("NRec"), ouverture}},
+                             {{QStringLiteral("CodeRec"), chargee->CodeRec, r.CodeRec},
+                              {QStringLiteral("NomRec"), chargee->NomRec, r.NomRec},
+                              {QStringLiteral("Montant"), QVariant::fromValue(chargee->Montant),
+                               QVariant::fromValue(r.Montant)},
+                              {QStringLiteral("ASupprimer"), chargee->ASupprimer, r.ASupprimer},
+                              {QStringLiteral("Ordre"), chargee->Ordre, r.Ordre}},
+                             chargee->NomRec,
+                             {{QStringLiteral("CodeRec"), QStringLiteral("Code")},
+                              {QStringLiteral("NomRec"), QStringLiteral("Nom")},
+                              {QStringLiteral("Montant"), QStringLiteral("Montant Prix")},
+                              {QStringLiteral("ASupprimer"), QStringLiteral("A Supprimer")},
+                              {QStringLiteral("Ordre"), QStringLiteral("Ordre si palmares")}},
+                             avis);
+            if (r.NRec != ouverture)
+                db.Execute(QStringLiteral("UPDATE RecompenseV3 SET NRec = ? WHERE NRec = ?"),
+                           {r.NRec, ouverture}, dao::dbFailOnError);
+        } else {
+            db.Execute(
+                QStringLiteral("UPDATE RecompenseV3 SET NRec = ?, CodeRec = ?, NomRec = ?, Montant = ?, "
+                               "ASupprimer = ?, Ordre = ? WHERE NRec = ?"),
+                valeurs + QVariantList{ouverture}, dao::dbFailOnError);
+        }
         if (r.NRec != ouverture) {
             db.Execute(QStringLiteral("UPDATE ParamPoint SET NRec = ? WHERE NRec = ?"), {r.NRec, ouverture},
                        dao::dbFailOnError);

@@ -31,7 +31,10 @@ int PointsDeRecompense(dao::Database& db, int numero);
 QString ControleRecompense(dao::Database& db, const Recompense& r, int ouverture, bool creation);
 // Writes the award at once: a number already used is refused; a renumbered award carries its
 // points and its cages to the new number, all or nothing. Empty on success, else the message.
-QString EnregistreRecompense(dao::Database& db, const Recompense& r, int ouverture, bool creation);
+// With the award as the frame loaded it (`chargee`), a change writes only the fields changed
+// since; the fields another station changed too keep its value and `avis` names them.
+QString EnregistreRecompense(dao::Database& db, const Recompense& r, int ouverture, bool creation,
+                             const Recompense* chargee = nullptr, QString* avis = nullptr);
 // Deletes the award and its points at once; refused (message) while a cage carries it.
 QString SupprimeRecompense(dao::Database& db, int numero);
 

@@ -1,5 +1,6 @@
 #include "app/tables/textes.h"
 
+#include "core/app/ecarts.h"
 #include "core/app/tables.h"
 
 #include <array>
@@ -45,14 +46,41 @@ QString LitTexte(const CleTexte& cle) {
     return ModVOLYRA::LitTables(cle.Pos, cle.Arg, 0, QString()).toString();
 }
 
-QString EcritTextes(int groupe, const QString& texte1, const QString& texte2) {
+TextesCharges ChargeTextes(int groupe) {
     const GroupeTextes& g = GroupeTexte(groupe);
-    if (texte1.isEmpty()) return QStringLiteral("Texte 1 Obligatoire");
-    ModVOLYRA::EcritTables(g.Cle1.Pos, g.Cle1.Arg, texte1, 0, false);
-    if (!g.aDeuxTextes()) return {};
-    if (texte2.isEmpty()) return QStringLiteral("Texte 2 Obligatoire");
-    ModVOLYRA::EcritTables(g.Cle2.Pos, g.Cle2.Arg, texte2, 0, false);
-    return {};
+    TextesCharges c;
+    c.Texte1 = ModVOLYRA::LitValeursTables(g.Cle1.Pos, g.Cle1.Arg);
+    if (g.aDeuxTextes()) c.Texte2 = ModVOLYRA::LitValeursTables(g.Cle2.Pos, g.Cle2.Arg);
+    return c;
+}
+
+QString EcritTextes(int groupe, const QString& texte1, const QString& texte2, const TextesCharges* charges,
+                    QString* avis) {
+    const GroupeTextes& g = GroupeTexte(groupe);
+    QStringList ecarts;
+    // The texts tab owns the rows of its group (Txt the text, Nbr 0, On false); with the load, only
+    // the values changed since are written.
+    auto ecrit = [&](const CleTexte& cle, const QString& texte, const ModVOLYRA::ValeursTables* chargee,
+                     const QString& libelle) {
+        if (!chargee) {
+            ModVOLYRA::EcritTables(cle.Pos, cle.Arg, texte, 0, false);
+            return;
+        }
+        ecarts << ModVOLYRA::LignesEcarts(
+            QString(g.Legende).remove(QLatin1Char('&')),
+            ModVOLYRA::EcritTablesDepuis(*chargee, cle.Pos, cle.Arg, texte, 0, false),
+            {{QStringLiteral("Txt"), libelle}});
+    };
+    const auto fin = [&](const QString& refus) {
+        if (avis) *avis = ModVOLYRA::AvisEcarts(ecarts);
+        return refus;
+    };
+    if (texte1.isEmpty()) return fin(QStringLiteral("Texte 1 Obligatoire"));
+    ecrit(g.Cle1, texte1, charges ? &charges->Texte1 : nullptr, g.Libelle1);
+    if (!g.aDeuxTextes()) return fin({});
+    if (texte2.isEmpty()) return fin(QStringLiteral("Texte 2 Obligatoire"));
+    ecrit(g.Cle2, texte2, charges ? &charges->Texte2 : nullptr, g.Libelle2);
+    return fin({});
 }
 
 } // namespace VolyraTables

@@ -1,6 +1,8 @@
 #pragma once
 // The fixed texts printed on invoices and letters: one row of table Tables per text, read and
 // written through the shared settings store. Five groups of one or two texts.
+#include "core/app/tables.h"
+
 #include <QString>
 
 namespace VolyraTables {
@@ -21,8 +23,16 @@ const GroupeTextes& GroupeTexte(int i);
 
 // The stored text, empty when the row is missing or holds none.
 QString LitTexte(const CleTexte& cle);
+// The rows of a group as the tab loads them (a missing row all Null); their Txt is the text shown.
+struct TextesCharges {
+    ModVOLYRA::ValeursTables Texte1, Texte2;
+};
+TextesCharges ChargeTextes(int groupe);
 // The first text, then the second; an empty one stops with its message ("Texte 1 Obligatoire",
-// "Texte 2 Obligatoire") and the first text stays written. Empty on success.
-QString EcritTextes(int groupe, const QString& texte1, const QString& texte2);
+// "Texte 2 Obligatoire") and the first text stays written. Empty on success. With the rows as
+// the tab loaded them (`charges`), a text is written only when changed since; one another station
+// changed too keeps its value and `avis` names it.
+QString EcritTextes(int groupe, const QString& texte1, const QString& texte2,
+                    const TextesCharges* charges = nullptr, QString* avis = nullptr);
 
 } // namespace VolyraTables

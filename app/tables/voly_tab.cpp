@@ -385,6 +385,7 @@ void Voly_Tab::dessineFrais(QWidget* o) {
 void Voly_Tab::TabFrais_ON() {
     enChargement_ = true;
     const FraisLus f = LitFrais();
+    fraisCharges_ = f;
     auto montre = [](QLineEdit* z, const std::optional<double>& v) {
         if (v) z->setText(TexteNombre(*v));
     };
@@ -421,7 +422,15 @@ bool Voly_Tab::CmdFraisOK_Click() {
             }
             *v = *n;
         }
-        EcritFrais(f, ChkMrgMembre->isChecked());
+        QString avis;
+        EcritFrais(f, ChkMrgMembre->isChecked(), chargee(fraisCharges_), &avis);
+        if (!avis.isEmpty()) {
+            // The boxes show what is stored now, another station's values included.
+            ModVOLYRA::Message(avis);
+            TabFrais_ON();
+            return true;
+        }
+        fraisCharges_ = LitFrais();
         const VolyraTables::Frais ecrit = FraisAEcrire(f, ChkMrgMembre->isChecked());
         enChargement_ = true;
         TxtFraisMarge[0]->setText(TexteNombre(static_cast<float>(ecrit.Marge)));
@@ -474,10 +483,10 @@ void Voly_Tab::SSTab2_Click(int nouveau) {
 
 void Voly_Tab::TabTexte_ON(int i) {
     sousOngletCourant_ = i;
-    const GroupeTextes& g = GroupeTexte(i);
     enChargement_ = true;
-    TxtTexte1[i]->setPlainText(LitTexte(g.Cle1));
-    TxtTexte2[i]->setPlainText(g.aDeuxTextes() ? LitTexte(g.Cle2) : QString());
+    const TextesCharges& c = *(textesCharges_[static_cast<size_t>(i)] = ChargeTextes(i));
+    TxtTexte1[i]->setPlainText(c.Texte1.Txt.toString());
+    TxtTexte2[i]->setPlainText(c.Texte2.Txt.toString());
     QFont police = TxtTexte1[i]->font();
     police.setFamily(ModVOLYRA::NomPolice); // the texts show in the font they are printed in
     TxtTexte1[i]->setFont(police);
@@ -489,7 +498,17 @@ void Voly_Tab::TabTexte_ON(int i) {
 
 bool Voly_Tab::CmdTexteOK_Click(int i) {
     return ModVOLYRA::Garde(QStringLiteral("Voly_Tab.CmdTexteOK_Click"), [&] {
-        const QString m = EcritTextes(i, TxtTexte1[i]->toPlainText(), TxtTexte2[i]->toPlainText());
+        QString avis;
+        auto& charges = textesCharges_[static_cast<size_t>(i)];
+        const QString m =
+            EcritTextes(i, TxtTexte1[i]->toPlainText(), TxtTexte2[i]->toPlainText(), chargee(charges), &avis);
+        if (!avis.isEmpty()) {
+            // The boxes show what is stored now, another station's texts included.
+            ModVOLYRA::Message(avis);
+            TabTexte_ON(i);
+        } else {
+            charges = ChargeTextes(i);
+        }
         if (!m.isEmpty()) {
             ModVOLYRA::Message(m);
             return false;
@@ -714,6 +733,7 @@ void Voly_Tab::OptMasque_MouseUp(int) {
 void Voly_Tab::TabDivers_ON() {
     enChargement_ = true;
     const Options o = LitOptions();
+    optionsChargees_ = o;
     FrameProtect->setVisible(o.AccesVisible);
     // Showing the tab changes nothing: the option shows the access as it stands.
     OptProtect[o.AccesOui ? 0 : 1]->setChecked(true);
@@ -800,13 +820,24 @@ bool Voly_Tab::CmdDiversOk_Click() {
         ModVOLYRA::Message(m);
         return false;
     }
-    if (!EcritOptions(o)) {
+    QString avis;
+    if (!EcritOptions(o, chargee(optionsChargees_), &avis)) {
+        // Stopped part way: what it wrote is the next save's load.
+        optionsChargees_ = LitOptions();
+        if (!avis.isEmpty()) ModVOLYRA::Message(avis);
         ui::PointeurNormal();
         return false;
     }
     enChargement_ = true;
     for (int i = 0; i < 5; ++i) TxtLen[i]->setText(o.Parties[static_cast<size_t>(i)].Longueur);
     enChargement_ = false;
+    if (!avis.isEmpty()) {
+        // The tab shows what is stored now, another station's options included.
+        ModVOLYRA::Message(avis);
+        TabDivers_ON();
+    } else {
+        optionsChargees_ = LitOptions();
+    }
     Affiche_Collection();
     ModifEnCours = 0;
     return true;

@@ -2,8 +2,15 @@
 // Voly_Tab "Maintenance Tables": the reference lists and show parameters in twelve tabs. The
 // rules and every statement live in the rules files of this folder; the window reads its
 // controls, calls them and fills its grids.
+#include "app/tables/annexes.h"
 #include "app/tables/categories.h"
+#include "app/tables/divers.h"
+#include "app/tables/frais.h"
 #include "app/tables/lignes.h"
+#include "app/tables/limites.h"
+#include "app/tables/prixhonneur.h"
+#include "app/tables/recompenses.h"
+#include "app/tables/textes.h"
 #include "app/tables/typescage.h"
 #include "core/app/enregistrement.h"
 #include "core/app/fenetre.h"
@@ -285,6 +292,15 @@ private:
     // The rows as their frames loaded them: a save writes only what changed since.
     std::map<QString, VolyraTables::LigneTables> lignesChargees_; // by Pos: TC, ME, DV
     std::optional<VolyraTables::TypeCage> typeCharge_;
+    std::optional<VolyraTables::Categorie> categorieChargee_;
+    std::optional<VolyraTables::Limite> limiteChargee_;
+    std::optional<VolyraTables::Recompense> recompenseChargee_;
+    std::optional<VolyraTables::PrixHonneur> prixCharge_;
+    std::optional<VolyraTables::Annexe> annexeChargee_;
+    std::optional<VolyraTables::FraisLus> fraisCharges_;
+    std::optional<VolyraTables::Options> optionsChargees_;
+    std::array<std::optional<VolyraTables::TextesCharges>, VolyraTables::NbrGroupesTextes> textesCharges_;
+    template <class T> static const T* chargee(const std::optional<T>& o) { return o ? &*o : nullptr; }
     const VolyraTables::LigneTables* ligneChargee(const char* pos) const {
         const auto it = lignesChargees_.find(QString::fromLatin1(pos));
         return it == lignesChargees_.end() ? nullptr : &it->second;

@@ -161,6 +161,7 @@ bool Voly_Tab::chargeRace(int r) {
         ModVOLYRA::Message(QStringLiteral("Erreur Inderteminé"));
         return false;
     }
+    categorieChargee_ = *c;
     ChkReducMbr->setEnabled(c->estCategorie());
     TxtCRCode->setEnabled(false);
     liaisonRace_.Ecrit(*c);
@@ -175,7 +176,18 @@ bool Voly_Tab::CmdRaceOK_Click() {
 QString Voly_Tab::enregistreRace(bool creation) {
     Categorie c;
     if (const QString refus = liaisonRace_.Lit(c); !refus.isEmpty()) return refus;
-    if (const QString m = EnregistreCategorie(db(), c, creation); !m.isEmpty()) return m;
+    QString avis;
+    if (const QString m = EnregistreCategorie(db(), c, creation, chargee(categorieChargee_), &avis);
+        !m.isEmpty())
+        return m;
+    if (!avis.isEmpty()) {
+        ModVOLYRA::Message(avis);
+        // The grid shows what is stored, another station's values included.
+        if (const std::optional<Categorie> lue = LitCategorie(db(), c.CodeCat)) {
+            c = *lue;
+            liaisonRace_.Ecrit(c);
+        }
+    }
     int r = LigneCourante(GridRace);
     if (creation) {
         r = AjouteLigne(GridRace, {c.CodeCat, c.NomCat});
@@ -531,6 +543,7 @@ bool Voly_Tab::chargeRecompense(int l) {
     }
     const int cages = CagesDeRecompense(db(), r->NRec);
     ouvertureRC_ = r->NRec;
+    recompenseChargee_ = *r;
     CmdRCDel->setEnabled(cages == 0);
     ChkRec->setEnabled(cages > 0);
     CmdRCNumero->setEnabled(true);
@@ -577,7 +590,16 @@ QString Voly_Tab::enregistreRecompense(bool creation) {
                                QStringLiteral(" pour cette récompense"),
                            ui::vbYesNo + ui::vbQuestion) != ui::vbYes)
         return ModVOLYRA::EditeurDetail::RefusMontre();
-    if (const QString m = EnregistreRecompense(db(), r, ouvertureRC_, creation); !m.isEmpty()) return m;
+    QString avis;
+    if (const QString m =
+            EnregistreRecompense(db(), r, ouvertureRC_, creation, chargee(recompenseChargee_), &avis);
+        !m.isEmpty())
+        return m;
+    if (!avis.isEmpty()) {
+        ModVOLYRA::Message(avis);
+        // The grid shows what is stored, another station's values included.
+        if (const std::optional<VolyraTables::Recompense> lue = LitRecompense(db(), r.NRec)) r = *lue;
+    }
     const QStringList cellules{QString::number(r.NRec), r.CodeRec, r.NomRec, TexteMonnaie(r.Montant),
                                QString::number(r.Ordre)};
     if (creation) {
@@ -812,6 +834,7 @@ void Voly_Tab::dessineAnnexe(QWidget* o) {
             ModVOLYRA::Message(QStringLiteral("Erreur Inderteminé"));
             return false;
         }
+        annexeChargee_ = *a;
         const int ventes = VentesDeAnnexe(db(), a->CodeEmb);
         CmdEmbDel->setEnabled(ventes == 0);
         ChkEmb->setEnabled(ventes > 0);
@@ -827,10 +850,19 @@ void Voly_Tab::dessineAnnexe(QWidget* o) {
     detailEmb_->Enregistre = [this](ModeDetail m) {
         const bool creation = m == ModeDetail::Creation;
         Signe_PrixAnnexe();
-        const QString refus =
-            EnregistreAnnexe(db(), TxtEmbCode->text(), TxtEmbNom->text(), TxtEmbPrix->text(),
-                             ChkEmbNegatif->isChecked(), ChkEmb->isChecked(), creation);
+        QString avis;
+        const QString refus = EnregistreAnnexe(db(), TxtEmbCode->text(), TxtEmbNom->text(),
+                                               TxtEmbPrix->text(), ChkEmbNegatif->isChecked(),
+                                               ChkEmb->isChecked(), creation, chargee(annexeChargee_), &avis);
         if (!refus.isEmpty()) return refus;
+        if (!avis.isEmpty()) {
+            ModVOLYRA::Message(avis);
+            // The grid shows what is stored, another station's values included.
+            if (const std::optional<VolyraTables::Annexe> lue = LitAnnexe(db(), TxtEmbCode->text().toInt())) {
+                TxtEmbNom->setText(lue->NomEmb);
+                TxtEmbPrix->setText(TexteMontant(lue->Prix));
+            }
+        }
         if (creation) {
             AjouteLigne(GridEmb, {TxtEmbCode->text(), TxtEmbNom->text(), TxtEmbPrix->text()});
         } else if (const int r = LigneCourante(GridEmb); r >= 0) {
@@ -948,6 +980,9 @@ void Voly_Tab::dessinePrixH(QWidget* o) {
         TxtPHCode->setText(GridPH->TextMatrix(r, PHCode));
         TxtPHNom->setText(GridPH->TextMatrix(r, PHNom));
         ChkPHFait->setChecked(GridPH->TextMatrix(r, PHFait) == QLatin1String("Oui"));
+        // The frame shows the grid's row: what it loaded, to write back only what changes.
+        prixCharge_ = VolyraTables::PrixHonneur{GridPH->TextMatrix(r, PHNumero).toInt(), TxtPHCode->text(),
+                                                TxtPHNom->text(), ChkPHFait->isChecked()};
         const std::optional<long> cage = CageDuPrix(db(), GridPH->TextMatrix(r, PHNumero).toInt());
         LblPHCage->setText(cage ? QStringLiteral("N° Cage : %1").arg(*cage) : QString());
         LblPHCage->setVisible(cage.has_value());
@@ -957,9 +992,19 @@ void Voly_Tab::dessinePrixH(QWidget* o) {
     detailPH_->Enregistre = [this](ModeDetail m) {
         const bool creation = m == ModeDetail::Creation;
         if (!LitNombre(TxtPHNumero->text())) TxtPHNumero->setText(QStringLiteral("0"));
-        const QString refus =
-            EnregistrePrixHonneur(db(), TxtPHNumero->text(), TxtPHCode->text(), TxtPHNom->text(), creation);
+        QString avis;
+        const QString refus = EnregistrePrixHonneur(db(), TxtPHNumero->text(), TxtPHCode->text(),
+                                                    TxtPHNom->text(), creation, chargee(prixCharge_), &avis);
         if (!refus.isEmpty()) return refus;
+        if (!avis.isEmpty()) {
+            ModVOLYRA::Message(avis);
+            // The grid shows what is stored, another station's values included.
+            if (const std::optional<VolyraTables::PrixHonneur> lu =
+                    LitPrixHonneur(db(), TxtPHNumero->text().toInt())) {
+                TxtPHCode->setText(lu->CodePH);
+                TxtPHNom->setText(lu->NomPH);
+            }
+        }
         if (creation) {
             AjouteLigne(GridPH, {QString::number(TxtPHNumero->text().toInt()), TxtPHCode->text(),
                                  TxtPHNom->text(), oui(false)});
@@ -1108,6 +1153,13 @@ void Voly_Tab::dessineCatType(QWidget* o) {
         CmdTypeCatDel->setEnabled(false);
         TxtTypeCatMini->setText(GridTypeCat->TextMatrix(r, TypeCatMini));
         TxtTypeCatMaxi->setText(GridTypeCat->TextMatrix(r, TypeCatMaxi));
+        // The frame shows the grid's row: what it loaded, to write back only what changes.
+        limiteChargee_ = Limite{cat,
+                                type,
+                                GridTypeCat->TextMatrix(r, TypeCatMini).toInt(),
+                                GridTypeCat->TextMatrix(r, TypeCatMaxi).toInt(),
+                                {},
+                                {}};
         return true;
     };
     detailTypeCat_->Enregistre = [this](ModeDetail m) { return enregistreLimite(m == ModeDetail::Creation); };
@@ -1152,7 +1204,17 @@ QString Voly_Tab::enregistreLimite(bool creation) {
         creation ? CmbTypeCat_Type->currentText().left(1) : CmbTypeCat_Type->property("Code").toString();
     l.Mini = *mini;
     l.Maxi = *maxi;
-    if (const QString m = EnregistreLimite(db(), l, creation); !m.isEmpty()) return m;
+    QString avis;
+    if (const QString m = EnregistreLimite(db(), l, creation, chargee(limiteChargee_), &avis); !m.isEmpty())
+        return m;
+    if (!avis.isEmpty()) {
+        ModVOLYRA::Message(avis);
+        // The grid shows what is stored, another station's values included.
+        if (const std::optional<Limite> lue = LitLimite(db(), l.Cat, l.TypeCage)) {
+            TxtTypeCatMini->setText(QString::number(lue->Mini));
+            TxtTypeCatMaxi->setText(QString::number(lue->Maxi));
+        }
+    }
     if (creation) {
         AjouteLigne(GridTypeCat, {CmbTypeCat_Cat->currentText(), CmbTypeCat_Type->currentText(),
                                   TxtTypeCatMini->text(), TxtTypeCatMaxi->text()});

@@ -39,4 +39,30 @@ void EcritTables(const QString& pos, const QVariant& arg, const QString& txt, do
     t.Commit();
 }
 
+ValeursTables LitValeursTables(const QString& pos, const QVariant& arg) {
+    if (!ChercheTables(pos, arg)) return {};
+    return {RsTables.Value(QStringLiteral("Txt")), RsTables.Value(QStringLiteral("Nbr")),
+            RsTables.Value(QStringLiteral("On"))};
+}
+
+std::vector<dao::FieldConflict> EcritTablesDepuis(const ValeursTables& chargee, const QString& pos,
+                                                  const QVariant& arg, const QString& txt, double nbr,
+                                                  bool on) {
+    dao::Transaction t(Db, true);
+    if (!ChercheTables(pos, arg)) {
+        EcritTables(pos, arg, txt, nbr, on);
+        t.Commit();
+        return {};
+    }
+    // The key as stored: the seek ignores case, the statement does not ("DEBUT" found for "Debut").
+    const dao::RowKey cle{{QStringLiteral("Pos"), RsTables.Value(QStringLiteral("Pos"))},
+                          {QStringLiteral("Arg"), RsTables.Value(QStringLiteral("Arg"))}};
+    const dao::WriteBackResult w = dao::WriteBack(Db, QStringLiteral("Tables"), cle,
+                                                  {{QStringLiteral("Txt"), chargee.Txt, txt},
+                                                   {QStringLiteral("Nbr"), chargee.Nbr, nbr},
+                                                   {QStringLiteral("ON"), chargee.On, on}});
+    t.Commit();
+    return w.conflicts;
+}
+
 } // namespace ModVOLYRA

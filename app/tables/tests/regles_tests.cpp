@@ -1,6 +1,7 @@
 #include "app/tables/annexes.h"
 #include "app/tables/categories.h"
 #include "app/tables/devises.h"
+#include "app/tables/divers.h"
 #include "app/tables/frais.h"
 #include "app/tables/limites.h"
 #include "app/tables/modes.h"
@@ -11,6 +12,7 @@
 #include "app/tables/tests/fixture.h"
 #include "app/tables/textes.h"
 #include "app/tables/typescage.h"
+#include "core/app/ecarts.h"
 #include "core/app/formats.h"
 #include "core/app/monnaie.h"
 #include "core/app/tables.h"
@@ -60,7 +62,17 @@ TEST(Nombres, MoneyIsTheCoresCurrencyTextAndReadsBack) {
     QLocale::setDefault(avant);
 }
 
-class Regles : public ShowTest {};
+class Regles : public ShowTest {
+public:
+    // For the tables of cases below.
+    using ShowTest::cage;
+    using ShowTest::compte;
+    using ShowTest::db;
+    using ShowTest::limite;
+    using ShowTest::prix;
+    using ShowTest::recompense;
+    using ShowTest::sql;
+};
 
 // ---- fees
 
@@ -612,6 +624,254 @@ TEST_F(Regles, AnnexItems) {
     EXPECT_TRUE(LitAnnexe(db, 1)->ASupprimer);
     EXPECT_EQ(SupprimeAnnexe(db, 2), "");
     EXPECT_EQ(compte("Emballage"), 1);
+}
+
+// ---- two stations on one row
+
+// One tab's row saved by another station (a child process) between this station's load and its
+// save. `charge` loads the row as the tab does, on this station (`ici`) or the other, and returns
+// the save of that side's edits: each side changes a field of its own and one field both change.
+struct DeuxPostes {
+    const char* onglet;
+    std::function<void(Regles&)> cree;
+    std::function<std::function<QString(QString*)>(Regles&, bool ici)> charge;
+    QString refus; // this station's save: empty, or the refusal
+    QString avis;  // what this station is told after its save
+    std::function<void(Regles&)> verifie;
+};
+
+const QString Entete = "Modifié sur un autre poste depuis son chargement :\r\n";
+QString montant(int euros) {
+    return ModVOLYRA::TexteValeur(QVariant::fromValue(dao::Currency::fromInt(euros)));
+}
+
+std::vector<DeuxPostes> casDeuxPostes() {
+    return {
+        {"catégorie",
+         [](Regles& t) {
+             EXPECT_EQ(EnregistreCategorie(t.db, {"1", "Grands", "G", 10, 5}, true), "");
+         },
+         [](Regles& t, bool ici) {
+             const Categorie lue = *LitCategorie(t.db, "1");
+             Categorie c = lue;
+             (ici ? c.NomSerVet : c.NomCat) = ici ? "Grands sujets" : "Grandes races";
+             if (ici)
+                 c.NomCat = "Gros";
+             else
+                 c.Nbr1 = 12;
+             return [&t, lue, c](QString* avis) { return EnregistreCategorie(t.db, c, false, &lue, avis); };
+         },
+         "", Entete + "Grands, Nom1 : Grandes races gardé, Gros saisi ici non enregistré",
+         [](Regles& t) {
+             const Categorie c = *LitCategorie(t.db, "1");
+             EXPECT_EQ(c.NomCat, "Grandes races");
+             EXPECT_EQ(c.NomSerVet, "Grands sujets");
+             EXPECT_EQ(c.Nbr1, 12);
+             EXPECT_EQ(c.Nbr2, 5);
+         }},
+        // Each side keeps the young under the maximum; together they would not: nothing of this
+        // side is written.
+        {"catégorie, comptes incompatibles",
+         [](Regles& t) {
+             EXPECT_EQ(EnregistreCategorie(t.db, {"1", "Grands", "G", 10, 5}, true), "");
+         },
+         [](Regles& t, bool ici) {
+             const Categorie lue = *LitCategorie(t.db, "1");
+             Categorie c = lue;
+             if (ici)
+                 c.Nbr2 = 8, c.NomSerVet = "Grands sujets";
+             else
+                 c.Nbr1 = 6;
+             return [&t, lue, c](QString* avis) { return EnregistreCategorie(t.db, c, false, &lue, avis); };
+         },
+         RefusAutrePoste("Nombre de jeune ne peut etre superieur ou egal au nombre maxi GPE"), "",
+         [](Regles& t) {
+             const Categorie c = *LitCategorie(t.db, "1");
+             EXPECT_EQ(c.Nbr1, 6);
+             EXPECT_EQ(c.Nbr2, 5);
+             EXPECT_EQ(c.NomSerVet, "G");
+         }},
+        {"limite", [](Regles& t) { t.limite("1", "2", 1, 5); },
+         [](Regles& t, bool ici) {
+             const Limite lue = *LitLimite(t.db, "1", "2");
+             Limite l = lue;
+             l.Maxi = ici ? 6 : 7;
+             if (!ici) l.Mini = 2;
+             return [&t, lue, l](QString* avis) { return EnregistreLimite(t.db, l, false, &lue, avis); };
+         },
+         "", Entete + "1/2, Nbr Maxi : 7 gardé, 6 saisi ici non enregistré",
+         [](Regles& t) {
+             EXPECT_EQ(LitLimite(t.db, "1", "2")->Mini, 2);
+             EXPECT_EQ(LitLimite(t.db, "1", "2")->Maxi, 7);
+         }},
+        {"limite, mini au-dessus du maxi", [](Regles& t) { t.limite("1", "2", 1, 5); },
+         [](Regles& t, bool ici) {
+             const Limite lue = *LitLimite(t.db, "1", "2");
+             Limite l = lue;
+             (ici ? l.Mini : l.Maxi) = ici ? 4 : 3;
+             return [&t, lue, l](QString* avis) { return EnregistreLimite(t.db, l, false, &lue, avis); };
+         },
+         RefusAutrePoste("Mini ne peux etre plus grand que Maxi"), "",
+         [](Regles& t) {
+             EXPECT_EQ(LitLimite(t.db, "1", "2")->Mini, 1);
+             EXPECT_EQ(LitLimite(t.db, "1", "2")->Maxi, 3);
+         }},
+        // This side renumbers the award (its cages follow) while the other renames it.
+        {"récompense renumérotée",
+         [](Regles& t) {
+             t.recompense(3, "PR", 10);
+             t.cage(1, "1", 3);
+         },
+         [](Regles& t, bool ici) {
+             const Recompense lue = *LitRecompense(t.db, 3);
+             Recompense r = lue;
+             r.Montant = dao::Currency::fromInt(ici ? 12 : 15);
+             if (ici)
+                 r.NRec = 7, r.Ordre = 2;
+             else
+                 r.NomRec = "Premier prix";
+             return
+                 [&t, lue, r](QString* avis) { return EnregistreRecompense(t.db, r, 3, false, &lue, avis); };
+         },
+         "",
+         Entete + "Nom PR, Montant Prix : " + montant(15) + " gardé, " + montant(12) +
+             " saisi ici non enregistré",
+         [](Regles& t) {
+             EXPECT_FALSE(LitRecompense(t.db, 3));
+             const Recompense r = *LitRecompense(t.db, 7);
+             EXPECT_EQ(r.NomRec, "Premier prix");
+             EXPECT_EQ(r.Montant, dao::Currency::fromInt(15));
+             EXPECT_EQ(r.Ordre, 2);
+             EXPECT_EQ(t.compte("InsDet", "NRec = 7"), 1);
+         }},
+        // The award entry's mark Fait is no field of this tab: it stays as the other station set it.
+        {"prix d'honneur", [](Regles& t) { t.prix(4, "PH4"); },
+         [](Regles& t, bool ici) {
+             const PrixHonneur lu = *LitPrixHonneur(t.db, 4);
+             if (!ici) t.sql("UPDATE PrixH SET Fait = -1 WHERE NumeroPH = 4");
+             const QString code = ici ? "PH4" : "GP", nom = ici ? "Grand prix" : "Prix du club";
+             return [&t, lu, code, nom](QString* avis) {
+                 return EnregistrePrixHonneur(t.db, "4", code, nom, false, &lu, avis);
+             };
+         },
+         "", Entete + "Prix 4, Nom : Prix du club gardé, Grand prix saisi ici non enregistré",
+         [](Regles& t) {
+             const PrixHonneur p = *LitPrixHonneur(t.db, 4);
+             EXPECT_EQ(p.CodePH, "GP");
+             EXPECT_EQ(p.NomPH, "Prix du club");
+             EXPECT_TRUE(p.Fait);
+         }},
+        {"vente annexe",
+         [](Regles& t) { EXPECT_EQ(EnregistreAnnexe(t.db, "2", "Carton", "3", false, false, true), ""); },
+         [](Regles& t, bool ici) {
+             const Annexe lue = *LitAnnexe(t.db, 2);
+             const QString nom = ici ? "Carton" : "Grand carton", prix = ici ? "4" : "5";
+             return [&t, lue, nom, prix, ici](QString* avis) {
+                 return EnregistreAnnexe(t.db, "2", nom, prix, false, ici, false, &lue, avis);
+             };
+         },
+         "", Entete + "Carton, Prix : " + montant(5) + " gardé, " + montant(4) + " saisi ici non enregistré",
+         [](Regles& t) {
+             const Annexe a = *LitAnnexe(t.db, 2);
+             EXPECT_EQ(a.NomEmb, "Grand carton");
+             EXPECT_EQ(a.Prix, dao::Currency::fromInt(5));
+             EXPECT_TRUE(a.ASupprimer);
+         }},
+        // The settings store: the fees, rows FR.
+        {"frais",
+         [](Regles&) {
+             EcritFrais({2, 1.5, 1.5, 5, 1}, false);
+         },
+         [](Regles&, bool ici) {
+             const FraisLus lus = LitFrais();
+             Frais f{*lus.Fixe, *lus.Marge, *lus.Marge2, *lus.Reduc, *lus.Reduc2};
+             (ici ? f.Marge : f.Fixe) = ici ? 1.25 : 3;
+             f.Reduc = ici ? 8 : 7;
+             return [lus, f](QString* avis) {
+                 EcritFrais(f, true, &lus, avis);
+                 return QString();
+             };
+         },
+         "", Entete + "Frais, Réduction membre en % : 7 gardé, 8 saisi ici non enregistré",
+         [](Regles&) {
+             const FraisLus f = LitFrais();
+             EXPECT_EQ(f.Fixe, 3);
+             EXPECT_EQ(f.Marge, 1.25);
+             EXPECT_EQ(f.Marge2, 1.5);
+             EXPECT_EQ(f.Reduc, 7);
+         }},
+        // The veterinary texts, whose first row the veterinary window wrote under "DEBUT".
+        {"textes",
+         [](Regles&) {
+             ModVOLYRA::EcritTables("SV", "DEBUT", "début", 0, false);
+             ModVOLYRA::EcritTables("SV", "Fin", "fin", 0, false);
+         },
+         [](Regles&, bool ici) {
+             const TextesCharges lus = ChargeTextes(4);
+             const QString debut = ici ? "début ici" : "début là-bas", fin = ici ? "fin ici" : "fin";
+             return [lus, debut, fin](QString* avis) { return EcritTextes(4, debut, fin, &lus, avis); };
+         },
+         "",
+         Entete + "Service Vétérinaire, Texte Haut Lettre : début là-bas gardé, début ici saisi ici non "
+                  "enregistré",
+         [](Regles& t) {
+             EXPECT_EQ(LitTexte(GroupeTexte(4).Cle1), "début là-bas");
+             EXPECT_EQ(LitTexte(GroupeTexte(4).Cle2), "fin ici");
+             EXPECT_EQ(t.compte("Tables", "Pos = 'SV'"), 2);
+         }},
+        // The options: the other station's switch, which this one left alone, stays in force here.
+        {"options",
+         [](Regles&) {
+             Options o = LitOptions();
+             EXPECT_TRUE(EcritOptions(o));
+         },
+         [](Regles&, bool ici) {
+             const Options lues = LitOptions();
+             Options o = lues;
+             o.LenBague = ici ? 10 : 14;
+             if (ici)
+                 o.CtrlGPE = false;
+             else
+                 o.Tag1 = "Club", o.GestionNEleveur = true;
+             return [lues, o](QString* avis) {
+                 Options e = o;
+                 return EcritOptions(e, &lues, avis) ? QString() : QString("arrêté");
+             };
+         },
+         "",
+         Entete + "Options, Gestion longueur N° de bague (nombre) : 14 gardé, 10 saisi ici non enregistré",
+         [](Regles&) {
+             const Options o = LitOptions();
+             EXPECT_EQ(o.Tag1, "Club");
+             EXPECT_FALSE(o.CtrlGPE);
+             EXPECT_EQ(o.LenBague, 14);
+             EXPECT_TRUE(o.GestionNEleveur);
+             EXPECT_TRUE(ModVOLYRA::GestionNEleveur);
+         }},
+    };
+}
+
+TEST_F(Regles, AnotherStationsSaveOfTheSameRowOfATabBetweenLoadAndSaveStays) {
+    for (const DeuxPostes& c : casDeuxPostes()) {
+        SCOPED_TRACE(c.onglet);
+        sql("DELETE FROM Categorie");
+        sql("DELETE FROM Cat_TypeCage");
+        sql("DELETE FROM RecompenseV3");
+        sql("DELETE FROM InsDet");
+        sql("DELETE FROM PrixH");
+        sql("DELETE FROM Emballage");
+        c.cree(*this);
+        const std::function<QString(QString*)> sauve = c.charge(*this, true);
+        autrePoste([&] {
+            QString avis;
+            EXPECT_EQ(c.charge(*this, false)(&avis), "");
+            EXPECT_EQ(avis, "");
+        });
+        QString avis = "non lu";
+        EXPECT_EQ(sauve(&avis), c.refus);
+        EXPECT_EQ(avis, c.avis);
+        c.verifie(*this);
+    }
 }
 
 } // namespace

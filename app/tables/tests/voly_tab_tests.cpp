@@ -2,10 +2,13 @@
 // handlers that call the rules.
 #include "app/main/navigation.h"
 #include "app/main/sous_systemes.h"
+#include "app/tables/annexes.h"
+#include "app/tables/frais.h"
 #include "app/tables/nombres.h"
 #include "app/tables/tailles.h"
 #include "app/tables/tests/fixture.h"
 #include "app/tables/voly_tab.h"
+#include "core/app/ecarts.h"
 #include "core/app/tables.h"
 #include "platform/ui/tests/legendes.h"
 
@@ -372,6 +375,83 @@ TEST_F(FenetreTab, AnAwardRenumberedInTheWindowCarriesItsCages) {
     EXPECT_EQ(w.GridRC->TextMatrix(1, Voly_Tab::RCNumero), "20");
     EXPECT_EQ(compte("InsDet", "NRec = 20"), 1);
     EXPECT_EQ(compte("ParamPoint", "NRec = 20"), 1);
+}
+
+// The window keeps what its frame or tab loaded: another station (a child process) saving the
+// same row between the load and the OK leaves its price or reduction; the field typed on both
+// sides keeps the other's value, is told, and shows as stored.
+TEST_F(FenetreTab, AnotherStationsSaveBetweenTheLoadAndOkStaysAndIsShown) {
+    const QString entete = "Modifié sur un autre poste depuis son chargement :\r\n";
+    struct Cas {
+        const char* onglet;
+        std::function<void(Voly_Tab&)> ouvre, tapeIci, ok;
+        std::function<void()> autre;
+        QString avis;
+        std::function<void(Voly_Tab&)> verifie;
+    };
+    const Cas cas[] = {
+        {"vente annexe",
+         [](Voly_Tab& w) {
+             w.SSTab1->setCurrentIndex(Voly_Tab::Annexe);
+             w.GridEmb->SetRow(1);
+             emit w.GridEmb->DblClick();
+         },
+         [](Voly_Tab& w) {
+             tape(w.TxtEmbNom, "Carton fort");
+             tape(w.TxtEmbPrix, "4");
+         },
+         [](Voly_Tab& w) { w.CmdEmbOk->click(); },
+         [] {
+             const VolyraTables::Annexe lue = *VolyraTables::LitAnnexe(ModVOLYRA::Db, 2);
+             EXPECT_EQ(
+                 VolyraTables::EnregistreAnnexe(ModVOLYRA::Db, "2", "Carton", "5", false, true, false, &lue),
+                 "");
+         },
+         entete + "Carton, Prix : " + ModVOLYRA::TexteValeur(QVariant::fromValue(dao::Currency::fromInt(5))) +
+             " gardé, " + ModVOLYRA::TexteValeur(QVariant::fromValue(dao::Currency::fromInt(4))) +
+             " saisi ici non enregistré",
+         [this](Voly_Tab& w) {
+             const VolyraTables::Annexe a = *VolyraTables::LitAnnexe(db, 2);
+             EXPECT_EQ(a.NomEmb, "Carton fort");
+             EXPECT_EQ(a.Prix, dao::Currency::fromInt(5));
+             EXPECT_TRUE(a.ASupprimer);
+             EXPECT_EQ(w.GridEmb->TextMatrix(1, Voly_Tab::EmbPrix), "5");
+         }},
+        {"frais", [](Voly_Tab& w) { w.SSTab1->setCurrentIndex(Voly_Tab::Frais); },
+         [](Voly_Tab& w) {
+             tape(w.TxtFraisFixe, "4");
+             tape(w.TxtFraisReduc, "8");
+         },
+         [](Voly_Tab& w) { w.CmdFraisOK->click(); },
+         [] {
+             const VolyraTables::FraisLus lus = VolyraTables::LitFrais();
+             VolyraTables::EcritFrais({2, 1.5, 1.5, 7, 3}, false, &lus);
+         },
+         entete + "Frais, Réduction membre en % : 7 gardé, 8 saisi ici non enregistré",
+         [](Voly_Tab& w) {
+             const VolyraTables::FraisLus f = VolyraTables::LitFrais();
+             EXPECT_EQ(f.Fixe, 4);
+             EXPECT_EQ(f.Reduc, 7);
+             EXPECT_EQ(f.Reduc2, 3);
+             EXPECT_EQ(w.TxtFraisReduc->text(), "7");
+             EXPECT_EQ(w.ModifEnCours, 0);
+         }},
+    };
+    EXPECT_EQ(VolyraTables::EnregistreAnnexe(db, "2", "Carton", "3", false, false, true), "");
+    VolyraTables::EcritFrais({2, 1.5, 1.5, 5, 1}, false);
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.onglet);
+        Voly_Tab& w = ouvreFenetre();
+        c.ouvre(w);
+        c.tapeIci(w);
+        autrePoste(c.autre);
+        const qsizetype avant = dialogs.Texts().size();
+        c.ok(w);
+        ASSERT_EQ(dialogs.Texts().size(), avant + 1);
+        EXPECT_EQ(dialogs.Texts().last(), c.avis);
+        c.verifie(w);
+        f.reset();
+    }
 }
 
 TEST_F(FenetreTab, AnHonourPrizeGivenSinceTheGridWasReadIsNotDeleted) {
