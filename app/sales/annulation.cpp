@@ -90,8 +90,8 @@ BilanAnnulation AnnuleCage(dao::Database& db, const DemandeAnnulation& d) {
         r.verrou = verrou.tenu();
         return r;
     }
-    // Freed by the cancellation's own transaction; on a refusal, by `verrou` once it is rolled back.
-    VerrousAttaches attache(db, d.verrous ? d.verrous->Name() : QString());
+    // Freed inside the cancellation's own transaction; on a refusal, by `verrou` once it is rolled back.
+    LiberationVerrou liberation(d.verrous ? d.verrous->Name() : QString());
     dao::Transaction t(db, true);
     dao::Recordset l =
         Lecture(db,
@@ -189,7 +189,7 @@ BilanAnnulation AnnuleCage(dao::Database& db, const DemandeAnnulation& d) {
             QStringLiteral("UPDATE Bague SET CodeAch = 0, NFacture = 0 WHERE CageID = ? AND BagueID = ?"),
             {cageId, bagueId}, dao::dbFailOnError);
     if (paye == QLatin1String("R")) MAJAchatEleveur(db, static_cast<int16_t>(codeAch));
-    attache.Libere(d.ncage, d.poste);
+    liberation.Libere(d.ncage, d.poste);
     t.Commit();
     return b;
 }

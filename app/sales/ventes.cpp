@@ -158,7 +158,7 @@ FicheCage LitFicheCage(dao::Database& db, const CageVente& c) {
 
 BilanVente EnregistreVente(dao::Database& db, const SaisieVente& s) {
     BilanVente b;
-    VerrousAttaches verrous(db, s.fichierVerrous);
+    LiberationVerrou verrou(s.fichierVerrous);
     dao::Transaction t(db, true);
     // The cage as it stands now, inside the transaction: sold meanwhile at another station, it is
     // refused.
@@ -273,8 +273,8 @@ BilanVente EnregistreVente(dao::Database& db, const SaisieVente& s) {
                {s.ncage, date, s.paiement, QVariant::fromValue(b.pve), b.nfacture, s.codeAch,
                 c.venteMultiple && !vendues.empty() ? vendues.front() : 0},
                dao::dbFailOnError);
-    verrous.Libere(s.ncage, s.poste);
     if (AvantValidationVente) AvantValidationVente();
+    verrou.Libere(s.ncage, s.poste);
     t.Commit();
     EcritLog(QStringLiteral("CmdOk_Click Historique vente Prix=") + Montant(b.pve));
     EcritLog(QStringLiteral("CmdOk_Click Valide vente cage NFacture=") + QString::number(b.nfacture));

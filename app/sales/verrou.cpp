@@ -1,11 +1,14 @@
 #include "app/sales/verrou.h"
 
+#include "core/app/etat.h"
 #include "core/common/gestionerr.h"
 #include "platform/shell/shell.h"
 
 #include <QCryptographicHash>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSysInfo>
+#include <exception>
 #include <optional>
 #include <unistd.h>
 
@@ -13,16 +16,6 @@ namespace VolyraSales {
 
 namespace {
 const QDateTime JourUn(QDate(1899, 12, 31), QTime(0, 0));
-const QString kSchema = QStringLiteral("verrous");
-
-// The one release of a lock row, in the lock database itself (`schema` empty) or through a show
-// connection it is attached to ("verrous.").
-void Libere(dao::Database& db, const QString& schema, int32_t ncage, const QString& poste) {
-    db.Execute(QStringLiteral("UPDATE ") + schema +
-                   QStringLiteral("Look SET Look = 0, TypeLook = '', Texte = '', DateLook = ? WHERE NCage = "
-                                  "? AND Texte = ?"),
-               {JourUn, ncage, poste}, dao::dbFailOnError);
-}
 QString& posteImpose() {
     static QString nom;
     return nom;
@@ -68,28 +61,39 @@ Verrou PrendVerrou(dao::Database& look, int32_t ncage, const QString& poste, boo
 }
 
 void LibereVerrou(dao::Database& look, int32_t ncage, const QString& poste) {
-    Libere(look, QString(), ncage, poste);
+    look.Execute(
+        QStringLiteral("UPDATE Look SET Look = 0, TypeLook = '', Texte = '', DateLook = ? WHERE NCage = ? "
+                       "AND Texte = ?"),
+        {JourUn, ncage, poste}, dao::dbFailOnError);
 }
 
-VerrousAttaches::VerrousAttaches(dao::Database& show, const QString& fichier) : show_(show) {
-    if (fichier.isEmpty()) return;
-    // The lock database has no key, whatever the show's: an empty key, not the show's.
-    show_.Execute(QStringLiteral("ATTACH DATABASE ? AS ") + kSchema + QStringLiteral(" KEY ''"), {fichier},
-                  dao::dbFailOnError);
-    attache_ = true;
+LiberationVerrou::LiberationVerrou(const QString& fichier)
+    : fichier_(fichier), exceptions_(std::uncaught_exceptions()) {}
+
+dao::Database& LiberationVerrou::verrous() {
+    if (ModVOLYRA::DbLook.isOpen() && ModVOLYRA::DbLook.Name() == QFileInfo(fichier_).absoluteFilePath())
+        return ModVOLYRA::DbLook;
+    if (!propre_.isOpen()) propre_ = dao::DBEngine::OpenDatabase(fichier_);
+    return propre_;
 }
 
-VerrousAttaches::~VerrousAttaches() {
-    if (!attache_) return;
+void LiberationVerrou::Libere(int32_t ncage, const QString& poste) {
+    if (fichier_.isEmpty()) return;
+    LibereVerrou(verrous(), ncage, poste);
+    ncage_ = ncage;
+    poste_ = poste;
+    libere_ = true;
+}
+
+LiberationVerrou::~LiberationVerrou() {
+    if (!libere_ || std::uncaught_exceptions() == exceptions_) return;
+    // The write did not go in: the cage is still shown at this desk.
     try {
-        show_.Execute(QStringLiteral("DETACH DATABASE ") + kSchema, {}, dao::dbFailOnError);
+        PrendVerrou(verrous(), ncage_, poste_);
     } catch (const std::exception& e) {
-        ModGestionErr::EcritLog(QStringLiteral("VerrousAttaches DETACH : ") + QString::fromUtf8(e.what()));
+        ModGestionErr::EcritLog(QStringLiteral("LiberationVerrou cage %1 non reprise : ").arg(ncage_) +
+                                QString::fromUtf8(e.what()));
     }
-}
-
-void VerrousAttaches::Libere(int32_t ncage, const QString& poste) {
-    if (attache_) VolyraSales::Libere(show_, kSchema + QLatin1Char('.'), ncage, poste);
 }
 
 QString TexteVerrouTenu(const Verrou& v) {

@@ -26,22 +26,31 @@ Verrou PrendVerrou(dao::Database& look, int32_t ncage, const QString& poste, boo
 // Frees the cage's row if `poste` holds it (never another station's).
 void LibereVerrou(dao::Database& look, int32_t ncage, const QString& poste);
 
-// The lock database attached to the show's connection for one write, so that the lock that write
-// ends is freed by the write's own transaction: a station stopped right after it leaves no lock
-// behind. Made before the transaction begins, undone after it ended; nothing is attached for an
-// empty file name.
-class VerrousAttaches {
+// The lock that a write of the show ends, freed inside that write, just before its commit: the row
+// is freed in the lock database while the show's write lock is held, so no station records anything
+// on the cage before the write is in, and a station stopped between the two leaves the write undone
+// and the cage free, never a lock on a cage the write changed. (A commit over both files, the lock
+// database attached, costs SQLite's super-journal: eleven disk syncs, with every other station's
+// write waiting.) A commit that fails after the release takes the lock again when it is still free.
+// Nothing is freed for an empty file name.
+class LiberationVerrou {
 public:
-    VerrousAttaches(dao::Database& show, const QString& fichier);
-    ~VerrousAttaches();
-    // Inside the show's transaction: frees the cage's row if `poste` holds it.
+    explicit LiberationVerrou(const QString& fichier);
+    ~LiberationVerrou();
+    // Inside the show's transaction, its last step before the commit: frees the cage's row if
+    // `poste` holds it.
     void Libere(int32_t ncage, const QString& poste);
-    VerrousAttaches(const VerrousAttaches&) = delete;
-    VerrousAttaches& operator=(const VerrousAttaches&) = delete;
+    LiberationVerrou(const LiberationVerrou&) = delete;
+    LiberationVerrou& operator=(const LiberationVerrou&) = delete;
 
 private:
-    dao::Database& show_;
-    bool attache_ = false;
+    dao::Database& verrous();
+    QString fichier_;
+    dao::Database propre_; // opened for this write when the station's own is not on that file
+    int32_t ncage_ = 0;
+    QString poste_;
+    bool libere_ = false;
+    int exceptions_ = 0;
 };
 
 // "Cage en cours de ventes par <poste> le <date et heure>", the station by its name; a cage held by

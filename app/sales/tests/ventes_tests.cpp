@@ -9,9 +9,12 @@
 #include "platform/shell/shell.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QSysInfo>
+#include <QThread>
 #include <csignal>
 #include <set>
+#include <unistd.h>
 
 namespace {
 
@@ -520,6 +523,53 @@ TEST_F(Ventes, AStationKilledInTheMiddleOfASale) {
     EXPECT_EQ(v.poste, "POSTE-A");
     EXPECT_TRUE(PrendVerrou(ModVOLYRA::DbLook, 1, "POSTE-A", true).pris);
     EXPECT_EQ(EnregistreVente(db, saisie(1, 25)).refus, RefusVente::Aucun);
+}
+
+// A station stopped once its sale freed the cage's lock, while the sale's commit waits for a
+// reader at another station: the sale is undone and the cage is free for every desk, never locked
+// for a sale that was not recorded nor sold with a lock left on it.
+TEST_F(Ventes, AStationKilledBetweenTheLockFreedAndTheCommitLeavesTheCageFreeAndUnsold) {
+    ouvreVerrous();
+    const QString pret = shows + "lecteur.pret", numero = shows + "vendeur.pid";
+    const auto attend = [](const std::function<bool()>& fait) {
+        for (int i = 0; i < 2000 && !fait(); ++i) QThread::msleep(5);
+        return fait();
+    };
+    postes(
+        2,
+        [&](int n) {
+            if (n == 1) {
+                // The reader: the sale's commit cannot end while this read transaction holds the show.
+                dao::Transaction lecture(ModVOLYRA::Db);
+                ModVOLYRA::Db.Scalar("SELECT COUNT(*) FROM InsDet");
+                QFile(pret).open(QIODevice::WriteOnly);
+                ASSERT_TRUE(attend([&] { return QFile::exists(numero); }));
+                ASSERT_TRUE(attend([&] {
+                    return ModVOLYRA::DbLook.Scalar("SELECT Look FROM Look WHERE NCage = 1").toInt() == 0;
+                }));
+                QFile f(numero);
+                ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+                ::kill(f.readAll().toInt(), SIGKILL);
+                return;
+            }
+            ImposeNomPoste("POSTE-A");
+            ASSERT_TRUE(attend([&] { return QFile::exists(pret); }));
+            ASSERT_TRUE(PrendVerrou(ModVOLYRA::DbLook, 1, "POSTE-A").pris);
+            AvantValidationVente = [numero] {
+                QFile f(numero + ".tmp");
+                f.open(QIODevice::WriteOnly);
+                f.write(QByteArray::number(::getpid()));
+                f.close();
+                QFile::rename(numero + ".tmp", numero);
+            };
+            EnregistreVente(ModVOLYRA::Db, saisieVerrouillee(1, 25, "POSTE-A"));
+            ADD_FAILURE() << "the sale committed while another station was reading";
+        },
+        [](int n) { return n == 2; });
+    EXPECT_EQ(compte("Ventes"), 0);
+    EXPECT_EQ(compte("InsDet", "NCage = 1 AND (Vendu <> 0 OR NbrVente > 0)"), 0);
+    EXPECT_EQ(montant("SELECT CUV FROM InsEnt WHERE CodeEle = 1"), 0.0);
+    EXPECT_TRUE(PrendVerrou(ModVOLYRA::DbLook, 1, "POSTE-B").pris);
 }
 
 } // namespace
