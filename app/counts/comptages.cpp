@@ -74,61 +74,80 @@ int Compare(const QVariant& a, const QVariant& b, Fusion f) {
 // The groups of a GROUP BY over InsDet, read a slice of cages at a time. A single statement over
 // the whole show held its read lock, and so every other station's commit, for as long as it ran,
 // whatever the yielding reader does between rows: each slice of `tranche` cage rows is a statement
-// of its own inside the yielding reader. `sql` groups and orders nothing itself: its WHERE holds
-// "%1" for the slice's condition, its columns are described by `colonnes` (the keys first, in
-// their GROUP BY order). The groups come merged in the order of their keys, as one statement with
-// ORDER BY on those keys gives them; a group whose key texts differ only by case or accents shows
-// its least text byte-wise, so that the text shown does not depend on where the slices fall.
+// of its own inside the yielding reader. In `sql` the WHERE holds "%1" for the slice's condition,
+// GROUP BY and ORDER BY name the same keys, and the columns are described by `colonnes` (the
+// keys first, in that order). It names InsDet NOT INDEXED, and InsDet first of an inner join
+// (CROSS JOIN), else the engine walks an index in group order, reads the whole show for every
+// slice and keeps the rowid range only as a filter. Each slice comes sorted as the whole show
+// would, so the slices merge in one pass each; the groups come as the one statement over the show
+// gives them. A group whose key texts differ only by case or accents shows its least text
+// byte-wise, so that the text shown does not depend on where the slices fall.
 std::vector<QVariantList> ParTranches(dao::Database& db, const QString& sql,
                                       const std::vector<Fusion>& colonnes, long tranche) {
-    const auto cle = [](Fusion f) { return f == Fusion::CleJet || f == Fusion::CleBinaire; };
-    const auto avant = [&](const QVariantList& a, const QVariantList& b) {
-        for (size_t i = 0; i < colonnes.size() && cle(colonnes[i]); ++i)
-            if (const int c = Compare(a[int(i)], b[int(i)], colonnes[i])) return c < 0;
-        return false;
+    const int n = int(colonnes.size());
+    const auto compare = [&](const QVariantList& a, const QVariantList& b) {
+        for (int i = 0;
+             i < n && (colonnes[size_t(i)] == Fusion::CleJet || colonnes[size_t(i)] == Fusion::CleBinaire);
+             ++i)
+            if (const int c = Compare(a[i], b[i], colonnes[size_t(i)])) return c;
+        return 0;
     };
-    std::map<QVariantList, QVariantList, decltype(avant)> groupes(avant);
+    const auto ajoute = [&](QVariantList& g, const QVariantList& ligne) {
+        for (int i = 0; i < n; ++i) {
+            const QVariant& v = ligne[i];
+            switch (colonnes[size_t(i)]) {
+            case Fusion::CleBinaire:
+                break;
+            case Fusion::Somme:
+                if (!v.isNull()) g[i] = g[i].isNull() ? v : QVariant(g[i].toLongLong() + v.toLongLong());
+                break;
+            case Fusion::CleJet:
+            case Fusion::Min:
+                if (!v.isNull() && (g[i].isNull() || CompareBinaire(v.toString(), g[i].toString()) < 0))
+                    g[i] = v;
+                break;
+            }
+        }
+    };
 
+    std::vector<QVariantList> groupes;
     dao::LecteurCedant lecteur(db);
     dao::Recordset bornes =
         db.OpenRecordset(QStringLiteral("SELECT min(rowid), max(rowid) FROM InsDet"), dao::dbOpenSnapshot);
-    if (bornes.Eof() || bornes.Value(0).isNull()) return {};
+    if (bornes.Eof() || bornes.Value(0).isNull()) return groupes;
     const qlonglong premiere = bornes.Value(0).toLongLong(), derniere = bornes.Value(1).toLongLong();
     bornes.Close();
     const QString requete = sql.arg(QStringLiteral("InsDet.rowid BETWEEN ? AND ?"));
     tranche = std::max(1L, tranche);
     for (qlonglong debut = premiere; debut <= derniere; debut += tranche) {
-        dao::Recordset rs =
-            db.OpenRecordset(requete, dao::dbOpenSnapshot, {debut, std::min(derniere, debut + tranche - 1)});
-        for (; !rs.Eof(); rs.MoveNext()) {
-            QVariantList ligne;
-            for (int i = 0; i < int(colonnes.size()); ++i) ligne << rs.Value(i);
-            const auto [it, nouveau] = groupes.try_emplace(ligne, ligne);
-            if (nouveau) continue;
-            QVariantList& g = it->second;
-            for (int i = 0; i < int(colonnes.size()); ++i) {
-                const QVariant& v = ligne[i];
-                switch (colonnes[size_t(i)]) {
-                case Fusion::CleBinaire:
-                    break;
-                case Fusion::Somme:
-                    if (!v.isNull()) g[i] = g[i].isNull() ? v : QVariant(g[i].toLongLong() + v.toLongLong());
-                    break;
-                case Fusion::CleJet:
-                case Fusion::Min:
-                    if (!v.isNull() && (g[i].isNull() || CompareBinaire(v.toString(), g[i].toString()) < 0))
-                        g[i] = v;
-                    break;
-                }
+        std::vector<QVariantList> lues;
+        {
+            dao::Lignes rs(db, requete, {debut, std::min(derniere, debut + tranche - 1)});
+            while (rs.Suivante()) {
+                QVariantList ligne;
+                ligne.reserve(n);
+                for (int i = 0; i < n; ++i) ligne << rs.Valeur(i);
+                lues.push_back(std::move(ligne));
             }
         }
-        rs.Close();
         lecteur.Tick();
+        std::vector<QVariantList> fusion;
+        fusion.reserve(groupes.size() + lues.size());
+        auto g = groupes.begin(), l = lues.begin();
+        while (g != groupes.end() || l != lues.end()) {
+            const int c = g == groupes.end() ? 1 : l == lues.end() ? -1 : compare(*g, *l);
+            if (c < 0) {
+                fusion.push_back(std::move(*g++));
+            } else if (c > 0) {
+                fusion.push_back(std::move(*l++));
+            } else {
+                ajoute(*g, *l++);
+                fusion.push_back(std::move(*g++));
+            }
+        }
+        groupes = std::move(fusion);
     }
-    std::vector<QVariantList> out;
-    out.reserve(groupes.size());
-    for (auto& [k, g] : groupes) out.push_back(std::move(g));
-    return out;
+    return groupes;
 }
 
 QString texte(const QVariant& v) {
@@ -160,9 +179,10 @@ Lignes CompteParType(dao::Database& db, long tranche) {
     Lignes out;
     for (const QVariantList& g : ParTranches(
              db,
-             QStringLiteral("SELECT min(InsDet.Type COLLATE BINARY), Count(InsDet.Type), min(TypeCage.Nom "
-                            "COLLATE BINARY) FROM InsDet LEFT JOIN TypeCage ON InsDet.Type = TypeCage.Type "
-                            "WHERE %1 GROUP BY InsDet.Type"),
+             QStringLiteral(
+                 "SELECT min(InsDet.Type COLLATE BINARY), Count(InsDet.Type), min(TypeCage.Nom "
+                 "COLLATE BINARY) FROM InsDet NOT INDEXED LEFT JOIN TypeCage ON InsDet.Type = TypeCage.Type "
+                 "WHERE %1 GROUP BY InsDet.Type ORDER BY InsDet.Type"),
              {Fusion::CleJet, Fusion::Somme, Fusion::Min}, tranche))
         out.push_back({{texte(g[0]), texte(g[2]), texte(g[1])}});
     return out;
@@ -174,8 +194,10 @@ Lignes CompteParTaille(dao::Database& db, long tranche) {
              db,
              QStringLiteral(
                  "SELECT min(InsDet.Taille COLLATE BINARY), Count(InsDet.Taille), min(Tables.Txt COLLATE "
-                 "BINARY), min(Tables.Pos COLLATE BINARY) FROM InsDet LEFT JOIN Tables ON Tables.Pos = "
-                 "'TC' AND Tables.Arg = InsDet.Taille WHERE %1 GROUP BY InsDet.Taille"),
+                 "BINARY), min(Tables.Pos COLLATE BINARY) FROM InsDet NOT INDEXED LEFT JOIN Tables ON "
+                 "Tables.Pos = "
+                 "'TC' AND Tables.Arg = InsDet.Taille WHERE %1 GROUP BY InsDet.Taille ORDER BY "
+                 "InsDet.Taille"),
              {Fusion::CleJet, Fusion::Somme, Fusion::Min, Fusion::Min}, tranche)) {
         const bool trouve = !g[3].isNull();
         out.push_back({{texte(g[0]), trouve ? texte(g[2]) : QStringLiteral("Taille non trouvé"), texte(g[1])},
@@ -188,11 +210,11 @@ Lignes CompteAdulteJeune(dao::Database& db, long tranche) {
     Lignes out;
     // The stored true is -1: the young come first. An unset flag is an adult, as Jet's Yes/No
     // fields are never Null.
-    for (const QVariantList& g :
-         ParTranches(db,
-                     QStringLiteral("SELECT coalesce(Jeune, 0), Count(*) FROM InsDet WHERE %1 GROUP BY "
-                                    "coalesce(Jeune, 0)"),
-                     {Fusion::CleBinaire, Fusion::Somme}, tranche))
+    for (const QVariantList& g : ParTranches(
+             db,
+             QStringLiteral("SELECT coalesce(Jeune, 0), Count(*) FROM InsDet NOT INDEXED WHERE %1 GROUP BY "
+                            "coalesce(Jeune, 0) ORDER BY coalesce(Jeune, 0)"),
+             {Fusion::CleBinaire, Fusion::Somme}, tranche))
         out.push_back({{g[0].toBool() ? QStringLiteral("Jeunes") : QStringLiteral("Adultes"), texte(g[1])}});
     return out;
 }
@@ -210,10 +232,11 @@ Lignes ListeParCode(dao::Database& db, long& inconnues, long tranche) {
     // Grouped by the code alone: a race code has one Animaux row, whose names follow it.
     for (const QVariantList& g : ParTranches(
              db,
-             QStringLiteral("SELECT min(InsDet.CodeAni COLLATE BINARY), Count(InsDet.CodeAni), "
-                            "min(Animaux.Nom COLLATE BINARY), min(Animaux.Nom2 COLLATE BINARY) FROM InsDet "
-                            "LEFT JOIN Animaux ON InsDet.CodeAni = Animaux.CodeAni WHERE %1 GROUP BY "
-                            "InsDet.CodeAni"),
+             QStringLiteral(
+                 "SELECT min(InsDet.CodeAni COLLATE BINARY), Count(InsDet.CodeAni), "
+                 "min(Animaux.Nom COLLATE BINARY), min(Animaux.Nom2 COLLATE BINARY) FROM InsDet "
+                 "NOT INDEXED LEFT JOIN Animaux ON InsDet.CodeAni = Animaux.CodeAni WHERE %1 GROUP BY "
+                 "InsDet.CodeAni ORDER BY InsDet.CodeAni"),
              {Fusion::CleJet, Fusion::Somme, Fusion::Min, Fusion::Min}, tranche)) {
         const bool inconnue = g[2].isNull() && g[3].isNull();
         if (inconnue) ++inconnues;
@@ -258,9 +281,11 @@ Lignes ListeParCategorie(dao::Database& db, long tranche) {
              QStringLiteral(
                  "SELECT substr(InsDet.CodeAni, 1, 2), min(InsDet.Taille COLLATE BINARY), "
                  "Count(InsDet.CodeEle), Sum(CAST(round(InsDet.PrV * 10000) AS INTEGER)), min(Tables.Txt "
-                 "COLLATE BINARY), min(Tables.Pos COLLATE BINARY) FROM InsDet LEFT JOIN Tables ON "
+                 "COLLATE BINARY), min(Tables.Pos COLLATE BINARY) FROM InsDet NOT INDEXED LEFT JOIN Tables "
+                 "ON "
                  "Tables.Pos = 'TC' AND Tables.Arg = InsDet.Taille WHERE %1 GROUP BY "
-                 "substr(InsDet.CodeAni, 1, 2), InsDet.Taille"),
+                 "substr(InsDet.CodeAni, 1, 2), InsDet.Taille ORDER BY substr(InsDet.CodeAni, 1, 2), "
+                 "InsDet.Taille"),
              {Fusion::CleBinaire, Fusion::CleJet, Fusion::Somme, Fusion::Somme, Fusion::Min, Fusion::Min},
              tranche)) {
         const QString code = texte(g[0]);
@@ -293,18 +318,20 @@ Lignes ListeParCategorie(dao::Database& db, long tranche) {
 Lignes CompteParEleveur(dao::Database& db, long tranche) {
     return NomEtNombreParTranches(
         db,
-        QStringLiteral("SELECT min(Eleveur.Nom COLLATE BINARY), Count(InsDet.CodeEle) FROM InsDet INNER JOIN "
-                       "Eleveur ON InsDet.CodeEle = Eleveur.CodeEle WHERE %1 GROUP BY Eleveur.Nom"),
+        QStringLiteral(
+            "SELECT min(Eleveur.Nom COLLATE BINARY), Count(InsDet.CodeEle) FROM InsDet NOT "
+            "INDEXED CROSS JOIN "
+            "Eleveur ON InsDet.CodeEle = Eleveur.CodeEle WHERE %1 GROUP BY Eleveur.Nom ORDER BY Eleveur.Nom"),
         tranche);
 }
 
 Lignes CompteParSociete(dao::Database& db, long tranche) {
     return NomEtNombreParTranches(
         db,
-        QStringLiteral(
-            "SELECT min(Societe.NomSoc COLLATE BINARY), Count(InsDet.CodeEle) FROM (InsDet LEFT JOIN "
-            "Eleveur ON InsDet.CodeEle = Eleveur.CodeEle) LEFT JOIN Societe ON Eleveur.NSoc = "
-            "Societe.NSoc WHERE %1 GROUP BY Societe.NomSoc"),
+        QStringLiteral("SELECT min(Societe.NomSoc COLLATE BINARY), Count(InsDet.CodeEle) FROM (InsDet NOT "
+                       "INDEXED LEFT JOIN "
+                       "Eleveur ON InsDet.CodeEle = Eleveur.CodeEle) LEFT JOIN Societe ON Eleveur.NSoc = "
+                       "Societe.NSoc WHERE %1 GROUP BY Societe.NomSoc ORDER BY Societe.NomSoc"),
         tranche);
 }
 

@@ -26,7 +26,7 @@ struct LigneCompte {
 using Lignes = std::vector<LigneCompte>;
 
 // The cage rows a slice of the counts reads.
-constexpr long CagesParTranche = 2000;
+constexpr long CagesParTranche = 4000;
 
 // An amount in the station's currency format, with its own decimals.
 QString FormatMonnaie(const dao::Currency& montant);
