@@ -1,7 +1,10 @@
 // The counts of the counts window on a small show: by type, size, age, race and category with
-// their totals and colours, per breeder and club, and the dispatch lists.
+// their totals and colours, per breeder and club, and the dispatch lists; the counts read by
+// slices of cages against the one statement over the whole show they replace.
 #include "app/counts/comptages.h"
 #include "core/testkit/fixture.h"
+
+#include <functional>
 
 using namespace VolyraCounts;
 
@@ -144,6 +147,255 @@ TEST_F(Comptes, ModeListsSortByModeThenPostcodeAsTextAndNameThePartner) {
     ASSERT_EQ(retour.size(), 3u);
     EXPECT_EQ(retour[0].cellules[1], "M. DUPONT");
     EXPECT_EQ(retour[2].cellules[0], "3");
+}
+
+// ---- by slices: every count equals the one GROUP BY statement over the whole show
+
+// The one statement a count was before it read by slices, the text shown for a group made the
+// least byte-wise (the bare column gave the spelling of whichever row the engine met first).
+struct Reference {
+    const char* compte;
+    QString sql;
+    std::function<Lignes(dao::Database&, long)> parTranches;
+    std::function<LigneCompte(const QVariantList&)> ligne;
+};
+
+QString t(const QVariant& v) {
+    return v.toString();
+}
+
+std::vector<Reference> References() {
+    long inconnues = 0;
+    return {
+        {"type",
+         "SELECT min(InsDet.Type COLLATE BINARY), Count(InsDet.Type), min(TypeCage.Nom COLLATE BINARY) FROM "
+         "InsDet LEFT JOIN TypeCage ON InsDet.Type = TypeCage.Type GROUP BY InsDet.Type ORDER BY InsDet.Type",
+         [](dao::Database& db, long n) { return CompteParType(db, n); },
+         [](const QVariantList& r) {
+             return LigneCompte{{t(r[0]), t(r[2]), t(r[1])}};
+         }},
+        {"taille",
+         "SELECT min(InsDet.Taille COLLATE BINARY), Count(InsDet.Taille), min(Tables.Txt COLLATE BINARY), "
+         "min(Tables.Pos COLLATE BINARY) FROM InsDet LEFT JOIN Tables ON Tables.Pos = 'TC' AND Tables.Arg = "
+         "InsDet.Taille GROUP BY InsDet.Taille ORDER BY InsDet.Taille",
+         [](dao::Database& db, long n) { return CompteParTaille(db, n); },
+         [](const QVariantList& r) {
+             const bool trouve = !r[3].isNull();
+             return LigneCompte{{t(r[0]), trouve ? t(r[2]) : QStringLiteral("Taille non trouvé"), t(r[1])},
+                                trouve ? Couleur::Aucune : Couleur::Rouge};
+         }},
+        {"âge",
+         "SELECT coalesce(Jeune, 0) AS J, Count(*) FROM InsDet GROUP BY coalesce(Jeune, 0) ORDER BY "
+         "coalesce(Jeune, 0)",
+         [](dao::Database& db, long n) { return CompteAdulteJeune(db, n); },
+         [](const QVariantList& r) {
+             return LigneCompte{
+                 {r[0].toBool() ? QStringLiteral("Jeunes") : QStringLiteral("Adultes"), t(r[1])}};
+         }},
+        {"code",
+         "SELECT min(InsDet.CodeAni COLLATE BINARY), Count(InsDet.CodeAni), min(Animaux.Nom COLLATE BINARY), "
+         "min(Animaux.Nom2 COLLATE BINARY) FROM InsDet LEFT JOIN Animaux ON InsDet.CodeAni = Animaux.CodeAni "
+         "GROUP BY InsDet.CodeAni ORDER BY InsDet.CodeAni",
+         [inconnues](dao::Database& db, long n) mutable { return ListeParCode(db, inconnues, n); },
+         [](const QVariantList& r) {
+             const bool inconnue = r[2].isNull() && r[3].isNull();
+             return LigneCompte{{t(r[0]), NomRace(r[2], r[3]), t(r[1])},
+                                inconnue ? Couleur::Rouge : Couleur::Aucune};
+         }},
+        // The category and race-group rows are the totals of these rows, kept in their order.
+        {"catégorie",
+         "SELECT substr(InsDet.CodeAni, 1, 2), Count(InsDet.CodeEle), min(InsDet.Taille COLLATE BINARY), "
+         "Sum(InsDet.PrV), min(Tables.Txt COLLATE BINARY), min(Tables.Pos COLLATE BINARY) FROM InsDet LEFT "
+         "JOIN "
+         "Tables ON Tables.Pos = 'TC' AND Tables.Arg = InsDet.Taille GROUP BY substr(InsDet.CodeAni, 1, 2), "
+         "InsDet.Taille ORDER BY substr(InsDet.CodeAni, 1, 2), InsDet.Taille",
+         [](dao::Database& db, long n) {
+             Lignes tailles;
+             for (LigneCompte& l : ListeParCategorie(db, n))
+                 if (l.couleur == Couleur::Aucune || l.couleur == Couleur::Rouge)
+                     tailles.push_back(std::move(l));
+             return tailles;
+         },
+         [](const QVariantList& r) {
+             const bool trouve = !r[5].isNull();
+             return LigneCompte{{t(r[0]), trouve ? t(r[4]) : "Taille " + t(r[2]) + " non trouvé", t(r[1]),
+                                 FormatMonnaie(dao::Currency::fromDouble(r[3].toDouble()))},
+                                trouve ? Couleur::Aucune : Couleur::Rouge};
+         }},
+        {"éleveur",
+         // Breeder and club names are unique to Jet: the statements as they stood.
+         "SELECT Eleveur.Nom, Count(InsDet.CodeEle) FROM InsDet INNER JOIN Eleveur ON InsDet.CodeEle = "
+         "Eleveur.CodeEle GROUP BY Eleveur.Nom ORDER BY Eleveur.Nom",
+         [](dao::Database& db, long n) { return CompteParEleveur(db, n); },
+         [](const QVariantList& r) {
+             return LigneCompte{{t(r[0]), t(r[1])}};
+         }},
+        {"société",
+         "SELECT Societe.NomSoc, Count(InsDet.CodeEle) FROM (InsDet LEFT JOIN Eleveur ON InsDet.CodeEle = "
+         "Eleveur.CodeEle) LEFT JOIN Societe ON Eleveur.NSoc = Societe.NSoc GROUP BY Societe.NomSoc ORDER BY "
+         "Societe.NomSoc",
+         [](dao::Database& db, long n) { return CompteParSociete(db, n); },
+         [](const QVariantList& r) {
+             return LigneCompte{{t(r[0]), t(r[1])}};
+         }},
+    };
+}
+
+// A cage as stored: breeder, race code, size, type, young flag, sale price (Null where invalid).
+struct CageBrute {
+    QVariant ele, race, taille, type, jeune, prv;
+};
+
+// The shows, each a list of cages in the order they are stored.
+struct ShowDeCas {
+    const char* nom;
+    std::vector<CageBrute> cages;
+    int supprimeUneSur = 0; // every n-th cage deleted afterwards, leaving holes in the cage rows
+};
+
+std::vector<CageBrute> Variantes(int n) {
+    // Texts equal but for case or accents and Nulls (the fields take no empty text, the key's no
+    // Null), each group spread over the show.
+    const QVariantList eleveurs{1, 4, 5, 6, 7, 8, 9, 2, 77};
+    const QVariantList races{"110101", "1a0101", "1A0101", "999999", "310101",
+                             "AB",     "ÉB0101", "eb0101", "ab"};
+    const QVariantList tailles{"A", "a", "Z", QVariant(), "b", "é", "E"};
+    const QVariantList types{"1", "a", "A", "B", "9"};
+    const QVariantList jeunes{-1, 0, QVariant(), 0, -1};
+    const QVariantList prix{10.5, QVariant(), 0.01, 4, 1234.56, 0.1, 0.2};
+    std::vector<CageBrute> out;
+    for (int i = 0; i < n; ++i)
+        out.push_back({eleveurs[i % eleveurs.size()], races[(i * 7) % races.size()],
+                       tailles[(i / 2) % tailles.size()], types[(i * 3) % types.size()],
+                       jeunes[i % jeunes.size()], prix[(i * 3) % prix.size()]});
+    return out;
+}
+
+std::vector<ShowDeCas> Shows() {
+    return {
+        {"vide", {}},
+        {"une cage", {{1, "110101", "A", "1", -1, 10.5}}},
+        {"casse et accents",
+         {{4, "1a0101", "a", "a", 0, 1},
+          {1, "1A0101", "A", "A", -1, 2},
+          {5, "1a0101", "é", "a", 0, 3},
+          {6, "ÉB0101", "E", "A", 0, 4},
+          {7, "eb0101", "e", "a", -1, 5},
+          {4, "1A0101", "A", "1", 0, 6}}},
+        {"nuls",
+         {{8, "110101", QVariant(), "1", QVariant(), QVariant()},
+          {9, "110101", QVariant(), "1", 0, 0},
+          {77, "999999", "A", "A", -1, QVariant()},
+          {8, "ab", QVariant(), "b", QVariant(), 1}}},
+        {"groupes à cheval sur les tranches", Variantes(97)},
+        {"cages supprimées", Variantes(120), 4},
+    };
+}
+
+class ParTranches : public Comptes {
+protected:
+    void SetUp() override {
+        Comptes::SetUp();
+        testkit::AjouteTypeCage(db, {.code = "A", .nom = "Grande"});
+        sql("INSERT INTO Tables (Pos, Arg, Txt) VALUES ('TC', 'E', 'Moyenne')");
+        testkit::AjouteRace(db, {.code = "1A0101", .nom = "Poule", .nom2 = "Naine"});
+        testkit::AjouteRace(db, {.code = "EB0101", .nom = "Lapin", .nom2 = ""});
+        // Breeder and club names are unique without regard to case or accents: only their order
+        // is at stake there; cage types, sizes and race codes of cages may differ by case alone.
+        testkit::Insere(db, "Societe", {{"NSoc", 10}, {"NomSoc", "Club A"}});
+        testkit::Insere(db, "Societe", {{"NSoc", 11}, {"NomSoc", "club b"}});
+        testkit::Insere(db, "Societe", {{"NSoc", 12}}); // a club without a name
+        testkit::Insere(db, "Societe", {{"NSoc", 13}, {"NomSoc", "Éclair"}});
+        sql("UPDATE Eleveur SET NSoc = 11 WHERE CodeEle = 1");
+        testkit::AjouteEleveur(db, {.code = 4, .nom = "Martin", .nsoc = 10});
+        testkit::AjouteEleveur(db, {.code = 5, .nom = "Élodie", .nsoc = 13});
+        testkit::AjouteEleveur(db, {.code = 6, .nom = "eric", .nsoc = 12});
+        testkit::AjouteEleveur(db, {.code = 7, .nom = "Zazie"});
+        testkit::AjouteEleveur(db, {.code = 8, .nom = "bernard"});
+        testkit::AjouteEleveur(db, {.code = 9, .nom = "Émile", .nsoc = 10});
+    }
+    void stocke(const ShowDeCas& show) {
+        int seq = 0;
+        for (const CageBrute& c : show.cages)
+            sql("INSERT INTO InsDet (CodeEle, Seq, CodeAni, Taille, Type, Jeune, PrV) VALUES (?, ?, ?, ?, ?, "
+                "?, ?)",
+                {c.ele, ++seq, c.race, c.taille, c.type, c.jeune, c.prv});
+        if (show.supprimeUneSur) sql("DELETE FROM InsDet WHERE rowid % ? = 0", {show.supprimeUneSur});
+    }
+    std::vector<QVariantList> une(const QString& requete) {
+        std::vector<QVariantList> out;
+        dao::Recordset rs = db.OpenRecordset(requete, dao::dbOpenSnapshot);
+        for (; !rs.Eof(); rs.MoveNext()) {
+            QVariantList r;
+            for (int i = 0; i < int(rs.Fields().size()); ++i) r << rs.Value(i);
+            out.push_back(r);
+        }
+        return out;
+    }
+};
+
+TEST_F(ParTranches, EveryCountByAnySliceEqualsTheOneStatementOverTheShow) {
+    for (const ShowDeCas& show : Shows()) {
+        sql("DELETE FROM InsDet");
+        stocke(show);
+        for (const Reference& ref : References()) {
+            Lignes attendu;
+            for (const QVariantList& r : une(ref.sql)) attendu.push_back(ref.ligne(r));
+            if (show.cages.size() > 50) {
+                ASSERT_GE(attendu.size(), 2u) << ref.compte; // the groups that slices may cut
+            }
+            for (long tranche : {1L, 2L, 3L, 7L, 64L, CagesParTranche}) {
+                const Lignes l = ref.parTranches(db, tranche);
+                ASSERT_EQ(l.size(), attendu.size()) << show.nom << " / " << ref.compte << " / " << tranche;
+                for (size_t i = 0; i < l.size(); ++i) {
+                    EXPECT_EQ(l[i].cellules, attendu[i].cellules)
+                        << show.nom << " / " << ref.compte << " / " << tranche << " / " << i;
+                    EXPECT_EQ(l[i].couleur, attendu[i].couleur)
+                        << show.nom << " / " << ref.compte << " / " << i;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(ParTranches, AGroupShowsTheSameSpellingWhereverItsCagesLie) {
+    // The engine showed the spelling of the first row it met: "a" stored first gave "a".
+    for (const QStringList& ordre :
+         {QStringList{"a", "A", "a"}, QStringList{"A", "a", "a"}, QStringList{"a", "a", "A"}}) {
+        sql("DELETE FROM InsDet");
+        int seq = 0;
+        for (const QString& taille : ordre)
+            sql("INSERT INTO InsDet (CodeEle, Seq, CodeAni, Taille, Type) VALUES (1, ?, ?, ?, ?)",
+                {++seq, seq % 2 ? "1a0101" : "1A0101", taille, taille});
+        for (long tranche : {1L, 2L, CagesParTranche}) {
+            const Lignes taille = CompteParTaille(db, tranche);
+            ASSERT_EQ(taille.size(), 1u);
+            EXPECT_EQ(taille[0].cellules, (QStringList{"A", "Petite", "3"})) << tranche;
+            const Lignes type = CompteParType(db, tranche);
+            ASSERT_EQ(type.size(), 1u);
+            EXPECT_EQ(type[0].cellules, (QStringList{"A", "Grande", "3"})) << tranche;
+            long inconnues = 0;
+            const Lignes code = ListeParCode(db, inconnues, tranche);
+            ASSERT_EQ(code.size(), 1u);
+            EXPECT_EQ(code[0].cellules, (QStringList{"1A0101", "Poule -/- Naine", "3"})) << tranche;
+        }
+    }
+}
+
+TEST_F(ParTranches, CategoryTotalsAddUpAcrossSlicesToTheCent) {
+    // 0.1 + 0.2 summed as doubles in one order or another is not exact; the prices add in
+    // ten-thousandths.
+    for (int i = 0; i < 30; ++i)
+        sql("INSERT INTO InsDet (CodeEle, Seq, CodeAni, Taille, Type, PrV) VALUES (1, ?, '110101', 'A', '1', "
+            "?)",
+            {i + 1, i % 2 ? 0.1 : 0.2});
+    for (long tranche : {1L, 7L, CagesParTranche}) {
+        const Lignes l = ListeParCategorie(db, tranche);
+        ASSERT_EQ(l.size(), 3u);
+        for (const LigneCompte& r : l)
+            EXPECT_EQ(r.cellules.mid(2), (QStringList{"30", FormatMonnaie(dao::Currency::fromRaw(45000))}))
+                << tranche;
+    }
 }
 
 } // namespace
