@@ -28,18 +28,6 @@ namespace {
 
 ui::ScriptedDialogs* Questions = nullptr;
 
-void Programme() {
-    using namespace ModVOLYRA;
-    EtatInitial();
-    const QString dossier = bench::Folder();
-    DossierPgm = MonDossierJob = MonDossierVoly = MesDocumentsPerso = dossier;
-    SectionIni = QStringLiteral("VOLYRA");
-    FichierIni = dossier + QStringLiteral("Volyra.INI");
-    CleRegistre = QStringLiteral("SOFTWARE\\Volyra4");
-    NomFichierLog = dossier + QStringLiteral("Log_Bench.TXT");
-    FinProcessus = [] {};
-}
-
 // The office suite found first on the PATH: a program that ends at once, failing.
 void SuiteQuiSArrete() {
     const QString dossier = bench::Folder() + QStringLiteral("suite/");
@@ -105,7 +93,7 @@ int main(int argc, char** argv) {
     const int status = bench::Main(
         argc, argv,
         [] {
-            Programme();
+            bench::ProgramInRunFolder();
             ModGestionErr::OuvreLog(true);
             ModWord::ModelesParDefaut();
             SuiteQuiSArrete();

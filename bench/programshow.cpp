@@ -3,6 +3,8 @@
 #include "bench/showmain.h"
 #include "core/app/etat.h"
 #include "core/app/tables.h"
+#include "core/common/gestionerr.h"
+#include "core/common/globals.h"
 
 namespace bench {
 
@@ -24,6 +26,18 @@ void OpenProgramShow(const QString& path, const std::vector<SettingRow>& setting
     ModVOLYRA::RsTables.SetIndex(QStringLiteral("Clef"));
     for (const SettingRow& s : settings) ModVOLYRA::EcritTables(s.pos, s.arg, s.text, s.number, false);
     ModVOLYRA::NbrDecimal = 2;
+}
+
+void ProgramInRunFolder() {
+    using namespace ModVOLYRA;
+    EtatInitial();
+    const QString dossier = bench::Folder();
+    DossierPgm = MonDossierJob = MonDossierVoly = MesDocumentsPerso = dossier;
+    SectionIni = QStringLiteral("VOLYRA");
+    FichierIni = dossier + QStringLiteral("Volyra.INI");
+    CleRegistre = QStringLiteral("SOFTWARE\\Volyra4");
+    NomFichierLog = dossier + QStringLiteral("Log_Bench.TXT");
+    FinProcessus = [] {};
 }
 
 void CloseProgramShow() {

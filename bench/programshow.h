@@ -24,5 +24,8 @@ void OpenProgramShow(const QString& path, const std::vector<SettingRow>& setting
 void OpenProgramShowOf(int cages, const std::vector<SettingRow>& settings);
 // Closes RsTables and Db.
 void CloseProgramShow();
+// The main program's shared state as at its start, its folders, INI file, registry key and log in
+// the run's folder, and an end of the process that does nothing: for the measures of its windows.
+void ProgramInRunFolder();
 
 } // namespace bench

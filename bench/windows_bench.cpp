@@ -9,6 +9,7 @@
 #include "app/races/voly_ani.h"
 #include "app/registrations/voly_ins.h"
 #include "bench/premiere.h"
+#include "bench/programshow.h"
 #include "bench/showmain.h"
 #include "core/app/etat.h"
 #include "core/app/ouverture.h"
@@ -51,16 +52,8 @@ ui::ScriptedDialogs* Questions = nullptr;
 int Ouverte = 0; // the size of the show opened as the program's
 
 void Programme() {
-    using namespace ModVOLYRA;
-    EtatInitial();
-    const QString dossier = bench::Folder();
-    DossierPgm = MonDossierJob = MonDossierVoly = MesDocumentsPerso = dossier;
-    SectionIni = QStringLiteral("VOLYRA");
-    FichierIni = dossier + QStringLiteral("Volyra.INI");
-    CleRegistre = QStringLiteral("SOFTWARE\\Volyra4");
-    NomFichierLog = dossier + QStringLiteral("Log_Bench.TXT");
+    bench::ProgramInRunFolder();
     ModVOLYRA::Principale = &Principale;
-    FinProcessus = [] {};
 }
 
 // The show of `cages` cages opened as the program opens it, unless it is open already.
