@@ -476,14 +476,14 @@ SaisieVente saisieVerrouillee(int ncage, double prv, const QString& poste) {
     return s;
 }
 
-// The lock leaves with the sale, in its transaction: a station stopped right after the sale leaves
-// the cage sold and free; a refused sale keeps it, the cage still shown at the desk.
+// The lock leaves with the sale, freed inside its transaction: a station stopped right after the
+// sale leaves the cage sold and free; a refused sale keeps it, the cage still shown at the desk.
 TEST_F(Ventes, TheSaleFreesItsLockInItsOwnTransaction) {
     ouvreVerrous();
     ASSERT_TRUE(PrendVerrou(ModVOLYRA::DbLook, 5, "POSTE-A").pris);
     EXPECT_EQ(EnregistreVente(db, saisieVerrouillee(5, 10, "POSTE-A")).refus, RefusVente::Inscription);
     EXPECT_FALSE(PrendVerrou(ModVOLYRA::DbLook, 5, "POSTE-B").pris);
-    // Attached for the sale only: the show's connection is back to itself.
+    // The lock database is never attached to the show's connection.
     EXPECT_THROW(db.Scalar("SELECT COUNT(*) FROM verrous.Look"), dao::Error);
     postes(
         1,
