@@ -1,7 +1,7 @@
 #pragma once
-// Points HOME and the XDG folders into a fresh temporary folder for the life of the object, so
-// that registry, INI files, logs and documents of a test never touch the user's own, and puts
-// the previous values back afterwards.
+// Points HOME, the XDG folders and TMPDIR into a fresh temporary folder for the life of the
+// object, so that registry, INI files, logs, documents and a program's temporary files of a test
+// never touch the user's own nor outlive the test, and puts the previous values back afterwards.
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -28,7 +28,9 @@ public:
         set("XDG_CACHE_HOME", root + QStringLiteral("/.cache"));
         set("XDG_STATE_HOME", root + QStringLiteral("/.local/state"));
         set("XDG_RUNTIME_DIR", root + QStringLiteral("/run"));
-        for (const char* sub : {".config", ".local/share", ".cache", ".local/state", "run", "Documents"})
+        set("TMPDIR", root + QStringLiteral("/tmp"));
+        for (const char* sub :
+             {".config", ".local/share", ".cache", ".local/state", "run", "Documents", "tmp"})
             QDir(root).mkpath(QString::fromLatin1(sub));
         QFile::setPermissions(root + QStringLiteral("/run"),
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
