@@ -144,6 +144,11 @@ void CageListLayer(benchmark::State& state) {
         VolyraMain::MnuGenLst_Click(nullptr);
     }
     if (!QFile::exists(pdf.outputFile)) state.SkipWithError("no PDF written");
+    // Kept for a look at its pages (pdftoppm) when VOLYRA_CAGELIST_PDF names a file.
+    if (const QString garde = qEnvironmentVariable("VOLYRA_CAGELIST_PDF"); !garde.isEmpty()) {
+        QFile::remove(garde);
+        QFile::copy(pdf.outputFile, garde);
+    }
 }
 
 void CageListRaw(benchmark::State& state) {

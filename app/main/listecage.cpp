@@ -133,8 +133,11 @@ void MnuGenLst_Click(QWidget* principale) {
                 p.SetCurrentX(c.B3 * Mm);
                 p.Print(ligne.Taille, false);
                 p.SetCurrentX(c.B4 * Mm);
-                for (const QString& bague : ligne.Bagues) p.Print(bague + QLatin1Char(' '), false);
-                p.Print();
+                // The rings one after the other, each followed by a blank: one text, which needs
+                // no measuring of each ring to place the next.
+                QString bagues;
+                for (const QString& bague : ligne.Bagues) bagues += bague + QLatin1Char(' ');
+                p.Print(bagues);
             });
             if (!suite) return false;
             // The bar and a click on Annuler every 50 ms, not at each cage.

@@ -15,6 +15,8 @@
 #include <QSaveFile>
 #include <QTextLayout>
 
+#include <array>
+#include <cmath>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -50,29 +52,43 @@ Error printerError(const QString& detail) {
 // Lists print the same races, names and headings on every page, and shaping a text costs as much
 // as drawing it: a text met a second time in a font is shaped once into glyph runs, which are drawn
 // as they are from then on. The device receives the same glyphs at the same places as from a drawn
-// text. Texts met once (cage and ring numbers) are not shaped twice for it: made of digits,
-// capitals, blanks and - . /, whose glyphs never depend on their neighbours, they are put
-// together from their characters, each glyph placed by the advance its character has before the
-// next one, both taken from the shaping of that pair (so kerning stays as shaping gives it).
+// text. A text met once is shaped for that drawing only, and not at all when it is made of digits,
+// capitals, blanks and - . / (cage and ring numbers), whose glyphs never depend on their
+// neighbours: it is put together from its characters, each glyph placed by the advance its
+// character has before the next one, both taken from the shaping of that pair (so kerning stays
+// as shaping gives it).
 class ShapedTexts {
 public:
-    // The runs of `text` in `font`; null when it is to be drawn as a text. `painterFont` sets the
-    // font on the painter and gives the painter's font.
-    template <class PainterFont>
-    const QList<QGlyphRun>* find(const PrintFont& font, const QString& text, PainterFont&& painterFont) {
-        if (!eligible(font, text)) return nullptr;
+    // Gives `out(rawFont, glyphs, places)` the runs of `text` in `font`, places from the baseline;
+    // false when it is to be drawn as a text (underlined, struck out, or in a script shaped in
+    // context). `painterFont` sets the font on the painter and gives the painter's font.
+    template <class PainterFont, class Out>
+    bool draw(const PrintFont& font, const QString& text, PainterFont&& painterFont, Out&& out) {
+        if (!eligible(font, text)) return false;
         PerFont& f = slot(font);
-        if (const auto it = f.runs.constFind(text); it != f.runs.cend()) return &it.value();
+        const auto give = [&](const std::vector<Run>& runs) {
+            for (const Run& r : runs) out(r.font, r.glyphs, r.places);
+            return true;
+        };
+        if (const auto it = f.runs.constFind(text); it != f.runs.cend()) return give(it.value());
         // Texts met once are only marked by their hash: two texts of one hash merely get shaped
         // a time early.
         const size_t hash = qHash(text);
         size_t& mark = f.seen[hash % f.seen.size()];
         if (mark != hash) {
             mark = hash;
-            return compose(f, text, painterFont) ? &f.once : nullptr;
+            if (compose(f, text, painterFont))
+                out(*f.raw, f.glyphs, f.places);
+            else
+                for (const QGlyphRun& run : shape(text, painterFont()))
+                    out(run.rawFont(), run.glyphIndexes(), run.positions());
+            return true;
         }
         if (f.runs.size() >= Limit) f.runs.clear();
-        return &f.runs.insert(text, shape(text, painterFont())).value();
+        std::vector<Run> runs;
+        for (const QGlyphRun& run : shape(text, painterFont()))
+            runs.push_back({run.rawFont(), run.glyphIndexes(), run.positions()});
+        return give(f.runs.insert(text, std::move(runs)).value());
     }
 
     // Glyph places depend on the device's resolution.
@@ -97,22 +113,44 @@ private:
         double advance = 0;
     };
 
+    struct Run {
+        QRawFont font;
+        QList<quint32> glyphs;
+        QList<QPointF> places;
+    };
+
+    // The characters that texts are put together from, numbered for the composing tables.
+    static constexpr int Composables = 40;
+    static int composable(QChar c) {
+        const char16_t u = c.unicode();
+        if (u >= u'0' && u <= u'9') return u - u'0';
+        if (u >= u'A' && u <= u'Z') return 10 + (u - u'A');
+        switch (u) {
+        case u' ':
+            return 36;
+        case u'-':
+            return 37;
+        case u'.':
+            return 38;
+        case u'/':
+            return 39;
+        default:
+            return -1;
+        }
+    }
+
     struct PerFont {
         PrintFont font;
-        QHash<QString, QList<QGlyphRun>> runs;
+        QHash<QString, std::vector<Run>> runs;
         std::vector<size_t> seen = std::vector<size_t>(Limit);
         // The composing tables, filled as characters and pairs are met.
         std::optional<QRawFont> raw;
-        QHash<char16_t, Single> singles;
-        QHash<quint32, Pair> pairs;
-        QList<QGlyphRun> once; // the last text composed
+        std::array<std::optional<Single>, Composables> singles;
+        std::vector<std::optional<Pair>> pairs = std::vector<std::optional<Pair>>(Composables * Composables);
+        // The last text composed.
+        QList<quint32> glyphs;
+        QList<QPointF> places;
     };
-
-    static bool composable(QChar c) {
-        const char16_t u = c.unicode();
-        return (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || u == u' ' || u == u'-' || u == u'.' ||
-               u == u'/';
-    }
 
     // One run of one glyph per character, in one font, or nothing.
     static std::optional<QGlyphRun> oneRun(const QString& text, const QFont& font) {
@@ -121,9 +159,9 @@ private:
         return runs[0];
     }
 
-    const Single& single(PerFont& f, QChar c, const QFont& font) {
-        auto it = f.singles.find(c.unicode());
-        if (it != f.singles.end()) return it.value();
+    const Single& single(PerFont& f, QChar c, int n, const QFont& font) {
+        std::optional<Single>& known = f.singles[n];
+        if (known) return *known;
         Single s;
         if (const std::optional<QGlyphRun> run = oneRun(QString(c), font)) {
             if (!f.raw) f.raw = run->rawFont();
@@ -131,15 +169,14 @@ private:
             s.glyph = run->glyphIndexes()[0];
             s.place = run->positions()[0];
         }
-        return f.singles.insert(c.unicode(), s).value();
+        return known.emplace(s);
     }
 
-    const Pair& pair(PerFont& f, QChar a, QChar b, const QFont& font) {
-        const quint32 key = (quint32(a.unicode()) << 16) | b.unicode();
-        auto it = f.pairs.find(key);
-        if (it != f.pairs.end()) return it.value();
+    const Pair& pair(PerFont& f, QChar a, int na, QChar b, int nb, const QFont& font) {
+        std::optional<Pair>& known = f.pairs[na * Composables + nb];
+        if (known) return *known;
         Pair p;
-        const Single &sa = single(f, a, font), &sb = single(f, b, font);
+        const Single &sa = single(f, a, na, font), &sb = single(f, b, nb, font);
         if (sa.ok && sb.ok)
             if (const std::optional<QGlyphRun> run = oneRun(QString(a) + b, font)) {
                 const QList<quint32> g = run->glyphIndexes();
@@ -148,35 +185,32 @@ private:
                        at[0] == sa.place && at[1].y() == sb.place.y();
                 p.advance = at[1].x() - at[0].x();
             }
-        return f.pairs.insert(key, p).value();
+        return known.emplace(p);
     }
 
-    // `text` put together into f.once; false when one of its characters or pairs does not allow it.
+    // `text` put together into f.glyphs and f.places; false when one of its characters or pairs
+    // does not allow it.
     template <class PainterFont> bool compose(PerFont& f, const QString& text, PainterFont& painterFont) {
         for (const QChar c : text)
-            if (!composable(c)) return false;
+            if (composable(c) < 0) return false;
         const QFont& font = painterFont();
-        QList<quint32> glyphs;
-        QList<QPointF> places;
-        glyphs.reserve(text.size());
-        places.reserve(text.size());
+        f.glyphs.clear();
+        f.places.clear();
+        int before = -1;
         for (qsizetype i = 0; i < text.size(); ++i) {
-            const Single& s = single(f, text[i], font);
+            const int n = composable(text[i]);
+            const Single& s = single(f, text[i], n, font);
             if (!s.ok) return false;
             QPointF at = s.place;
             if (i > 0) {
-                const Pair& p = pair(f, text[i - 1], text[i], font);
+                const Pair& p = pair(f, text[i - 1], before, text[i], n, font);
                 if (!p.ok) return false;
-                at.setX(places.back().x() + p.advance);
+                at.setX(f.places.back().x() + p.advance);
             }
-            glyphs.push_back(s.glyph);
-            places.push_back(at);
+            f.glyphs.push_back(s.glyph);
+            f.places.push_back(at);
+            before = n;
         }
-        QGlyphRun run;
-        run.setRawFont(*f.raw);
-        run.setGlyphIndexes(glyphs);
-        run.setPositions(places);
-        f.once = {run};
         return true;
     }
 
@@ -228,30 +262,39 @@ private:
 };
 
 // Painting in twips from the corner of the printable area, on any paged device.
+//
+// Every text the PDF engine receives costs a saved state, a colour, a font and a text object of
+// its own around its glyphs, bytes that each page then compresses: a list sends hundreds of cells
+// a page. Texts drawn as glyph runs are therefore gathered, one after the other in the order they
+// came, into one run per font and colour, which goes to the painter when anything else is drawn
+// (a line, a box, a text drawn as a text, a text in another font or colour), at the end of the
+// page and at the end of the job: the same glyphs at the same places, painted in the same order.
 class PainterBackend : public Backend {
 public:
     void DrawText(const QPointF& pos, const QString& text, const PrintFont& font,
                   const QColor& color) override {
-        if (textPen_ != color) {
-            painter_.setPen(color);
-            textPen_ = color;
-        }
         const QPointF baseline = device(QPointF(pos.x(), pos.y() + MeasureFont(font).ascent));
-        if (const QList<QGlyphRun>* runs = shaped_.find(font, text, [&] { return painterFont(font); })) {
-            for (const QGlyphRun& run : *runs) painter_.drawGlyphRun(baseline, run);
+        if (shaped_.draw(
+                font, text, [&]() -> const QFont& { return painterFont(font); },
+                [&](const QRawFont& raw, const QList<quint32>& glyphs, const QList<QPointF>& places) {
+                    gather(baseline, raw, glyphs, places, color);
+                }))
             return;
-        }
+        flushText();
+        textPen(color);
         painterFont(font);
         painter_.drawText(baseline, text);
     }
 
     void DrawLine(const QPointF& from, const QPointF& to, int drawWidth, const QColor& color) override {
+        flushText();
         painter_.setPen(pen(drawWidth, color));
         textPen_.reset();
         painter_.drawLine(device(from), device(to));
     }
 
     void DrawBox(const QRectF& box, int drawWidth, const QColor& color, bool filled) override {
+        flushText();
         painter_.setPen(pen(drawWidth, color));
         textPen_.reset();
         painter_.setBrush(filled ? QBrush(color) : QBrush(Qt::NoBrush));
@@ -263,6 +306,7 @@ protected:
     void startPainting(QPagedPaintDevice* device, int orientation) {
         device_ = device;
         device_->setPageOrientation(qtOrientation(orientation));
+        gathered_.reset();
         if (!painter_.begin(device_)) throw printerError(QStringLiteral("le travail ne peut pas commencer"));
         font_.reset();
         textPen_.reset();
@@ -272,14 +316,60 @@ protected:
 
     void nextPage(int pageNumber, int orientation) {
         if (pageNumber == 1) return; // the device opens its first page itself
+        flushText();
         device_->setPageOrientation(qtOrientation(orientation));
         device_->newPage();
     }
 
-    bool stopPainting() { return painter_.isActive() ? painter_.end() : true; }
+    bool stopPainting() {
+        if (!painter_.isActive()) return true;
+        flushText();
+        return painter_.end();
+    }
+
+    // An abandoned job paints nothing more.
+    void dropText() { gathered_.reset(); }
+
+    // The texts gathered go to the painter (before the page's layout changes, as it ends).
+    void flushText() {
+        if (!gathered_) return;
+        QGlyphRun run;
+        run.setRawFont(gathered_->font);
+        run.setGlyphIndexes(gathered_->glyphs);
+        run.setPositions(gathered_->places);
+        textPen(gathered_->color);
+        gathered_.reset();
+        painter_.drawGlyphRun(QPointF(0, 0), run);
+    }
 
 private:
     QPointF device(const QPointF& twips) const { return twips * scale_; }
+
+    struct Gathered {
+        QRawFont font;
+        QColor color;
+        QList<quint32> glyphs;
+        QList<QPointF> places; // on the device, from the page's corner
+    };
+
+    void gather(const QPointF& baseline, const QRawFont& font, const QList<quint32>& glyphs,
+                const QList<QPointF>& places, const QColor& color) {
+        if (gathered_ && (gathered_->color != color || !(gathered_->font == font))) flushText();
+        if (!gathered_) gathered_ = Gathered{font, color, {}, {}};
+        gathered_->glyphs.append(glyphs);
+        // On whole device dots (1/1200 inch on a PDF page, a hundredth of a millimetre from where
+        // shaping puts them): the engine writes a glyph's offset from the one before it, nine
+        // digits when it has a fraction and one to four when it has none.
+        for (const QPointF& at : places)
+            gathered_->places.push_back(
+                QPointF(std::round(baseline.x() + at.x()), std::round(baseline.y() + at.y())));
+    }
+
+    void textPen(const QColor& color) {
+        if (textPen_ == color) return;
+        painter_.setPen(color);
+        textPen_ = color;
+    }
 
     // A list draws thousands of texts in one font: the painter changes font only when it does.
     const QFont& painterFont(const PrintFont& font) {
@@ -303,6 +393,7 @@ private:
     double scale_ = 1.0;
     std::optional<PrintFont> font_; // the painter's font
     std::optional<QColor> textPen_; // the painter's pen when it is a text's
+    std::optional<Gathered> gathered_;
     ShapedTexts shaped_;
 };
 
@@ -330,6 +421,7 @@ public:
         if (!stopPainting()) throw printerError(QStringLiteral("le travail n'a pas pu être envoyé"));
     }
     void KillDoc() override {
+        dropText();
         printer_.abort();
         stopPainting();
     }
@@ -493,7 +585,10 @@ private:
     // file.
     void pageDeSuite(int pageNumber, int orientation, bool fromSheetCorner) {
         // Each job's pages keep its own border (labels and letters in one run).
-        if (pageNumber == 1 && pagesDeSuite_ > 0) writer_->setPageLayout(pdfLayout(fromSheetCorner));
+        if (pageNumber == 1 && pagesDeSuite_ > 0) {
+            flushText();
+            writer_->setPageLayout(pdfLayout(fromSheetCorner));
+        }
         nextPage(pageNumber == 1 && pagesDeSuite_ > 0 ? 2 : pageNumber, orientation);
     }
 
@@ -509,6 +604,7 @@ private:
     }
 
     void fermeFichier() {
+        dropText();
         stopPainting();
         writer_.reset();
         if (file_) file_->cancelWriting();

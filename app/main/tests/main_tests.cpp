@@ -862,10 +862,11 @@ TEST_F(ListeCage, ThreeCagesPrintTwoLinesWithRingsOnTheirLine) {
     EXPECT_EQ(t[0], "Club Avicole");
     EXPECT_TRUE(t[1].startsWith("Liste cage le : "));
     EXPECT_EQ(t.mid(2, 5), (QStringList{"N°", "Type", "Animaux", "Taille", "N° Bague"}));
-    // Cage 1 (unknown size: blank), then cage 2 with its three rings; cage 3 has no race row.
+    // Cage 1 (unknown size: blank), then cage 2 with its three rings, each followed by a blank,
+    // one after the other; cage 3 has no race row.
     EXPECT_EQ(t.mid(7), (QStringList{" 1 ", "Simple", "Coq Gaulois", " 2 ", "Simple", "Coq Gaulois", "Grande",
-                                     "FR-1 ", "FR-2 ", "FR-3 "}));
-    const print::RecordedOp* bague = enregistreur().Last().FindText("FR-1 ");
+                                     "FR-1 FR-2 FR-3 "}));
+    const print::RecordedOp* bague = enregistreur().Last().FindText("FR-1 FR-2 FR-3 ");
     const print::RecordedOp* cage = enregistreur().Last().FindText(" 2 ");
     ASSERT_TRUE(bague && cage);
     EXPECT_EQ(bague->from.y(), cage->from.y());

@@ -528,6 +528,82 @@ TEST_F(PrinterTest, TextsPrintedAgainAreDrawnAsTheFirstTime) {
         << text.toStdString();
 }
 
+// The grey levels of a PDF page rendered at 72 dpi (one pixel a point), row after row; empty
+// where pdftoppm is missing.
+QByteArray renderedPage(const QString& path, int page, int* width) {
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    if (tool.isEmpty()) return {};
+    QProcess p;
+    p.start(tool, {QStringLiteral("-gray"), QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-f"),
+                   QString::number(page), QStringLiteral("-l"), QString::number(page), path});
+    p.waitForFinished(30000);
+    const QByteArray pgm = p.readAllStandardOutput();
+    // P5, its size, its maximum, then the pixels.
+    const QList<QByteArray> head = pgm.left(64).split('\n');
+    if (head.size() < 4 || head[0] != "P5") return {};
+    *width = head[1].split(' ').value(0).toInt();
+    return pgm.mid(head[0].size() + head[1].size() + head[2].size() + 3);
+}
+
+// The darkest grey level in a rectangle of points.
+int darkest(const QByteArray& pixels, int width, const QRect& r) {
+    int level = 255;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            level = std::min(level, int(static_cast<unsigned char>(pixels.at(y * width + x))));
+    return level;
+}
+
+// Texts reach the PDF engine gathered into runs; whatever comes after a text is still painted
+// after it, and every text stays on its page, in its colour.
+TEST_F(PrinterTest, GatheredTextsKeepTheirOrderTheirPageAndTheirColour) {
+    const QString path = home.folder("Pdf") + "ordre.pdf";
+    printer.SetBackend(print::PdfFile(path));
+    printer.SetFontSize(20);
+    const auto at = [&](double x, double y, const QString& text) {
+        printer.SetCurrentX(x);
+        printer.SetCurrentY(y);
+        printer.Print(text);
+    };
+    at(1440, 1440, "MMMM"); // then covered by a white box
+    printer.SetForeColor(Qt::white);
+    printer.Box(1300, 1300, 4000, 2300, true);
+    printer.SetForeColor(Qt::black);
+    at(1440, 4320, "WWWW");
+    printer.SetForeColor(Qt::red);
+    at(1440, 7200, "RRRR");
+    printer.SetForeColor(Qt::black);
+    printer.NewPage();
+    at(1440, 1440, "Seconde");
+    printer.EndDoc();
+
+    bool available = false;
+    pdfText(path, &available);
+    if (!available) GTEST_SKIP() << "pdftotext is not installed";
+    const auto words = pdfwords::Words(path);
+    for (const auto& [word, page] : {std::pair{"MMMM", 1}, {"WWWW", 1}, {"RRRR", 1}, {"Seconde", 2}}) {
+        const pdfwords::Word* w = pdfwords::Find(words, word);
+        ASSERT_NE(w, nullptr) << word;
+        EXPECT_EQ(w->page, page) << word;
+    }
+    int width = 0;
+    const QByteArray pixels = renderedPage(path, 1, &width);
+    if (pixels.isEmpty()) GTEST_SKIP() << "pdftoppm is not installed";
+    // Points from the sheet's corner: the printable area starts 12 points in.
+    const auto points = [](double x1, double y1, double x2, double y2) {
+        return QRect(QPoint(int(x1 / 20 + 12), int(y1 / 20 + 12)),
+                     QPoint(int(x2 / 20 + 12), int(y2 / 20 + 12)));
+    };
+    EXPECT_EQ(darkest(pixels, width, points(1300, 1300, 4000, 2300)), 255)
+        << "the box covers the text before it";
+    EXPECT_LT(darkest(pixels, width, points(1440, 4320, 2800, 4720)), 100)
+        << "the text after the box is painted";
+    // Red is lighter in grey than black, and not white.
+    const int red = darkest(pixels, width, points(1440, 7200, 2800, 7600));
+    EXPECT_GT(red, 40);
+    EXPECT_LT(red, 200);
+}
+
 TEST_F(PrinterTest, TheSystemPrinterPaintsTheSameLayout) {
     const QString path = home.folder("Impression") + "sortie.pdf";
     printer.SetBackend(print::SystemPrinterToFile(path));
