@@ -67,8 +67,13 @@ int RunFirstOpeningChild(int argc, char** argv, const std::map<std::string, Firs
     } else {
         Peinture peinture;
         app.installEventFilter(&peinture);
-        // The program's main window is on the screen before any other: its fonts are loaded.
+        // The program's main window is on the screen before any other, in its bold 8.25-point
+        // window font: that font is loaded.
         QLabel principale(QStringLiteral("VolyRa"));
+        QFont police(QStringLiteral("MS Sans Serif"));
+        police.setPointSizeF(8.25);
+        police.setBold(true);
+        principale.setFont(police);
         principale.show();
         peinture.fenetre = &principale;
         while (!peinture.peinte) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
