@@ -4,7 +4,12 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProcess>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
@@ -67,13 +72,27 @@ int RunFirstOpeningChild(int argc, char** argv, const std::map<std::string, Firs
     } else {
         Peinture peinture;
         app.installEventFilter(&peinture);
-        // The program's main window is on the screen before any other, in its bold 8.25-point
-        // window font: that font is loaded.
-        QLabel principale(QStringLiteral("VolyRa"));
+        // The program's main window is on the screen before any other: in its bold 8.25-point
+        // window font, a menu bar, a tab control, a label and buttons in bold 12 points. What
+        // their first painting costs (fonts, glyphs, the style's pixmaps) is paid before the
+        // click, as in the program.
         QFont police(QStringLiteral("MS Sans Serif"));
         police.setPointSizeF(8.25);
         police.setBold(true);
+        QMainWindow principale;
         principale.setFont(police);
+        principale.menuBar()->addMenu(QStringLiteral("&Fichier"))->addAction(QStringLiteral("&Ouvrir"));
+        auto* onglets = new QTabWidget;
+        auto* page = new QWidget;
+        QFont boutons = police;
+        boutons.setPointSize(12);
+        auto* bouton = new QPushButton(QStringLiteral("&Inscription"), page);
+        bouton->setFont(boutons);
+        bouton->setGeometry(10, 10, 160, 30);
+        (new QLabel(QStringLiteral("VolyRa"), page))->setGeometry(10, 50, 160, 20);
+        onglets->addTab(page, QStringLiteral("Maintenance"));
+        principale.setCentralWidget(onglets);
+        principale.resize(640, 480);
         principale.show();
         peinture.fenetre = &principale;
         while (!peinture.peinte) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
