@@ -12,9 +12,11 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <vector>
 
 namespace bench {
 
@@ -117,6 +119,7 @@ int RunFirstOpeningChild(int argc, char** argv, const std::map<std::string, Firs
 
 void TimeFirstOpening(benchmark::State& state, const std::string& name, const QString& show) {
     double cpu = 0;
+    std::vector<double> temps; // at a high load one iteration can wait for a core far longer than the rest
     for (auto _ : state) {
         QProcess enfant;
         enfant.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -140,10 +143,15 @@ void TimeFirstOpening(benchmark::State& state, const std::string& name, const QS
             return;
         }
         state.SetIterationTime(ms / 1000.0);
+        temps.push_back(ms);
         const qsizetype c = sortie.indexOf("premiere_cpu_ms=");
         if (c >= 0) cpu += sortie.mid(c + 16, sortie.indexOf('\n', c) - c - 16).toDouble();
     }
     state.counters["cpu_ms"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
+    if (temps.empty()) return;
+    std::sort(temps.begin(), temps.end());
+    state.counters["median_ms"] = temps[temps.size() / 2];
+    state.counters["max_ms"] = temps.back();
 }
 
 } // namespace bench
