@@ -4,12 +4,19 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProcess>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <vector>
 
 namespace bench {
 
@@ -67,8 +74,27 @@ int RunFirstOpeningChild(int argc, char** argv, const std::map<std::string, Firs
     } else {
         Peinture peinture;
         app.installEventFilter(&peinture);
-        // The program's main window is on the screen before any other: its fonts are loaded.
-        QLabel principale(QStringLiteral("VolyRa"));
+        // The program's main window is on the screen before any other: in its bold 8.25-point
+        // window font, a menu bar, a tab control, a label and buttons in bold 12 points. What
+        // their first painting costs (fonts, glyphs, the style's pixmaps) is paid before the
+        // click, as in the program.
+        QFont police(QStringLiteral("MS Sans Serif"));
+        police.setPointSizeF(8.25);
+        police.setBold(true);
+        QMainWindow principale;
+        principale.setFont(police);
+        principale.menuBar()->addMenu(QStringLiteral("&Fichier"))->addAction(QStringLiteral("&Ouvrir"));
+        auto* onglets = new QTabWidget;
+        auto* page = new QWidget;
+        QFont boutons = police;
+        boutons.setPointSize(12);
+        auto* bouton = new QPushButton(QStringLiteral("&Inscription"), page);
+        bouton->setFont(boutons);
+        bouton->setGeometry(10, 10, 160, 30);
+        (new QLabel(QStringLiteral("VolyRa"), page))->setGeometry(10, 50, 160, 20);
+        onglets->addTab(page, QStringLiteral("Maintenance"));
+        principale.setCentralWidget(onglets);
+        principale.resize(640, 480);
         principale.show();
         peinture.fenetre = &principale;
         while (!peinture.peinte) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -93,6 +119,7 @@ int RunFirstOpeningChild(int argc, char** argv, const std::map<std::string, Firs
 
 void TimeFirstOpening(benchmark::State& state, const std::string& name, const QString& show) {
     double cpu = 0;
+    std::vector<double> temps; // at a high load one iteration can wait for a core far longer than the rest
     for (auto _ : state) {
         QProcess enfant;
         enfant.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -116,10 +143,15 @@ void TimeFirstOpening(benchmark::State& state, const std::string& name, const QS
             return;
         }
         state.SetIterationTime(ms / 1000.0);
+        temps.push_back(ms);
         const qsizetype c = sortie.indexOf("premiere_cpu_ms=");
         if (c >= 0) cpu += sortie.mid(c + 16, sortie.indexOf('\n', c) - c - 16).toDouble();
     }
     state.counters["cpu_ms"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
+    if (temps.empty()) return;
+    std::sort(temps.begin(), temps.end());
+    state.counters["median_ms"] = temps[temps.size() / 2];
+    state.counters["max_ms"] = temps.back();
 }
 
 } // namespace bench

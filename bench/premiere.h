@@ -29,7 +29,8 @@ struct FirstOpening {
 int RunFirstOpeningChild(int argc, char** argv, const std::map<std::string, FirstOpening>& measures);
 
 // In the benchmark: each iteration starts this program as a child for `name` on the show file
-// `show` and takes the time it prints (manual time: register the measure with UseManualTime()).
+// `show` and takes the time it prints (manual time: register the measure with UseManualTime());
+// the counters give the child's CPU time (`cpu_ms`, the mean), the median and the slowest time.
 void TimeFirstOpening(benchmark::State& state, const std::string& name, const QString& show);
 
 } // namespace bench

@@ -19,6 +19,7 @@
 #include "platform/print/printer.h"
 #include "platform/shell/tests/isolated_home.h"
 #include "platform/ui/scripted_dialogs.h"
+#include "platform/ui/traductions.h"
 #include "schema/create.h"
 #include "schema/showdb.h"
 
@@ -234,6 +235,7 @@ QString PremiereShow(int cages) {
 
 // The show opened as the program opens it, in the child.
 void PreparePremiere(const QString& show) {
+    ui::PrepareProgramme(); // the program's window font and its stand-ins, as at its start
     Programme();
     ModGestionErr::OuvreLog(true);
     ModVOLYRA::NomBase = show;

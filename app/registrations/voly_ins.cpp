@@ -32,6 +32,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -115,6 +116,14 @@ private:
     std::function<void()> entree_, sortie_;
 };
 
+// A label's text colour, through its palette: a style sheet would put every control of the window
+// under the style-sheet style, slower to polish and to paint.
+void Encre(QLabel* l, const QColor& c) {
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, c);
+    l->setPalette(p);
+}
+
 void AuFocus(QWidget* w, std::function<void()> entree, std::function<void()> sortie = {}) {
     w->installEventFilter(new Focus(w, std::move(entree), std::move(sortie)));
 }
@@ -145,8 +154,6 @@ void Voly_Ins::nonDisponible(const QString& fenetre) {
 
 void Voly_Ins::Dessine() {
     ui::Forme(this).Fenetre(kNom, QStringLiteral("Gestion Inscription"), 13605, 14565);
-    setStyleSheet(QStringLiteral("Voly_Ins { background-color: #008000; }"));
-    setAttribute(Qt::WA_StyledBackground);
     setFont(ui::PoliceQt({QStringLiteral("MS Sans Serif"), 8.25, true}, font()));
     // As the window toolkit draws a form's menu, the bar stands above the designed client area.
     Barre = new QMenuBar(this);
@@ -161,7 +168,7 @@ void Voly_Ins::Dessine() {
     CmbEle->setInsertPolicy(QComboBox::NoInsert);
     f.Place(CmbEle, u"CmbEle", 1200, 120, 3615, 315);
     LblEleveur = Etiquette(Client, {}, 0, 0, 5775, 495, u"LblEleveur");
-    LblEleveur->setStyleSheet(QStringLiteral("color: white;"));
+    Encre(LblEleveur, Qt::white);
     LblEleveur->hide();
     CmdAnimaux =
         f.Ajoute<QPushButton>(u"CmdAnimaux", 6000, 0, 3255, 345, QStringLiteral("&Maintenance Animaux"));
@@ -185,7 +192,7 @@ void Voly_Ins::Dessine() {
         ui::Forme c(Frame1);
         LblTitre = c.Ajoute<QLabel>(u"LblTitre", 120, 240, 3135, 375, {},
                                     ui::Police{QStringLiteral("Arial"), 15, true, false, true});
-        LblTitre->setStyleSheet(QStringLiteral("color: #C000C0;"));
+        Encre(LblTitre, QColor(0xC0, 0x00, 0xC0));
         CmdAnn = c.Ajoute<QPushButton>(u"CmdAnn", 4320, 360, 900, 435 - 200, QStringLiteral("&Annuler"));
         CmdPrint = c.Ajoute<QPushButton>(u"CmdPrint", 5280, 360, 900, 235, QStringLiteral("&Imprimer"));
         CmdPrint->hide();
@@ -484,6 +491,11 @@ void Voly_Ins::Form_Load(bool premiere) {
         });
     if (!ModGestionErr::Etapes(kNom + QStringLiteral(".Form_Load"), avecArret)) ui::PointeurNormal();
     if (premiere) setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void Voly_Ins::paintEvent(QPaintEvent*) {
+    // The window's green ground, under the client area and its controls.
+    QPainter(this).fillRect(rect(), QColor(0x00, 0x80, 0x00));
 }
 
 void Voly_Ins::showEvent(QShowEvent* event) {

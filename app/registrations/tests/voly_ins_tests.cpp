@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -639,6 +640,35 @@ TEST_F(Fenetre, ShowsItsCaptionsWholeAtEachStep) {
     w.MnuGriAdd_Click();
     ASSERT_TRUE(w.Frame3->isVisible());
     EXPECT_EQ(ui::test::LegendesCoupees(&w, donnees), QStringList()) << "line editor";
+}
+
+// The window's ground is green wherever no control covers it, the breeder in white on it and the
+// title in its purple, as painted on the screen.
+TEST_F(Fenetre, PaintsItsGroundAndItsLabelsInTheirColours) {
+    inscription(1);
+    cage(1, 1, "110101");
+    Voly_Ins& w = ouvreFenetre();
+    choisit("DUPONT Jean");
+    ASSERT_TRUE(w.Frame1->isVisible());
+    const QImage fenetre = w.grab().toImage();
+    // A point of the client area that no shown control covers.
+    QPoint libre(-1, -1);
+    for (int y = 2; y < w.Client->height() && libre.x() < 0; y += 7)
+        for (int x = 2; x < w.Client->width() && libre.x() < 0; x += 7) {
+            const QWidget* dessus = w.Client->childAt(x, y);
+            if (!dessus) libre = w.Client->mapTo(&w, QPoint(x, y));
+        }
+    ASSERT_GE(libre.x(), 0);
+    EXPECT_EQ(fenetre.pixelColor(libre), QColor(0x00, 0x80, 0x00));
+    const auto porte = [](QWidget* l, const QColor& c) {
+        const QImage image = l->grab().toImage();
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y) == c) return true;
+        return false;
+    };
+    EXPECT_TRUE(porte(w.LblEleveur, Qt::white));
+    EXPECT_TRUE(porte(w.LblTitre, QColor(0xC0, 0x00, 0xC0)));
 }
 
 // Once cages are numbered the grid's headings stay whole, the number column among them, and each
