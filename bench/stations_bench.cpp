@@ -832,7 +832,9 @@ int Parent(const Reglage& r) {
     const double duree = (QDateTime::currentMSecsSinceEpoch() - debut) / 1000.0;
 
     size_t actions = 0;
-    for (const auto& [a, v] : rapport.temps) actions += v.size();
+    for (const auto& [a, v] : rapport.temps)
+        if (!a.endsWith(QLatin1String("/attente")) && !a.endsWith(QLatin1String("/tenue")))
+            actions += v.size();
     std::printf("\n%d stations, pauses %d-%d ms, %.0f s, %d kills, %zu actions\n", r.stations, r.pauseMin,
                 r.pauseMax, duree, tues, actions);
     std::printf("%-20s %8s %9s %9s %9s %9s\n", "action", "count", "p50 ms", "p95 ms", "p99 ms", "max ms");

@@ -261,9 +261,12 @@ void Database::Impl::exec(const QString& sql) {
         }
         sqlite3_finalize(probe);
     }
+    const bool commit = turn && sql == QLatin1String("COMMIT");
+    if (commit) turn->committing(true);
     int rc = sqlite3_exec(db, utf.constData(), nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK && detail::settleJournal(*this, rc))
         rc = sqlite3_exec(db, utf.constData(), nullptr, nullptr, nullptr);
+    if (commit && turn) turn->committing(false); // it failed: the transaction goes on
     statementDone(sql.startsWith(QLatin1String("BEGIN"), Qt::CaseInsensitive));
     if (rc != SQLITE_OK) detail::raiseSqlite(*this, rc, sql, detail::kindOf(sql));
 }
@@ -283,6 +286,9 @@ void Database::Impl::writeStarting(sqlite3_stmt* s) {
     asked = std::chrono::steady_clock::now();
     if (presence) turn = presence->waitTurn(asked + std::chrono::milliseconds(DBEngine::BusyTimeout()));
     had = std::chrono::steady_clock::now();
+    // A lone write commits as it ends.
+    if (turn && sqlite3_get_autocommit(db) && qstrnicmp(sqlite3_sql(s), "BEGIN", 5) != 0)
+        turn->committing(true);
     writing = true;
     holding = false;
     tWriteAsked = asked;
@@ -951,7 +957,17 @@ LecteurCedant::~LecteurCedant() {
 
 void LecteurCedant::Tick() {
     // Only its own transaction, and only when the caller opened none inside it meanwhile.
-    if (!own_ || db_.TransactionDepth() != 1 || clock_.elapsed() < period_) return;
+    if (!own_ || db_.TransactionDepth() != 1) return;
+    const qint64 now = clock_.elapsed();
+    if (now < period_) {
+        // Looked for once a millisecond: one system call, where a waiting commit would otherwise
+        // hold its station's write, and every writer queued behind it, up to the period's end.
+        if (now == looked_) return;
+        looked_ = now;
+        const auto& presence = db_.d_->presence;
+        if (!presence || !presence->commitWaiting()) return;
+    }
+    looked_ = 0;
     db_.CommitTrans();
     db_.BeginTrans();
     ++yields_;

@@ -121,6 +121,8 @@ void removeTemp(const QString& temp);
 class WriterTurn {
 public:
     ~WriterTurn();
+    // Said while its commit waits for the other stations' read locks to go.
+    void committing(bool on);
     WriterTurn(const WriterTurn&) = delete;
     WriterTurn& operator=(const WriterTurn&) = delete;
 
@@ -129,6 +131,7 @@ private:
     WriterTurn(int fd, off_t slot) : fd_(fd), slot_(slot) {}
     int fd_;
     off_t slot_;
+    bool committing_ = false;
 };
 
 // The presence lock that a connection holds on "<database>.lck" for its life.
@@ -149,6 +152,8 @@ public:
     // Null where no queue is kept (exclusive or borrowed presence, a file that cannot be locked or
     // written): the write then waits for SQLite's lock alone. The turn must go before this lock.
     std::unique_ptr<WriterTurn> waitTurn(std::chrono::steady_clock::time_point deadline);
+    // Whether another connection's commit waits for the read locks to go.
+    bool commitWaiting() const;
 
 private:
     PresenceLock() = default;

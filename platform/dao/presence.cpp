@@ -9,9 +9,10 @@
 // with seven stations waiting, every free moment is a draw that one of them can lose many times in
 // a row. Here a writer takes a ticket and waits until every writer with an earlier ticket is done,
 // first come first served. The presence lock is byte 0; byte 1 guards the ticket counter (bytes
-// 8-15, little-endian); each ticket locks its own byte among the slots. The kernel frees a killed
-// station's locks, so the queue moves on without it. The queue only orders: SQLite's locks still
-// guard the data, and a writer that cannot be queued here simply goes ahead.
+// 8-15, little-endian); each ticket locks its own byte among the slots. A writer's commit waits
+// for every read lock to go: it says so on byte 2, and the yielding readers end their read then.
+// The kernel frees a killed station's locks, so the queue moves on without it. The queue only
+// orders: SQLite's locks still guard the data, and a writer that cannot be queued here goes ahead.
 #include "platform/dao/internal.h"
 
 #include <QDir>
@@ -48,6 +49,7 @@ bool heldByThisProcess(const QString& databasePath) {
 
 constexpr off_t kPresenceByte = 0;
 constexpr off_t kTicketByte = 1;
+constexpr off_t kCommitByte = 2; // read-locked by a writer while its commit waits for the readers
 constexpr off_t kCounterOffset = 8;
 constexpr off_t kSlots = 1024;    // slot bytes, one per ticket modulo their number
 constexpr off_t kSlotBase = 1024; // the first slot byte
@@ -172,7 +174,20 @@ void PresenceLock::timedOut() const {
 }
 
 WriterTurn::~WriterTurn() {
+    committing(false);
     setLock(fd_, range(F_UNLCK, kSlotBase + slot_, 1));
+}
+
+void WriterTurn::committing(bool on) {
+    if (on == committing_) return;
+    committing_ = on && setLock(fd_, range(F_RDLCK, kCommitByte, 1)) == 0;
+    if (!on) setLock(fd_, range(F_UNLCK, kCommitByte, 1));
+}
+
+bool PresenceLock::commitWaiting() const {
+    if (fd_ < 0) return false;
+    struct flock fl = range(F_WRLCK, kCommitByte, 1);
+    return ::fcntl(fd_, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
 }
 
 std::unique_ptr<WriterTurn> PresenceLock::waitTurn(std::chrono::steady_clock::time_point deadline) {

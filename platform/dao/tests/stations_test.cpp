@@ -475,6 +475,8 @@ public:
             if (!p_.waitForReadyRead(20000)) return {};
         return p_.readLine().trimmed();
     }
+    // Whether it has said a line (not waiting for one).
+    bool said() { return p_.canReadLine() || (p_.waitForReadyRead(0) && p_.canReadLine()); }
     void go() {
         p_.write("go\n");
         p_.waitForBytesWritten(5000);
@@ -631,4 +633,28 @@ TEST_F(QueueTest, AnExclusiveOrSoleOpeningWritesWithoutTheQueue) {
     }
     EXPECT_EQ(tickets(path()), start + 2);
     EXPECT_EQ(order(), (QStringList{"X", "Y", "Z", "W"}));
+}
+
+// A long read here would hold another station's commit, and every writer queued behind it, to
+// the end of its period: the commit says it waits, and the read ends at its next row.
+TEST_F(QueueTest, AWaitingCommitEndsALongReadAtItsNextRow) {
+    db = DBEngine::OpenDatabase(path());
+    Writer writer(path(), "W", "first");
+    QByteArray answer;
+    {
+        LecteurCedant reader(db, 600000);
+        db.Scalar(QStringLiteral("SELECT count(*) FROM Ordre"));
+        reader.Tick();
+        ASSERT_TRUE(writer.goes());
+        QElapsedTimer patience;
+        patience.start();
+        while (!writer.said() && patience.elapsed() < 20000) {
+            db.Scalar(QStringLiteral("SELECT count(*) FROM Ordre"));
+            reader.Tick();
+        }
+        if (writer.said()) answer = writer.next();
+        EXPECT_GE(reader.Cessions(), 1);
+    }
+    EXPECT_EQ(answer, "fait");
+    EXPECT_EQ(order(), QStringList{"W"});
 }
