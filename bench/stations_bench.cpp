@@ -29,6 +29,7 @@
 #include "bench/showmain.h"
 #include "core/app/etat.h"
 #include "core/app/testlook.h"
+#include "platform/dao/ecritures.h"
 #include "schema/create.h"
 #include "schema/work_lock.h"
 
@@ -162,12 +163,25 @@ private:
         QThread::msleep(
             static_cast<unsigned long>(r_.pauseMin + hasard_.bounded(r_.pauseMax - r_.pauseMin + 1)));
     }
-    // "A <action> <µs>" once the action returned; every other line tells the parent what was done.
+    // "A <action> <µs>" once the action returned, and for an action that wrote, its wait for the
+    // write lock and its time holding it ("<action>/attente", "<action>/tenue"); every other line
+    // tells the parent what was done.
     template <class F> auto Mesure(const char* action, F&& f) {
+        const dao::TempsEcritures avant = dao::CumulEcritures();
         QElapsedTimer t;
         t.start();
         auto resultat = f();
-        Ligne(QStringLiteral("A %1 %2").arg(QLatin1String(action)).arg(t.nsecsElapsed() / 1000));
+        const qint64 ns = t.nsecsElapsed();
+        const dao::TempsEcritures apres = dao::CumulEcritures();
+        Ligne(QStringLiteral("A %1 %2").arg(QLatin1String(action)).arg(ns / 1000));
+        if (apres.ecritures != avant.ecritures) {
+            Ligne(QStringLiteral("A %1/attente %2")
+                      .arg(QLatin1String(action))
+                      .arg((apres.attenteNs - avant.attenteNs) / 1000));
+            Ligne(QStringLiteral("A %1/tenue %2")
+                      .arg(QLatin1String(action))
+                      .arg((apres.tenueNs - avant.tenueNs) / 1000));
+        }
         return resultat;
     }
     void Ligne(const QString& texte) {
@@ -818,7 +832,9 @@ int Parent(const Reglage& r) {
     const double duree = (QDateTime::currentMSecsSinceEpoch() - debut) / 1000.0;
 
     size_t actions = 0;
-    for (const auto& [a, v] : rapport.temps) actions += v.size();
+    for (const auto& [a, v] : rapport.temps)
+        if (!a.endsWith(QLatin1String("/attente")) && !a.endsWith(QLatin1String("/tenue")))
+            actions += v.size();
     std::printf("\n%d stations, pauses %d-%d ms, %.0f s, %d kills, %zu actions\n", r.stations, r.pauseMin,
                 r.pauseMax, duree, tues, actions);
     std::printf("%-20s %8s %9s %9s %9s %9s\n", "action", "count", "p50 ms", "p95 ms", "p99 ms", "max ms");

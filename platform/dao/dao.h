@@ -265,6 +265,7 @@ private:
     friend class NewDatabase;
     friend class Snapshot;
     friend class Lignes;
+    friend class LecteurCedant;
     std::shared_ptr<Impl> d_;
 };
 
@@ -423,7 +424,8 @@ private:
 
 // Long read runs (catalogue, counts, letters, labels, lists): reads inside one read transaction,
 // which is what makes them fast, but ends it and begins another once `periodMs` have passed, so
-// that a station waiting to write gets in well within its busy timeout. Call Tick() once per row,
+// that a station waiting to write gets in well within its busy timeout; a station whose commit
+// waits for this read meanwhile has it ended at the next Tick. Call Tick() once per row,
 // with no statement of the run still stepping. Inside a transaction of the caller (a write, or a
 // read of its own) it does nothing: ending that would commit the caller's work half-way.
 class LecteurCedant {
@@ -444,6 +446,7 @@ private:
     Database& db_;
     QElapsedTimer clock_;
     int period_;
+    qint64 looked_ = 0; // when it last looked for a commit waiting
     int yields_ = 0;
     bool own_ = false;
 };

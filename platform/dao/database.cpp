@@ -1,5 +1,7 @@
 #include "platform/dao/internal.h"
 
+#include "platform/dao/ecritures.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -59,6 +61,11 @@ void checkPath(const QString& path) {
     if (path.isEmpty() || !fi.absoluteDir().exists()) Raise(3044, {fi.absolutePath()});
 }
 
+// When the statement running asked for the write lock: its wait in the writers' queue counts in
+// its busy timeout, so that the whole wait for the lock is bounded by that timeout.
+thread_local std::chrono::steady_clock::time_point tWriteAsked{};
+thread_local TempsEcritures tCumul;
+
 // Waits for another station's lock up to the timeout (milliseconds, in `arg`). SQLite's own
 // handler sleeps in growing steps of up to 100 ms, so a waiting station can lose the lock for
 // longer than its timeout to one that takes it again at once; short jittered steps see the
@@ -67,7 +74,7 @@ int busyWait(void* arg, int count) {
     thread_local std::chrono::steady_clock::time_point start;
     thread_local std::minstd_rand jitter(std::random_device{}());
     const auto now = std::chrono::steady_clock::now();
-    if (count == 0) start = now;
+    if (count == 0) start = tWriteAsked != std::chrono::steady_clock::time_point{} ? tWriteAsked : now;
     if (now - start >= std::chrono::milliseconds(reinterpret_cast<intptr_t>(arg))) return 0;
     std::this_thread::sleep_for(std::chrono::microseconds(200 + jitter() % 1800));
     return 1;
@@ -224,8 +231,10 @@ void Database::Impl::close() {
     for (sqlite3_stmt* s : std::as_const(stmts)) sqlite3_finalize(s);
     stmts.clear();
     tables.clear();
-    if (depth > 0) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (depth > 0) rollbackQuietly();
     depth = 0;
+    turn.reset();
+    writing = holding = false;
     if (!readOnly) dropEmptyJournal(db, path);
     sqlite3_close_v2(db);
     db = nullptr;
@@ -239,10 +248,74 @@ void Database::Impl::checkOpen() const {
 void Database::Impl::exec(const QString& sql) {
     checkOpen();
     const QByteArray utf = sql.toUtf8();
+    if (!writing && !readOnly) {
+        // Whether it writes is the engine's to say (BEGIN IMMEDIATE does, a plain BEGIN does not).
+        sqlite3_stmt* probe = nullptr;
+        if (sqlite3_prepare_v2(db, utf.constData(), -1, &probe, nullptr) == SQLITE_OK && probe) {
+            try {
+                writeStarting(probe);
+            } catch (...) {
+                sqlite3_finalize(probe);
+                throw;
+            }
+        }
+        sqlite3_finalize(probe);
+    }
+    const bool commit = turn && sql == QLatin1String("COMMIT");
+    if (commit) turn->committing(true);
     int rc = sqlite3_exec(db, utf.constData(), nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK && detail::settleJournal(*this, rc))
         rc = sqlite3_exec(db, utf.constData(), nullptr, nullptr, nullptr);
+    if (commit && turn) turn->committing(false); // it failed: the transaction goes on
+    statementDone(sql.startsWith(QLatin1String("BEGIN"), Qt::CaseInsensitive));
     if (rc != SQLITE_OK) detail::raiseSqlite(*this, rc, sql, detail::kindOf(sql));
+}
+
+void Database::Impl::writeStarting(sqlite3_stmt* s) {
+    if (writing || readOnly || sqlite3_stmt_readonly(s)) return;
+    // A connection that may hold SQLite's shared lock does not queue: the writer at the head would
+    // wait at its commit for that lock to go, and this one for the head to go. SQLite then decides
+    // alone (the write, or its busy error at once). SQLite 3.15 cannot tell whether a transaction
+    // has read: one that has run any statement but BEGIN is taken to have.
+    if (sqlite3_get_autocommit(db)) {
+        for (sqlite3_stmt* p = sqlite3_next_stmt(db, nullptr); p; p = sqlite3_next_stmt(db, p))
+            if (p != s && sqlite3_stmt_busy(p)) return;
+    } else if (mayHoldRead) {
+        return;
+    }
+    asked = std::chrono::steady_clock::now();
+    if (presence) turn = presence->waitTurn(asked + std::chrono::milliseconds(DBEngine::BusyTimeout()));
+    had = std::chrono::steady_clock::now();
+    // A lone write commits as it ends.
+    if (turn && sqlite3_get_autocommit(db) && qstrnicmp(sqlite3_sql(s), "BEGIN", 5) != 0)
+        turn->committing(true);
+    writing = true;
+    holding = false;
+    tWriteAsked = asked;
+}
+
+void Database::Impl::statementDone(bool began) {
+    tWriteAsked = {};
+    const bool autocommit = sqlite3_get_autocommit(db) != 0;
+    if (autocommit)
+        mayHoldRead = false;
+    else if (!began)
+        mayHoldRead = true;
+    if (!writing) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (!holding && !autocommit) had = now; // the transaction goes on: its lock is had
+    holding = true;
+    if (!autocommit) return;
+    tCumul.attenteNs += std::chrono::duration_cast<std::chrono::nanoseconds>(had - asked).count();
+    tCumul.tenueNs += std::chrono::duration_cast<std::chrono::nanoseconds>(now - had).count();
+    ++tCumul.ecritures;
+    writing = holding = false;
+    turn.reset();
+}
+
+void Database::Impl::rollbackQuietly(const char* sql) {
+    sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    statementDone();
 }
 
 bool Database::Impl::hasCatalogue() {
@@ -286,6 +359,7 @@ Stmt::~Stmt() {
     if (!s_) return;
     sqlite3_reset(s_);
     sqlite3_clear_bindings(s_);
+    if (db_.db) db_.statementDone();
     if (db_.db && db_.stmts.size() < 200 && !db_.stmts.contains(sql_)) {
         db_.stmts.insert(sql_, s_);
         return;
@@ -309,11 +383,19 @@ void Stmt::bindAll(const QVariantList& params) {
 }
 
 bool Stmt::step() {
+    if (!sqlite3_stmt_busy(s_)) db_.writeStarting(s_);
     for (int settled = 0;; ++settled) {
         int rc = sqlite3_step(s_);
-        if (rc == SQLITE_ROW) return true;
-        if (rc == SQLITE_DONE) return false;
+        if (rc == SQLITE_ROW) {
+            if (!sqlite3_get_autocommit(db_.db)) db_.mayHoldRead = true;
+            return true;
+        }
+        if (rc == SQLITE_DONE) {
+            db_.statementDone();
+            return false;
+        }
         rc = sqlite3_reset(s_);
+        db_.statementDone();
         // Bounded: each round needs another station stopped mid-write meanwhile.
         if (settled < 5 && settleJournal(db_, rc)) continue;
         const QString sql = QString::fromUtf8(sqlite3_sql(s_));
@@ -333,6 +415,7 @@ QVariant Stmt::column(int i) const {
 void Stmt::reset() {
     sqlite3_reset(s_);
     sqlite3_clear_bindings(s_);
+    db_.statementDone();
 }
 
 QString quoteIdent(const QString& name) {
@@ -821,7 +904,7 @@ void Database::Rollback() {
     --d_->depth;
     ++d_->changeStamp;
     if (d_->depth == 0) {
-        sqlite3_exec(d_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+        d_->rollbackQuietly();
     } else {
         d_->exec(QStringLiteral("ROLLBACK TO t%1").arg(d_->depth));
         d_->exec(QStringLiteral("RELEASE t%1").arg(d_->depth));
@@ -848,6 +931,10 @@ void Transaction::Commit() {
     open_ = false;
 }
 
+TempsEcritures CumulEcritures() {
+    return tCumul;
+}
+
 LecteurCedant::LecteurCedant(Database& db, int periodMs) : db_(db), period_(periodMs) {
     if (db_.TransactionDepth() != 0) return;
     db_.BeginTrans();
@@ -870,7 +957,17 @@ LecteurCedant::~LecteurCedant() {
 
 void LecteurCedant::Tick() {
     // Only its own transaction, and only when the caller opened none inside it meanwhile.
-    if (!own_ || db_.TransactionDepth() != 1 || clock_.elapsed() < period_) return;
+    if (!own_ || db_.TransactionDepth() != 1) return;
+    const qint64 now = clock_.elapsed();
+    if (now < period_) {
+        // Looked for once a millisecond: one system call, where a waiting commit would otherwise
+        // hold its station's write, and every writer queued behind it, up to the period's end.
+        if (now == looked_) return;
+        looked_ = now;
+        const auto& presence = db_.d_->presence;
+        if (!presence || !presence->commitWaiting()) return;
+    }
+    looked_ = 0;
     db_.CommitTrans();
     db_.BeginTrans();
     ++yields_;

@@ -5,10 +5,12 @@
 #include <sqlite3.h>
 
 #include <QHash>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace dao::detail {
@@ -114,6 +116,24 @@ const char* fileSystem();
 // Removes a temporary file with its journal and lock file.
 void removeTemp(const QString& temp);
 
+// A writer's place at the head of the writers' queue of a database (presence.cpp), held from
+// before its write lock is asked for until its transaction ends; the next writer goes on when it goes.
+class WriterTurn {
+public:
+    ~WriterTurn();
+    // Said while its commit waits for the other stations' read locks to go.
+    void committing(bool on);
+    WriterTurn(const WriterTurn&) = delete;
+    WriterTurn& operator=(const WriterTurn&) = delete;
+
+private:
+    friend class PresenceLock;
+    WriterTurn(int fd, off_t slot) : fd_(fd), slot_(slot) {}
+    int fd_;
+    off_t slot_;
+    bool committing_ = false;
+};
+
 // The presence lock that a connection holds on "<database>.lck" for its life.
 class PresenceLock {
 public:
@@ -128,9 +148,16 @@ public:
     void makeShared();
     bool exclusive() const { return exclusive_ || borrowed_; }
     bool borrowed() const { return borrowed_; }
+    // Waits until every writer of the database that came earlier is done (3260 at `deadline`).
+    // Null where no queue is kept (exclusive or borrowed presence, a file that cannot be locked or
+    // written): the write then waits for SQLite's lock alone. The turn must go before this lock.
+    std::unique_ptr<WriterTurn> waitTurn(std::chrono::steady_clock::time_point deadline);
+    // Whether another connection's commit waits for the read locks to go.
+    bool commitWaiting() const;
 
 private:
     PresenceLock() = default;
+    [[noreturn]] void timedOut() const;
     QString path_;
     int fd_ = -1;
     bool exclusive_ = false;
@@ -155,10 +182,24 @@ struct Database::Impl {
     int schemaCookie = -1;
     bool foreignKeysOff = false; // during a schema change outside a transaction
     std::unique_ptr<detail::PresenceLock> presence;
+    // A write of this connection, from the statement that asks for the write lock until its
+    // transaction ends: its place in the writers' queue, and its times.
+    std::unique_ptr<detail::WriterTurn> turn;
+    bool writing = false;
+    bool holding = false;     // the lock was had: the wait is over
+    bool mayHoldRead = false; // in a transaction that has read: SQLite's shared lock may be held
+    std::chrono::steady_clock::time_point asked, had;
 
     ~Impl();
     void close();
     void exec(const QString& sql); // no parameters, no result
+    // Before a statement runs: a write that begins waits for its turn among the writers.
+    void writeStarting(sqlite3_stmt* s);
+    // After a statement ran or failed (`began`: it was BEGIN, which reads nothing): the turn goes
+    // with the end of the write's transaction.
+    void statementDone(bool began = false);
+    // ROLLBACK (or ROLLBACK TO …) that cannot fail the caller, then statementDone.
+    void rollbackQuietly(const char* sql = "ROLLBACK");
     void checkOpen() const;
     std::shared_ptr<detail::TableInfo> table(const QString& name); // 3011 when missing
     std::shared_ptr<detail::TableInfo> findTable(const QString& name);

@@ -4,6 +4,15 @@
 // Open-file-description locks: two connections of one process see each other as two stations,
 // a shared lock turns exclusive atomically (it stays shared when that fails), and the lock never
 // touches SQLite's own locks, which live on the database file.
+//
+// The same file orders the writers (`WriterTurn`). SQLite's own wait for its write lock is a poll:
+// with seven stations waiting, every free moment is a draw that one of them can lose many times in
+// a row. Here a writer takes a ticket and waits until every writer with an earlier ticket is done,
+// first come first served. The presence lock is byte 0; byte 1 guards the ticket counter (bytes
+// 8-15, little-endian); each ticket locks its own byte among the slots. A writer's commit waits
+// for every read lock to go: it says so on byte 2, and the yielding readers end their read then.
+// The kernel frees a killed station's locks, so the queue moves on without it. The queue only
+// orders: SQLite's locks still guard the data, and a writer that cannot be queued here goes ahead.
 #include "platform/dao/internal.h"
 
 #include <QDir>
@@ -12,6 +21,7 @@
 #include <QMutex>
 #include <QThread>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
@@ -37,17 +47,47 @@ bool heldByThisProcess(const QString& databasePath) {
     return guards().count(key(databasePath)) > 0;
 }
 
-// 0 when taken, else errno (EAGAIN while another description holds a conflicting lock).
-int tryLock(int fd, bool exclusive) {
+constexpr off_t kPresenceByte = 0;
+constexpr off_t kTicketByte = 1;
+constexpr off_t kCommitByte = 2; // read-locked by a writer while its commit waits for the readers
+constexpr off_t kCounterOffset = 8;
+constexpr off_t kSlots = 1024;    // slot bytes, one per ticket modulo their number
+constexpr off_t kSlotBase = 1024; // the first slot byte
+constexpr off_t kLookBack = 128;  // earlier tickets waited for: far more than stations that write at once
+
+struct flock range(short type, off_t start, off_t len) {
     struct flock fl {};
-    fl.l_type = exclusive ? F_WRLCK : F_RDLCK;
+    fl.l_type = type;
     fl.l_whence = SEEK_SET;
-    fl.l_start = 0;
-    fl.l_len = 0;
+    fl.l_start = start;
+    fl.l_len = len;
+    return fl;
+}
+
+// 0 when done, else errno (EAGAIN while another description holds a conflicting lock).
+int setLock(int fd, struct flock fl) {
     int rc;
     while ((rc = ::fcntl(fd, F_OFD_SETLK, &fl)) != 0 && errno == EINTR) {}
     if (rc == 0) return 0;
     return errno == EACCES ? EAGAIN : errno;
+}
+
+int tryLock(int fd, bool exclusive) {
+    return setLock(fd, range(exclusive ? F_WRLCK : F_RDLCK, kPresenceByte, 1));
+}
+
+// Whether another description holds a slot of the `count` tickets before `ticket`.
+bool earlierWriter(int fd, quint64 ticket, off_t count) {
+    const off_t first = static_cast<off_t>((ticket - static_cast<quint64>(count)) % kSlots);
+    // The run of slots wraps at most once.
+    const off_t head = std::min(count, kSlots - first);
+    for (auto [start, len] : {std::pair{first, head}, std::pair{off_t(0), count - head}}) {
+        if (len == 0) continue;
+        struct flock fl = range(F_RDLCK, kSlotBase + start, len);
+        if (::fcntl(fd, F_OFD_GETLK, &fl) != 0) return false; // no locks here: nobody to wait for
+        if (fl.l_type != F_UNLCK) return true;
+    }
+    return false;
 }
 
 [[noreturn]] void refuse(const QString& databasePath, bool exclusive) {
@@ -122,6 +162,74 @@ void PresenceLock::makeExclusive() {
 void PresenceLock::makeShared() {
     if (borrowed_ || !exclusive_ || fd_ < 0) return;
     if (tryLock(fd_, false) == 0) exclusive_ = false;
+}
+
+// ---- the writers' queue --------------------------------------------------------------------
+
+void PresenceLock::timedOut() const {
+    throw Error(3260, ErrorText(3260), QStringLiteral("DAO"),
+                QStringLiteral("file d'attente des écritures de « %1 » : délai de %2 ms dépassé")
+                    .arg(path_)
+                    .arg(DBEngine::BusyTimeout()));
+}
+
+WriterTurn::~WriterTurn() {
+    committing(false);
+    setLock(fd_, range(F_UNLCK, kSlotBase + slot_, 1));
+}
+
+void WriterTurn::committing(bool on) {
+    if (on == committing_) return;
+    committing_ = on && setLock(fd_, range(F_RDLCK, kCommitByte, 1)) == 0;
+    if (!on) setLock(fd_, range(F_UNLCK, kCommitByte, 1));
+}
+
+bool PresenceLock::commitWaiting() const {
+    if (fd_ < 0) return false;
+    struct flock fl = range(F_WRLCK, kCommitByte, 1);
+    return ::fcntl(fd_, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+}
+
+std::unique_ptr<WriterTurn> PresenceLock::waitTurn(std::chrono::steady_clock::time_point deadline) {
+    if (fd_ < 0 || borrowed_ || exclusive_) return nullptr;
+    // The ticket: the counter read and written back under the ticket byte's lock, the slot locked
+    // before that lock goes, so that the next ticket's holder finds it taken. Its holder does three
+    // system calls; polled all the same, so that a stopped station cannot hold a writer for ever.
+    for (;;) {
+        const int rc = setLock(fd_, range(F_WRLCK, kTicketByte, 1));
+        if (rc == 0) break;
+        if (rc != EAGAIN) return nullptr; // a read-only file, or one without locks
+        if (std::chrono::steady_clock::now() >= deadline) timedOut();
+        QThread::usleep(20);
+    }
+    unsigned char raw[8] = {};
+    quint64 ticket = 0;
+    if (::pread(fd_, raw, sizeof raw, kCounterOffset) == static_cast<ssize_t>(sizeof raw))
+        for (int i = 7; i >= 0; --i) ticket = (ticket << 8) | raw[i];
+    std::unique_ptr<WriterTurn> turn;
+    const off_t slot = static_cast<off_t>(ticket % kSlots);
+    if (setLock(fd_, range(F_WRLCK, kSlotBase + slot, 1)) == 0) {
+        turn.reset(new WriterTurn(fd_, slot));
+        quint64 next = ticket + 1;
+        for (unsigned char& b : raw) {
+            b = static_cast<unsigned char>(next & 0xff);
+            next >>= 8;
+        }
+        if (::pwrite(fd_, raw, sizeof raw, kCounterOffset) != static_cast<ssize_t>(sizeof raw))
+            turn.reset(); // the counter cannot move: nobody could queue behind this ticket
+    }
+    setLock(fd_, range(F_UNLCK, kTicketByte, 1));
+    // A slot still held 1,024 tickets later, or a file that cannot be written: no queue for this
+    // write, which goes to SQLite's own wait as before.
+    if (!turn) return nullptr;
+    const off_t before = static_cast<off_t>(std::min<quint64>(ticket, kLookBack));
+    // Polled, since a kernel wait cannot be bounded in time: short steps while the writer ahead
+    // is about to finish, a millisecond at most.
+    for (int step = 50; earlierWriter(fd_, ticket, before); step = std::min(step * 2, 1000)) {
+        if (std::chrono::steady_clock::now() >= deadline) timedOut();
+        QThread::usleep(static_cast<unsigned long>(step));
+    }
+    return turn;
 }
 
 } // namespace detail

@@ -127,7 +127,7 @@ int nextAutonumber(Database::Impl& db, const TableInfo& t) {
         if (own) db.exec(QStringLiteral("COMMIT"));
         return static_cast<int>(next);
     } catch (...) {
-        if (own) sqlite3_exec(db.db, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (own) db.rollbackQuietly();
         throw;
     }
 }

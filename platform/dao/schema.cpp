@@ -220,10 +220,10 @@ private:
         done_ = true;
         --d_.depth;
         if (outer_) {
-            sqlite3_exec(d_.db, "ROLLBACK", nullptr, nullptr, nullptr);
+            d_.rollbackQuietly();
         } else {
-            sqlite3_exec(d_.db, "ROLLBACK TO schema", nullptr, nullptr, nullptr);
-            sqlite3_exec(d_.db, "RELEASE schema", nullptr, nullptr, nullptr);
+            d_.rollbackQuietly("ROLLBACK TO schema");
+            d_.rollbackQuietly("RELEASE schema");
         }
         finish();
     }

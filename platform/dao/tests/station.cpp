@@ -20,6 +20,14 @@
 //                                        between the rows of Ligne (N, V, Texte) in write transactions large
 //                                        enough to reach the file, pausing 0 to 3 ms between
 //                                        them: their sum never changes
+//   station turn <db> <who> first|hold|read
+//                                        opens the database (waits up to ten minutes for a lock),
+//                                        says "ouvert", waits for a line, then writes <who> into
+//                                        Ordre (Qui) in a write transaction: "first" commits at
+//                                        once; "hold" says "ecrit" and waits for a line before
+//                                        committing; "read" begins a plain transaction, reads Ordre,
+//                                        says "lu", waits for a line and then writes. It says "fait"
+//                                        once committed, or "refus <number>" when the write is refused
 // A failure prints Jet's number and its text on the error output and ends with 1.
 #include "platform/dao/dao.h"
 
@@ -43,6 +51,40 @@ int main(int argc, char** argv) {
             std::string line;
             std::getline(std::cin, line);
             db.Close();
+            return 0;
+        }
+        if (strcmp(argv[1], "turn") == 0) {
+            if (argc < 5) return 2;
+            dao::DBEngine::SetBusyTimeout(600000);
+            dao::Database db = dao::DBEngine::OpenDatabase(path);
+            auto say = [](const char* what) {
+                printf("%s\n", what);
+                fflush(stdout);
+            };
+            std::string line;
+            say("ouvert");
+            std::getline(std::cin, line);
+            const bool reads = strcmp(argv[4], "read") == 0;
+            try {
+                dao::Transaction txn(db, !reads);
+                if (reads) {
+                    db.Scalar(QStringLiteral("SELECT count(*) FROM Ordre"));
+                    say("lu");
+                    std::getline(std::cin, line);
+                }
+                db.Execute(QStringLiteral("INSERT INTO Ordre (Qui) VALUES (?)"),
+                           {QString::fromLocal8Bit(argv[3])}, dao::dbFailOnError);
+                if (strcmp(argv[4], "hold") == 0) {
+                    say("ecrit");
+                    std::getline(std::cin, line);
+                }
+                txn.Commit();
+            } catch (const dao::Error& e) {
+                printf("refus %d\n", e.Number());
+                fflush(stdout);
+                return 0;
+            }
+            say("fait");
             return 0;
         }
         if (strcmp(argv[1], "sql") == 0) {

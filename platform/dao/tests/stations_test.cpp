@@ -456,3 +456,205 @@ TEST_F(StationsTest, ACopyOfAShowInUseIsNeverCalledUnreadable) {
     churn->waitForFinished(5000);
     EXPECT_TRUE(failures.isEmpty()) << failures.join(QLatin1Char('\n')).toStdString();
 }
+
+namespace {
+
+// A station that writes its name into Ordre when told to (station.cpp, "turn").
+class Writer {
+public:
+    Writer(const QString& db, const char* who, const char* how) {
+        p_.start(QStringLiteral(STATION),
+                 {QStringLiteral("turn"), db, QLatin1String(who), QLatin1String(how)});
+    }
+    ~Writer() {
+        if (p_.state() != QProcess::NotRunning) kill();
+    }
+    // The station's next line ("" when it says nothing for 20 s).
+    QByteArray next() {
+        while (!p_.canReadLine())
+            if (!p_.waitForReadyRead(20000)) return {};
+        return p_.readLine().trimmed();
+    }
+    // Whether it has said a line (not waiting for one).
+    bool said() { return p_.canReadLine() || (p_.waitForReadyRead(0) && p_.canReadLine()); }
+    void go() {
+        p_.write("go\n");
+        p_.waitForBytesWritten(5000);
+    }
+    // Once it has the database open, told to begin.
+    bool goes() {
+        if (next() != "ouvert") return false;
+        go();
+        return true;
+    }
+    void kill() {
+        p_.kill();
+        p_.waitForFinished(5000);
+    }
+
+private:
+    QProcess p_;
+};
+
+// The writers' ticket counter of a database: how many writes have been queued for it.
+quint64 tickets(const QString& db) {
+    QFile f(db + QStringLiteral(".lck"));
+    if (!f.open(QIODevice::ReadOnly) || !f.seek(8)) return 0;
+    const QByteArray raw = f.read(8);
+    quint64 n = 0;
+    for (qsizetype i = raw.size() - 1; i >= 0; --i) n = (n << 8) | static_cast<unsigned char>(raw[i]);
+    return n;
+}
+
+// Waits for the counter to reach `n` (another station took its ticket); false after 20 s.
+bool ticketsReach(const QString& db, quint64 n) {
+    QElapsedTimer patience;
+    patience.start();
+    while (tickets(db) < n)
+        if (patience.elapsed() > 20000)
+            return false;
+        else
+            QThread::msleep(2);
+    return tickets(db) == n;
+}
+
+class QueueTest : public StationsTest {
+protected:
+    void SetUp() override {
+        StationsTest::SetUp();
+        db = DBEngine::OpenDatabase(path());
+        TableDef t(QStringLiteral("Ordre"));
+        t.Fields = {Field(QStringLiteral("Qui"), dbText, 10)};
+        db.CreateTable(t);
+        db.Close();
+    }
+    QStringList order() {
+        Database lu = DBEngine::OpenDatabase(path(), false, true);
+        QStringList out;
+        Recordset rs = lu.OpenRecordset(QStringLiteral("SELECT Qui FROM Ordre ORDER BY rowid"));
+        for (; !rs.Eof(); rs.MoveNext()) out << rs.Value(0).toString();
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(QueueTest, WritersGetTheWriteInTheOrderTheyAskedForIt) {
+    const quint64 start = tickets(path());
+    Writer holder(path(), "H", "hold");
+    ASSERT_TRUE(holder.goes());
+    ASSERT_EQ(holder.next(), "ecrit");
+    EXPECT_EQ(tickets(path()), start + 1);
+    // Each asks once the one before it is queued: A, then B, then C.
+    std::vector<std::unique_ptr<Writer>> waiting;
+    for (const char* who : {"A", "B", "C"}) {
+        waiting.push_back(std::make_unique<Writer>(path(), who, "first"));
+        ASSERT_TRUE(waiting.back()->goes());
+        ASSERT_TRUE(ticketsReach(path(), start + 1 + waiting.size()));
+    }
+    holder.go();
+    EXPECT_EQ(holder.next(), "fait");
+    for (auto& w : waiting) EXPECT_EQ(w->next(), "fait");
+    EXPECT_EQ(order(), (QStringList{"H", "A", "B", "C"}));
+}
+
+TEST_F(QueueTest, AStationKilledWhileQueuedOrWhileWritingHoldsUpNobody) {
+    const quint64 start = tickets(path());
+    Writer holder(path(), "H", "hold");
+    ASSERT_TRUE(holder.goes());
+    ASSERT_EQ(holder.next(), "ecrit");
+    Writer queued(path(), "A", "first");
+    ASSERT_TRUE(queued.goes());
+    ASSERT_TRUE(ticketsReach(path(), start + 2));
+    Writer last(path(), "B", "first");
+    ASSERT_TRUE(last.goes());
+    ASSERT_TRUE(ticketsReach(path(), start + 3));
+    queued.kill();
+    holder.kill();
+    EXPECT_EQ(last.next(), "fait");
+    // The queue goes on for the stations that come after.
+    Writer after(path(), "C", "first");
+    ASSERT_TRUE(after.goes());
+    EXPECT_EQ(after.next(), "fait");
+    EXPECT_EQ(order(), (QStringList{"B", "C"}));
+}
+
+// Queued behind a writer whose commit waits for its read lock to go, a reader that writes would
+// never be served: it is not queued, and SQLite refuses its write at once.
+TEST_F(QueueTest, AStationThatHasReadAndThenWritesIsNeverStalledByTheQueue) {
+    Writer reader(path(), "R", "read");
+    ASSERT_TRUE(reader.goes());
+    ASSERT_EQ(reader.next(), "lu");
+    Writer holder(path(), "H", "hold");
+    ASSERT_TRUE(holder.goes());
+    ASSERT_EQ(holder.next(), "ecrit");
+    reader.go();
+    EXPECT_EQ(reader.next(), "refus 3260");
+    holder.go();
+    EXPECT_EQ(holder.next(), "fait");
+    EXPECT_EQ(order(), QStringList{"H"});
+
+    // Alone, the same station writes after its read.
+    Writer alone(path(), "S", "read");
+    ASSERT_TRUE(alone.goes());
+    ASSERT_EQ(alone.next(), "lu");
+    alone.go();
+    EXPECT_EQ(alone.next(), "fait");
+    EXPECT_EQ(order(), (QStringList{"H", "S"}));
+}
+
+TEST_F(QueueTest, AnExclusiveOrSoleOpeningWritesWithoutTheQueue) {
+    const quint64 start = tickets(path());
+    {
+        Database sole = DBEngine::OpenDatabase(path(), true);
+        sole.Execute(QStringLiteral("INSERT INTO Ordre (Qui) VALUES ('X')"), {}, dbFailOnError);
+        Transaction t(sole, true);
+        sole.Execute(QStringLiteral("INSERT INTO Ordre (Qui) VALUES ('Y')"), {}, dbFailOnError);
+        t.Commit();
+    }
+    {
+        ExclusiveUse mine(path());
+        Database inside = DBEngine::OpenDatabase(path());
+        inside.Execute(QStringLiteral("INSERT INTO Ordre (Qui) VALUES ('Z')"), {}, dbFailOnError);
+    }
+    EXPECT_EQ(tickets(path()), start);
+    // A shared opening queues its lone writes and its transactions alike; reads and plain
+    // transactions that write nothing take no ticket.
+    Database shared = DBEngine::OpenDatabase(path());
+    shared.Execute(QStringLiteral("INSERT INTO Ordre (Qui) VALUES ('W')"), {}, dbFailOnError);
+    {
+        Transaction t(shared, true);
+        t.Commit();
+    }
+    {
+        Transaction t(shared);
+        shared.Scalar(QStringLiteral("SELECT count(*) FROM Ordre"));
+        t.Commit();
+    }
+    EXPECT_EQ(tickets(path()), start + 2);
+    EXPECT_EQ(order(), (QStringList{"X", "Y", "Z", "W"}));
+}
+
+// A long read here would hold another station's commit, and every writer queued behind it, to
+// the end of its period: the commit says it waits, and the read ends at its next row.
+TEST_F(QueueTest, AWaitingCommitEndsALongReadAtItsNextRow) {
+    db = DBEngine::OpenDatabase(path());
+    Writer writer(path(), "W", "first");
+    QByteArray answer;
+    {
+        LecteurCedant reader(db, 600000);
+        db.Scalar(QStringLiteral("SELECT count(*) FROM Ordre"));
+        reader.Tick();
+        ASSERT_TRUE(writer.goes());
+        QElapsedTimer patience;
+        patience.start();
+        while (!writer.said() && patience.elapsed() < 20000) {
+            db.Scalar(QStringLiteral("SELECT count(*) FROM Ordre"));
+            reader.Tick();
+        }
+        if (writer.said()) answer = writer.next();
+        EXPECT_GE(reader.Cessions(), 1);
+    }
+    EXPECT_EQ(answer, "fait");
+    EXPECT_EQ(order(), QStringList{"W"});
+}
