@@ -92,7 +92,9 @@ MiseEnPage LitMiseEnPage(dao::Database& db) {
 }
 
 void EnregistreMiseEnPage(dao::Database& db, const MiseEnPage& m, double espace) {
-    dao::Transaction t(db);
+    // Immediate: it reads what it then writes, and a transaction that has read cannot take the
+    // write lock while another station writes.
+    dao::Transaction t(db, true);
     for (int n = 0; n < NbrChamps; ++n) {
         const auto& c = m[static_cast<size_t>(n)];
         if (!c) continue;

@@ -247,7 +247,9 @@ QString TexteRestes(const Restes& r) {
 }
 
 void EcritChoixGeneration(dao::Database& db, const ChoixGeneration& c) {
-    dao::Transaction txn(db);
+    // Immediate: it reads what it then writes, and a transaction that has read cannot take the
+    // write lock while another station writes.
+    dao::Transaction txn(db, true);
     ModVOLYRA::EcritTables(QStringLiteral("PM"), QStringLiteral("ChkByCat"),
                            QStringLiteral("Tri different par Categorie"), c.parCat ? 1 : 0, false);
     ModVOLYRA::EcritTables(QStringLiteral("PM"), QStringLiteral("ChkAJ"),

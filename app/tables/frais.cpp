@@ -51,7 +51,9 @@ Frais FraisAEcrire(Frais f, bool margeMembreDifferente) {
 void EcritFrais(const Frais& saisis, bool margeMembreDifferente, const FraisLus* charges, QString* avis) {
     const Frais f = FraisAEcrire(saisis, margeMembreDifferente);
     QStringList ecarts;
-    dao::Transaction t(ModVOLYRA::Db);
+    // Immediate: it reads what it then writes, and a transaction that has read cannot take the
+    // write lock while another station writes.
+    dao::Transaction t(ModVOLYRA::Db, true);
     // The fees tab owns the five rows FR (Txt its caption, Nbr the value, On false); with the
     // load, only the values changed since are written.
     for (const LigneFrais& l : Lignes) {
