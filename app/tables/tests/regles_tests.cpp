@@ -17,6 +17,11 @@
 #include "core/app/monnaie.h"
 #include "core/app/tables.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
 using namespace VolyraTables;
 
 namespace {
@@ -94,6 +99,25 @@ TEST_F(Regles, TheFeeSaveStoresTheFiveRowsWithAZeroMarginAsOne) {
     EXPECT_FLOAT_EQ(lus.Fixe.value(), 5);
     EXPECT_FLOAT_EQ(lus.Reduc.value(), 10);
     EXPECT_EQ(compte("Tables", "Pos = 'FR'"), 5);
+}
+
+// Another station in the middle of a write: the fee save, which reads the rows it then writes,
+// waits for its turn instead of failing at once with "locked".
+TEST_F(Regles, TheFeeSaveWaitsForAnotherStationsWrite) {
+    EcritFrais({2, 1.5, 1.5, 5, 1}, false);
+    const QString pret = QFileInfo(path).dir().filePath("ecrit.pret");
+    const pid_t autre = enfant([&] {
+        dao::Transaction t(ModVOLYRA::Db, true);
+        ModVOLYRA::Db.Execute("UPDATE Tables SET Txt = 'Frais fixe' WHERE Pos = 'FR' AND Arg = 'FIXE'", {},
+                              dao::dbFailOnError);
+        QFile(pret).open(QIODevice::WriteOnly);
+        QThread::msleep(800); // the write still open while the other station saves
+        t.Commit();
+    });
+    while (!QFile::exists(pret)) QThread::msleep(5);
+    EcritFrais({3, 1.5, 1.5, 5, 1}, false);
+    attends(autre);
+    EXPECT_EQ(ligne(path, "FR", "FIXE", "Nbr").toDouble(), 3);
 }
 
 // ---- printed texts
