@@ -123,6 +123,15 @@ const QStringList kChampsLigne = {
     QStringLiteral("Ind"),     QStringLiteral("Tel"),  QStringLiteral("Bureau"), QStringLiteral("Portable"),
     QStringLiteral("Fax"),     QStringLiteral("Adr1"), QStringLiteral("Adr2"),   QStringLiteral("CdP"),
     QStringLiteral("Ville"),   QStringLiteral("Pays"), QStringLiteral("Mail"),   QStringLiteral("NSoc")};
+const std::map<QString, QString LigneEleveur::*> kMembres = {
+    {QStringLiteral("Nom"), &LigneEleveur::Nom},           {QStringLiteral("Pol"), &LigneEleveur::Pol},
+    {QStringLiteral("NEleveur"), &LigneEleveur::NEleveur}, {QStringLiteral("Ind"), &LigneEleveur::Ind},
+    {QStringLiteral("Tel"), &LigneEleveur::Tel},           {QStringLiteral("Bureau"), &LigneEleveur::Bureau},
+    {QStringLiteral("Portable"), &LigneEleveur::Portable}, {QStringLiteral("Fax"), &LigneEleveur::Fax},
+    {QStringLiteral("Adr1"), &LigneEleveur::Adr1},         {QStringLiteral("Adr2"), &LigneEleveur::Adr2},
+    {QStringLiteral("CdP"), &LigneEleveur::CdP},           {QStringLiteral("Ville"), &LigneEleveur::Ville},
+    {QStringLiteral("Pays"), &LigneEleveur::Pays},         {QStringLiteral("Mail"), &LigneEleveur::Mail},
+    {QStringLiteral("NSoc"), &LigneEleveur::NSoc}};
 
 // The selection's SELECT with `colonnes` of Eleveur.
 QString clause(const Selection& s, int tri, const QString& colonnes) {
@@ -172,24 +181,44 @@ std::vector<LigneEleveur> LitListe(dao::Database& db, const Selection& s, int tr
     return LitSelection(db, s, tri, QStringLiteral(" ORDER BY Nom"));
 }
 
-std::vector<LigneEleveur> LitSelection(dao::Database& db, const Selection& s, int tri, const QString& ordre) {
+namespace {
+
+// The selection's rows with the fields of `champs` (after CodeEle, in kChampsLigne's names), the
+// others left null.
+std::vector<LigneEleveur> litChamps(dao::Database& db, const Selection& s, int tri, const QString& ordre,
+                                    const QStringList& champs) {
     std::vector<LigneEleveur> out;
     const bool club = tri == TriSociete;
-    const QString colonnes = QStringLiteral("Eleveur.") + kChampsLigne.join(QStringLiteral(", Eleveur."));
+    const QString colonnes =
+        QStringLiteral("Eleveur.CodeEle, Eleveur.") + champs.join(QStringLiteral(", Eleveur."));
     dao::Lignes rs(db, clause(s, tri, colonnes) + ordre);
     // By position: the club sort puts NSocClub and NomSoc before the breeder's fields.
     const int premier = club ? 2 : 0;
+    std::vector<QString LigneEleveur::*> membres;
+    for (const QString& c : champs) membres.push_back(kMembres.at(c));
     while (rs.Suivante()) {
         LigneEleveur l;
         l.CodeEle = static_cast<int>(rs.Entier(premier));
-        QString* champs[] = {&l.Nom, &l.Pol,  &l.NEleveur, &l.Ind, &l.Tel,   &l.Bureau, &l.Portable,
-                             &l.Fax, &l.Adr1, &l.Adr2,     &l.CdP, &l.Ville, &l.Pays,   &l.Mail};
-        for (int i = 0; i < 14; ++i) *champs[i] = rs.Texte(premier + 1 + i);
-        l.NSoc = club ? rs.Texte(0) : rs.Texte(premier + 15);
-        if (club) l.NomSoc = rs.Texte(1);
+        for (size_t i = 0; i < membres.size(); ++i) l.*membres[i] = rs.Texte(premier + 1 + int(i));
+        if (club) {
+            l.NSoc = rs.Texte(0);
+            l.NomSoc = rs.Texte(1);
+        }
         out.push_back(std::move(l));
     }
     return out;
+}
+
+} // namespace
+
+std::vector<LigneEleveur> LitSelection(dao::Database& db, const Selection& s, int tri, const QString& ordre) {
+    return litChamps(db, s, tri, ordre, kChampsLigne.mid(1));
+}
+
+std::vector<LigneEleveur> LitArbre(dao::Database& db, const Selection& s, int tri) {
+    return litChamps(db, s, tri, OrdreTri(tri),
+                     {QStringLiteral("Nom"), QStringLiteral("CdP"), QStringLiteral("Pays"),
+                      QStringLiteral("Mail"), QStringLiteral("NSoc")});
 }
 
 void ArbreEleveurs::groupe(std::vector<Noeud>& out, const QString& cle, const QString& parent,

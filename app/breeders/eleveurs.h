@@ -48,6 +48,9 @@ struct LigneEleveur {
 };
 // The rows of the selection in the given order (OrdreTri, or " ORDER BY Nom" for the list).
 std::vector<LigneEleveur> LitSelection(dao::Database& db, const Selection& s, int tri, const QString& ordre);
+// The rows of the breeder tree in its sort (OrdreTri): only the fields the tree and the mail to all
+// read (CodeEle, Nom, CdP, Pays, Mail, NSoc, NomSoc), the others null.
+std::vector<LigneEleveur> LitArbre(dao::Database& db, const Selection& s, int tri);
 // The rows of the printed list: the selection by name, whatever the sort.
 std::vector<LigneEleveur> LitListe(dao::Database& db, const Selection& s, int tri);
 

@@ -626,7 +626,7 @@ void Voly_Ele::ChargeListeEleveur() {
         ModVOLYRA::EnProgression progression(this, {.titre = legende, .statut = legende, .sablier = true});
         ok = ModGestionErr::Etapes(
             Nom + QStringLiteral(".ChargeListeEleveur"),
-            {[&] { lignes = LitSelection(Db, SelectionCourante(), TriOption, OrdreTri(TriOption)); },
+            {[&] { lignes = LitArbre(Db, SelectionCourante(), TriOption); },
              [&] {
                  TrV->clear();
                  noeuds_.clear();
@@ -642,19 +642,20 @@ void Voly_Ele::ChargeListeEleveur() {
                  TraitementEnCours = true;
                  ArbreEleveurs arbre(TriOption);
                  QStringList noms;
+                 const long total = long(lignes.size());
+                 // Annuler is taken at the bar's pace, from 50 ms on: events run per group, or at
+                 // the first and last breeder, painted the half-loaded window and its progress
+                 // before the whole one, for a tree built in milliseconds.
+                 progression.Barre(0, total);
                  for (const LigneEleveur& l : lignes) {
                      ++lus;
-                     progression.Barre(lus, long(lignes.size()));
-                     bool groupe = false;
-                     for (const Noeud& n : arbre.Ajoute(l)) {
-                         ajouteNoeud(n);
-                         groupe = groupe || n.Niveau == 1 || (TriOption == TriPays && n.Niveau == 2);
-                     }
+                     for (const Noeud& n : arbre.Ajoute(l)) ajouteNoeud(n);
                      if (!l.Nom.isNull()) noms << l.Nom;
                      if (mailTous && !avecPJ && l.Mail.size() > 5) adresses << l.Mail;
-                     if (groupe) QApplication::processEvents();
+                     if (lus < total) progression.Avance(lus, total);
                      if (AnnuleTraitement) break;
                  }
+                 progression.Barre(lus, total);
                  noms.sort(Qt::CaseInsensitive);
                  CmbGrp->addItems(noms);
                  TraitementEnCours = false;

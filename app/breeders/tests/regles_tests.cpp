@@ -99,6 +99,26 @@ TEST_F(Regles, TheTreeGroupsByNameCountryAndClub) {
                            "R>P3=Club B (vide)"}));
 }
 
+// The window's tree reads fewer fields than the list: the same tree and the same mail addresses,
+// whatever the sort.
+TEST_F(Regles, TheTreesReadingBuildsTheSameTreeAsTheWholeSelection) {
+    club(2, "Club A");
+    eleveur({1, "Bailly", "France", "38000", 2});
+    eleveur({2, "bamby", "France", QVariant(), 1});
+    eleveur({3, "Durand", QVariant(), "75001", 2});
+    sql("UPDATE Eleveur SET Mail = 'durand@exemple.fr', Tel = '0102030405' WHERE CodeEle = 3");
+    for (const int tri : {TriNom, TriPays, TriSociete}) {
+        const auto tout = LitSelection(db, Selection{}, tri, OrdreTri(tri));
+        const auto lu = LitArbre(db, Selection{}, tri);
+        EXPECT_EQ(arbre(lu, tri), arbre(tout, tri)) << tri;
+        ASSERT_EQ(lu.size(), tout.size());
+        for (size_t i = 0; i < lu.size(); ++i) {
+            EXPECT_EQ(lu[i].Mail, tout[i].Mail) << tri;
+            EXPECT_EQ(lu[i].NSoc, tout[i].NSoc) << tri;
+        }
+    }
+}
+
 TEST(NumeroEleveur, SplitsAndJoinsTheParts) {
     Parties p;
     p[0] = {3, true, {}};
