@@ -296,6 +296,7 @@ struct KeptPage {
 };
 struct KeptJob {
     JobSetup setup;
+    bool inRun; // begun in a run: it joins the run's file
     std::vector<KeptPage> pages;
 };
 
@@ -525,12 +526,17 @@ void preparePdf(QPdfWriter& writer, const JobSetup& job) {
 // a painter of its own (fonts and shaped texts are per thread), and the parts are put together.
 constexpr size_t PagesInParts = 24; // from this many pages
 constexpr size_t PagesPerPart = 8;  // at least, so that every part's fonts pay their way
-constexpr int MostParts = 4;
+constexpr int MostParts = 8;
+
+Error notWritten(const QString& path) {
+    return printerError(QStringLiteral("le fichier ") + path + QStringLiteral(" n'a pas pu être écrit"));
+}
 
 class PartPainter : public PainterBackend {
 public:
-    // The PDF file of pages [begin, end) of the job, alone.
-    QByteArray paint(const JobSetup& setup, const std::vector<KeptPage>& pages, size_t begin, size_t end) {
+    // The PDF file of pages [begin, end) of the job, alone; a failure is the job's file's.
+    QByteArray paint(const JobSetup& setup, const std::vector<KeptPage>& pages, size_t begin, size_t end,
+                     const QString& path) {
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
         QPdfWriter writer(&buffer);
@@ -545,7 +551,7 @@ public:
             stopPainting();
             throw;
         }
-        if (!stopPainting()) throw printerError(QStringLiteral("les pages n'ont pas pu être peintes"));
+        if (!stopPainting()) throw notWritten(path);
         return buffer.data();
     }
 
@@ -562,7 +568,7 @@ public:
 // The job in one file painted in parts on as many threads, or nothing when it is too short or
 // its parts could not be put together (it is then painted on one thread). A painting failure
 // in a part is the job's.
-std::optional<QByteArray> paintInParts(const KeptJob& job) {
+std::optional<QByteArray> paintInParts(const KeptJob& job, const QString& path) {
     const size_t pages = job.pages.size();
     const int parts =
         std::min({QThread::idealThreadCount(), MostParts, static_cast<int>(pages / PagesPerPart)});
@@ -578,8 +584,8 @@ std::optional<QByteArray> paintInParts(const KeptJob& job) {
         for (int i = 0; i < parts; ++i)
             threads.emplace_back([&, i] {
                 try {
-                    files[i] =
-                        PartPainter().paint(job.setup, job.pages, pages * i / parts, pages * (i + 1) / parts);
+                    files[i] = PartPainter().paint(job.setup, job.pages, pages * i / parts,
+                                                   pages * (i + 1) / parts, path);
                 } catch (...) {
                     failures[i] = std::current_exception();
                 }
@@ -638,7 +644,7 @@ public:
     // created at once, so that a file that cannot be is said before anything is drawn.
     void BeginDoc(const JobSetup& job) override {
         if (!enSuite_) creeFichier(job);
-        job_ = KeptJob{job, {}};
+        job_ = KeptJob{job, enSuite_, {}};
     }
 
     void BeginPage(int pageNumber, int orientation) override {
@@ -662,7 +668,7 @@ public:
         if (!job_) return;
         KeptJob job = std::move(*job_);
         job_.reset();
-        if (enSuite_) {
+        if (job.inRun) {
             if (!file_) creeFichier(job.setup);
             if (!writer_) commencePdf(job.setup);
             for (const KeptPage& page : job.pages) {
@@ -674,7 +680,7 @@ public:
         }
         std::optional<QByteArray> inParts;
         try {
-            inParts = paintInParts(job);
+            inParts = paintInParts(job, file_->fileName());
         } catch (...) {
             fermeFichier();
             throw;
@@ -683,7 +689,7 @@ public:
             const bool written = file_->write(*inParts) == inParts->size() && file_->commit();
             const QString path = file_->fileName();
             file_.reset();
-            if (!written) throw nonEcrit(path);
+            if (!written) throw notWritten(path);
             return;
         }
         commencePdf(job.setup);
@@ -695,8 +701,9 @@ public:
     }
 
     void KillDoc() override {
+        const bool alone = job_ ? !job_->inRun : !enSuite_;
         job_.reset();
-        if (!enSuite_) fermeFichier();
+        if (alone) fermeFichier();
     }
 
 private:
@@ -744,17 +751,13 @@ private:
         nextPage(pageNumber == 1 && pagesDeSuite_ > 0 ? 2 : pageNumber, orientation);
     }
 
-    static Error nonEcrit(const QString& path) {
-        return printerError(QStringLiteral("le fichier ") + path + QStringLiteral(" n'a pas pu être écrit"));
-    }
-
     void finit() {
         const bool painted = stopPainting();
         writer_.reset();
         const bool written = painted && file_ && file_->commit();
         const QString path = file_ ? file_->fileName() : QString();
         file_.reset();
-        if (!written) throw nonEcrit(path);
+        if (!written) throw notWritten(path);
     }
 
     void fermeFichier() {
