@@ -779,3 +779,24 @@ TEST(PdfMerge, RefusesWhatItCannotReadWhole) {
         EXPECT_FALSE(why.isEmpty());
     }
 }
+
+// A job already open when a run begins is not part of it: it makes its own file when it ends.
+TEST_F(PrinterTest, AJobOpenWhenARunBeginsIsWrittenWhenItEnds) {
+    const QString path = home.folder("Pdf") + "seule.pdf";
+    printer.SetBackend(print::PdfFile(path));
+    printer.Print("Seule");
+    printer.BeginRun();
+    printer.EndDoc();
+    ASSERT_TRUE(QFile::exists(path));
+    bool available = false;
+    const QString alone = pdfText(path, &available);
+    printer.Print("Dans la suite");
+    printer.EndDoc();
+    EXPECT_EQ(pdfText(path, &available), alone); // the run's file is written when the run ends
+    printer.EndRun();
+    const QString run = pdfText(path, &available);
+    if (!available) GTEST_SKIP() << "pdftotext is not installed";
+    EXPECT_TRUE(alone.contains("Seule")) << alone.toStdString();
+    EXPECT_TRUE(run.contains("Dans la suite")) << run.toStdString();
+    EXPECT_FALSE(run.contains("Seule"));
+}
