@@ -300,10 +300,12 @@ int main(int argc, char** argv) {
                 benchmark::RegisterBenchmark("RaceWindow/Layer", RaceWindowLayer)->Arg(cages)->Unit(ms);
                 benchmark::RegisterBenchmark("RaceWindow/Raw", RaceWindowRaw)->Arg(cages)->Unit(ms);
                 benchmark::RegisterBenchmark("RegistrationWindow", RegistrationWindow)->Arg(cages)->Unit(ms);
+                // Its pages are painted on several threads: CPU time is the process's.
                 benchmark::RegisterBenchmark("CageList/Layer", CageListLayer)
                     ->Arg(cages)
                     ->Unit(ms)
-                    ->Iterations(2);
+                    ->Iterations(2)
+                    ->MeasureProcessCPUTime();
                 benchmark::RegisterBenchmark("CageList/Raw", CageListRaw)->Arg(cages)->Unit(ms);
             }
             benchmark::RegisterBenchmark("NewShow", NewShow)->Unit(ms)->Iterations(10);

@@ -1,7 +1,9 @@
 // The devices that really paint: the system printer (QPrinter) and PDF files (QPdfWriter).
 #include "platform/print/fonts.h"
+#include "platform/print/pdfmerge.h"
 #include "platform/print/printer.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QGlyphRun>
@@ -14,12 +16,17 @@
 #include <QRawFont>
 #include <QSaveFile>
 #include <QTextLayout>
+#include <QThread>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <system_error>
+#include <thread>
+#include <variant>
 #include <vector>
 
 #if defined(__GLIBC__)
@@ -261,6 +268,38 @@ private:
     int dpiY_ = 0;
 };
 
+// What a job draws, kept until it ends; a text by its baseline (see PainterBackend::paintText).
+struct TextOp {
+    QPointF baseline;
+    QString text;
+    PrintFont font;
+    QColor color;
+};
+struct LineOp {
+    QPointF from;
+    QPointF to;
+    int drawWidth;
+    QColor color;
+};
+struct BoxOp {
+    QRectF box;
+    int drawWidth;
+    QColor color;
+    bool filled;
+};
+using PaintOp = std::variant<TextOp, LineOp, BoxOp>;
+struct KeptPage {
+    int number;
+    int orientation;
+    bool fromSheetCorner;
+    std::vector<PaintOp> ops;
+};
+struct KeptJob {
+    JobSetup setup;
+    bool inRun; // begun in a run: it joins the run's file
+    std::vector<KeptPage> pages;
+};
+
 // Painting in twips from the corner of the printable area, on any paged device.
 //
 // Every text the PDF engine receives costs a saved state, a colour, a font and a text object of
@@ -273,17 +312,7 @@ class PainterBackend : public Backend {
 public:
     void DrawText(const QPointF& pos, const QString& text, const PrintFont& font,
                   const QColor& color) override {
-        const QPointF baseline = device(QPointF(pos.x(), pos.y() + MeasureFont(font).ascent));
-        if (shaped_.draw(
-                font, text, [&]() -> const QFont& { return painterFont(font); },
-                [&](const QRawFont& raw, const QList<quint32>& glyphs, const QList<QPointF>& places) {
-                    gather(baseline, raw, glyphs, places, color);
-                }))
-            return;
-        flushText();
-        textPen(color);
-        painterFont(font);
-        painter_.drawText(baseline, text);
+        paintText(QPointF(pos.x(), pos.y() + MeasureFont(font).ascent), text, font, color);
     }
 
     void DrawLine(const QPointF& from, const QPointF& to, int drawWidth, const QColor& color) override {
@@ -300,6 +329,22 @@ public:
         painter_.setBrush(filled ? QBrush(color) : QBrush(Qt::NoBrush));
         painter_.drawRect(QRectF(device(box.topLeft()), device(box.bottomRight())));
         painter_.setBrush(Qt::NoBrush);
+    }
+
+    // A text whose baseline starts at `at` (twips): measuring keeps caches of its own that only
+    // the thread of the printer object may use, so a job painted elsewhere is given baselines.
+    void paintText(const QPointF& at, const QString& text, const PrintFont& font, const QColor& color) {
+        const QPointF baseline = device(at);
+        if (shaped_.draw(
+                font, text, [&]() -> const QFont& { return painterFont(font); },
+                [&](const QRawFont& raw, const QList<quint32>& glyphs, const QList<QPointF>& places) {
+                    gather(baseline, raw, glyphs, places, color);
+                }))
+            return;
+        flushText();
+        textPen(color);
+        painterFont(font);
+        painter_.drawText(baseline, text);
     }
 
 protected:
@@ -325,6 +370,16 @@ protected:
         if (!painter_.isActive()) return true;
         flushText();
         return painter_.end();
+    }
+
+    void play(const PaintOp& op) {
+        if (const auto* t = std::get_if<TextOp>(&op)) {
+            paintText(t->baseline, t->text, t->font, t->color);
+        } else if (const auto* l = std::get_if<LineOp>(&op)) {
+            PainterBackend::DrawLine(l->from, l->to, l->drawWidth, l->color);
+        } else if (const auto* b = std::get_if<BoxOp>(&op)) {
+            PainterBackend::DrawBox(b->box, b->drawWidth, b->color, b->filled);
+        }
     }
 
     // An abandoned job paints nothing more.
@@ -458,6 +513,100 @@ QPageLayout pdfLayout(bool fromSheetCorner = false) {
                        QPageLayout::Point);
 }
 
+// Writing and painting at 1200 dpi in a job's layout, under its title.
+void preparePdf(QPdfWriter& writer, const JobSetup& job) {
+    writer.setResolution(1200);
+    writer.setPageLayout(pdfLayout(job.fromSheetCorner));
+    writer.setTitle(job.title);
+    writer.setCreator(QStringLiteral("Volyra"));
+}
+
+// Qt's PDF engine paints a document on one thread, a long list's pages taking most of its time:
+// a job of many pages to one file is painted in contiguous parts, each on a thread of its own by
+// a painter of its own (fonts and shaped texts are per thread), and the parts are put together.
+constexpr size_t PagesInParts = 24; // from this many pages
+constexpr size_t PagesPerPart = 8;  // at least, so that every part's fonts pay their way
+constexpr int MostParts = 8;
+
+Error notWritten(const QString& path) {
+    return printerError(QStringLiteral("le fichier ") + path + QStringLiteral(" n'a pas pu être écrit"));
+}
+
+class PartPainter : public PainterBackend {
+public:
+    // The PDF file of pages [begin, end) of the job, alone; a failure is the job's file's.
+    QByteArray paint(const JobSetup& setup, const std::vector<KeptPage>& pages, size_t begin, size_t end,
+                     const QString& path) {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        preparePdf(writer, setup);
+        try {
+            startPainting(&writer, pages[begin].orientation);
+            for (size_t i = begin; i < end; ++i) {
+                if (i > begin) nextPage(2, pages[i].orientation);
+                for (const PaintOp& op : pages[i].ops) play(op);
+            }
+        } catch (...) {
+            stopPainting();
+            throw;
+        }
+        if (!stopPainting()) throw notWritten(path);
+        return buffer.data();
+    }
+
+    // Only paint() is used.
+    QString DeviceName() const override { return QStringLiteral("PDF"); }
+    QSizeF PaperSize(int orientation) const override { return paperOf(pdfLayout(), orientation); }
+    QRectF PrintableArea(int orientation) const override { return printableOf(pdfLayout(), orientation); }
+    void BeginDoc(const JobSetup&) override {}
+    void BeginPage(int, int) override {}
+    void EndDoc() override {}
+    void KillDoc() override {}
+};
+
+// The job in one file painted in parts on as many threads, or nothing when it is too short or
+// its parts could not be put together (it is then painted on one thread). A painting failure
+// in a part is the job's.
+std::optional<QByteArray> paintInParts(const KeptJob& job, const QString& path) {
+    const size_t pages = job.pages.size();
+    const int parts =
+        std::min({QThread::idealThreadCount(), MostParts, static_cast<int>(pages / PagesPerPart)});
+    if (pages < PagesInParts || parts < 2) return std::nullopt;
+    std::vector<QByteArray> files(parts);
+    std::vector<std::exception_ptr> failures(parts);
+    std::vector<std::thread> threads;
+    threads.reserve(parts);
+    const auto joinAll = [&] {
+        for (std::thread& t : threads) t.join();
+    };
+    try {
+        for (int i = 0; i < parts; ++i)
+            threads.emplace_back([&, i] {
+                try {
+                    files[i] = PartPainter().paint(job.setup, job.pages, pages * i / parts,
+                                                   pages * (i + 1) / parts, path);
+                } catch (...) {
+                    failures[i] = std::current_exception();
+                }
+            });
+    } catch (const std::system_error& e) {
+        joinAll();
+        qWarning("PDF : pas de fil de plus pour peindre les pages (%s), une seule suite", e.what());
+        return std::nullopt;
+    }
+    joinAll();
+    for (const std::exception_ptr& failure : failures)
+        if (failure) std::rethrow_exception(failure);
+    QString why;
+    std::optional<QByteArray> merged = detail::MergePdfParts(files, &why);
+    if (!merged)
+        qWarning(
+            "PDF : les parties peintes à part n'ont pas pu être réunies (%s), peintes à nouveau d'une suite",
+            qUtf8Printable(why));
+    return merged;
+}
+
 class PdfBackend : public PainterBackend {
 public:
     using Namer = std::function<QString(const JobSetup&)>;
@@ -490,77 +639,82 @@ public:
         if (file_) finit();
     }
 
+    // Every job is kept until it ends: a job abandoned leaves nothing in the run's file, and a
+    // job alone in its file is painted in parts when it is long. The file of a job alone is
+    // created at once, so that a file that cannot be is said before anything is drawn.
     void BeginDoc(const JobSetup& job) override {
-        if (enSuite_) {
-            // Kept until the job ends: a job abandoned leaves nothing in the run's file.
-            job_ = JobEnCours{job, {}};
-            return;
-        }
-        ouvre(job);
+        if (!enSuite_) creeFichier(job);
+        job_ = KeptJob{job, enSuite_, {}};
     }
 
     void BeginPage(int pageNumber, int orientation) override {
-        if (job_) {
-            const bool coin = job_->setup.fromSheetCorner;
-            job_->ops.push_back(
-                [this, pageNumber, orientation, coin] { pageDeSuite(pageNumber, orientation, coin); });
-            return;
-        }
-        nextPage(pageNumber, orientation);
+        if (job_) job_->pages.push_back({pageNumber, orientation, job_->setup.fromSheetCorner, {}});
     }
 
     void DrawText(const QPointF& pos, const QString& text, const PrintFont& font,
                   const QColor& color) override {
-        if (job_) {
-            job_->ops.push_back([=, this] { PainterBackend::DrawText(pos, text, font, color); });
-            return;
-        }
-        PainterBackend::DrawText(pos, text, font, color);
+        keep(TextOp{QPointF(pos.x(), pos.y() + MeasureFont(font).ascent), text, font, color});
     }
 
     void DrawLine(const QPointF& from, const QPointF& to, int drawWidth, const QColor& color) override {
-        if (job_) {
-            job_->ops.push_back([=, this] { PainterBackend::DrawLine(from, to, drawWidth, color); });
-            return;
-        }
-        PainterBackend::DrawLine(from, to, drawWidth, color);
+        keep(LineOp{from, to, drawWidth, color});
     }
 
     void DrawBox(const QRectF& box, int drawWidth, const QColor& color, bool filled) override {
-        if (job_) {
-            job_->ops.push_back([=, this] { PainterBackend::DrawBox(box, drawWidth, color, filled); });
-            return;
-        }
-        PainterBackend::DrawBox(box, drawWidth, color, filled);
+        keep(BoxOp{box, drawWidth, color, filled});
     }
 
     void EndDoc() override {
-        if (job_) {
-            JobEnCours job = std::move(*job_);
-            job_.reset();
-            if (!file_) ouvre(job.setup);
-            for (const auto& op : job.ops) op();
+        if (!job_) return;
+        KeptJob job = std::move(*job_);
+        job_.reset();
+        if (job.inRun) {
+            if (!file_) creeFichier(job.setup);
+            if (!writer_) commencePdf(job.setup);
+            for (const KeptPage& page : job.pages) {
+                pageDeSuite(page.number, page.orientation, page.fromSheetCorner);
+                for (const PaintOp& op : page.ops) play(op);
+            }
             ++pagesDeSuite_;
             return;
+        }
+        std::optional<QByteArray> inParts;
+        try {
+            inParts = paintInParts(job, file_->fileName());
+        } catch (...) {
+            fermeFichier();
+            throw;
+        }
+        if (inParts) {
+            const bool written = file_->write(*inParts) == inParts->size() && file_->commit();
+            const QString path = file_->fileName();
+            file_.reset();
+            if (!written) throw notWritten(path);
+            return;
+        }
+        commencePdf(job.setup);
+        for (const KeptPage& page : job.pages) {
+            nextPage(page.number, page.orientation);
+            for (const PaintOp& op : page.ops) play(op);
         }
         finit();
     }
 
     void KillDoc() override {
-        if (job_) {
-            job_.reset();
-            return;
-        }
-        if (!enSuite_) fermeFichier();
+        const bool alone = job_ ? !job_->inRun : !enSuite_;
+        job_.reset();
+        if (alone) fermeFichier();
     }
 
 private:
-    struct JobEnCours {
-        JobSetup setup;
-        std::vector<std::function<void()>> ops;
-    };
+    void keep(PaintOp op) {
+        if (!job_) return;
+        if (job_->pages.empty())
+            job_->pages.push_back({1, job_->setup.orientation, job_->setup.fromSheetCorner, {}});
+        job_->pages.back().ops.push_back(std::move(op));
+    }
 
-    void ouvre(const JobSetup& job) {
+    void creeFichier(const JobSetup& job) {
         keepPageBuffers();
         const QString path = namer_(job);
         QDir().mkpath(QFileInfo(path).absolutePath());
@@ -572,12 +726,17 @@ private:
             throw printerError(QStringLiteral("le fichier ") + path +
                                QStringLiteral(" ne peut pas être créé (") + reason + QLatin1Char(')'));
         }
+    }
+
+    void commencePdf(const JobSetup& job) {
         writer_ = std::make_unique<QPdfWriter>(file_.get());
-        writer_->setResolution(1200);
-        writer_->setPageLayout(pdfLayout(job.fromSheetCorner));
-        writer_->setTitle(job.title);
-        writer_->setCreator(QStringLiteral("Volyra"));
-        startPainting(writer_.get(), job.orientation);
+        preparePdf(*writer_, job);
+        try {
+            startPainting(writer_.get(), job.orientation);
+        } catch (...) {
+            fermeFichier();
+            throw;
+        }
         pagesDeSuite_ = 0;
     }
 
@@ -598,9 +757,7 @@ private:
         const bool written = painted && file_ && file_->commit();
         const QString path = file_ ? file_->fileName() : QString();
         file_.reset();
-        if (!written)
-            throw printerError(QStringLiteral("le fichier ") + path +
-                               QStringLiteral(" n'a pas pu être écrit"));
+        if (!written) throw notWritten(path);
     }
 
     void fermeFichier() {
@@ -616,7 +773,7 @@ private:
     bool enSuite_ = false;
     int pagesDeSuite_ = 0; // jobs of the run already in the file
     bool coin_ = false;    // FromSheetCorner
-    std::optional<JobEnCours> job_;
+    std::optional<KeptJob> job_;
     std::unique_ptr<QSaveFile> file_;
     std::unique_ptr<QPdfWriter> writer_;
 };

@@ -1,3 +1,4 @@
+#include "platform/print/pdfmerge.h"
 #include "platform/print/printer.h"
 #include "platform/print/recording.h"
 #include "platform/print/tests/pdfwords.h"
@@ -5,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QRegularExpression>
@@ -649,3 +651,152 @@ TEST(PrintNames, NumbersArePrintedWithRoomForTheSign) {
 }
 
 } // namespace
+
+// A long job to one file is painted in parts on several threads and put back together: the
+// same pages in the same order, sizes and orientations, with its title, as the same job painted
+// on one thread (the jobs of a run are).
+class LongPdfJobTest : public PrinterTest {
+protected:
+    static constexpr int Pages = 41;
+
+    // Every fifth page in landscape, lines and boxes between texts in several fonts, a reference
+    // lookalike in the title; page 7 is left blank.
+    void printLongJob() {
+        printer.SetDocumentName(QString::fromUtf8("Liste des cages 3 0 R (été)"));
+        for (int page = 1; page <= Pages; ++page) {
+            if (page > 1) printer.NewPage();
+            if (page == 7) continue;
+            printer.SetOrientation(page % 5 == 0 ? print::OrientationLandscape : print::OrientationPortrait);
+            printer.SetFontName(page % 2 ? "Arial" : "Times New Roman");
+            printer.SetFontBold(page % 3 == 0);
+            printer.Print(QString::fromUtf8("Page %1 — Poule naine Œuf").arg(page));
+            printer.Box(0, 400, 3000, 800, page % 4 == 0);
+            for (int row = 0; row < 20; ++row) {
+                printer.SetCurrentY(900 + row * 250);
+                printer.Print(QStringLiteral("FR-%1 cage %2").arg(page * 100 + row).arg(row));
+            }
+            printer.Line(0, 6000, 4000, 6000);
+        }
+        printer.EndDoc();
+    }
+
+    QString path(const char* name) { return home.folder("Pdf") + name; }
+};
+
+QString pageSizes(const QString& path) {
+    QStringList sizes;
+    const QString info =
+        pdfwords::Run(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"),
+                                                  QStringLiteral("-l"), QStringLiteral("999"), path});
+    for (const QString& line : info.split(QLatin1Char('\n')))
+        if (line.startsWith(QStringLiteral("Page")) && line.contains(QStringLiteral("size:"))) sizes << line;
+    return sizes.join(QLatin1Char('\n'));
+}
+
+TEST_F(LongPdfJobTest, IsPaintedInPartsAsItIsOnOneThread) {
+    const QString parts = path("parties.pdf"), whole = path("entier.pdf");
+    printer.SetBackend(print::PdfFile(parts));
+    printLongJob();
+    printer.SetBackend(print::PdfFile(whole));
+    printer.BeginRun();
+    printLongJob();
+    printer.EndRun();
+
+    // Every part embeds its own fonts.
+    EXPECT_GT(QFileInfo(parts).size(), QFileInfo(whole).size());
+    if (!pdfwords::PdfToolsAvailable()) GTEST_SKIP() << "poppler-utils is not installed";
+    EXPECT_EQ(pdfPages(parts), Pages);
+    EXPECT_EQ(pdfwords::Info(parts, "Title"), QString::fromUtf8("Liste des cages 3 0 R (été)"));
+    EXPECT_EQ(pdfwords::Info(parts, "Creator"), "Volyra");
+    EXPECT_EQ(pageSizes(parts), pageSizes(whole));
+    EXPECT_TRUE(pageSizes(parts).contains("842 x 595")) << pageSizes(parts).toStdString();
+    const QString text = pdfwords::Run("pdftotext", {"-layout", parts, "-"});
+    EXPECT_EQ(text, pdfwords::Run("pdftotext", {"-layout", whole, "-"}));
+    EXPECT_EQ(text.count(QLatin1Char('\f')), Pages);
+    EXPECT_LT(text.indexOf("Page 40 "), text.indexOf("FR-4019"));
+    for (const int page : {1, 6, 7, 11, 25, 41}) {
+        int width = 0, width2 = 0;
+        const QByteArray a = renderedPage(parts, page, &width), b = renderedPage(whole, page, &width2);
+        if (a.isEmpty()) GTEST_SKIP() << "pdftoppm is not installed";
+        EXPECT_TRUE(a == b) << "page " << page;
+    }
+    const QString qpdf = QStandardPaths::findExecutable("qpdf");
+    if (qpdf.isEmpty()) GTEST_SKIP() << "qpdf is not installed";
+    QProcess check;
+    check.start(qpdf, {"--check", parts});
+    ASSERT_TRUE(check.waitForFinished(60000));
+    EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardOutput().toStdString()
+                                   << check.readAllStandardError().toStdString();
+}
+
+TEST_F(LongPdfJobTest, AnAbandonedJobLeavesTheOldFile) {
+    const QString file = path("liste.pdf");
+    {
+        QFile old(file);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("ancien");
+    }
+    printer.SetBackend(print::PdfFile(file));
+    for (int page = 1; page <= Pages; ++page) {
+        printer.Print(QStringLiteral("Page %1").arg(page));
+        printer.NewPage();
+    }
+    printer.KillDoc();
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "ancien");
+    EXPECT_EQ(QDir(home.path() + "/Pdf").entryList(QDir::Files), QStringList{"liste.pdf"});
+}
+
+// The parts are read strictly: what does not read as a file of the PDF engine is refused, and
+// the job is then painted on one thread.
+TEST(PdfMerge, RefusesWhatItCannotReadWhole) {
+    ensureApplication();
+    IsolatedHome home;
+    print::Printer printer{print::PdfFile(home.folder("Pdf") + "a.pdf")};
+    printer.Print("Une page");
+    printer.EndDoc();
+    QFile f(home.folder("Pdf") + "a.pdf");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray good = f.readAll();
+    QString why;
+    ASSERT_TRUE(print::detail::MergePdfParts({good, good}, &why)) << why.toStdString();
+
+    QByteArray badLength = good;
+    const qsizetype stream = badLength.indexOf("stream\n");
+    badLength.insert(stream + 7, "xx"); // the first stream is longer than it says
+    QByteArray badRef = good;
+    badRef.replace("/Root ", "/Root 999 0 R /Old ");
+    const QByteArray cases[] = {good.left(good.size() / 2),
+                                good.left(good.size() - 30),
+                                badLength,
+                                QByteArray("%PDF-1.4\n"),
+                                badRef,
+                                QByteArray()};
+    for (const QByteArray& bad : cases) {
+        why.clear();
+        EXPECT_FALSE(print::detail::MergePdfParts({good, bad}, &why)) << bad.left(40).toStdString();
+        EXPECT_FALSE(why.isEmpty());
+    }
+}
+
+// A job already open when a run begins is not part of it: it makes its own file when it ends.
+TEST_F(PrinterTest, AJobOpenWhenARunBeginsIsWrittenWhenItEnds) {
+    const QString path = home.folder("Pdf") + "seule.pdf";
+    printer.SetBackend(print::PdfFile(path));
+    printer.Print("Seule");
+    printer.BeginRun();
+    printer.EndDoc();
+    ASSERT_TRUE(QFile::exists(path));
+    bool available = false;
+    const QString alone = pdfText(path, &available);
+    printer.Print("Dans la suite");
+    printer.EndDoc();
+    EXPECT_EQ(pdfText(path, &available), alone); // the run's file is written when the run ends
+    printer.EndRun();
+    const QString run = pdfText(path, &available);
+    if (!available) GTEST_SKIP() << "pdftotext is not installed";
+    EXPECT_TRUE(alone.contains("Seule")) << alone.toStdString();
+    EXPECT_TRUE(run.contains("Dans la suite")) << run.toStdString();
+    EXPECT_FALSE(run.contains("Seule"));
+}
