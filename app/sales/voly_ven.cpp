@@ -656,9 +656,10 @@ void Voly_Ven::CmbFact_Click() {
 void Voly_Ven::MoveEleveurToForm(const FicheAcheteur& f) {
     FaitPage(PageEtapes);
     liaison_.Ecrit(f);
-    FrameAdresse->setTitle(
-        QStringLiteral("Modification Coordonnées Acheteurs ") +
-        (f.derAchat.isValid() ? f.derAchat : QDate(1900, 1, 1)).toString(QStringLiteral("dd/MM/yyyy")));
+    // A row with no purchase date stored (a breeder never seen at the desk) shows none.
+    FrameAdresse->setTitle(f.derAchat.isValid() ? QStringLiteral("Modification Coordonnées Acheteurs ") +
+                                                      f.derAchat.toString(QStringLiteral("dd/MM/yyyy"))
+                                                : QStringLiteral("Modification Coordonnées Acheteurs"));
 }
 
 void Voly_Ven::CmdNew_Click() {

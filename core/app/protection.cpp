@@ -85,14 +85,19 @@ void ChargeListeSecurite() {
         l->setSortingEnabled(true);
     }
     // The rows missing (all of them in a new show) written in one transaction: one disk sync, not
-    // one per row.
+    // one per row. A row missing before the transaction is looked up again inside it, since
+    // another station opening the show at the same moment may have made it meanwhile.
     std::optional<dao::Transaction> creation;
     for (const OptionProtegee& option : OptionsProtegees()) {
         const QString arg = QString::number(option.n);
         QString texte;
         bool protegee = false;
-        if (!ChercheTables(QStringLiteral("SC"), arg)) {
-            if (!creation) creation.emplace(Db, true);
+        bool trouvee = ChercheTables(QStringLiteral("SC"), arg);
+        if (!trouvee && !creation) {
+            creation.emplace(Db, true);
+            trouvee = ChercheTables(QStringLiteral("SC"), arg);
+        }
+        if (!trouvee) {
             texte = QString::fromUtf8(option.legende);
             RsTables.AddNew();
             RsTables.SetValue(QStringLiteral("Pos"), QStringLiteral("SC"));

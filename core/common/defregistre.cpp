@@ -1,8 +1,11 @@
 #include "core/common/defregistre.h"
 
 #include "core/common/baseregistre.h"
+#include "core/common/fonction.h"
 #include "core/common/globals.h"
 #include "platform/shell/shell.h"
+
+#include <QStandardPaths>
 
 namespace ModDefRegistre {
 
@@ -38,6 +41,20 @@ void LitDossierJob(const QString& defaut) {
         MonDossierJob =
             BaseDeRegistre::LitRegistre(HKEY_CURRENT_USER, CleRegistre, QStringLiteral("DossierJob"), defaut);
     }
+}
+
+QString DossierDocuments() {
+    const shell::Version v = shell::ProgramVersion();
+    QStringList cles;
+    if (!CleRegistre.isEmpty()) cles << CleRegistre;
+    cles << QStringLiteral("SOFTWARE\\Volyra%1.%2").arg(v.Major).arg(v.Minor) << kCleVolyra4;
+    for (const QString& cle : cles) {
+        const QString dossier = BaseDeRegistre::LitRegistre(HKEY_CURRENT_USER, cle,
+                                                            QStringLiteral("DossierDocuments"), QString());
+        if (!dossier.isEmpty() && ModFonction::DossierExiste(dossier))
+            return ModFonction::AjouteBackslash(dossier);
+    }
+    return ModFonction::AjouteBackslash(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
 }
 
 } // namespace ModDefRegistre

@@ -14,5 +14,9 @@ void CopieValeur(const QString& ancienneCle, const QString& nouvelleCle, const Q
 // MonDossierJob = "DossierJob" of CleRegistre; when missing, CleRegistre becomes
 // "SOFTWARE\Volyra4" and MonDossierJob its "DossierJob" with the caller's default.
 void LitDossierJob(const QString& defaut);
+// The folder of the documents the programs produce, ending with the separator: "DossierDocuments"
+// of the program's key (the version key, else "SOFTWARE\Volyra4") when that folder exists, else the
+// user's documents folder. Reads the registry only: a tool calls it whatever it read at start.
+QString DossierDocuments();
 
 } // namespace ModDefRegistre

@@ -246,6 +246,15 @@ QStringList AdressesOrdre() {
     return out;
 }
 
+// The addresses not served, the first twenty of them.
+QString TexteAdresses(const QStringList& adresses) {
+    constexpr int kMax = 20;
+    QString texte = Crlf + QStringLiteral("Adresses non servies :");
+    for (int i = 0; i < adresses.size() && i < kMax; ++i) texte += Crlf + adresses[i];
+    if (adresses.size() > kMax) texte += Crlf + QStringLiteral("… et %1 autres").arg(adresses.size() - kMax);
+    return texte;
+}
+
 QString TexteEchecEnvoi(int code, const QString& erreurs, const QStringList& adresses) {
     QString texte = code == 1
                         ? QStringLiteral("Des mails n'ont pas été envoyés par PostRunner3 :")
@@ -253,14 +262,26 @@ QString TexteEchecEnvoi(int code, const QString& erreurs, const QStringList& adr
     if (!erreurs.isEmpty()) texte += Crlf + QString(erreurs).replace(QLatin1Char('\n'), Crlf);
     // The mail program names the addresses of each mail that failed; when nothing went out, all
     // the addresses of the order are said.
-    if (code != 1 || erreurs.isEmpty()) {
-        constexpr int kMax = 20;
-        texte += Crlf + QStringLiteral("Adresses non servies :");
-        for (int i = 0; i < adresses.size() && i < kMax; ++i) texte += Crlf + adresses[i];
-        if (adresses.size() > kMax)
-            texte += Crlf + QStringLiteral("… et %1 autres").arg(adresses.size() - kMax);
-    }
+    if (code != 1 || erreurs.isEmpty()) texte += TexteAdresses(adresses);
     return texte;
+}
+
+// The mail program's exit code when no sender server is set.
+constexpr int kSansServeur = 4;
+
+// Nothing went out for want of a server: the user is offered the mail program's settings, which it
+// shows when started without an order.
+void ProposeParametres(const QStringList& adresses) {
+    QString texte = QStringLiteral("Aucun mail n'a été envoyé : le serveur d'envoi de PostRunner3 n'est "
+                                   "pas paramétré.") +
+                    TexteAdresses(adresses);
+    texte += Crlf + Crlf + QStringLiteral("Voulez-vous ouvrir les paramètres de PostRunner3 ?");
+    if (ui::dialogs().MsgBox(texte, ui::vbYesNo | ui::vbQuestion, QCoreApplication::applicationName()) !=
+        ui::vbYes)
+        return;
+    QString erreur;
+    if (!shell::StartProgram(PgmPostRunner, {}, &erreur))
+        message(QStringLiteral("Impossible de lancer PostRunner3 : ") + erreur);
 }
 
 } // namespace
@@ -312,6 +333,10 @@ bool CallPostRunner(const std::function<void(const QString& fichierOrdre)>& remi
             return false;
         }
         if (r.Code == 0) return true;
+        if (r.Code == kSansServeur) {
+            ProposeParametres(adresses);
+            return false;
+        }
         message(TexteEchecEnvoi(r.Code, r.Erreurs, adresses));
         return false;
     } catch (const std::exception& e) {

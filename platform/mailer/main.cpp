@@ -1,6 +1,6 @@
 // PostRunner3: sends the mails of a mail order, or, started without argument, shows its settings.
 //   PostRunner3 <order.xml>        sends the order (exit code 0 all sent, 1 some failed, 2 the order
-//                                  unreadable or no server set, 3 every mail failed)
+//                                  unreadable, 3 every mail failed, 4 no server set)
 //   PostRunner3 --enregistrer      records its path and version for the programs that look for it
 //   PostRunner3 --serveur … [--mot-de-passe-stdin]   stores settings without the window
 #include "platform/mailer/runner.h"

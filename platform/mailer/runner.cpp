@@ -69,8 +69,8 @@ RunResult RunOrder(const QString& orderPath, const Settings& settings) {
         result.outcomes << mailorder::Outcome{sent, recipients(order->Mails[i]), reason, static_cast<int>(i)};
     };
     if (!settings.HasServer()) {
-        const QString why =
-            QStringLiteral("Serveur d'envoi non paramétré : lancez PostRunner3 sans argument pour le régler");
+        const QString why = QStringLiteral("Serveur d'envoi non paramétré dans PostRunner3");
+        result.noServer = true;
         problem(why);
         for (qsizetype i = 0; i < order->Mails.size(); ++i) outcome(i, false, why);
         write(true);

@@ -17,9 +17,11 @@ struct RunResult {
     QStringList errors;
     QList<mailorder::Outcome> outcomes; // each mail's, also written beside the order
     QStringList warnings;               // told before the first mail went out, and logged
-    // 0 every mail sent, 1 some failed and some went out, 2 the order could not be read or
-    // nothing can be sent (no server set), 3 every mail of the order failed (a server down).
-    int ExitCode() const { return !orderRead ? 2 : failed == 0 ? 0 : sent == 0 ? 3 : 1; }
+    bool noServer = false;              // no sender server set: nothing was tried
+    // 0 every mail sent, 1 some failed and some went out, 2 the order could not be read,
+    // 3 every mail of the order failed (a server down), 4 no sender server set, so that the
+    // programs can offer the settings.
+    int ExitCode() const { return noServer ? 4 : !orderRead ? 2 : failed == 0 ? 0 : sent == 0 ? 3 : 1; }
 };
 
 // The log of the orders of that folder: "PostRunner3.LOG".

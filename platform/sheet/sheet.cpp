@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryFile>
 
 #include <xlsxwriter.h>
@@ -496,10 +495,10 @@ void Workbook::SaveAs(const QString& path) const {
     }
 }
 
-QString Workbook::Show(const QString& baseName) const {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
-                           QStringLiteral("/Volyra/Classeurs");
-    if (!QDir().mkpath(folder)) writeFailed(folder, QStringLiteral("dossier impossible à créer"));
+QString Workbook::Show(const QString& baseName, const QString& dossier) const {
+    const QString folder = QDir::cleanPath(dossier);
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+        writeFailed(dossier, QStringLiteral("dossier impossible à créer"));
     QString name = baseName.isEmpty() ? QStringLiteral("Classeur") : baseName;
     static const QRegularExpression unsafe(QStringLiteral("[^\\w.-]+"));
     name.replace(unsafe, QStringLiteral("_"));

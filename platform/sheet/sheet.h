@@ -166,10 +166,11 @@ public:
     void SaveAs(const QString& path) const;
 
     // Hands the workbook to the user as the spreadsheet program's unsaved workbook: written to a
-    // fresh file in the user's cache folder (named after `baseName`), then opened as a new,
-    // untitled document where the office suite allows it, else with the desktop. Returns the file
-    // written. Throws Error 429 when nothing could open it (the file stays, named in the text).
-    QString Show(const QString& baseName) const;
+    // fresh file in `folder` (the user's documents folder, where he finds it again; named after
+    // `baseName`), then opened as a new, untitled document where the office suite allows it, else
+    // with the desktop. Returns the file written. Throws Error 429 when nothing could open it (the
+    // file stays, named in the text).
+    QString Show(const QString& baseName, const QString& folder) const;
 
 private:
     std::vector<std::unique_ptr<Worksheet>> sheets_;

@@ -1,6 +1,7 @@
 #include "tools/journal/frmjournal.h"
 
 #include "core/common/boiteoutil.h"
+#include "core/common/defregistre.h"
 #include "platform/ui/barreetat.h"
 #include "platform/ui/cadence.h"
 #include "platform/ui/dialogs.h"
@@ -93,7 +94,7 @@ void Journal::CmdExel_Click() {
                  StbPanel2->setText(QStringLiteral("Mise en forme finale"));
                  QApplication::processEvents();
              },
-             [&] { remis = classeur->Show(QStringLiteral("Journal")); }},
+             [&] { remis = classeur->Show(QStringLiteral("Journal"), ModDefRegistre::DossierDocuments()); }},
             ModGestionErr::DemandeOutil(titre));
     }
     CmdExel->setEnabled(true);

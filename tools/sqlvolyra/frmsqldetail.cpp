@@ -1,5 +1,6 @@
 #include "tools/sqlvolyra/frmsqldetail.h"
 
+#include "core/common/defregistre.h"
 #include "core/common/gestionerr.h"
 #include "platform/sheet/sheet.h"
 #include "platform/ui/cadence.h"
@@ -147,7 +148,8 @@ void frmSqlDetail::MnuExport_Click() {
             }
         });
     QString remis;
-    etapes.push_back([&] { remis = classeur.Show(QStringLiteral("SQLVolyra")); });
+    etapes.push_back(
+        [&] { remis = classeur.Show(QStringLiteral("SQLVolyra"), ModDefRegistre::DossierDocuments()); });
     // After Abort the bar keeps what it showed.
     if (ModGestionErr::Etapes(titre, etapes, demande)) Gag->hide();
     ui::PointeurNormal();

@@ -438,6 +438,27 @@ TEST_F(Fenetre, ANewBuyerAndASecondOpening) {
     EXPECT_EQ(w->Etape, Voly_Ven::ChoixAcheteur);
 }
 
+// The address frame of a known buyer tells the purchase date stored, and none where none is.
+TEST_F(Fenetre, TheAddressCaptionShowsOnlyAStoredPurchaseDate) {
+    const struct {
+        const char* stocke;
+        QString titre;
+    } cas[] = {
+        {nullptr, "Modification Coordonnées Acheteurs"},
+        {"1900-01-01 00:00:00", "Modification Coordonnées Acheteurs 01/01/1900"},
+        {"2026-11-14 10:30:00", "Modification Coordonnées Acheteurs 14/11/2026"},
+    };
+    for (const auto& c : cas) {
+        sql("UPDATE Eleveur SET DerAchat = ? WHERE CodeEle = 10",
+            {c.stocke ? QVariant(QString::fromLatin1(c.stocke)) : QVariant()});
+        w->Charge();
+        w->CmbAch->setEditText("ACHETEUR Marc");
+        w->CmbAch_Click();
+        ASSERT_EQ(w->Etape, Voly_Ven::Adresse) << statut().toStdString();
+        EXPECT_EQ(w->FrameAdresse->title(), c.titre) << (c.stocke ? c.stocke : "Null");
+    }
+}
+
 // The controls the Tab key reaches from the tab bar of Tab1 round to it again.
 std::vector<QWidget*> CycleTab(QWidget* fenetre, QWidget* depart) {
     std::vector<QWidget*> cycle;

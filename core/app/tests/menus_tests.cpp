@@ -11,6 +11,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace ModVOLYRA;
 
@@ -110,6 +112,61 @@ TEST_F(Menus, AFirstOpeningCreatesEveryOptionUnprotected) {
     ChargeListeSecurite(); // a second load lists again without doubles
     EXPECT_EQ(principale->items("LstSecP"), QStringList{"28 - Etiquette Acheteur"});
     EXPECT_EQ(principale->items("LstSecN").size(), 35);
+}
+
+// Stations started together on a show that lacks the rows: every one loads the list, the rows are
+// made once.
+TEST_F(Menus, StationsOpeningTogetherMakeTheRowsOnce) {
+    FermeBase();
+    dao::DBEngine::SetBusyTimeout(20000);
+    constexpr int stations = 8;
+    int depart[2];
+    ASSERT_EQ(::pipe(depart), 0);
+    std::vector<pid_t> fils;
+    for (int i = 0; i < stations; ++i) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            int rc = 0;
+            try {
+                ::close(depart[1]);
+                Principale = nullptr; // no widget is touched in a forked child
+                Db = dao::DBEngine::OpenDatabase(path);
+                RsTables = Db.OpenRecordset("Tables", dao::dbOpenTable);
+                RsTables.SetIndex("Clef");
+                char c;
+                if (::read(depart[0], &c, 1) != 0) rc = 3; // every station goes at the pipe's close
+                ChargeListeSecurite();
+                FermeBase();
+            } catch (const dao::Error& e) {
+                fprintf(stderr, "station %d : %d %s\n", i, e.Number(), qPrintable(e.Description()));
+                rc = 1;
+            } catch (...) {
+                rc = 2;
+            }
+            ::_exit(rc);
+        }
+        fils.push_back(pid);
+    }
+    ::close(depart[0]);
+    {
+        // Another station writing as they start: each one finds the rows missing, then waits its
+        // turn to make them.
+        dao::Database autre = dao::DBEngine::OpenDatabase(path);
+        dao::Transaction ecriture(autre, true);
+        ::usleep(200 * 1000); // every station has opened its connection
+        ::close(depart[1]);
+        ::usleep(500 * 1000);
+    }
+    for (const pid_t pid : fils) {
+        int etat = 0;
+        ASSERT_EQ(::waitpid(pid, &etat, 0), pid);
+        ASSERT_TRUE(WIFEXITED(etat));
+        EXPECT_EQ(WEXITSTATUS(etat), 0);
+    }
+    Db = dao::DBEngine::OpenDatabase(path);
+    EXPECT_EQ(Db.Scalar("SELECT COUNT(*) FROM Tables WHERE Pos = 'SC'").toInt(), 36);
+    EXPECT_EQ(Db.Scalar("SELECT COUNT(DISTINCT Arg) FROM Tables WHERE Pos = 'SC'").toInt(), 36);
 }
 
 TEST_F(Menus, ProtectionHidesOnlyProtectedOptions) {

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -305,6 +306,20 @@ TEST_F(Common, CopyFlagCopiesTheOldValuesIntoTheVersionKey) {
     RegQueryValueEx(k, "TailleTitre", v);
     EXPECT_EQ(v.type, REG_SZ); // a number arrives as its decimal text
     EXPECT_EQ(v.text, "24");
+}
+
+// The documents folder of the programs: the one registered when it exists, else the user's own.
+TEST_F(Common, TheDocumentsFolderIsTheRegisteredOneWhenItExists) {
+    CleRegistre.clear(); // a tool that read no key at start
+    const QString personnel =
+        ModFonction::AjouteBackslash(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    EXPECT_EQ(ModDefRegistre::DossierDocuments(), personnel);
+    const QString voly = home.path() + "/Documents/Volyra/";
+    BaseDeRegistre::EcritRegistreTexte(HKEY_CURRENT_USER, "SOFTWARE\\Volyra4", "DossierDocuments", voly);
+    EXPECT_EQ(ModDefRegistre::DossierDocuments(), personnel); // registered but gone
+    ASSERT_TRUE(QDir().mkpath(voly));
+    EXPECT_EQ(ModDefRegistre::DossierDocuments(), voly);
+    EXPECT_FALSE(ModDefRegistre::DossierDocuments().contains("/.cache/"));
 }
 
 // A damaged settings file is told once per run, by name, and kept as it is.

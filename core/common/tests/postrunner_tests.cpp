@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -224,6 +225,40 @@ TEST_F(Ordres, AnOrderTheMailProgramCouldNotSendIsAFailureNamingTheAddresses) {
     EXPECT_FALSE(CallPostRunner());
     ASSERT_EQ(dialogs.Asked().size(), 1u);
     EXPECT_TRUE(dialogs.Asked()[0].text.startsWith("CallPostRunner Erreur : 53"));
+}
+
+// No sender server set: the box offers the mail program's settings, started without an order.
+TEST_F(Ordres, WithoutAServerTheSettingsAreOffered) {
+    const QString pgm = home.folder("bin") + "PostRunner3";
+    const QString appels = home.path() + "/appels";
+    ASSERT_TRUE(
+        standin::Script(pgm, "echo \"$#\" >> '" + appels.toUtf8() +
+                                 "'\n[ $# -eq 0 ] && exit 0\necho 'Serveur non paramétré' >&2\nexit 4\n"));
+    PgmPostRunner = pgm;
+    for (const int reponse : {ui::vbNo, ui::vbYes}) {
+        QFile::remove(appels);
+        dialogs.Clear();
+        dialogs.Answer(reponse);
+        AjouteMail("e@club.fr", "a@b.fr", "O", "T", 0, "", "", false, false, false);
+        EXPECT_FALSE(CallPostRunner());
+        ASSERT_EQ(dialogs.Asked().size(), 1u);
+        const QString texte = dialogs.Asked()[0].text;
+        EXPECT_TRUE(texte.startsWith("Aucun mail n'a été envoyé : le serveur d'envoi de PostRunner3 n'est "
+                                     "pas paramétré."))
+            << texte.toStdString();
+        EXPECT_TRUE(texte.contains("a@b.fr"));
+        EXPECT_TRUE(texte.endsWith("Voulez-vous ouvrir les paramètres de PostRunner3 ?"));
+        // The settings window is the program started with no argument, and only on "Oui".
+        QStringList vus;
+        for (int i = 0; i < 100; ++i) {
+            QFile f(appels);
+            if (f.open(QIODevice::ReadOnly))
+                vus = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+            if (reponse == ui::vbNo || vus.size() >= 2) break;
+            QThread::msleep(20);
+        }
+        EXPECT_EQ(vus, reponse == ui::vbYes ? QStringList({"1", "0"}) : QStringList({"1"}));
+    }
 }
 
 TEST_F(Ordres, AMissingMailProgramIsTold) {

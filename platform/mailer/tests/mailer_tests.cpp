@@ -486,7 +486,7 @@ TEST_F(MailerTest, EachMailsOutcomeIsWrittenAndAnOrderIsSentOnce) {
 
 TEST_F(MailerTest, WithoutAServerNothingIsSentAndTheProgramSaysWhy) {
     const QString orderFile = writeOrder(true);
-    EXPECT_EQ(runProgram({orderFile}), 2);
+    EXPECT_EQ(runProgram({orderFile}), 4);
     EXPECT_TRUE(QFile::exists(attachment));
     EXPECT_TRUE(readFile(mailer::LogFile(orderFile)).contains("Serveur d'envoi non paramétré"));
     // Every mail of it comes back as not sent, with the reason.

@@ -227,18 +227,20 @@ TEST_F(SheetFile, ShowWritesAFreshFileAndHandsItToTheViewer) {
     });
     sheet::Workbook wb;
     wb.ActiveSheet().SetText(1, 1, "x");
-    const QString first = wb.Show("Journal");
-    const QString second = wb.Show("Journal");
+    const QString dossier = home.path() + "/Documents/Volyra";
+    const QString first = wb.Show("Journal", dossier);
+    const QString second = wb.Show("Journal", dossier + "/");
     EXPECT_EQ(shown, (QStringList{first, second}));
     EXPECT_NE(first, second);
-    EXPECT_TRUE(first.startsWith(home.path() + "/.cache/Volyra/Classeurs/Journal ")) << first.toStdString();
+    EXPECT_TRUE(first.startsWith(dossier + "/Journal ")) << first.toStdString();
+    EXPECT_TRUE(second.startsWith(dossier + "/Journal ")) << second.toStdString();
     EXPECT_EQ(sheet::ReadWorkbook(first)[0].Find("A1")->Value, "x");
 
     sheet::SetViewer([](const QString&, QString* error) {
         *error = "aucun programme";
         return false;
     });
-    EXPECT_EQ(errorNumber([&] { wb.Show("Journal"); }), sheet::ErrNoSpreadsheetProgram);
+    EXPECT_EQ(errorNumber([&] { wb.Show("Journal", dossier); }), sheet::ErrNoSpreadsheetProgram);
     sheet::SetViewer(previous);
 }
 

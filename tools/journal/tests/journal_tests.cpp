@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -355,6 +356,9 @@ TEST_F(JournalProgram, TheExportHandsTheWorkbookOverAndEndsTheProgram) {
         p.Rapport().contains("boite Journal | " + sheet::TexteClasseurRemis(args[1]).replace("\r\n", " ")))
         << p.Trace();
     EXPECT_EQ(args[0], "-n");
+    // Saved where the user finds his documents, not in a hidden folder.
+    EXPECT_TRUE(args[1].startsWith(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/"))
+        << args[1].toStdString();
     EXPECT_EQ(sheet::ReadWorkbook(args[1]).at(0).Find("A2")->Value, "Martin");
 }
 
