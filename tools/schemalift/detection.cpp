@@ -95,4 +95,26 @@ Detection Detecte(dao::Database& db) {
     return d;
 }
 
+Atteinte VersionAtteinte(const Detection& avant, const Cases& faites) {
+    int premiere = -1;
+    if (avant.version != 0) {
+        premiere = PremiereCase(avant.version);
+    } else {
+        // Without a version row the probes name the first step missing; when they find every trace
+        // they have told as far as 4.01, and the steps they cannot tell come next.
+        premiere = PremiereCase(401);
+        for (int i = 0; i <= NbrVersion; ++i)
+            if (avant.cases[i]) {
+                premiere = i;
+                break;
+            }
+    }
+    Atteinte a{avant.version, 0};
+    if (premiere < 0) return a;
+    int i = premiere;
+    for (; i <= NbrVersion && faites[i]; ++i) a.version = VersionsDesCases()[i];
+    if (i <= NbrVersion) a.manquante = VersionsDesCases()[i];
+    return a;
+}
+
 } // namespace schemalift

@@ -38,4 +38,13 @@ struct Detection {
 // The proposal for an open database.
 Detection Detecte(dao::Database& db);
 
+// What a run may stamp: the version its steps reached in box order from the first step the
+// database needs, never across a step that did not run, and never below the stored version.
+struct Atteinte {
+    int version = 0;   // the version to write; 0 when none may be (no version row, nothing reached)
+    int manquante = 0; // the first needed step that did not run; 0 when every one up to 4.07 ran
+};
+// `avant` is the database as it stood before the run, `faites` the boxes whose step ran.
+Atteinte VersionAtteinte(const Detection& avant, const Cases& faites);
+
 } // namespace schemalift

@@ -34,14 +34,27 @@ QString TexteErreur(const ModGestionErr::InfoErreur& e) {
     return QStringLiteral("%1\r\n%2\r\n%3").arg(e.Number).arg(e.Description, e.Source);
 }
 
-// The database was upgraded since its test (by another window or program): the run stops before
-// anything is asked or copied, and the window shows what it needs now.
-QString BaseChangee(const QString& base, int avant, const Detection& maintenant) {
+// The database is not as the boxes were proposed for (upgraded since its test by another window or
+// program, or another database chosen at "Lancer"): the run stops before anything is asked or
+// copied, and the window shows what it needs now. `testee` is the database of the test, if any.
+QString BaseChangee(const QString& testee, int avant, const QString& base, const Detection& maintenant) {
     bool reste = false;
     for (bool c : maintenant.cases) reste = reste || c;
-    return QStringLiteral("La base de donnée %1 a changé depuis le test : elle était en version %2, elle est "
-                          "maintenant en version %3.\r\n")
-               .arg(base, AfficheVersion(avant), AfficheVersion(maintenant.version)) +
+    QString tete;
+    if (testee == base)
+        tete = QStringLiteral(
+                   "La base de donnée %1 a changé depuis le test : elle était en version %2, elle est "
+                   "maintenant en version %3.\r\n")
+                   .arg(base, AfficheVersion(avant), AfficheVersion(maintenant.version));
+    else if (testee.isEmpty())
+        tete = QStringLiteral("La base de donnée %1 n'a pas été testée : elle est en version %2.\r\n")
+                   .arg(base, AfficheVersion(maintenant.version));
+    else
+        tete =
+            QStringLiteral("La base de donnée a changé depuis le test : la base testée était %1, en version "
+                           "%2 ; la base choisie, %3, est en version %4.\r\n")
+                .arg(testee, AfficheVersion(avant), base, AfficheVersion(maintenant.version));
+    return tete +
            (reste ? QStringLiteral("Les modifications proposées ont été mises à jour : vérifiez-les avant de "
                                    "relancer.")
                   : QStringLiteral("Aucune modification n'est nécessaire."));
@@ -279,6 +292,10 @@ void SchemaLift::CmdTest_Click() {
 }
 
 void SchemaLift::Propose(const Detection& d) {
+    // The boxes show one database's needs, under its name.
+    OptBD[1]->setText(NomBase);
+    OptBD[1]->setChecked(true);
+    proposee_ = d;
     VersionBase = d.version;
     for (int i = 0; i <= NbrVersion; ++i) ChkVersion[i]->setChecked(d.cases[i]);
     LblVersion->setText(QStringLiteral(" Version ") + AfficheVersion(VersionBase) + QStringLiteral("   "));
@@ -328,14 +345,19 @@ void SchemaLift::CmdLancer_Click() {
             dao::Database db = dao::DBEngine::OpenDatabase(NomBase);
             maintenant = Detecte(db);
         }
-        if (baseProposee_ == NomBase && maintenant.version != VersionBase) {
+        // The database the boxes were proposed for is held to that proposal; any other one, chosen
+        // at "Lancer" or never tested, to the boxes as they are ticked.
+        const bool testee = baseProposee_ == NomBase;
+        if (testee ? maintenant.version != proposee_.version || maintenant.cases != proposee_.cases
+                   : maintenant.cases != cases) {
+            const QString base = baseProposee_;
             const int avant = VersionBase;
             run.Libere();
             Propose(maintenant);
             Occupe(false);
             ListeActions().hide();
-            ui::dialogs().MsgBox(BaseChangee(NomBase, avant, maintenant), ui::vbOKOnly + ui::vbExclamation,
-                                 windowTitle());
+            ui::dialogs().MsgBox(BaseChangee(base, avant, NomBase, maintenant),
+                                 ui::vbOKOnly + ui::vbExclamation, windowTitle());
             return;
         }
         VersionBase = maintenant.version;
@@ -357,7 +379,7 @@ void SchemaLift::CmdLancer_Click() {
             }
         }
         ui::Sablier sablier;
-        reussi = run.Execute(cases, VersionBase, VersionProgramme());
+        reussi = run.Execute(cases);
         run.Libere();
         journal.FermeFichier();
     } catch (...) {
@@ -376,7 +398,12 @@ void SchemaLift::CmdLancer_Click() {
         return;
     }
     ui::PointeurNormal();
-    if (reussi) {
+    if (reussi && run.Arrivee().manquante != 0) {
+        // Done as far as it went, short of the current version: nothing to check against it yet.
+        ui::dialogs().MsgBox(TexteIncomplet(run.Arrivee()) +
+                                 QStringLiteral("\r\nLes modifications qui restent à faire sont cochées."),
+                             ui::vbExclamation, windowTitle());
+    } else if (reussi) {
         QString erreur;
         if (!RemetABaseProbe(NomBase, &erreur))
             ui::dialogs().MsgBox(QStringLiteral("Erreur exécution ") + erreur, ui::vbOKOnly, windowTitle());

@@ -107,6 +107,7 @@ private:
     void Propose(const Detection& d);
     bool enCours_ = false;
     QString baseProposee_; // the database whose state the boxes show, empty when none
+    Detection proposee_;   // and that state
 };
 
 } // namespace schemalift

@@ -69,10 +69,19 @@ bool Lancement::Echoue(const QString& raison) {
     return false;
 }
 
-bool Lancement::Execute(const Cases& cases, int versionBase, int versionCible) {
+QString TexteIncomplet(const Atteinte& a) {
+    const QString manque =
+        QStringLiteral("La modification %1 n'a pas été faite : ").arg(AfficheVersion(a.manquante));
+    if (a.version == 0)
+        return manque + QStringLiteral("aucune version n'est enregistrée dans la base de donnée.");
+    return manque + QStringLiteral("la base de donnée est enregistrée en version %1, et non %2.")
+                        .arg(AfficheVersion(a.version), AfficheVersion(VersionsDesCases().back()));
+}
+
+bool Lancement::Execute(const Cases& cases) {
     raison_.clear();
+    arrivee_ = {};
     journal_.Message(QStringLiteral("Ouvre base de donnée (en mode exclusif) ") + nomBase_);
-    journal_.Message(QStringLiteral("Version actuel = ") + AfficheVersion(versionBase));
     if (!verrou_) return Echoue(QStringLiteral("la base n'est pas réservée pour ce programme"));
     // Every step that would run must exist before anything is done.
     for (int i = 0; i <= NbrVersion; ++i)
@@ -96,6 +105,10 @@ bool Lancement::Execute(const Cases& cases, int versionBase, int versionCible) {
         CopieFichier(nomBase_, travail);
         db = dao::DBEngine::OpenDatabase(travail, true);
         VersionAccess(db, travail, journal_);
+        // What the database needed, read from it under the lock: the version written follows
+        // from it, whatever the window was shown.
+        const Detection avant = Detecte(db);
+        journal_.Message(QStringLiteral("Version actuel = ") + AfficheVersion(avant.version));
         for (int i = 0; i <= NbrVersion; ++i) {
             if (!cases[i]) continue;
             const int version = VersionsDesCases()[i];
@@ -114,9 +127,11 @@ bool Lancement::Execute(const Cases& cases, int versionBase, int versionCible) {
             }
             db.CommitTrans();
         }
-        {
+        const Atteinte atteinte = VersionAtteinte(avant, cases);
+        if (atteinte.manquante != 0) journal_.Message(TexteIncomplet(atteinte));
+        if (atteinte.version != 0) {
             dao::Transaction t(db);
-            MAJ_Version(db, journal_, versionCible);
+            MAJ_Version(db, journal_, atteinte.version);
             t.Commit();
         }
         journal_.Message(QStringLiteral("Fermeture base de donnée"));
@@ -124,6 +139,7 @@ bool Lancement::Execute(const Cases& cases, int versionBase, int versionCible) {
         RemplaceFichier(travail, nomBase_);
         // The working copy's own presence file: nobody but this run ever knew its name.
         RetireTemporaire(travail);
+        arrivee_ = atteinte;
     } catch (...) {
         const ModGestionErr::InfoErreur e = ModGestionErr::ErreurCourante();
         return abandonne(QStringLiteral("Erreur %1 %2").arg(e.Number).arg(e.Description));

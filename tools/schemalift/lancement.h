@@ -3,7 +3,8 @@
 // the start (so the backup copy and the working copy are taken while nobody writes); the ticked
 // steps run in order on a working copy, each in one transaction; only when every step succeeded is
 // the version written and the working copy put in the place of the original. Otherwise the
-// original stays as it was and the log says why.
+// original stays as it was and the log says why. The version written is the one the steps
+// reached from what the database needed: a step left out stops it there.
 #include "platform/dao/dao.h"
 
 #include "tools/schemalift/detection.h"
@@ -29,9 +30,11 @@ public:
     // The backup copy of the original, taken under the lock.
     void Sauvegarde(const QString& cible);
     // Runs the ticked steps; true when the upgraded database replaced the original.
-    bool Execute(const Cases& cases, int versionBase, int versionCible);
+    bool Execute(const Cases& cases);
     // Why the run stopped (empty after a success).
     const QString& Raison() const { return raison_; }
+    // The version written by the run that succeeded, and the first needed step it left out.
+    const Atteinte& Arrivee() const { return arrivee_; }
     void Libere();
 
 private:
@@ -41,6 +44,10 @@ private:
     std::unique_ptr<dao::ExclusiveUse> verrou_;
     QString nomBase_;
     QString raison_;
+    Atteinte arrivee_;
 };
+
+// What the log and the window say of a run that left a needed step out.
+QString TexteIncomplet(const Atteinte& a);
 
 } // namespace schemalift

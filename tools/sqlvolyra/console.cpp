@@ -220,12 +220,16 @@ QString Octets(qint64 n) {
     return QLocale(QLocale::French, QLocale::France).toString(n);
 }
 
-QString messageTropGrand(const QString& chemin, qint64 taille) {
+// `enregistre`: the size of the file the console would write, -1 when the file was not read to
+// its end.
+QString messageTropGrand(const QString& chemin, qint64 taille, qint64 enregistre) {
     return QStringLiteral(
                "Le fichier de requête %1 fait %2 octets ; sans ses lignes vides et en lignes CR LF, "
-               "comme la console l'enregistre, il dépasse %3 octets (4 Mo), le plus que la "
-               "console ouvre. Il n'a pas été ouvert.")
-        .arg(chemin, Octets(taille), Octets(TailleMaxFichierRequete));
+               "comme la console l'enregistre, il ")
+               .arg(chemin, Octets(taille)) +
+           (enregistre < 0 ? QString() : QStringLiteral("ferait %1 octets : il ").arg(Octets(enregistre))) +
+           QStringLiteral("dépasse %1 octets (4 Mo), le plus que la console ouvre. Il n'a pas été ouvert.")
+               .arg(Octets(TailleMaxFichierRequete));
 }
 
 } // namespace
@@ -234,42 +238,71 @@ QString LitFichierRequete(const QString& chemin) {
     QFile f(shell::ResolveCase(chemin));
     if (!f.open(QIODevice::ReadOnly)) throw RunError(53, QStringLiteral("Fichier introuvable : ") + chemin);
     // Line by line, in pieces: a file of empty lines costs nothing beyond the text it keeps, and
-    // no more than the box takes is ever read.
+    // no more than the box takes is ever kept. Past that the file is only counted, so that the
+    // refusal names the size the console would write.
     QByteArray texte; // the lines kept, in the file's bytes, joined by CR LF
-    QByteArray ligne; // the line being read
-    // The size of the file the console would write for the text kept so far: the line in
-    // progress joined by CR LF, without the CR of its end, and the CR LF that ends the file.
+    QByteArray ligne; // the line being read, while the text is kept
+    bool trop = false;
+    qint64 lignes = 0;  // the lines ended so far, as the console writes them joined by CR LF
+    qint64 enCours = 0; // the bytes of the line being read
+    bool finCr = false; // and whether its last byte is a CR, which goes with the LF after it
+    // The size of the file the console would write: the line in progress joined by CR LF, without
+    // the CR of its end, and the CR LF that ends the file.
     const auto enregistre = [&] {
-        const qsizetype l = ligne.size() - (ligne.endsWith('\r') ? 1 : 0);
-        return texte.size() + (l > 0 ? (texte.isEmpty() ? 0 : 2) + l : 0) + 2;
+        const qint64 l = enCours - (finCr ? 1 : 0);
+        return lignes + (l > 0 ? (lignes == 0 ? 0 : 2) + l : 0) + 2;
     };
     const auto finDeLigne = [&] {
-        if (ligne.endsWith('\r')) ligne.chop(1);
-        if (!ligne.isEmpty()) {
-            if (!texte.isEmpty()) texte += "\r\n";
-            texte += ligne;
+        const qint64 l = enCours - (finCr ? 1 : 0);
+        if (l > 0) {
+            lignes += (lignes == 0 ? 0 : 2) + l;
+            if (!trop) {
+                ligne.truncate(l);
+                if (!texte.isEmpty()) texte += "\r\n";
+                texte += ligne;
+            }
         }
         ligne.truncate(0);
+        enCours = 0;
+        finCr = false;
     };
     char morceau[65536];
+    qint64 luTotal = 0;
+    bool auBout = true;
     for (;;) {
         const qint64 lus = f.read(morceau, sizeof morceau);
         if (lus < 0)
             throw RunError(57, QStringLiteral("Erreur d'entrée/sortie : ") + chemin + CRLF + f.errorString());
         if (lus == 0) break;
+        luTotal += lus;
         for (const char *p = morceau, *fin = morceau + lus; p < fin;) {
             const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(fin - p)));
-            ligne.append(p, (nl ? nl : fin) - p);
+            const char* bout = nl ? nl : fin;
+            if (bout > p) {
+                enCours += bout - p;
+                finCr = bout[-1] == '\r';
+                if (!trop) ligne.append(p, bout - p);
+            }
             if (!nl) break;
             finDeLigne();
             p = nl + 1;
         }
-        if (enregistre() > TailleMaxFichierRequete)
-            throw RequeteTropGrande(runerror::OutOfMemory, messageTropGrand(chemin, f.size()));
+        if (!trop && enregistre() > TailleMaxFichierRequete) {
+            trop = true;
+            texte = QByteArray();
+            ligne = QByteArray();
+        }
+        // A file of about the bound's size is counted to its end; a larger one is not read on, its
+        // own size being past the bound already.
+        if (trop && luTotal > 2 * TailleMaxFichierRequete) {
+            auBout = false;
+            break;
+        }
     }
-    finDeLigne();
-    if (enregistre() > TailleMaxFichierRequete)
-        throw RequeteTropGrande(runerror::OutOfMemory, messageTropGrand(chemin, f.size()));
+    if (auBout) finDeLigne();
+    if (trop || enregistre() > TailleMaxFichierRequete)
+        throw RequeteTropGrande(runerror::OutOfMemory,
+                                messageTropGrand(chemin, f.size(), auBout ? enregistre() : -1));
     return ansi::ToUnicode(texte);
 }
 

@@ -259,7 +259,7 @@ bool frmSQL::ExecSQL(const QString& instruction) {
     const QString genre = Genre(instruction);
     if (genre == QLatin1String("SELECT")) {
         frmSqlDetail detail(db, instruction, this);
-        // Abandoned on an error, the statement was not carried out: no empty window.
+        // Abandoned or ignored on an error, the statement was not carried out: no empty window.
         if (!detail.Form_Load()) return false;
         detail.exec();
         return true;

@@ -66,18 +66,23 @@ bool frmSqlDetail::Form_Load() {
         return ui::dialogs().MsgBox(QString::number(e.Number) + CRLF + e.Description,
                                     ui::vbAbortRetryIgnore + ui::vbQuestion, QStringLiteral("Form_Load"));
     };
+    bool lu = false;
     bool vide = false;
     const bool fini = ModGestionErr::Etapes(
         QStringLiteral("Form_Load"),
-        {[&] { Donnees = LitResultat(db_, instruction_); },
+        {[&] {
+             Donnees = LitResultat(db_, instruction_);
+             lu = true;
+         },
          [&] {
-             if (!Donnees.lignes.empty()) return;
+             // A result that could not be read is no empty result.
+             if (!lu || !Donnees.lignes.empty()) return;
              vide = true;
              ui::dialogs().MsgBox(QStringLiteral("Requete vide"), ui::vbOKOnly, Titre);
              Grid->hide();
          },
          [&] {
-             if (vide) return;
+             if (!lu || vide) return;
              ui::Sablier sablier;
              const int colonnes = static_cast<int>(Donnees.noms.size());
              const int lignes = static_cast<int>(Donnees.lignes.size());
@@ -107,7 +112,8 @@ bool frmSqlDetail::Form_Load() {
          }},
         demande);
     ui::PointeurNormal();
-    return fini;
+    // Ignored or abandoned, a statement whose rows could not be read was not carried out.
+    return fini && lu;
 }
 
 void frmSqlDetail::MnuExport_Click() {

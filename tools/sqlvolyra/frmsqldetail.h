@@ -21,7 +21,8 @@ public:
     // Runs `instruction`, the statement the console is running, on `db`.
     frmSqlDetail(dao::Database& db, const QString& instruction, QWidget* parent = nullptr);
 
-    // Fills the grid; false when the user abandoned the loading on an error (Abort).
+    // Fills the grid; false when the user abandoned the loading on an error (Abort), or when the
+    // rows could not be read (the error ignored): no window is then shown.
     bool Form_Load();
     void MnuExport_Click();
 

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <cstdio>
@@ -287,4 +288,106 @@ TEST_F(FenetreTest, ASecondWindowFindsTheShowUpgradedAndStopsBeforeTheBackup) {
                                    "version  Version 4.07   ", "lancer 0"}));
     EXPECT_EQ(VersionDe(dir + "Expo-V306.mdb"), 306);
     EXPECT_EQ(VersionDe(expo), 407);
+}
+
+// The ways a run used to stamp a show with a version whose steps had not run, or to end as a
+// success after a step failed: each stops or ends with what is true, and only a show that reached
+// the current version is handed to BaseProbe.
+TEST_F(FenetreTest, ARunStampsOnlyWhatItsStepsReachedAndTellsTheOutcome) {
+    const QString arrete =
+        QStringLiteral("Les modifications proposées ont été mises à jour : vérifiez-les avant de "
+                       "relancer.");
+    const struct {
+        const char* nom;
+        int testee, choisie;     // choisie 0: the run is on the tested show
+        int decocheDe, decocheA; // boxes unticked by hand after the test
+        const char* sql;         // on the tested show before its test
+        QString message;         // %T the tested show, %C the chosen one
+        bool questionCopie;      // the run went as far as the backup question
+        int versionTestee, versionChoisie;
+        const char* cochees; // the boxes after the run
+        bool remise;         // handed to BaseProbe
+        const char* journal; // the start of a line of the log; none is written when empty
+    } cas[] = {
+        {"testée 4.06, une 3.06 choisie à Lancer", 406, 306, -1, -1, "",
+         "La base de donnée a changé depuis le test : la base testée était %T, en version 4.06 ; la base "
+         "choisie, %C, est en version 3.06.\r\n" +
+             arrete,
+         false, 406, 306, "13,14,15,16,17,18,19,20", false, ""},
+        {"testée 3.06, une 4.07 choisie à Lancer", 306, 407, -1, -1, "",
+         "La base de donnée a changé depuis le test : la base testée était %T, en version 3.06 ; la base "
+         "choisie, %C, est en version 4.07.\r\nAucune modification n'est nécessaire.",
+         false, 306, 407, "", false, ""},
+        {"3.06 avec 4.00 à 4.06 décochées", 306, 0, 13, 19, "",
+         "La modification 4.00 n'a pas été faite : la base de donnée est enregistrée en version 3.06, et non "
+         "4.07.\r\nLes modifications qui restent à faire sont cochées.",
+         true, 306, 0, "13,14,15,16,17,18,19,20", false,
+         "La modification 4.00 n'a pas été faite : la base de donnée est enregistrée en version 3.06, et non "
+         "4.07."},
+        {"4.02 dont la modification 4.03 échoue", 402, 0, -1, -1,
+         "INSERT INTO Tables (Pos, Arg, Nbr, Txt, [ON]) VALUES ('TA', 'AB', 5, 'Grande', 0)",
+         "La mise à niveau n'a pas été faite : la modification 4.03 a échoué", true, 402, 0, "16,17,18,19,20",
+         false, "Mise à niveau abandonnée : la modification 4.03 a échoué"},
+        {"3.06 testée et lancée", 306, 0, -1, -1, "", "", true, 407, 0, "", true,
+         "Passage version 306 vers version 407"},
+    };
+    int n = 0;
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.nom);
+        ++n;
+        const QString testee = base(c.testee, QStringLiteral("Testee%1.mdb").arg(n));
+        const QString choisie =
+            c.choisie ? base(c.choisie, QStringLiteral("Choisie%1.mdb").arg(n)) : QString();
+        if (*c.sql) execute(testee, QString::fromUtf8(c.sql));
+        BaseDeRegistre::EcritRegistreTexte(HKEY_CURRENT_USER, "SOFTWARE\\Volyra4", "FichierAValider", "");
+        listes = 0;
+        dialogs.Clear();
+        SchemaLift w;
+        charge(w, {testee});
+        w.CmdTest_Click();
+        for (int i = c.decocheDe; i >= 0 && i <= c.decocheA; ++i) w.ChkVersion[i]->setChecked(false);
+        if (c.choisie) {
+            w.OptBD[0]->setChecked(true);
+            dialogs.AnswerText(choisie);
+        }
+        if (c.questionCopie) dialogs.Answer(ui::vbNo);
+        if (!c.message.isEmpty()) dialogs.Answer(ui::vbOK);
+        w.CmdLancer_Click();
+        EXPECT_EQ(dialogs.Unanswered(), 0);
+        EXPECT_EQ(dialogs.Pending(), 0);
+        QStringList boites;
+        for (const ui::Question& q : dialogs.Asked(ui::Question::MsgBox)) boites << q.text;
+        const QString attendu = QString(c.message).replace("%T", testee).replace("%C", choisie);
+        EXPECT_EQ(boites.size(), (c.questionCopie ? 1 : 0) + (attendu.isEmpty() ? 0 : 1))
+            << boites.join("\n").toStdString();
+        if (!attendu.isEmpty() && !boites.isEmpty()) {
+            EXPECT_TRUE(boites.last().startsWith(attendu)) << boites.last().toStdString();
+        }
+        EXPECT_EQ(VersionDe(testee), c.versionTestee);
+        if (c.choisie) {
+            EXPECT_EQ(VersionDe(choisie), c.versionChoisie);
+        }
+        QStringList cochees;
+        for (int i = 0; i <= NbrVersion; ++i)
+            if (w.ChkVersion[i]->isChecked()) cochees << QString::number(i);
+        EXPECT_EQ(cochees.join(','), QString::fromLatin1(c.cochees));
+        EXPECT_EQ(w.CmdLancer->isEnabled(), *c.cochees != 0);
+        // The boxes show the needs of the show named as the default one.
+        EXPECT_EQ(w.OptBD[1]->text(), c.choisie ? choisie : testee);
+        EXPECT_TRUE(w.OptBD[1]->isChecked());
+        EXPECT_EQ(BaseDeRegistre::LitRegistre(HKEY_CURRENT_USER, CleRegistre, "FichierAValider", "AUCUN"),
+                  c.remise ? testee : QString());
+        EXPECT_EQ(listes, c.questionCopie ? 1 : 0);
+        QStringList lignes;
+        for (const QString& l : w.journal.Lignes()) lignes << l.mid(11);
+        if (*c.journal) {
+            EXPECT_TRUE(lignes
+                            .filter(QRegularExpression(
+                                "^" + QRegularExpression::escape(QString::fromUtf8(c.journal))))
+                            .size() == 1)
+                << lignes.join("\n").toStdString();
+        } else {
+            EXPECT_EQ(lignes, QStringList());
+        }
+    }
 }

@@ -40,6 +40,16 @@ Cases dePuis(int premiere) {
     return c;
 }
 
+// Boxes from "13-15,17-20".
+Cases boites(const QString& texte) {
+    Cases c{};
+    for (const QString& part : texte.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QStringList bornes = part.split(QLatin1Char('-'));
+        for (int i = bornes[0].toInt(); i <= bornes.last().toInt(); ++i) c[i] = true;
+    }
+    return c;
+}
+
 } // namespace
 
 TEST_F(LiftTest, StoredVersionTicksTheStepsStillNeeded) {
@@ -182,7 +192,7 @@ TEST_F(LiftTest, ADatabaseHeldByAnotherProgramIsRefusedAndLeftAsItWas) {
     } catch (const dao::Error& e) {
         EXPECT_EQ(e.Number(), 3356);
     }
-    EXPECT_FALSE(run.Execute(dePuis(19), 405, 407));
+    EXPECT_FALSE(run.Execute(dePuis(19)));
     autre.lache();
     EXPECT_EQ(empreinte(path), avant);
     EXPECT_EQ(fichiers(), QStringList{"Show.mdb"});
@@ -257,13 +267,116 @@ TEST_F(LiftTest, AFailedStepKeepsTheOriginalAndTheLogSaysWhy) {
     const QByteArray avant = empreinte(path);
     Lancement run(journal);
     run.Verrouille(path);
-    EXPECT_FALSE(run.Execute(dePuis(16), 402, 407));
+    EXPECT_FALSE(run.Execute(dePuis(16)));
     run.Libere();
     EXPECT_EQ(empreinte(path), avant);
     EXPECT_EQ(fichiers(), QStringList{"Show.mdb"});
     EXPECT_TRUE(run.Raison().startsWith("la modification 4.03 a échoué")) << run.Raison().toStdString();
     EXPECT_TRUE(textes().contains("La base de donnée d'origine n'a pas été modifiée"));
     EXPECT_FALSE(textes().contains("Début modification 4.04"));
+}
+
+// The version a run may write: the steps reached in box order from the first one the database
+// needs, never across one left out, never below what it stores. Without a version row the probes
+// tell where to start.
+TEST(VersionAtteinte, TheStepsReachedInOrderFromWhatTheDatabaseNeeds) {
+    const struct {
+        int version;
+        const char* sondes; // the boxes the probes ticked, for a database without version row
+        const char* faites;
+        int ecrite, manquante;
+    } cas[] = {
+        {306, "", "13-20", 407, 0},
+        {306, "", "20", 306, 400},
+        {306, "", "13-15,17-20", 402, 403},
+        {306, "", "0-20", 407, 0}, // older steps ticked again change nothing
+        {405, "", "20", 405, 406},
+        {406, "", "20", 407, 0},
+        {302, "", "10-20", 407, 0}, // 3.03 is not needed at 3.02
+        {150, "", "0-20", 407, 0},
+        {407, "", "20", 407, 0},
+        {410, "", "20", 410, 0}, // a newer database is never stamped back
+        {0, "10-14", "10-14", 401, 402},
+        {0, "10-14", "10-11,13-14", 305, 306},
+        {0, "10-14", "11-20", 0, 304},
+        {0, "", "15-20", 407, 0},
+        {0, "", "20", 0, 402},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(QStringLiteral("%1 [%2] %3").arg(c.version).arg(c.sondes, c.faites).toStdString());
+        Detection avant;
+        avant.version = c.version;
+        avant.cases = boites(QString::fromLatin1(c.sondes));
+        const Atteinte a = VersionAtteinte(avant, boites(QString::fromLatin1(c.faites)));
+        EXPECT_EQ(a.version, c.ecrite);
+        EXPECT_EQ(a.manquante, c.manquante);
+    }
+}
+
+// On the upgrade fixtures: a run with steps left out writes the version reached before the first
+// of them and says so, or, when a later step needed what was left out, fails and keeps the
+// original; the run that then does what remains reaches a database BaseProbe finds sound.
+TEST_F(LiftTest, ARunWithAStepLeftOutStampsTheVersionReachedBeforeIt) {
+    const struct {
+        int version;
+        const char* cochees;
+        int ecrite;      // the version stored after the run
+        const char* dit; // a line of the log, or the start of why the run failed
+        bool reussi;
+    } cas[] = {
+        {306, "20", 306,
+         "La modification 4.00 n'a pas été faite : la base de donnée est enregistrée en version 3.06, et non "
+         "4.07.",
+         true},
+        {306, "13-17,19-20", 404,
+         "La modification 4.05 n'a pas été faite : la base de donnée est enregistrée en version 4.04, et non "
+         "4.07.",
+         true},
+        {405, "20", 405,
+         "La modification 4.06 n'a pas été faite : la base de donnée est enregistrée en version 4.05, et non "
+         "4.07.",
+         true},
+        // 4.04 fills the cage types that 4.03 makes.
+        {306, "13-15,17-20", 306, "la modification 4.04 a échoué", false},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(QStringLiteral("%1 [%2]").arg(c.version).arg(c.cochees).toStdString());
+        journal.Efface();
+        const QString path = base(c.version);
+        {
+            Lancement run(journal);
+            run.Verrouille(path);
+            EXPECT_EQ(run.Execute(boites(QString::fromLatin1(c.cochees))), c.reussi)
+                << run.Raison().toStdString();
+            if (c.reussi) {
+                EXPECT_EQ(run.Arrivee().version, c.ecrite);
+                EXPECT_TRUE(textes().contains(QString::fromUtf8(c.dit))) << textes().join("\n").toStdString();
+                EXPECT_TRUE(textes().contains(
+                    QStringLiteral("Passage version %1 vers version %2").arg(c.version).arg(c.ecrite)));
+            } else {
+                EXPECT_TRUE(run.Raison().startsWith(QString::fromUtf8(c.dit))) << run.Raison().toStdString();
+                EXPECT_TRUE(textes().contains("La base de donnée d'origine n'a pas été modifiée"));
+            }
+        }
+        EXPECT_EQ(valeur(path, "SELECT Nbr FROM Tables WHERE Pos = 'MP' AND Arg = 'VERSION'").toInt(),
+                  c.ecrite);
+
+        // What remains, as the next test proposes it.
+        dao::Database db = ouvre(path);
+        const Detection reste = Detecte(db);
+        db.Close();
+        EXPECT_EQ(cochees(reste.cases), cochees(dePuis(PremiereCase(c.ecrite))));
+        Lancement suite(journal);
+        suite.Verrouille(path);
+        ASSERT_TRUE(suite.Execute(reste.cases)) << suite.Raison().toStdString();
+        EXPECT_EQ(suite.Arrivee().manquante, 0);
+        suite.Libere();
+        EXPECT_EQ(valeur(path, "SELECT Nbr FROM Tables WHERE Pos = 'MP' AND Arg = 'VERSION'").toInt(), 407);
+        baseprobe::Probe probe;
+        probe.CmdOk_Click(path);
+        EXPECT_FALSE(probe.Erreur()) << probe.Report().join("\n").toStdString();
+        QFile::remove(path);
+    }
 }
 
 TEST_F(LiftTest, AFullRunFrom204EndsWithASoundDatabaseHandedToBaseProbe) {
@@ -294,8 +407,7 @@ TEST_F(LiftTest, AFullRunFrom204EndsWithASoundDatabaseHandedToBaseProbe) {
     EXPECT_EQ(cochees(d.cases), cochees(dePuis(1)));
     Lancement run(journal);
     run.Verrouille(path);
-    ASSERT_TRUE(run.Execute(d.cases, 204, 407))
-        << run.Raison().toStdString() << textes().join("\n").toStdString();
+    ASSERT_TRUE(run.Execute(d.cases)) << run.Raison().toStdString() << textes().join("\n").toStdString();
     run.Libere();
     for (const QString& l : textes()) {
         EXPECT_FALSE(l.startsWith("Erreur")) << l.toStdString();
@@ -336,7 +448,7 @@ TEST_F(LiftTest, AFullRunFrom306EndsWithASoundDatabaseHandedToBaseProbe) {
     DossierPgm = home.folder("bin");
     Lancement run(journal);
     run.Verrouille(path);
-    ASSERT_TRUE(run.Execute(dePuis(13), 306, 407)) << run.Raison().toStdString();
+    ASSERT_TRUE(run.Execute(dePuis(13))) << run.Raison().toStdString();
     run.Libere();
     EXPECT_EQ(textes().last(), "Fermeture base de donnée");
     for (const QString& l : textes()) EXPECT_FALSE(l.startsWith("Erreur")) << l.toStdString();

@@ -396,8 +396,9 @@ TEST_F(SqlConsoleTest, AQueryFileIsLoadedInOnePassAndOneTooBigIsRefused) {
 
 // One rule for the bound, on the file as the console writes it (CR LF lines, a CR LF at the end):
 // a file at the bound opens and saves back the same; one or two bytes over, or of LF lines that
-// the console would write over it, is refused with its size in bytes; a text that would make a
-// file over it is not saved. What the console wrote always opens again.
+// the console would write over it, is refused with its size in bytes and the size the console
+// would write; a text that would make a file over it is not saved. What the console wrote always
+// opens again.
 TEST_F(SqlConsoleTest, TheBoundOfAQueryFileIsTheFileTheConsoleWrites) {
     ui::ScriptedDialogs d;
     frmSQL w;
@@ -424,9 +425,14 @@ TEST_F(SqlConsoleTest, TheBoundOfAQueryFileIsTheFileTheConsoleWrites) {
         bool ouvert;
     } cas[] = {
         {"juste.Req", lignesCrLf + "ab\r\n", true}, // 4 MB exactly
-        {"plus1.Req", lignesCrLf + "abc\r\n", false},         {"plus2.Req", lignesCrLf + "abcd\r\n", false},
+        {"plus1.Req", lignesCrLf + "abc\r\n", false},
+        {"plus2.Req", lignesCrLf + "abcd\r\n", false},
         {"lf.Req", (ligne + "\n").repeated(41943), true},     // 4,194,300 bytes once in CR LF
         {"lf397.Req", (ligne + "\n").repeated(42000), false}, // 3.97 MiB, 4,200,000 once in CR LF
+        // 4 MiB exactly on disk, 4,259,840 bytes once in CR LF
+        {"lf4.Req", (QByteArray(63, 'x') + "\n").repeated(65536), false},
+        {"vides.Req", lignesCrLf + QByteArray("\r\n").repeated(3000) + "abc\r\n",
+         false}, // no empty line kept
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.nom);
@@ -439,12 +445,17 @@ TEST_F(SqlConsoleTest, TheBoundOfAQueryFileIsTheFileTheConsoleWrites) {
         EXPECT_EQ(d.Unanswered(), 0);
         if (!c.ouvert) {
             ASSERT_EQ(boites().size(), 1);
+            // The size the console would write: CR LF lines, no empty line, a CR LF at the end.
+            QByteArray ecrit = QByteArray(c.octets).replace("\r\n", "\n");
+            while (ecrit.contains("\n\n")) ecrit.replace("\n\n", "\n");
+            ecrit.replace("\n", "\r\n");
             EXPECT_EQ(boites()[0],
                       QStringLiteral("Le fichier de requête %1 fait %2 octets ; sans ses lignes vides "
-                                     "et en lignes CR LF, comme la console l'enregistre, il dépasse "
-                                     "%3 octets (4 Mo), le plus que la console ouvre. Il n'a pas été "
-                                     "ouvert.")
+                                     "et en lignes CR LF, comme la console l'enregistre, il ferait %3 "
+                                     "octets : il dépasse %4 octets (4 Mo), le plus que la console ouvre. "
+                                     "Il n'a pas été ouvert.")
                           .arg(chemin, francais.toString(qint64(c.octets.size())),
+                               francais.toString(qint64(ecrit.size())),
                                francais.toString(TailleMaxFichierRequete)));
             EXPECT_EQ(w.TxtSQL->toPlainText(), QStringLiteral("SELECT 1"));
             continue;
@@ -500,22 +511,27 @@ TEST_F(SqlConsoleTest, AQueryFileThatDoesNotExistIsTold) {
     EXPECT_EQ(w.TxtSQL->toPlainText(), QStringLiteral("SELECT 1"));
 }
 
-// A SELECT abandoned on its error opens no empty result window: it is told as not carried out,
-// and the next statement still runs.
-TEST_F(SqlConsoleTest, AnAbandonedSelectOpensNoWindow) {
-    ui::ScriptedDialogs d;
-    frmSQL w;
-    w.Form_Load({});
-    const QString select = QStringLiteral("SELECT Rien FROM Personne");
-    w.TxtSQL->setPlainText(select + QStringLiteral(";\nSELECT Nom FROM Eleveur WHERE CodeEle = 1"));
-    FermeResultats();
-    d.Answer(ui::vbAbort).Answer(ui::vbOK);
-    w.CmdExec_Click();
-    EXPECT_EQ(d.Unanswered(), 0);
-    ASSERT_EQ(d.Asked().size(), 2u);
-    EXPECT_EQ(d.Asked()[0].title, QStringLiteral("Form_Load"));
-    EXPECT_EQ(d.Texts()[1], QStringLiteral("Erreur exécution requête\r\n") + select);
-    EXPECT_EQ(grilles, QStringList{QStringLiteral("Durand")});
+// A SELECT whose rows cannot be read opens no empty result window, whether its error is abandoned
+// or ignored: it is told as not carried out (never "Requete vide"), and the next statement still
+// runs.
+TEST_F(SqlConsoleTest, ASelectThatFailsOpensNoWindow) {
+    for (const int reponse : {ui::vbAbort, ui::vbIgnore}) {
+        SCOPED_TRACE(reponse);
+        ui::ScriptedDialogs d;
+        frmSQL w;
+        w.Form_Load({});
+        grilles.clear();
+        const QString select = QStringLiteral("SELECT Rien FROM Personne");
+        w.TxtSQL->setPlainText(select + QStringLiteral(";\nSELECT Nom FROM Eleveur WHERE CodeEle = 1"));
+        FermeResultats();
+        d.Answer(reponse).Answer(ui::vbOK);
+        w.CmdExec_Click();
+        EXPECT_EQ(d.Unanswered(), 0);
+        ASSERT_EQ(d.Asked().size(), 2u) << d.Texts().join("\n").toStdString();
+        EXPECT_EQ(d.Asked()[0].title, QStringLiteral("Form_Load"));
+        EXPECT_EQ(d.Texts()[1], QStringLiteral("Erreur exécution requête\r\n") + select);
+        EXPECT_EQ(grilles, QStringList{QStringLiteral("Durand")});
+    }
 }
 
 // A no-break space typed in a literal stays one when the statement runs and when it is saved:
