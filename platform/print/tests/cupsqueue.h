@@ -172,16 +172,19 @@ private:
             return;
         }
         // The server is the process itself (unshare and the shell hand over by exec), so that
-        // stopping it stops the server.
+        // stopping it stops the server; it also ends with the test's process, should that be
+        // killed first.
+        const QString setpriv = tool(QStringLiteral("setpriv"), sbin);
+        const QString lance = setpriv.isEmpty() ? QStringLiteral("exec \"$1\"")
+                                                : QStringLiteral("exec \"$2\" --pdeathsig TERM \"$1\"");
         server_.emplace();
         server_->setProcessChannelMode(QProcess::MergedChannels);
-        server_->start(
-            unshare,
-            {QStringLiteral("-m"), QStringLiteral("--propagation"), QStringLiteral("private"),
-             QStringLiteral("/bin/sh"), QStringLiteral("-c"),
-             QStringLiteral("mount --bind \"$0/etc\" /etc/cups && exec \"$1\" -f -c \"$0/etc/cupsd.conf\" "
-                            "-s \"$0/etc/cups-files.conf\""),
-             d, cupsd});
+        server_->start(unshare,
+                       {QStringLiteral("-m"), QStringLiteral("--propagation"), QStringLiteral("private"),
+                        QStringLiteral("/bin/sh"), QStringLiteral("-c"),
+                        QStringLiteral("mount --bind \"$0/etc\" /etc/cups && ") + lance +
+                            QStringLiteral(" -f -c \"$0/etc/cupsd.conf\" -s \"$0/etc/cups-files.conf\""),
+                        d, cupsd, setpriv});
         if (!server_->waitForStarted(10000)) {
             why_ = QStringLiteral("cupsd could not be started: ") + server_->errorString();
             server_.reset();
