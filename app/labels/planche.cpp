@@ -7,8 +7,6 @@ namespace Voly_Eti {
 
 namespace {
 constexpr double TwipsParMm = 56.68;
-// The top margin of every sheet is taken this much smaller.
-constexpr double CorrectionHaut = 7.0;
 } // namespace
 
 long Twips(double mm) {
@@ -25,7 +23,7 @@ long Twips(double mm) {
 
 QPoint PositionChamp(const Modele& m, int c, int r, int posL, int posH) {
     const double x = m.MarGauche + (c - 1) * (m.Largeur + m.EspLar) + posL;
-    const double y = m.MarHaut - CorrectionHaut + (r - 1) * (m.Hauteur + m.EspHaut) + posH;
+    const double y = m.MarHaut + (r - 1) * (m.Hauteur + m.EspHaut) + posH;
     return QPoint(static_cast<int>(Twips(x)), static_cast<int>(Twips(y)));
 }
 

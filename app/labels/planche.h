@@ -12,8 +12,9 @@ namespace Voly_Eti {
 // halves to the even neighbour.
 long Twips(double mm);
 
-// The printer position of a field at (posL, posH) of the label in column c and row r (from 1).
-// The top margin is taken 7 mm smaller.
+// The printer position of a field at (posL, posH) of the label in column c and row r (from 1),
+// from the paper's corner: the model's margins are its die-cuts' distances from the paper's
+// edges, as the sheet makers give them, so nothing is taken off or added on any route.
 QPoint PositionChamp(const Modele& m, int c, int r, int posL, int posH);
 
 // Labels per sheet: NbrLar × NbrHaut, at least 1 so that a model without labels across or down

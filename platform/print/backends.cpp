@@ -463,10 +463,17 @@ public:
     QString DeviceName() const override { return printer_.printerName(); }
     QSizeF PaperSize(int orientation) const override { return paperOf(printer_.pageLayout(), orientation); }
     QRectF PrintableArea(int orientation) const override {
-        return printableOf(printer_.pageLayout(), orientation);
+        QPageLayout layout = printer_.pageLayout();
+        layout.setMode(coin_ ? QPageLayout::FullPageMode : QPageLayout::StandardMode);
+        return printableOf(layout, orientation);
     }
+    // A sheet laid out from its corner is painted from the paper's corner, whatever border the
+    // driver keeps: a queue (its PPD's margins, or the PDF engine's own when it has none) and the
+    // printer's PDF file alike would otherwise move every label by that border. From the next job.
+    void FromSheetCorner(bool on) override { coin_ = on; }
 
     void BeginDoc(const JobSetup& job) override {
+        printer_.setFullPage(job.fromSheetCorner);
         printer_.setDocName(job.title);
         printer_.setCopyCount(job.copies);
         startPainting(&printer_, job.orientation);
@@ -483,6 +490,7 @@ public:
 
 private:
     QPrinter printer_;
+    bool coin_ = false; // FromSheetCorner
 };
 
 // Qt's PDF engine compresses every page through two buffers of 10 MB, taken and freed again at

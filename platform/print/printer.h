@@ -1,8 +1,8 @@
 #pragma once
 // The printer object of the programs: positions in twips (1/1440 inch) from the top-left corner
-// of the printable area, a current position that printing moves, a current font, pen width and
-// colour, pages that open only when something is drawn on them, and one print job from the
-// first drawing to EndDoc.
+// of the printable area (of the paper for a label sheet or a cheque form), a current position that printing
+// moves, a current font, pen width and colour, pages that open only when something is drawn on them, and one
+// print job from the first drawing to EndDoc.
 //
 // What is drawn goes to a Backend: the system printer, a PDF file, or a recording for tests.
 // Text is measured the same way whatever the backend, so a layout never depends on where it
@@ -91,7 +91,8 @@ public:
     virtual void BeginDoc(const JobSetup& job) = 0;
     // Called before the first drawing of every page, the first page included.
     virtual void BeginPage(int pageNumber, int orientation) = 0;
-    // Positions are from the printable area's corner; a text's top stands at pos.y().
+    // Positions are from the printable area's corner (the paper's for a job laid out from the
+    // sheet's corner); a text's top stands at pos.y().
     virtual void DrawText(const QPointF& pos, const QString& text, const PrintFont& font,
                           const QColor& color) = 0;
     virtual void DrawLine(const QPointF& from, const QPointF& to, int drawWidth, const QColor& color) = 0;
@@ -102,8 +103,8 @@ public:
     // A run of several jobs to this device: a device that writes one chosen file keeps every job
     // of the run in it, one after the other, and writes it whole when the run ends (throws Error
     // when it cannot); other devices take each job on its own.
-    // Jobs laid out from the sheet's corner from now on (Printer::SetFromSheetCorner): a device
-    // that chooses its own unprintable border (a PDF page) leaves none for them.
+    // Jobs laid out from the sheet's corner from now on (Printer::SetFromSheetCorner): their
+    // positions count from the paper's corner, and the printable area is the whole sheet.
     virtual void FromSheetCorner(bool) {}
     virtual void BeginRun() {}
     virtual void EndRun() {}
@@ -169,9 +170,10 @@ public:
     }
 
     // The jobs from now on are laid out from the sheet's corner: a label sheet or a cheque form,
-    // whose model gives its places from the paper's edges (its die-cuts). A printer keeps its
-    // driver's printable area; a PDF page then has no border, so that the PDF printed at actual
-    // size puts every place where the model says. Takes effect from the next job.
+    // whose model gives its places from the paper's edges (its die-cuts). Their positions count
+    // from the paper's corner on every device: a PDF page has no border for them, a printer (a
+    // queue, or its own PDF file) paints them as a full page, so that every place lands where the
+    // model says whatever margins the driver keeps. Takes effect from the next job.
     void SetFromSheetCorner(bool on);
     bool FromSheetCorner() const { return fromSheetCorner_; }
 

@@ -2,13 +2,10 @@
 
 #include "app/labels/cages.h"
 
-#include "app/labels/cheques.h"
 #include "app/labels/tests/fixture.h"
 #include "platform/print/printer.h"
-#include "platform/print/tests/pdfwords.h"
 #include "platform/ui/tests/legendes_imprimees.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace Voly_Eti;
@@ -117,65 +114,6 @@ TEST_F(EtiquettesCage, TheFirstLayoutPrintsEachFieldApart) {
     l[5] = "DUPONT Jean";
     Print_Detail_Cage3({l}, m, champs, {});
     EXPECT_EQ(ui::test::TextesCroises(enregistreur().Last(), 1), QStringList());
-}
-
-// A label sheet or a cheque printed to a PDF, and the PDF printed at actual size, lands on the
-// sheet as its model says: each label at its die-cut from the paper's edge (no border of the PDF
-// page added to the model's margins), the third column of a full-width sheet whole on the page.
-// A printout that is not a sheet, printed next, keeps the page's border.
-TEST_F(EtiquettesCage, SheetsAndChequesPrintedToAPdfStandOnTheirDieCuts) {
-    if (!pdfwords::PdfToolsAvailable()) GTEST_SKIP() << "poppler-utils is needed";
-    QTemporaryDir dossier;
-    constexpr double pt = 72.0 / 25.4; // points per millimetre
-    const auto depuis = [](const std::vector<pdfwords::Word>& mots, const QString& texte) {
-        std::vector<QRectF> v;
-        for (const pdfwords::Word& w : mots)
-            if (w.text == texte) v.push_back(w.box);
-        std::sort(v.begin(), v.end(), [](const QRectF& a, const QRectF& b) { return a.left() < b.left(); });
-        return v;
-    };
-    m.MarGauche = 0; // 3 × 70 mm: the whole width of the sheet
-    champ(3).PosL = 28;
-    ui::PrinterChoice choix;
-    choix.outputFile = dossier.filePath("etiquettes.pdf");
-    dialogs.AnswerPrinter(choix);
-    ASSERT_EQ(Print_Detail_Cage2({cage(1, "12,00 €"), cage(2, "12,00 €"), cage(3, "12,00 €")}, m, champs, {}),
-              3);
-    const auto mots = pdfwords::Words(choix.outputFile);
-    const auto numeros = depuis(mots, "N°");
-    ASSERT_EQ(numeros.size(), 3u);
-    for (int c = 0; c < 3; ++c)
-        EXPECT_NEAR(numeros[static_cast<size_t>(c)].left(), (70.0 * c + 36) * pt, 1.0) << c;
-    const auto prix = depuis(mots, "€");
-    ASSERT_EQ(prix.size(), 3u);
-    EXPECT_LE(prix.back().right(), 210 * pt);
-    EXPECT_GT(prix.back().right(), 200 * pt);
-
-    // The cheque form: its amount at the model's left margin and field place from the edge.
-    Modele cheque;
-    cheque.Largeur = 175;
-    cheque.Hauteur = 80;
-    cheque.MarGauche = 5;
-    cheque.MarHaut = 5;
-    const std::vector<Champ> champsCheque = layout("6", "CHEQU");
-    choix.outputFile = dossier.filePath("cheque.pdf");
-    dialogs.AnswerPrinter(choix);
-    const std::vector<Liste_Etiq::LigneCheque> lignes{{"ALAIN", dao::Currency::fromDouble(36.7)}};
-    ASSERT_TRUE(Liste_Etiq::Imprime_Cheques(lignes, 1, 1, cheque, champsCheque, QDate(2026, 12, 16)));
-    const auto ordre = depuis(pdfwords::Words(choix.outputFile), "ALAIN");
-    ASSERT_EQ(ordre.size(), 1u);
-    EXPECT_NEAR(ordre[0].left(), (5 + champsCheque[2].PosL) * pt, 1.0);
-
-    // A list next: at the page's border, 12 points in.
-    print::printer().SetBackend(print::PdfFile(dossier.filePath("liste.pdf")));
-    {
-        const ModVOLYRA::TravailImpression travail;
-        print::printer().Print("Liste");
-        print::printer().EndDoc();
-    }
-    const auto liste = depuis(pdfwords::Words(dossier.filePath("liste.pdf")), "Liste");
-    ASSERT_EQ(liste.size(), 1u);
-    EXPECT_NEAR(liste[0].left(), 12, 1.0);
 }
 
 // With every optional field ticked ("A vendre", "Jugement", "Poids", "N° Bague"), the first layout

@@ -20,13 +20,28 @@ Modele Exemple() {
 }
 
 TEST(Planche, WorkedExampleColumnTwoRowThree) {
-    EXPECT_EQ(PositionChamp(Exemple(), 2, 3, 10, 4), QPoint(6632, 4988));
+    EXPECT_EQ(PositionChamp(Exemple(), 2, 3, 10, 4), QPoint(6632, 5385));
 }
 
-TEST(Planche, TopMarginTakenSevenSmaller) {
-    Modele m = Exemple();
-    m.MarHaut = 0;
-    EXPECT_EQ(PositionChamp(m, 1, 1, 0, 7).y(), 0);
+// The margins are the die-cuts' distances from the paper's edges: nothing is taken off the top.
+TEST(Planche, MarginsAreTheDieCutsDistancesFromThePapersEdges) {
+    const struct {
+        double marHaut;
+        int ligne, posH;
+        int y;
+    } cas[] = {
+        {0, 1, 0, 0},         // a sheet without margins: its top row at the paper's edge
+        {0, 1, 7, 397},       // 7 mm down, not at the edge
+        {15.15, 1, 1, 915},   // the first model's cage number: 16.15 mm
+        {15.15, 7, 1, 13872}, // its last row: 15.15 + 6 × 38.1 + 1 mm
+    };
+    for (const auto& c : cas) {
+        Modele m = Exemple();
+        m.MarHaut = c.marHaut;
+        m.Hauteur = 38.1;
+        EXPECT_EQ(PositionChamp(m, 1, c.ligne, 0, c.posH), QPoint(Twips(m.MarGauche), c.y))
+            << c.marHaut << " " << c.ligne;
+    }
 }
 
 TEST(Planche, TwipsRoundHalvesToEven) {

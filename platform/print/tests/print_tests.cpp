@@ -1,6 +1,7 @@
 #include "platform/print/pdfmerge.h"
 #include "platform/print/printer.h"
 #include "platform/print/recording.h"
+#include "platform/print/tests/cupsqueue.h"
 #include "platform/print/tests/pdfwords.h"
 #include "platform/shell/tests/isolated_home.h"
 
@@ -624,6 +625,86 @@ TEST_F(PrinterTest, TheSystemPrinterPaintsTheSameLayout) {
     const QRectF printable = printer.backend().PrintableArea(print::OrientationPortrait);
     EXPECT_GT(printable.left(), 0);
     EXPECT_NEAR(wordPosition(path, "Liste").x(), printable.left() / 20, 1.0);
+}
+
+constexpr double PointsPerMm = 72.0 / 25.4;
+
+double twipsOfMm(double mm) {
+    return mm * print::TwipsParMillimetre;
+}
+
+// A sheet laid out from its corner (a label sheet, a cheque form) lands on the paper where its
+// model says, through the program's own PDF and through the system printer's PDF file (the
+// print dialog's "print to file") alike; an ordinary printout on the same device keeps the
+// printable area's corner.
+TEST_F(PrinterTest, ASheetStandsFromThePapersCornerAndAListInsideThePrintableArea) {
+    if (!pdfwords::PdfToolsAvailable()) GTEST_SKIP() << "poppler-utils is needed";
+    const struct {
+        const char* route;
+        std::unique_ptr<print::Backend> (*device)(const QString&);
+    } routes[] = {
+        {"the program's PDF", &print::PdfFile},
+        {"the system printer's PDF file", &print::SystemPrinterToFile},
+    };
+    for (const auto& r : routes) {
+        const QString sheet = home.folder("Feuilles") + r.route + QStringLiteral(" planche.pdf");
+        const QString list = home.folder("Feuilles") + r.route + QStringLiteral(" liste.pdf");
+        printer.SetBackend(r.device(sheet));
+        printer.SetFromSheetCorner(true);
+        printer.SetCurrentX(twipsOfMm(4.65));
+        printer.SetCurrentY(twipsOfMm(16.15));
+        printer.Print("Coin");
+        printer.EndDoc();
+        printer.SetFromSheetCorner(false);
+        printer.SetBackend(r.device(list));
+        const QRectF printable = printer.backend().PrintableArea(print::OrientationPortrait);
+        printer.Print("Liste");
+        printer.EndDoc();
+        const QPointF coin = wordPosition(sheet, "Coin");
+        EXPECT_NEAR(coin.x(), 4.65 * PointsPerMm, 0.5 * PointsPerMm) << r.route;
+        EXPECT_NEAR(coin.y(), 16.15 * PointsPerMm, 0.5 * PointsPerMm) << r.route;
+        EXPECT_GT(printable.left(), 0) << r.route;
+        EXPECT_GT(printable.top(), 0) << r.route;
+        const QPointF liste = wordPosition(list, "Liste");
+        EXPECT_NEAR(liste.x(), printable.left() / 20, 0.5 * PointsPerMm) << r.route;
+        EXPECT_NEAR(liste.y(), printable.top() / 20, 0.5 * PointsPerMm) << r.route;
+    }
+}
+
+// The same through a real queue (CUPS with cups-pdf): a box laid out from the sheet's corner is
+// inked at its place from the paper's edges, a box of an ordinary printout at the corner of the
+// queue's printable area. Measured on the pixels, since the queue's PDF carries its texts in
+// fonts of its own.
+TEST_F(PrinterTest, OnAQueueASheetStandsFromThePapersCornerAndAListInsideThePrintableArea) {
+    if (!pdfwords::PdfToolsAvailable()) GTEST_SKIP() << "poppler-utils is needed";
+    cupsqueue::PrintInChild();
+    const QString folder = cupsqueue::FolderOfChild();
+    if (folder.isEmpty()) return;
+    ASSERT_TRUE(print::PrinterNames().contains(cupsqueue::QueueName))
+        << print::PrinterNames().join(", ").toStdString();
+    printer.SetBackend(print::SystemPrinter(cupsqueue::QueueName));
+    printer.SetFromSheetCorner(true);
+    printer.Box(twipsOfMm(20), twipsOfMm(30), twipsOfMm(30), twipsOfMm(35), true);
+    printer.EndDoc();
+    printer.SetFromSheetCorner(false);
+    const QRectF printable = printer.backend().PrintableArea(print::OrientationPortrait);
+    EXPECT_GT(printable.left(), 0);
+    printer.Box(0, 0, twipsOfMm(10), twipsOfMm(5), true);
+    printer.EndDoc();
+    const QStringList pdfs = cupsqueue::WaitForPdfs(folder, 2);
+    ASSERT_EQ(pdfs.size(), 2) << cupsqueue::Log(folder).toStdString();
+    const std::optional<QRectF> sheet = cupsqueue::Render(pdfs[0]).Ink(QRectF(0, 0, 210, 297));
+    const std::optional<QRectF> list = cupsqueue::Render(pdfs[1]).Ink(QRectF(0, 0, 210, 297));
+    ASSERT_TRUE(sheet && list) << pdfs.join(" ").toStdString();
+    const QPointF area = printable.topLeft() / print::TwipsParMillimetre;
+    const std::pair<QRectF, QRectF> boxes[] = {{*sheet, QRectF(20, 30, 10, 5)},
+                                               {*list, QRectF(area.x(), area.y(), 10, 5)}};
+    for (const auto& [inked, expected] : boxes) {
+        EXPECT_NEAR(inked.left(), expected.left(), 0.5);
+        EXPECT_NEAR(inked.top(), expected.top(), 0.5);
+        EXPECT_NEAR(inked.right(), expected.right(), 0.5);
+        EXPECT_NEAR(inked.bottom(), expected.bottom(), 0.5);
+    }
 }
 
 TEST(PrintNames, SafeFileNameKeepsReadableTextAndDropsWhatFileSystemsRefuse) {
