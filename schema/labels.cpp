@@ -10,25 +10,27 @@ const std::vector<LabelRow>& DefaultLabelRows() {
         {"1", 0, "N° Cage", true, "N° Cage", 1, 0, 36, false, true, true, 24, 0},
         {"1", 1, "Type Cage", true, "", 20, 0, 5, false, false, false, 10, 0},
         {"1", 2, "Nom Animal", true, "", 12, 0, 4, false, false, false, 14, 0},
-        {"1", 3, "Prix Vente", true, "Prix Vente", 22, 0, 58, true, false, true, 12, 0},
+        // On a sheet of 99 mm labels every field ticked prints apart, with values as long as a
+        // show gives (a four-digit cage, "Individuelle", a two-ring cage, "1 250,00 €"): the name
+        // of the race, the type and the age, the judge, the sale mark and the judging down the
+        // left; the rings, the price and the weights down the right, clear of the judge's name.
+        {"1", 3, "Prix Vente", true, "Prix Vente", 21, 0, 62, true, false, true, 12, 0},
         // The age beside the cage type with room for the longest type ("Individuelle" ends at
-        // about 23 mm), the judge on the line below it, which would print over it at the same place.
+        // about 23 mm).
         {"1", 4, "Adu/Jeune", true, "", 20, 0, 28, false, false, false, 10, 0},
-        {"1", 5, "Juge", true, "", 27, 0, 28, false, false, false, 10, 0},
-        // The optional fields where nothing else prints once they are ticked: the sale mark at
-        // the foot, the judging beside it, the weight right of the animal's name above the price,
-        // the ring right of the judge below it.
+        {"1", 5, "Juge", true, "", 25, 0, 5, false, false, false, 10, 0},
         {"1", 6, "A Vendre", false, "A vendre", 31, 0, 7, false, false, false, 18, 255},
-        {"1", 7, "Jugement", false, "Jugement 01/01/2004", 32, 0, 40, true, false, false, 12, 255},
-        {"1", 8, "Poids", false, "Poids", 12, 0, 58, true, false, false, 12, 255},
-        {"1", 9, "N° Bague", false, "N° Bague", 27, 0, 58, true, false, false, 12, 255},
+        {"1", 7, "Jugement", false, "Jugement 01/01/2004", 32, 0, 36, true, false, false, 12, 255},
+        {"1", 8, "Poids", false, "Poids", 20, 0, 42, true, false, false, 12, 255},
+        {"1", 9, "N° Bague", false, "N° Bague", 11, 0, 58, true, false, false, 12, 255},
         // Breeder address labels.
         {"2", 0, "Nom", true, "", 4, 0, 5, true, false, false, 12, 0},
         {"2", 1, "Adresse", true, "", 10, 0, 5, false, false, false, 12, 0},
         {"2", 2, "Adresse", true, "", 15, 0, 5, false, false, false, 12, 0},
         {"2", 3, "Cd Post", true, "", 21, 0, 5, false, false, false, 12, 0},
         {"2", 4, "Ville", true, "", 21, 0, 20, false, false, false, 12, 0},
-        {"2", 5, "Pays", false, "", 25, 0, 15, false, false, false, 12, 0},
+        // The country below the postcode and town, which it would cross at 25 mm.
+        {"2", 5, "Pays", false, "", 26, 0, 5, false, false, false, 12, 0},
         // Buyer address labels.
         {"3", 0, "Nom", true, "", 3, 0, 5, true, false, false, 12, 0},
         {"3", 1, "Adresse", true, "", 10, 0, 5, false, false, false, 12, 0},
@@ -89,6 +91,14 @@ const std::vector<LabelRow>& OldSeededLabelRows() {
         {"1", 7, "Jugement", false, "Jugement 01/01/2004", 20, 0, 10, true, false, false, 12, 255},
         {"1", 8, "Poids", false, "Poids", 25, 0, 10, true, false, false, 12, 255},
         {"1", 9, "N° Bague", false, "N° Bague", 30, 0, 10, true, false, false, 12, 255},
+        // The judge's name and the judging over the rings, the price right of the weights.
+        {"1", 3, "Prix Vente", true, "Prix Vente", 22, 0, 58, true, false, true, 12, 0},
+        {"1", 5, "Juge", true, "", 27, 0, 28, false, false, false, 10, 0},
+        {"1", 7, "Jugement", false, "Jugement 01/01/2004", 32, 0, 40, true, false, false, 12, 255},
+        {"1", 8, "Poids", false, "Poids", 12, 0, 58, true, false, false, 12, 255},
+        {"1", 9, "N° Bague", false, "N° Bague", 27, 0, 58, true, false, false, 12, 255},
+        // The breeders' country over their postcode and town.
+        {"2", 5, "Pays", false, "", 25, 0, 15, false, false, false, 12, 0},
         // The association's name at 48 points under the cage number.
         {"VT", 0, "Assoc.", true, "", 1, 0, 0, false, false, false, 48, 0},
     };
@@ -128,7 +138,7 @@ int UpgradeSeededLabelRows(dao::Database& db) {
     // The current default of each row holding an old one; only `ecrit` changes them.
     const auto passe = [&db](bool ecrit) {
         dao::Recordset rs =
-            db.OpenRecordset(QStringLiteral("SELECT * FROM Etiq2 WHERE Code = '1' OR Code = 'VT'"),
+            db.OpenRecordset(QStringLiteral("SELECT * FROM Etiq2 WHERE Code IN ('1', '2', 'VT')"),
                              ecrit ? dao::dbOpenDynaset : dao::dbOpenSnapshot);
         int trouvees = 0;
         for (; !rs.Eof(); rs.MoveNext()) {

@@ -13,6 +13,10 @@ namespace {
 
 // The printer page as the label window measures it: twips ÷ 568 is centimetres.
 constexpr double TwipsParCm = 568;
+// A queue gives the paper's size rounded to its own unit, whole points at the coarsest: A4's
+// 210 mm come as 595 pt, 209,95 mm at 56.68 twips a millimetre. A sheet that fits the paper
+// within half a point fits it.
+constexpr double ArrondiPapier = 10; // twips
 
 QString separateur(QString t) {
     return t.replace(QLatin1Char('.'), QLocale().decimalPoint());
@@ -178,21 +182,23 @@ std::vector<QLineF> Esquisse(const Modele& m, int echelle) {
 }
 
 QString RefusPage(const Modele& m, double largeurTwips, double hauteurTwips) {
-    const auto refus = [](const char* quoi, float besoin, double page, const char* imprimante) {
+    const auto refus = [](const char* quoi, float besoin, double pageTwips, const char* imprimante) {
         const long mm = ArrondiPair(besoin);
-        if (page >= mm) return QString();
+        if (mm * TwipsParMm <= pageTwips + ArrondiPapier) return QString();
+        // The page in millimetres as a user reads a size: at most one decimal.
+        const double page = std::nearbyint(pageTwips / TwipsParMm * 10) / 10;
         return QString::fromUtf8(quoi) + QString::number(mm) + QString::fromUtf8(imprimante) +
-               separateur(QString::number(page, 'g', 15));
+               TexteNombre(page);
     };
     const QString l = refus("Largeur ",
                             etendue(static_cast<float>(m.MarGauche), m.NbrLar, static_cast<float>(m.Largeur),
                                     static_cast<float>(m.EspLar)),
-                            largeurTwips / TwipsParMm, " plus grande que largeur Imprimante ");
+                            largeurTwips, " plus grande que largeur Imprimante ");
     if (!l.isEmpty()) return l;
     return refus("Hauteur ",
                  etendue(static_cast<float>(m.MarHaut), m.NbrHaut, static_cast<float>(m.Hauteur),
                          static_cast<float>(m.EspHaut)),
-                 hauteurTwips / TwipsParMm, " plus grande que hauteur Imprimante ");
+                 hauteurTwips, " plus grande que hauteur Imprimante ");
 }
 
 QString EnregistreModele(dao::Database& db, const Modele& m, bool nouveau) {

@@ -55,7 +55,9 @@ int Echelle(double placeHaut, double placeLarg, int pageHaut, int pageLarg);
 std::vector<QLineF> Esquisse(const Modele& m, int echelle);
 
 // Why the sheet does not fit the printer's page (its size in twips), for the status bar; empty
-// when it fits. The sheet takes its margin, its labels and the gaps between them.
+// when it fits. The sheet takes its margin, its labels and the gaps between them, in whole
+// millimetres; it fits a page that the printer gives rounded to its unit (595 pt for A4's 210 mm),
+// and a refusal gives the page in millimetres with at most one decimal.
 QString RefusPage(const Modele& m, double largeurTwips, double hauteurTwips);
 
 // Writes the model in one transaction: a new model is refused when its code is in use (letter

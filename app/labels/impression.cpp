@@ -10,6 +10,9 @@
 #include "platform/ui/dialogs.h"
 
 #include <QLocale>
+#include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace Voly_Eti {
 
@@ -65,6 +68,102 @@ void PoliceChamp(const Champ& c) {
     p.SetForeColor(QColor(c.Color & 0xFF, (c.Color >> 8) & 0xFF, (c.Color >> 16) & 0xFF));
 }
 
+QRectF BoiteEtiquette(const Modele& m, int c, int r) {
+    const QPoint coin = PositionChamp(m, c, r, 0, 0);
+    return {QPointF(coin), QSizeF(std::max(0.0, m.Largeur) * print::TwipsParMillimetre,
+                                  std::max(0.0, m.Hauteur) * print::TwipsParMillimetre)};
+}
+
+std::vector<QStringList> LignesDe(const QString& texte) {
+    std::vector<QStringList> lignes;
+    if (texte.isEmpty()) return lignes;
+    for (const QString& l : print::SplitLines(texte)) lignes.push_back({l});
+    return lignes;
+}
+
+namespace {
+
+// Places are whole twips: a text that ends within this of the label's edge is on it.
+constexpr double Jeu = 1;
+// A field is made no smaller than this to fit its label: still read at arm's length.
+constexpr double TailleLaPlusPetite = 6;
+
+double largeurLigne(const print::Printer& p, const QStringList& morceaux) {
+    double w = 0;
+    for (const QString& m : morceaux) w += p.TextWidth(m);
+    return w;
+}
+
+// The height of n lines from the top of the first to the foot of the last.
+double hauteurLignes(const print::Printer& p, size_t n) {
+    if (n == 0) return 0;
+    const print::FontMetrics f = print::MeasureFont(p.Font());
+    return static_cast<double>(n - 1) * f.lineHeight + f.ascent + f.descent;
+}
+
+// The longest beginning of `texte` that takes at most `place` twips.
+QString debutQuiTient(const print::Printer& p, const QString& texte, double place) {
+    qsizetype bas = 0, haut = texte.size();
+    while (bas < haut) {
+        const qsizetype milieu = (bas + haut + 1) / 2;
+        if (p.TextWidth(texte.left(milieu)) <= place)
+            bas = milieu;
+        else
+            haut = milieu - 1;
+    }
+    return texte.left(bas);
+}
+
+} // namespace
+
+void ImprimeDansEtiquette(const QRectF& boite, const QPoint& pos, const std::vector<QStringList>& lignes) {
+    print::Printer& p = print::printer();
+    // A model that gives its label no width or no height sets no bound that way.
+    constexpr double Infini = std::numeric_limits<double>::infinity();
+    const bool borneL = boite.width() > 0, borneH = boite.height() > 0;
+    const double largeur = borneL ? boite.right() + Jeu - pos.x() : Infini;
+    const double hauteur = borneH ? boite.bottom() + Jeu - pos.y() : Infini;
+    // A place outside its label (typed in the field dialog) has no room there.
+    if (lignes.empty() || (borneL && (pos.x() < boite.left() - Jeu || largeur <= Jeu)) ||
+        (borneH && (pos.y() < boite.top() - Jeu || hauteur <= Jeu)))
+        return;
+    const double taille = p.FontSize();
+    const auto largeurMax = [&] {
+        double w = 0;
+        for (const QStringList& l : lignes) w = std::max(w, largeurLigne(p, l));
+        return w;
+    };
+    const auto tient = [&] { return largeurMax() <= largeur && hauteurLignes(p, lignes.size()) <= hauteur; };
+    if (!tient() && taille > TailleLaPlusPetite) {
+        // Straight to the size the room gives, then down by half points where the measures are
+        // not quite in proportion.
+        const double rapport = std::min(largeur / std::max(largeurMax(), 1.0),
+                                        hauteur / std::max(hauteurLignes(p, lignes.size()), 1.0));
+        p.SetFontSize(std::max(TailleLaPlusPetite, std::floor(taille * rapport * 2) / 2));
+        while (!tient() && p.FontSize() > TailleLaPlusPetite)
+            p.SetFontSize(std::max(TailleLaPlusPetite, p.FontSize() - 0.5));
+    }
+    const double interligne = print::MeasureFont(p.Font()).lineHeight;
+    for (size_t k = 0; k < lignes.size(); ++k) {
+        const double y = pos.y() + static_cast<double>(k) * interligne;
+        if (y - pos.y() + hauteurLignes(p, 1) > hauteur) break;
+        p.SetCurrentX(pos.x());
+        p.SetCurrentY(y);
+        const QStringList& l = lignes[k];
+        double x = 0;
+        for (qsizetype j = 0; j < l.size(); ++j) {
+            const double w = p.TextWidth(l[j]);
+            if (x + w > largeur) {
+                p.Print(debutQuiTient(p, l[j], largeur - x));
+                break;
+            }
+            p.Print(l[j], j == l.size() - 1);
+            x += w;
+        }
+    }
+    p.SetFontSize(taille);
+}
+
 void Print_Cheque_Detail(const Modele& m, const std::vector<Champ>& champs, const dao::Currency& montant,
                          const QString& ordre, const QString& lieu, const QDate& jour) {
     const ValeursCheque v = ValeursDuCheque(montant, ordre, jour, lieu);
@@ -80,10 +179,10 @@ void Print_Cheque_Detail(const Modele& m, const std::vector<Champ>& champs, cons
             PoliceChamp(*c);
             const QString& valeur = v.valeur[i];
             if (valeur.isEmpty()) return;
-            if (i == 1)
-                PrtMemo::PrintMemo(PrintLigne(valeur, Twips(c->PosB)), pos.x());
-            else
-                p.Print(TexteChamp(c->Constante, valeur));
+            // The words fitted to their width first, as the cheque's design gives it.
+            ImprimeDansEtiquette(
+                BoiteEtiquette(m, 1, 1), pos,
+                LignesDe(i == 1 ? PrintLigne(valeur, Twips(c->PosB)) : TexteChamp(c->Constante, valeur)));
         });
     if (!ModGestionErr::Etapes(QStringLiteral("Voly_Eti.Print_Cheque_Detail"), etapes)) ui::PointeurNormal();
 }
@@ -185,7 +284,8 @@ void ImprimeChampAdresse(const Modele& m, const Place& place, const Champ& c, co
     p.SetCurrentX(pos.x());
     p.SetCurrentY(pos.y());
     PoliceChamp(c);
-    p.Print(c.Constante + QLatin1Char(' ') + valeur);
+    ImprimeDansEtiquette(BoiteEtiquette(m, place.colonne, place.ligne), pos,
+                         LignesDe(c.Constante + QLatin1Char(' ') + valeur));
 }
 
 int Print_Detail_Cage3(const std::vector<QStringList>& lignes, const Modele& m,
@@ -215,12 +315,11 @@ int Print_Detail_Cage3(const std::vector<QStringList>& lignes, const Modele& m,
                 PoliceChamp(c);
                 if (v.isEmpty()) continue;
                 const bool lignesMultiples = c.Seq == 8 || c.Seq == 9 || (c.Seq == 2 && o.deuxLignes);
-                if (lignesMultiples) {
-                    PrtMemo::PrintMemo(c.Constante.size() > 1 ? c.Constante + " " + v : v, pos.x());
-                } else {
-                    if (!c.Constante.isEmpty()) p.Print(c.Constante + " ", false);
-                    p.Print(v);
-                }
+                std::vector<QStringList> lignes =
+                    LignesDe(lignesMultiples && c.Constante.size() > 1 ? c.Constante + " " + v : v);
+                // On one line the constant, then the value.
+                if (!lignesMultiples && !c.Constante.isEmpty()) lignes.front().prepend(c.Constante + " ");
+                ImprimeDansEtiquette(BoiteEtiquette(m, place.colonne, place.ligne), pos, lignes);
             }
         });
         if (!suite) return run.Faites();

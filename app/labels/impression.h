@@ -7,6 +7,7 @@
 #include "core/app/impression.h"
 
 #include <QDate>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -21,6 +22,18 @@ QString PrintLigne(const QString& v, long w);
 
 // The printer font of a layout field; its colour is an RGB value (255 red).
 void PoliceChamp(const Champ& c);
+
+// Where the label in column c and row r lies on the page, twips: its fields stay inside it.
+QRectF BoiteEtiquette(const Modele& m, int c, int r);
+// The lines of a field, each the texts printed one after the other on it (a constant, then the
+// value), from `pos` in the printer's current font, every line at pos.x() and each one a line
+// lower, kept inside the label's box: a field too wide or too high for the room its place leaves
+// in the label is printed smaller, down to 6 points, and what still does not fit is left out (the
+// end of a line past the label's right edge, the lines past its foot). A model that gives its
+// label no size bounds nothing.
+void ImprimeDansEtiquette(const QRectF& boite, const QPoint& pos, const std::vector<QStringList>& lignes);
+// A text's lines (CR LF, CR or LF), each printed whole.
+std::vector<QStringList> LignesDe(const QString& texte);
 
 // One cheque on the printer's current page, as the first label of the model's sheet. A failing
 // field goes to the error dialog; Abort ends this cheque.

@@ -361,6 +361,10 @@ void Fenetre::Form_Load() {
             ui::Forme::Deplace(FrameNumero, 5880, ui::Twips(FrameNumero->y()),
                                ui::Twips(FrameNumero->width()), ui::Twips(FrameNumero->height()));
         },
+        // The window opens with its focus on "Imprimer", not in the model box: the first click
+        // that took the focus out of that editable box lost its release, and the tick clicked
+        // ("A Vendre") stayed pressed and unticked.
+        [this] { CmdPrint->setFocus(Qt::OtherFocusReason); },
     };
     for (const auto& etape : etapes) {
         // A printer error or an invalid value of a control skips its step, logged.

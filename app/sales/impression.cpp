@@ -295,14 +295,16 @@ private:
 
 } // namespace
 
-void EnteteAssociation(print::Printer& p) {
+double EnteteAssociation(print::Printer& p) {
     p.SetFontName(ModVOLYRA::NomPolice);
     p.Print();
     p.SetFontSize(18);
     p.SetCurrentX(p.TextWidth(QStringLiteral("00000")));
     p.Print(ModVOLYRA::NomAssociation);
+    const double bas = p.CurrentY();
     p.Print();
     p.SetFontSize(12);
+    return bas;
 }
 
 Geometrie CalculeGeometrie(const std::array<QString, 4>& colonnes, int margeGauche) {

@@ -316,11 +316,14 @@ public:
 
 private:
     void Entete() {
-        EnteteAssociation(p_);
+        const double basNom = EnteteAssociation(p_);
         const double basAssociation = p_.CurrentY();
         p_.SetCurrentY(5 * TwipsMm);
         p_.SetCurrentX(140 * TwipsMm);
         p_.Print(QStringLiteral("Page : ") + QString::number(p_.Page()));
+        // The letterhead below the page number, and below the show name, whose 18 points end
+        // lower than the page number's line: its first line would run into the name.
+        p_.SetCurrentY(std::max(p_.CurrentY(), basNom));
         yHaut_ = PrtMemo::PrintMemo(texteLT_, m_ + 60) + 500;
         p_.SetCurrentY(15 * TwipsMm);
         p_.SetCurrentX(m_ + 70 * TwipsMm);

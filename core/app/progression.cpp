@@ -125,7 +125,10 @@ EnProgression::EnProgression(QWidget* fenetre, const Occupation& o)
 }
 
 void EnProgression::montreFenetre(QWidget* fenetre, const Occupation& o) {
-    ann_ = new Voly_Ann(fenetre);
+    // Over the window the user sees: a list hidden for its printing hands its progress to the
+    // window it was opened from, which the manager would otherwise keep above it.
+    QWidget* dessus = ui::FenetreDeTravail(fenetre);
+    ann_ = new Voly_Ann(dessus ? dessus : fenetre);
     // Its own state set after the owner's: Annuler stays usable over the disabled owner, or is
     // greyed for a job that cannot stop.
     ann_->setEnabled(o.annulation == Annulation::Possible);

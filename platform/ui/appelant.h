@@ -13,6 +13,11 @@ int LargeurTitre(const QString& titre);
 // The property that marks a window showing a job's progress: no box belongs to it.
 inline constexpr char ProprieteProgression[] = "volyra_progression";
 
+// The window the user works in for `w`: its window, or, when that is hidden (a list that made way
+// for its printing) or shows a job's progress, the window it was opened from; none when no such
+// window is shown.
+QWidget* FenetreDeTravail(QWidget* w);
+
 // The window a box or dialog is shown from (the active window, else `owner`) and the control that
 // has the focus there. The box belongs to that window rather than to the main window: when it
 // closes (this going out of scope), the window the user works in is in front again with its focus
@@ -28,6 +33,7 @@ public:
     QWidget* Fenetre() const;
     // Follows the activated windows from now on (the dialogs in use start it).
     static void SuitLesFenetres();
+    static QWidget* Travail(QWidget* w) { return travail(w); }
 
 private:
     static bool utilisable(const QWidget* w);

@@ -84,6 +84,10 @@ QWidget* Appelant::travail(QWidget* w) {
     return w;
 }
 
+QWidget* FenetreDeTravail(QWidget* w) {
+    return Appelant::Travail(w);
+}
+
 int LargeurTitre(const QString& titre) {
     // The window manager draws the title in the desktop's font, not in the program's (the
     // designs' fonts' narrower stand-ins): the wider of the two, in bold.

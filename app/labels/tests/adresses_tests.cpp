@@ -1,5 +1,6 @@
 #include "app/labels/adresses.h"
 
+#include "app/labels/impression.h"
 #include "app/labels/planche.h"
 #include "app/labels/tests/fixture.h"
 #include "platform/print/printer.h"
@@ -157,8 +158,14 @@ TEST_F(Adresses, ConstantsBlankAndUntickedFields) {
     dialogs.AnswerPrinter(ui::PrinterChoice{});
     EXPECT_EQ(Print_Adresse2({{longNom, "", "Bât B", "01000", "Bourg", "France"}}, m, champs), 1);
     const QStringList t = enregistreur().Last().Texts();
-    EXPECT_TRUE(t.contains(" " + longNom)); // whole, on one line
-    EXPECT_TRUE(t.contains("Adr: "));       // an empty cell prints its constant and a blank
+    // A name far wider than the label is made small, then cut at the label's right edge: it
+    // never prints over the label beside it.
+    const QStringList nom = t.filter(" M. XXX");
+    ASSERT_EQ(nom.size(), 1);
+    const print::RecordedOp* op = enregistreur().Last().FindText(nom[0]);
+    EXPECT_EQ(op->font.size, 6);
+    EXPECT_LE(op->Place().right(), BoiteEtiquette(m, 1, 1).right() + 1);
+    EXPECT_TRUE(t.contains("Adr: ")); // an empty cell prints its constant and a blank
     EXPECT_FALSE(t.contains(" Bât B"));
     EXPECT_TRUE(t.contains(" France"));
     EXPECT_TRUE(t.contains(" 01000"));

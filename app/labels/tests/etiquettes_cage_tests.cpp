@@ -2,6 +2,10 @@
 
 #include "app/labels/cages.h"
 
+#include "app/labels/adresses.h"
+#include "app/labels/caisses.h"
+#include "app/labels/cheques.h"
+#include "app/labels/etiquettes.h"
 #include "app/labels/tests/fixture.h"
 #include "platform/print/printer.h"
 #include "platform/ui/tests/legendes_imprimees.h"
@@ -135,6 +139,80 @@ TEST_F(EtiquettesCage, EveryOptionalFieldTickedPrintsApartOnTheFirstModel) {
     for (const char* texte : {"A vendre ", "Jugement 01/01/2004 ", "Poids 2,5", "N° Bague FR-12345"})
         EXPECT_EQ(job.Texts().count(texte), 4) << texte;
     EXPECT_EQ(ui::test::TextesCroises(job, 1), QStringList());
+}
+
+// Each text of a printed job that no label of the sheet holds whole.
+QStringList HorsEtiquette(const print::RecordedJob& job, const Modele& m) {
+    QStringList hors;
+    for (const print::RecordedOp& op : job.ops) {
+        if (op.kind != print::RecordedOp::Text || op.text.trimmed().isEmpty()) continue;
+        bool dedans = false;
+        for (int r = 1; r <= std::max(m.NbrHaut, 1); ++r)
+            for (int c = 1; c <= std::max(m.NbrLar, 1); ++c)
+                dedans = dedans || BoiteEtiquette(m, c, r).adjusted(-1, -1, 1, 1).contains(op.Place());
+        if (!dedans) hors << op.text;
+    }
+    return hors;
+}
+
+// Every kind of label with each of its fields ticked and values as long as a show gives them:
+// on the models a show starts with (the first sheet for the labels, the cheque form) and, for the
+// labels, on the common 3 × 8 sheet of 70 × 37 mm, each text stays on its own label; and no two
+// of them print over each other, the crates' on the first sheet aside (their layout is a taller
+// label's).
+TEST_F(EtiquettesCage, EveryFieldStaysOnItsLabelAndApartFromTheOthers) {
+    AssureModeleCheque(db);
+    const std::optional<Modele> premier = LitModele(db, "L7163"), cheque = LitModele(db, "CHEQU");
+    ASSERT_TRUE(premier && cheque);
+    Modele troisHuit = m;
+    troisHuit.MarGauche = 0;
+    troisHuit.MarHaut = 7;
+    QStringList cage(14);
+    cage[0] = "1234";
+    cage[1] = "Individuelle";
+    cage[2] = "Petit Papillon Tricolore";
+    cage[3] = "1 250,00 €";
+    cage[4] = "Adulte";
+    cage[5] = "DUPONT Jean-Pierre";
+    cage[8] = "2,5\r\n3,25";
+    cage[9] = "FR 2024 12345\r\nFR 2024 12346";
+    cage[10] = "12";
+    const QStringList adresse{"M. DUPONT Jean-Pierre",
+                              "12 rue des Volières",
+                              "Bâtiment B",
+                              "76000",
+                              "Saint-Martin-de-Boscherville",
+                              "France"};
+    const QStringList caisse{"1",     "M. DUPONT Jean", "M. MARTIN Paul", "12 rue des Volières", "Bâtiment B",
+                             "76000", "Rouen",          "France",         "02 35 12 34 56"};
+    const auto tous = [this](const char* type, const QString& code) {
+        std::vector<Champ> c = layout(type, code);
+        for (Champ& x : c) x.Aff = true;
+        return c;
+    };
+    for (const Modele* planche : {&*premier, static_cast<const Modele*>(&troisHuit)}) {
+        const bool departs = planche == &*premier;
+        SCOPED_TRACE(planche->Largeur);
+        const QString code = departs ? QStringLiteral("L7163") : QStringLiteral("3X8");
+        ASSERT_EQ(Print_Detail_Cage3({cage, cage}, *planche, tous("1", code), {}), 2);
+        EXPECT_EQ(HorsEtiquette(enregistreur().Last(), *planche), QStringList()) << "cage";
+        EXPECT_EQ(ui::test::TextesCroises(enregistreur().Last(), 1), QStringList()) << "cage";
+        for (const char* type : {"2", "3", "5"}) {
+            dialogs.AnswerPrinter(ui::PrinterChoice{});
+            ASSERT_EQ(Print_Adresse2({adresse, adresse}, *planche, tous(type, code)), 2);
+            EXPECT_EQ(HorsEtiquette(enregistreur().Last(), *planche), QStringList()) << type;
+            EXPECT_EQ(ui::test::TextesCroises(enregistreur().Last(), 1), QStringList()) << type;
+        }
+        dialogs.AnswerPrinter(ui::PrinterChoice{});
+        ASSERT_EQ(Print_Caisse2({caisse, caisse}, *planche, tous("4", code)), 2);
+        EXPECT_EQ(HorsEtiquette(enregistreur().Last(), *planche), QStringList()) << "caisse";
+    }
+    dialogs.AnswerPrinter(ui::PrinterChoice{});
+    const std::vector<Liste_Etiq::LigneCheque> lignes{
+        {"DUPONT Jean-Pierre", dao::Currency::fromDouble(1981.05)}};
+    ASSERT_TRUE(Liste_Etiq::Imprime_Cheques(lignes, 1, 1, *cheque, tous("6", "CHEQU"), QDate(2026, 12, 16)));
+    EXPECT_EQ(HorsEtiquette(enregistreur().Last(), *cheque), QStringList()) << "chèque";
+    EXPECT_EQ(ui::test::TextesCroises(enregistreur().Last(), 1), QStringList()) << "chèque";
 }
 
 TEST_F(EtiquettesCage, RunFromTheListGoesThroughTheWorkTable) {

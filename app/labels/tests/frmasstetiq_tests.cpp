@@ -78,14 +78,47 @@ TEST(GestionModele, PageCheckCountsTheGapsBetweenLabels) {
     // 3 × 68 + 2 × 2,5 = 209 mm: fits an A4 page (210,06 mm), not one of 208,19 mm.
     const Modele m = planche(3, 1, 68, 10, 2.5, 0, 0, 0);
     EXPECT_EQ(RefusPage(m, A4Largeur, A4Hauteur), "");
-    EXPECT_EQ(RefusPage(m, 11800, A4Hauteur), "Largeur 209 plus grande que largeur Imprimante " +
-                                                  QString::number(11800 / 56.68, 'g', 15).replace('.', ','));
+    EXPECT_EQ(RefusPage(m, 11800, A4Hauteur), "Largeur 209 plus grande que largeur Imprimante 208,2");
     // The width needed is rounded to the millimetre, halves to even: 208,5 needs 208.
     EXPECT_EQ(RefusPage(planche(1, 1, 208.5, 10, 0, 0, 0, 0), 208 * 56.68, A4Hauteur), "");
     const QString h = RefusPage(planche(1, 8, 70, 37, 0, 3, 0, 10), A4Largeur, A4Hauteur);
-    EXPECT_TRUE(h.startsWith("Hauteur 327 plus grande que hauteur Imprimante 297,0")) << h.toStdString();
+    EXPECT_EQ(h, "Hauteur 327 plus grande que hauteur Imprimante 297,1");
     // No label across: no gap either.
     EXPECT_EQ(RefusPage(planche(0, 0, 70, 37, 5, 5, 0, 0), A4Largeur, A4Hauteur), "");
+}
+
+// The paper as the queues give it: A4 as 595 × 842 pt, Letter as 612 × 792 pt, both a fraction of
+// a millimetre under their size at 56.68 twips a millimetre. A sheet of the paper's own width is
+// accepted, whichever way the size was rounded; one really wider is refused, the page told in
+// millimetres with at most one decimal.
+TEST(GestionModele, ASheetAsWideAsThePaperFitsTheSizeTheQueueGives) {
+    EnFrancais fr;
+    constexpr double pt = 20; // twips a point
+    struct Cas {
+        const char* papier;
+        double largeur, hauteur; // twips
+        Modele planche;
+        const char* refus;
+    };
+    const Cas cas[] = {
+        {"A4 en points", 595 * pt, 842 * pt, planche(3, 8, 70, 37, 0, 0, 0, 0), ""},
+        {"A4 en twips", A4Largeur, A4Hauteur, planche(3, 8, 70, 37, 0, 0, 0, 0), ""},
+        {"A4 en points", 595 * pt, 842 * pt, planche(1, 1, 210, 297, 0, 0, 0, 0), ""},
+        {"A4 en points", 595 * pt, 842 * pt, planche(3, 8, 70.5, 37, 0, 0, 0, 0),
+         "Largeur 212 plus grande que largeur Imprimante 210"},
+        {"A4 en points", 595 * pt, 842 * pt, planche(3, 8, 70, 37, 0, 0, 1, 2),
+         "Largeur 211 plus grande que largeur Imprimante 210"},
+        {"A4 en points", 595 * pt, 842 * pt, planche(3, 8, 70, 37, 0, 0.2, 0, 0.5),
+         "Hauteur 298 plus grande que hauteur Imprimante 297,1"},
+        {"Letter", 612 * pt, 792 * pt, planche(3, 7, 72, 39.9, 0, 0, 0, 0), ""},
+        {"Letter", 612 * pt, 792 * pt, planche(3, 7, 72.3, 39.9, 0, 0, 0, 0),
+         "Largeur 217 plus grande que largeur Imprimante 215,9"},
+        {"Letter", 612 * pt, 792 * pt, planche(3, 8, 70, 37, 0, 0, 0, 0),
+         "Hauteur 296 plus grande que hauteur Imprimante 279,5"},
+    };
+    for (const Cas& c : cas)
+        EXPECT_EQ(RefusPage(c.planche, c.largeur, c.hauteur), QString::fromUtf8(c.refus))
+            << c.papier << " " << c.planche.Largeur << " × " << c.planche.Hauteur;
 }
 
 TEST(GestionModele, BoxesReadAsNumbers) {
@@ -169,6 +202,25 @@ TEST_F(Editeur, NewModelAppliedThenAppliedAgain) {
     f->show();
     f->CmdAnn1->click();
     EXPECT_EQ(f->CodeEnregistre(), "AB"); // Annuler keeps what was saved
+}
+
+// "Création nouveau modèle" of the common 3 × 8 sheet of 70 × 37 mm without margins or gaps,
+// measured against A4 as a queue gives it (595 × 842 pt): "Appliquer" saves it, "&OK" closes.
+TEST_F(Editeur, TheFullWidthSheetIsCreatedOnTheQueuesA4) {
+    EnFrancais fr;
+    auto f = nouveau(595 * 20, 842 * 20);
+    remplit(*f, {"3X8", "Planche 3 x 8 (70 x 37 mm)", "37", "70", "3", "8", "0", "0", "0", "0"});
+    f->CmdApplic->click();
+    EXPECT_EQ(f->Stb->Texte(1), "");
+    EXPECT_EQ(bips, 0);
+    EXPECT_EQ(f->CodeEnregistre(), "3X8");
+    const std::optional<Modele> m = LitModele(db, "3X8");
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->NbrLar, 3);
+    EXPECT_DOUBLE_EQ(m->Largeur, 70);
+    f->show();
+    f->CmdOK1->click();
+    EXPECT_FALSE(f->isVisible());
 }
 
 TEST_F(Editeur, RefusalsWriteNothing) {

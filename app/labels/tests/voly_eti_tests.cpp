@@ -6,6 +6,7 @@
 #include "app/main/navigation.h"
 #include "app/main/sous_systemes.h"
 #include "core/app/etat.h"
+#include "core/app/tests/ecranx.h"
 #include "core/common/apiini.h"
 #include "core/common/globals.h"
 #include "platform/print/printer.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/tests/legendes.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -742,6 +744,140 @@ TEST_F(FenetreEti, TheMainWindowsLabelEntriesOpenTheWindow) {
     EXPECT_TRUE(dialogs.Asked().empty());
     delete w;
     VolyraMain::EnregistreFenetre("Voly_Eti", {});
+}
+
+// ---- On a real screen: each case runs in a child of this program on a virtual X server with a
+// window manager, through its event loop, and writes what the user would see; the test reads it.
+
+// The window shown, framed by the manager and still.
+void AttendPlacee(QWidget* w) {
+    QRect avant;
+    QElapsedTimer calme;
+    calme.start();
+    Attend(
+        [&] {
+            if (!w->windowHandle() || !w->windowHandle()->isExposed() ||
+                w->windowHandle()->frameMargins().isNull())
+                return false;
+            if (w->frameGeometry() != avant) {
+                avant = w->frameGeometry();
+                calme.restart();
+            }
+            return calme.elapsed() > 400;
+        },
+        20000);
+}
+
+QWidget* Progression() {
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (t->objectName() == QLatin1String("Voly_Ann") && t->isVisible()) return t;
+    return nullptr;
+}
+
+// "Imprimer Cheque": while the printer dialog is up, the busy window over the label window.
+TEST_F(FenetreEti, DISABLED_ChequesSurEcran) {
+    testkit::AjouteEleveur(db, {.code = 1, .nom = "ALAIN"});
+    testkit::AjouteInscription(db, {.code = 1, .prp = 12});
+    ui::Dialogs* scriptees = ui::InstallDialogs(nullptr); // the real dialogs, as the user meets them
+    auto w = ouvre("6");
+    w->show();
+    AttendPlacee(w.get());
+    w->MnuEtiLancer_Click();
+    Liste_Etiq::Fenetre* l = w->Liste();
+    ASSERT_NE(l, nullptr);
+    AttendPlacee(l);
+    QTimer::singleShot(0, [&] {
+        QWidget* dialogue = nullptr;
+        Attend(
+            [&] {
+                dialogue = QApplication::activeModalWidget();
+                return dialogue && dialogue != l && dialogue->windowHandle() &&
+                       dialogue->windowHandle()->isExposed();
+            },
+            20000);
+        if (!dialogue) return;
+        AttendPlacee(dialogue);
+        QElapsedTimer pause;
+        pause.start();
+        Attend([&] { return pause.elapsed() > 400; }, 1000); // the manager has restacked
+        const QWidget* ann = Progression();
+        std::printf("fenetre %s\nprogression %s\ndialogue %s\npile %s\n", qPrintable(IdX(w.get())),
+                    ann ? qPrintable(IdX(ann)) : "aucune", qPrintable(IdX(dialogue)),
+                    qPrintable(PileX().join(' ')));
+        std::fflush(stdout);
+        QMetaObject::invokeMethod(dialogue, "reject", Qt::QueuedConnection);
+    });
+    l->CmdPrint->click();
+    ui::InstallDialogs(scriptees);
+}
+
+// "Etiquette Cage" opened from the main window, then a click on "A Vendre".
+TEST_F(FenetreEti, DISABLED_AVendreSurEcran) {
+    ui::Dialogs* scriptees = ui::InstallDialogs(nullptr);
+    VolyraMain::EnregistreSousSystemes();
+    VolyraMain::Ouvre("MnuGenEtiCage", nullptr);
+    auto* w = qobject_cast<Fenetre*>(VolyraMain::Instance("Voly_Eti"));
+    ASSERT_NE(w, nullptr);
+    AttendPlacee(w);
+    auto* vendre = w->findChild<QCheckBox*>("ChkAff6");
+    ASSERT_NE(vendre, nullptr);
+    std::printf("legende %s\navant %d\n", qPrintable(vendre->text()), vendre->isChecked());
+    Clique(vendre->mapToGlobal(vendre->rect().center()));
+    QElapsedTimer pause;
+    pause.start();
+    Attend([&] { return vendre->isChecked() && pause.elapsed() > 400; }, 3000);
+    std::printf("coche %d\nactif %d\nenfonce %d\n", vendre->isChecked(), vendre->isEnabled(),
+                vendre->isDown());
+    std::fflush(stdout);
+    delete w;
+    VolyraMain::EnregistreFenetre("Voly_Eti", {});
+    ui::InstallDialogs(scriptees);
+}
+
+// One of the cases above in a child on the screen; the values it wrote, by key.
+QMap<QString, QString> SurEcran(const EcranX& ecran, const QString& cas) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", ecran.Affichage());
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    p.setProcessEnvironment(env);
+    p.start(QCoreApplication::applicationFilePath(),
+            {"--gtest_also_run_disabled_tests", "--gtest_filter=FenetreEti.DISABLED_" + cas});
+    if (!p.waitForFinished(120000)) p.kill();
+    const QString sortie = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_EQ(p.exitCode(), 0) << sortie.toStdString() << p.readAllStandardError().toStdString();
+    QMap<QString, QString> v;
+    for (const QString& l : sortie.split('\n')) v.insert(l.section(' ', 0, 0), l.section(' ', 1));
+    return v;
+}
+
+// While the printer dialog of "Imprimer Cheque" is up, the busy window "Impression Cheque en
+// Cours" stands above the label window it belongs to (the list has made way for the printing),
+// below the dialog.
+TEST(EtiquettesSurEcran, TheChequesBusyWindowStaysAboveTheLabelWindowBelowTheDialog) {
+    const EcranX ecran;
+    if (ecran.Affichage().isEmpty()) GTEST_SKIP() << "Xvfb and openbox are needed (scripts/setup)";
+    const QMap<QString, QString> v = SurEcran(ecran, "ChequesSurEcran");
+    const QStringList pile = v.value("pile").split(' ', Qt::SkipEmptyParts);
+    ASSERT_TRUE(pile.contains(v.value("dialogue"))) << pile.join(' ').toStdString();
+    ASSERT_TRUE(pile.contains(v.value("progression"))) << v.value("progression").toStdString();
+    ASSERT_TRUE(pile.contains(v.value("fenetre")));
+    EXPECT_GT(pile.indexOf(v.value("progression")), pile.indexOf(v.value("fenetre")))
+        << pile.join(' ').toStdString();
+    EXPECT_GT(pile.indexOf(v.value("dialogue")), pile.indexOf(v.value("progression")))
+        << pile.join(' ').toStdString();
+}
+
+// The first click on "A Vendre" once "Etiquette Cage" is open ticks it, and leaves it usable.
+TEST(EtiquettesSurEcran, TheFirstClickOnAVendreTicksIt) {
+    const EcranX ecran;
+    if (ecran.Affichage().isEmpty()) GTEST_SKIP() << "Xvfb and openbox are needed (scripts/setup)";
+    const QMap<QString, QString> v = SurEcran(ecran, "AVendreSurEcran");
+    EXPECT_EQ(v.value("legende"), "A Vendre");
+    EXPECT_EQ(v.value("avant"), "0");
+    EXPECT_EQ(v.value("coche"), "1");
+    EXPECT_EQ(v.value("actif"), "1");
+    EXPECT_EQ(v.value("enfonce"), "0");
 }
 
 } // namespace

@@ -177,7 +177,9 @@ TEST_F(Suivi, TheRegisterByBuyerAndBySellerAndItsPrintout) {
         int taille;
         const char* entete;
     };
-    for (const Cas& c : {Cas{8, "Entête\r\nClub"}, Cas{10, ""}, Cas{12, ""}}) {
+    // A letterhead's first line as long as a club's name runs under the show name.
+    for (const Cas& c : {Cas{8, "Entête\r\nClub"}, Cas{10, ""}, Cas{12, ""},
+                         Cas{10, "Société avicole de Caux\r\n12 rue des Volières\r\n76000 Rouen"}}) {
         SCOPED_TRACE(c.taille);
         ImprimeRegistre(grille, "Registre de Vente (annexe 10) x", c.taille, QString::fromUtf8(c.entete));
         EXPECT_EQ(ui::test::TextesCroises(enregistreur().Last(), 1), QStringList{});

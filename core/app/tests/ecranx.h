@@ -2,11 +2,18 @@
 // A virtual X server with a window manager, for the tests of what the user sees on a real screen.
 #include "platform/shell/shell.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QLibrary>
+#include <QPoint>
 #include <QProcess>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QWidget>
+#include <QWindow>
 
 // A virtual X server with a window manager that frames its windows (a title bar above each),
 // for as long as the object lives.
@@ -59,3 +66,55 @@ private:
     QProcess serveur_, gestionnaire_;
     QString affichage_;
 };
+
+// Pumps events until `fait` holds or `ms` have gone by.
+template <class F> bool Attend(F fait, int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (!fait()) {
+        if (t.elapsed() > ms) return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+// The click of a user at a place of the screen, through the X server's test extension (loaded
+// where it runs).
+inline bool Clique(QPoint ecran) {
+    using Ouvre = void* (*)(const char*);
+    using Mouvement = int (*)(void*, int, int, int, unsigned long);
+    using Bouton = int (*)(void*, unsigned int, int, unsigned long);
+    using Vide = int (*)(void*);
+    QLibrary x11(QStringLiteral("X11"), 6), xtst(QStringLiteral("Xtst"), 6);
+    auto ouvre = reinterpret_cast<Ouvre>(x11.resolve("XOpenDisplay"));
+    auto vide = reinterpret_cast<Vide>(x11.resolve("XFlush"));
+    auto ferme = reinterpret_cast<Vide>(x11.resolve("XCloseDisplay"));
+    auto bouge = reinterpret_cast<Mouvement>(xtst.resolve("XTestFakeMotionEvent"));
+    auto bouton = reinterpret_cast<Bouton>(xtst.resolve("XTestFakeButtonEvent"));
+    if (!ouvre || !vide || !ferme || !bouge || !bouton) return false;
+    void* d = ouvre(nullptr);
+    if (!d) return false;
+    bouge(d, -1, ecran.x(), ecran.y(), 0);
+    bouton(d, 1, 1, 50);
+    bouton(d, 1, 0, 50);
+    vide(d);
+    ferme(d);
+    return true;
+}
+
+// The X id of a window, as the window manager lists it.
+inline QString IdX(const QWidget* w) {
+    return QStringLiteral("0x") +
+           QString::number(w->windowHandle() ? w->windowHandle()->winId() : w->winId(), 16);
+}
+
+// The window manager's stacking order, from bottom to top.
+inline QStringList PileX() {
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {"-root", "_NET_CLIENT_LIST_STACKING"});
+    xprop.waitForFinished(10000);
+    return QString::fromLatin1(xprop.readAllStandardOutput())
+        .section('#', 1)
+        .remove(',')
+        .split(' ', Qt::SkipEmptyParts);
+}

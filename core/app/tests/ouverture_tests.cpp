@@ -479,6 +479,8 @@ TEST_F(Ouverture, TheLabelLayoutsSeededByAnEarlierVersionAreBroughtToTheCurrentO
     ecrit(modele, "1", 4, 20, 23, 10, "Adu/Jeune");
     ecrit(modele, "1", 5, 27, 23, 10, "Juge");
     ecrit(modele, "1", 7, 20, 10, 12, "Jugement");
+    ecrit(modele, "1", 3, 22, 58, 12, "Prix Vente");
+    ecrit(modele, "2", 5, 25, 15, 12, "Pays");
     ecrit("VT", "VT", 0, 1, 0, 48, "Associati");
     executeSur(path, "UPDATE Etiq2 SET Aff = -1 WHERE CodeEt = ? AND Code = '1' AND Seq = 7", {modele});
     // Placed by the user: kept.
@@ -489,8 +491,10 @@ TEST_F(Ouverture, TheLabelLayoutsSeededByAnEarlierVersionAreBroughtToTheCurrentO
         ASSERT_TRUE(BaseOuverte);
         FermeBase();
         EXPECT_EQ(lit(modele, "1", 4), QList<int>({20, 28, 10}));
-        EXPECT_EQ(lit(modele, "1", 5), QList<int>({27, 28, 10}));
-        EXPECT_EQ(lit(modele, "1", 7), QList<int>({32, 40, 12})); // ticked, still at its seeded place
+        EXPECT_EQ(lit(modele, "1", 5), QList<int>({25, 5, 10}));
+        EXPECT_EQ(lit(modele, "1", 7), QList<int>({32, 36, 12})); // ticked, still at its seeded place
+        EXPECT_EQ(lit(modele, "1", 3), QList<int>({21, 62, 12}));
+        EXPECT_EQ(lit(modele, "2", 5), QList<int>({26, 5, 12}));
         EXPECT_EQ(lit("VT", "VT", 0), QList<int>({1, 0, 32}));
         EXPECT_EQ(lit(modele, "1", 8), QList<int>({25, 11, 12}));
         EXPECT_EQ(lit(modele, "1", 9), QList<int>({30, 10, 14}));

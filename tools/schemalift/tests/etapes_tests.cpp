@@ -326,6 +326,6 @@ TEST_F(LiftTest, LabelRowsAddedByKeyOnly) {
                                      "Debut Test", "Ajout Enregistrement Cd_Et:L7163 Code:2 Seq:5 Titre:Pays",
                                      "Fin Test fermeture Table, Bd et Log"}));
     EXPECT_EQ(liste(actuelle, "SELECT Aff, PosH, PosL, Size FROM Etiq2 WHERE Code = '2' AND Seq = 5"),
-              "false|25|15|12");
+              "false|26|5|12");
     EXPECT_EQ(liste(actuelle, "SELECT Titre FROM Etiq2 WHERE Code = '1' AND Seq = 3"), "Autre");
 }
