@@ -39,12 +39,7 @@ protected:
         CatalogueTest::SetUp();
         ModVOLYRA::CtrlCollec = false;
         ModWord::ModelesParDefaut();
-        categorie("11", "Grandes races");
-        race("110101", "Brahma");
-        typeCage("1", "Simple", "S");
-        eleveur(1, "DUPONT Jean");
-        for (int i = 1; i <= 3; ++i) cage({i, 1, "110101"});
-        ModVOLYRA::EcritTables("N°", "CAGE", "DERNIER N° CAGE", 3, false);
+        troisCages();
     }
     Voly_Cat& ouvre() {
         f = std::make_unique<Voly_Cat>();

@@ -9,6 +9,7 @@
 // Exit code 0 once the dialog is closed, 3 when it never showed.
 #include "core/app/impression.h"
 #include "core/app/progression.h"
+#include "core/app/tests/surx.h"
 #include "platform/ui/dialogs.h"
 
 #include <QAbstractButton>
@@ -16,36 +17,11 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
-#include <QLibrary>
-#include <QProcess>
 #include <QTimer>
 #include <QWindow>
 #include <cstdio>
 
 namespace {
-
-// The click of a user, through the X server's test extension (loaded where it runs).
-bool Clique(QPoint ecran) {
-    using Ouvre = void* (*)(const char*);
-    using Mouvement = int (*)(void*, int, int, int, unsigned long);
-    using Bouton = int (*)(void*, unsigned int, int, unsigned long);
-    using Vide = int (*)(void*);
-    QLibrary x11(QStringLiteral("X11"), 6), xtst(QStringLiteral("Xtst"), 6);
-    auto ouvre = reinterpret_cast<Ouvre>(x11.resolve("XOpenDisplay"));
-    auto vide = reinterpret_cast<Vide>(x11.resolve("XFlush"));
-    auto ferme = reinterpret_cast<Vide>(x11.resolve("XCloseDisplay"));
-    auto bouge = reinterpret_cast<Mouvement>(xtst.resolve("XTestFakeMotionEvent"));
-    auto bouton = reinterpret_cast<Bouton>(xtst.resolve("XTestFakeButtonEvent"));
-    if (!ouvre || !vide || !ferme || !bouge || !bouton) return false;
-    void* d = ouvre(nullptr);
-    if (!d) return false;
-    bouge(d, -1, ecran.x(), ecran.y(), 0);
-    bouton(d, 1, 1, 50);
-    bouton(d, 1, 0, 50);
-    vide(d);
-    ferme(d);
-    return true;
-}
 
 QAbstractButton* BoutonAnnuler(QWidget* dialogue) {
     for (auto* boite : dialogue->findChildren<QDialogButtonBox*>())
@@ -56,22 +32,6 @@ QAbstractButton* BoutonAnnuler(QWidget* dialogue) {
         if (b->isVisible() && (t == QLatin1String("Annuler") || t == QLatin1String("Cancel"))) return b;
     }
     return nullptr;
-}
-
-QString Id(const QWidget* w) {
-    return QStringLiteral("0x") +
-           QString::number(w->windowHandle() ? w->windowHandle()->winId() : w->winId(), 16);
-}
-
-// Pumps events until `fait` holds or `ms` have gone by.
-template <class F> bool Attend(F fait, int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (!fait()) {
-        if (t.elapsed() > ms) return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
 }
 
 } // namespace
@@ -123,16 +83,12 @@ int main(int argc, char** argv) {
         QElapsedTimer pause;
         pause.start();
         Attend([&] { return pause.elapsed() > 400; }, 1000); // the manager has restacked
-        QProcess xprop;
-        xprop.start(QStringLiteral("xprop"), {"-root", "_NET_CLIENT_LIST_STACKING"});
-        xprop.waitForFinished(10000);
-        const QString pile = QString::fromLatin1(xprop.readAllStandardOutput()).section('#', 1).remove(',');
-        std::printf("dialogue %s\nprogression %s\npile %s\n", qPrintable(Id(dialogue)), qPrintable(Id(ann)),
-                    qPrintable(pile.simplified()));
+        std::printf("dialogue %s\nprogression %s\npile %s\n", qPrintable(IdX(dialogue)), qPrintable(IdX(ann)),
+                    qPrintable(PileX().join(' ')));
         std::fflush(stdout);
         bool recu = false;
         QObject::connect(annuler, &QAbstractButton::clicked, [&recu] { recu = true; });
-        Clique(cible);
+        CliqueX(cible);
         QPointer<QWidget> garde(dialogue);
         if (!Attend([&] { return recu || !garde || !garde->isVisible(); }, 10000) || !recu) {
             std::printf("clic perdu\n");
