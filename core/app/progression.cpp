@@ -103,6 +103,7 @@ EnProgression::EnProgression(QWidget* fenetre, const QString& titre, const QStri
 
 EnProgression::EnProgression(QWidget* fenetre, const Occupation& o)
     : fenetre_(fenetre), ensuite_(o.ensuite), barre_(static_cast<QWidget*>(o.barre)), pourcent_(o.pourcent) {
+    if (fenetre) travail_ = std::make_unique<ui::FenetreDuTravail>(fenetre);
     if (o.controles.empty()) {
         if (fenetre && fenetre->isEnabled()) {
             fenetre->setEnabled(false);
@@ -141,6 +142,7 @@ void EnProgression::montreFenetre(QWidget* fenetre, const Occupation& o) {
 
 EnProgression::~EnProgression() {
     portee_.reset();
+    travail_.reset();
     if (ann_) {
         ann_->close();
         delete ann_.data();

@@ -21,6 +21,9 @@ namespace shell {
 class Waiting;
 class WaitingScope;
 } // namespace shell
+namespace ui {
+class FenetreDuTravail;
+} // namespace ui
 
 // True once the user confirmed the cancel question; the jobs test it after each item.
 extern bool AnnuleTraitement;
@@ -104,10 +107,10 @@ struct Occupation {
 
 // The busy state of a window, for the length of a job (a scope): the window, or the controls
 // given, disabled; the wait pointer if asked; the shared progress window over it with its bar,
-// title and status line, if asked. Leaving the scope, by any way out (an exception too), puts
-// every one of them back as it was. A program the job waits for meanwhile (shell::RunAndWait)
-// runs with the windows repainting and answering, the bar showing that it runs, and Annuler
-// (when the job can stop) stops it.
+// title and status line, if asked; every box of the job over that window. Leaving the scope, by any way out
+// (an exception too), puts every one of them back as it was. A program the job waits for meanwhile
+// (shell::RunAndWait) runs with the windows repainting and answering, the bar showing that it runs, and
+// Annuler (when the job can stop) stops it.
 class EnProgression {
 public:
     explicit EnProgression(QWidget* fenetre, const QString& titre = QString(),
@@ -148,6 +151,7 @@ private:
     std::function<void(int)> pourcent_;
     std::unique_ptr<shell::Waiting> attente_;
     std::unique_ptr<shell::WaitingScope> portee_;
+    std::unique_ptr<ui::FenetreDuTravail> travail_; // the job's boxes come over its window
 };
 
 } // namespace ModVOLYRA

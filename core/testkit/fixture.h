@@ -5,6 +5,7 @@
 // seed rows), and the shared state reset through ModVOLYRA::EtatInitial before and after each
 // test.
 #include "core/app/etat.h"
+#include "core/testkit/faussefenetre.h"
 #include "core/testkit/graines.h"
 #include "platform/print/recording.h"
 #include "platform/shell/tests/isolated_home.h"
@@ -18,25 +19,6 @@
 #include <sys/types.h>
 
 namespace testkit {
-
-// The main window as the core services see it, recording what they show.
-class FausseFenetre : public ModVOLYRA::FenetrePrincipale {
-public:
-    QString titre;
-    QString statut;
-    bool separateur = false;
-    QStringList menus;
-    bool coche = false;
-    int page = 0;
-
-    void AfficheTitreBloc(const QString& t) override { titre = t; }
-    void AfficheStatut(const QString& t) override { statut = t; }
-    void AfficheSeparateurFichiers() override { separateur = true; }
-    void AjouteMenuFichier(const QString& c) override { menus << c; }
-    void CocheSecurite(bool c) override { coche = c; }
-    bool SecuriteCochee() const override { return coche; }
-    int PageBoutons() const override { return page; }
-};
 
 // What the seed rows of ShowAvecDonnees hold.
 struct Graines {

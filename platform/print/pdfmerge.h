@@ -10,9 +10,9 @@
 namespace print::detail {
 
 // The pages of every part, in order, in one file with the first part's catalogue and
-// information (title, creator). Reads only what QPdfWriter writes (a classic cross-reference
-// table, numbered objects, streams with a direct or indirect length, one flat page tree without
-// inherited attributes): anything else gives nothing, and `why` says what was met.
+// information (title, creator); each part's embedded font subsets under a tag of their own.
+// A part that does not read as it stands (libqpdf would have to repair it, or warns) gives
+// nothing, and `why` says what was met.
 std::optional<QByteArray> MergePdfParts(const std::vector<QByteArray>& parts, QString* why);
 
 } // namespace print::detail

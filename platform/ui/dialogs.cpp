@@ -24,6 +24,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <vector>
 
 namespace ui {
 
@@ -51,8 +52,38 @@ void Appelant::SuitLesFenetres() {
     if (QWidget* w = travail(QApplication::activeWindow())) derniereFenetre() = w;
 }
 
-Appelant::Appelant(QWidget* owner)
-    : fenetre_(travail(QApplication::activeWindow())), focus_(QApplication::focusWidget()) {
+namespace {
+
+std::vector<const FenetreDuTravail*>& travaux() {
+    static std::vector<const FenetreDuTravail*> enCours;
+    return enCours;
+}
+
+} // namespace
+
+FenetreDuTravail::FenetreDuTravail(QWidget* fenetre) : fenetre_(fenetre) {
+    travaux().push_back(this);
+}
+
+FenetreDuTravail::~FenetreDuTravail() {
+    std::erase(travaux(), this);
+}
+
+QWidget* FenetreDuTravail::Courante() {
+    const auto& enCours = travaux();
+    for (auto it = enCours.rbegin(); it != enCours.rend(); ++it)
+        if (QWidget* w = Appelant::travail((*it)->fenetre_)) return w;
+    return nullptr;
+}
+
+Appelant::Appelant(QWidget* owner) : focus_(QApplication::focusWidget()) {
+    // A job's boxes come over its window (or over a dialog open on it), not over whichever window
+    // the window manager has given the focus to meanwhile.
+    if (QWidget* job = FenetreDuTravail::Courante()) {
+        fenetre_ = travail(QApplication::activeModalWidget());
+        if (!fenetre_) fenetre_ = job;
+    }
+    if (!fenetre_) fenetre_ = travail(QApplication::activeWindow());
     if (!fenetre_) fenetre_ = travail(QApplication::activeModalWidget());
     if (!fenetre_) fenetre_ = travail(derniereFenetre());
     if (!fenetre_) fenetre_ = owner;

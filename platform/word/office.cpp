@@ -181,6 +181,36 @@ QString pythonUno() {
     return shell::FindOnPath(QStringLiteral("python3"));
 }
 
+// The office suite's lock file of an open document, ".~lock.<name>#" beside it, is left there
+// when the suite is stopped. It is removed only when it names, as the holder's profile (its last
+// field), the profile given: the lock of this program's own run, never another user's.
+void removeLockOfProfile(const QString& document, const QString& profile) {
+    const QFileInfo doc(document);
+    QFile lock(doc.absolutePath() + QStringLiteral("/.~lock.") + doc.fileName() + QLatin1Char('#'));
+    if (!lock.open(QIODevice::ReadOnly)) return;
+    const QByteArray record = lock.read(64 * 1024);
+    lock.close();
+    // ",user name,system user,host,date,file:///profile;", a '\\' before a ',' or ';' of a field.
+    QByteArray field;
+    QByteArrayList fields;
+    for (qsizetype i = 0; i < record.size() && record[i] != ';'; ++i) {
+        if (record[i] == '\\' && i + 1 < record.size()) {
+            field += record[++i];
+        } else if (record[i] == ',') {
+            fields << field;
+            field.clear();
+        } else {
+            field += record[i];
+        }
+    }
+    fields << field;
+    const QUrl holder = QUrl::fromEncoded(fields.last().trimmed());
+    if (fields.size() < 5 || !holder.isLocalFile() ||
+        QDir::cleanPath(holder.toLocalFile()) != QDir::cleanPath(profile))
+        return;
+    lock.remove();
+}
+
 // Runs the script on `path` with that filter into `dir`; the file it wrote, or "" (the reason,
 // in French, in `error`).
 QString runFieldScript(const QTemporaryDir& dir, const QString& path, const QString& filter,
@@ -201,13 +231,16 @@ QString runFieldScript(const QTemporaryDir& dir, const QString& path, const QStr
     f.close();
     // A profile of its own for each update: an office still closing after an earlier run would
     // otherwise take the document over and drop the bridge.
-    const QString profil = QStringLiteral("-env:UserInstallation=") +
-                           QUrl::fromLocalFile(dir.filePath(QStringLiteral("profil"))).toString();
+    const QString dossierProfil = dir.filePath(QStringLiteral("profil"));
+    const QString profil =
+        QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(dossierProfil).toString();
     // Written beside, then put in place by the caller: a failed update leaves no half-written file.
     const QString temp = dir.filePath(name);
     QString lancement;
     const int code = shell::RunAndWait(
         python, {script, office, profil, QFileInfo(path).absoluteFilePath(), temp, filter}, &lancement);
+    // A suite that ended on its own took its lock away; one stopped leaves it for every station to see.
+    removeLockOfProfile(path, dossierProfil);
     if (code == 0 && QFileInfo(temp).isFile()) return temp;
     if (code == shell::Stopped) {
         if (error) *error = lancement;

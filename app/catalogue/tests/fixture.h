@@ -3,6 +3,7 @@
 // reads: breeders, races with their name lines, groups, cage types, judges, numbered cages (NCage
 // set directly), rings and collections.
 #include "core/app/etat.h"
+#include "core/app/tables.h"
 #include "core/testkit/fixture.h"
 
 #include <QFile>
@@ -60,6 +61,15 @@ protected:
     }
     void bague(qlonglong cageId, const QString& n, double poids) {
         testkit::AjouteBague(db, {.cageId = cageId, .numero = n, .poids = poids});
+    }
+    // A show of three numbered cages of one breeder and one race.
+    void troisCages() {
+        categorie("11", "Grandes races");
+        race("110101", "Brahma");
+        typeCage("1", "Simple", "S");
+        eleveur(1, "DUPONT Jean");
+        for (int i = 1; i <= 3; ++i) cage({i, 1, "110101"});
+        ModVOLYRA::EcritTables("N°", "CAGE", "DERNIER N° CAGE", 3, false);
     }
     static QByteArray contenu(const QString& f) {
         QFile file(f);

@@ -39,12 +39,7 @@ protected:
         CatalogueTest::SetUp();
         ModVOLYRA::CtrlCollec = false;
         ModWord::ModelesParDefaut();
-        categorie("11", "Grandes races");
-        race("110101", "Brahma");
-        typeCage("1", "Simple", "S");
-        eleveur(1, "DUPONT Jean");
-        for (int i = 1; i <= 3; ++i) cage({i, 1, "110101"});
-        ModVOLYRA::EcritTables("N°", "CAGE", "DERNIER N° CAGE", 3, false);
+        troisCages();
     }
     Voly_Cat& ouvre() {
         f = std::make_unique<Voly_Cat>();
@@ -171,11 +166,18 @@ TEST_F(FenetreCat, TheWordRouteSavesTheCatalogueAndItsIndexOnRequest) {
 // The office suite filling the index takes its time: Annuler stops it and the user is told. The
 // catalogue of the previous run stays at its name, whole, unless the user takes the new one
 // (without the index's page numbers); with no previous catalogue the new one is kept. No file is
-// left beside it, and the catalogue window is in front again for the next click.
+// left beside it, not even the lock file the stopped suite held on the new one, and the catalogue
+// window is in front again for the next click.
 TEST_F(FenetreCat, AStoppedIndexUpdateKeepsThePreviousCatalogueUnlessTheNewOneIsTaken) {
     const QString suite = home.folder("suite");
     const QString pids = home.path() + "/suite.log";
-    ASSERT_TRUE(standin::Script(suite + "soffice", "echo $$ >> '" + pids.toUtf8() + "'\nsleep 30\n"));
+    // As the real suite does, it holds the document it opens by a lock file beside it that names
+    // the suite's profile.
+    ASSERT_TRUE(standin::Script(suite + "soffice",
+                                "echo $$ >> '" + pids.toUtf8() + "'\nfor f in '" + shows.toUtf8() +
+                                    "'.Catalog-*.docx; do printf ',moi,poste,17.12.2026 10:00,%s;' "
+                                    "\"${1#-env:UserInstallation=}\" > \"$(dirname \"$f\")/.~lock.$(basename "
+                                    "\"$f\")#\"; done\nsleep 30\n"));
     const standin::FirstOnPath chemin(suite);
     struct Cas {
         const char* nom;

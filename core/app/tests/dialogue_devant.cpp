@@ -17,8 +17,6 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
-#include <QLibrary>
-#include <QProcess>
 #include <QTimer>
 #include <QWindow>
 #include <cstdio>

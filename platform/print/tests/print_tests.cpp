@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
@@ -810,6 +811,37 @@ TEST_F(LongPdfJobTest, IsPaintedInPartsAsItIsOnOneThread) {
                                    << check.readAllStandardError().toStdString();
 }
 
+// Each part embeds its own subsets of the same fonts: every subset is named with a tag of its
+// own ("ABCDEF+LiberationSans"), so that a reader that finds a font by its name never takes the
+// glyphs of another part's subset.
+TEST_F(LongPdfJobTest, EachPartsFontSubsetsAreNamedWithATagOfTheirOwn) {
+    const QString parts = path("parties.pdf");
+    printer.SetBackend(print::PdfFile(parts));
+    printLongJob();
+    if (QStandardPaths::findExecutable("pdffonts").isEmpty()) GTEST_SKIP() << "pdffonts is not installed";
+    // "name type encoding emb sub uni object ID", after two heading lines.
+    const QStringList lines = pdfwords::Run("pdffonts", {parts}).split('\n', Qt::SkipEmptyParts).mid(2);
+    static const QRegularExpression tag("^[A-Z]{6}\\+(.+)$");
+    QStringList names;
+    QSet<QString> families;
+    for (const QString& line : lines) {
+        const QStringList f = line.split(' ', Qt::SkipEmptyParts);
+        ASSERT_GE(f.size(), 6) << line.toStdString();
+        ASSERT_EQ(f[f.size() - 5], "yes") << line.toStdString(); // embedded
+        EXPECT_EQ(f[f.size() - 4], "yes") << line.toStdString(); // a subset, by its name
+        const QRegularExpressionMatch m = tag.match(f[0]);
+        EXPECT_TRUE(m.hasMatch()) << f[0].toStdString();
+        families << m.captured(1);
+        names << f[0];
+    }
+    // Two families in two weights, in every part.
+    EXPECT_EQ(families, (QSet<QString>{"LiberationSans", "LiberationSans-Bold", "LiberationSerif",
+                                       "LiberationSerif-Bold"}));
+    EXPECT_GT(names.size(), families.size());
+    EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), names.size())
+        << names.join(' ').toStdString();
+}
+
 TEST_F(LongPdfJobTest, AnAbandonedJobLeavesTheOldFile) {
     const QString file = path("liste.pdf");
     {
@@ -830,7 +862,7 @@ TEST_F(LongPdfJobTest, AnAbandonedJobLeavesTheOldFile) {
 }
 
 // The parts are read strictly: what does not read as a file of the PDF engine is refused, and
-// the job is then painted on one thread.
+// the job is then painted on one thread; a hostile file is refused, never followed without end.
 TEST(PdfMerge, RefusesWhatItCannotReadWhole) {
     ensureApplication();
     IsolatedHome home;
@@ -848,12 +880,24 @@ TEST(PdfMerge, RefusesWhatItCannotReadWhole) {
     badLength.insert(stream + 7, "xx"); // the first stream is longer than it says
     QByteArray badRef = good;
     badRef.replace("/Root ", "/Root 999 0 R /Old ");
+    // Hostile ones: a stream whose length is itself, a catalogue nested a hundred thousand deep.
+    QByteArray selfLength = good;
+    const QRegularExpressionMatch length =
+        QRegularExpression("\\n(\\d+) 0 obj\\n<<\\n/Length (\\d+) 0 R").match(QString::fromLatin1(good));
+    ASSERT_TRUE(length.hasMatch());
+    selfLength.replace(length.capturedStart(2), length.capturedLength(2), length.captured(1).toLatin1());
+    QByteArray deep = good;
+    ASSERT_TRUE(deep.contains("/Type /Catalog"));
+    deep.replace("/Type /Catalog",
+                 "/Type /Catalog /Profond " + QByteArray(100000, '[') + QByteArray(100000, ']'));
     const QByteArray cases[] = {good.left(good.size() / 2),
                                 good.left(good.size() - 30),
                                 badLength,
                                 QByteArray("%PDF-1.4\n"),
                                 badRef,
-                                QByteArray()};
+                                QByteArray(),
+                                selfLength,
+                                deep};
     for (const QByteArray& bad : cases) {
         why.clear();
         EXPECT_FALSE(print::detail::MergePdfParts({good, bad}, &why)) << bad.left(40).toStdString();

@@ -241,6 +241,42 @@ TEST(QtDialogs, EveryDialogBelongsToTheWindowInUseWhenItsListHidesToPrint) {
     }
 }
 
+// While a job runs, its boxes belong to its window, whichever window has the focus meanwhile (the
+// window manager gives it to the main window when the disabled job window refuses it), except
+// for a dialog open over the job's window, which takes them; once the job is over, the active
+// window takes them again.
+TEST(QtDialogs, TheBoxesOfAJobBelongToItsWindowWhereverTheFocusWent) {
+    QtDialogs real;
+    QWidget principale;
+    real.SetOwner(&principale);
+    principale.show();
+    QWidget catalogue;
+    catalogue.show();
+    const auto active = [](QWidget& w) {
+        w.activateWindow();
+        return test::Attend([&] { return QApplication::activeWindow() == &w; });
+    };
+    const auto boite = [&] { return FermeDesQueMontree([&] { real.MsgBox("Continuer ?", vbYesNo, "t"); }); };
+    {
+        const FenetreDuTravail travail(&catalogue);
+        catalogue.setEnabled(false);
+        ASSERT_TRUE(active(principale));
+        EXPECT_EQ(boite().parent, &catalogue);
+        // A dialog open over the job's window (a printer dialog) takes the boxes asked from it.
+        QDialog dialogue(&catalogue);
+        QWidget* parent = nullptr;
+        QTimer::singleShot(50, [&] {
+            parent = boite().parent;
+            dialogue.reject();
+        });
+        dialogue.exec();
+        EXPECT_EQ(parent, &dialogue);
+        catalogue.setEnabled(true);
+    }
+    ASSERT_TRUE(active(principale));
+    EXPECT_EQ(boite().parent, &principale);
+}
+
 // OK without a change keeps the font as it was, even under a name that another family stands in
 // for: the dialog shows that family, the name stays.
 TEST(QtDialogs, TheFontDialogShowsTheCurrentFontAndKeepsItsName) {

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
@@ -1071,6 +1072,16 @@ public:
     void hangs() const {
         standin::Script(bin_ + "soffice", "echo \"$$ $*\" >> '" + log.toUtf8() + "'\nsleep 30\n");
     }
+    // The same, having opened `document` as the real suite does: its lock file beside it names the
+    // profile the suite was started with ("-env:UserInstallation=file:///...").
+    void hangsHolding(const QString& document) const {
+        const QFileInfo f(document);
+        standin::Script(bin_ + "soffice", "echo \"$$ $*\" >> '" + log.toUtf8() +
+                                              "'\nprintf ',moi,poste,17.12.2026 10:00,%s;' "
+                                              "\"${1#-env:UserInstallation=}\" > '" +
+                                              (f.absolutePath() + "/.~lock." + f.fileName() + "#").toUtf8() +
+                                              "'\nsleep 30\n");
+    }
     QString bin_;
     QString log;
     QString fail;
@@ -1083,6 +1094,20 @@ QByteArray contents(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(absent)");
 }
+
+// A window's wait that stops the suite once it runs: under the update's script, or for the
+// conversion without it.
+struct StopOnceItRuns {
+    explicit StopOnceItRuns(const StandInSuite& suite) {
+        clock.start();
+        waiting.keepGoing = [this, log = suite.log] {
+            return standin::Pids(log).isEmpty() || clock.elapsed() < 300;
+        };
+    }
+    standin::Waiting waiting;
+    QElapsedTimer clock;
+    shell::WaitingScope scope{&waiting};
+};
 
 TEST_F(WordTest, TheSuitesConversionIsWaitedForWithTheEventsTurningAndPutInPlaceWhole) {
     StandInSuite suite(home);
@@ -1128,15 +1153,10 @@ TEST_F(WordTest, AStoppedConversionKeepsThePdfAsItWasAndLeavesNoProcessOfTheSuit
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("%PDF-ancien");
     }
-    standin::Waiting waiting;
-    QElapsedTimer clock;
-    clock.start();
-    // Stopped once the suite runs: under the update's script, or for the conversion without it.
-    waiting.keepGoing = [&] { return standin::Pids(suite.log).isEmpty() || clock.elapsed() < 300; };
-    shell::WaitingScope scope(&waiting);
+    const StopOnceItRuns stop(suite);
     QString error;
     EXPECT_FALSE(word::ConvertToPdf(folder + "Palmares.docx", folder + "pdf", nullptr, &error));
-    EXPECT_LT(clock.elapsed(), 15000);
+    EXPECT_LT(stop.clock.elapsed(), 15000);
     EXPECT_EQ(error, QStringLiteral("Arrêté à votre demande"));
     EXPECT_EQ(contents(pdf), "%PDF-ancien");
     EXPECT_EQ(QDir(folder + "pdf").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
@@ -1150,6 +1170,48 @@ TEST_F(WordTest, AStoppedConversionKeepsThePdfAsItWasAndLeavesNoProcessOfTheSuit
     EXPECT_EQ(word::PrintDocument(folder + "Palmares.docx", QString(), &error), word::PrintOutcome::Failed);
     EXPECT_EQ(error, QStringLiteral("Arrêté à votre demande"));
     EXPECT_EQ(standin::Pids(suite.log).size(), 1);
+}
+
+// A suite stopped while it holds a document leaves its lock file beside it, which every station
+// sharing the folder would see: the lock of the program's own run goes with the stop; a lock
+// another user's suite holds on the document stays as it is.
+TEST_F(WordTest, AStoppedUpdateTakesItsOwnLockFileAwayAndNoOtherOne) {
+    if (!QFileInfo("/usr/bin/python3").isExecutable()) GTEST_SKIP() << "python3 is not installed";
+    StandInSuite suite(home);
+    word::Document::FromTemplate(templ(word::TemplateKind::Catalogue))
+        .SaveAs(folder + ".Catalog-1a2b3c4d.docx");
+    const QString document = folder + ".Catalog-1a2b3c4d.docx";
+    const QString lock = folder + ".~lock..Catalog-1a2b3c4d.docx#";
+    const QByteArray autre =
+        ",Marie Durand,marie,poste2,17.12.2026 09:58,file:///home/marie/.config/libreoffice/4;";
+    struct Cas {
+        const char* nom;
+        bool ouvertAilleurs; // another user's suite holds it before the run
+    };
+    for (const Cas c : {Cas{"the run's own lock", false}, Cas{"another user's lock", true}}) {
+        SCOPED_TRACE(c.nom);
+        QFile::remove(suite.log);
+        QFile::remove(lock);
+        if (c.ouvertAilleurs) {
+            QFile f(lock);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(autre);
+            suite.hangs(); // the document held elsewhere, the suite writes no lock of its own
+        } else {
+            suite.hangsHolding(document);
+        }
+        const StopOnceItRuns stop(suite);
+        QStringList lignes;
+        QString error;
+        EXPECT_FALSE(word::LayOutIndex(document, &lignes, &error));
+        EXPECT_EQ(error, QStringLiteral("Arrêté à votre demande"));
+        ASSERT_EQ(standin::Pids(suite.log).size(), 1);
+        if (c.ouvertAilleurs)
+            EXPECT_EQ(contents(lock), autre);
+        else
+            EXPECT_FALSE(QFile::exists(lock));
+        EXPECT_TRUE(QFile::exists(document));
+    }
 }
 
 } // namespace
