@@ -1,5 +1,6 @@
 #include "app/awards/saisie.h"
 
+#include "core/app/ecritsici.h"
 #include "core/common/gestionerr.h"
 
 namespace VolyraAwards {
@@ -200,13 +201,22 @@ QString EnregistreRecompense(dao::Database& db, const SaisieRecompense& s, bool*
 
 int EliminePrixVente(dao::Database& db, const std::vector<int>& recompenses) {
     dao::Transaction t(db, true);
-    int n = 0;
-    for (int r : recompenses)
-        n += db.Execute(QStringLiteral("UPDATE InsDet SET PrV = 0, Pve = 0 WHERE NRec = ? AND PrV > 0 "
-                                       "AND (Vendu = 0 OR Vendu IS NULL)"),
-                        {r}, dao::dbFailOnError);
+    // The cages taken out of the sale, so that a window of this program that still shows one of
+    // them at its price does not blame another station.
+    std::vector<qlonglong> retirees;
+    for (int r : recompenses) {
+        const QString condition =
+            QStringLiteral(" WHERE NRec = ? AND PrV > 0 AND (Vendu = 0 OR Vendu IS NULL)");
+        for (dao::Recordset rs = db.OpenRecordset(QStringLiteral("SELECT CageID FROM InsDet") + condition,
+                                                  dao::dbOpenSnapshot, {r});
+             !rs.Eof(); rs.MoveNext())
+            retirees.push_back(rs.Value(0).toLongLong());
+        db.Execute(QStringLiteral("UPDATE InsDet SET PrV = 0, Pve = 0") + condition, {r}, dao::dbFailOnError);
+    }
     t.Commit();
-    return n;
+    for (const qlonglong cage : retirees)
+        ModVOLYRA::NoteEcritIci(db, ModVOLYRA::PrixEleveurCage, cage, QVariant::fromValue(dao::Currency()));
+    return static_cast<int>(retirees.size());
 }
 
 } // namespace VolyraAwards

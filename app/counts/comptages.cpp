@@ -71,17 +71,17 @@ int Compare(const QVariant& a, const QVariant& b, Fusion f) {
     return 0;
 }
 
-// The groups of a GROUP BY over InsDet, read a slice of cages at a time. A single statement over
-// the whole show held its read lock, and so every other station's commit, for as long as it ran,
-// whatever the yielding reader does between rows: each slice of `tranche` cage rows is a statement
-// of its own inside the yielding reader. In `sql` the WHERE holds "%1" for the slice's condition,
-// GROUP BY and ORDER BY name the same keys, and the columns are described by `colonnes` (the
-// keys first, in that order). It names InsDet NOT INDEXED, and InsDet first of an inner join
-// (CROSS JOIN), else the engine walks an index in group order, reads the whole show for every
-// slice and keeps the rowid range only as a filter. Each slice comes sorted as the whole show
-// would, so the slices merge in one pass each; the groups come as the one statement over the show
-// gives them. A group whose key texts differ only by case or accents shows its least text
-// byte-wise, so that the text shown does not depend on where the slices fall.
+// The groups of a GROUP BY over InsDet, read a slice of cages at a time, every slice in one read
+// transaction: the groups printed together are counted at one moment, never across a yield (a
+// registration saved between two slices would be counted in neither or in both). Each slice of
+// `tranche` cage rows is a short statement of its own. In `sql` the WHERE holds "%1" for the slice's
+// condition, GROUP BY and ORDER BY name the same keys, and the columns are described by `colonnes`
+// (the keys first, in that order). It names InsDet NOT INDEXED, and InsDet first of an inner join
+// (CROSS JOIN), else the engine walks an index in group order, reads the whole show for every slice
+// and keeps the rowid range only as a filter. Each slice comes sorted as the whole show would, so the
+// slices merge in one pass each; the groups come as the one statement over the show gives them. A
+// group whose key texts differ only by case or accents shows its least text byte-wise, so that the
+// text shown does not depend on where the slices fall.
 std::vector<QVariantList> ParTranches(dao::Database& db, const QString& sql,
                                       const std::vector<Fusion>& colonnes, long tranche) {
     const int n = int(colonnes.size());
@@ -111,7 +111,7 @@ std::vector<QVariantList> ParTranches(dao::Database& db, const QString& sql,
     };
 
     std::vector<QVariantList> groupes;
-    dao::LecteurCedant lecteur(db);
+    dao::LecteurCedant unInstant(db);
     dao::Recordset bornes =
         db.OpenRecordset(QStringLiteral("SELECT min(rowid), max(rowid) FROM InsDet"), dao::dbOpenSnapshot);
     if (bornes.Eof() || bornes.Value(0).isNull()) return groupes;
@@ -130,7 +130,6 @@ std::vector<QVariantList> ParTranches(dao::Database& db, const QString& sql,
                 lues.push_back(std::move(ligne));
             }
         }
-        lecteur.Tick();
         std::vector<QVariantList> fusion;
         fusion.reserve(groupes.size() + lues.size());
         auto g = groupes.begin(), l = lues.begin();
@@ -247,6 +246,8 @@ Lignes ListeParCode(dao::Database& db, long& inconnues, long tranche) {
 }
 
 Lignes ListeParCategorie(dao::Database& db, long tranche) {
+    // The names and the counts are printed together: one moment.
+    dao::LecteurCedant unInstant(db);
     // The category and race-group names, read once (a small table).
     QHash<QString, QString> noms;
     Parcourt(db, QStringLiteral("SELECT CodeCat, NomCat FROM Categorie"),

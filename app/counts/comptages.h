@@ -3,8 +3,9 @@
 // code and category, the cages per breeder and per club, the participating breeders per club and
 // the exhibitors by dispatch or return mode. Each count is one read of the show database through
 // the yielding reader; names are joined in the same query, so no lookup runs per row. The counts
-// over the cages read them by slices of `tranche` cage rows, each slice a statement of its own, so
-// that no statement holds another station's write for long; the slices' groups are merged into
+// over the cages read them by slices of `tranche` cage rows, each slice a statement of its own,
+// all of one count in one read transaction, so that what is printed together is one moment (the
+// names and the totals with it); the slices' groups are merged into
 // exactly what one GROUP BY ... ORDER BY over the whole show gives, a group whose texts differ
 // only by case or accents showing its least text byte-wise. Rows come as cell texts with the
 // colour the row takes; counters are 32-bit.

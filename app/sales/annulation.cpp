@@ -2,6 +2,7 @@
 
 #include "app/sales/ventes.h"
 #include "app/sales/verrou.h"
+#include "core/app/ecritsici.h"
 #include "core/app/monnaie.h"
 #include "core/app/recherches.h"
 #include "core/common/gestionerr.h"
@@ -70,13 +71,16 @@ BilanAnnulation RefusRemboursement(const QString& paye) {
 }
 
 // The payment read now against the one shown, then the refund mode chosen.
-std::optional<BilanAnnulation> RefusPaiement(const QString& paye, const DemandeAnnulation& d) {
+std::optional<BilanAnnulation> RefusPaiement(const dao::Database& db, const QString& paye, int32_t nfacture,
+                                             const DemandeAnnulation& d) {
     if (!d.paiementAffiche.isEmpty() && paye != d.paiementAffiche)
-        return Refus(RefusAnnulation::Paiement,
-                     QStringLiteral("Le paiement de cette vente a été changé à un autre poste depuis son "
-                                    "affichage (%1 affiché, %2 enregistré) : rien n'est annulé.\r\nChargez "
-                                    "de nouveau la liste des ventes.")
-                         .arg(d.paiementAffiche, paye));
+        return Refus(
+            RefusAnnulation::Paiement,
+            QStringLiteral("Le paiement de cette vente a été changé%3 depuis son "
+                           "affichage (%1 affiché, %2 enregistré) : rien n'est annulé.\r\nChargez "
+                           "de nouveau la liste des ventes.")
+                .arg(d.paiementAffiche, paye,
+                     ModVOLYRA::AUnAutrePoste(db, ModVOLYRA::PaiementFacture, nfacture, paye, d.afficheLe)));
     if (!RemboursementPermis(paye, d.remboursement)) return RefusRemboursement(paye);
     return std::nullopt;
 }
@@ -107,7 +111,7 @@ BilanAnnulation AnnuleCage(dao::Database& db, const DemandeAnnulation& d) {
     const int32_t bagueId = l.Value(4).isNull() ? 0 : l.Value(4).toInt();
     const int32_t ncageLigne = l.Value(5).toInt();
     l.Close();
-    if (auto r = RefusPaiement(paye, d)) return *r;
+    if (auto r = RefusPaiement(db, paye, nfacture, d)) return *r;
     dao::Recordset c =
         Lecture(db,
                 QStringLiteral(
@@ -210,7 +214,7 @@ BilanAnnulation AnnuleAnnexe(dao::Database& db, const DemandeAnnulation& d) {
     const int32_t nbr = l.Value(3).toInt();
     const int32_t codeEmbLigne = l.Value(4).toInt();
     l.Close();
-    if (auto r = RefusPaiement(paye, d)) return *r;
+    if (auto r = RefusPaiement(db, paye, d.nfacture, d)) return *r;
     EcritLog(QStringLiteral("CmdCor2Ok_Click Annulation vente Annexes : ") + QString::number(d.codeEmb) +
              QLatin1Char('/') + QString::number(codeEmbLigne));
     db.Execute(QStringLiteral("UPDATE VenteEmballage SET TypeVente = 'VA' WHERE NFacture = ? AND CodeEmb = ? "
@@ -252,6 +256,7 @@ void AjouteLignesCage(dao::Database& db, const QString& filtre, int32_t valeur, 
                      {valeur});
          !rs.Eof(); rs.MoveNext()) {
         LigneCorrection l;
+        l.lu = ModVOLYRA::MomentIci();
         l.numero = rs.Value(0).toInt();
         l.type = rs.Value(1).toString();
         l.paiement = rs.Value(2).toString();
@@ -309,6 +314,7 @@ LignesCorrection LignesFacture(dao::Database& db, int32_t nfacture) {
                      {nfacture});
          !rs.Eof(); rs.MoveNext()) {
         LigneCorrection l;
+        l.lu = ModVOLYRA::MomentIci();
         l.cage = false;
         l.nom = rs.Value(0).toString();
         l.numero = rs.Value(1).toInt();
@@ -344,6 +350,7 @@ QString RefusChoix(const LigneCorrection& l) {
 
 CagePrix LitCagePrix(dao::Database& db, int32_t ncage) {
     CagePrix p;
+    p.lu = ModVOLYRA::MomentIci();
     dao::Recordset c =
         Lecture(db,
                 QStringLiteral(
@@ -393,7 +400,7 @@ dao::Currency PrixDemande(const dao::Currency& prv, double marge, float taux) {
 }
 
 BilanPrix ChangePrixCage(dao::Database& db, int32_t ncage, const dao::Currency& prv, double marge,
-                         const std::optional<dao::Currency>& prvAffiche) {
+                         const std::optional<dao::Currency>& prvAffiche, quint64 afficheLe) {
     BilanPrix b;
     dao::Transaction t(db, true);
     dao::Recordset c =
@@ -417,10 +424,12 @@ BilanPrix ChangePrixCage(dao::Database& db, int32_t ncage, const dao::Currency& 
     c.Close();
     if (prvAffiche && prvAvant != *prvAffiche) {
         b.change = true;
-        b.refus = QStringLiteral("Le prix éleveur de la cage N° %1 a été changé à un autre poste depuis son "
+        b.refus = QStringLiteral("Le prix éleveur de la cage N° %1 a été changé%4 depuis son "
                                  "affichage (prix affiché %2, enregistré %3).\r\nLe nouveau prix n'est pas "
                                  "enregistré : la cage est affichée à son prix enregistré.")
-                      .arg(QString::number(ncage), TextePrix(*prvAffiche), TextePrix(prvAvant));
+                      .arg(QString::number(ncage), TextePrix(*prvAffiche), TextePrix(prvAvant),
+                           ModVOLYRA::AUnAutrePoste(db, ModVOLYRA::PrixEleveurCage, cageId,
+                                                    QVariant::fromValue(prvAvant), afficheLe));
         return b;
     }
     b.pve = PrixDemande(prv, marge, taux);
@@ -429,6 +438,7 @@ BilanPrix ChangePrixCage(dao::Database& db, int32_t ncage, const dao::Currency& 
     db.Execute(QStringLiteral("UPDATE InsDet SET Prv = ?, Pve = ? WHERE CageID = ?"),
                {QVariant::fromValue(prv), QVariant::fromValue(b.pve), cageId}, dao::dbFailOnError);
     t.Commit();
+    ModVOLYRA::NoteEcritIci(db, ModVOLYRA::PrixEleveurCage, cageId, QVariant::fromValue(prv));
     EcritLog(QStringLiteral("CmdChgOk_Click Valide changement nouveau prix=") + b.pve.toString());
     return b;
 }

@@ -23,6 +23,7 @@ struct DemandeAnnulation {
     QString remboursement;   // the refund mode: "C", "E", "A", or "R" for a line paid "R"
     Marges marges;           // to tell whether the cage's price still gives the line's price
     QString paiementAffiche; // the line's payment as shown; another one stored since refuses ("": none)
+    quint64 afficheLe = 0;   // ModVOLYRA::MomentIci() when the line was read (LigneCorrection::lu)
     // The credit the user accepted in the price warning (Ecart): the cancellation goes on at that
     // credit only; a price changed again since gives the warning again, with the new figures.
     std::optional<dao::Currency> creditAccepte;
@@ -73,6 +74,7 @@ struct LigneCorrection {
     dao::Currency montant;
     QDateTime date;
     int32_t codeEmb = 0, nfacture = 0;
+    quint64 lu = 0; // ModVOLYRA::MomentIci() when it was read
     bool Annulable() const { return type == QLatin1String("Ve"); }
 };
 struct LignesCorrection {
@@ -102,6 +104,7 @@ struct CagePrix {
     QString devise; // "Euros", or the Txt of DV/<CDV>
     QString animal, recompense, eleveur;
     QString dejaVendu; // " ATTENTION déja 2 animaux vendus", empty when unsold
+    quint64 lu = 0;    // ModVOLYRA::MomentIci() when it was read
 };
 CagePrix LitCagePrix(dao::Database& db, int32_t ncage);
 
@@ -117,9 +120,11 @@ struct BilanPrix {
 };
 // Writes the cage's new breeder's price and asking price; a sold cage of a one-sale type is
 // refused, and so is a cage whose breeder's price is no longer `prvAffiche`, the one the tab
-// showed (changed at another station since: a sale at a typed price, "Eliminer", a registration;
-// not compared without it). Sold flags, sale lines and credits are left as they are.
+// showed at the moment `afficheLe` (changed since: a sale at a typed price, "Eliminer", a
+// registration, here or at another station; not compared without it). Sold flags, sale lines and
+// credits are left as they are.
 BilanPrix ChangePrixCage(dao::Database& db, int32_t ncage, const dao::Currency& prv, double marge,
-                         const std::optional<dao::Currency>& prvAffiche = std::nullopt);
+                         const std::optional<dao::Currency>& prvAffiche = std::nullopt,
+                         quint64 afficheLe = 0);
 
 } // namespace VolyraSales

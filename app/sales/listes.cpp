@@ -209,6 +209,8 @@ ListeVendue LitListeVendue(dao::Database& db, const QDateTime& debut, const QDat
         r.lignes.push_back(std::move(lv));
         lecteur.Tick();
     };
+    // The cage and annex lines are listed and totalled together: both read in one moment, before
+    // the reader may yield while the cells are made.
     // A cage line whose cage or race row is gone is not listed; its buyer may be.
     dao::Recordset cages =
         Lecture(db,
@@ -219,13 +221,6 @@ ListeVendue LitListeVendue(dao::Database& db, const QDateTime& debut, const QDat
                     "v.CodeAch = Eleveur.CodeEle WHERE v.Date BETWEEN ? AND ?%1 ORDER BY %2")
                     .arg(type, ordre("NCage")),
                 {debut, fin});
-    r.lignes.reserve(static_cast<size_t>(cages.RecordCount()) + 4);
-    for (; !cages.Eof(); cages.MoveNext())
-        ajoute(LigneVendue::Cage, cages,
-               cages.Value(2).toString().trimmed() + QLatin1Char(' ') + cages.Value(3).toString().trimmed(),
-               4);
-    cages.Close();
-    r.aucuneCage = r.lignes.empty();
     dao::Recordset annexes = Lecture(
         db,
         QStringLiteral("SELECT v.CodeEmb, Eleveur.Nom, Emballage.NomEmb, v.Paiment, v.TypeVente, v.Valeur, "
@@ -234,6 +229,13 @@ ListeVendue LitListeVendue(dao::Database& db, const QDateTime& debut, const QDat
                        "BETWEEN ? AND ?%1 ORDER BY %2")
             .arg(type, ordre("CodeEmb")),
         {debut, fin});
+    r.lignes.reserve(static_cast<size_t>(cages.RecordCount()) + 4);
+    for (; !cages.Eof(); cages.MoveNext())
+        ajoute(LigneVendue::Cage, cages,
+               cages.Value(2).toString().trimmed() + QLatin1Char(' ') + cages.Value(3).toString().trimmed(),
+               4);
+    cages.Close();
+    r.aucuneCage = r.lignes.empty();
     r.lignes.reserve(r.lignes.size() + static_cast<size_t>(annexes.RecordCount()) + 4);
     for (; !annexes.Eof(); annexes.MoveNext())
         ajoute(LigneVendue::Annexe, annexes, annexes.Value(2).toString(), 3);

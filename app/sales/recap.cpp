@@ -177,7 +177,9 @@ QString TitreRegistre() {
 
 std::vector<LigneRegistre> LitRegistre(dao::Database& db, bool parAcheteur) {
     std::vector<LigneRegistre> v;
-    dao::LecteurCedant lecteur(db);
+    // The rings and the lines are printed together: both are read in one read transaction, never
+    // across a yield, or a sale made in between would print without its ring.
+    dao::LecteurCedant unInstant(db);
     const QString sql =
         QStringLiteral(
             "SELECT Ventes.NCage, Ventes.Date, Ventes.BagueID, InsDet.CageID, Acheteur.Nom, Acheteur.Adr1, "
@@ -208,8 +210,7 @@ std::vector<LigneRegistre> LitRegistre(dao::Database& db, bool parAcheteur) {
         while (bg.Suivante())
             bagues.push_back({bg.Entier(0), static_cast<int32_t>(bg.Entier(1)), bg.Texte(2)});
     }
-    lecteur.Tick();
-    // Read straight from the statement, which steps to its end before the reader may yield again.
+    // Read straight from the statement, in the same moment as the rings.
     dao::Lignes r(db, sql);
     // Each day's text made once.
     QHash<qint64, QString> jours;

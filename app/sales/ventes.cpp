@@ -2,6 +2,7 @@
 
 #include "app/sales/verrou.h"
 #include "core/app/compteurs.h"
+#include "core/app/ecritsici.h"
 #include "core/app/etat.h"
 #include "core/app/monnaie.h"
 #include "core/app/recherches.h"
@@ -106,6 +107,7 @@ LectureCage ChercheCage(dao::Database& db, int32_t ncage) {
     c.vendu = rs.Value(7).toBool();
     c.nbrVente = rs.Value(8).toInt(); // Null before a first sale
     c.nrec = rs.Value(9);
+    c.lu = ModVOLYRA::MomentIci();
     dao::Recordset ty =
         Lecture(db, QStringLiteral("SELECT VteM, Nom FROM TypeCage WHERE Type = ?"), {c.type});
     if (ty.Eof()) {
@@ -177,15 +179,16 @@ BilanVente EnregistreVente(dao::Database& db, const SaisieVente& s) {
         b.refus = RefusVente::PrixChange;
         b.prvActuel = c.prv;
         b.pveActuel = c.pve;
-        b.message =
-            (c.prv == dao::Currency()
-                 ? QStringLiteral("La cage N° %1 a été retirée de la vente à un autre poste depuis son "
-                                  "affichage (prix éleveur affiché %2, enregistré %3).")
-                 : QStringLiteral("Le prix éleveur de la cage N° %1 a été changé à un autre poste depuis son "
-                                  "affichage (prix affiché %2, enregistré %3)."))
-                .arg(QString::number(s.ncage), TextePrix(*s.prvAffiche), TextePrix(c.prv)) +
-            QStringLiteral(
-                "\r\nLa vente n'est pas enregistrée : la cage est affichée à son prix enregistré.");
+        b.message = (c.prv == dao::Currency()
+                         ? QStringLiteral("La cage N° %1 a été retirée de la vente%4 depuis son "
+                                          "affichage (prix éleveur affiché %2, enregistré %3).")
+                         : QStringLiteral("Le prix éleveur de la cage N° %1 a été changé%4 depuis son "
+                                          "affichage (prix affiché %2, enregistré %3)."))
+                        .arg(QString::number(s.ncage), TextePrix(*s.prvAffiche), TextePrix(c.prv),
+                             ModVOLYRA::AUnAutrePoste(db, ModVOLYRA::PrixEleveurCage, c.cageId,
+                                                      QVariant::fromValue(c.prv), s.prvAfficheLe)) +
+                    QStringLiteral(
+                        "\r\nLa vente n'est pas enregistrée : la cage est affichée à son prix enregistré.");
         EcritLog(QStringLiteral("CmdOk_Click Prix change depuis l'affichage cage N° ") +
                  QString::number(s.ncage) + QStringLiteral(" PrV affiche=") + Montant(*s.prvAffiche) +
                  QStringLiteral(" enregistre=") + Montant(c.prv));
@@ -276,6 +279,7 @@ BilanVente EnregistreVente(dao::Database& db, const SaisieVente& s) {
     if (AvantValidationVente) AvantValidationVente();
     verrou.Libere(s.ncage, s.poste);
     t.Commit();
+    ModVOLYRA::NoteEcritIci(db, ModVOLYRA::PrixEleveurCage, c.cageId, QVariant::fromValue(s.prv));
     EcritLog(QStringLiteral("CmdOk_Click Historique vente Prix=") + Montant(b.pve));
     EcritLog(QStringLiteral("CmdOk_Click Valide vente cage NFacture=") + QString::number(b.nfacture));
     EcritLog(QStringLiteral("CmdOk_Click Calcul cumul eleveur avant=") + cuvAvant.toString());
@@ -382,6 +386,7 @@ void ChangeModePaiement(dao::Database& db, int16_t nfacture, const QString& anci
     }
     if (ancien == QLatin1String("R") || nouveau == QLatin1String("R")) MAJAchatEleveur(db, codeAch);
     t.Commit();
+    ModVOLYRA::NoteEcritIci(db, ModVOLYRA::PaiementFacture, nfacture, nouveau);
 }
 
 void ClotureFacture(dao::Database& db, int16_t codeAch, bool nouvelle, bool achatRetenue) {

@@ -60,6 +60,7 @@ struct CageVente {
     QVariant nrec;
     bool venteMultiple = false; // TypeCage.VteM: sold animal by animal, one ring per sale
     QString nomType;
+    quint64 lu = 0; // ModVOLYRA::MomentIci() when it was read
 };
 struct LectureCage {
     std::optional<CageVente> cage;
@@ -93,6 +94,9 @@ struct SaisieVente {
     // station since, "Eliminer" included), the sale is refused and the desk shows the cage again.
     // Without it nothing is compared.
     std::optional<dao::Currency> prvAffiche;
+    // ModVOLYRA::MomentIci() when it was shown: a change this program made since is not told as
+    // another station's.
+    quint64 prvAfficheLe = 0;
     double facteur = 0; // Marges::Facteur of the buyer
     int16_t codeAch = 0;
     QString paiement;                   // "C", "E", "A", "R"

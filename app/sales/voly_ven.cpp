@@ -3,6 +3,7 @@
 #include "app/sales/frmavendre.h"
 #include "app/sales/impression.h"
 #include "app/sales/verrou.h"
+#include "core/app/ecritsici.h"
 #include "core/app/etat.h"
 #include "core/app/fin.h"
 #include "core/app/formats.h"
@@ -879,6 +880,7 @@ void Voly_Ven::CmdOK_Click() {
     s.ncage = cage_->ncage;
     s.prv = PrVCage;
     s.prvAffiche = cage_->prv;
+    s.prvAfficheLe = cage_->lu;
     s.facteur = Marges.Facteur(AcheteurMembre);
     s.codeAch = CodeAcheteur;
     s.paiement = ModePaiement;
@@ -901,6 +903,7 @@ void Voly_Ven::CmdOK_Click() {
         // Shown again at its stored prices: the seller sees what the sale would now be.
         cage_->prv = b.prvActuel;
         cage_->pve = b.pveActuel;
+        cage_->lu = ModVOLYRA::MomentIci();
         TxtPrV->setText(TextePrix(b.prvActuel));
         PrVCage = b.prvActuel;
         Lbl1Pve->setText(TexteMonnaie(AcheteurMembre ? PrixCourant() : b.pveActuel));

@@ -429,6 +429,7 @@ void Voly_Ven::CmdCor2Ok_Click() {
             d.remboursement = QString::fromLatin1(TagsRemboursement[i]);
     d.marges = Marges;
     d.paiementAffiche = choisie_->paiement;
+    d.afficheLe = choisie_->lu;
     if (ModVOLYRA::MultiUtilisateur && ModVOLYRA::DbLook.isOpen()) {
         d.verrous = &ModVOLYRA::DbLook;
         d.poste = NomPoste();
@@ -556,7 +557,8 @@ void Voly_Ven::CmdChgOk_Click() {
     ModVOLYRA::Garde("Voly_Ven.CmdChgOk_Click", [&] {
         const BilanPrix b =
             ChangePrixCage(Db, TxtChgCage->text().toInt(), prv, Marges.marge,
-                           cagePrix_ ? std::optional<dao::Currency>(cagePrix_->prv) : std::nullopt);
+                           cagePrix_ ? std::optional<dao::Currency>(cagePrix_->prv) : std::nullopt,
+                           cagePrix_ ? cagePrix_->lu : 0);
         change = b.change;
         if (change)
             ModVOLYRA::Message(b.refus);

@@ -10,6 +10,9 @@
 #include <QSet>
 #include <QUuid>
 
+#include <algorithm>
+#include <vector>
+
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -55,15 +58,81 @@ void PutInPlace(const QString& temp, const QString& target) {
     }
 }
 
-void CopyWholeFile(const QString& source, const QString& target) {
+namespace {
+
+// Writes `n` bytes to `fd`; the error number, 0 when all were written.
+int writeAll(int fd, const char* data, size_t n) {
+    for (size_t done = 0; done < n;) {
+        const ssize_t w = ::write(fd, data + done, n - done);
+        if (w < 0 && errno == EINTR) continue;
+        if (w < 0) return errno;
+        done += static_cast<size_t>(w);
+    }
+    return 0;
+}
+
+// The new file `target` for a copy, created here: 3204 when it exists.
+int createCopy(const QByteArray& target) {
+    const int out = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (out < 0) raiseFileError(errno, QFile::decodeName(target));
+    return out;
+}
+
+// Closes the copy and, when anything failed (`err`), removes it.
+void finishCopy(int out, const QByteArray& target, int err) {
+    if (::close(out) != 0 && !err) err = errno;
+    if (!err) return;
+    ::unlink(target.constData());
+    raiseFileError(err == EEXIST ? EIO : err, QFile::decodeName(target));
+}
+
+// The main file of an open database copied into the new file `target` through the engine's own
+// handle of it. A descriptor of the file opened and closed beside the engine would end every
+// lock the process holds on the file, the engine's included (POSIX locks belong to the process
+// and the file, not to a descriptor): another station could then write, or commit over this
+// connection's own transaction. The bytes are the file's as they stand, encrypted as they are.
+void copyThroughEngine(Database::Impl& d, const QString& target) {
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(d.db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+        !file->pMethods)
+        Raise(3043, {d.path});
+    sqlite3_int64 size = 0;
+    int rc = file->pMethods->xFileSize(file, &size);
+    if (rc != SQLITE_OK)
+        throw Error(3043, ErrorText(3043, {d.path}), QStringLiteral("DAO"),
+                    detail::engineText(d.db, rc, d.path));
     const QByteArray to = QFile::encodeName(target);
+    const int out = createCopy(to);
+    std::vector<char> buffer(1 << 16);
+    int err = 0;
+    for (sqlite3_int64 at = 0; at < size && !err;) {
+        const int n =
+            static_cast<int>(std::min<sqlite3_int64>(static_cast<sqlite3_int64>(buffer.size()), size - at));
+        rc = file->pMethods->xRead(file, buffer.data(), n, at);
+        if (rc != SQLITE_OK) {
+            ::close(out);
+            ::unlink(to.constData());
+            throw Error(3043, ErrorText(3043, {d.path}), QStringLiteral("DAO"),
+                        detail::engineText(d.db, rc, d.path));
+        }
+        err = writeAll(out, buffer.data(), static_cast<size_t>(n));
+        at += n;
+    }
+    finishCopy(out, to, err);
+}
+
+} // namespace
+
+void CopyWholeFile(const QString& source, const QString& target) {
     const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
     if (in < 0) Raise(3044, {source});
-    const int out = ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (out < 0) {
-        const int err = errno;
+    const QByteArray to = QFile::encodeName(target);
+    int out = -1;
+    try {
+        out = createCopy(to);
+    } catch (...) {
         ::close(in);
-        raiseFileError(err, target);
+        throw;
     }
     int err = 0;
     char buffer[1 << 16];
@@ -72,34 +141,34 @@ void CopyWholeFile(const QString& source, const QString& target) {
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) err = errno;
         if (n <= 0) break;
-        for (ssize_t done = 0; done < n && !err;) {
-            const ssize_t w = ::write(out, buffer + done, static_cast<size_t>(n - done));
-            if (w < 0 && errno != EINTR) err = errno;
-            if (w > 0) done += w;
-        }
-        if (err) break;
+        if ((err = writeAll(out, buffer, static_cast<size_t>(n)))) break;
     }
     ::close(in);
-    if (::close(out) != 0 && !err) err = errno;
-    if (err) {
-        ::unlink(to.constData());
-        raiseFileError(err == EEXIST ? EIO : err, target);
-    }
+    finishCopy(out, to, err);
 }
 
 Snapshot::Snapshot(Database& source, const QString& beside) : path_(TempFileBeside(beside)) {
     if (!source.isOpen()) Raise(3420);
-    const QString password = source.d_->password;
-    if (!password.isEmpty()) connect_ = QStringLiteral(";pwd=") + password;
+    Database::Impl& d = *source.d_;
+    if (!d.password.isEmpty()) connect_ = QStringLiteral(";pwd=") + d.password;
+    // Inside the caller's write transaction the file holds what was last committed only until
+    // the transaction changes a page: from then on the engine may write some of its pages into
+    // the file before the commit, and a copy could hold half of them.
+    if (source.TransactionDepth() > 0 && d.writing &&
+        QFileInfo(d.path + QStringLiteral("-journal")).size() > 0)
+        throw Error(
+            3246, QStringLiteral("La copie de « %1 » ne peut pas être faite dans une transaction qui a déjà "
+                                 "écrit dans la base.")
+                      .arg(d.path));
     guard_ = std::make_unique<ExclusiveUse>(path_);
     try {
         // A read transaction holds every writer's commit back while the file is copied; inside
-        // the caller's own transaction, that one does.
+        // the caller's own transaction, that one does, with its write lock if it has one.
         const bool own = source.TransactionDepth() == 0;
         if (own) source.BeginTrans();
         try {
             source.Scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-            CopyWholeFile(source.Name(), path_);
+            copyThroughEngine(d, path_);
         } catch (...) {
             if (own) source.Rollback();
             throw;

@@ -3,6 +3,7 @@
 // slices of cages against the one statement over the whole show they replace.
 #include "app/counts/comptages.h"
 #include "core/testkit/fixture.h"
+#include "core/testkit/pendant.h"
 
 #include <functional>
 
@@ -110,6 +111,41 @@ TEST_F(Comptes, CountersGoPastSixteenBits) {
     ASSERT_EQ(l.size(), 3u);
     EXPECT_EQ(l[0].cellules[2], "33000");
     EXPECT_EQ(cellules(CompteParType(db), 0)[2], "33000");
+}
+
+// Another station keeps moving a registration (its last cage deleted, a new one added: always
+// 2,000 cages at 2 each) while the counts are read again and again by small slices: each count
+// printed is the show at one moment, its totals those of the cages that stood then.
+TEST_F(Comptes, ACountReadBySlicesIsOneMomentWhileAnotherStationSaves) {
+    constexpr int cages = 2000, tranche = 25;
+    sql("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) INSERT INTO InsDet "
+        "(CodeEle, CodeAni, Type, Seq, Taille, PrV) SELECT 1, '110101', '1', i, 'A', 2 FROM n",
+        {cages});
+    const pid_t autre = enfant([&] {
+        for (int seq = cages + 1; seq <= cages + 300; ++seq) {
+            dao::Transaction t(ModVOLYRA::Db, true);
+            ModVOLYRA::Db.Execute("DELETE FROM InsDet WHERE CageID = (SELECT max(CageID) FROM InsDet)", {},
+                                  dao::dbFailOnError);
+            ModVOLYRA::Db.Execute("INSERT INTO InsDet (CodeEle, CodeAni, Type, Seq, Taille, PrV) VALUES (1, "
+                                  "'110101', '1', ?, 'A', 2)",
+                                  {seq}, dao::dbFailOnError);
+            t.Commit();
+        }
+    });
+    const QString total = FormatMonnaie(dao::Currency::fromInt(2 * cages));
+    QStringList ecarts;
+    const int lectures = testkit::Pendant(autre, [&] {
+        const Lignes type = CompteParType(db, tranche);
+        if (type.size() != 1 || type[0].cellules.value(2) != QString::number(cages))
+            ecarts << "type " + (type.empty() ? QString() : type[0].cellules.join('/'));
+        // The category, its race group and its one size: the same cages, the same sum.
+        for (const LigneCompte& l : ListeParCategorie(db, tranche))
+            if (l.cellules.value(2) != QString::number(cages) || l.cellules.value(3) != total)
+                ecarts << "catégorie " + l.cellules.join('/');
+        return ecarts.size() < 5;
+    });
+    EXPECT_TRUE(ecarts.isEmpty()) << ecarts.join(" | ").toStdString();
+    EXPECT_GT(lectures, 1);
 }
 
 TEST_F(Comptes, BreedersAndClubsAreCountedOnlyWhereTheyBelong) {

@@ -5,9 +5,11 @@
 #include "app/sales/tests/fixture.h"
 #include "app/sales/ventes.h"
 #include "core/app/etat.h"
+#include "core/testkit/pendant.h"
 #include "platform/print/printer.h"
 
 #include <QRegularExpression>
+#include <QSet>
 #include <algorithm>
 
 namespace {
@@ -143,6 +145,51 @@ TEST_F(Listes, TheSoldListBetweenTwoMoments) {
 }
 
 // Cage and annex amounts alike add what the list shows.
+// Another station sells a cage with a crate on each new invoice while the sold list is read again
+// and again: a list shows an invoice's cage line and its annex line together, or neither.
+TEST_F(Listes, TheSoldListShowsACageAndTheAnnexSoldWithItTogether) {
+    constexpr int listees = 1500, aVendre = 200, premiere = 100;
+    {
+        dao::Transaction t(db);
+        for (int n = premiere; n < premiere + listees + aVendre; ++n) cage(1, n, n, 10, "1");
+        sql("INSERT INTO Ventes (NCage, TypeVente, Date, Paiment, Pve, NFacture, CodeAch, BagueID) SELECT "
+            "NCage, 'Ve', '2026-03-01 10:00:00', 'E', 12, 1, 10, 0 FROM InsDet WHERE NCage BETWEEN ? AND ?",
+            {premiere, premiere + listees - 1});
+        t.Commit();
+    }
+    const pid_t vendeur = enfant([&] {
+        for (int i = 0; i < aVendre; ++i) {
+            dao::Transaction t(ModVOLYRA::Db, true);
+            ModVOLYRA::Db.Execute("INSERT INTO Ventes (NCage, TypeVente, Date, Paiment, Pve, NFacture, "
+                                  "CodeAch, BagueID) VALUES "
+                                  "(?, 'Ve', '2026-03-01 11:00:00', 'E', 12, ?, 10, 0)",
+                                  {premiere + listees + i, 100 + i}, dao::dbFailOnError);
+            ModVOLYRA::Db.Execute(
+                "INSERT INTO VenteEmballage (NFacture, CodeAch, CodeEmb, NbrEmb, TypeVente, "
+                "Paiment, Date, Valeur) VALUES (?, 10, 1, 1, 'Ve', 'E', '2026-03-01 "
+                "11:00:00', 2.5)",
+                {100 + i}, dao::dbFailOnError);
+            t.Commit();
+        }
+    });
+    const QDateTime debut(QDate(2026, 1, 1), QTime(0, 0)), fin(QDate(2026, 12, 31), QTime(23, 59, 59));
+    QStringList ecarts;
+    const int lectures = testkit::Pendant(vendeur, [&] {
+        const ListeVendue l = LitListeVendue(db, debut, fin, FiltreListe::Toutes, TriListe::Facture);
+        QSet<QString> cages, annexes;
+        for (const LigneVendue& x : l.lignes)
+            if (x.sorte == LigneVendue::Cage && x.cellules[7] != "1")
+                cages << x.cellules[7];
+            else if (x.sorte == LigneVendue::Annexe)
+                annexes << x.cellules[7];
+        if (cages != annexes)
+            ecarts << QString("%1 factures de cages, %2 d'annexes").arg(cages.size()).arg(annexes.size());
+        return ecarts.size() < 5;
+    });
+    EXPECT_TRUE(ecarts.isEmpty()) << ecarts.join(" | ").toStdString();
+    EXPECT_GT(lectures, 1);
+}
+
 TEST_F(Listes, TheSoldListAddsTheAmountsAsShown) {
     ModVOLYRA::NbrDecimal = 1;
     ligne(1, "Ve", "E", 12.46, "2026-06-01 10:00:00", 50, 10);

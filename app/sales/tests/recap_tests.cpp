@@ -6,6 +6,7 @@
 #include "app/sales/ventes.h"
 #include "core/app/etat.h"
 #include "core/common/apiini.h"
+#include "core/testkit/pendant.h"
 #include "platform/ui/tests/legendes_imprimees.h"
 
 #include <QLocale>
@@ -114,6 +115,45 @@ TEST_F(Suivi, AddressBlocks) {
     EXPECT_EQ(Compose_Adresse("DUPONT", "", "", "", "", "France", "1"), "DUPONT\r\n \r\nFrance");
     ModVOLYRA::GestionNEleveur = false;
     EXPECT_EQ(Compose_Adresse("DUPONT", "a", "b", "1", "V", "P", "12"), "DUPONT\r\na\r\nb\r\n1 V\r\nP");
+}
+
+// Another station sells cage after cage while the register is read again and again: each line
+// printed comes with its ring, whichever moment the register was read at.
+TEST_F(Suivi, EveryLineOfTheRegisterComesWithItsRingWhileAnotherStationSells) {
+    constexpr int vendues = 1500, aVendre = 300, premiere = 100;
+    {
+        dao::Transaction t(db);
+        for (int n = premiere; n < premiere + vendues + aVendre; ++n)
+            bague(cage(1, n, n, 10, "1"), QStringLiteral("R-%1").arg(n));
+        sql("INSERT INTO Ventes (NCage, TypeVente, Date, Paiment, Pve, NFacture, CodeAch, BagueID) SELECT "
+            "NCage, "
+            "'Ve', '2026-03-01 10:00:00', 'E', 12, 1, 10, 0 FROM InsDet WHERE NCage BETWEEN ? AND ?",
+            {premiere, premiere + vendues - 1});
+        sql("UPDATE InsDet SET Vendu = -1, NbrVente = 1 WHERE NCage BETWEEN ? AND ?",
+            {premiere, premiere + vendues - 1});
+        t.Commit();
+    }
+    const pid_t vendeur = enfant([&] {
+        for (int n = premiere + vendues; n < premiere + vendues + aVendre; ++n) {
+            dao::Transaction t(ModVOLYRA::Db, true);
+            ModVOLYRA::Db.Execute("INSERT INTO Ventes (NCage, TypeVente, Date, Paiment, Pve, NFacture, "
+                                  "CodeAch, BagueID) VALUES "
+                                  "(?, 'Ve', '2026-03-01 11:00:00', 'E', 12, 2, 10, 0)",
+                                  {n}, dao::dbFailOnError);
+            ModVOLYRA::Db.Execute("UPDATE InsDet SET Vendu = -1, NbrVente = 1 WHERE NCage = ?", {n},
+                                  dao::dbFailOnError);
+            t.Commit();
+        }
+    });
+    QStringList sansBague;
+    const int lectures = testkit::Pendant(vendeur, [&] {
+        for (const LigneRegistre& l : LitRegistre(db, true))
+            if (!l[3].contains("Identification : R-")) sansBague << l[3];
+        return sansBague.size() < 5;
+    });
+    EXPECT_TRUE(sansBague.isEmpty()) << sansBague.join(" | ").toStdString();
+    EXPECT_GT(lectures, 1);
+    EXPECT_EQ(LitRegistre(db, true).size(), size_t(vendues + aVendre));
 }
 
 TEST_F(Suivi, TheRegisterByBuyerAndBySellerAndItsPrintout) {

@@ -2,6 +2,7 @@
 // refusals that write nothing, annexes, the payment change and retained purchases, the invoice
 // counter and close, the buyer's record, and the cage lock, with stations in child processes.
 #include "app/sales/acheteurs.h"
+#include "app/sales/annulation.h"
 #include "app/sales/tests/fixture.h"
 #include "app/sales/ventes.h"
 #include "app/sales/verrou.h"
@@ -13,6 +14,7 @@
 #include <QSysInfo>
 #include <QThread>
 #include <csignal>
+#include <functional>
 #include <set>
 #include <unistd.h>
 
@@ -152,6 +154,43 @@ TEST_F(Ventes, RefusedSalesWriteNothing) {
         EXPECT_EQ(empreinte().toStdString(), avant) << c.raison;
     }
     EXPECT_EQ(EnregistreVente(db, saisie(1, 25)).message, "ATTENTION cette cage vient d'être vendue");
+}
+
+// A cage whose price changed since the desk showed it is refused; the refusal names another
+// station only when one made the change: this program's own change is told without it, a change
+// by another connection to the show with it, even after one of this program's own.
+TEST_F(Ventes, APriceChangedSinceItWasShownNamesAnotherStationOnlyWhenOneChangedIt) {
+    const struct {
+        const char* nom;
+        std::function<void()> change;
+        const char* message;
+    } cas[] = {
+        {"here", [&] { ASSERT_EQ(ChangePrixCage(db, 1, Currency::fromInt(28), 1.2).refus, ""); },
+         "Le prix éleveur de la cage N° 1 a été changé depuis son affichage"},
+        {"another station",
+         [&] {
+             dao::Database autre = dao::DBEngine::OpenDatabase(path);
+             autre.Execute("UPDATE InsDet SET Prv = 30 WHERE NCage = 1", {}, dao::dbFailOnError);
+         },
+         "Le prix éleveur de la cage N° 1 a été changé à un autre poste depuis son affichage"},
+        {"taken out of the sale at another station",
+         [&] {
+             dao::Database autre = dao::DBEngine::OpenDatabase(path);
+             autre.Execute("UPDATE InsDet SET Prv = 0 WHERE NCage = 1", {}, dao::dbFailOnError);
+         },
+         "La cage N° 1 a été retirée de la vente à un autre poste depuis son affichage"},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.nom);
+        sql("UPDATE InsDet SET Prv = 25 WHERE NCage = 1");
+        c.change();
+        SaisieVente s = saisie(1, 25);
+        s.prvAffiche = Currency::fromInt(25);
+        const BilanVente b = EnregistreVente(db, s);
+        EXPECT_EQ(b.refus, RefusVente::PrixChange);
+        EXPECT_TRUE(b.message.startsWith(QString::fromUtf8(c.message))) << b.message.toStdString();
+        EXPECT_EQ(compte("Ventes"), 0);
+    }
 }
 
 TEST_F(Ventes, TheInvoiceCounter) {

@@ -219,30 +219,35 @@ TEST_F(OngletsSuivi, ThePriceChangeTab) {
     EXPECT_EQ(montant("SELECT Prv FROM InsDet WHERE NCage = 3"), 14.0);
 }
 
-// A cage loaded at the price-change tab, then given another breeder's price at another station
-// before "&OK": the new price is not written over it; the tab says so and shows the cage again at
-// its stored price, and the next "&OK" writes.
-TEST_F(OngletsSuivi, APriceChangedElsewhereAfterItWasShownIsNotOverwritten) {
+// A cage loaded at the price-change tab, then given another breeder's price before "&OK", at
+// another station or by this program: the new price is not written over it; the tab says so (naming
+// another station only when one made the change) and shows the cage again at its stored price, and
+// the next "&OK" writes.
+TEST_F(OngletsSuivi, APriceChangedAfterItWasShownIsNotOverwritten) {
+    const auto venteA30 = [&](int32_t bague) {
+        return [&, bague] {
+            SaisieVente v;
+            v.ncage = 4;
+            v.prv = dao::Currency::fromInt(30);
+            v.facteur = 1.2;
+            v.codeAch = 10;
+            v.paiement = "E";
+            v.baguesCochees = {bague};
+            ASSERT_EQ(EnregistreVente(ModVOLYRA::Db, v).refus, RefusVente::Aucun);
+        };
+    };
+    const auto eliminer = [] { EXPECT_EQ(VolyraAwards::EliminePrixVente(ModVOLYRA::Db, {7}), 1); };
     const struct Cas {
         const char* nom;
+        bool ici; // done by this program, not by another station
         int ncage;
-        std::function<void()> ailleurs;
+        std::function<void()> change;
         double stocke;
     } cas[] = {
-        {"sold at a price typed at a desk", 4,
-         [&] {
-             SaisieVente v;
-             v.ncage = 4;
-             v.prv = dao::Currency::fromInt(30);
-             v.facteur = 1.2;
-             v.codeAch = 10;
-             v.paiement = "E";
-             v.baguesCochees = {bague4a};
-             ASSERT_EQ(EnregistreVente(ModVOLYRA::Db, v).refus, RefusVente::Aucun);
-         },
-         30},
-        {"excluded from the sale by \"Eliminer\"", 3,
-         [] { EXPECT_EQ(VolyraAwards::EliminePrixVente(ModVOLYRA::Db, {7}), 1); }, 0},
+        {"sold at a price typed at another desk", false, 4, venteA30(bague4a), 30},
+        {"excluded from the sale by \"Eliminer\" at another station", false, 3, eliminer, 0},
+        {"sold at a price typed at this desk", true, 4, venteA30(bague4b), 30},
+        {"excluded from the sale by \"Eliminer\" here", true, 3, eliminer, 0},
     };
     sql("UPDATE InsDet SET NRec = 7 WHERE NCage = 3");
     w->Tab1->setCurrentIndex(4);
@@ -252,11 +257,15 @@ TEST_F(OngletsSuivi, APriceChangedElsewhereAfterItWasShownIsNotOverwritten) {
         w->TxtChgCage_DblClick();
         ASSERT_TRUE(w->FrameChgPrix2->isVisible()) << statut().toStdString();
         w->TxtChgPrV->setText("20");
-        autrePoste(c.ailleurs);
+        if (c.ici)
+            c.change();
+        else
+            autrePoste(c.change);
         w->CmdChgOk_Click();
         EXPECT_TRUE(boites().last().startsWith(
-            QString("Le prix éleveur de la cage N° %1 a été changé à un autre poste depuis son affichage")
-                .arg(c.ncage)))
+            QString("Le prix éleveur de la cage N° %1 a été changé%2 depuis son affichage")
+                .arg(c.ncage)
+                .arg(c.ici ? QString() : QStringLiteral(" à un autre poste"))))
             << boites().last().toStdString();
         EXPECT_EQ(montant("SELECT Prv FROM InsDet WHERE NCage = ?", {c.ncage}), c.stocke);
         ASSERT_TRUE(w->FrameChgPrix2->isVisible());
@@ -266,8 +275,8 @@ TEST_F(OngletsSuivi, APriceChangedElsewhereAfterItWasShownIsNotOverwritten) {
         EXPECT_EQ(montant("SELECT Prv FROM InsDet WHERE NCage = ?", {c.ncage}), 20.0);
         EXPECT_FALSE(w->FrameChgPrix2->isVisible());
     }
-    // The sale stands as it was made.
-    EXPECT_EQ(montant("SELECT CUV FROM InsEnt WHERE CodeEle = 1"), 55.0);
+    // The sales stand as they were made.
+    EXPECT_EQ(montant("SELECT CUV FROM InsEnt WHERE CodeEle = 1"), 85.0);
 }
 
 // A line chosen at the correction tab whose invoice's payment was changed at another desk before
@@ -295,6 +304,20 @@ TEST_F(OngletsSuivi, APaymentChangedElsewhereAfterTheLineWasChosenIsNotCancelled
                      "TypeVente DESC)")
                   .toString(),
               "VAC,AVC");
+}
+
+// The same payment changed by this program (the desk's payment step) after the line was chosen:
+// refused just the same, told as a change since it was shown, with no word of another station.
+TEST_F(OngletsSuivi, APaymentChangedHereAfterTheLineWasChosenIsNotBlamedOnAnotherStation) {
+    cageCorrigee(1);
+    choisit(1);
+    ASSERT_TRUE(w->FrameCor2->isVisible());
+    ChangeModePaiement(ModVOLYRA::Db, static_cast<int16_t>(nf), "E", "C", 10);
+    w->CmdCor2Ok_Click();
+    EXPECT_TRUE(boites().last().startsWith(
+        "Le paiement de cette vente a été changé depuis son affichage (E affiché, C enregistré)"))
+        << boites().last().toStdString();
+    EXPECT_EQ(compte("Ventes", "TypeVente = 'Ve'"), 1);
 }
 
 TEST_F(OngletsSuivi, TheRecapTabAndTheCountByRace) {

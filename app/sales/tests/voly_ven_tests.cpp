@@ -163,25 +163,37 @@ TEST_F(Fenetre, QuestionsAndRefusalsAtTheDesk) {
     EXPECT_EQ(w->CmbFact[0]->currentText(), "42 - ACHETEUR Marc");
 }
 
-// A cage shown at the desk, then changed at another station before "&OK": nothing is sold at the
-// price shown; the cage is shown again at its stored price, and sold at it by the next "&OK" (an
-// excluded cage, at 0, is refused as any cage without a price).
-TEST_F(Fenetre, ACageChangedElsewhereAfterItWasShownIsNotSoldAtTheShownPrice) {
+// A cage shown at the desk, then changed before "&OK", at another station or by this program (the
+// window's price-change tab, "Eliminer" of the awards window): nothing is sold at the price shown;
+// the cage is shown again at its stored price, and sold at it by the next "&OK" (an excluded cage,
+// at 0, is refused as any cage without a price). The message names another station only when one
+// made the change.
+TEST_F(Fenetre, ACageChangedAfterItWasShownIsNotSoldAtTheShownPrice) {
+    const auto eliminer = [] { VolyraAwards::EliminePrixVente(ModVOLYRA::Db, {7}); };
+    const auto aQuarante = [] { ChangePrixCage(ModVOLYRA::Db, 1, dao::Currency::fromInt(40), 1.2); };
+    const auto parLOnglet = [&] {
+        w->Tab1->setCurrentIndex(4);
+        w->TxtChgCage->setText("1");
+        w->TxtChgCage_DblClick();
+        w->TxtChgPrV->setText("35");
+        w->CmdChgOk_Click();
+        w->Tab1->setCurrentIndex(0);
+    };
+    const char* retiree = "La cage N° 1 a été retirée de la vente%1 depuis son affichage";
+    const char* changee = "Le prix éleveur de la cage N° 1 a été changé%1 depuis son affichage";
     const struct Cas {
         const char* nom;
-        std::function<void()> ailleurs;
+        bool ici; // done by this program, not by another station
+        std::function<void()> change;
         const char* tape; // the breeder's price typed at the desk, "" for none
-        double stocke;    // the breeder's price stored once the other station wrote
+        double stocke;    // the breeder's price stored once changed
         const char* message;
     } cas[] = {
-        {"excluded from the sale by \"Eliminer\"", [] { VolyraAwards::EliminePrixVente(ModVOLYRA::Db, {7}); },
-         "", 0, "La cage N° 1 a été retirée de la vente à un autre poste depuis son affichage"},
-        {"repriced at the price-change tab",
-         [] { ChangePrixCage(ModVOLYRA::Db, 1, dao::Currency::fromInt(40), 1.2); }, "", 40,
-         "Le prix éleveur de la cage N° 1 a été changé à un autre poste depuis son affichage"},
-        {"repriced while the seller typed a price",
-         [] { ChangePrixCage(ModVOLYRA::Db, 1, dao::Currency::fromInt(40), 1.2); }, "30", 40,
-         "Le prix éleveur de la cage N° 1 a été changé à un autre poste depuis son affichage"},
+        {"excluded from the sale by \"Eliminer\" at another station", false, eliminer, "", 0, retiree},
+        {"repriced at another station's price-change tab", false, aQuarante, "", 40, changee},
+        {"repriced elsewhere while the seller typed a price", false, aQuarante, "30", 40, changee},
+        {"excluded from the sale by \"Eliminer\" here", true, eliminer, "", 0, retiree},
+        {"repriced at this window's price-change tab", true, parLOnglet, "", 35, changee},
     };
     sql("UPDATE InsDet SET NRec = 7 WHERE NCage = 1");
     jusquAuxCages();
@@ -191,11 +203,16 @@ TEST_F(Fenetre, ACageChangedElsewhereAfterItWasShownIsNotSoldAtTheShownPrice) {
         montreCage(1);
         ASSERT_TRUE(w->FrameVenteCage2->isVisible()) << statut().toStdString();
         if (*c.tape) w->TxtPrV->setText(QString::fromUtf8(c.tape));
-        autrePoste(c.ailleurs);
+        if (c.ici)
+            c.change();
+        else
+            autrePoste(c.change);
         ASSERT_EQ(montant("SELECT Prv FROM InsDet WHERE NCage = 1"), c.stocke);
         w->CmdOK_Click();
-        EXPECT_TRUE(boites().last().startsWith(QString::fromUtf8(c.message)))
-            << boites().last().toStdString();
+        const QString message =
+            QString::fromUtf8(c.message).arg(c.ici ? QString() : QStringLiteral(" à un autre poste"));
+        EXPECT_TRUE(boites().last().startsWith(message)) << boites().last().toStdString();
+        EXPECT_EQ(boites().last().contains("autre poste"), !c.ici) << boites().last().toStdString();
         EXPECT_EQ(compte("Ventes"), 0);
         EXPECT_EQ(compte("InsDet", "NCage = 1 AND Vendu <> 0"), 0);
         EXPECT_EQ(montant("SELECT CUV FROM InsEnt WHERE CodeEle = 1"), 0.0);

@@ -28,6 +28,9 @@
 //                                        committing; "read" begins a plain transaction, reads Ordre,
 //                                        says "lu", waits for a line and then writes. It says "fait"
 //                                        once committed, or "refus <number>" when the write is refused
+//   station increment <db> <busy ms>     opens the database, begins a plain transaction, reads
+//                                        Compteur.Nbr, says "lu", waits for a line, then writes
+//                                        Nbr + 1 and commits: says "fait", or "refus <number>"
 // A failure prints Jet's number and its text on the error output and ends with 1.
 #include "platform/dao/dao.h"
 
@@ -162,6 +165,27 @@ int main(int argc, char** argv) {
                 txn.Commit();
                 made.Place().Close();
             }
+        }
+        if (strcmp(argv[1], "increment") == 0) {
+            dao::DBEngine::SetBusyTimeout(atoi(argv[3]));
+            dao::Database db = dao::DBEngine::OpenDatabase(path);
+            try {
+                dao::Transaction txn(db);
+                const int lu = db.Scalar(QStringLiteral("SELECT Nbr FROM Compteur")).toInt();
+                printf("lu\n");
+                fflush(stdout);
+                std::string line;
+                std::getline(std::cin, line);
+                db.Execute(QStringLiteral("UPDATE Compteur SET Nbr = ?"), {lu + 1}, dao::dbFailOnError);
+                txn.Commit();
+            } catch (const dao::Error& e) {
+                printf("refus %d\n", e.Number());
+                fflush(stdout);
+                return 0;
+            }
+            printf("fait\n");
+            fflush(stdout);
+            return 0;
         }
         if (strcmp(argv[1], "counter") == 0) {
             dao::DBEngine::SetBusyTimeout(atoi(argv[3]));
