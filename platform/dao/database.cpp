@@ -236,6 +236,7 @@ void Database::Impl::close() {
     turn.reset();
     writing = holding = false;
     if (!readOnly) dropEmptyJournal(db, path);
+    detail::watchCommits(db, nullptr);
     sqlite3_close_v2(db);
     db = nullptr;
     presence.reset();
@@ -261,12 +262,9 @@ void Database::Impl::exec(const QString& sql) {
         }
         sqlite3_finalize(probe);
     }
-    const bool commit = turn && sql == QLatin1String("COMMIT");
-    if (commit) turn->committing(true);
     int rc = sqlite3_exec(db, utf.constData(), nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK && detail::settleJournal(*this, rc))
         rc = sqlite3_exec(db, utf.constData(), nullptr, nullptr, nullptr);
-    if (commit && turn) turn->committing(false); // it failed: the transaction goes on
     statementDone(sql.startsWith(QLatin1String("BEGIN"), Qt::CaseInsensitive));
     if (rc != SQLITE_OK) detail::raiseSqlite(*this, rc, sql, detail::kindOf(sql));
 }
@@ -284,11 +282,8 @@ void Database::Impl::writeStarting(sqlite3_stmt* s) {
         return;
     }
     asked = std::chrono::steady_clock::now();
-    if (presence) turn = presence->waitTurn(asked + std::chrono::milliseconds(DBEngine::BusyTimeout()));
+    if (presence) turn = presence->waitTurn(asked + std::chrono::milliseconds(DBEngine::BusyTimeout()), db);
     had = std::chrono::steady_clock::now();
-    // A lone write commits as it ends.
-    if (turn && sqlite3_get_autocommit(db) && qstrnicmp(sqlite3_sql(s), "BEGIN", 5) != 0)
-        turn->committing(true);
     writing = true;
     holding = false;
     tWriteAsked = asked;
@@ -717,6 +712,7 @@ Database DBEngine::OpenDatabase(const QString& path, bool exclusive, bool readOn
     // A file made elsewhere gets the layer's catalogue only when its schema is first changed.
     out.d_ = openConnection(path, exclusive, readOnly || !presence, connect);
     out.d_->presence = std::move(presence);
+    detail::watchCommits(out.d_->db, out.d_->presence.get());
     return out;
 }
 
@@ -1094,6 +1090,7 @@ void Database::NewPassword(const QString& oldPassword, const QString& newPasswor
         d_->db = fresh->db;
         d_->stmts.swap(fresh->stmts); // its cached statements belong to the handle
         fresh->db = nullptr;
+        detail::watchCommits(d_->db, d_->presence.get());
         if (!renamed) Raise(err == ENOSPC ? 3026 : 3044, {path});
     }
     d_->password = newPassword;
