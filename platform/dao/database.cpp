@@ -76,7 +76,11 @@ int busyWait(void* arg, int count) {
     const auto now = std::chrono::steady_clock::now();
     if (count == 0) start = tWriteAsked != std::chrono::steady_clock::time_point{} ? tWriteAsked : now;
     if (now - start >= std::chrono::milliseconds(reinterpret_cast<intptr_t>(arg))) return 0;
-    std::this_thread::sleep_for(std::chrono::microseconds(200 + jitter() % 1800));
+    // A commit that waits for the readers has told them, and they let go within a millisecond;
+    // its pending lock keeps new readers and every other writer out meanwhile, so it looks again
+    // sooner, with nobody to fall in step with.
+    std::this_thread::sleep_for(
+        std::chrono::microseconds(detail::commitWaitsHere() ? 50 + jitter() % 150 : 200 + jitter() % 1800));
     return 1;
 }
 

@@ -174,6 +174,8 @@ private:
 // Every commit of the connection whose exclusive lock waits for other connections' read locks
 // says so through `presence` (journal.cpp); null stops it, before the connection closes.
 void watchCommits(sqlite3* db, PresenceLock* presence);
+// Whether the statement running on this thread is a commit that waits for those read locks.
+bool commitWaitsHere();
 
 } // namespace dao::detail
 

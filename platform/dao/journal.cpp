@@ -42,14 +42,19 @@ Watch& watchOf(sqlite3_file* file) {
     return *reinterpret_cast<Watch*>(reinterpret_cast<char*>(file) + gWatchAt);
 }
 
+thread_local bool tCommitWaits = false; // this thread's commit waits for the readers
+
 int lockWatched(sqlite3_file* file, int level) {
     const int rc = gPlain->xLock(file, level);
-    if (PresenceLock* presence = watchOf(file).presence; presence && level == SQLITE_LOCK_EXCLUSIVE)
-        presence->commitWaits(rc == SQLITE_BUSY);
+    if (level == SQLITE_LOCK_EXCLUSIVE) {
+        tCommitWaits = rc == SQLITE_BUSY;
+        if (PresenceLock* presence = watchOf(file).presence) presence->commitWaits(tCommitWaits);
+    }
     return rc;
 }
 
 int unlockWatched(sqlite3_file* file, int level) {
+    tCommitWaits = false;
     if (PresenceLock* presence = watchOf(file).presence) presence->commitWaits(false);
     return gPlain->xUnlock(file, level);
 }
@@ -106,6 +111,10 @@ const char* fileSystem() {
         sqlite3_vfs_register(&gVfs, 0);
     });
     return gVfs.zName;
+}
+
+bool commitWaitsHere() {
+    return tCommitWaits;
 }
 
 void watchCommits(sqlite3* db, PresenceLock* presence) {
