@@ -76,7 +76,11 @@ int busyWait(void* arg, int count) {
     const auto now = std::chrono::steady_clock::now();
     if (count == 0) start = tWriteAsked != std::chrono::steady_clock::time_point{} ? tWriteAsked : now;
     if (now - start >= std::chrono::milliseconds(reinterpret_cast<intptr_t>(arg))) return 0;
-    std::this_thread::sleep_for(std::chrono::microseconds(200 + jitter() % 1800));
+    // A commit that waits for the readers has told them, and they let go within a millisecond;
+    // its pending lock keeps new readers and every other writer out meanwhile, so it looks again
+    // sooner, with nobody to fall in step with.
+    std::this_thread::sleep_for(
+        std::chrono::microseconds(detail::commitWaitsHere() ? 50 + jitter() % 150 : 200 + jitter() % 1800));
     return 1;
 }
 
@@ -236,6 +240,7 @@ void Database::Impl::close() {
     turn.reset();
     writing = holding = false;
     if (!readOnly) dropEmptyJournal(db, path);
+    detail::watchCommits(db, nullptr);
     sqlite3_close_v2(db);
     db = nullptr;
     presence.reset();
@@ -261,12 +266,9 @@ void Database::Impl::exec(const QString& sql) {
         }
         sqlite3_finalize(probe);
     }
-    const bool commit = turn && sql == QLatin1String("COMMIT");
-    if (commit) turn->committing(true);
     int rc = sqlite3_exec(db, utf.constData(), nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK && detail::settleJournal(*this, rc))
         rc = sqlite3_exec(db, utf.constData(), nullptr, nullptr, nullptr);
-    if (commit && turn) turn->committing(false); // it failed: the transaction goes on
     statementDone(sql.startsWith(QLatin1String("BEGIN"), Qt::CaseInsensitive));
     if (rc != SQLITE_OK) detail::raiseSqlite(*this, rc, sql, detail::kindOf(sql));
 }
@@ -284,11 +286,8 @@ void Database::Impl::writeStarting(sqlite3_stmt* s) {
         return;
     }
     asked = std::chrono::steady_clock::now();
-    if (presence) turn = presence->waitTurn(asked + std::chrono::milliseconds(DBEngine::BusyTimeout()));
+    if (presence) turn = presence->waitTurn(asked + std::chrono::milliseconds(DBEngine::BusyTimeout()), db);
     had = std::chrono::steady_clock::now();
-    // A lone write commits as it ends.
-    if (turn && sqlite3_get_autocommit(db) && qstrnicmp(sqlite3_sql(s), "BEGIN", 5) != 0)
-        turn->committing(true);
     writing = true;
     holding = false;
     tWriteAsked = asked;
@@ -717,6 +716,7 @@ Database DBEngine::OpenDatabase(const QString& path, bool exclusive, bool readOn
     // A file made elsewhere gets the layer's catalogue only when its schema is first changed.
     out.d_ = openConnection(path, exclusive, readOnly || !presence, connect);
     out.d_->presence = std::move(presence);
+    detail::watchCommits(out.d_->db, out.d_->presence.get());
     return out;
 }
 
@@ -1094,6 +1094,7 @@ void Database::NewPassword(const QString& oldPassword, const QString& newPasswor
         d_->db = fresh->db;
         d_->stmts.swap(fresh->stmts); // its cached statements belong to the handle
         fresh->db = nullptr;
+        detail::watchCommits(d_->db, d_->presence.get());
         if (!renamed) Raise(err == ENOSPC ? 3026 : 3044, {path});
     }
     d_->password = newPassword;

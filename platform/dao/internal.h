@@ -116,13 +116,11 @@ const char* fileSystem();
 // Removes a temporary file with its journal and lock file.
 void removeTemp(const QString& temp);
 
-// A writer's place at the head of the writers' queue of a database (presence.cpp), held from
-// before its write lock is asked for until its transaction ends; the next writer goes on when it goes.
+// A writer's place in the writers' queue of a database (presence.cpp), held from before its write
+// lock is asked for until its transaction ends; the next writer goes on when it goes.
 class WriterTurn {
 public:
     ~WriterTurn();
-    // Said while its commit waits for the other stations' read locks to go.
-    void committing(bool on);
     WriterTurn(const WriterTurn&) = delete;
     WriterTurn& operator=(const WriterTurn&) = delete;
 
@@ -131,13 +129,14 @@ private:
     WriterTurn(int fd, off_t slot) : fd_(fd), slot_(slot) {}
     int fd_;
     off_t slot_;
-    bool committing_ = false;
 };
 
-// The presence lock that a connection holds on "<database>.lck" for its life.
+// The presence lock that a connection holds on "<database>.lck" for its life, and its place
+// among the writers in "<database>.queue".
 class PresenceLock {
 public:
     static QString fileOf(const QString& databasePath);
+    static QString queueOf(const QString& databasePath);
     // Shared or exclusive; a shared one waits behind an exclusive holder up to the busy timeout
     // when `wait`. Raises 3356 when refused. Null when no lock file can be made there (a folder
     // nobody may write into). Under this process's ExclusiveUse of the file, nothing is taken.
@@ -148,21 +147,35 @@ public:
     void makeShared();
     bool exclusive() const { return exclusive_ || borrowed_; }
     bool borrowed() const { return borrowed_; }
-    // Waits until every writer of the database that came earlier is done (3260 at `deadline`).
-    // Null where no queue is kept (exclusive or borrowed presence, a file that cannot be locked or
-    // written): the write then waits for SQLite's lock alone. The turn must go before this lock.
-    std::unique_ptr<WriterTurn> waitTurn(std::chrono::steady_clock::time_point deadline);
+    // Waits until every writer of the database that came earlier is done (3260 at `deadline`), or
+    // until the turn ahead is passed: one that does not move, or moves while nobody holds the
+    // write lock of `db`, the connection that is to write. Null where no queue is kept (exclusive
+    // or borrowed presence, a file that cannot be locked or written): the write then waits for
+    // SQLite's lock alone. The turn must go before this lock.
+    std::unique_ptr<WriterTurn> waitTurn(std::chrono::steady_clock::time_point deadline, sqlite3* db);
+    // Said by this connection while its commit waits for other connections' read locks to go.
+    void commitWaits(bool on);
     // Whether another connection's commit waits for the read locks to go.
-    bool commitWaiting() const;
+    bool commitWaiting();
 
 private:
     PresenceLock() = default;
     [[noreturn]] void timedOut() const;
+    int queue(bool make); // the queue file's descriptor, -1 where none is kept
     QString path_;
     int fd_ = -1;
+    int queueFd_ = -1;
+    std::chrono::steady_clock::time_point queueLooked_{};
     bool exclusive_ = false;
     bool borrowed_ = false;
+    bool signing_ = false;
 };
+
+// Every commit of the connection whose exclusive lock waits for other connections' read locks
+// says so through `presence` (journal.cpp); null stops it, before the connection closes.
+void watchCommits(sqlite3* db, PresenceLock* presence);
+// Whether the statement running on this thread is a commit that waits for those read locks.
+bool commitWaitsHere();
 
 } // namespace dao::detail
 

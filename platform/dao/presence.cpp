@@ -3,16 +3,20 @@
 // mode, so without it an idle station is invisible to one that wants to replace the file.
 // Open-file-description locks: two connections of one process see each other as two stations,
 // a shared lock turns exclusive atomically (it stays shared when that fails), and the lock never
-// touches SQLite's own locks, which live on the database file.
+// touches SQLite's own locks, which live on the database file. Stations of earlier builds hold
+// their shared presence lock over the whole of "<database>.lck": this build locks its byte 0 only,
+// which meets theirs exactly as before, and keeps nothing else in that file.
 //
-// The same file orders the writers (`WriterTurn`). SQLite's own wait for its write lock is a poll:
-// with seven stations waiting, every free moment is a draw that one of them can lose many times in
-// a row. Here a writer takes a ticket and waits until every writer with an earlier ticket is done,
-// first come first served. The presence lock is byte 0; byte 1 guards the ticket counter (bytes
-// 8-15, little-endian); each ticket locks its own byte among the slots. A writer's commit waits
-// for every read lock to go: it says so on byte 2, and the yielding readers end their read then.
-// The kernel frees a killed station's locks, so the queue moves on without it. The queue only
-// orders: SQLite's locks still guard the data, and a writer that cannot be queued here goes ahead.
+// The writers are ordered in a second side file, "<database>.queue" (`WriterTurn`). SQLite's own
+// wait for its write lock is a poll: with seven stations waiting, every free moment is a draw that
+// one of them can lose many times in a row. Here a writer takes a ticket and waits until every
+// writer with an earlier ticket is done, first come first served. Byte 1 guards the ticket counter
+// (bytes 8-15, little-endian) and the floor (bytes 16-23: tickets below it are waited for no
+// more); each ticket locks its own byte among the slots. A commit that waits for the read locks
+// says so on byte 2, and the yielding readers end their read then. The kernel frees a killed
+// station's locks, so the queue moves on without it; a station stopped while it waits keeps its
+// slot, so a turn that does not move is passed. The queue only orders: SQLite's locks still guard
+// the data, and a writer that cannot be queued here goes ahead.
 #include "platform/dao/internal.h"
 
 #include <QDir>
@@ -47,13 +51,22 @@ bool heldByThisProcess(const QString& databasePath) {
     return guards().count(key(databasePath)) > 0;
 }
 
-constexpr off_t kPresenceByte = 0;
+constexpr off_t kPresenceByte = 0; // in "<database>.lck"
+// In "<database>.queue":
 constexpr off_t kTicketByte = 1;
 constexpr off_t kCommitByte = 2; // read-locked by a writer while its commit waits for the readers
 constexpr off_t kCounterOffset = 8;
-constexpr off_t kSlots = 1024;    // slot bytes, one per ticket modulo their number
-constexpr off_t kSlotBase = 1024; // the first slot byte
-constexpr off_t kLookBack = 128;  // earlier tickets waited for: far more than stations that write at once
+constexpr off_t kFloorOffset = 16;
+constexpr off_t kSlots = 1024;     // slot bytes, one per ticket modulo their number
+constexpr off_t kSlotBase = 1024;  // the first slot byte
+constexpr quint64 kLookBack = 128; // earlier tickets waited for: far more than stations that write at once
+// A turn ahead that has not gone for this long, or for `kIdle` while nobody holds the engine's
+// write lock, belongs to a station that stopped while it waited (a laptop put to sleep, a hung
+// share client): it is passed, and the write goes on to SQLite's own wait. A writer that really
+// holds the engine's lock is waited for there, up to the busy timeout.
+constexpr auto kStill = std::chrono::milliseconds(500);
+constexpr auto kIdle = std::chrono::milliseconds(100);
+constexpr auto kLookAgain = std::chrono::milliseconds(100); // for a queue file no writer has made yet
 
 struct flock range(short type, off_t start, off_t len) {
     struct flock fl {};
@@ -76,18 +89,55 @@ int tryLock(int fd, bool exclusive) {
     return setLock(fd, range(exclusive ? F_WRLCK : F_RDLCK, kPresenceByte, 1));
 }
 
-// Whether another description holds a slot of the `count` tickets before `ticket`.
-bool earlierWriter(int fd, quint64 ticket, off_t count) {
-    const off_t first = static_cast<off_t>((ticket - static_cast<quint64>(count)) % kSlots);
-    // The run of slots wraps at most once.
-    const off_t head = std::min(count, kSlots - first);
-    for (auto [start, len] : {std::pair{first, head}, std::pair{off_t(0), count - head}}) {
-        if (len == 0) continue;
-        struct flock fl = range(F_RDLCK, kSlotBase + start, len);
-        if (::fcntl(fd, F_OFD_GETLK, &fl) != 0) return false; // no locks here: nobody to wait for
-        if (fl.l_type != F_UNLCK) return true;
+quint64 readNumber(int fd, off_t at) {
+    unsigned char raw[8] = {};
+    quint64 n = 0;
+    if (::pread(fd, raw, sizeof raw, at) == static_cast<ssize_t>(sizeof raw))
+        for (int i = 7; i >= 0; --i) n = (n << 8) | raw[i];
+    return n;
+}
+
+bool writeNumber(int fd, off_t at, quint64 n) {
+    unsigned char raw[8];
+    for (unsigned char& b : raw) {
+        b = static_cast<unsigned char>(n & 0xff);
+        n >>= 8;
     }
-    return false;
+    return ::pwrite(fd, raw, sizeof raw, at) == static_cast<ssize_t>(sizeof raw);
+}
+
+// The earliest of the `count` tickets before `ticket` whose slot another description holds, or
+// `ticket` when none does.
+quint64 earliestWriter(int fd, quint64 ticket, quint64 count) {
+    const off_t first = static_cast<off_t>((ticket - count) % kSlots);
+    // The run of slots wraps at most once.
+    const off_t head = std::min(static_cast<off_t>(count), kSlots - first);
+    quint64 base = ticket - count;
+    for (auto [start, len] :
+         {std::pair{first, head}, std::pair{off_t(0), static_cast<off_t>(count) - head}}) {
+        // The kernel names one holder in the range: look again below it until none is left.
+        off_t end = start + len, found = -1;
+        while (end > start) {
+            struct flock fl = range(F_RDLCK, kSlotBase + start, end - start);
+            if (::fcntl(fd, F_OFD_GETLK, &fl) != 0 || fl.l_type == F_UNLCK) break;
+            found = end = std::max<off_t>(fl.l_start - kSlotBase, start);
+        }
+        if (found >= 0) return base + static_cast<quint64>(found - start);
+        base += static_cast<quint64>(len);
+    }
+    return ticket;
+}
+
+// Whether a connection, of this process or another, holds SQLite's write lock (reserved or more)
+// on the database: asked of the engine's own file, so that no descriptor of the database is
+// opened here. True when it cannot be told, so that the writer keeps its place.
+bool engineWriting(sqlite3* db) {
+    sqlite3_file* file = nullptr;
+    if (!db || sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+        !file->pMethods)
+        return true;
+    int held = 0;
+    return file->pMethods->xCheckReservedLock(file, &held) != SQLITE_OK || held != 0;
 }
 
 [[noreturn]] void refuse(const QString& databasePath, bool exclusive) {
@@ -105,6 +155,10 @@ namespace detail {
 
 QString PresenceLock::fileOf(const QString& databasePath) {
     return key(databasePath) + QStringLiteral(".lck");
+}
+
+QString PresenceLock::queueOf(const QString& databasePath) {
+    return key(databasePath) + QStringLiteral(".queue");
 }
 
 std::unique_ptr<PresenceLock> PresenceLock::take(const QString& databasePath, bool exclusive, bool wait) {
@@ -150,6 +204,7 @@ std::unique_ptr<PresenceLock> PresenceLock::take(const QString& databasePath, bo
 }
 
 PresenceLock::~PresenceLock() {
+    if (queueFd_ >= 0) ::close(queueFd_);
     if (fd_ >= 0) ::close(fd_);
 }
 
@@ -174,62 +229,106 @@ void PresenceLock::timedOut() const {
 }
 
 WriterTurn::~WriterTurn() {
-    committing(false);
     setLock(fd_, range(F_UNLCK, kSlotBase + slot_, 1));
 }
 
-void WriterTurn::committing(bool on) {
-    if (on == committing_) return;
-    committing_ = on && setLock(fd_, range(F_RDLCK, kCommitByte, 1)) == 0;
-    if (!on) setLock(fd_, range(F_UNLCK, kCommitByte, 1));
+// Opened at the first need, and made only by a writer: a database that is only read, and the
+// temporary files built under ExclusiveUse, get no queue file.
+int PresenceLock::queue(bool make) {
+    if (fd_ < 0 || borrowed_ || exclusive_) return -1;
+    if (queueFd_ >= 0) return queueFd_;
+    const auto now = std::chrono::steady_clock::now();
+    if (!make && now < queueLooked_ + kLookAgain) return -1; // looked for a moment ago
+    queueLooked_ = now;
+    const QByteArray file = QFile::encodeName(queueOf(path_));
+    int fd = ::open(file.constData(), O_RDWR | O_CLOEXEC | (make ? O_CREAT : 0), 0666);
+    if (fd < 0) fd = ::open(file.constData(), O_RDONLY | O_CLOEXEC);
+    queueFd_ = fd;
+    return fd;
 }
 
-bool PresenceLock::commitWaiting() const {
-    if (fd_ < 0) return false;
+void PresenceLock::commitWaits(bool on) {
+    if (on == signing_) return;
+    if (!on) {
+        setLock(queueFd_, range(F_UNLCK, kCommitByte, 1));
+        signing_ = false;
+        return;
+    }
+    const int fd = queue(true);
+    signing_ = fd >= 0 && setLock(fd, range(F_RDLCK, kCommitByte, 1)) == 0;
+}
+
+bool PresenceLock::commitWaiting() {
+    const int fd = queue(false);
+    if (fd < 0) return false;
     struct flock fl = range(F_WRLCK, kCommitByte, 1);
-    return ::fcntl(fd_, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+    return ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
 }
 
-std::unique_ptr<WriterTurn> PresenceLock::waitTurn(std::chrono::steady_clock::time_point deadline) {
-    if (fd_ < 0 || borrowed_ || exclusive_) return nullptr;
+std::unique_ptr<WriterTurn> PresenceLock::waitTurn(std::chrono::steady_clock::time_point deadline,
+                                                   sqlite3* db) {
+    const int fd = queue(true);
+    if (fd < 0) return nullptr;
     // The ticket: the counter read and written back under the ticket byte's lock, the slot locked
-    // before that lock goes, so that the next ticket's holder finds it taken. Its holder does three
-    // system calls; polled all the same, so that a stopped station cannot hold a writer for ever.
+    // before that lock goes, so that the next ticket's holder finds it taken. Its holder does a few
+    // system calls; polled all the same, and a holder stopped in them is not waited for.
+    const auto asked = std::chrono::steady_clock::now();
     for (;;) {
-        const int rc = setLock(fd_, range(F_WRLCK, kTicketByte, 1));
+        const int rc = setLock(fd, range(F_WRLCK, kTicketByte, 1));
         if (rc == 0) break;
         if (rc != EAGAIN) return nullptr; // a read-only file, or one without locks
-        if (std::chrono::steady_clock::now() >= deadline) timedOut();
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) timedOut();
+        if (now - asked >= kStill) return nullptr;
         QThread::usleep(20);
     }
-    unsigned char raw[8] = {};
-    quint64 ticket = 0;
-    if (::pread(fd_, raw, sizeof raw, kCounterOffset) == static_cast<ssize_t>(sizeof raw))
-        for (int i = 7; i >= 0; --i) ticket = (ticket << 8) | raw[i];
+    const quint64 ticket = readNumber(fd, kCounterOffset);
     std::unique_ptr<WriterTurn> turn;
     const off_t slot = static_cast<off_t>(ticket % kSlots);
-    if (setLock(fd_, range(F_WRLCK, kSlotBase + slot, 1)) == 0) {
-        turn.reset(new WriterTurn(fd_, slot));
-        quint64 next = ticket + 1;
-        for (unsigned char& b : raw) {
-            b = static_cast<unsigned char>(next & 0xff);
-            next >>= 8;
-        }
-        if (::pwrite(fd_, raw, sizeof raw, kCounterOffset) != static_cast<ssize_t>(sizeof raw))
-            turn.reset(); // the counter cannot move: nobody could queue behind this ticket
+    if (setLock(fd, range(F_WRLCK, kSlotBase + slot, 1)) == 0) {
+        turn.reset(new WriterTurn(fd, slot));
+        // The counter cannot move: nobody could queue behind this ticket.
+        if (!writeNumber(fd, kCounterOffset, ticket + 1)) turn.reset();
     }
-    setLock(fd_, range(F_UNLCK, kTicketByte, 1));
+    setLock(fd, range(F_UNLCK, kTicketByte, 1));
     // A slot still held 1,024 tickets later, or a file that cannot be written: no queue for this
     // write, which goes to SQLite's own wait as before.
     if (!turn) return nullptr;
-    const off_t before = static_cast<off_t>(std::min<quint64>(ticket, kLookBack));
     // Polled, since a kernel wait cannot be bounded in time: short steps while the writer ahead
     // is about to finish, a millisecond at most.
-    for (int step = 50; earlierWriter(fd_, ticket, before); step = std::min(step * 2, 1000)) {
-        if (std::chrono::steady_clock::now() >= deadline) timedOut();
+    quint64 passed = 0, head = ticket;
+    std::chrono::steady_clock::time_point headSince, idleSince;
+    bool idle = false;
+    for (int step = 50;; step = std::min(step * 2, 1000)) {
+        const quint64 floor = std::max(passed, readNumber(fd, kFloorOffset));
+        const quint64 ahead =
+            earliestWriter(fd, ticket, ticket > floor ? std::min(ticket - floor, kLookBack) : 0);
+        if (ahead == ticket) return turn;
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) timedOut();
+        if (ahead != head) {
+            head = ahead;
+            headSince = now;
+            idle = false;
+        }
+        if (engineWriting(db)) {
+            idle = false;
+        } else if (!idle) {
+            idle = true;
+            idleSince = now;
+        }
+        if (now - headSince >= kStill || (idle && now - idleSince >= kIdle)) {
+            // Passed for every writer after it too, so that a stopped station costs one such wait
+            // and not one per write; the floor only rises.
+            passed = ahead + 1;
+            if (setLock(fd, range(F_WRLCK, kTicketByte, 1)) == 0) {
+                if (readNumber(fd, kFloorOffset) < passed) writeNumber(fd, kFloorOffset, passed);
+                setLock(fd, range(F_UNLCK, kTicketByte, 1));
+            }
+            continue;
+        }
         QThread::usleep(static_cast<unsigned long>(step));
     }
-    return turn;
 }
 
 } // namespace detail

@@ -214,7 +214,9 @@ TEST_F(Compactage, KeepsEveryRowAndThePathAndLeavesNoCopyBehind) {
     EXPECT_EQ(compte(base, "SELECT COUNT(*) FROM Eleveur"), testkit::Graines::Eleveurs);
     QStringList reste = QDir(QFileInfo(base).path()).entryList(QDir::Files);
     reste.removeAll("Expo.mdb");
+    // The side files of the database (its presence lock, its writers' queue) stay by design.
     reste.removeAll("Expo.mdb.lck");
+    reste.removeAll("Expo.mdb.queue");
     EXPECT_TRUE(reste.isEmpty()) << reste.join(' ').toStdString();
 }
 

@@ -1,4 +1,5 @@
 // One station of the counter test: hands out numbers from a shared counter row.
+//   dao_counter_worker <db> <numbers> <station> [busy ms]
 #include "platform/dao/dao.h"
 
 #include <cstdio>
@@ -6,6 +7,7 @@
 int main(int argc, char** argv) {
     if (argc < 4) return 2;
     try {
+        if (argc > 4) dao::DBEngine::SetBusyTimeout(atoi(argv[4]));
         dao::Database db = dao::DBEngine::OpenDatabase(QString::fromLocal8Bit(argv[1]));
         int n = atoi(argv[2]);
         QString station = QString::fromLocal8Bit(argv[3]);

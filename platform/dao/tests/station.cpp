@@ -31,13 +31,21 @@
 //   station increment <db> <busy ms>     opens the database, begins a plain transaction, reads
 //                                        Compteur.Nbr, says "lu", waits for a line, then writes
 //                                        Nbr + 1 and commits: says "fait", or "refus <number>"
+//   station older <db> <wait ms>         stands for a station of an earlier build, which held its
+//                                        presence as a shared lock over the whole of "<db>.lck":
+//                                        takes that lock (waiting up to <wait ms> behind a
+//                                        conflicting one, as it did), says "ouvert" or "refus 3356",
+//                                        waits for a line, then lets it go
 // A failure prints Jet's number and its text on the error output and ends with 1.
 #include "platform/dao/dao.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <iostream>
 #include <string>
 #include <unistd.h>
@@ -54,6 +62,25 @@ int main(int argc, char** argv) {
             std::string line;
             std::getline(std::cin, line);
             db.Close();
+            return 0;
+        }
+        if (strcmp(argv[1], "older") == 0) {
+            const int fd = ::open(QFile::encodeName(path + QStringLiteral(".lck")).constData(),
+                                  O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+            struct flock fl {};
+            fl.l_type = F_RDLCK;
+            fl.l_whence = SEEK_SET;
+            fl.l_start = 0;
+            fl.l_len = 0;
+            QElapsedTimer t;
+            t.start();
+            bool held = false;
+            while (fd >= 0 && !(held = ::fcntl(fd, F_OFD_SETLK, &fl) == 0) && t.elapsed() < atoi(argv[3]))
+                QThread::msleep(10);
+            printf(held ? "ouvert\n" : "refus 3356\n");
+            fflush(stdout);
+            std::string line;
+            std::getline(std::cin, line);
             return 0;
         }
         if (strcmp(argv[1], "turn") == 0) {

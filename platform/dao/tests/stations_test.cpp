@@ -9,6 +9,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QThread>
+#include <csignal>
 #include <functional>
 #include <memory>
 #include <sqlite3.h>
@@ -491,14 +492,66 @@ public:
         p_.kill();
         p_.waitForFinished(5000);
     }
+    // Stopped as a laptop put to sleep is, and woken again.
+    void freeze() { ::kill(static_cast<pid_t>(p_.processId()), SIGSTOP); }
+    void thaw() { ::kill(static_cast<pid_t>(p_.processId()), SIGCONT); }
 
 private:
     QProcess p_;
 };
 
+// Stands for a station of the earlier build (station.cpp, "older"): its presence is a shared lock
+// over the whole lock file.
+class Older {
+public:
+    explicit Older(const QString& db) {
+        p_.start(QStringLiteral(STATION), {QStringLiteral("older"), db, QStringLiteral("1000")});
+    }
+    ~Older() {
+        p_.write("fin\n");
+        p_.closeWriteChannel();
+        if (!p_.waitForFinished(5000)) p_.kill();
+    }
+    // "ouvert", or "refus 3356" when its lock was refused for a second.
+    QByteArray answer() {
+        while (!p_.canReadLine())
+            if (!p_.waitForReadyRead(20000)) return {};
+        return p_.readLine().trimmed();
+    }
+
+private:
+    QProcess p_;
+};
+
+// Stations of this build taking numbers of the counter row at once (counter_worker.cpp).
+class Counters {
+public:
+    Counters(const QString& db, int stations, int each, int busyMs) {
+        for (int i = 0; i < stations; ++i) {
+            auto& p = *workers_.emplace_back(std::make_unique<QProcess>());
+            p.start(QStringLiteral(COUNTER_WORKER),
+                    {db, QString::number(each), QStringLiteral("P%1").arg(i), QString::number(busyMs)});
+        }
+    }
+    // What failed, empty when every station took all its numbers.
+    QStringList failures() {
+        QStringList out;
+        for (auto& p : workers_) {
+            if (!p->waitForFinished(120000))
+                out << QStringLiteral("still running");
+            else if (p->exitStatus() != QProcess::NormalExit || p->exitCode() != 0)
+                out << QString::fromUtf8(p->readAllStandardError()).trimmed();
+        }
+        return out;
+    }
+
+private:
+    std::vector<std::unique_ptr<QProcess>> workers_;
+};
+
 // The writers' ticket counter of a database: how many writes have been queued for it.
 quint64 tickets(const QString& db) {
-    QFile f(db + QStringLiteral(".lck"));
+    QFile f(db + QStringLiteral(".queue"));
     if (!f.open(QIODevice::ReadOnly) || !f.seek(8)) return 0;
     const QByteArray raw = f.read(8);
     quint64 n = 0;
@@ -526,7 +579,29 @@ protected:
         TableDef t(QStringLiteral("Ordre"));
         t.Fields = {Field(QStringLiteral("Qui"), dbText, 10)};
         db.CreateTable(t);
+        TableDef c(QStringLiteral("Compteur"));
+        c.Fields = {Field(QStringLiteral("Nbr"), dbLong)};
+        db.CreateTable(c);
+        db.Execute(QStringLiteral("INSERT INTO Compteur (Nbr) VALUES (0)"), {}, dbFailOnError);
+        TableDef n(QStringLiteral("Numero"));
+        n.Fields = {Field(QStringLiteral("N"), dbLong), text(QStringLiteral("Poste"), 10)};
+        db.CreateTable(n);
         db.Close();
+    }
+    // `holder` holds the write (told to go on, it commits), and `queued` has its ticket behind it.
+    void holdAndQueue(Writer& holder, Writer& queued) {
+        const quint64 start = tickets(path());
+        ASSERT_TRUE(holder.goes());
+        ASSERT_EQ(holder.next(), "ecrit");
+        ASSERT_TRUE(queued.goes());
+        ASSERT_TRUE(ticketsReach(path(), start + 2));
+    }
+    // Numbers taken: every one once, and the counter at the last.
+    void expectNumbers(int count) {
+        Database lu = DBEngine::OpenDatabase(path(), false, true);
+        EXPECT_EQ(lu.Scalar(QStringLiteral("SELECT count(DISTINCT N) FROM Numero")).toInt(), count);
+        EXPECT_EQ(lu.Scalar(QStringLiteral("SELECT count(*) FROM Numero")).toInt(), count);
+        EXPECT_EQ(lu.Scalar(QStringLiteral("SELECT Nbr FROM Compteur")).toInt(), count);
     }
     QStringList order() {
         Database lu = DBEngine::OpenDatabase(path(), false, true);
@@ -657,4 +732,130 @@ TEST_F(QueueTest, AWaitingCommitEndsALongReadAtItsNextRow) {
     }
     EXPECT_EQ(answer, "fait");
     EXPECT_EQ(order(), QStringList{"W"});
+}
+
+// A station stopped while it only waits its turn (a laptop put to sleep, a hung share client)
+// holds none of SQLite's locks: the others write on. One stopped while it holds the write lock
+// really holds them up, and they are told so after their busy timeout.
+TEST_F(QueueTest, OnlyAStationThatHoldsTheWriteLockHoldsUpTheOthers) {
+    Writer holder(path(), "H", "hold"), sleeper(path(), "S", "first");
+    ASSERT_NO_FATAL_FAILURE(holdAndQueue(holder, sleeper));
+    sleeper.freeze();
+    holder.go();
+    ASSERT_EQ(holder.next(), "fait");
+    {
+        Counters others(path(), 3, 30, 3000);
+        const QStringList failures = others.failures();
+        EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
+    }
+    expectNumbers(90);
+    sleeper.thaw();
+    EXPECT_EQ(sleeper.next(), "fait");
+    EXPECT_EQ(order(), (QStringList{"H", "S"}));
+
+    Writer stopped(path(), "T", "hold");
+    ASSERT_TRUE(stopped.goes());
+    ASSERT_EQ(stopped.next(), "ecrit");
+    stopped.freeze();
+    {
+        Counters others(path(), 2, 1, 800);
+        const QStringList failures = others.failures();
+        ASSERT_EQ(failures.size(), 2);
+        for (const QString& f : failures)
+            EXPECT_EQ(f,
+                      QStringLiteral(
+                          "3260 Mise à jour impossible ; les données sont verrouillées par un autre poste."));
+    }
+    stopped.thaw();
+    stopped.go();
+    EXPECT_EQ(stopped.next(), "fait");
+    expectNumbers(90);
+}
+
+// A club upgrades its computers one at a time: a station of the earlier build holds its presence
+// over the whole lock file, and this build's stations write, open and close beside it as usual.
+TEST_F(QueueTest, BesideAStationOfTheEarlierBuildThisBuildWritesAsUsual) {
+    Older older(path());
+    ASSERT_EQ(older.answer(), "ouvert");
+    DBEngine::SetBusyTimeout(1500);
+    {
+        Database mine = DBEngine::OpenDatabase(path());
+        const QString failure = failureOf([&] {
+            for (int i = 0; i < 20; ++i) {
+                mine.Execute(QStringLiteral("INSERT INTO Ordre (Qui) VALUES ('M')"), {}, dbFailOnError);
+                Transaction t(mine, true);
+                mine.Execute(QStringLiteral("UPDATE Compteur SET Nbr = Nbr + 1"), {}, dbFailOnError);
+                mine.Execute(QStringLiteral("INSERT INTO Numero (N, Poste) SELECT Nbr, 'M' FROM Compteur"),
+                             {}, dbFailOnError);
+                t.Commit();
+            }
+        });
+        EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+        // Nothing waits for the read: a long one goes on to its period's end.
+        LecteurCedant reader(mine, 600000);
+        for (int i = 0; i < 300; ++i) {
+            mine.Scalar(QStringLiteral("SELECT count(*) FROM Ordre"));
+            reader.Tick();
+            QThread::usleep(100);
+        }
+        EXPECT_EQ(reader.Cessions(), 0);
+    }
+    {
+        Counters others(path(), 3, 20, 1500);
+        const QStringList failures = others.failures();
+        EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
+    }
+    expectNumbers(80);
+    EXPECT_EQ(order().size(), 20);
+
+    // The show is still not this build's alone.
+    EXPECT_EQ(errorOf([&] { DBEngine::OpenDatabase(path(), true); }), 3356);
+    EXPECT_EQ(errorOf([&] { DBEngine::CompactDatabase(path(), path(QStringLiteral("c.db"))); }), 3356);
+    EXPECT_TRUE(ExclusiveUse::InUseElsewhere(path()));
+    {
+        Database mine = DBEngine::OpenDatabase(path());
+        EXPECT_EQ(errorOf([&] { mine.NewPassword(QString(), QStringLiteral("neuf")); }), 3356);
+    }
+}
+
+// An earlier build's station that opens the show while this build's stations write, one holding
+// the write and one queued behind it, is not told the show is open in exclusive mode; and one
+// that holds the show alone keeps this build's stations out, as before.
+TEST_F(QueueTest, AStationOfTheEarlierBuildOpensBesideWritersOfThisOne) {
+    Writer holder(path(), "H", "hold"), queued(path(), "A", "first");
+    ASSERT_NO_FATAL_FAILURE(holdAndQueue(holder, queued));
+    {
+        Older older(path());
+        EXPECT_EQ(older.answer(), "ouvert");
+        holder.go();
+        EXPECT_EQ(holder.next(), "fait");
+        EXPECT_EQ(queued.next(), "fait");
+    }
+    EXPECT_EQ(order(), (QStringList{"H", "A"}));
+    {
+        Database sole = DBEngine::OpenDatabase(path(), true);
+        Older older(path());
+        EXPECT_EQ(older.answer(), "refus 3356");
+    }
+}
+
+// A commit says that it waits only while a reader's lock holds it back: a long read that holds no
+// read lock meanwhile (between its statements, after a yield) is not ended by the commits of
+// another station.
+TEST_F(QueueTest, ACommitThatNoReadHoldsBackEndsNoRead) {
+    const quint64 start = tickets(path());
+    db = DBEngine::OpenDatabase(path());
+    LecteurCedant reader(db, 600000);
+    Counters writer(path(), 1, 200, 10000);
+    QElapsedTimer patience;
+    patience.start();
+    while (tickets(path()) < start + 200 && patience.elapsed() < 60000)
+        for (int i = 0; i < 50; ++i) {
+            reader.Tick();
+            QThread::usleep(200);
+        }
+    EXPECT_TRUE(writer.failures().isEmpty());
+    EXPECT_EQ(reader.Cessions(), 0);
+    reader.Fin();
+    expectNumbers(200);
 }

@@ -84,10 +84,12 @@ protected:
         }
         db.Execute("DELETE FROM InsDet WHERE Seq > 20", {}, dao::dbFailOnError); // space to reclaim
     }
-    // The files of the folder, but the presence lock's side file of the database.
+    // The files of the folder, but the side files of the database (its presence lock, its
+    // writers' queue).
     QStringList files() const {
         QStringList out = QDir(folder).entryList(QDir::Files | QDir::Hidden);
         out.removeAll("Expo.2024.mdb.lck");
+        out.removeAll("Expo.2024.mdb.queue");
         return out;
     }
     static long count(dao::Database& db, const QString& table) {

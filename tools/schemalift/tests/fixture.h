@@ -72,10 +72,12 @@ protected:
         return true;
     }
     // The files of the shows folder, to see that nothing was left behind.
-    // (The presence files "<database>.lck" stay beside their database by design.)
+    // (The side files "<database>.lck" and "<database>.queue" stay beside their database by design.)
     QStringList fichiers() const {
         QStringList out = QDir(dir).entryList(QDir::Files, QDir::Name);
-        out.removeIf([](const QString& f) { return f.endsWith(QLatin1String(".mdb.lck")); });
+        out.removeIf([](const QString& f) {
+            return f.endsWith(QLatin1String(".mdb.lck")) || f.endsWith(QLatin1String(".mdb.queue"));
+        });
         return out;
     }
     // Another station that holds the database open (shared or exclusive) until `lache`.
