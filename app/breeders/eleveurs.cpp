@@ -337,6 +337,7 @@ std::optional<Fiche> LitFiche(dao::Database& db, int code, const Parties& partie
     if (rs.Eof()) return std::nullopt;
     Fiche f;
     f.Code = code;
+    f.Stocke = dao::StoredValues(rs);
     f.DerPrt = dateTexte(rs.Value(QStringLiteral("DerPrt")));
     f.DerAchat = dateTexte(rs.Value(QStringLiteral("DerAchat")));
     f.Pol = texte(rs, QStringLiteral("Pol"));
@@ -498,8 +499,7 @@ Enregistrement EnregistreFiche(dao::Database& db, const Fiche& f, const Parties&
             dao::Recordset rs =
                 db.OpenRecordset(QStringLiteral("SELECT Grp, Prt FROM Eleveur WHERE CodeEle = ?"),
                                  dao::dbOpenSnapshot, {code});
-            if (rs.Eof())
-                throw dao::Error(3021, QStringLiteral("L'éleveur a été supprimé par un autre poste"));
+            if (rs.Eof()) throw dao::Error(3021, ModVOLYRA::AvisSupprime(nom));
             grpAvant = rs.Value(QStringLiteral("Grp")).toInt();
             prt = rs.Value(QStringLiteral("Prt")).toBool();
             rs.Close();
@@ -522,32 +522,37 @@ Enregistrement EnregistreFiche(dao::Database& db, const Fiche& f, const Parties&
                 db.Execute(QStringLiteral("UPDATE Eleveur SET DerPrt = ?, DerAchat = ? WHERE CodeEle = ?"),
                            {dateDe(f.DerPrt), dateDe(f.DerAchat), code}, dao::dbFailOnError);
         }
-        if (prt && grpAvant != chef)
-            db.Execute(QStringLiteral("UPDATE InsEnt SET Grp = ? WHERE CodeEle = ?"), {chef, code},
-                       dao::dbFailOnError);
         // The record frame owns the fields of ChampsFiche() and the two dates; a breeder loaded
         // here gets only what the user changed since the load, since another station may have saved
         // him meanwhile (its record window, the desk setting Acheteur at an invoice's end, the
         // registration setting Prt and DerPrt, which this frame never writes).
-        if (chargee && !f.Nouveau && !r.Recode) {
+        if (chargee && !f.Nouveau) {
             const QVariantList lus = ValeursFiche(db, *chargee, parties);
             const QVariantList saisis = ValeursFiche(db, f, parties);
             std::vector<dao::FieldChange> changes;
             for (int i = 0; i < ChampsFiche().size(); ++i)
-                changes.push_back({ChampsFiche()[i], lus[i], saisis[i]});
+                changes.push_back(dao::ChangeOf(chargee->Stocke, ChampsFiche()[i], lus[i], saisis[i]));
             if (f.DatesModifiees)
                 for (const auto& [champ, lu, saisi] : {std::tuple{"DerPrt", chargee->DerPrt, f.DerPrt},
                                                        std::tuple{"DerAchat", chargee->DerAchat, f.DerAchat}})
-                    changes.push_back({QString::fromLatin1(champ), dateDe(lu), dateDe(saisi)});
-            const dao::WriteBackResult w =
-                dao::WriteBack(db, QStringLiteral("Eleveur"), {{QStringLiteral("CodeEle"), code}}, changes);
-            if (!w.found)
-                throw dao::Error(3021, QStringLiteral("L'éleveur a été supprimé par un autre poste"));
-            r.Avis = ModVOLYRA::AvisEcarts(ModVOLYRA::LignesEcarts(nom, w.conflicts, LibellesFiche()));
+                    changes.push_back(dao::ChangeOf(chargee->Stocke, QString::fromLatin1(champ), dateDe(lu),
+                                                    dateDe(saisi)));
+            const ModVOLYRA::Reecriture e = ModVOLYRA::EcritChangements(db, QStringLiteral("Eleveur"),
+                                                                        {{QStringLiteral("CodeEle"), code}},
+                                                                        changes, nom, LibellesFiche());
+            if (e.supprimee) throw dao::Error(3021, e.avis);
+            // His registration follows the group only when this save changed it.
+            if (prt && e.ecrits.contains(QStringLiteral("Grp")))
+                db.Execute(QStringLiteral("UPDATE InsEnt SET Grp = ? WHERE CodeEle = ?"), {chef, code},
+                           dao::dbFailOnError);
+            r.Avis = e.avis;
             t.Commit();
             r.Code = code;
             return r;
         }
+        if (prt && grpAvant != chef)
+            db.Execute(QStringLiteral("UPDATE InsEnt SET Grp = ? WHERE CodeEle = ?"), {chef, code},
+                       dao::dbFailOnError);
         QStringList sets;
         for (const QString& c : ChampsFiche()) sets << c + QStringLiteral(" = ?");
         db.Execute(QStringLiteral("UPDATE Eleveur SET ") + sets.join(QStringLiteral(", ")) +

@@ -4,6 +4,7 @@
 // joined again, the loading, checks and save of one record, the deletion right, the purge and
 // the reset of a flag for all. Every value reaches SQL as a bound parameter.
 #include "platform/dao/dao.h"
+#include "platform/dao/writeback.h"
 
 #include <QDate>
 #include <QSet>
@@ -113,6 +114,8 @@ struct Fiche {
     bool Supprimable = true;
     bool VerrouEleveur = false;  // a participating breeder stays a breeder
     bool VerrouAcheteur = false; // bought at the show
+    // The row as stored when it was loaded: a save compares with it what is stored then.
+    dao::StoredRow Stocke;
 };
 // The breeder of that code, his phones through the mask; none when the code is not stored.
 std::optional<Fiche> LitFiche(dao::Database& db, int code, const Parties& parties);
@@ -125,8 +128,11 @@ struct Enregistrement {
 };
 // Checks and stores the record in one transaction (the Eleveur row, the registration group of a
 // participant and, for a breeder re-keyed from code 0, the rows that named code 0). With the
-// record as it was loaded (`chargee`), a stored breeder gets only the fields changed since: what
-// another station saved meanwhile stays, and Avis says which fields both changed.
+// record as it was loaded (`chargee`), a stored breeder gets only the fields whose value on screen
+// differs from the frame's form of the row loaded: what another station saved meanwhile stays, and
+// Avis says which fields both changed; a row kept in a form the frame does not write (untrimmed
+// texts, a phone stored with the mask off, an empty number) stays as it is until the user changes
+// that field. A breeder deleted at another station since is not stored again (error 3021).
 Enregistrement EnregistreFiche(dao::Database& db, const Fiche& f, const Parties& parties,
                                const Fiche* chargee = nullptr);
 

@@ -752,9 +752,12 @@ void Voly_Ele::lie() {
         }
         DatesModifiees = false;
         codeCourant_ = code;
-        chargee_ = *f;
         ecritFiche(*f);
         NouvelleFiche = false;
+        // What the frame would write of the breeder as loaded (a club or group it cannot show comes
+        // back as it shows it), beside the row as stored: the save compares with both.
+        chargee_ = lireFiche();
+        chargee_->Stocke = f->Stocke;
         active(false);
         TxtPol->setFocus();
         return true;

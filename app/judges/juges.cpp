@@ -1,6 +1,7 @@
 #include "app/judges/juges.h"
 
 #include "core/app/ecarts.h"
+#include "core/app/etat.h"
 #include "core/app/saisie.h"
 #include "platform/dao/writeback.h"
 
@@ -79,6 +80,7 @@ std::optional<FicheJuge> LitJuge(dao::Database& db, int code) {
     const QString spe = texte(rs, "Spe");
     for (int i = 0; i < NbrCategories; ++i) f.Spe[static_cast<size_t>(i)] = ASpecialite(spe, i);
     f.Nbr = texte(rs, "Nbr");
+    f.Stocke = dao::StoredValues(rs);
     return f;
 }
 
@@ -92,6 +94,14 @@ QString LegendeSpecialite(dao::Database& db, int c) {
 QString TelephoneStocke(const QString& saisie, bool masque, int longueur) {
     if (masque) return ModVOLYRA::ValeurEnTete(saisie);
     return saisie.left(longueur);
+}
+
+QString TelephoneAffiche(const QString& stocke, bool indicatif) {
+    return ModVOLYRA::FormatTelephone(stocke, indicatif ? QStringLiteral("## ##") : ModVOLYRA::MasqueTel);
+}
+
+QString TelephoneSaisi(const QString& texte, bool indicatif) {
+    return TelephoneStocke(texte, ModVOLYRA::MasqueTelActif, indicatif ? 4 : 10);
 }
 
 namespace {
@@ -116,7 +126,8 @@ QString EnregistreJuge(dao::Database& db, const FicheJuge& f, bool creation, con
     const bool existe =
         db.Scalar(QStringLiteral("SELECT COUNT(*) FROM Juge WHERE CodeJuge = ?"), {f.CodeJuge}).toInt() > 0;
     if (creation && existe) return QStringLiteral("Ce Code Existe Déja");
-    if (!creation && !existe) return QStringLiteral("Erreur Indeterminé");
+    if (!creation && !existe)
+        return chargee ? ModVOLYRA::AvisSupprime(chargee->Nom) : QStringLiteral("Erreur Indeterminé");
     if (db.Scalar(QStringLiteral("SELECT COUNT(*) FROM Juge WHERE Nom = ? AND CodeJuge <> ?"),
                   {f.Nom, f.CodeJuge})
             .toInt() > 0)
@@ -131,17 +142,22 @@ QString EnregistreJuge(dao::Database& db, const FicheJuge& f, bool creation, con
             v, dao::dbFailOnError);
     } else if (chargee) {
         // Only what the user changed since the load: another station may have saved this judge.
+        // What the frame would write of the judge as loaded: his phones shown and read back.
+        FicheJuge forme = *chargee;
+        forme.Ind = TelephoneSaisi(TelephoneAffiche(chargee->Ind, true), true);
+        forme.Tel = TelephoneSaisi(TelephoneAffiche(chargee->Tel, false), false);
+        const QVariantList lus = ValeursJuge(forme);
         std::vector<dao::FieldChange> changes;
-        const QVariantList lus = ValeursJuge(*chargee);
         for (int i = 0; i < ChampsJuge().size(); ++i)
-            changes.push_back({ChampsJuge()[i], lus[i], valeurs[i]});
-        const dao::WriteBackResult w =
-            dao::WriteBack(db, QStringLiteral("Juge"), {{QStringLiteral("CodeJuge"), f.CodeJuge}}, changes);
+            changes.push_back(dao::ChangeOf(chargee->Stocke, ChampsJuge()[i], lus[i], valeurs[i]));
         static const std::map<QString, QString> libelles{
             {"Pol", "Politesse"},  {"Nom", "Nom"},         {"Spe", "Spécialités"}, {"Adr1", "Adresse"},
             {"Adr2", "Adresse 2"}, {"CdP", "Code Postal"}, {"Ville", "Ville"},     {"Pays", "Pays"},
             {"Mail", "Mail"},      {"Ind", "Indicatif"},   {"Tel", "Téléphone"},   {"Actif", "Actif"}};
-        if (avis) *avis = ModVOLYRA::AvisEcarts(ModVOLYRA::LignesEcarts(f.Nom, w.conflicts, libelles));
+        const ModVOLYRA::Reecriture e = ModVOLYRA::EcritChangements(
+            db, QStringLiteral("Juge"), {{QStringLiteral("CodeJuge"), f.CodeJuge}}, changes, f.Nom, libelles);
+        if (e.supprimee) return e.avis;
+        if (avis) *avis = e.avis;
     } else {
         QStringList sets;
         for (const QString& c : ChampsJuge()) sets << c + QStringLiteral(" = ?");

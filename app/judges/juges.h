@@ -2,6 +2,7 @@
 // Table Juge: the judges of the show, their specialities (one "O" or "N" per category digit in
 // Spe) and their ten five-character counters of assigned cages (Nbr), kept by the assignment.
 #include "platform/dao/dao.h"
+#include "platform/dao/writeback.h"
 
 #include <QString>
 #include <array>
@@ -42,6 +43,8 @@ struct FicheJuge {
     bool Actif = true;
     std::array<bool, NbrCategories> Spe{};
     QString Nbr; // read only: written on creation, kept by the assignment afterwards
+    // The row as stored when it was read: a save compares with it what is stored then.
+    dao::StoredRow Stocke = {};
 };
 std::optional<FicheJuge> LitJuge(dao::Database& db, int code);
 
@@ -52,12 +55,19 @@ QString LegendeSpecialite(dao::Database& db, int c);
 // Phone fields as stored: with the mask on the number read from the box (digits, blanks between
 // them skipped, "0" when none); with it off the box's first `longueur` characters.
 QString TelephoneStocke(const QString& saisie, bool masque, int longueur);
+// The prefix (`indicatif`) or the number as the record frame shows the stored text, and as it
+// stores the text of its box, with the show's phone mask as it is now.
+QString TelephoneAffiche(const QString& stocke, bool indicatif);
+QString TelephoneSaisi(const QString& texte, bool indicatif);
 
 // Checks and writes the judge (a creation gets fifty "0" counters). The refusal, or empty once
 // written: "Adresse mail invalide", "Ce Code Existe Déja", "Ce Nom Existe Déja", "Erreur
-// Indeterminé" (an edited row gone), "Nom Obligatoire", "Code juge invalide".
-// With the judge as loaded (`chargee`), an edit writes only the fields changed since; the fields
-// that another station changed too keep its value and `avis` says which.
+// Indeterminé" (an edited row gone, not loaded here), "Nom Obligatoire", "Code juge invalide".
+// With the judge as loaded (`chargee`, its phones as stored), an edit writes only the fields whose
+// value in the frame differs from the frame's form of the row loaded (a Spe kept as "ONO" or Null
+// is not rewritten while no box changes); the fields that another station changed too keep its
+// value and `avis` says which. A judge another station deleted since is not stored again: the
+// refusal says so.
 QString EnregistreJuge(dao::Database& db, const FicheJuge& f, bool creation,
                        const FicheJuge* chargee = nullptr, QString* avis = nullptr);
 

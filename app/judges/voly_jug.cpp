@@ -246,8 +246,8 @@ bool Voly_Jug::charge(int ligne) {
     TxtNom->setText(j->Nom);
     const QString zones[] = {j->Adr1, j->Adr2, j->CdP, j->Ville, j->Pays, j->Mail};
     for (size_t i = 0; i < TxtZon.size(); ++i) TxtZon[i]->setText(zones[i]);
-    TxtInd->setText(ModVOLYRA::FormatTelephone(j->Ind, QStringLiteral("## ##")));
-    TxtTel->setText(ModVOLYRA::FormatTelephone(j->Tel, ModVOLYRA::MasqueTel));
+    TxtInd->setText(TelephoneAffiche(j->Ind, true));
+    TxtTel->setText(TelephoneAffiche(j->Tel, false));
     OptActif[j->Actif ? 1 : 0]->setChecked(true);
     for (size_t i = 0; i < ChkSpe.size(); ++i) {
         ChkSpe[i]->setChecked(j->Spe[i]);
@@ -265,8 +265,8 @@ QString Voly_Jug::enregistre(EditeurDetail::Mode mode) {
     f.Nom = TxtNom->text();
     QString* zones[] = {&f.Adr1, &f.Adr2, &f.CdP, &f.Ville, &f.Pays, &f.Mail};
     for (size_t i = 0; i < TxtZon.size(); ++i) *zones[i] = TxtZon[i]->text();
-    f.Ind = TelephoneStocke(TxtInd->text(), ModVOLYRA::MasqueTelActif, 4);
-    f.Tel = TelephoneStocke(TxtTel->text(), ModVOLYRA::MasqueTelActif, 10);
+    f.Ind = TelephoneSaisi(TxtInd->text(), true);
+    f.Tel = TelephoneSaisi(TxtTel->text(), false);
     f.Actif = OptActif[1]->isChecked();
     for (size_t i = 0; i < ChkSpe.size(); ++i) f.Spe[i] = ChkSpe[i]->isChecked();
     const bool creation = mode == EditeurDetail::Mode::Creation;

@@ -168,7 +168,7 @@ QString TexteMontant(const dao::Currency& c) {
 }
 
 // The captions of the fields a registration writes back, as the window shows them.
-QString Libelle(const QString& champ) {
+const std::map<QString, QString>& Libelles() {
     static const std::map<QString, QString> libelles{
         {"CDV", "Code Devise"},       {"Gratuit", "Gratuit"},    {"Jeune", "Jeune"},
         {"CodeAni", "Race"},          {"PrV", "Prix Vente"},     {"PrtGPE", "GPE"},
@@ -177,36 +177,39 @@ QString Libelle(const QString& champ) {
         {"PrP", "Prix Perçu"},        {"Don", "Don/Inscr."},     {"Valeur", "Valeur"},
         {"NbC", "Nbr Caisse"},        {"Txt", "Texte Libre"},    {"Grp", "Groupage"},
         {"ModeExp", "Mode Envoi"},    {"ModeRet", "Mode Retour"}};
-    const auto it = libelles.find(champ);
-    return it == libelles.end() ? champ : it->second;
+    return libelles;
+}
+
+// What the registration writes of a stored value its user left alone: the work lines read a Null
+// as 0, No or an empty text, of the type the save writes.
+QVariant Forme(const QVariant& stocke, const QVariant& saisi) {
+    if (!stocke.isNull() || !saisi.isValid() || saisi.isNull()) return stocke;
+    // A value of the type, not a Null of it (which QVariant(type) would be).
+    const QMetaType type = saisi.metaType();
+    void* defaut = type.create();
+    const QVariant v(type, defaut);
+    type.destroy(defaut);
+    return v;
 }
 
 // Writes back into the row loaded earlier what the user changed since the load; a field another
 // station changed meanwhile keeps its value and goes into the report under `ou`. Without the
-// loaded values (a work database loaded by an earlier version) every field is written, as then.
+// values of the load (a work database loaded by an earlier version, a header this save created)
+// the row as stored now stands for them, so every field that differs is written, as then.
 void Reecrit(dao::Database& show, const QString& table, const dao::RowKey& cle, const QStringList& champs,
-             const QVariantList& saisis, const QVariantMap* charges, const QString& ou,
-             std::vector<Ecart>& ecarts) {
-    std::vector<dao::FieldChange> changes;
-    for (int i = 0; i < champs.size(); ++i)
-        changes.push_back({champs[i], charges ? charges->value(champs[i]) : QVariant(), saisis[i]});
-    if (!charges) {
-        QStringList sets;
-        QVariantList valeurs = saisis;
-        QString ouSql;
-        for (const QString& c : champs) sets << c + QStringLiteral(" = ?");
-        for (const auto& [nom, valeur] : cle) {
-            ouSql += (ouSql.isEmpty() ? QString() : QStringLiteral(" AND ")) + nom + QStringLiteral(" = ?");
-            valeurs << valeur;
-        }
-        show.Execute(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") +
-                         sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") + ouSql,
-                     valeurs, dao::dbFailOnError);
-        return;
+             const QVariantList& saisis, const QVariantMap* charges, const QString& ou, QStringList& ecarts) {
+    const std::optional<dao::StoredRow> lus = charges ? *charges : dao::ReadRow(show, table, cle, champs);
+    ModVOLYRA::Reecriture e;
+    if (lus) {
+        std::vector<dao::FieldChange> changes;
+        for (int i = 0; i < champs.size(); ++i)
+            changes.push_back(
+                dao::ChangeOf(*lus, champs[i], Forme(lus->value(champs[i]), saisis[i]), saisis[i]));
+        e = ModVOLYRA::EcritChangements(show, table, cle, changes, ou, Libelles());
     }
-    for (const dao::FieldConflict& c : dao::WriteBack(show, table, cle, changes).conflicts)
-        ecarts.push_back(
-            {ou, Libelle(c.name), ModVOLYRA::TexteValeur(c.stored), ModVOLYRA::TexteValeur(c.edited)});
+    // The rows written back were found in this transaction: one gone is a fault, the save undone.
+    if (!lus || e.supprimee) throw ModGestionErr::Erreur(3021, ModVOLYRA::AvisSupprime(ou), table);
+    ecarts << e.ecarts;
 }
 
 QString Ligne(int seq, const QVariant& ncage) {
@@ -460,8 +463,9 @@ BilanSauvegarde SauveInscription(dao::Database& show, dao::Database& travail, co
                               s.modeRet};
     // A registration created here while another station created it too: what the other one typed
     // stands against the empty row of a creation.
-    static const QVariantMap vide{{"PrP", 0}, {"Don", 0},     {"Valeur", 0}, {"NbC", 0},
-                                  {"Grp", 0}, {"ModeExp", 0}, {"ModeRet", 0}};
+    static const QVariantMap vide{{"PrP", 0},          {"Don", 0},     {"Valeur", 0},
+                                  {"CDV", QVariant()}, {"NbC", 0},     {"Txt", QVariant()},
+                                  {"Grp", 0},          {"ModeExp", 0}, {"ModeRet", 0}};
     const QVariantMap* enteteChargee =
         !charges || b.nouvelle ? nullptr : (charges->entete ? &*charges->entete : &vide);
     Reecrit(show, QStringLiteral("InsEnt"), {{QStringLiteral("CodeEle"), code}}, ChampsEntete(), entete,
@@ -503,7 +507,7 @@ QString AvisAutrePoste(const BilanSauvegarde& b) {
     if (b.venduesAilleurs > 0)
         t += crlf + QStringLiteral("Cages ou bagues vendues sur l'autre poste, gardées : ") +
              QString::number(b.venduesAilleurs);
-    for (const Ecart& e : b.ecarts) t += crlf + ModVOLYRA::LigneEcart(e.ou, e.champ, e.stocke, e.saisi);
+    for (const QString& e : b.ecarts) t += crlf + e;
     return t + crlf + QStringLiteral("Vérifiez l'inscription.");
 }
 

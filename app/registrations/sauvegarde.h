@@ -26,6 +26,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <vector>
 
@@ -63,14 +64,6 @@ struct SaisieInscription {
     QString groupe; // the group leader's name, empty for none
     int modeExp = 0, modeRet = 0;
 };
-// A field the user changed that another station changed too since the load: the other one's value
-// is kept.
-struct Ecart {
-    QString ou;     // "Ligne 2 (cage 3901)", "Ligne 2, bague FR123", "Inscription"
-    QString champ;  // its caption
-    QString stocke; // the value kept, as text
-    QString saisi;  // the value typed here, not written
-};
 struct BilanSauvegarde {
     bool nouvelle = false;        // the breeder had no InsEnt row before
     QString nom;                  // the breeder's name
@@ -80,7 +73,9 @@ struct BilanSauvegarde {
     int ajouteesAilleurs = 0;     // cages another station stored since the load, kept
     int supprimeesAilleurs = 0;   // loaded cages another station deleted, stored again
     int venduesAilleurs = 0;      // removed here, sold at the desk since the load: kept
-    std::vector<Ecart> ecarts;    // fields changed here and at another station
+    // Fields the user changed that another station changed too since the load, their value kept:
+    // "Ligne 2 (cage 3901), Prix Vente : 28,00 gardé, 30,00 saisi ici non enregistré".
+    QStringList ecarts;
 };
 // Writes the registration of the work tables; the work tables are not touched (the caller empties
 // them once this returned). Throws on any failure, the transaction rolled back.

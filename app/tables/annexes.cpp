@@ -8,7 +8,8 @@ namespace VolyraTables {
 namespace {
 Annexe annexeDe(const dao::Recordset& rs) {
     return {rs.Value(QStringLiteral("CodeEmb")).toInt(), rs.Value(QStringLiteral("NomEmb")).toString(),
-            MonnaieDe(rs.Value(QStringLiteral("Prix"))), rs.Value(QStringLiteral("ASupprimer")).toBool()};
+            MonnaieDe(rs.Value(QStringLiteral("Prix"))), rs.Value(QStringLiteral("ASupprimer")).toBool(),
+            dao::StoredValues(rs)};
 }
 } // namespace
 
@@ -53,16 +54,19 @@ QString EnregistreAnnexe(dao::Database& db, const QString& codeTexte, const QStr
     if (!creation && chargee && chargee->CodeEmb == *code) {
         // The annex items tab owns NomEmb, Prix and ASupprimer; only those changed since the load
         // are written.
-        EcritChangements(
-            db, QStringLiteral("Emballage"), {{QStringLiteral("CodeEmb"), *code}},
-            {{QStringLiteral("NomEmb"), chargee->NomEmb, nom},
-             {QStringLiteral("Prix"), QVariant::fromValue(chargee->Prix), QVariant::fromValue(*prix)},
-             {QStringLiteral("ASupprimer"), chargee->ASupprimer, aSupprimer}},
-            chargee->NomEmb,
-            {{QStringLiteral("NomEmb"), QStringLiteral("Nom")},
-             {QStringLiteral("Prix"), QStringLiteral("Prix")},
-             {QStringLiteral("ASupprimer"), QStringLiteral("A Supprimer")}},
-            avis);
+        const dao::StoredRow& s = chargee->Stocke;
+        const QString refus =
+            ReecritLigne(db, QStringLiteral("Emballage"), {{QStringLiteral("CodeEmb"), *code}},
+                         {dao::ChangeOf(s, QStringLiteral("NomEmb"), chargee->NomEmb, nom),
+                          dao::ChangeOf(s, QStringLiteral("Prix"), QVariant::fromValue(chargee->Prix),
+                                        QVariant::fromValue(*prix)),
+                          dao::ChangeOf(s, QStringLiteral("ASupprimer"), chargee->ASupprimer, aSupprimer)},
+                         chargee->NomEmb,
+                         {{QStringLiteral("NomEmb"), QStringLiteral("Nom")},
+                          {QStringLiteral("Prix"), QStringLiteral("Prix")},
+                          {QStringLiteral("ASupprimer"), QStringLiteral("A Supprimer")}},
+                         avis);
+        if (!refus.isEmpty()) return refus;
         t.Commit();
         return {};
     }

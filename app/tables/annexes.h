@@ -3,6 +3,7 @@
 // name, unit price, negative for an item that lowers the invoice, and the mark "A Supprimer").
 // An item with sale lines (VenteEmballage) is never deleted, only marked.
 #include "platform/dao/dao.h"
+#include "platform/dao/writeback.h"
 
 #include <QString>
 #include <optional>
@@ -15,6 +16,7 @@ struct Annexe {
     QString NomEmb;
     dao::Currency Prix;
     bool ASupprimer = false;
+    dao::StoredRow Stocke = {}; // the row as stored when read
 };
 
 std::vector<Annexe> ListeAnnexes(dao::Database& db); // by code

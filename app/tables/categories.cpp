@@ -17,6 +17,7 @@ Categorie categorieDe(const dao::Recordset& rs) {
     c.PointMini = rs.Value(QStringLiteral("PointMini")).toInt();
     c.ReducMbr = rs.Value(QStringLiteral("ReducMbr")).toBool();
     c.NumeroteNCol = rs.Value(QStringLiteral("NumeroteNCol")).toBool();
+    c.Stocke = dao::StoredValues(rs);
     return c;
 }
 
@@ -63,27 +64,30 @@ QString EnregistreCategorie(dao::Database& db, Categorie c, bool creation, const
     if (!creation && chargee && chargee->CodeCat == c.CodeCat) {
         // The category tab owns NomCat, NomSerVet, Nbr1, Nbr2, NbrByCol, NbrMini, PointMini,
         // ReducMbr and NumeroteNCol; only those changed since the load are written.
-        EcritChangements(db, QStringLiteral("Categorie"), {{QStringLiteral("CodeCat"), c.CodeCat}},
-                         {{QStringLiteral("NomCat"), chargee->NomCat, c.NomCat},
-                          {QStringLiteral("NomSerVet"), chargee->NomSerVet, c.NomSerVet},
-                          {QStringLiteral("Nbr1"), chargee->Nbr1, c.Nbr1},
-                          {QStringLiteral("Nbr2"), chargee->Nbr2, c.Nbr2},
-                          {QStringLiteral("NbrByCol"), chargee->NbrByCol, c.NbrByCol},
-                          {QStringLiteral("NbrMini"), chargee->NbrMini, c.NbrMini},
-                          {QStringLiteral("PointMini"), chargee->PointMini, c.PointMini},
-                          {QStringLiteral("ReducMbr"), chargee->ReducMbr, c.ReducMbr},
-                          {QStringLiteral("NumeroteNCol"), chargee->NumeroteNCol, c.NumeroteNCol}},
-                         chargee->NomCat,
-                         {{QStringLiteral("NomCat"), QStringLiteral("Nom1")},
-                          {QStringLiteral("NomSerVet"), QStringLiteral("Nom2")},
-                          {QStringLiteral("Nbr1"), QStringLiteral("Nbr Maxi GPE")},
-                          {QStringLiteral("Nbr2"), QStringLiteral("Nbr Jeune")},
-                          {QStringLiteral("NbrByCol"), QStringLiteral("Nbr mini par collection")},
-                          {QStringLiteral("NbrMini"), QStringLiteral("Nbr mini par race")},
-                          {QStringLiteral("PointMini"), QStringLiteral("Point minimum")},
-                          {QStringLiteral("ReducMbr"), QStringLiteral("Applique réduction membre")},
-                          {QStringLiteral("NumeroteNCol"), QStringLiteral("Numérote les collections")}},
-                         avis);
+        const dao::StoredRow& s = chargee->Stocke;
+        const QString refus = ReecritLigne(
+            db, QStringLiteral("Categorie"), {{QStringLiteral("CodeCat"), c.CodeCat}},
+            {dao::ChangeOf(s, QStringLiteral("NomCat"), chargee->NomCat, c.NomCat),
+             dao::ChangeOf(s, QStringLiteral("NomSerVet"), chargee->NomSerVet, c.NomSerVet),
+             dao::ChangeOf(s, QStringLiteral("Nbr1"), chargee->Nbr1, c.Nbr1),
+             dao::ChangeOf(s, QStringLiteral("Nbr2"), chargee->Nbr2, c.Nbr2),
+             dao::ChangeOf(s, QStringLiteral("NbrByCol"), chargee->NbrByCol, c.NbrByCol),
+             dao::ChangeOf(s, QStringLiteral("NbrMini"), chargee->NbrMini, c.NbrMini),
+             dao::ChangeOf(s, QStringLiteral("PointMini"), chargee->PointMini, c.PointMini),
+             dao::ChangeOf(s, QStringLiteral("ReducMbr"), chargee->ReducMbr, c.ReducMbr),
+             dao::ChangeOf(s, QStringLiteral("NumeroteNCol"), chargee->NumeroteNCol, c.NumeroteNCol)},
+            chargee->NomCat,
+            {{QStringLiteral("NomCat"), QStringLiteral("Nom1")},
+             {QStringLiteral("NomSerVet"), QStringLiteral("Nom2")},
+             {QStringLiteral("Nbr1"), QStringLiteral("Nbr Maxi GPE")},
+             {QStringLiteral("Nbr2"), QStringLiteral("Nbr Jeune")},
+             {QStringLiteral("NbrByCol"), QStringLiteral("Nbr mini par collection")},
+             {QStringLiteral("NbrMini"), QStringLiteral("Nbr mini par race")},
+             {QStringLiteral("PointMini"), QStringLiteral("Point minimum")},
+             {QStringLiteral("ReducMbr"), QStringLiteral("Applique réduction membre")},
+             {QStringLiteral("NumeroteNCol"), QStringLiteral("Numérote les collections")}},
+            avis);
+        if (!refus.isEmpty()) return refus;
         // One count from here and one from there must still hold together.
         const std::optional<Categorie> fusion = LitCategorie(db, c.CodeCat);
         if (fusion && fusion->Nbr1 > 0 && fusion->Nbr2 >= fusion->Nbr1) {

@@ -23,9 +23,9 @@ QString EnregistreDevise(dao::Database& db, const QString& code, const QString& 
     const bool existe = LitLigne(db, DV, code).has_value();
     if (!creation && !existe) return QStringLiteral("Erreur Indeterminé");
     if (creation && existe) return QStringLiteral("Ce Code Existe déja");
-    EcritLigne(db, DV, {code, nom, *t, aSupprimer}, creation ? nullptr : chargee, avis);
+    const QString refus = EcritLigne(db, DV, {code, nom, *t, aSupprimer}, creation ? nullptr : chargee, avis);
     tr.Commit();
-    return {};
+    return refus;
 }
 
 } // namespace VolyraTables

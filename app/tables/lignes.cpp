@@ -12,6 +12,7 @@ LigneTables ligneDe(const dao::Recordset& rs) {
     l.Txt = rs.Value(QStringLiteral("Txt")).toString();
     l.Nbr = rs.Value(QStringLiteral("Nbr"));
     l.On = rs.Value(QStringLiteral("ON")).toBool();
+    l.Stocke = dao::StoredValues(rs);
     return l;
 }
 } // namespace
@@ -33,18 +34,17 @@ std::optional<LigneTables> LitLigne(dao::Database& db, const QString& pos, const
     return ligneDe(rs);
 }
 
-void EcritLigne(dao::Database& db, const QString& pos, const LigneTables& l, const LigneTables* chargee,
-                QString* avis) {
+QString EcritLigne(dao::Database& db, const QString& pos, const LigneTables& l, const LigneTables* chargee,
+                   QString* avis) {
     if (chargee) {
-        const dao::WriteBackResult w = dao::WriteBack(
-            db, QStringLiteral("Tables"), {{QStringLiteral("Pos"), pos}, {QStringLiteral("Arg"), l.Arg}},
-            {{QStringLiteral("Txt"), chargee->Txt, l.Txt},
-             {QStringLiteral("Nbr"), chargee->Nbr, l.Nbr},
-             {QStringLiteral("ON"), chargee->On, l.On}});
-        if (avis)
-            *avis = ModVOLYRA::AvisEcarts(ModVOLYRA::LignesEcarts(
-                l.Arg, w.conflicts, {{"Txt", "Nom"}, {"Nbr", "Nombre"}, {"ON", "A Supprimer"}}));
-        if (w.found) return;
+        // The frames show a Null number as 0.
+        const QVariant nombre = chargee->Nbr.isNull() ? QVariant(0) : chargee->Nbr;
+        return ReecritLigne(db, QStringLiteral("Tables"),
+                            {{QStringLiteral("Pos"), pos}, {QStringLiteral("Arg"), l.Arg}},
+                            {dao::ChangeOf(chargee->Stocke, QStringLiteral("Txt"), chargee->Txt, l.Txt),
+                             dao::ChangeOf(chargee->Stocke, QStringLiteral("Nbr"), nombre, l.Nbr),
+                             dao::ChangeOf(chargee->Stocke, QStringLiteral("ON"), chargee->On, l.On)},
+                            l.Arg, {{"Txt", "Nom"}, {"Nbr", "Nombre"}, {"ON", "A Supprimer"}}, avis);
     }
     const QVariantList valeurs{l.Txt, l.Nbr, l.On ? -1 : 0, pos, l.Arg};
     db.Execute(QStringLiteral("UPDATE Tables SET Txt = ?, Nbr = ?, \"ON\" = ? WHERE Pos = ? AND Arg = ?"),
@@ -52,6 +52,7 @@ void EcritLigne(dao::Database& db, const QString& pos, const LigneTables& l, con
     if (db.RecordsAffected() == 0)
         db.Execute(QStringLiteral("INSERT INTO Tables (Txt, Nbr, \"ON\", Pos, Arg) VALUES (?, ?, ?, ?, ?)"),
                    valeurs, dao::dbFailOnError);
+    return {};
 }
 
 void SupprimeLigne(dao::Database& db, const QString& pos, const QString& arg) {
@@ -67,12 +68,13 @@ int CompteLignes(dao::Database& db, const char* table, const char* champ, const 
         .toInt();
 }
 
-bool EcritChangements(dao::Database& db, const QString& table, const dao::RowKey& cle,
-                      const std::vector<dao::FieldChange>& champs, const QString& ou,
-                      const std::map<QString, QString>& libelles, QString* avis) {
-    const dao::WriteBackResult w = dao::WriteBack(db, table, cle, champs);
-    if (avis) *avis = ModVOLYRA::AvisEcarts(ModVOLYRA::LignesEcarts(ou, w.conflicts, libelles));
-    return w.found;
+QString ReecritLigne(dao::Database& db, const QString& table, const dao::RowKey& cle,
+                     const std::vector<dao::FieldChange>& champs, const QString& ou,
+                     const std::map<QString, QString>& libelles, QString* avis) {
+    const ModVOLYRA::Reecriture e = ModVOLYRA::EcritChangements(db, table, cle, champs, ou, libelles);
+    if (e.supprimee) return e.avis;
+    if (avis) *avis = e.avis;
+    return {};
 }
 
 QString RefusAutrePoste(const QString& motif) {

@@ -17,27 +17,29 @@ struct LigneTables {
     QString Txt;
     QVariant Nbr; // Null stays Null
     bool On = false;
+    dao::StoredRow Stocke = {}; // the row as stored when read
 };
 
 std::vector<LigneTables> ListeLignes(dao::Database& db, const QString& pos);
 std::optional<LigneTables> LitLigne(dao::Database& db, const QString& pos, const QString& arg);
 // Adds the row, or overwrites the one of that key (its Arg keeps its stored spelling). With the row
-// as the frame loaded it (`chargee`), an existing row gets only the fields changed since; the
-// fields another station changed too keep its value and `avis` names them.
-void EcritLigne(dao::Database& db, const QString& pos, const LigneTables& ligne,
-                const LigneTables* chargee = nullptr, QString* avis = nullptr);
+// as the frame loaded it (`chargee`), the row gets only the fields changed since (ReecritLigne);
+// `avis` names the fields another station changed too. The refusal when another station deleted
+// the loaded row (it is not added again), else empty.
+QString EcritLigne(dao::Database& db, const QString& pos, const LigneTables& ligne,
+                   const LigneTables* chargee = nullptr, QString* avis = nullptr);
 void SupprimeLigne(dao::Database& db, const QString& pos, const QString& arg);
 
 // Rows of `table` whose `champ` holds the value: how the tabs see whether an entry is in use.
 // Table and field are names of the schema, never typed text.
 int CompteLignes(dao::Database& db, const char* table, const char* champ, const QVariant& valeur);
 
-// A tab's save of a row its frame loaded: dao::WriteBack of the fields, and in `avis` (when
-// given) the fields another station changed too, named "<ou>, <caption>". False when the row is
-// gone.
-bool EcritChangements(dao::Database& db, const QString& table, const dao::RowKey& cle,
-                      const std::vector<dao::FieldChange>& champs, const QString& ou,
-                      const std::map<QString, QString>& libelles, QString* avis);
+// A tab's save of a row its frame loaded (ModVOLYRA::EcritChangements): in `avis` (when given) the
+// fields another station changed too, named "<ou>, <caption>". The refusal when another station
+// deleted the row meanwhile (nothing written), else empty.
+QString ReecritLigne(dao::Database& db, const QString& table, const dao::RowKey& cle,
+                     const std::vector<dao::FieldChange>& champs, const QString& ou,
+                     const std::map<QString, QString>& libelles, QString* avis);
 
 // The refusal of a save whose fields, merged with another station's change since the load, would
 // break a rule of the row (`motif`): nothing is written.

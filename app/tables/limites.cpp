@@ -81,13 +81,14 @@ QString EnregistreLimite(dao::Database& db, const Limite& l, bool creation, cons
         // The limits tab owns Mini and Maxi of its pair; only those changed since the load are
         // written.
         const dao::RowKey cle{{QStringLiteral("Cat"), l.Cat}, {QStringLiteral("TypeCage"), l.TypeCage}};
-        EcritChangements(db, QStringLiteral("Cat_TypeCage"), cle,
-                         {{QStringLiteral("Mini"), chargee->Mini, l.Mini},
-                          {QStringLiteral("Maxi"), chargee->Maxi, l.Maxi}},
-                         l.Cat + QStringLiteral("/") + l.TypeCage,
-                         {{QStringLiteral("Mini"), QStringLiteral("Nbr Mini")},
-                          {QStringLiteral("Maxi"), QStringLiteral("Nbr Maxi")}},
-                         avis);
+        const QString refus = ReecritLigne(db, QStringLiteral("Cat_TypeCage"), cle,
+                                           {{QStringLiteral("Mini"), chargee->Mini, l.Mini},
+                                            {QStringLiteral("Maxi"), chargee->Maxi, l.Maxi}},
+                                           l.Cat + QStringLiteral("/") + l.TypeCage,
+                                           {{QStringLiteral("Mini"), QStringLiteral("Nbr Mini")},
+                                            {QStringLiteral("Maxi"), QStringLiteral("Nbr Maxi")}},
+                                           avis);
+        if (!refus.isEmpty()) return refus;
         // A limit from here and one from there must still hold together.
         const std::optional<Limite> fusion = LitLimite(db, l.Cat, l.TypeCage);
         if (const QString m = fusion ? controle(fusion->Mini, fusion->Maxi) : QString(); !m.isEmpty()) {

@@ -35,9 +35,9 @@ QString EnregistreMode(dao::Database& db, LigneTables mode, bool creation, const
     const bool existe = LitLigne(db, ME, mode.Arg).has_value();
     if (!creation && !existe) return QStringLiteral("Erreur Indeterminé");
     if (creation && existe) return QStringLiteral("Ce Code Existe déja");
-    EcritLigne(db, ME, mode, creation ? nullptr : chargee, avis);
+    const QString refus = EcritLigne(db, ME, mode, creation ? nullptr : chargee, avis);
     t.Commit();
-    return {};
+    return refus;
 }
 
 } // namespace VolyraTables

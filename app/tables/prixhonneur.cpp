@@ -65,17 +65,19 @@ QString EnregistrePrixHonneur(dao::Database& db, const QString& numeroTexte, con
     if (creation && !codeActuel.isNull()) return QStringLiteral("Ce numero de prix honneur Existe déja");
     if (creation)
         insere(db, {*numero, code, nom, false});
-    else if (chargee && chargee->NumeroPH == *numero)
+    else if (chargee && chargee->NumeroPH == *numero) {
         // The honour prizes tab owns CodePH and NomPH (Fait is the award entry's); only those
         // changed since the load are written.
-        EcritChangements(db, QStringLiteral("PrixH"), {{QStringLiteral("NumeroPH"), *numero}},
+        const QString refus =
+            ReecritLigne(db, QStringLiteral("PrixH"), {{QStringLiteral("NumeroPH"), *numero}},
                          {{QStringLiteral("CodePH"), chargee->CodePH, code},
                           {QStringLiteral("NomPH"), chargee->NomPH, nom}},
                          QStringLiteral("Prix %1").arg(*numero),
                          {{QStringLiteral("CodePH"), QStringLiteral("Code")},
                           {QStringLiteral("NomPH"), QStringLiteral("Nom")}},
                          avis);
-    else
+        if (!refus.isEmpty()) return refus;
+    } else
         db.Execute(QStringLiteral("UPDATE PrixH SET CodePH = ?, NomPH = ? WHERE NumeroPH = ?"),
                    {code, nom, *numero}, dao::dbFailOnError);
     t.Commit();

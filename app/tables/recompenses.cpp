@@ -13,6 +13,7 @@ Recompense recompenseDe(const dao::Recordset& rs) {
     r.Montant = MonnaieDe(rs.Value(QStringLiteral("Montant")));
     r.ASupprimer = rs.Value(QStringLiteral("ASupprimer")).toBool();
     r.Ordre = rs.Value(QStringLiteral("Ordre")).toInt();
+    r.Stocke = dao::StoredValues(rs);
     return r;
 }
 } // namespace
@@ -70,20 +71,23 @@ QString EnregistreRecompense(dao::Database& db, const Recompense& r, int ouvertu
         if (chargee && chargee->NRec == ouverture) {
             // The awards tab owns CodeRec, NomRec, Montant, ASupprimer and Ordre (only those
             // changed since the load are written) and the number, changed with its points and cages.
-            EcritChangements(db, QStringLiteral("RecompenseV3"), {{QStringLiteral("NRec"), ouverture}},
-                             {{QStringLiteral("CodeRec"), chargee->CodeRec, r.CodeRec},
-                              {QStringLiteral("NomRec"), chargee->NomRec, r.NomRec},
-                              {QStringLiteral("Montant"), QVariant::fromValue(chargee->Montant),
-                               QVariant::fromValue(r.Montant)},
-                              {QStringLiteral("ASupprimer"), chargee->ASupprimer, r.ASupprimer},
-                              {QStringLiteral("Ordre"), chargee->Ordre, r.Ordre}},
-                             chargee->NomRec,
-                             {{QStringLiteral("CodeRec"), QStringLiteral("Code")},
-                              {QStringLiteral("NomRec"), QStringLiteral("Nom")},
-                              {QStringLiteral("Montant"), QStringLiteral("Montant Prix")},
-                              {QStringLiteral("ASupprimer"), QStringLiteral("A Supprimer")},
-                              {QStringLiteral("Ordre"), QStringLiteral("Ordre si palmares")}},
-                             avis);
+            const dao::StoredRow& s = chargee->Stocke;
+            const QString refus = ReecritLigne(
+                db, QStringLiteral("RecompenseV3"), {{QStringLiteral("NRec"), ouverture}},
+                {dao::ChangeOf(s, QStringLiteral("CodeRec"), chargee->CodeRec, r.CodeRec),
+                 dao::ChangeOf(s, QStringLiteral("NomRec"), chargee->NomRec, r.NomRec),
+                 dao::ChangeOf(s, QStringLiteral("Montant"), QVariant::fromValue(chargee->Montant),
+                               QVariant::fromValue(r.Montant)),
+                 dao::ChangeOf(s, QStringLiteral("ASupprimer"), chargee->ASupprimer, r.ASupprimer),
+                 dao::ChangeOf(s, QStringLiteral("Ordre"), chargee->Ordre, r.Ordre)},
+                chargee->NomRec,
+                {{QStringLiteral("CodeRec"), QStringLiteral("Code")},
+                 {QStringLiteral("NomRec"), QStringLiteral("Nom")},
+                 {QStringLiteral("Montant"), QStringLiteral("Montant Prix")},
+                 {QStringLiteral("ASupprimer"), QStringLiteral("A Supprimer")},
+                 {QStringLiteral("Ordre"), QStringLiteral("Ordre si palmares")}},
+                avis);
+            if (!refus.isEmpty()) return refus;
             if (r.NRec != ouverture)
                 db.Execute(QStringLiteral("UPDATE RecompenseV3 SET NRec = ? WHERE NRec = ?"),
                            {r.NRec, ouverture}, dao::dbFailOnError);

@@ -3,6 +3,7 @@
 // money paid to the breeder, the mark "A Supprimer" and the place on the prize list. Cages
 // (InsDet.NRec) and the points table (ParamPoint.NRec) refer to an award by its number.
 #include "platform/dao/dao.h"
+#include "platform/dao/writeback.h"
 
 #include <QString>
 #include <optional>
@@ -18,6 +19,7 @@ struct Recompense {
     dao::Currency Montant;
     bool ASupprimer = false;
     int Ordre = 0;
+    dao::StoredRow Stocke = {}; // the row as stored when read
 };
 
 std::vector<Recompense> ListeRecompenses(dao::Database& db); // by number

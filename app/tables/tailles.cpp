@@ -31,9 +31,9 @@ QString EnregistreTaille(dao::Database& db, const LigneTables& taille, bool crea
     const bool existe = LitLigne(db, TC, taille.Arg).has_value();
     if (!creation && !existe) return QStringLiteral("Erreur Indeterminé");
     if (creation && existe) return QStringLiteral("Ce Code Existe déja");
-    EcritLigne(db, TC, taille, creation ? nullptr : chargee, avis);
+    const QString refus = EcritLigne(db, TC, taille, creation ? nullptr : chargee, avis);
     t.Commit();
-    return {};
+    return refus;
 }
 
 QString SupprimeTaille(dao::Database& db, const QString& code) {

@@ -1,8 +1,5 @@
 #include "app/tables/typescage.h"
 
-#include "core/app/ecarts.h"
-#include "platform/dao/writeback.h"
-
 #include "core/app/formats.h"
 
 #include "app/tables/lignes.h"
@@ -20,6 +17,7 @@ TypeCage typeDe(const dao::Recordset& rs) {
     t.Prix = MonnaieDe(rs.Value(QStringLiteral("Prix")));
     t.NbrA = rs.Value(QStringLiteral("NbrA")).toInt();
     t.VteM = rs.Value(QStringLiteral("VteM")).toBool();
+    t.Stocke = dao::StoredValues(rs);
     return t;
 }
 } // namespace
@@ -54,24 +52,25 @@ QString EnregistreTypeCage(dao::Database& db, const TypeCage& t, const TypeCage*
     if (t.NomCourt.isEmpty()) return QStringLiteral("Nom court obligatoire");
     dao::Transaction tr(db, true);
     if (chargee && chargee->Type == t.Type) {
-        const dao::WriteBackResult w = dao::WriteBack(
-            db, QStringLiteral("TypeCage"), {{QStringLiteral("Type"), t.Type}},
-            {{QStringLiteral("Nom"), chargee->Nom, t.Nom},
-             {QStringLiteral("Prix"), QVariant::fromValue(chargee->Prix), QVariant::fromValue(t.Prix)},
-             {QStringLiteral("NbrA"), chargee->NbrA, t.NbrA},
-             {QStringLiteral("VteM"), chargee->VteM, t.VteM},
-             {QStringLiteral("NomCourt"), chargee->NomCourt, t.NomCourt}});
-        if (avis)
-            *avis = ModVOLYRA::AvisEcarts(ModVOLYRA::LignesEcarts(t.Nom, w.conflicts,
-                                                                  {{"Nom", "Nom"},
-                                                                   {"Prix", "Prix"},
-                                                                   {"NbrA", "Nbr Animaux"},
-                                                                   {"VteM", "Vente Multiple"},
-                                                                   {"NomCourt", "Nom court"}}));
-        if (w.found) {
-            tr.Commit();
-            return {};
-        }
+        const dao::StoredRow& s = chargee->Stocke;
+        const QString refus =
+            ReecritLigne(db, QStringLiteral("TypeCage"), {{QStringLiteral("Type"), t.Type}},
+                         {dao::ChangeOf(s, QStringLiteral("Nom"), chargee->Nom, t.Nom),
+                          dao::ChangeOf(s, QStringLiteral("Prix"), QVariant::fromValue(chargee->Prix),
+                                        QVariant::fromValue(t.Prix)),
+                          dao::ChangeOf(s, QStringLiteral("NbrA"), chargee->NbrA, t.NbrA),
+                          dao::ChangeOf(s, QStringLiteral("VteM"), chargee->VteM, t.VteM),
+                          dao::ChangeOf(s, QStringLiteral("NomCourt"), chargee->NomCourt, t.NomCourt)},
+                         t.Nom,
+                         {{"Nom", "Nom"},
+                          {"Prix", "Prix"},
+                          {"NbrA", "Nbr Animaux"},
+                          {"VteM", "Vente Multiple"},
+                          {"NomCourt", "Nom court"}},
+                         avis);
+        if (!refus.isEmpty()) return refus;
+        tr.Commit();
+        return {};
     }
     const QVariantList valeurs{t.Nom, t.Prix.toDouble(), t.NbrA, t.VteM, t.NomCourt, t.Type};
     db.Execute(QStringLiteral(

@@ -37,4 +37,21 @@ QString AvisEcarts(const QStringList& lignes) {
            lignes.join(QStringLiteral("\r\n"));
 }
 
+QString AvisSupprime(const QString& ou) {
+    return QStringLiteral("Supprimé sur un autre poste depuis son chargement :\r\n") + ou +
+           QStringLiteral("\r\nRien n'a été enregistré.");
+}
+
+Reecriture EcritChangements(dao::Database& db, const QString& table, const dao::RowKey& cle,
+                            const std::vector<dao::FieldChange>& champs, const QString& ou,
+                            const std::map<QString, QString>& libelles) {
+    Reecriture r;
+    const dao::WriteBackResult w = dao::WriteBack(db, table, cle, champs);
+    r.supprimee = !w.found;
+    r.ecrits = w.written;
+    r.ecarts = LignesEcarts(ou, w.conflicts, libelles);
+    r.avis = r.supprimee ? AvisSupprime(ou) : AvisEcarts(r.ecarts);
+    return r;
+}
+
 } // namespace ModVOLYRA

@@ -31,6 +31,23 @@ std::optional<long double> Number(const QVariant& v) {
 
 } // namespace
 
+StoredRow StoredValues(const Recordset& rs) {
+    StoredRow row;
+    const int n = rs.FieldCount();
+    const std::vector<Field> fields = rs.Fields();
+    for (int i = 0; i < n; ++i) row.insert(fields[static_cast<size_t>(i)].Name, rs.Value(i));
+    return row;
+}
+
+FieldChange ChangeOf(const StoredRow& atLoad, const QString& name, const QVariant& shown,
+                     const QVariant& edited) {
+    auto it = atLoad.constFind(name);
+    for (auto i = atLoad.cbegin(); it == atLoad.cend() && i != atLoad.cend(); ++i)
+        if (i.key().compare(name, Qt::CaseInsensitive) == 0) it = i;
+    if (it == atLoad.cend()) Raise(3265, {name});
+    return {name, it.value(), edited, shown};
+}
+
 bool SameValue(const QVariant& a, const QVariant& b) {
     const auto vide = [](const QVariant& v) {
         return !v.isValid() || v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
@@ -50,49 +67,66 @@ bool SameValue(const QVariant& a, const QVariant& b) {
     return a.toString() == b.toString();
 }
 
-WriteBackResult WriteBack(Database& db, const QString& table, const RowKey& key,
-                          const std::vector<FieldChange>& fields) {
-    WriteBackResult r;
+namespace {
+QString KeyWhere(const RowKey& key, QVariantList& values) {
     QString where;
-    QVariantList keyValues;
     for (const auto& [name, value] : key) {
         where +=
             (where.isEmpty() ? QString() : QStringLiteral(" AND ")) + Quoted(name) + QStringLiteral(" = ?");
-        keyValues << value;
+        values << value;
     }
-    std::vector<const FieldChange*> changed;
+    return where;
+}
+} // namespace
+
+std::optional<StoredRow> ReadRow(Database& db, const QString& table, const RowKey& key,
+                                 const QStringList& names) {
+    QVariantList keyValues;
+    const QString where = KeyWhere(key, keyValues);
     QStringList columns{QStringLiteral("1")};
+    for (const QString& n : names) columns << Quoted(n);
+    Recordset rs =
+        db.OpenRecordset(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
+                             QStringLiteral(" FROM ") + Quoted(table) + QStringLiteral(" WHERE ") + where,
+                         dbOpenSnapshot, keyValues);
+    if (rs.Eof()) return std::nullopt;
+    StoredRow row;
+    for (int i = 0; i < names.size(); ++i) row.insert(names[i], rs.Value(i + 1));
+    return row;
+}
+
+WriteBackResult WriteBack(Database& db, const QString& table, const RowKey& key,
+                          const std::vector<FieldChange>& fields) {
+    WriteBackResult r;
+    std::vector<const FieldChange*> changed;
+    QStringList names;
     for (const FieldChange& f : fields)
-        if (!SameValue(f.loaded, f.edited)) {
+        if (!SameValue(f.shown.value_or(f.loaded), f.edited)) {
             changed.push_back(&f);
-            columns << Quoted(f.name);
+            names << f.name;
         }
     Transaction tr(db, true);
+    const std::optional<StoredRow> now = ReadRow(db, table, key, names);
+    if (!now) return r;
+    r.found = true;
     QStringList sets;
     QVariantList values;
-    {
-        Recordset rs =
-            db.OpenRecordset(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
-                                 QStringLiteral(" FROM ") + Quoted(table) + QStringLiteral(" WHERE ") + where,
-                             dbOpenSnapshot, keyValues);
-        if (rs.Eof()) return r;
-        r.found = true;
-        for (size_t i = 0; i < changed.size(); ++i) {
-            const FieldChange& f = *changed[i];
-            const QVariant stored = rs.Value(static_cast<int>(i) + 1);
-            if (SameValue(stored, f.loaded)) {
-                sets << Quoted(f.name) + QStringLiteral(" = ?");
-                values << f.edited;
-                r.written << f.name;
-            } else if (!SameValue(stored, f.edited)) {
-                r.conflicts.push_back({f.name, stored, f.edited});
-            }
+    for (const FieldChange* f : changed) {
+        const QVariant stored = now->value(f->name);
+        if (SameValue(stored, f->loaded)) {
+            sets << Quoted(f->name) + QStringLiteral(" = ?");
+            values << f->edited;
+            r.written << f->name;
+        } else if (!SameValue(stored, f->edited)) {
+            r.conflicts.push_back({f->name, stored, f->edited});
         }
     }
-    if (!sets.isEmpty())
+    if (!sets.isEmpty()) {
+        const QString where = KeyWhere(key, values);
         db.Execute(QStringLiteral("UPDATE ") + Quoted(table) + QStringLiteral(" SET ") +
                        sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") + where,
-                   values + keyValues, dbFailOnError);
+                   values, dbFailOnError);
+    }
     tr.Commit();
     return r;
 }

@@ -240,6 +240,29 @@ TEST_F(Fenetres, ABuyerWithSalesCannotBeDeletedAndTheRightIsCheckedAgain) {
     EXPECT_EQ(compte("Eleveur", "CodeEle = 2"), 1);
 }
 
+// One station alone, through the record frame: a breeder stored in forms the frame shows otherwise
+// (no club at all, blanks around the name, a Null phone with the mask on, the young flag in lower
+// case) is edited and saved. What was typed is stored, the club keeps its stored form, no message.
+TEST_F(Fenetres, ABreederStoredInAnotherFormIsSavedThroughTheFrameAsTyped) {
+    eleveur({1, "PETIT"});
+    sql("UPDATE Eleveur SET NSoc = NULL, Nom = ' PETIT ', Tel = NULL, JouA = 'a' WHERE CodeEle = 1");
+    ModVOLYRA::MasqueTelActif = true;
+    ModVOLYRA::MasqueTel = "0# ## ## ## ##";
+    Voly_Ele w;
+    w.ChargeFiche(1);
+    ASSERT_TRUE(w.Frame1->isVisibleTo(&w));
+    w.TxtNom->setText("PETITE");
+    w.TxtNum[0]->setText("04 78 00 00 00");
+    w.ChkJeune->setChecked(true);
+    w.CmdValide->click();
+    EXPECT_EQ(boites(), QStringList{});
+    EXPECT_FALSE(w.Frame1->isVisibleTo(&w));
+    EXPECT_EQ(valeur("SELECT Nom FROM Eleveur WHERE CodeEle = 1").toString(), "PETITE");
+    EXPECT_EQ(valeur("SELECT Tel FROM Eleveur WHERE CodeEle = 1").toString(), "478000000");
+    EXPECT_EQ(valeur("SELECT JouA FROM Eleveur WHERE CodeEle = 1").toString(), "J");
+    EXPECT_TRUE(valeur("SELECT NSoc FROM Eleveur WHERE CodeEle = 1").isNull());
+}
+
 TEST_F(Fenetres, TheRecordEditorOfTheRegistrationClosesOnSave) {
     eleveur({1, "Dupont"});
     EnregistreFenetres([](const QString&, ModVOLYRA::Fabrique) {});

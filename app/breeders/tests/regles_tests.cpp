@@ -313,6 +313,98 @@ TEST_F(Regles, AnotherStationsSaveOfTheSameBreederBetweenLoadAndSaveStays) {
     }
 }
 
+// One station alone: a breeder stored in a form the record frame does not write itself (as the
+// desk, an import or an earlier version left him) is edited and saved. What the user typed is
+// stored, what he left alone keeps its stored form, and nothing speaks of another station.
+TEST_F(Regles, ABreederStoredInAnotherFormIsSavedOnOneStationAsTyped) {
+    Parties numero;
+    numero[0] = {3, true, {}};
+    numero[1] = {4, true, {}};
+    const struct Cas {
+        const char* nom;
+        const char* stocke; // SET clause of breeder 1 before the load
+        bool masque, gestionNumero;
+        std::function<void(Fiche&)> ici;
+        const char* champ;
+        QVariant attendu;
+        const char* garde = nullptr; // a field left alone and its stored form, kept
+        QVariant gardeValeur = {};
+    } cas[] = {
+        {"empty breeder number, numbers managed", "NEleveur = ''", false, true,
+         [](Fiche& f) {
+             f.Parties = {"12", "46"};
+         },
+         "NEleveur", "0120046"},
+        {"Null phone and prefix, mask on, a phone typed", "Tel = NULL, Ind = NULL", true, false,
+         [](Fiche& f) { f.Num[0] = "04 78 00 00 00"; }, "Tel", "478000000", "Ind", QVariant()},
+        {"Null prefix, mask on, a prefix typed", "Tel = NULL, Ind = NULL", true, false,
+         [](Fiche& f) { f.Ind = "33"; }, "Ind", "33", "Tel", QVariant()},
+        {"blanks around the name, the name typed", "Nom = ' PETIT '", false, false,
+         [](Fiche& f) { f.Nom = "PETITE"; }, "Nom", "PETITE"},
+        {"blanks around the town, the town typed", "Ville = 'Lyon  ', Nom = ' PETIT'", false, false,
+         [](Fiche& f) { f.Ville = "Dijon"; }, "Ville", "Dijon", "Nom", " PETIT"},
+        {"blanks before the address, the address typed", "Adr1 = ' 3 rue Haute'", false, false,
+         [](Fiche& f) { f.Adr1 = "4 rue Basse"; }, "Adr1", "4 rue Basse"},
+        {"blanks after the mail, the mail typed", "Mail = 'a@exemple.fr '", false, false,
+         [](Fiche& f) { f.Mail = "b@exemple.fr"; }, "Mail", "b@exemple.fr"},
+        {"phone saved with the mask off, then the mask on", "Tel = '0478111111'", true, false,
+         [](Fiche& f) { f.Num[0] = "04 78 22 22 22"; }, "Tel", "478222222"},
+        {"young flag in lower case, ticked", "JouA = 'a'", false, false, [](Fiche& f) { f.Jeune = true; },
+         "JouA", "J"},
+        {"young flag Null, unticked", "JouA = NULL", false, false, [](Fiche& f) { f.Jeune = false; }, "JouA",
+         "A"},
+        {"group leader removed, a leader chosen", "Grp = 57", false, false,
+         [](Fiche& f) { f.Groupe = "CHEF"; }, "Grp", 2},
+        {"group leader removed, the town typed", "Grp = 57", false, false,
+         [](Fiche& f) { f.Ville = "Dijon"; }, "Ville", "Dijon", "Grp", 57},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        sql("DELETE FROM Eleveur");
+        eleveur({1, "PETIT"});
+        eleveur({2, "CHEF"});
+        sql(QStringLiteral("UPDATE Eleveur SET %1 WHERE CodeEle = 1").arg(QLatin1String(c.stocke)));
+        ModVOLYRA::MasqueTelActif = c.masque;
+        ModVOLYRA::MasqueTel = "0# ## ## ## ##";
+        ModVOLYRA::GestionNEleveur = c.gestionNumero;
+        const Parties parties = c.gestionNumero ? numero : Parties{};
+        const Fiche chargee = *LitFiche(db, 1, parties);
+        Fiche f = chargee;
+        c.ici(f);
+        const Enregistrement r = EnregistreFiche(db, f, parties, &chargee);
+        EXPECT_EQ(r.Refus, "");
+        EXPECT_EQ(r.Avis, "");
+        const QString champ = QLatin1String(c.champ);
+        EXPECT_EQ(valeur(QStringLiteral("SELECT %1 FROM Eleveur WHERE CodeEle = 1").arg(champ)).toString(),
+                  c.attendu.toString());
+        if (c.garde) {
+            const QVariant v =
+                valeur(QStringLiteral("SELECT %1 FROM Eleveur WHERE CodeEle = 1").arg(c.garde));
+            EXPECT_EQ(v.isNull(), c.gardeValeur.isNull());
+            EXPECT_EQ(v.toString(), c.gardeValeur.toString());
+        }
+    }
+}
+
+// A breeder another station deleted between this station's load and its save is not stored again.
+TEST_F(Regles, ABreederDeletedAtAnotherStationIsToldAndNotStoredAgain) {
+    eleveur({1, "PETIT"});
+    const Fiche chargee = *LitFiche(db, 1, {});
+    autrePoste(
+        [] { ModVOLYRA::Db.Execute("DELETE FROM Eleveur WHERE CodeEle = 1", {}, dao::dbFailOnError); });
+    Fiche f = chargee;
+    f.Ville = "Dijon";
+    try {
+        EnregistreFiche(db, f, {}, &chargee);
+        ADD_FAILURE() << "saved";
+    } catch (const dao::Error& e) {
+        EXPECT_EQ(e.Number(), 3021);
+        EXPECT_EQ(e.Description(),
+                  "Supprimé sur un autre poste depuis son chargement :\r\nPETIT\r\nRien n'a été enregistré.");
+    }
+    EXPECT_EQ(compte("Eleveur"), 0);
+}
+
 TEST_F(Regles, ABreederKeyedZeroGetsAFreshCodeCarriedIntoHisRows) {
     eleveur({0, "Zero"});
     eleveur({5, "Autre"});

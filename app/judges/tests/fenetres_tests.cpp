@@ -132,6 +132,73 @@ TEST_F(Fenetres, AJudgeWithCagesIsNotDeletedAndTheUserIsToldHowMany) {
     EXPECT_FALSE(w.Frame1->isVisibleTo(&w));
 }
 
+// One station alone: a judge stored in a form the record frame does not write itself (specialities
+// in lower case, short or Null, phones Null or saved with the mask off) is opened, edited and saved.
+// What the user typed is stored, what he left alone keeps its stored form, and no message comes.
+TEST_F(Fenetres, AJudgeStoredInAnotherFormIsSavedOnOneStationAsTyped) {
+    const struct Cas {
+        const char* nom;
+        const char* stocke; // SET clause of judge 1 before the load
+        bool masque;
+        std::function<void(Voly_Jug&)> ici;
+        const char* champ;
+        QVariant attendu;
+        const char* garde = nullptr; // a field left alone, kept as stored
+        QVariant gardeValeur = {};
+    } cas[] = {
+        {"specialities with a lower-case o", "Spe = 'NoNNNNNNNN'", false,
+         [](Voly_Jug& w) { w.ChkSpe[3]->click(); }, "Spe", "NNNONNNNNN"},
+        {"specialities shorter than ten", "Spe = 'ONO'", false, [](Voly_Jug& w) { w.ChkSpe[3]->click(); },
+         "Spe", "ONOONNNNNN"},
+        {"specialities Null", "Spe = NULL", false, [](Voly_Jug& w) { w.ChkSpe[3]->click(); }, "Spe",
+         "NNNONNNNNN"},
+        {"phone and prefix Null, mask on, the town typed", "Tel = NULL, Ind = NULL", true,
+         [](Voly_Jug& w) { w.TxtZon[3]->setText("Dijon"); }, "Ville", "Dijon", "Tel", QVariant()},
+        {"phone Null, mask on, a phone typed", "Tel = NULL", true,
+         [](Voly_Jug& w) { w.TxtTel->setText("04 78 00 00 00"); }, "Tel", "478000000"},
+        {"phone saved with the mask off, then the mask on", "Tel = '0478111111'", true,
+         [](Voly_Jug& w) { w.TxtTel->setText("04 78 22 22 22"); }, "Tel", "478222222"},
+        {"active flag Null, made active", "Actif = NULL", false, [](Voly_Jug& w) { w.OptActif[1]->click(); },
+         "Actif", true},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        sql("DELETE FROM Juge");
+        juge(1, "Albert");
+        sql(QStringLiteral("UPDATE Juge SET %1 WHERE CodeJuge = 1").arg(QLatin1String(c.stocke)));
+        ModVOLYRA::MasqueTelActif = c.masque;
+        ModVOLYRA::MasqueTel = "0# ## ## ## ##";
+        dialogs.Clear();
+        Voly_Jug w;
+        w.show();
+        ASSERT_TRUE(w.Detail()->Ouvre(1));
+        c.ici(w);
+        w.CmdValide->click();
+        EXPECT_EQ(dialogs.Texts(), QStringList{});
+        EXPECT_FALSE(w.Frame1->isVisibleTo(&w));
+        const QVariant v = valeur(QStringLiteral("SELECT %1 FROM Juge WHERE CodeJuge = 1").arg(c.champ));
+        EXPECT_EQ(v.toString(), c.attendu.toString());
+        if (c.garde) {
+            const QVariant g = valeur(QStringLiteral("SELECT %1 FROM Juge WHERE CodeJuge = 1").arg(c.garde));
+            EXPECT_EQ(g.isNull(), c.gardeValeur.isNull());
+        }
+    }
+}
+
+TEST_F(Fenetres, AJudgeDeletedAtAnotherStationIsToldAndNotStoredAgain) {
+    juge(1, "Albert");
+    Voly_Jug w;
+    w.show();
+    ASSERT_TRUE(w.Detail()->Ouvre(1));
+    autrePoste([] { ModVOLYRA::Db.Execute("DELETE FROM Juge WHERE CodeJuge = 1", {}, dao::dbFailOnError); });
+    w.TxtZon[3]->setText("Dijon");
+    w.CmdValide->click();
+    EXPECT_EQ(messages(), QStringList{"Supprimé sur un autre poste depuis son chargement :\r\nAlbert\r\nRien "
+                                      "n'a été enregistré."});
+    EXPECT_TRUE(w.Frame1->isVisibleTo(&w));
+    EXPECT_EQ(compte("Juge"), 0);
+}
+
 TEST_F(Fenetres, TheActiveFlagOfAllJudgesIsClearedAndSet) {
     juge(1, "A");
     juge(2, "B", "N", false);

@@ -13,6 +13,8 @@
 #include "schema/create.h"
 #include "schema/work_lock.h"
 
+#include "platform/dao/writeback.h"
+
 #include <QFile>
 #include <functional>
 #include <set>
@@ -596,7 +598,7 @@ TEST_F(Sauve, TheDeskAndTheAwardEntryWritingBetweenTheLoadAndTheSaveKeepWhatThey
         }
         const QString avis = AvisAutrePoste(b);
         if (c.prixIci) {
-            EXPECT_EQ(b.ecarts.size(), 1u);
+            EXPECT_EQ(b.ecarts.size(), 1);
             EXPECT_TRUE(avis.contains("Ligne 1 (cage 3901), Prix Vente : " +
                                       ModVOLYRA::TexteMonnaie(dao::Currency::fromDouble(c.prv)) + " gardé, " +
                                       ModVOLYRA::TexteMonnaie(dao::Currency::fromDouble(*c.prixIci)) +
@@ -605,6 +607,47 @@ TEST_F(Sauve, TheDeskAndTheAwardEntryWritingBetweenTheLoadAndTheSaveKeepWhatThey
         } else {
             EXPECT_TRUE(avis.isEmpty()) << avis.toStdString();
         }
+    }
+}
+
+// One station alone: a registration stored with Nulls the work lines read as 0, No or an empty text
+// (as older versions and the tools left them) is loaded, edited and saved, also from a work
+// database loaded by an earlier version that kept no values of the load. What the user changed is
+// stored, what he left alone stays Null, and nothing speaks of another station.
+TEST_F(Sauve, ARegistrationStoredWithNullsIsSavedOnOneStationAsTyped) {
+    const struct Cas {
+        const char* nom;
+        const char* stocke; // an UPDATE of the cage or the header before the load
+        bool ancienTravail;
+        const char* ici; // the user's change in the work line
+        const char* lecture;
+        QVariant attendu;
+        const char* garde; // a field left alone, still Null
+    } cas[] = {
+        {"Null flags and numbers of the cage, made a young one",
+         "UPDATE InsDet SET Champion = NULL, NCollec = NULL, Gratuit = NULL, PrtGPE = NULL", false,
+         "UPDATE Detail SET Jeune = -1", "SELECT Jeune FROM InsDet", -1, "SELECT Champion FROM InsDet"},
+        {"Null collection, a collection typed", "UPDATE InsDet SET NCollec = NULL, Champion = NULL", false,
+         "UPDATE Detail SET NCollec = 2", "SELECT NCollec FROM InsDet", 2, "SELECT Champion FROM InsDet"},
+        {"Null amounts of the header, the amount paid typed", "UPDATE InsEnt SET Don = NULL, Valeur = NULL",
+         false, nullptr, "SELECT PrP FROM InsEnt", 20, "SELECT Don FROM InsEnt"},
+        {"work database of an earlier version, a price typed", "UPDATE InsDet SET NCollec = NULL", true,
+         "UPDATE Detail SET PrV = 17", "SELECT PrV FROM InsDet", 17, "SELECT NCollec FROM InsDet"},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        for (const char* t : {"Bague", "InsDet", "InsEnt"}) sql(QStringLiteral("DELETE FROM ") + t);
+        inscription(1);
+        cage(1, 1, "110101");
+        sql(QLatin1String(c.stocke));
+        charge(1);
+        if (c.ancienTravail) DbTravail.DeleteProperty("ValeursChargees");
+        if (c.ici) DbTravail.Execute(QLatin1String(c.ici), {}, dao::dbFailOnError);
+        const BilanSauvegarde b = sauve(1);
+        EXPECT_EQ(AvisAutrePoste(b), "");
+        const QVariant v = valeur(QLatin1String(c.lecture));
+        EXPECT_TRUE(dao::SameValue(v, c.attendu)) << v.toString().toStdString();
+        EXPECT_TRUE(valeur(QLatin1String(c.garde)).isNull());
     }
 }
 

@@ -17,6 +17,8 @@
 #include "core/app/monnaie.h"
 #include "core/app/tables.h"
 
+#include "platform/dao/writeback.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -298,6 +300,86 @@ TEST_F(Regles, AnotherStationsSaveOfTheSameTableRowBetweenLoadAndSaveStays) {
     EXPECT_EQ(lue.Txt, "Très grande");
     EXPECT_TRUE(lue.On);
     EXPECT_DOUBLE_EQ(lue.Nbr.toDouble(), 1.5);
+}
+
+// One station alone: rows stored with Null counts, price or flags (as older shows and the tools
+// leave them), which the frames show as 0 or unticked, are edited and saved. What the user typed is
+// stored, what he left alone stays Null, and nothing speaks of another station.
+TEST_F(Regles, RowsStoredWithNullsAreSavedOnOneStationAsTyped) {
+    // The refusal and the notice of a save, empty when stored without a word.
+    const auto sauveCategorie = [this](const std::function<void(Categorie&)>& ici) {
+        const Categorie chargee = *LitCategorie(db, "3");
+        Categorie c = chargee;
+        ici(c);
+        QString avis;
+        const QString refus = EnregistreCategorie(db, c, false, &chargee, &avis);
+        return refus + avis;
+    };
+    const auto sauveType = [this](const std::function<void(TypeCage&)>& ici) {
+        const TypeCage chargee = *LitTypeCage(db, "1");
+        TypeCage c = chargee;
+        ici(c);
+        QString avis;
+        const QString refus = EnregistreTypeCage(db, c, &chargee, &avis);
+        return refus + avis;
+    };
+    const struct Cas {
+        const char* nom;
+        const char* stocke; // an UPDATE of category 3 or cage type 1 before the load
+        std::function<QString()> sauve;
+        const char* lecture; // the field read back
+        QVariant attendu;
+        const char* garde = nullptr; // a field left alone, still Null
+    } cas[] = {
+        {"Null counts, a minimum of points typed",
+         "UPDATE Categorie SET Nbr1 = NULL, Nbr2 = NULL, NbrByCol = NULL, NbrMini = NULL, PointMini = NULL",
+         [&] { return sauveCategorie([](Categorie& c) { c.PointMini = 40; }); },
+         "SELECT PointMini FROM Categorie WHERE CodeCat = '3'", 40,
+         "SELECT NbrMini FROM Categorie WHERE CodeCat = '3'"},
+        {"Null counts, a team size typed", "UPDATE Categorie SET Nbr1 = NULL, Nbr2 = NULL",
+         [&] { return sauveCategorie([](Categorie& c) { c.Nbr1 = 4; }); },
+         "SELECT Nbr1 FROM Categorie WHERE CodeCat = '3'", 4,
+         "SELECT Nbr2 FROM Categorie WHERE CodeCat = '3'"},
+        {"Null member reduction, ticked", "UPDATE Categorie SET ReducMbr = NULL",
+         [&] { return sauveCategorie([](Categorie& c) { c.ReducMbr = true; }); },
+         "SELECT ReducMbr FROM Categorie WHERE CodeCat = '3'", -1},
+        {"Null price, a fee of 3 typed", "UPDATE TypeCage SET Prix = NULL, NbrA = NULL",
+         [&] { return sauveType([](TypeCage& c) { c.Prix = dao::Currency::fromInt(3); }); },
+         "SELECT Prix FROM TypeCage WHERE Type = '1'", 3, "SELECT NbrA FROM TypeCage WHERE Type = '1'"},
+        {"Null animals, a count typed", "UPDATE TypeCage SET NbrA = NULL, Prix = NULL",
+         [&] { return sauveType([](TypeCage& c) { c.NbrA = 2; }); },
+         "SELECT NbrA FROM TypeCage WHERE Type = '1'", 2, "SELECT Prix FROM TypeCage WHERE Type = '1'"},
+        {"Null several-sales flag, ticked", "UPDATE TypeCage SET VteM = NULL",
+         [&] { return sauveType([](TypeCage& c) { c.VteM = true; }); },
+         "SELECT VteM FROM TypeCage WHERE Type = '1'", -1},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        sql("DELETE FROM Categorie");
+        sql("DELETE FROM TypeCage");
+        categorie("3", "Trois");
+        EXPECT_EQ(EnregistreTypeCage(db, {"1", "Simple", "S", dao::Currency::fromInt(5), 1, false}), "");
+        sql(QLatin1String(c.stocke));
+        EXPECT_EQ(c.sauve(), "");
+        const QVariant v = db.Scalar(QLatin1String(c.lecture));
+        EXPECT_TRUE(dao::SameValue(v, c.attendu)) << v.toString().toStdString();
+        if (c.garde) {
+            EXPECT_TRUE(db.Scalar(QLatin1String(c.garde)).isNull());
+        }
+    }
+}
+
+// A cage type another station deleted between this station's load and its save is not added again.
+TEST_F(Regles, ACageTypeDeletedAtAnotherStationIsToldAndNotAddedAgain) {
+    EXPECT_EQ(EnregistreTypeCage(db, {"4", "Volière", "Vol", dao::Currency::fromInt(5), 2, false}), "");
+    const TypeCage chargee = *LitTypeCage(db, "4");
+    autrePoste([] { EXPECT_EQ(SupprimeTypeCage(ModVOLYRA::Db, "4"), ""); });
+    TypeCage t = chargee;
+    t.Prix = dao::Currency::fromInt(6);
+    QString avis;
+    EXPECT_EQ(EnregistreTypeCage(db, t, &chargee, &avis),
+              "Supprimé sur un autre poste depuis son chargement :\r\nVolière\r\nRien n'a été enregistré.");
+    EXPECT_EQ(compte("TypeCage"), 0);
 }
 
 TEST_F(Regles, ACageTypeInUseIsRefusedBeforeAnythingIsDeleted) {
