@@ -25,6 +25,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <benchmark/benchmark.h>
@@ -134,6 +135,77 @@ void RegistrationWindow(benchmark::State& state) {
         lignes = w.Grid->Rows();
     }
     state.counters["lignes"] = lignes;
+}
+
+// The station's work file as a show day leaves it: the last cage label run (a row per cage), the
+// catalogue's counts and 50 documents queued for mail, above the 500,000 bytes past which the
+// registration window compacts it at each opening.
+void JourneeDeTravail() {
+    if (!ModVOLYRA::DbTravail.isOpen() && !ModVOLYRA::OuvreFichierTravail())
+        throw std::runtime_error("no work database");
+    dao::Database& t = ModVOLYRA::DbTravail;
+    if (t.Scalar(QStringLiteral("SELECT COUNT(*) FROM EtiquetteCage")).toInt() > 0) return;
+    // The fee settings, without which the window's load stops before the work file.
+    for (const char* arg : {"FIXE", "REDUC", "REDUC2"})
+        if (ModVOLYRA::Db
+                .Scalar(QStringLiteral("SELECT COUNT(*) FROM Tables WHERE Pos = 'FR' AND Arg = ?"), {arg})
+                .toInt() == 0)
+            ModVOLYRA::Db.Execute(
+                QStringLiteral("INSERT INTO Tables (Pos, Arg, Txt, Nbr) VALUES ('FR', ?, 'Frais', 0)"),
+                {QString::fromLatin1(arg)}, dao::dbFailOnError);
+    dao::Transaction tr(t);
+    for (dao::Recordset rs = ModVOLYRA::Db.OpenRecordset(
+             QStringLiteral("SELECT NCage, CodeAni FROM InsDet ORDER BY CageID"), dao::dbOpenSnapshot);
+         !rs.Eof(); rs.MoveNext())
+        t.Execute(
+            QStringLiteral("INSERT INTO EtiquetteCage (NCage, TypeCage, Nom, PVE, AJ, Juge, NBague, NCollec) "
+                           "VALUES (?, 'Simple', ?, '25,00', 'Adulte', 'JUGE 01', 'FR 2026 123456', 0)"),
+            {rs.Value(0), rs.Value(1)}, dao::dbFailOnError);
+    for (dao::Recordset rs = ModVOLYRA::Db.OpenRecordset(
+             QStringLiteral("SELECT CodeEle, CodeAni, COUNT(*) FROM InsDet GROUP BY CodeEle, CodeAni"),
+             dao::dbOpenSnapshot);
+         !rs.Eof(); rs.MoveNext())
+        t.Execute(QStringLiteral(
+                      "INSERT INTO Catalogue (CodeEle, CodeAni, NCollec, Nbr, Total) VALUES (?, ?, 0, ?, 0)"),
+                  {rs.Value(0), rs.Value(1), rs.Value(2)}, dao::dbFailOnError);
+    for (int i = 0; i < 50; ++i)
+        t.Execute(
+            QStringLiteral("INSERT INTO EnvoiMail (Dt, Adresse, Fichier, Objet, Texte) VALUES "
+                           "('2026-12-01 10:00:00', ?, ?, 'Document pour notre Exposition', 'Bonjour')"),
+            {QStringLiteral("eleveur%1@exemple.fr").arg(i),
+             QStringLiteral("Confirmation_ELEVEUR %1.pdf").arg(i)},
+            dao::dbFailOnError);
+    tr.Commit();
+}
+
+// On a show day's work file: the registration window opened (its load compacts the work file)
+// and a registration loaded, as a secretary opens it; then a breeder chosen in the open window.
+void RegistrationWindowShowDay(benchmark::State& state) {
+    OuvreShow(static_cast<int>(state.range(0)));
+    JourneeDeTravail();
+    for (auto _ : state) {
+        Voly_Ins w;
+        w.show();
+        w.CmbEle->setCurrentText(QStringLiteral("ELEVEUR 0001"));
+        w.CmbEle_Click();
+    }
+    state.counters["octets"] = static_cast<double>(QFileInfo(ModVOLYRA::CheminTravail()).size());
+}
+
+void BreederChoiceShowDay(benchmark::State& state) {
+    OuvreShow(static_cast<int>(state.range(0)));
+    JourneeDeTravail();
+    Voly_Ins w;
+    w.show();
+    int i = 0;
+    for (auto _ : state) {
+        // Another breeder each time, as at the desk: the work tables are emptied and filled again.
+        w.CmbEle->setCurrentText(QStringLiteral("ELEVEUR %1").arg(1 + (i++ % 50), 4, 10, QLatin1Char('0')));
+        w.CmbEle_Click();
+        state.PauseTiming();
+        w.CmdAnn_Click();
+        state.ResumeTiming();
+    }
 }
 
 void CageListLayer(benchmark::State& state) {
@@ -300,6 +372,14 @@ int main(int argc, char** argv) {
                 benchmark::RegisterBenchmark("RaceWindow/Layer", RaceWindowLayer)->Arg(cages)->Unit(ms);
                 benchmark::RegisterBenchmark("RaceWindow/Raw", RaceWindowRaw)->Arg(cages)->Unit(ms);
                 benchmark::RegisterBenchmark("RegistrationWindow", RegistrationWindow)->Arg(cages)->Unit(ms);
+                if (cages == 20000) {
+                    benchmark::RegisterBenchmark("RegistrationWindow/ShowDay", RegistrationWindowShowDay)
+                        ->Arg(cages)
+                        ->Unit(ms);
+                    benchmark::RegisterBenchmark("BreederChoice/ShowDay", BreederChoiceShowDay)
+                        ->Arg(cages)
+                        ->Unit(ms);
+                }
                 // Its pages are painted on several threads: CPU time is the process's.
                 benchmark::RegisterBenchmark("CageList/Layer", CageListLayer)
                     ->Arg(cages)

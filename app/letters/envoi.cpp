@@ -211,6 +211,8 @@ namespace {
 const QString PeutEtreParti = QStringLiteral(" : ce mail a pu partir et peut être reçu deux fois");
 const QString ArretAvant = QStringLiteral("PostRunner3 arrêté avant cet envoi");
 const QString ArretPendant = QStringLiteral("PostRunner3 arrêté pendant cet envoi") + PeutEtreParti;
+const QString SansRegistre = QStringLiteral("PostRunner3 arrêté sans laisser de résultat") + PeutEtreParti;
+const QString Incomplet = QStringLiteral("résultat de PostRunner3 incomplet") + PeutEtreParti;
 
 // An order as it was handed over, with what its mail program recorded of each of its mails.
 struct OrdreLu {
@@ -289,16 +291,18 @@ Sort sortDe(const OrdreLu& o, const QString& adresse, const QString& piece) {
     if (!o.ordre) return {false, QStringLiteral("ordre de PostRunner3 illisible") + PeutEtreParti};
     const qsizetype i = mailDe(*o.ordre, adresse, piece);
     if (i < 0) return {};
-    // No record: the run that took the order ended before it wrote one, so its first mail may
-    // have been under way.
-    const mailorder::Record vide;
-    const auto issues = issuesParMail(*o.ordre, o.registre ? *o.registre : vide);
+    // No record of a run that took the order: it may have gone as far as any mail.
+    if (!o.registre) return {false, SansRegistre};
+    const auto issues = issuesParMail(*o.ordre, *o.registre);
     const auto& issue = issues[static_cast<size_t>(i)];
     if (issue) {
         if (issue->sent) return {true, {}};
         return {false, issue->reason.isEmpty() ? QStringLiteral("non envoyé") : issue->reason};
     }
-    if (o.registre && o.registre->complete) return {false, QStringLiteral("non envoyé")};
+    // A record without its end (cut, or of an earlier run) tells what it names; where the run
+    // stopped it cannot tell.
+    if (!o.registre->whole) return {false, Incomplet};
+    if (o.registre->complete) return {false, QStringLiteral("non envoyé")};
     // The run was stopped: the mails it recorded are those it tried, in order, and the one after
     // them was under way.
     qsizetype essayes = 0;

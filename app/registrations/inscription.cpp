@@ -198,8 +198,11 @@ Numerotation LitNumerotation(dao::Database& db) {
 // ---- Loading ---------------------------------------------------------------------------------
 
 void VideTravail(dao::Database& travail) {
+    // One commit for the three tables: a registration is never left half emptied.
+    dao::Transaction tr(travail, true);
     for (const char* t : {"Entete", "Detail", "Bague"})
         travail.Execute(QStringLiteral("DELETE FROM ") + QLatin1String(t), {}, dao::dbFailOnError);
+    tr.Commit();
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace ModVOLYRA {
 
@@ -48,11 +49,25 @@ struct MiseAJourImpossible {
     ModGestionErr::InfoErreur erreur;
 };
 
+void Signale(const ModGestionErr::InfoErreur& e) {
+    Journal(QStringLiteral("Erreur %1 %2").arg(e.Number).arg(e.Description));
+    ui::dialogs().MsgBox(QStringLiteral("%1\n%2\n%3").arg(e.Number).arg(e.Description, e.Source),
+                         ui::vbOKOnly, QStringLiteral("OuvreFichierTravail"));
+}
+
+// The lines a creation logs once the file is made.
+void JournalCreation() {
+    Journal(QStringLiteral("Création propriétée version DataBase"));
+    for (const schema::TableShape& t : schema::WorkDatabase().tables)
+        Journal(QStringLiteral("Création table ") + t.name);
+    Journal(QStringLiteral("DataBase créer et fermer"));
+}
+
 // What an older layout lacks (a table, a field) is added in place, in one transaction, with the
 // new version: a stop at any point leaves the file of the old layout, or of the new one. A newer
-// layout keeps its version; it only gets what this program reads. A version that is not a
-// number (`lisible` false) is written anew.
-void MetAJour(dao::Database& db, qint64 version, bool lisible) {
+// layout keeps its version; it only gets what this program reads. A version that says nothing of
+// the layout (`lisible` false: missing, not a number, below 0) is written anew.
+void MetAJour(dao::Database& db, qint64 version, bool lisible, const QString& lue) {
     const schema::Shape& shape = schema::WorkDatabase();
     const auto manque = [&](const schema::TableShape& table) {
         if (!db.HasTable(table.name)) return true;
@@ -64,7 +79,7 @@ void MetAJour(dao::Database& db, qint64 version, bool lisible) {
         std::none_of(shape.tables.cbegin(), shape.tables.cend(), manque))
         return;
     Journal(QStringLiteral("Mise à jour WorkInscription.Mdb version %1 vers %2")
-                .arg(version)
+                .arg(lue)
                 .arg(schema::WorkVersion));
     try {
         dao::Transaction tr(db, true);
@@ -82,35 +97,143 @@ void MetAJour(dao::Database& db, qint64 version, bool lisible) {
                 }
         }
         if (PointMiseAJour) PointMiseAJour();
-        if (!lisible || version < schema::WorkVersion) db.SetProperty(kVersionBd, schema::WorkVersion);
+        if (!db.HasProperty(kVersionBd))
+            db.CreateProperty(kVersionBd, dao::dbLong, schema::WorkVersion);
+        else if (!lisible || version < schema::WorkVersion)
+            db.SetProperty(kVersionBd, schema::WorkVersion);
         tr.Commit();
     } catch (...) {
         throw MiseAJourImpossible{ModGestionErr::ErreurCourante()};
     }
 }
 
+// The fields of a queued mail, as every layout from the first has them, and the order file it
+// was handed to when the layout has it.
+const QStringList ChampsFile{QStringLiteral("Dt"),    QStringLiteral("Adresse"), QStringLiteral("Fichier"),
+                             QStringLiteral("Objet"), QStringLiteral("Texte"),   QStringLiteral("Ordre")};
+
+// The mail queue of a file about to be made again, to go into the new one: the scratch tables
+// go, queued documents do not.
+struct FileLue {
+    QStringList champs;
+    std::vector<QVariantList> lignes;
+    bool illisible = false; // the table is there but its rows cannot be read
+};
+
+FileLue LitFile(dao::Database& db) {
+    FileLue f;
+    try {
+        if (!db.isOpen() || !db.HasTable(QStringLiteral("EnvoiMail"))) return f;
+        const dao::TableDef def = db.GetTableDef(QStringLiteral("EnvoiMail"));
+        for (const QString& c : ChampsFile)
+            if (def.field(c)) f.champs << c;
+        if (!f.champs.contains(QStringLiteral("Adresse")) || !f.champs.contains(QStringLiteral("Fichier"))) {
+            f.illisible = db.Scalar(QStringLiteral("SELECT COUNT(*) FROM EnvoiMail")).toLongLong() > 0;
+            f.champs.clear();
+            return f;
+        }
+        for (dao::Recordset rs =
+                 db.OpenRecordset(QStringLiteral("SELECT ") + f.champs.join(QStringLiteral(", ")) +
+                                      QStringLiteral(" FROM EnvoiMail"),
+                                  dao::dbOpenSnapshot);
+             !rs.Eof(); rs.MoveNext()) {
+            QVariantList l;
+            for (int i = 0; i < f.champs.size(); ++i) l << rs.Value(i);
+            f.lignes.push_back(l);
+        }
+    } catch (...) {
+        const ModGestionErr::InfoErreur e = ModGestionErr::ErreurCourante();
+        Journal(QStringLiteral("File des mails illisible : Erreur %1 %2").arg(e.Number).arg(e.Description));
+        f.lignes.clear();
+        f.illisible = true;
+    }
+    return f;
+}
+
+// Tells the user that the queue of a file made again could not all be kept (technical text in the
+// log): its documents stay in the mail folder, but no longer wait to be sent.
+void SignalePerte(qsizetype perdus, bool inconnu) {
+    const QString combien = inconnu ? QStringLiteral("Les mails en attente d'envoi")
+                                    : QStringLiteral("%1 mail(s) en attente d'envoi").arg(perdus);
+    const QString texte =
+        QStringLiteral("La base de travail %1 était abîmée et a été refaite.\n%2 qu'elle tenait n'ont pas pu "
+                       "être gardés : leurs documents restent dans le dossier des mails (Attente) et doivent "
+                       "être remis en attente.")
+            .arg(CheminTravail(), combien);
+    Journal(texte);
+    ui::dialogs().MsgBox(texte, ui::vbOKOnly + ui::vbExclamation, QStringLiteral("OuvreFichierTravail"));
+}
+
+// Makes the file again with the queue it held: built whole beside it, the queue put in, then put
+// at its name in place of the old one, so a stop at any point leaves the old file or the new one.
+// The rows that the new layout refuses are counted. False when the new file could not be made.
+bool RefaitAvecFile(const QString& chemin, const FileLue& file, qsizetype& perdus) {
+    const QString neuf = dao::TempFileBeside(chemin);
+    const auto jette = [&] {
+        for (const QString& f : {neuf, neuf + QStringLiteral("-journal"), neuf + QStringLiteral(".lck")})
+            QFile::remove(f);
+    };
+    Journal(QStringLiteral("Création base de travail ") + chemin);
+    if (!CreeDepuisCatalogue(neuf, schema::WorkDatabase(), QStringLiteral("Creation_Base_Travail"), true)) {
+        jette();
+        return false;
+    }
+    try {
+        dao::Database db = dao::DBEngine::OpenDatabase(neuf);
+        QStringList marques;
+        for (qsizetype i = 0; i < file.champs.size(); ++i) marques << QStringLiteral("?");
+        const QString insert =
+            QStringLiteral("INSERT INTO EnvoiMail (%1) VALUES (%2)")
+                .arg(file.champs.join(QStringLiteral(", ")), marques.join(QStringLiteral(", ")));
+        dao::Transaction tr(db, true);
+        for (const QVariantList& l : file.lignes) {
+            try {
+                db.Execute(insert, l, dao::dbFailOnError);
+            } catch (const dao::Error& e) {
+                Journal(QStringLiteral("Mail en attente non repris : Erreur %1 %2")
+                            .arg(e.Number())
+                            .arg(e.Description()));
+                ++perdus;
+            }
+        }
+        tr.Commit();
+        db.Close();
+        QFile::remove(chemin + QStringLiteral("-journal"));
+        if (::rename(QFile::encodeName(neuf).constData(), QFile::encodeName(chemin).constData()) != 0)
+            throw ModGestionErr::Erreur(75, QStringLiteral("Erreur d'accès au chemin/fichier"), chemin);
+        QFile::remove(neuf + QStringLiteral(".lck"));
+    } catch (...) {
+        Signale(ModGestionErr::ErreurCourante());
+        jette();
+        return false;
+    }
+    JournalCreation();
+    return true;
+}
+
 void Ouvre(Travail& t, const QString& chemin) {
     t.db = dao::DBEngine::OpenDatabase(chemin);
-    QVariant version;
+    bool absente = false;
     try {
-        version = t.db.GetProperty(kVersionBd);
+        t.db.GetProperty(kVersionBd);
     } catch (const dao::Error& e) {
-        if (e.Number() == 3270) {
-            Journal(QStringLiteral("Creation propriete VersionBd"));
-            t.db.CreateProperty(kVersionBd, dao::dbLong, 0);
-            version = 0;
-        }
-    } catch (...) {}
-    if (version.isNull()) version = t.db.GetProperty(kVersionBd);
-    // Read whole, not cut to 32 bits; a text that is not a number says nothing of the layout, so
-    // the tables decide: a queue that can be read is kept.
-    // (the property reads a Long, which a larger stored number would wrap: its stored value decides).
+        if (e.Number() != 3270) throw;
+        // Made with the layout's version by the upgrade below, in its transaction.
+        Journal(QStringLiteral("Creation propriete VersionBd"));
+        absente = true;
+    }
+    // Read whole, not cut to 32 bits (the property reads a Long, which a larger stored number
+    // would wrap). A version that is missing, not a number or below 0 is none any layout wrote:
+    // it says nothing of the layout, so the tables decide, and a queue that can be read is kept.
     const QVariant stocke =
-        t.db.Scalar(QStringLiteral("SELECT Value FROM MSysProperties WHERE Name = ?"), {kVersionBd});
+        absente
+            ? QVariant()
+            : t.db.Scalar(QStringLiteral("SELECT Value FROM MSysProperties WHERE Name = ?"), {kVersionBd});
     bool lisible = false;
-    const qint64 numero = (stocke.isValid() ? stocke : version).toString().trimmed().toLongLong(&lisible);
+    const qint64 numero = stocke.toString().trimmed().toLongLong(&lisible);
+    lisible = lisible && numero >= 0;
     if (lisible && numero < PremiereVersionGardee) throw ARefaire();
-    MetAJour(t.db, numero, lisible);
+    MetAJour(t.db, numero, lisible, absente ? QStringLiteral("absente") : stocke.toString());
     const struct {
         dao::Recordset* rs;
         const char* table;
@@ -140,12 +263,6 @@ void Ferme(Travail& t) {
     if (t.db.isOpen()) t.db.Close();
 }
 
-void Signale(const ModGestionErr::InfoErreur& e) {
-    Journal(QStringLiteral("Erreur %1 %2").arg(e.Number).arg(e.Description));
-    ui::dialogs().MsgBox(QStringLiteral("%1\n%2\n%3").arg(e.Number).arg(e.Description, e.Source),
-                         ui::vbOKOnly, QStringLiteral("OuvreFichierTravail"));
-}
-
 } // namespace
 
 void FermeFichierTravail() {
@@ -164,9 +281,7 @@ bool Creation_Base_Travail() {
     Journal(QStringLiteral("Création base de travail ") + chemin);
     const schema::Shape& shape = schema::WorkDatabase();
     if (!CreeDepuisCatalogue(chemin, shape, QStringLiteral("Creation_Base_Travail"), true)) return false;
-    Journal(QStringLiteral("Création propriétée version DataBase"));
-    for (const schema::TableShape& t : shape.tables) Journal(QStringLiteral("Création table ") + t.name);
-    Journal(QStringLiteral("DataBase créer et fermer"));
+    JournalCreation();
     return true;
 }
 
@@ -197,11 +312,13 @@ bool OuvreFichierTravail() {
         } catch (...) {
             erreur = ModGestionErr::ErreurCourante();
         }
-        Ferme(t);
         const int n = erreur.Number;
         // Empty or unreadable (the program makes it without a password): it holds scratch data only.
         const bool illisible = n == 3343 || n == 3031;
         const bool reparable = aRefaire || illisible || n == 3024 || n == 3011 || n == 3078;
+        // What the file to be made again queued for mail goes into the new one.
+        const FileLue file = reparable && !refait && !illisible ? LitFile(t.db) : FileLue{};
+        Ferme(t);
         if (!reparable || refait) {
             Signale(erreur);
             TravailOuvert = false;
@@ -211,8 +328,17 @@ bool OuvreFichierTravail() {
         if (n == 3011 || n == 3078) Journal(QStringLiteral("Suppression et Creation WorkInscription.Mdb"));
         if (illisible)
             Journal(QStringLiteral("WorkInscription.Mdb illisible (Erreur %1), reconstruction").arg(n));
-        if (n != 3024) Supprime(chemin);
-        Creation_Base_Travail();
+        qsizetype perdus = 0;
+        if (!file.lignes.empty()) {
+            if (!RefaitAvecFile(chemin, file, perdus)) {
+                TravailOuvert = false;
+                return false;
+            }
+        } else {
+            if (n != 3024) Supprime(chemin);
+            Creation_Base_Travail();
+        }
+        if (file.illisible || perdus > 0) SignalePerte(perdus, file.illisible);
         refait = true;
     }
 }

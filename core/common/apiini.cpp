@@ -37,10 +37,12 @@ bool WriteINIString(const QString& section, const QString& key, const QString& v
                 ecrit = true;
                 return;
             }
-            ecrit = profile::WritePrivateProfileString(section, key, value, file);
+            QString pourquoi;
+            ecrit = profile::WritePrivateProfileString(section, key, value, file, &pourquoi);
             if (!ecrit)
                 throw ModGestionErr::Erreur(
-                    75, QStringLiteral("Impossible d'écrire la clé %1 dans le fichier %2").arg(key, file));
+                    75, QStringLiteral("Impossible d'écrire la clé %1 dans le fichier %2 : %3")
+                            .arg(key, file, pourquoi));
         }},
         ModGestionErr::DemandeBoite(QStringLiteral("WriteINIString"),
                                     QStringLiteral("WriteINIString Erreur N° ")));

@@ -325,7 +325,17 @@ bool Database::Impl::hasCatalogue() {
 
 void Database::Impl::ensureCatalogue() {
     if (readOnly || hasCatalogue()) return;
-    for (const char* sql : kCatalogue) exec(QString::fromUtf8(sql));
+    // One commit for all its tables (a savepoint is a transaction of its own outside one): a disk
+    // sync, not one a table, and never half a catalogue.
+    exec(QStringLiteral("SAVEPOINT catalogue"));
+    try {
+        for (const char* sql : kCatalogue) exec(QString::fromUtf8(sql));
+    } catch (...) {
+        sqlite3_exec(db, "ROLLBACK TO catalogue; RELEASE catalogue", nullptr, nullptr, nullptr);
+        invalidateSchema();
+        throw;
+    }
+    exec(QStringLiteral("RELEASE catalogue"));
 }
 
 // ---- Stmt -----------------------------------------------------------------
@@ -597,13 +607,17 @@ void exportInto(Database::Impl& d, const QString& file, const QString& password)
             att.bindAll({file, password});
             att.step();
         }
+        // One commit for the whole copy: its tables and rows cost one disk sync, not one each.
+        d.exec(QStringLiteral("BEGIN"));
         {
             detail::Stmt exp(d, QStringLiteral("SELECT sqlcipher_export('copie')"));
             exp.step();
         }
         markCollationCurrent(d, QStringLiteral("copie")); // its indexes were just built
+        d.exec(QStringLiteral("COMMIT"));
         d.exec(QStringLiteral("DETACH DATABASE copie"));
     } catch (...) {
+        if (!sqlite3_get_autocommit(d.db)) sqlite3_exec(d.db, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_exec(d.db, "DETACH DATABASE copie", nullptr, nullptr, nullptr);
         sqlite3_exec(d.db, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
         throw;

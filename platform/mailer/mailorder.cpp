@@ -222,6 +222,13 @@ const QString Failed = QStringLiteral("echec");
 // The first line of a record names the order it answers; readers of earlier runs take it for a
 // mail without recipients, which matches no document.
 const QString Header = QStringLiteral("#ordre");
+// The last line of a record says it is whole: how many mails it holds and whether it is the final
+// record or the progress of a run. A record cut at a line end lacks it, and so never passes for
+// one written at an earlier mail.
+const QString End = QStringLiteral("#fin");
+QString kindOf(bool complete) {
+    return complete ? QStringLiteral("resultat") : QStringLiteral("encours");
+}
 // One line a mail: its fields separated by tabs, which no field may hold.
 QString field(QString text) {
     for (QChar& c : text)
@@ -239,7 +246,7 @@ bool writeWhole(const QString& path, const QByteArray& text, QString* error) {
     return false;
 }
 
-QByteArray textOf(const Record& record) {
+QByteArray textOf(const Record& record, bool withEnd) {
     QByteArray text;
     if (!record.digest.isEmpty())
         text += (QStringList{Header, QString(), QString::fromLatin1(record.digest)}.join(QLatin1Char('\t')) +
@@ -252,6 +259,11 @@ QByteArray textOf(const Record& record) {
         if (o.index >= 0) parts << QString::number(o.index);
         text += (parts.join(QLatin1Char('\t')) + QLatin1Char('\n')).toUtf8();
     }
+    if (withEnd)
+        text += (QStringList{End, QString::number(record.mails.size()), kindOf(record.complete)}.join(
+                     QLatin1Char('\t')) +
+                 QLatin1Char('\n'))
+                    .toUtf8();
     return text;
 }
 
@@ -265,6 +277,20 @@ std::optional<Record> readFile(const QString& path, bool complete) {
     for (const QByteArray& line : text.split('\n')) {
         if (line.isEmpty()) continue;
         const QStringList parts = QString::fromUtf8(line).split(QLatin1Char('\t'));
+        // Nothing follows the end of a whole record.
+        if (record.whole) {
+            record.damaged = true;
+            continue;
+        }
+        if (parts.value(0) == End) {
+            bool ok = false;
+            const qsizetype count = parts.value(1).toLongLong(&ok);
+            if (parts.size() != 3 || !ok || count != record.mails.size() ||
+                parts.value(2) != kindOf(complete))
+                record.damaged = true;
+            record.whole = true;
+            continue;
+        }
         if (parts.value(0) == Header) {
             // A second header, or one without a digest of the right shape, is not the run's.
             static const QRegularExpression hex(QStringLiteral("^[0-9a-f]{64}$"));
@@ -292,8 +318,8 @@ std::optional<Record> readFile(const QString& path, bool complete) {
 } // namespace
 
 bool WriteRecord(const QString& orderPath, const Record& record, QString* error) {
-    return writeWhole(record.complete ? OutcomeFile(orderPath) : ProgressFile(orderPath), textOf(record),
-                      error);
+    return writeWhole(record.complete ? OutcomeFile(orderPath) : ProgressFile(orderPath),
+                      textOf(record, true), error);
 }
 
 std::optional<Record> ReadRecord(const QString& orderPath) {
@@ -315,7 +341,7 @@ int RemoveTornRecords(const QString& orderPath) {
 }
 
 bool WriteOutcomes(const QString& orderPath, const QList<Outcome>& outcomes, QString* error) {
-    return WriteRecord(orderPath, Record{{}, outcomes, true}, error);
+    return writeWhole(OutcomeFile(orderPath), textOf(Record{{}, outcomes, true}, false), error);
 }
 
 std::optional<QList<Outcome>> ReadOutcomes(const QString& orderPath) {

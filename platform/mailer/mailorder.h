@@ -82,8 +82,9 @@ RunState StateOf(const QString& orderPath);
 // What became of each mail of an order, in the order's order. The mail program writes it as it
 // goes ("<order>.encours", after each mail) and, once it has tried them all, the final record
 // ("<order>.resultat"); each is put in place whole, so a kill leaves the record before or after a
-// mail, never a torn one. The program that queued the documents reads it to take out those sent
-// and put back the others.
+// mail, never a torn one. Each ends with a line that says how many mails it holds and whether it
+// is final, so that a record cut at a line end is known for one (`whole` false). The program that
+// queued the documents reads it to take out those sent and put back the others.
 struct Outcome {
     bool sent = false;
     QStringList addresses; // the mail's recipients and copies
@@ -94,7 +95,8 @@ struct Record {
     QByteArray digest;     // OrderDigest of the order answered; empty in records of earlier runs
     QList<Outcome> mails;  // the mails tried, in the order's order
     bool complete = false; // the final record: every mail was tried
-    bool damaged = false;  // a line is neither the header nor a mail's outcome with its index
+    bool damaged = false;  // a line is neither the header, a mail's outcome with its index nor the end
+    bool whole = false;    // read to its end line: not cut (records of earlier runs have none)
 };
 // What identifies an order's text: its SHA-256, in hexadecimal.
 QByteArray OrderDigest(const QByteArray& xml);

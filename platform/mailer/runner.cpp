@@ -62,8 +62,11 @@ RunResult RunOrder(const QString& orderPath, const Settings& settings) {
         record.mails = result.outcomes;
         record.complete = complete;
         QString e;
-        if (!mailorder::WriteRecord(orderPath, record, &e)) problem(e);
-        if (complete) QFile::remove(mailorder::ProgressFile(orderPath));
+        const bool written = mailorder::WriteRecord(orderPath, record, &e);
+        if (!written) problem(e);
+        // The progress goes once the final record stands; a progress that could not be brought up
+        // to date goes too, since it would tell an earlier mail as the last one tried.
+        if (complete == written) QFile::remove(mailorder::ProgressFile(orderPath));
     };
     const auto outcome = [&](qsizetype i, bool sent, const QString& reason) {
         result.outcomes << mailorder::Outcome{sent, recipients(order->Mails[i]), reason, static_cast<int>(i)};

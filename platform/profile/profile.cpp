@@ -119,15 +119,50 @@ bool ascii(const QByteArray& data) {
     return std::all_of(data.cbegin(), data.cend(), [](char b) { return static_cast<uchar>(b) < 0x80; });
 }
 
-Contents parse(QByteArray data) {
+// A text file holds no zero byte; UTF-16 holds one in every character below U+0100, at odd
+// places little-endian and at even places big-endian. So a file is UTF-16 when its mark is
+// followed by zero bytes (or by nothing: an empty "Unicode" file), or, without a mark, when the
+// zero bytes of one parity stand in at least half its characters, as the ASCII of an INI file
+// makes them. An ANSI file whose first bytes happen to be FF FE holds no zero byte.
+std::optional<QStringConverter::Encoding> utf16Order(const QByteArray& data) {
+    const bool le = data.startsWith("\xFF\xFE"), be = data.startsWith("\xFE\xFF");
+    const qsizetype from = le || be ? 2 : 0;
+    qsizetype even = 0, odd = 0;
+    for (qsizetype i = from; i < data.size(); ++i)
+        if (data[i] == 0) ++((i - from) % 2 ? odd : even);
+    if (le || be) {
+        if (data.size() == 2 || even + odd > 0)
+            return le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE;
+        return std::nullopt;
+    }
+    const qsizetype units = data.size() / 2;
+    if (units == 0 || 2 * std::max(even, odd) < units) return std::nullopt;
+    return odd >= even ? QStringConverter::Utf16LE : QStringConverter::Utf16BE;
+}
+
+bool pairedSurrogates(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (text[i].isSurrogate())
+            return false;
+    }
+    return true;
+}
+
+// None when the file is UTF-16 that does not decode (cut to an odd length, a lone surrogate):
+// it cannot be read, and so is never written.
+std::optional<Contents> parse(QByteArray data) {
     Contents c;
-    // A file a text editor saved as "Unicode" (UTF-16 with its byte-order mark, either order) is
+    // A file a text editor saved as "Unicode" (UTF-16, either order, with or without its mark) is
     // read as its text; a write makes it UTF-8 with a byte-order mark, which every program of the
     // set reads, every line reading as it did.
-    const bool le = data.startsWith("\xFF\xFE"), be = data.startsWith("\xFE\xFF");
-    if (le || be) {
-        QStringDecoder utf16(le ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
-        const QString text = utf16(QByteArrayView(data).sliced(2));
+    if (const auto order = utf16Order(data)) {
+        const qsizetype from = data.startsWith("\xFF\xFE") || data.startsWith("\xFE\xFF") ? 2 : 0;
+        if ((data.size() - from) % 2 != 0) return std::nullopt;
+        QStringDecoder utf16(*order, QStringDecoder::Flag::Stateless);
+        const QString text = utf16(QByteArrayView(data).sliced(from));
+        if (utf16.hasError() || !pairedSurrogates(text)) return std::nullopt;
         c.bom = QByteArrayLiteral("\xEF\xBB\xBF");
         c.data = text.toUtf8();
         return c;
@@ -141,10 +176,13 @@ Contents parse(QByteArray data) {
     return c;
 }
 
-std::optional<Contents> readFile(const QString& path) {
+// None when the file cannot be opened, or read as text (`unreadable` then set).
+std::optional<Contents> readFile(const QString& path, bool* unreadable = nullptr) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-    return parse(f.readAll());
+    auto c = parse(f.readAll());
+    if (!c && unreadable) *unreadable = true;
+    return c;
 }
 
 // The ANSI text of the file turned into UTF-8, every line reading as it read.
@@ -315,16 +353,27 @@ QByteArray rewritten(Contents& c, const QString& section, const QString& key, co
 } // namespace
 
 bool WritePrivateProfileString(const QString& section, const QString& key, const QString& value,
-                               const QString& file) {
-    if (section.isEmpty() || holdsBreak(section) || holdsBreak(key) || holdsBreak(value)) return false;
+                               const QString& file, QString* why) {
+    const auto refuse = [why](const QString& text) {
+        if (why) *why = text;
+        return false;
+    };
+    if (section.isEmpty()) return refuse(QStringLiteral("la section est vide"));
+    if (holdsBreak(section) || holdsBreak(key) || holdsBreak(value))
+        return refuse(QStringLiteral("une section, une clé ou une valeur ne peut tenir de saut de ligne"));
     const QString path = existingPath(file);
     const QString dir = QFileInfo(path).absolutePath();
-    if (!QFileInfo(dir).isDir()) return false;
+    if (!QFileInfo(dir).isDir()) return refuse(QStringLiteral("le dossier %1 n'existe pas").arg(dir));
     FolderLock lock(dir);
     Contents contents;
     if (QFileInfo::exists(path)) {
-        auto read = readFile(path);
-        if (!read) return false;
+        bool unreadable = false;
+        auto read = readFile(path, &unreadable);
+        // A file that cannot be read is left as it is: a write would replace what it holds.
+        if (unreadable)
+            return refuse(QStringLiteral("le fichier n'est pas un texte lisible (UTF-16 coupé ou altéré) : "
+                                         "il est laissé tel quel"));
+        if (!read) return refuse(QStringLiteral("le fichier ne peut être lu"));
         contents = std::move(*read);
     }
     const QByteArray text = rewritten(contents, section, key, value);
@@ -333,19 +382,20 @@ bool WritePrivateProfileString(const QString& section, const QString& key, const
     constexpr QFileDevice::Permissions prive = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
     const QFileDevice::Permissions droits =
         QFileInfo::exists(path) ? QFile::permissions(path) & prive : prive;
+    const QString refused = QStringLiteral("le système a refusé l'écriture (fichier protégé, disque plein)");
     QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly)) return false;
+    if (!out.open(QIODevice::WriteOnly)) return refuse(refused);
     if (!out.setPermissions(droits)) {
         out.cancelWriting();
-        return false;
+        return refuse(refused);
     }
     // commit() does not see a failed flush (a full disk): flush first, so no cut file takes the
     // place of the old one.
     if (out.write(text) != text.size() || !out.flush()) {
         out.cancelWriting();
-        return false;
+        return refuse(refused);
     }
-    return out.commit();
+    return out.commit() || refuse(refused);
 }
 
 QStringList SectionNames(const QString& file) {

@@ -257,17 +257,73 @@ TEST_F(Envois, ARecordThatCannotBeBelievedPutsTheDocumentsBackAndSaysSo) {
     }
 }
 
-// A run that took the order and ended without a word: its first mail may have gone.
-TEST_F(Envois, ARunThatEndedWithoutARecordSaysItsFirstMailMayHaveGone) {
+// A run that took the order and ended without a record (its record lost): any of its mails may
+// have gone.
+TEST_F(Envois, ARunThatEndedWithoutARecordSaysEveryMailMayHaveGone) {
     queue();
     programme("#!/bin/sh\nexit 0\n");
     ASSERT_TRUE(EnvoiMailAttente(ModVOLYRA::DbTravail, dossier, {.expediteur = "moi@x.fr"}));
     ASSERT_TRUE(mailorder::ClaimForRun(ModPostRunner2::FichierOrdre));
     const QStringList dit = RapprocheEnvois(ModVOLYRA::DbTravail, dossier);
     ASSERT_EQ(dit.size(), 3);
-    EXPECT_TRUE(dit[0].endsWith("peut être reçu deux fois")) << dit[0].toStdString();
-    EXPECT_EQ(dit[2], "c@x.fr (Confirmation_C.pdf) : PostRunner3 arrêté avant cet envoi");
+    for (const QString& ligne : dit)
+        EXPECT_TRUE(
+            ligne.endsWith("PostRunner3 arrêté sans laisser de résultat : ce mail a pu partir et peut "
+                           "être reçu deux fois"))
+            << ligne.toStdString();
     EXPECT_EQ(NombreAttente(ModVOLYRA::DbTravail), 3);
+}
+
+// The mail program's record cut at any byte (a disk that lost its end), the final one after every
+// mail went out and the progress after the first: a mail the cut record does not name is never
+// said not tried. Every document put back is told, and told it may have gone; the whole final
+// record puts nothing back.
+TEST_F(Envois, ARecordCutAnywhereNeverSaysAMailWasNotTried) {
+    programme("#!/bin/sh\nexit 0\n");
+    queue();
+    ASSERT_TRUE(EnvoiMailAttente(ModVOLYRA::DbTravail, dossier, {.expediteur = "moi@x.fr"}));
+    const QString ordre = ModPostRunner2::FichierOrdre;
+    ASSERT_TRUE(mailorder::ClaimForRun(ordre)); // taken, and ended
+    const QByteArray digest = mailorder::OrderDigest(*mailorder::ReadOrderBytes(ordre));
+    const auto remis = [&] { // the queue as the hand-off left it
+        dao::Transaction t(ModVOLYRA::DbTravail);
+        ModVOLYRA::DbTravail.Execute("DELETE FROM EnvoiMail");
+        for (const auto& [adresse, f] :
+             {std::pair{"a@x.fr", "Confirmation_A.pdf"}, std::pair{"a@x.fr", "Confirmation_B.pdf"},
+              std::pair{"c@x.fr", "Confirmation_C.pdf"}}) {
+            ModVOLYRA::DbTravail.Execute(
+                "INSERT INTO EnvoiMail (Adresse, Fichier, Objet, Texte, Ordre) VALUES "
+                "(?, ?, 'O', 'T', ?)",
+                {QString(adresse), QString(f), ordre}, dao::dbFailOnError);
+            fichier(attente(f));
+            fichier(envoye(f));
+        }
+        t.Commit();
+    };
+    for (const bool final : {true, false}) {
+        mailorder::Record r{digest, {{true, {"a@x.fr"}, {}, 0}}, final};
+        if (final) r.mails.push_back({true, {"c@x.fr"}, {}, 1});
+        ASSERT_TRUE(mailorder::WriteRecord(ordre, r));
+        QFile f(final ? mailorder::OutcomeFile(ordre) : mailorder::ProgressFile(ordre));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray entier = f.readAll();
+        f.close();
+        for (qsizetype coupe = 0; coupe <= entier.size(); ++coupe) {
+            SCOPED_TRACE(testing::Message() << (final ? "final " : "progression ") << coupe);
+            remis();
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(entier.left(coupe));
+            f.close();
+            const QStringList dit = RapprocheEnvois(ModVOLYRA::DbTravail, dossier);
+            EXPECT_EQ(dit.size(), NombreAttente(ModVOLYRA::DbTravail));
+            for (const QString& ligne : dit)
+                EXPECT_TRUE(ligne.endsWith("peut être reçu deux fois")) << ligne.toStdString();
+            if (coupe == entier.size() && final) {
+                EXPECT_EQ(dit, QStringList());
+            }
+        }
+        QFile::remove(f.fileName());
+    }
 }
 
 TEST_F(Envois, AFailedHandOffLeavesRowsAndFilesWaiting) {

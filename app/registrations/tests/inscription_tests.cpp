@@ -8,6 +8,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <functional>
+#include <sqlite3.h>
+
 namespace {
 
 using namespace VolyraRegistrations;
@@ -251,6 +254,32 @@ TEST_F(Regles, AWorkDatabaseAboveFiveHundredKilobytesIsCompactedAtStartKeepingIt
                                    "Suppression", "Renome"}));
     EXPECT_EQ(InscriptionEnCours(ModVOLYRA::DbTravail), 1);
     EXPECT_EQ(LitLignes(ModVOLYRA::DbTravail, 1).size(), 1u);
+}
+
+// Each action on the work tables is one commit: one that fails part way (here the rings refuse
+// to go) leaves the registration as it was, header, lines and rings.
+TEST_F(Regles, AnActionOnTheWorkTablesIsAllOrNothing) {
+    inscription(1);
+    bague(cage(1, 1, "110101"), "FR-1");
+    cage(1, 2, "110102");
+    const std::pair<const char*, std::function<void()>> actions[] = {
+        {"vider", [] { VideTravail(ModVOLYRA::DbTravail); }},
+        {"charger un autre", [this] { charge(2); }},
+    };
+    for (const auto& [nom, action] : actions) {
+        SCOPED_TRACE(nom);
+        charge(1);
+        ASSERT_EQ(sqlite3_exec(
+                      ModVOLYRA::DbTravail.handle(),
+                      "CREATE TRIGGER Refus BEFORE DELETE ON Bague BEGIN SELECT RAISE(ABORT, 'refus'); END",
+                      nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        EXPECT_ANY_THROW(action());
+        sqlite3_exec(ModVOLYRA::DbTravail.handle(), "DROP TRIGGER Refus", nullptr, nullptr, nullptr);
+        EXPECT_EQ(InscriptionEnCours(ModVOLYRA::DbTravail), 1);
+        EXPECT_EQ(LitLignes(ModVOLYRA::DbTravail, 1).size(), 2u);
+        EXPECT_EQ(travail("SELECT COUNT(*) FROM Bague").toInt(), 1);
+    }
 }
 
 } // namespace

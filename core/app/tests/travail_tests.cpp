@@ -6,6 +6,7 @@
 #include <QProcess>
 
 #include <algorithm>
+#include <optional>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -75,13 +76,15 @@ TEST_F(Travail, AnOlderLayoutKeepsItsRowsAndANewerIsKeptAsItIs) {
     }
 }
 
-TEST_F(Travail, AFileWithoutThePropertyGetsItAndIsRebuilt) {
+// Without its version, the file says nothing of its layout: it gets the version and keeps its rows.
+TEST_F(Travail, AFileWithoutThePropertyGetsItAndKeepsItsRows) {
     fichier(-1);
     ASSERT_TRUE(OuvreFichierTravail());
     const QStringList l = log();
     EXPECT_EQ(l[1], "Creation propriete VersionBd");
-    EXPECT_EQ(l[2], "Création base de travail " + chemin());
-    EXPECT_EQ(lignesCatalogue(), 0);
+    EXPECT_TRUE(l.filter("Création base de travail").isEmpty());
+    EXPECT_EQ(lignesCatalogue(), 1);
+    EXPECT_EQ(DbTravail.GetProperty("VersionBd").toInt(), schema::WorkVersion);
 }
 
 TEST_F(Travail, AMissingTableIsAddedAndTheOthersKeepTheirRows) {
@@ -376,5 +379,87 @@ TEST_F(Travail, AReadableQueueIsKeptWhateverItsVersionSays) {
         EXPECT_TRUE(RsTravCatalogue.isOpen());
         FermeFichierTravail();
         QFile::remove(chemin());
+    }
+}
+
+// A version no layout wrote (missing, below 0) says nothing of the layout either: the tables
+// decide, and the mail queue and a registration kept for the next opening stay, without a word.
+TEST_F(Travail, AMissingOrNegativeVersionKeepsTheQueueAndTheKeptRegistration) {
+    const struct {
+        const char* cas;
+        std::optional<int> version;
+    } cas[] = {{"absente", std::nullopt}, {"-1", -1}, {"-40", -40}};
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.cas);
+        {
+            dao::Database db = schema::CreateDatabase(chemin(), schema::WorkDatabase());
+            db.Execute("INSERT INTO EnvoiMail (Dt, Adresse, Fichier, Objet, Texte) VALUES "
+                       "('2026-12-01 10:00:00', 'a@x.fr', 'Confirmation_A.pdf', 'Objet', 'Texte')",
+                       {}, dao::dbFailOnError);
+            db.Execute("INSERT INTO Entete (Creation, CodeEle, Txt) VALUES (0, 7, 'gardé')", {},
+                       dao::dbFailOnError);
+            if (c.version)
+                db.SetProperty("VersionBd", *c.version);
+            else
+                db.DeleteProperty("VersionBd");
+        }
+        ASSERT_TRUE(OuvreFichierTravail());
+        EXPECT_TRUE(log().filter("Création base de travail").isEmpty());
+        EXPECT_EQ(DbTravail.Scalar("SELECT COUNT(*) FROM EnvoiMail").toInt(), 1);
+        EXPECT_EQ(DbTravail.Scalar("SELECT Txt FROM Entete WHERE CodeEle = 7").toString(), "gardé");
+        EXPECT_EQ(DbTravail.GetProperty("VersionBd").toInt(), schema::WorkVersion);
+        EXPECT_TRUE(dialogs.Asked().empty());
+        FermeFichierTravail();
+        QFile::remove(chemin());
+    }
+}
+
+// A layout older than any kept is made again: its scratch tables go, but the mails it queued go
+// into the new file; a queue that cannot be carried over is told, with what became of its documents.
+TEST_F(Travail, ARebuiltFileKeepsItsQueueOrSaysItLostIt) {
+    const struct {
+        const char* cas;
+        bool sansFichier; // the queue lacks the field that names its documents
+        int gardes;
+        bool dit;
+    } cas[] = {{"lisible", false, 2, false}, {"illisible", true, 0, true}};
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.cas);
+        {
+            dao::Database db = schema::CreateDatabase(chemin(), schema::WorkDatabase());
+            db.SetProperty("VersionBd", 11);
+            if (c.sansFichier) {
+                db.DeleteIndex("EnvoiMail", "Clef");
+                db.DeleteField("EnvoiMail", "Fichier");
+                db.Execute("INSERT INTO EnvoiMail (Adresse, Objet) VALUES ('a@x.fr', 'Objet')", {},
+                           dao::dbFailOnError);
+            } else {
+                for (const char* f : {"Confirmation_A.pdf", "Confirmation_B.pdf"})
+                    db.Execute("INSERT INTO EnvoiMail (Dt, Adresse, Fichier, Objet, Texte, Ordre) VALUES "
+                               "('2026-12-01 10:00:00', 'a@x.fr', ?, 'Objet', 'Texte é', '')",
+                               {QString(f)}, dao::dbFailOnError);
+            }
+            db.Execute("INSERT INTO Catalogue (CodeEle, CodeAni, NCollec, Nbr) VALUES (1, 'A', 0, 5)", {},
+                       dao::dbFailOnError);
+        }
+        const qsizetype creations = log().filter("Création base de travail").size();
+        ASSERT_TRUE(OuvreFichierTravail());
+        EXPECT_EQ(log().filter("Création base de travail").size(), creations + 1);
+        EXPECT_EQ(lignesCatalogue(), 0);
+        EXPECT_EQ(DbTravail.GetProperty("VersionBd").toInt(), schema::WorkVersion);
+        EXPECT_EQ(
+            DbTravail.Scalar("SELECT COUNT(*) FROM EnvoiMail WHERE Adresse = 'a@x.fr' AND Texte = 'Texte é'")
+                .toInt(),
+            c.gardes);
+        ASSERT_EQ(dialogs.Asked().size(), c.dit ? 1u : 0u);
+        if (c.dit) {
+            EXPECT_TRUE(dialogs.Asked()[0].text.contains("n'ont pas pu être gardés"));
+        }
+        // Nothing of the work left beside it.
+        EXPECT_EQ(QDir(job).entryList({"WorkInscription.MDB*.tmp*"}, QDir::Files | QDir::Hidden),
+                  QStringList());
+        FermeFichierTravail();
+        QFile::remove(chemin());
+        dialogs = {};
     }
 }

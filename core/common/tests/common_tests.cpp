@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QStringEncoder>
 
 #include <gtest/gtest.h>
 
@@ -199,6 +200,26 @@ TEST_F(Common, ARefusedIniWriteIsReported) {
     }
     EXPECT_TRUE(APIINI::WriteINIString("VOLYRA", "Fichier", "/a.mdb", FichierIni));
     EXPECT_EQ(dialogs.Asked().size(), 2u);
+}
+
+// A settings file that cannot be read as text (here UTF-16 cut short) is left as it is, and the
+// box says why the key was not written.
+TEST_F(Common, AnIniFileThatCannotBeReadIsLeftAndTheBoxSaysWhy) {
+    QStringEncoder utf16(QStringConverter::Utf16LE);
+    const QByteArray coupe = QByteArray(utf16(QStringLiteral("[VOLYRA]\r\nF=x"))).chopped(1);
+    {
+        QFile f(FichierIni);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(coupe);
+    }
+    dialogs.Answer(ui::vbAbort);
+    EXPECT_FALSE(APIINI::WriteINIString("VOLYRA", "Fichier", "/a.mdb", FichierIni));
+    ASSERT_EQ(dialogs.Asked().size(), 1u);
+    EXPECT_TRUE(dialogs.Asked()[0].text.contains("n'est pas un texte lisible"))
+        << dialogs.Asked()[0].text.toStdString();
+    QFile f(FichierIni);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), coupe);
 }
 
 // ---- registry ---------------------------------------------------------------------------------

@@ -627,6 +627,7 @@ TEST_F(MailerTest, AProgramKilledPartWayLeavesTheRecordOfWhatItSent) {
         const auto record = mailorder::ReadRecord(orderFile);
         ASSERT_TRUE(record);
         EXPECT_FALSE(record->complete);
+        EXPECT_TRUE(record->whole);
         EXPECT_EQ(record->digest, mailorder::OrderDigest(xml));
         ASSERT_EQ(record->mails.size(), sentBefore);
         for (int i = 0; i < sentBefore; ++i) {
@@ -654,6 +655,46 @@ TEST_F(MailerTest, ARecordIsReadWithinItsBounds) {
     writeFile(mailorder::OutcomeFile(orderFile), QByteArray(5 << 20, 'x'));
     EXPECT_FALSE(mailorder::ReadRecord(orderFile));
     EXPECT_FALSE(mailorder::ReadOutcomes(orderFile));
+}
+
+// A record ends with a line that says it is whole: how many mails, final or progress. Cut at a
+// line end it reads as not whole; an end that does not answer its lines, or lines after it, mark
+// it damaged.
+TEST_F(MailerTest, ARecordSaysWhetherItIsWhole) {
+    const QString orderFile = job + "Mail8.XML";
+    const QByteArray tete = "#ordre\t\t" + QByteArray(64, 'a') + "\n";
+    const QByteArray mail = "envoye\ta@exemple.fr\t\t0\n";
+    const struct {
+        const char* cas;
+        QByteArray texte;
+        bool whole, damaged;
+    } cases[] = {
+        {"entier", tete + mail + "#fin\t1\tresultat\n", true, false},
+        {"coupé à la fin d'une ligne", tete + mail, false, false},
+        {"coupé après l'en-tête", tete, false, false},
+        {"fin d'un autre nombre", tete + mail + "#fin\t2\tresultat\n", true, true},
+        {"fin d'une progression", tete + mail + "#fin\t1\tencours\n", true, true},
+        {"une ligne après la fin", tete + "#fin\t0\tresultat\n" + mail, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cas);
+        writeFile(mailorder::OutcomeFile(orderFile), c.texte);
+        const auto record = mailorder::ReadRecord(orderFile);
+        ASSERT_TRUE(record);
+        EXPECT_EQ(record->whole, c.whole);
+        EXPECT_EQ(record->damaged, c.damaged);
+    }
+    // As the run writes them.
+    for (const bool complete : {true, false}) {
+        QFile::remove(mailorder::OutcomeFile(orderFile));
+        ASSERT_TRUE(mailorder::WriteRecord(
+            orderFile, {QByteArray(64, 'b'), {{true, {"a@exemple.fr"}, {}, 0}}, complete}));
+        const auto record = mailorder::ReadRecord(orderFile);
+        ASSERT_TRUE(record);
+        EXPECT_TRUE(record->whole);
+        EXPECT_FALSE(record->damaged);
+        EXPECT_EQ(record->complete, complete);
+    }
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "platform/crypto/ansi.h"
 #include "platform/profile/profile.h"
 #include "platform/shell/tests/full_disk.h"
 #include "platform/shell/tests/isolated_home.h"
@@ -148,6 +149,80 @@ TEST_F(Profile, AUtf16FileIsReadAndWrittenBackAsUtf8) {
                                     "; réglages\r\nLangue=Français\r\n[Autre]\r\nA=1\r\n"));
         EXPECT_EQ(get("Langue"), QString::fromUtf8("Français"));
         EXPECT_EQ(get("A", "DEF", 2048, "Autre"), "1");
+    }
+}
+
+// Every encoding a settings file comes in reads its keys, and a write of one key leaves every
+// other key reading as it did. UTF-16 is known by its zero bytes as well as by its mark (and
+// becomes UTF-8 with a mark); an ANSI file whose first bytes happen to be FF FE holds no zero
+// byte and stays ANSI, byte for byte but the line written.
+TEST_F(Profile, EveryEncodingReadsAndWritesBackItsSettings) {
+    const QString avant = QString::fromUtf8("[VOLYRA]\r\nFichier=/home/expo/Fête de l'Aviculture.mdb\r\n"
+                                            "; réglages\r\nLangue=Français\r\n[Autre]\r\nA=1\r\n");
+    QString apres = avant;
+    apres.replace(QString::fromUtf8("Fête de l'Aviculture"), QString::fromUtf8("Évreux"));
+    const QString tete = QString::fromUtf8("ÿþ note\r\n"); // FF FE in Windows-1252
+    const auto utf16 = [](QStringConverter::Encoding ordre, const QString& t) {
+        QStringEncoder e(ordre);
+        return QByteArray(e(t));
+    };
+    const QByteArray marque8("\xEF\xBB\xBF");
+    const struct {
+        const char* cas;
+        QByteArray octets, ecrits;
+    } cas[] = {
+        {"UTF-8", avant.toUtf8(), apres.toUtf8()},
+        {"UTF-8 avec marque", marque8 + avant.toUtf8(), marque8 + apres.toUtf8()},
+        {"ANSI", ansi::FromUnicode(avant), ansi::FromUnicode(apres)},
+        {"ANSI commençant par FF FE", ansi::FromUnicode(tete + avant), ansi::FromUnicode(tete + apres)},
+        {"UTF-16 LE avec marque", "\xFF\xFE" + utf16(QStringConverter::Utf16LE, avant),
+         marque8 + apres.toUtf8()},
+        {"UTF-16 BE avec marque", "\xFE\xFF" + utf16(QStringConverter::Utf16BE, avant),
+         marque8 + apres.toUtf8()},
+        {"UTF-16 LE sans marque", utf16(QStringConverter::Utf16LE, avant), marque8 + apres.toUtf8()},
+        {"UTF-16 BE sans marque", utf16(QStringConverter::Utf16BE, avant), marque8 + apres.toUtf8()},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.cas);
+        writeRaw(c.octets);
+        EXPECT_EQ(get("Fichier"), QString::fromUtf8("/home/expo/Fête de l'Aviculture.mdb"));
+        EXPECT_EQ(get("Langue"), QString::fromUtf8("Français"));
+        EXPECT_EQ(get("A", "DEF", 2048, "Autre"), "1");
+        QString pourquoi;
+        ASSERT_TRUE(WritePrivateProfileString("VOLYRA", "Fichier", QString::fromUtf8("/home/expo/Évreux.mdb"),
+                                              file, &pourquoi))
+            << pourquoi.toStdString();
+        EXPECT_EQ(raw(), c.ecrits);
+        EXPECT_EQ(get("Fichier"), QString::fromUtf8("/home/expo/Évreux.mdb"));
+        EXPECT_EQ(get("Langue"), QString::fromUtf8("Français"));
+        EXPECT_EQ(get("A", "DEF", 2048, "Autre"), "1");
+    }
+}
+
+// A file taken for UTF-16 that does not decode (cut to an odd length, a lone surrogate) cannot be
+// read: it is never written, and the refusal says why.
+TEST_F(Profile, AFileThatCannotBeReadIsNeverWritten) {
+    const QString texte = "[VOLYRA]\r\nFichier=/a.mdb\r\n";
+    QStringEncoder le(QStringConverter::Utf16LE);
+    const QByteArray utf16 = le(texte);
+    QByteArray seul = "\xFF\xFE" + utf16;
+    seul.insert(4, "\x00\xD8", 2); // a high surrogate with no low one after it
+    const struct {
+        const char* cas;
+        QByteArray octets;
+    } cas[] = {
+        {"coupé sans marque", utf16.chopped(1)},
+        {"coupé avec marque", "\xFF\xFE" + utf16.chopped(1)},
+        {"surrogat seul", seul},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.cas);
+        writeRaw(c.octets);
+        EXPECT_EQ(get("Fichier"), "DEF");
+        QString pourquoi;
+        EXPECT_FALSE(WritePrivateProfileString("VOLYRA", "Fichier2", "/b.mdb", file, &pourquoi));
+        EXPECT_TRUE(pourquoi.contains("n'est pas un texte lisible")) << pourquoi.toStdString();
+        EXPECT_EQ(raw(), c.octets);
     }
 }
 
