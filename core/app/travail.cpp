@@ -156,7 +156,7 @@ void SignalePerte(qsizetype perdus, bool inconnu) {
     const QString combien = inconnu ? QStringLiteral("Les mails en attente d'envoi")
                                     : QStringLiteral("%1 mail(s) en attente d'envoi").arg(perdus);
     const QString texte =
-        QStringLiteral("La base de travail %1 était abîmée et a été refaite.\n%2 qu'elle tenait n'ont pas pu "
+        QStringLiteral("La base de travail %1 a été refaite.\n%2 qu'elle tenait n'ont pas pu "
                        "être gardés : leurs documents restent dans le dossier des mails (Attente) et doivent "
                        "être remis en attente.")
             .arg(CheminTravail(), combien);
