@@ -115,12 +115,14 @@ QStringList EnregistreBagues(dao::Database& db, int32_t cageId, std::vector<Lign
         std::vector<dao::FieldChange> changes;
         if (nbagueChange) changes.push_back({QStringLiteral("NBague"), l.NBagueStocke, l.NBague});
         if (poidsChange) changes.push_back({QStringLiteral("Poids"), l.PoidsStocke, poids});
-        const dao::WriteBackResult w = dao::WriteBack(
+        // Read in this transaction just above: the row is there.
+        const ModVOLYRA::Reecriture w = ModVOLYRA::EcritChangements(
             db, QStringLiteral("Bague"),
-            {{QStringLiteral("CageID"), cageId}, {QStringLiteral("BagueID"), cle[1]}}, changes);
-        ecarts << ModVOLYRA::LignesEcarts(QStringLiteral("Bague ") + l.NBagueLu.trimmed(), w.conflicts,
-                                          {{QStringLiteral("NBague"), QStringLiteral("N° Bague")},
-                                           {QStringLiteral("Poids"), QStringLiteral("Poids")}});
+            {{QStringLiteral("CageID"), cageId}, {QStringLiteral("BagueID"), cle[1]}}, changes,
+            QStringLiteral("Bague ") + l.NBagueLu.trimmed(),
+            {{QStringLiteral("NBague"), QStringLiteral("N° Bague")},
+             {QStringLiteral("Poids"), QStringLiteral("Poids")}});
+        ecarts << w.ecarts;
         // The list shows what is stored now: what was typed and written as typed, any other field
         // as the other station left it.
         dao::Recordset relu = db.OpenRecordset(
@@ -128,9 +130,9 @@ QStringList EnregistreBagues(dao::Database& db, int32_t cageId, std::vector<Lign
             dao::dbOpenSnapshot, cle);
         l.NBagueStocke = relu.Value(0);
         l.PoidsStocke = relu.Value(1);
-        if (!w.written.contains(QStringLiteral("NBague")))
+        if (!w.ecrits.contains(QStringLiteral("NBague")))
             l.NBague = l.NBagueStocke.isNull() ? QStringLiteral(" ") : l.NBagueStocke.toString();
-        if (!w.written.contains(QStringLiteral("Poids")))
+        if (!w.ecrits.contains(QStringLiteral("Poids")))
             l.Poids = l.PoidsStocke.isNull() ? QStringLiteral(" ") : ModFonction::CStr(l.PoidsStocke);
         l.NBagueLu = l.NBague;
         l.PoidsLu = l.Poids;
