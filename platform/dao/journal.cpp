@@ -59,8 +59,6 @@ int unlockWatched(sqlite3_file* file, int level) {
     return gPlain->xUnlock(file, level);
 }
 
-int openWatched(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, int* outFlags);
-
 // True when `name`'s folder was synced in this process already; marks it so otherwise.
 bool folderSynced(const char* name) {
     const std::lock_guard<std::mutex> lock(gMutex);
