@@ -196,12 +196,13 @@ void removeTemp(const QString& temp) {
     QFile::remove(temp);
     QFile::remove(temp + QStringLiteral("-journal"));
     QFile::remove(PresenceLock::fileOf(temp));
+    QFile::remove(PresenceLock::queueOf(temp));
 }
 
 } // namespace detail
 
 int RemoveLeftovers(const QString& folder) {
-    static const QRegularExpression re(QStringLiteral("^(.+\\.volyra-[0-9a-f]{8}\\.tmp)(-journal|\\.lck)?$"));
+    static const QRegularExpression re(QStringLiteral("^(.+\\.volyra-[0-9a-f]{8}\\.tmp)(-journal|\\.lck|\\.queue)?$"));
     QDir dir(folder);
     QSet<QString> bases;
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
