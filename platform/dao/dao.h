@@ -391,11 +391,8 @@ void CopyWholeFile(const QString& source, const QString& target);
 // A private copy of an open database at one moment, read at leisure while the stations go on
 // writing: the file is copied whole inside one read transaction of `source` (a writer at another
 // station waits only for the copy) under a temporary name beside `beside`, which RemoveLeftovers
-// leaves alone while the snapshot lives. It is read through the engine's own handle of the file,
-// so every lock of `source` stays as it was. Inside a transaction of the caller, that one holds
-// the moment, with its write lock if it has one; a write transaction that has already changed
-// the database is refused (3246), its pages possibly half in the file. The copy keeps the
-// source's encryption and key. The copy goes with the snapshot; close what Open() gave first.
+// leaves alone while the snapshot lives. The copy goes with the snapshot; close what Open() gave
+// first.
 class Snapshot {
 public:
     Snapshot(Database& source, const QString& beside);

@@ -147,6 +147,10 @@ void CopyWholeFile(const QString& source, const QString& target) {
     finishCopy(out, to, err);
 }
 
+// The copy is read through the engine's own handle of the file, so every lock of `source` stays as
+// it was. Inside a transaction of the caller, that one holds the moment, with its write lock if it
+// has one; a write transaction that has already changed the database is refused (3246), its pages
+// possibly half in the file. The copy keeps the source's encryption and key.
 Snapshot::Snapshot(Database& source, const QString& beside) : path_(TempFileBeside(beside)) {
     if (!source.isOpen()) Raise(3420);
     Database::Impl& d = *source.d_;
