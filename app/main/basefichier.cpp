@@ -30,8 +30,8 @@ void Remplace(const QString& fait, const QString& cible) {
 }
 
 void SupprimeCopie(const QString& temp) {
-    for (const QString& f : {temp, temp + QStringLiteral(".lck"), temp + QStringLiteral("-journal")})
-        QFile::remove(f);
+    QFile::remove(temp);
+    dao::RemoveSideFiles(temp);
 }
 
 } // namespace

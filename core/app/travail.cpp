@@ -170,8 +170,8 @@ void SignalePerte(qsizetype perdus, bool inconnu) {
 bool RefaitAvecFile(const QString& chemin, const FileLue& file, qsizetype& perdus) {
     const QString neuf = dao::TempFileBeside(chemin);
     const auto jette = [&] {
-        for (const QString& f : {neuf, neuf + QStringLiteral("-journal"), neuf + QStringLiteral(".lck")})
-            QFile::remove(f);
+        QFile::remove(neuf);
+        dao::RemoveSideFiles(neuf);
     };
     Journal(QStringLiteral("Création base de travail ") + chemin);
     if (!CreeDepuisCatalogue(neuf, schema::WorkDatabase(), QStringLiteral("Creation_Base_Travail"), true)) {
@@ -201,7 +201,7 @@ bool RefaitAvecFile(const QString& chemin, const FileLue& file, qsizetype& perdu
         QFile::remove(chemin + QStringLiteral("-journal"));
         if (::rename(QFile::encodeName(neuf).constData(), QFile::encodeName(chemin).constData()) != 0)
             throw ModGestionErr::Erreur(75, QStringLiteral("Erreur d'accès au chemin/fichier"), chemin);
-        QFile::remove(neuf + QStringLiteral(".lck"));
+        dao::RemoveSideFiles(neuf);
     } catch (...) {
         Signale(ModGestionErr::ErreurCourante());
         jette();

@@ -381,6 +381,9 @@ private:
 QString TempFileBeside(const QString& target);
 // Gives the finished file `temp` the name `target` unless that exists (3204); 3026 on a full disk.
 void PutInPlace(const QString& temp, const QString& target);
+// Removes the side files the layer made beside the database `path` (its journal, presence and queue
+// files), once it is closed for good or has taken another name.
+void RemoveSideFiles(const QString& path);
 // Removes from `folder` the temporary files of this layer that no live program is writing
 // (left by a run that was killed). Returns how many were removed.
 int RemoveLeftovers(const QString& folder);

@@ -198,15 +198,20 @@ namespace detail {
 
 void removeTemp(const QString& temp) {
     QFile::remove(temp);
-    QFile::remove(temp + QStringLiteral("-journal"));
-    QFile::remove(PresenceLock::fileOf(temp));
-    QFile::remove(PresenceLock::queueOf(temp));
+    RemoveSideFiles(temp);
 }
 
 } // namespace detail
 
+void RemoveSideFiles(const QString& path) {
+    QFile::remove(path + QStringLiteral("-journal"));
+    QFile::remove(detail::PresenceLock::fileOf(path));
+    QFile::remove(detail::PresenceLock::queueOf(path));
+}
+
 int RemoveLeftovers(const QString& folder) {
-    static const QRegularExpression re(QStringLiteral("^(.+\\.volyra-[0-9a-f]{8}\\.tmp)(-journal|\\.lck|\\.queue)?$"));
+    static const QRegularExpression re(
+        QStringLiteral("^(.+\\.volyra-[0-9a-f]{8}\\.tmp)(-journal|\\.lck|\\.queue)?$"));
     QDir dir(folder);
     QSet<QString> bases;
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {

@@ -75,10 +75,7 @@ int64_t Compacter_BD(const QString& path, const QString& password) {
     }
     const QString temp = dao::TempFileBeside(target);
     // The side files that opening the copy made for it (never the database's own).
-    const auto nettoie = [&temp] {
-        QFile::remove(temp + QStringLiteral(".lck"));
-        QFile::remove(temp + QStringLiteral("-journal"));
-    };
+    const auto nettoie = [&temp] { dao::RemoveSideFiles(temp); };
     try {
         dao::DBEngine::CompactDatabase(target, temp, password, connectOf(password));
         {

@@ -45,8 +45,7 @@ void RemplaceFichier(const QString& fait, const QString& cible) {
 
 void RetireTemporaire(const QString& tmp) {
     QFile::remove(tmp);
-    QFile::remove(tmp + QStringLiteral("-journal"));
-    QFile::remove(tmp + QStringLiteral(".lck"));
+    dao::RemoveSideFiles(tmp);
 }
 
 void CopieFichier(const QString& source, const QString& cible) {
