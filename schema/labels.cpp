@@ -38,17 +38,18 @@ const std::vector<LabelRow>& DefaultLabelRows() {
         {"3", 3, "Cd Post", true, "", 20, 0, 5, false, false, false, 12, 0},
         {"3", 4, "Ville", true, "", 20, 0, 20, false, false, false, 12, 0},
         {"3", 5, "Pays", true, "", 25, 0, 5, false, false, false, 12, 0},
-        // Crate re-dispatch labels.
-        {"4", 0, "Destinat.", true, "Destinataire", 3, 0, 5, true, false, true, 16, 0},
-        {"4", 1, "Nom Dest", true, "", 10, 0, 5, false, false, false, 14, 0},
-        {"4", 2, "Responsab.", true, "Responsable Groupage", 18, 0, 5, true, false, true, 16, 0},
-        {"4", 3, "Nom Resp.", true, "", 25, 0, 5, false, false, false, 14, 0},
-        {"4", 4, "Adresse", true, "", 30, 0, 5, false, false, false, 14, 0},
-        {"4", 5, "Adresse", true, "", 35, 0, 5, false, false, false, 14, 0},
-        {"4", 6, "C.Postal", true, "", 40, 0, 5, false, false, false, 14, 0},
-        {"4", 7, "Ville", true, "", 40, 0, 20, false, false, false, 14, 0},
-        {"4", 8, "Pays", true, "", 50, 0, 5, false, false, false, 14, 0},
-        {"4", 9, "N° Tél", true, "Tél", 55, 0, 50, false, false, false, 14, 0},
+        // Crate re-dispatch labels, within a label of 37 mm by 70: the recipient beside his
+        // heading, the leader's name and address below, the telephone on the country's line.
+        {"4", 0, "Destinat.", true, "Destinataire", 1, 0, 3, true, false, true, 11, 0},
+        {"4", 1, "Nom Dest", true, "", 1, 0, 28, false, false, false, 11, 0},
+        {"4", 2, "Responsab.", true, "Responsable Groupage", 7, 0, 3, true, false, true, 11, 0},
+        {"4", 3, "Nom Resp.", true, "", 12, 0, 3, false, false, false, 11, 0},
+        {"4", 4, "Adresse", true, "", 17, 0, 3, false, false, false, 10, 0},
+        {"4", 5, "Adresse", true, "", 21, 0, 3, false, false, false, 10, 0},
+        {"4", 6, "C.Postal", true, "", 25, 0, 3, false, false, false, 10, 0},
+        {"4", 7, "Ville", true, "", 25, 0, 17, false, false, false, 10, 0},
+        {"4", 8, "Pays", true, "", 29, 0, 3, false, false, false, 10, 0},
+        {"4", 9, "N° Tél", true, "Tél", 29, 0, 35, false, false, false, 10, 0},
         // Judge address labels.
         {"5", 0, "Nom", true, "", 3, 0, 10, false, false, false, 12, 0},
         {"5", 1, "Adresse", true, "", 10, 0, 10, false, false, false, 12, 0},
@@ -105,6 +106,26 @@ const std::vector<LabelRow>& OldSeededLabelRows() {
     return rows;
 }
 
+// The crates' layout of earlier versions, which reaches 61 mm down (the telephone's 14-point line
+// at 55 mm). Brought up as a whole, and only on a shorter label, where its fields print over each
+// other or off the label: on a taller one it still prints as it did.
+const std::vector<LabelRow>& OldCrateRows() {
+    static const std::vector<LabelRow> rows = {
+        {"4", 0, "Destinat.", true, "Destinataire", 3, 0, 5, true, false, true, 16, 0},
+        {"4", 1, "Nom Dest", true, "", 10, 0, 5, false, false, false, 14, 0},
+        {"4", 2, "Responsab.", true, "Responsable Groupage", 18, 0, 5, true, false, true, 16, 0},
+        {"4", 3, "Nom Resp.", true, "", 25, 0, 5, false, false, false, 14, 0},
+        {"4", 4, "Adresse", true, "", 30, 0, 5, false, false, false, 14, 0},
+        {"4", 5, "Adresse", true, "", 35, 0, 5, false, false, false, 14, 0},
+        {"4", 6, "C.Postal", true, "", 40, 0, 5, false, false, false, 14, 0},
+        {"4", 7, "Ville", true, "", 40, 0, 20, false, false, false, 14, 0},
+        {"4", 8, "Pays", true, "", 50, 0, 5, false, false, false, 14, 0},
+        {"4", 9, "N° Tél", true, "Tél", 55, 0, 50, false, false, false, 14, 0},
+    };
+    return rows;
+}
+constexpr double OldCrateReach = 61;
+
 const LabelRow* CurrentLabelRow(const QString& code, int seq) {
     for (const LabelRow& r : DefaultLabelRows())
         if (code == QLatin1String(r.code) && seq == r.seq) return &r;
@@ -132,13 +153,54 @@ bool HoldsPlaceOf(const dao::Recordset& rs, const LabelRow& old) {
     return true;
 }
 
+// A model code as codes compare: letter case and trailing blanks aside.
+QString CleModele(const QVariant& code) {
+    QString c = code.toString();
+    while (c.endsWith(QLatin1Char(' '))) c.chop(1);
+    return c.toCaseFolded();
+}
+
+// The models whose crate layout is still the earlier versions' one, every row where it was seeded,
+// on a label shorter than that layout.
+QStringList ModelesCaissesAnciennes(dao::Database& db) {
+    // Layouts kept before the models had their own are left to the upgrade that gives them one.
+    if (!db.HasTable(QStringLiteral("Etiq"))) return {};
+    QStringList anciens, touches;
+    dao::Recordset rs =
+        db.OpenRecordset(QStringLiteral("SELECT * FROM Etiq2 WHERE Code = '4'"), dao::dbOpenSnapshot);
+    if (!rs.HasField(QStringLiteral("CodeEt"))) return {};
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const QString cle = CleModele(rs.Value(QStringLiteral("CodeEt")));
+        const int seq = rs.Value(QStringLiteral("Seq")).toInt();
+        const auto& vieilles = OldCrateRows();
+        const bool seme = std::any_of(vieilles.begin(), vieilles.end(), [&](const LabelRow& old) {
+            return seq == old.seq && HoldsPlaceOf(rs, old);
+        });
+        (seme ? anciens : touches) << cle;
+    }
+    rs.Close();
+    QStringList out;
+    dao::Recordset m =
+        db.OpenRecordset(QStringLiteral("SELECT Code, Hauteur FROM Etiq"), dao::dbOpenSnapshot);
+    for (; !m.Eof(); m.MoveNext()) {
+        const QString cle = CleModele(m.Value(QStringLiteral("Code")));
+        const QVariant h = m.Value(QStringLiteral("Hauteur"));
+        if (!h.isNull() && h.toDouble() < OldCrateReach && anciens.contains(cle) && !touches.contains(cle) &&
+            !out.contains(cle))
+            out << cle;
+    }
+    m.Close();
+    return out;
+}
+
 } // namespace
 
 int UpgradeSeededLabelRows(dao::Database& db) {
+    const QStringList caisses = ModelesCaissesAnciennes(db);
     // The current default of each row holding an old one; only `ecrit` changes them.
-    const auto passe = [&db](bool ecrit) {
+    const auto passe = [&db, &caisses](bool ecrit) {
         dao::Recordset rs =
-            db.OpenRecordset(QStringLiteral("SELECT * FROM Etiq2 WHERE Code IN ('1', '2', 'VT')"),
+            db.OpenRecordset(QStringLiteral("SELECT * FROM Etiq2 WHERE Code IN ('1', '2', '4', 'VT')"),
                              ecrit ? dao::dbOpenDynaset : dao::dbOpenSnapshot);
         int trouvees = 0;
         for (; !rs.Eof(); rs.MoveNext()) {
@@ -146,10 +208,13 @@ int UpgradeSeededLabelRows(dao::Database& db) {
             const int seq = rs.Value(QStringLiteral("Seq")).toInt();
             const LabelRow* actuelle = CurrentLabelRow(code, seq);
             const auto& anciennes = OldSeededLabelRows();
-            if (!actuelle || std::none_of(anciennes.begin(), anciennes.end(), [&](const LabelRow& old) {
-                    return code == QLatin1String(old.code) && seq == old.seq && HoldsPlaceOf(rs, old);
-                }))
-                continue;
+            const bool ancienne =
+                code == QLatin1String("4")
+                    ? !caisses.isEmpty() && caisses.contains(CleModele(rs.Value(QStringLiteral("CodeEt"))))
+                    : std::any_of(anciennes.begin(), anciennes.end(), [&](const LabelRow& old) {
+                          return code == QLatin1String(old.code) && seq == old.seq && HoldsPlaceOf(rs, old);
+                      });
+            if (!actuelle || !ancienne) continue;
             ++trouvees;
             if (!ecrit) continue;
             rs.Edit();

@@ -30,7 +30,8 @@ std::vector<std::pair<QString, QVariant>> LabelRowValues(const LabelRow& row, co
 // Brings the layout rows that still hold a layout seeded by an earlier version to the current
 // default of their field: their places and fonts exactly (their tick, title and constant aside,
 // which do not say where a field prints or how big). A row the user moved or restyled is left
-// alone. One transaction; returns the number of rows changed.
+// alone. The crates' layout goes as a whole, on a label too short for the earlier one, while none
+// of its rows was touched. One transaction; returns the number of rows changed.
 int UpgradeSeededLabelRows(dao::Database& db);
 // Seed rows of the model's `Etiq` row and of every default layout row.
 std::vector<SeedRow> LabelSeeds();

@@ -8,9 +8,12 @@
 #include "core/common/globals.h"
 #include "core/common/postrunner.h"
 #include "libs/squeezer/zipcls.h"
+#include "platform/dao/dao.h"
 #include "platform/shell/shell.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 using namespace ModVOLYRA;
 
@@ -62,7 +65,26 @@ bool ArchiveBase(QString& erreur) {
         return false;
     };
     if (!zip.LoadZip()) return echec();
-    if (!zip.AddFile(NomBase, Squeezer::WithoutPath, false)) return echec();
+    // The stations may go on writing while the show is packed: the archive holds one moment of it,
+    // copied through the engine, under the show's own name.
+    QTemporaryDir dossier;
+    const QString copie = dossier.path() + QLatin1Char('/') + QFileInfo(NomBase).fileName();
+    try {
+        if (!dossier.isValid()) throw dao::Error(3044, dao::ErrorText(3044, {dossier.path()}));
+        dao::Database db = dao::DBEngine::OpenDatabase(NomBase, false, true);
+        {
+            const dao::Snapshot moment(db, copie);
+            dao::CopyWholeFile(moment.Path(), copie);
+        }
+        db.Close();
+    } catch (const dao::Error& e) {
+        ModGestionErr::EcritLog(QStringLiteral("Copie de la base pour le Zip : %1 %2 %3")
+                                    .arg(e.Number())
+                                    .arg(e.Description(), e.Technique()));
+        erreur = QStringLiteral("La base n'a pas pu être copiée pour l'envoi : ") + e.Description();
+        return false;
+    }
+    if (!zip.AddFile(copie, Squeezer::WithoutPath, false)) return echec();
     if (ModFonction::FichierExiste(NomFichierLog) && zip.AddFile(NomFichierLog, Squeezer::WithoutPath, false))
         ModGestionErr::EcritLog(QStringLiteral("Ajout fichier Log au Zip ") + NomFichierLog);
     if (!zip.CrtZip(archive, true)) return echec();

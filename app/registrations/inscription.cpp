@@ -13,6 +13,7 @@
 #include <QJsonObject>
 #include <QLocale>
 #include <cmath>
+#include <cstdio>
 
 namespace VolyraRegistrations {
 
@@ -174,13 +175,13 @@ bool PrepareTravail() {
                                     "au chemin/fichier"));
         EcritLog(QStringLiteral("CompactDatabase ") + chemin);
         dao::DBEngine::CompactDatabase(chemin, copie);
+        // The compacted copy takes the work file's name in one step: killed at any moment, the
+        // station finds its work file whole, the old one or the new.
         EcritLog(QStringLiteral("Suppression ") + chemin);
-        if (!QFile::remove(chemin))
-            throw ModGestionErr::Erreur(75, QStringLiteral("Erreur d'accès au chemin/fichier"), chemin);
         QFile::remove(chemin + QStringLiteral("-journal"));
         EcritLog(QStringLiteral("Renome ") + copie + QStringLiteral(" en ") + chemin);
-        if (!QFile::rename(copie, chemin))
-            throw ModGestionErr::Erreur(58, QStringLiteral("Le fichier existe déjà"), copie);
+        if (std::rename(QFile::encodeName(copie).constData(), QFile::encodeName(chemin).constData()) != 0)
+            throw ModGestionErr::Erreur(75, QStringLiteral("Erreur d'accès au chemin/fichier"), chemin);
     }
     return ModVOLYRA::OuvreFichierTravail();
 }

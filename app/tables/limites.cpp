@@ -62,10 +62,16 @@ QStringList ChoixTypesLimites(dao::Database& db) {
 
 std::optional<Limite> LitLimite(dao::Database& db, const QString& cat, const QString& typeCage) {
     dao::Recordset rs =
-        db.OpenRecordset(QStringLiteral("SELECT Mini, Maxi FROM Cat_TypeCage WHERE Cat = ? AND TypeCage = ?"),
+        db.OpenRecordset(QStringLiteral("SELECT * FROM Cat_TypeCage WHERE Cat = ? AND TypeCage = ?"),
                          dao::dbOpenSnapshot, {cat, typeCage});
     if (rs.Eof()) return std::nullopt;
-    return Limite{cat, typeCage, rs.Value(0).toInt(), rs.Value(1).toInt(), {}, {}};
+    return Limite{cat,
+                  typeCage,
+                  rs.Value(QStringLiteral("Mini")).toInt(),
+                  rs.Value(QStringLiteral("Maxi")).toInt(),
+                  {},
+                  {},
+                  dao::StoredValues(rs)};
 }
 
 QString EnregistreLimite(dao::Database& db, const Limite& l, bool creation, const Limite* chargee,
@@ -81,13 +87,14 @@ QString EnregistreLimite(dao::Database& db, const Limite& l, bool creation, cons
         // The limits tab owns Mini and Maxi of its pair; only those changed since the load are
         // written.
         const dao::RowKey cle{{QStringLiteral("Cat"), l.Cat}, {QStringLiteral("TypeCage"), l.TypeCage}};
-        const QString refus = ReecritLigne(db, QStringLiteral("Cat_TypeCage"), cle,
-                                           {{QStringLiteral("Mini"), chargee->Mini, l.Mini},
-                                            {QStringLiteral("Maxi"), chargee->Maxi, l.Maxi}},
-                                           l.Cat + QStringLiteral("/") + l.TypeCage,
-                                           {{QStringLiteral("Mini"), QStringLiteral("Nbr Mini")},
-                                            {QStringLiteral("Maxi"), QStringLiteral("Nbr Maxi")}},
-                                           avis);
+        const QString refus =
+            ReecritLigne(db, QStringLiteral("Cat_TypeCage"), cle,
+                         {dao::ChangeOf(chargee->Stocke, QStringLiteral("Mini"), chargee->Mini, l.Mini),
+                          dao::ChangeOf(chargee->Stocke, QStringLiteral("Maxi"), chargee->Maxi, l.Maxi)},
+                         l.Cat + QStringLiteral("/") + l.TypeCage,
+                         {{QStringLiteral("Mini"), QStringLiteral("Nbr Mini")},
+                          {QStringLiteral("Maxi"), QStringLiteral("Nbr Maxi")}},
+                         avis);
         if (!refus.isEmpty()) return refus;
         // A limit from here and one from there must still hold together.
         const std::optional<Limite> fusion = LitLimite(db, l.Cat, l.TypeCage);

@@ -2,6 +2,7 @@
 // Table Cat_TypeCage: for a category and a cage type, the least and greatest number of cages
 // of that type in one collection of that category. A pair exists once (key Cat, TypeCage).
 #include "platform/dao/dao.h"
+#include "platform/dao/writeback.h"
 
 #include <QString>
 #include <optional>
@@ -13,6 +14,7 @@ struct Limite {
     QString Cat, TypeCage;
     int Mini = 0, Maxi = 0;
     QString LibelleCat, LibelleType; // "1 - Grands", or "1 - Non trouvé"
+    dao::StoredRow Stocke = {};      // the pair as stored when read (LitLimite)
 };
 // In key order, with the names of the category and the type.
 std::vector<Limite> ListeLimites(dao::Database& db);
@@ -25,7 +27,7 @@ QStringList ChoixTypesLimites(dao::Database& db);
 // exist yet, a change needs it. Empty on success, else the message and nothing written. With the
 // pair as the frame loaded it (`chargee`), a change writes only the limit changed since; one
 // another station changed too keeps its value and `avis` names it.
-// The pair as stored (without the names).
+// The pair as stored (without the names), a Null limit read as 0.
 std::optional<Limite> LitLimite(dao::Database& db, const QString& cat, const QString& typeCage);
 QString EnregistreLimite(dao::Database& db, const Limite& l, bool creation, const Limite* chargee = nullptr,
                          QString* avis = nullptr);

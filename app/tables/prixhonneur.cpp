@@ -15,7 +15,8 @@ void insere(dao::Database& db, const PrixHonneur& p) {
 
 PrixHonneur prixDe(const dao::Recordset& rs) {
     return {rs.Value(QStringLiteral("NumeroPH")).toInt(), rs.Value(QStringLiteral("CodePH")).toString(),
-            rs.Value(QStringLiteral("NomPH")).toString(), rs.Value(QStringLiteral("Fait")).toBool()};
+            rs.Value(QStringLiteral("NomPH")).toString(), rs.Value(QStringLiteral("Fait")).toBool(),
+            dao::StoredValues(rs)};
 }
 } // namespace
 
@@ -70,8 +71,8 @@ QString EnregistrePrixHonneur(dao::Database& db, const QString& numeroTexte, con
         // changed since the load are written.
         const QString refus =
             ReecritLigne(db, QStringLiteral("PrixH"), {{QStringLiteral("NumeroPH"), *numero}},
-                         {{QStringLiteral("CodePH"), chargee->CodePH, code},
-                          {QStringLiteral("NomPH"), chargee->NomPH, nom}},
+                         {dao::ChangeOf(chargee->Stocke, QStringLiteral("CodePH"), chargee->CodePH, code),
+                          dao::ChangeOf(chargee->Stocke, QStringLiteral("NomPH"), chargee->NomPH, nom)},
                          QStringLiteral("Prix %1").arg(*numero),
                          {{QStringLiteral("CodePH"), QStringLiteral("Code")},
                           {QStringLiteral("NomPH"), QStringLiteral("Nom")}},

@@ -3,6 +3,7 @@
 // share one) and a name. A cage holds a prize through InsDet.NumeroPH (0 = none), and Fait
 // marks a prize that a cage holds; both are written by the award entry, never here.
 #include "platform/dao/dao.h"
+#include "platform/dao/writeback.h"
 
 #include <QString>
 #include <optional>
@@ -16,6 +17,7 @@ struct PrixHonneur {
     int NumeroPH = 0;
     QString CodePH, NomPH;
     bool Fait = false;
+    dao::StoredRow Stocke = {}; // the prize as stored when read
 };
 
 std::vector<PrixHonneur> ListePrixHonneur(dao::Database& db); // by number

@@ -10,6 +10,7 @@
 #include "app/tables/tailles.h"
 #include "app/tables/typescage.h"
 #include "app/tables/voly_tab.h"
+#include "core/app/ecarts.h"
 #include "core/app/etat.h"
 #include "core/app/fenetre.h"
 #include "core/app/formats.h"
@@ -976,13 +977,19 @@ void Voly_Tab::dessinePrixH(QWidget* o) {
         CmdPHOK->setDefault(true);
         TxtPHNumero->setEnabled(false);
         CmdPHDel->show();
-        TxtPHNumero->setText(GridPH->TextMatrix(r, PHNumero));
-        TxtPHCode->setText(GridPH->TextMatrix(r, PHCode));
-        TxtPHNom->setText(GridPH->TextMatrix(r, PHNom));
-        ChkPHFait->setChecked(GridPH->TextMatrix(r, PHFait) == QLatin1String("Oui"));
-        // The frame shows the grid's row: what it loaded, to write back only what changes.
-        prixCharge_ = VolyraTables::PrixHonneur{GridPH->TextMatrix(r, PHNumero).toInt(), TxtPHCode->text(),
-                                                TxtPHNom->text(), ChkPHFait->isChecked()};
+        // The prize as stored now, which the save compares with what is stored then.
+        const std::optional<VolyraTables::PrixHonneur> lu =
+            VolyraTables::LitPrixHonneur(db(), GridPH->TextMatrix(r, PHNumero).toInt());
+        if (!lu) {
+            ModVOLYRA::Message(
+                ModVOLYRA::AvisSupprime(QStringLiteral("Prix ") + GridPH->TextMatrix(r, PHNumero)));
+            return false;
+        }
+        TxtPHNumero->setText(QString::number(lu->NumeroPH));
+        TxtPHCode->setText(lu->CodePH);
+        TxtPHNom->setText(lu->NomPH);
+        ChkPHFait->setChecked(lu->Fait);
+        prixCharge_ = lu;
         const std::optional<long> cage = CageDuPrix(db(), GridPH->TextMatrix(r, PHNumero).toInt());
         LblPHCage->setText(cage ? QStringLiteral("N° Cage : %1").arg(*cage) : QString());
         LblPHCage->setVisible(cage.has_value());
@@ -1136,6 +1143,12 @@ void Voly_Tab::dessineCatType(QWidget* o) {
     detailTypeCat_->Charge = [this](int r) {
         const QString cat = GridTypeCat->TextMatrix(r, TypeCatCat).left(1),
                       type = GridTypeCat->TextMatrix(r, TypeCatType).left(1);
+        // The pair as stored now, which the save compares with what is stored then.
+        const std::optional<Limite> lue = LitLimite(db(), cat, type);
+        if (!lue) {
+            ModVOLYRA::Message(ModVOLYRA::AvisSupprime(cat + QStringLiteral("/") + type));
+            return false;
+        }
         auto choisit = [](QComboBox* c, const QString& code) {
             c->setCurrentIndex(-1);
             for (int i = 0; i < c->count(); ++i)
@@ -1151,15 +1164,12 @@ void Voly_Tab::dessineCatType(QWidget* o) {
         CmbTypeCat_Type->setProperty("Code", type);
         CmdTypeCatOk->setDefault(true);
         CmdTypeCatDel->setEnabled(false);
-        TxtTypeCatMini->setText(GridTypeCat->TextMatrix(r, TypeCatMini));
-        TxtTypeCatMaxi->setText(GridTypeCat->TextMatrix(r, TypeCatMaxi));
-        // The frame shows the grid's row: what it loaded, to write back only what changes.
-        limiteChargee_ = Limite{cat,
-                                type,
-                                GridTypeCat->TextMatrix(r, TypeCatMini).toInt(),
-                                GridTypeCat->TextMatrix(r, TypeCatMaxi).toInt(),
-                                {},
-                                {}};
+        // What is stored, another station's change since the grid was filled included.
+        TxtTypeCatMini->setText(QString::number(lue->Mini));
+        TxtTypeCatMaxi->setText(QString::number(lue->Maxi));
+        GridTypeCat->SetTextMatrix(r, TypeCatMini, TxtTypeCatMini->text());
+        GridTypeCat->SetTextMatrix(r, TypeCatMaxi, TxtTypeCatMaxi->text());
+        limiteChargee_ = lue;
         return true;
     };
     detailTypeCat_->Enregistre = [this](ModeDetail m) { return enregistreLimite(m == ModeDetail::Creation); };

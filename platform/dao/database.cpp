@@ -46,10 +46,27 @@ const char* kCatalogue[] = {
 
 enum class Header { Missing, Empty, Sqlite, Jet, Other };
 
+// The file's first bytes, read through a connection of the engine: a descriptor opened and closed
+// beside it would end every lock this program holds on the file (another connection may be in the
+// middle of a write), where the engine's own close keeps them.
 Header readHeader(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return Header::Missing;
-    QByteArray h = f.read(32);
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY,
+                        detail::fileSystem()) != SQLITE_OK) {
+        sqlite3_close(db);
+        return Header::Missing;
+    }
+    sqlite3_file* file = nullptr;
+    sqlite3_int64 size = 0;
+    char bytes[32] = {};
+    int rc = sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file);
+    if (rc == SQLITE_OK && (!file || !file->pMethods)) rc = SQLITE_CANTOPEN;
+    if (rc == SQLITE_OK) rc = file->pMethods->xFileSize(file, &size);
+    size = std::min<sqlite3_int64>(size, sizeof bytes);
+    if (rc == SQLITE_OK && size > 0) rc = file->pMethods->xRead(file, bytes, static_cast<int>(size), 0);
+    sqlite3_close(db);
+    if (rc != SQLITE_OK) return Header::Missing;
+    const QByteArray h(bytes, static_cast<int>(size));
     if (h.isEmpty()) return Header::Empty;
     if (h.startsWith(QByteArray("SQLite format 3\0", 16))) return Header::Sqlite;
     if (h.mid(4, 15) == "Standard Jet DB" || h.mid(4, 15) == "Standard ACE DB") return Header::Jet;

@@ -141,7 +141,7 @@ TEST_F(Caisses, LeaderFieldsOnlyOnARowWithALeader) {
     const print::RecordedOp* chef = texte(" M. CHEF");
     ASSERT_TRUE(chef);
     EXPECT_EQ(chef->from, QPointF(place(3, 1, 1)));
-    EXPECT_EQ(chef->font.size, 14);
+    EXPECT_EQ(chef->font.size, champs[3].Size);
 }
 
 TEST_F(Caisses, CancelAfterTheFirstExhibitorKeepsItsLabels) {

@@ -158,8 +158,7 @@ QStringList HorsEtiquette(const print::RecordedJob& job, const Modele& m) {
 // Every kind of label with each of its fields ticked and values as long as a show gives them:
 // on the models a show starts with (the first sheet for the labels, the cheque form) and, for the
 // labels, on the common 3 × 8 sheet of 70 × 37 mm, each text stays on its own label; and no two
-// of them print over each other, the crates' on the first sheet aside (their layout is a taller
-// label's).
+// of them print over each other.
 TEST_F(EtiquettesCage, EveryFieldStaysOnItsLabelAndApartFromTheOthers) {
     AssureModeleCheque(db);
     const std::optional<Modele> premier = LitModele(db, "L7163"), cheque = LitModele(db, "CHEQU");
@@ -206,6 +205,7 @@ TEST_F(EtiquettesCage, EveryFieldStaysOnItsLabelAndApartFromTheOthers) {
         dialogs.AnswerPrinter(ui::PrinterChoice{});
         ASSERT_EQ(Print_Caisse2({caisse, caisse}, *planche, tous("4", code)), 2);
         EXPECT_EQ(HorsEtiquette(enregistreur().Last(), *planche), QStringList()) << "caisse";
+        EXPECT_EQ(ui::test::TextesCroises(enregistreur().Last(), 1), QStringList()) << "caisse";
     }
     dialogs.AnswerPrinter(ui::PrinterChoice{});
     const std::vector<Liste_Etiq::LigneCheque> lignes{

@@ -745,12 +745,38 @@ TEST_F(EnvoiBase, TheOrderHoldsTheArchiveWithTheLogAndNoNulReachesTheXml) {
     ouvre(showAvecDonnees());
     ModGestionErr::EcritLog("une ligne du mois");
     ASSERT_TRUE(QFile::exists(NomFichierLog));
+    const auto eleveurs = [](dao::Database& db) {
+        dao::Recordset rs =
+            db.OpenRecordset("SELECT COUNT(*), SUM(Ville = 'Ailleurs') FROM Eleveur", dao::dbOpenSnapshot);
+        const QList<int> n{rs.Value(0).toInt(), rs.Value(1).toInt()};
+        rs.Close();
+        return n;
+    };
+    const QList<int> stockes = eleveurs(Db);
+    ASSERT_GT(stockes[0], 0);
+    ASSERT_EQ(stockes[1], 0);
+    // Another station's write under way is not in the archive, and the show packed is one moment
+    // of it, a whole database under the show's own name.
+    dao::Database autre = dao::DBEngine::OpenDatabase(NomBase);
+    autre.BeginTrans();
+    autre.Execute("UPDATE Eleveur SET Ville = 'Ailleurs'", {}, dao::dbFailOnError);
     QString erreur;
     ASSERT_TRUE(VolyraMain::ArchiveBase(erreur)) << erreur.toStdString();
+    autre.Rollback();
+    autre.Close();
     const QByteArray zip = lit(NomBase + ".Zip");
     EXPECT_TRUE(zip.startsWith("PK"));
-    EXPECT_TRUE(zip.contains("Expo.mdb"));
     EXPECT_TRUE(zip.contains(QFileInfo(NomFichierLog).fileName().toUtf8()));
+    QProcess unzip;
+    unzip.start("unzip", {"-p", NomBase + ".Zip", "Expo.mdb"});
+    ASSERT_TRUE(unzip.waitForFinished(30000));
+    ASSERT_EQ(unzip.exitCode(), 0) << unzip.readAllStandardError().toStdString();
+    const QString extrait = home.folder("x") + "Expo.mdb";
+    ecrit(extrait, unzip.readAllStandardOutput(), QDateTime::currentDateTime());
+    dao::Database archivee = dao::DBEngine::OpenDatabase(extrait, false, true);
+    EXPECT_EQ(eleveurs(archivee), stockes);
+    archivee.Close();
+    EXPECT_EQ(QDir(QFileInfo(NomBase).absolutePath()).entryList(QDir::Files).filter(".tmp"), QStringList());
 
     const QString sortie = home.folder("x") + "ordre.txt";
     ModPostRunner2::PgmPostRunner = bin + "PostRunner3";

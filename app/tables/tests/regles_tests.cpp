@@ -323,9 +323,17 @@ TEST_F(Regles, RowsStoredWithNullsAreSavedOnOneStationAsTyped) {
         const QString refus = EnregistreTypeCage(db, c, &chargee, &avis);
         return refus + avis;
     };
+    const auto sauveLimite = [this](const std::function<void(Limite&)>& ici) {
+        const Limite chargee = *LitLimite(db, "3", "1");
+        Limite l = chargee;
+        ici(l);
+        QString avis;
+        const QString refus = EnregistreLimite(db, l, false, &chargee, &avis);
+        return refus + avis;
+    };
     const struct Cas {
         const char* nom;
-        const char* stocke; // an UPDATE of category 3 or cage type 1 before the load
+        const char* stocke; // an UPDATE of category 3, cage type 1 or their limits before the load
         std::function<QString()> sauve;
         const char* lecture; // the field read back
         QVariant attendu;
@@ -352,6 +360,11 @@ TEST_F(Regles, RowsStoredWithNullsAreSavedOnOneStationAsTyped) {
         {"Null several-sales flag, ticked", "UPDATE TypeCage SET VteM = NULL",
          [&] { return sauveType([](TypeCage& c) { c.VteM = true; }); },
          "SELECT VteM FROM TypeCage WHERE Type = '1'", -1},
+        {"Null least number, a greatest typed", "UPDATE Cat_TypeCage SET Mini = NULL",
+         [&] { return sauveLimite([](Limite& l) { l.Maxi = 12; }); }, "SELECT Maxi FROM Cat_TypeCage", 12,
+         "SELECT Mini FROM Cat_TypeCage"},
+        {"Null greatest number, typed", "UPDATE Cat_TypeCage SET Maxi = NULL",
+         [&] { return sauveLimite([](Limite& l) { l.Maxi = 9; }); }, "SELECT Maxi FROM Cat_TypeCage", 9},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);
@@ -359,6 +372,8 @@ TEST_F(Regles, RowsStoredWithNullsAreSavedOnOneStationAsTyped) {
         sql("DELETE FROM TypeCage");
         categorie("3", "Trois");
         EXPECT_EQ(EnregistreTypeCage(db, {"1", "Simple", "S", dao::Currency::fromInt(5), 1, false}), "");
+        sql("DELETE FROM Cat_TypeCage");
+        EXPECT_EQ(EnregistreLimite(db, {"3", "1", 1, 8, {}, {}}, true), "");
         sql(QLatin1String(c.stocke));
         EXPECT_EQ(c.sauve(), "");
         const QVariant v = db.Scalar(QLatin1String(c.lecture));

@@ -476,6 +476,71 @@ TEST_F(FenetreTab, AnHonourPrizeGivenSinceTheGridWasReadIsNotDeleted) {
     EXPECT_EQ(w.GridPH->Rows(), 1); // the caption row alone
 }
 
+// A limit and an honour prize stored in another form since the grid was filled (a Null limit,
+// another station's name): the frame shows what is stored, and the edit of one station alone is
+// stored as typed without a word of another station.
+TEST_F(FenetreTab, ALimitOrAPrizeStoredSinceTheGridWasReadOpensAsStoredAndSavesAsTyped) {
+    categorie("1", "Grands");
+    typeCage("1", "Simple");
+    const struct Cas {
+        const char* nom;
+        const char* stocke; // written after the grid was filled
+        std::function<void(Voly_Tab&)> ouvre, edite;
+        std::function<void(Voly_Tab&)> vu;
+        const char* lecture;
+        QVariantList attendu;
+    } cas[] = {
+        {"limite",
+         "UPDATE Cat_TypeCage SET Mini = NULL, Maxi = 5",
+         [](Voly_Tab& w) {
+             w.SSTab1->setCurrentIndex(Voly_Tab::CatType);
+             w.GridTypeCat->SetRow(1);
+             emit w.GridTypeCat->DblClick();
+         },
+         [](Voly_Tab& w) {
+             tape(w.TxtTypeCatMini, "2");
+             w.CmdTypeCatOk->click();
+         },
+         [](Voly_Tab& w) {
+             EXPECT_EQ(w.TxtTypeCatMini->text(), "0");
+             EXPECT_EQ(w.TxtTypeCatMaxi->text(), "5");
+         },
+         "SELECT Mini, Maxi FROM Cat_TypeCage",
+         {2, 5}},
+        {"prix d'honneur",
+         "UPDATE PrixH SET NomPH = 'Coupe du club'",
+         [](Voly_Tab& w) {
+             w.SSTab1->setCurrentIndex(Voly_Tab::PrixH);
+             w.GridPH->SetRow(1);
+             emit w.GridPH->Click();
+         },
+         [](Voly_Tab& w) {
+             tape(w.TxtPHCode, "PH9");
+             w.CmdPHOK->click();
+         },
+         [](Voly_Tab& w) { EXPECT_EQ(w.TxtPHNom->text(), "Coupe du club"); },
+         "SELECT CodePH, NomPH FROM PrixH",
+         {"PH9", "Coupe du club"}},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        sql("DELETE FROM Cat_TypeCage");
+        sql("DELETE FROM PrixH");
+        limite("1", "1", 1, 2);
+        prix(1, "PH1");
+        Voly_Tab& w = ouvreFenetre();
+        executeSur(path, c.stocke);
+        c.ouvre(w);
+        c.vu(w);
+        c.edite(w);
+        EXPECT_EQ(dialogs.Texts(), QStringList());
+        dao::Recordset rs = db.OpenRecordset(c.lecture, dao::dbOpenSnapshot);
+        EXPECT_EQ((QVariantList{rs.Value(0), rs.Value(1)}), c.attendu);
+        rs.Close();
+        f.reset();
+    }
+}
+
 TEST_F(FenetreTab, AClickOnACaptionOpensNoRow) {
     prix(1, "A");
     Voly_Tab& w = ouvreFenetre();

@@ -1,5 +1,6 @@
 #include "core/app/tables.h"
 #include "core/app/tests/fixture.h"
+#include "schema/labels.h"
 #include "schema/version.h"
 
 #include <QDir>
@@ -498,5 +499,59 @@ TEST_F(Ouverture, TheLabelLayoutsSeededByAnEarlierVersionAreBroughtToTheCurrentO
         EXPECT_EQ(lit("VT", "VT", 0), QList<int>({1, 0, 32}));
         EXPECT_EQ(lit(modele, "1", 8), QList<int>({25, 11, 12}));
         EXPECT_EQ(lit(modele, "1", 9), QList<int>({30, 10, 14}));
+    }
+}
+
+// The crates' layout of earlier versions reached 61 mm down: on a shorter label it is brought up
+// as a whole; on a taller label, or once the user moved one of its fields, it stays as it is.
+TEST_F(Ouverture, TheCratesEarlierLayoutIsBroughtUpWholeOnAShortLabelOnly) {
+    const QString path = nouvelleBase();
+    struct Ancienne {
+        int seq, h, l, taille;
+    };
+    const Ancienne anciennes[] = {{0, 3, 5, 16},  {1, 10, 5, 14}, {2, 18, 5, 16}, {3, 25, 5, 14},
+                                  {4, 30, 5, 14}, {5, 35, 5, 14}, {6, 40, 5, 14}, {7, 40, 20, 14},
+                                  {8, 50, 5, 14}, {9, 55, 50, 14}};
+    // The first sheet (38,1 mm), a tall label of 67,7 mm, and a short one whose telephone was moved.
+    executeSur(path, "INSERT INTO Etiq (Code, Nom, Largeur, Hauteur, NbrLar, NbrHaut, EspLar, EspHaut, "
+                     "MarGauche, MarHaut) VALUES ('GRAND', 'Grand', 99.1, 67.7, 2, 4, 2.5, 0, 4.65, 13)");
+    executeSur(path, "INSERT INTO Etiq (Code, Nom, Largeur, Hauteur, NbrLar, NbrHaut, EspLar, EspHaut, "
+                     "MarGauche, MarHaut) VALUES ('deplac', 'Déplacé', 70, 37, 3, 8, 0, 0, 0, 0)");
+    for (const char* modele : {"L7163", "GRAND", "deplac"}) {
+        executeSur(path, "DELETE FROM Etiq2 WHERE CodeEt = ? AND Code = '4'", {modele});
+        for (const Ancienne& a : anciennes)
+            executeSur(
+                path,
+                "INSERT INTO Etiq2 (CodeEt, Code, Seq, Titre, Aff, Constante, PosH, PosB, PosL, Police, "
+                "Bold, Italic, Under, Strike, Size, Color) VALUES (?, '4', ?, 'T', -1, '', ?, 0, ?, "
+                "'Arial', ?, 0, ?, 0, ?, 0)",
+                {modele, a.seq, a.h, a.l, a.seq == 0 || a.seq == 2, a.seq == 0 || a.seq == 2, a.taille});
+    }
+    executeSur(path, "UPDATE Etiq2 SET PosL = 40 WHERE CodeEt = 'deplac' AND Code = '4' AND Seq = 9");
+    const auto places = [&](const char* modele) {
+        dao::Database db = dao::DBEngine::OpenDatabase(path);
+        dao::Recordset rs = db.OpenRecordset(
+            "SELECT PosH, PosL, Size FROM Etiq2 WHERE CodeEt = ? AND Code = '4' ORDER BY Seq",
+            dao::dbOpenSnapshot, {modele});
+        QList<QList<int>> v;
+        for (; !rs.Eof(); rs.MoveNext())
+            v << QList<int>{rs.Value(0).toInt(), rs.Value(1).toInt(), rs.Value(2).toInt()};
+        rs.Close();
+        db.Close();
+        return v;
+    };
+    QList<QList<int>> seme, courte;
+    for (const Ancienne& a : anciennes) seme << QList<int>{a.h, a.l, a.taille};
+    for (const schema::LabelRow& r : schema::DefaultLabelRows())
+        if (QLatin1String(r.code) == QLatin1String("4")) courte << QList<int>{r.posH, r.posL, r.size};
+    QList<QList<int>> deplace = seme;
+    deplace[9][1] = 40;
+    for (int fois = 0; fois < 2; ++fois) {
+        ouvre(path);
+        ASSERT_TRUE(BaseOuverte);
+        FermeBase();
+        EXPECT_EQ(places("L7163"), courte);
+        EXPECT_EQ(places("GRAND"), seme);
+        EXPECT_EQ(places("deplac"), deplace);
     }
 }

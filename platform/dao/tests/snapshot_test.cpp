@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QProcess>
 
+#include <functional>
+
 using namespace dao;
 
 namespace {
@@ -19,6 +21,11 @@ protected:
         db.CreateTable(t);
         db.Execute(QStringLiteral("INSERT INTO Compteur (Nbr) VALUES (999)"), {}, dbFailOnError);
     }
+    // A station holds the write lock of a read-increment-write while it does `pendant` (a copy of the
+    // show, a second opening of it); another station that read the counter meanwhile is refused its
+    // write until the first one commits, and takes its number again then: two numbers taken, the
+    // counter moved by two.
+    void deuxIncrementsAutourDe(const std::function<void()>& pendant);
     int compteur(Database& d) { return d.Scalar(QStringLiteral("SELECT Nbr FROM Compteur")).toInt(); }
     // The files of the folder whose name tells a copy under way.
     QStringList temporaires() const {
@@ -33,12 +40,7 @@ QByteArray ligne(QProcess& p) {
     return p.readLine().trimmed();
 }
 
-} // namespace
-
-// A station holds the write lock of a read-increment-write while it copies the show; another
-// station that read the counter meanwhile is refused its write until the first one commits, and
-// takes its number again then: two numbers taken, the counter moved by two.
-TEST_F(CopieTest, ACopyInsideAWriteTransactionKeepsItsWriteLock) {
+void CopieTest::deuxIncrementsAutourDe(const std::function<void()>& pendant) {
     QProcess autre;
     {
         Transaction t(db, true);
@@ -46,14 +48,10 @@ TEST_F(CopieTest, ACopyInsideAWriteTransactionKeepsItsWriteLock) {
         autre.start(QStringLiteral(STATION), {QStringLiteral("increment"), path(), QStringLiteral("2000")});
         ASSERT_TRUE(autre.waitForStarted(5000));
         ASSERT_EQ(ligne(autre), "lu") << autre.readAllStandardError().toStdString();
-        {
-            Snapshot moment(db, path(QStringLiteral("copie.db")));
-            Database copie = moment.Open();
-            EXPECT_EQ(compteur(copie), 999);
-        }
+        pendant();
         autre.write("go\n");
         ASSERT_TRUE(autre.waitForBytesWritten(5000));
-        EXPECT_TRUE(ligne(autre).startsWith("refus")) << "the other station wrote during the copy";
+        EXPECT_TRUE(ligne(autre).startsWith("refus")) << "the other station wrote meanwhile";
         db.Execute(QStringLiteral("UPDATE Compteur SET Nbr = ?"), {lu + 1}, dbFailOnError);
         t.Commit();
     }
@@ -64,7 +62,26 @@ TEST_F(CopieTest, ACopyInsideAWriteTransactionKeepsItsWriteLock) {
     EXPECT_EQ(encore.exitCode(), 0) << encore.readAllStandardError().toStdString();
     EXPECT_EQ(compteur(db), 1001);
     EXPECT_EQ(db.Scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+}
+
+} // namespace
+
+TEST_F(CopieTest, ACopyInsideAWriteTransactionKeepsItsWriteLock) {
+    deuxIncrementsAutourDe([this] {
+        Snapshot moment(db, path(QStringLiteral("copie.db")));
+        Database copie = moment.Open();
+        EXPECT_EQ(compteur(copie), 999);
+    });
     EXPECT_TRUE(temporaires().isEmpty()) << temporaires().join(' ').toStdString();
+}
+
+// The same program opening the show a second time (a tool's check, a list's own connection).
+TEST_F(CopieTest, OpeningTheShowAgainInsideAWriteTransactionKeepsItsWriteLock) {
+    deuxIncrementsAutourDe([this] {
+        Database encore = DBEngine::OpenDatabase(path(), false, true);
+        EXPECT_EQ(compteur(encore), 999);
+        encore.Close();
+    });
 }
 
 // Once the transaction has changed the show, some of its pages may already be in the file: no
