@@ -95,9 +95,11 @@ int busyWait(void* arg, int count) {
     if (now - start >= std::chrono::milliseconds(reinterpret_cast<intptr_t>(arg))) return 0;
     // A commit that waits for the readers has told them, and they let go within a millisecond;
     // its pending lock keeps new readers and every other writer out meanwhile, so it looks again
-    // sooner, with nobody to fall in step with.
-    std::this_thread::sleep_for(
-        std::chrono::microseconds(detail::commitWaitsHere() ? 50 + jitter() % 150 : 200 + jitter() % 1800));
+    // sooner, with nobody to fall in step with. A read waits only for a commit under way, a few
+    // milliseconds: it looks as often, so that a long read that let a commit go resumes at once.
+    const bool lecture = tWriteAsked == std::chrono::steady_clock::time_point{};
+    std::this_thread::sleep_for(std::chrono::microseconds(
+        detail::commitWaitsHere() || lecture ? 50 + jitter() % 150 : 200 + jitter() % 1800));
     return 1;
 }
 
