@@ -155,9 +155,7 @@ bool HoldsPlaceOf(const dao::Recordset& rs, const LabelRow& old) {
 
 // A model code as codes compare: letter case and trailing blanks aside.
 QString CleModele(const QVariant& code) {
-    QString c = code.toString();
-    while (c.endsWith(QLatin1Char(' '))) c.chop(1);
-    return c.toCaseFolded();
+    return LabelModelCode(code.toString()).toCaseFolded();
 }
 
 // The models whose crate layout is still the earlier versions' one, every row where it was seeded,
@@ -231,6 +229,12 @@ int UpgradeSeededLabelRows(dao::Database& db) {
     const int changees = passe(true);
     t.Commit();
     return changees;
+}
+
+QString LabelModelCode(const QString& code) {
+    qsizetype n = code.size();
+    while (n > 0 && code.at(n - 1) == QLatin1Char(' ')) --n;
+    return code.left(n);
 }
 
 QString LabelRowModel(const LabelRow& row, const QString& model) {

@@ -8,6 +8,10 @@ namespace schema {
 
 inline const QString FirstLabelModel = QStringLiteral("L7163");
 
+// A model code as models are stored and sought: without its trailing blanks (a code padded in the
+// model list names the same model). Codes compare without regard to letter case as well.
+QString LabelModelCode(const QString& code);
+
 // One default layout row of `Etiq2`, as the label repair of the upgrade also writes it.
 struct LabelRow {
     const char* code; // layout kind

@@ -32,9 +32,7 @@ std::vector<LigneDefaut> LayoutDefaut(const QString& type) {
 }
 
 QString CodeModele(const QString& code) {
-    qsizetype n = code.size();
-    while (n > 0 && code.at(n - 1) == QLatin1Char(' ')) --n;
-    return code.left(n);
+    return schema::LabelModelCode(code);
 }
 
 void InitEtiq2(dao::Recordset& rs, const QString& codeEt, const LigneDefaut& l) {

@@ -23,12 +23,12 @@ std::vector<Limite> ListeLimites(dao::Database& db);
 QStringList ChoixCategoriesLimites(dao::Database& db);
 QStringList ChoixTypesLimites(dao::Database& db);
 
-// Checks the limits and writes the pair, found by its key: a new pair (creation) must not
-// exist yet, a change needs it. Empty on success, else the message and nothing written. With the
-// pair as the frame loaded it (`chargee`), a change writes only the limit changed since; one
-// another station changed too keeps its value and `avis` names it.
 // The pair as stored (without the names), a Null limit read as 0.
 std::optional<Limite> LitLimite(dao::Database& db, const QString& cat, const QString& typeCage);
+// Checks the limits and writes the pair, found by its key: a new pair (creation) must not
+// exist yet, a change needs it. Empty on success, else the message and nothing written. With the
+// pair as the frame loaded it (`chargee`, read by LitLimite), a change writes only the limit
+// changed since; one another station changed too keeps its value and `avis` names it.
 QString EnregistreLimite(dao::Database& db, const Limite& l, bool creation, const Limite* chargee = nullptr,
                          QString* avis = nullptr);
 void SupprimeLimite(dao::Database& db, const QString& cat, const QString& typeCage);
