@@ -3,6 +3,7 @@
 // from the PDF, each field must stand, across and down, where the sheet maker's margins, the labels
 // and gaps before it and its place on the label put it.
 #include "app/labels/adresses.h"
+#include "app/labels/caisses.h"
 #include "app/labels/impression.h"
 #include "app/labels/tests/fixture.h"
 #include "core/app/impression.h"
@@ -46,9 +47,9 @@ protected:
     Modele l7163;  // the first model of a show: 2 × 7, 99,1 × 38,1 mm, margins 4,65 and 15,15 mm
     Modele pleine; // 3 × 8 labels of 70 × 37 mm over the whole A4 sheet, margins 0
     Modele cheque; // the cheque form as the label window makes it
-    std::vector<Champ> champsCage, champsAdresse, champsCheque;
+    std::vector<Champ> champsCage, champsAdresse, champsCaisse, champsCheque;
 
-    enum class Genre { Cages, Adresses, Cheque };
+    enum class Genre { Cages, Adresses, Caisses, Cheque };
     // A sheet to print: its model and layout, how many labels (the first sheet), and the words
     // whose places are read back, each with the field it starts.
     struct Feuille {
@@ -79,6 +80,7 @@ protected:
         // own, the first word stands at the field's place.
         champsAdresse[0].Constante = "A:";
         champsAdresse[1].Constante = "B:";
+        champsCaisse = layout("4", "L7163");
         champsCheque = layout("6", "CHEQU");
     }
 
@@ -105,9 +107,12 @@ protected:
                 cage[0] = QString::number(i);
                 cage[2] = "Coq";
                 cage[3] = "12,00 €";
-                lignes.push_back(f.genre == Genre::Cages ? cage
-                                                         : QStringList{QStringLiteral("M. N%1").arg(i),
-                                                                       "1 rue", "", "75001", "Paris", ""});
+                const QString nom = QStringLiteral("M. N%1").arg(i);
+                lignes.push_back(
+                    f.genre == Genre::Cages ? cage
+                    : f.genre == Genre::Caisses
+                        ? QStringList{"1", nom, "M. CHEF", "1 rue", "", "75001", "Paris", "", "0102030405"}
+                        : QStringList{nom, "1 rue", "", "75001", "Paris", ""});
             }
             switch (f.genre) {
             case Genre::Cages:
@@ -115,6 +120,9 @@ protected:
                 break;
             case Genre::Adresses:
                 EXPECT_EQ(Print_Adresse2(lignes, m, champs), f.etiquettes);
+                break;
+            case Genre::Caisses:
+                EXPECT_EQ(Print_Caisse2(lignes, m, champs), f.etiquettes);
                 break;
             case Genre::Cheque:
                 EXPECT_TRUE(Liste_Etiq::Imprime_Cheques({{"ALAIN", dao::Currency::fromDouble(36.7)}}, 1, 1, m,
@@ -144,6 +152,12 @@ protected:
              &Decoupes::champsAdresse,
              14,
              {{"A:", 0}, {"B:", 1}}},
+            {"L7163, crate labels",
+             Genre::Caisses,
+             &Decoupes::l7163,
+             &Decoupes::champsCaisse,
+             14,
+             {{"Destinataire", 0}, {"Responsable", 2}, {"Tél", 9}}},
             {"return cheque", Genre::Cheque, &Decoupes::cheque, &Decoupes::champsCheque, 1, {{"ALAIN", 2}}},
         };
     }
