@@ -4,7 +4,9 @@
 #include "app/main/sous_systemes.h"
 #include "app/tables/annexes.h"
 #include "app/tables/frais.h"
+#include "app/tables/limites.h"
 #include "app/tables/nombres.h"
+#include "app/tables/prixhonneur.h"
 #include "app/tables/tailles.h"
 #include "app/tables/tests/fixture.h"
 #include "app/tables/voly_tab.h"
@@ -436,9 +438,60 @@ TEST_F(FenetreTab, AnotherStationsSaveBetweenTheLoadAndOkStaysAndIsShown) {
              EXPECT_EQ(w.TxtFraisReduc->text(), "7");
              EXPECT_EQ(w.ModifEnCours, 0);
          }},
+        {"limite",
+         [](Voly_Tab& w) {
+             w.SSTab1->setCurrentIndex(Voly_Tab::CatType);
+             w.GridTypeCat->SetRow(1);
+             emit w.GridTypeCat->DblClick();
+         },
+         [](Voly_Tab& w) {
+             tape(w.TxtTypeCatMini, "2");
+             tape(w.TxtTypeCatMaxi, "9");
+         },
+         [](Voly_Tab& w) { w.CmdTypeCatOk->click(); },
+         [] {
+             const VolyraTables::Limite lue = *VolyraTables::LitLimite(ModVOLYRA::Db, "1", "1");
+             VolyraTables::Limite l = lue;
+             l.Maxi = 7;
+             EXPECT_EQ(VolyraTables::EnregistreLimite(ModVOLYRA::Db, l, false, &lue), "");
+         },
+         entete + "1/1, Nbr Maxi : 7 gardé, 9 saisi ici non enregistré",
+         [this](Voly_Tab& w) {
+             const VolyraTables::Limite l = *VolyraTables::LitLimite(db, "1", "1");
+             EXPECT_EQ(l.Mini, 2);
+             EXPECT_EQ(l.Maxi, 7);
+             EXPECT_EQ(w.TxtTypeCatMaxi->text(), "7");
+         }},
+        {"prix d'honneur",
+         [](Voly_Tab& w) {
+             w.SSTab1->setCurrentIndex(Voly_Tab::PrixH);
+             w.GridPH->SetRow(1);
+             emit w.GridPH->Click();
+         },
+         [](Voly_Tab& w) {
+             tape(w.TxtPHCode, "PH9");
+             tape(w.TxtPHNom, "Coupe A");
+         },
+         [](Voly_Tab& w) { w.CmdPHOK->click(); },
+         [] {
+             const VolyraTables::PrixHonneur lu = *VolyraTables::LitPrixHonneur(ModVOLYRA::Db, 1);
+             EXPECT_EQ(
+                 VolyraTables::EnregistrePrixHonneur(ModVOLYRA::Db, "1", lu.CodePH, "Coupe B", false, &lu),
+                 "");
+         },
+         entete + "Prix 1, Nom : Coupe B gardé, Coupe A saisi ici non enregistré",
+         [this](Voly_Tab&) {
+             const VolyraTables::PrixHonneur p = *VolyraTables::LitPrixHonneur(db, 1);
+             EXPECT_EQ(p.CodePH, "PH9");
+             EXPECT_EQ(p.NomPH, "Coupe B");
+         }},
     };
     EXPECT_EQ(VolyraTables::EnregistreAnnexe(db, "2", "Carton", "3", false, false, true), "");
     VolyraTables::EcritFrais({2, 1.5, 1.5, 5, 1}, false);
+    categorie("1", "Grands");
+    typeCage("1", "Simple");
+    limite("1", "1", 1, 2);
+    prix(1, "PH1");
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.onglet);
         Voly_Tab& w = ouvreFenetre();
