@@ -382,6 +382,18 @@ TEST_F(FenetreTab, AnAwardRenumberedInTheWindowCarriesItsCages) {
 // The window keeps what its frame or tab loaded: another station (a child process) saving the
 // same row between the load and the OK leaves its price or reduction; the field typed on both
 // sides keeps the other's value, is told, and shows as stored.
+// The first row of the limits and of the honour prizes opened in its detail frame.
+void OuvreLimite(Voly_Tab& w) {
+    w.SSTab1->setCurrentIndex(Voly_Tab::CatType);
+    w.GridTypeCat->SetRow(1);
+    emit w.GridTypeCat->DblClick();
+}
+void OuvrePrix(Voly_Tab& w) {
+    w.SSTab1->setCurrentIndex(Voly_Tab::PrixH);
+    w.GridPH->SetRow(1);
+    emit w.GridPH->Click();
+}
+
 TEST_F(FenetreTab, AnotherStationsSaveBetweenTheLoadAndOkStaysAndIsShown) {
     const QString entete = "Modifié sur un autre poste depuis son chargement :\r\n";
     struct Cas {
@@ -438,12 +450,7 @@ TEST_F(FenetreTab, AnotherStationsSaveBetweenTheLoadAndOkStaysAndIsShown) {
              EXPECT_EQ(w.TxtFraisReduc->text(), "7");
              EXPECT_EQ(w.ModifEnCours, 0);
          }},
-        {"limite",
-         [](Voly_Tab& w) {
-             w.SSTab1->setCurrentIndex(Voly_Tab::CatType);
-             w.GridTypeCat->SetRow(1);
-             emit w.GridTypeCat->DblClick();
-         },
+        {"limite", OuvreLimite,
          [](Voly_Tab& w) {
              tape(w.TxtTypeCatMini, "2");
              tape(w.TxtTypeCatMaxi, "9");
@@ -462,12 +469,7 @@ TEST_F(FenetreTab, AnotherStationsSaveBetweenTheLoadAndOkStaysAndIsShown) {
              EXPECT_EQ(l.Maxi, 7);
              EXPECT_EQ(w.TxtTypeCatMaxi->text(), "7");
          }},
-        {"prix d'honneur",
-         [](Voly_Tab& w) {
-             w.SSTab1->setCurrentIndex(Voly_Tab::PrixH);
-             w.GridPH->SetRow(1);
-             emit w.GridPH->Click();
-         },
+        {"prix d'honneur", OuvrePrix,
          [](Voly_Tab& w) {
              tape(w.TxtPHCode, "PH9");
              tape(w.TxtPHNom, "Coupe A");
@@ -545,11 +547,7 @@ TEST_F(FenetreTab, ALimitOrAPrizeStoredSinceTheGridWasReadOpensAsStoredAndSavesA
     } cas[] = {
         {"limite",
          "UPDATE Cat_TypeCage SET Mini = NULL, Maxi = 5",
-         [](Voly_Tab& w) {
-             w.SSTab1->setCurrentIndex(Voly_Tab::CatType);
-             w.GridTypeCat->SetRow(1);
-             emit w.GridTypeCat->DblClick();
-         },
+         OuvreLimite,
          [](Voly_Tab& w) {
              tape(w.TxtTypeCatMini, "2");
              w.CmdTypeCatOk->click();
@@ -562,11 +560,7 @@ TEST_F(FenetreTab, ALimitOrAPrizeStoredSinceTheGridWasReadOpensAsStoredAndSavesA
          {2, 5}},
         {"prix d'honneur",
          "UPDATE PrixH SET NomPH = 'Coupe du club'",
-         [](Voly_Tab& w) {
-             w.SSTab1->setCurrentIndex(Voly_Tab::PrixH);
-             w.GridPH->SetRow(1);
-             emit w.GridPH->Click();
-         },
+         OuvrePrix,
          [](Voly_Tab& w) {
              tape(w.TxtPHCode, "PH9");
              w.CmdPHOK->click();
