@@ -127,8 +127,9 @@ protected:
     }
 
     // The database closed as "Fermer Base de Donnée" closes it, the folder wizard shown, and the
-    // show opened again afterwards, as the File menu's "Dossiers" does; `erreur` answers an error.
-    void assistantDossiers(const QString& destination, int action, int erreur = 0) {
+    // show opened again afterwards, as the File menu's "Dossiers" does; `erreur` answers an error,
+    // `existant` is the choice for a file that the destination holds already.
+    void assistantDossiers(const QString& destination, int action, int erreur = 0, int existant = 2) {
         FermeBase();
         BaseOuverte = false;
         w->EtatSansFichier();
@@ -141,6 +142,7 @@ protected:
             p.CmdAutre_Click(1);
             p.CmdNext_Click();
             p.OptAction[action]->setChecked(true);
+            p.OptExist[existant]->setChecked(true);
             p.OKButton_Click();
         }
         MonDossierVoly = docs;
@@ -261,27 +263,40 @@ TEST_F(CopieEnEcriture, TheFolderWizardCopiesAndMovesTheLastCommitOfAShowLeftMid
     }
 }
 
-TEST_F(CopieEnEcriture, AShowThatAnotherStationHasOpenIsNotMovedAndNothingIsDeleted) {
+// A move neither deletes a show that another station has open nor replaces one: the station's
+// own, or the one of the same name in the folder it would go to.
+TEST_F(CopieEnEcriture, AShowThatAnotherStationHasOpenIsNotMovedOverAndNothingIsDeleted) {
     const QString nom = QFileInfo(base).fileName();
     struct Cas {
         const char* nom;
-        int reponse; // to the error
+        bool destination; // the other station works in the show of the destination folder
+        int reponse;      // to the error
     };
     int n = 0;
-    for (const Cas c : {Cas{"Abort", ui::vbAbort}, Cas{"Ignore", ui::vbIgnore}}) {
+    for (const Cas c : {Cas{"the show moved, Abort", false, ui::vbAbort},
+                        Cas{"the show moved, Ignore", false, ui::vbIgnore},
+                        Cas{"the show replaced, Ignore", true, ui::vbIgnore}}) {
         SCOPED_TRACE(c.nom);
         const QString dossier = home.folder(QString("ailleurs%1").arg(n++));
-        Poste autre("ecrit", base);
+        if (c.destination) {
+            FermeBase();
+            dao::CopyWholeFile(base, dossier + nom);
+        }
+        const QString ouverte = c.destination ? dossier + nom : base;
+        Poste autre("ecrit", ouverte);
         ASSERT_GT(autre.commitApres(0), 0);
         dialogs.Clear();
-        assistantDossiers(dossier, 0, c.reponse);
+        assistantDossiers(dossier, 0, c.reponse, 1); // "Toujours remplacer"
         const QStringList refus = dialogs.Texts().filter("est ouverte par un autre poste");
         EXPECT_EQ(refus.size(), 1) << dialogs.Texts().join('|').toStdString();
-        EXPECT_TRUE(refus.value(0).contains(base)) << refus.value(0).toStdString();
+        EXPECT_TRUE(refus.value(0).contains(ouverte)) << refus.value(0).toStdString();
         EXPECT_TRUE(autre.fin());
-        EXPECT_TRUE(QFileInfo(base).isFile());
-        EXPECT_FALSE(QFileInfo::exists(dossier + nom));
         EXPECT_EQ(Moment(base), QString());
+        EXPECT_EQ(QFileInfo::exists(dossier + nom), c.destination);
+        // The station's show is the one it wrote into, to its last commit.
+        int numero = 0;
+        EXPECT_EQ(Moment(ouverte, &numero), QString());
+        EXPECT_GT(numero, 0);
     }
     // Once no other station has it open, it moves, its side files with it.
     const QString dossier = home.folder("ailleurs");
