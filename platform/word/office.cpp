@@ -184,9 +184,6 @@ QString pythonUno() {
     return shell::FindOnPath(QStringLiteral("python3"));
 }
 
-// The office suite's lock file of an open document, ".~lock.<name>#" beside it, is left there
-// when the suite is stopped. It is removed only when it names, as the holder's profile (its last
-// field), the profile given: the lock of this program's own run, never another user's.
 // Only a regular file is read: a pipe, a device or a link under that name is not the suite's lock
 // (a pipe would hold the read for ever), and stays as it is.
 QByteArray readLockRecord(const QByteArray& name, struct stat* seen) {
@@ -212,6 +209,9 @@ QByteArray readLockRecord(const QByteArray& name, struct stat* seen) {
     return record;
 }
 
+// The office suite's lock file of an open document, ".~lock.<name>#" beside it, is left there
+// when the suite is stopped. It is removed only when it names, as the holder's profile (its last
+// field), the profile given: the lock of this program's own run, never another user's.
 void removeLockOfProfile(const QString& document, const QString& profile) {
     const QFileInfo doc(document);
     const QByteArray name = QFile::encodeName(doc.absolutePath() + QStringLiteral("/.~lock.") +
