@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 namespace VolyraMain {
 
@@ -54,11 +55,16 @@ void CompacteFichier(const QString& chemin) {
     }
 }
 
-void CopieEntiere(const QString& source, const QString& cible) {
+namespace {
+
+void VerifieCopie(const QString& source, const QString& cible) {
     if (!QFileInfo(source).isFile())
         throw ModGestionErr::Erreur(53, QStringLiteral("Fichier introuvable : %1").arg(source));
     if (MemeFichier(source, cible))
         throw ModGestionErr::Erreur(70, QStringLiteral("Copie impossible source et cible sont identique"));
+}
+
+void CopieOctets(const QString& source, const QString& cible) {
     const QString temp = dao::TempFileBeside(cible);
     QFile entree(source), sortie(temp);
     try {
@@ -86,6 +92,58 @@ void CopieEntiere(const QString& source, const QString& cible) {
         QFile::remove(temp);
         throw;
     }
+}
+
+} // namespace
+
+void CopieEntiere(const QString& source, const QString& cible) {
+    VerifieCopie(source, cible);
+    CopieOctets(source, cible);
+}
+
+void CopieBase(const QString& source, const QString& cible) {
+    VerifieCopie(source, cible);
+    // Told as what it is before any lock is asked for beside the target.
+    const QFileInfo dossier(QFileInfo(cible).absolutePath());
+    if (!dossier.isDir() || !dossier.isWritable())
+        throw ModGestionErr::Erreur(
+            76, QStringLiteral("Impossible d'écrire dans le dossier de %1 : %2")
+                    .arg(cible, dossier.isDir() ? QStringLiteral("le dossier est protégé en écriture")
+                                                : QStringLiteral("le dossier n'existe pas")));
+    dao::Database db;
+    try {
+        db = dao::DBEngine::OpenDatabase(source, false, true);
+    } catch (const dao::Error& e) {
+        if (e.Number() == 3343) {
+            // Not a database: nothing writes into it in steps.
+            ModGestionErr::EcritLog(
+                QStringLiteral("CopieBase %1 n'est pas une base, copie du fichier").arg(source));
+            CopieEntiere(source, cible);
+            return;
+        }
+        if (e.Number() != 3031) throw;
+        // Protected: unreadable here, so copied as it stands while nobody may write into it (on a
+        // medium that cannot be written, nobody can).
+        std::optional<dao::ExclusiveUse> seul;
+        if (QFileInfo(QFileInfo(source).absolutePath()).isWritable()) seul.emplace(source);
+        if (QFileInfo(source + QStringLiteral("-journal")).size() > 0)
+            throw ModGestionErr::Erreur(
+                3051, QStringLiteral("La base %1 est protégée par un mot de passe et garde le journal d'une "
+                                     "écriture interrompue : ouvrez-la d'abord avec son mot de passe.")
+                          .arg(source));
+        std::optional<dao::ExclusiveUse> remplacee;
+        if (QFileInfo::exists(cible)) remplacee.emplace(cible);
+        CopieOctets(source, cible);
+        return;
+    }
+    // A station working in the database replaced would go on writing into a file without a name.
+    std::optional<dao::ExclusiveUse> remplacee;
+    if (QFileInfo::exists(cible)) remplacee.emplace(cible);
+    const dao::Snapshot moment(db, cible);
+    db.Close();
+    QFile::setPermissions(moment.Path(), QFileInfo(source).permissions());
+    // The snapshot is whole under its temporary name before it takes the target's.
+    Remplace(moment.Path(), cible);
 }
 
 bool MemeFichier(const QString& a, const QString& b) {

@@ -15,9 +15,18 @@ namespace VolyraMain {
 // stays as it was and the copy goes. The steps are written to the log.
 void CompacteFichier(const QString& chemin);
 
-// Copies `source` onto `cible` through a temporary file beside the target, which then takes the
-// target's name in one step: a copy that fails leaves an earlier target as it was.
+// Copies the file `source` onto `cible` byte for byte through a temporary file beside the target,
+// which then takes the target's name in one step: a copy that fails leaves an earlier target as it
+// was. For files that are not show databases (settings, templates, logs).
 void CopieEntiere(const QString& source, const QString& cible);
+
+// Copies the show database `source` onto `cible` the same way, as one moment of the show while the
+// other stations go on writing: read through the engine inside one read transaction (a journal
+// left by a station stopped mid-write is played back first). A target that another station has
+// open is never replaced (3356). A file the engine does not take for a database is copied as it
+// stands; a protected one (that the engine cannot read without its password) only while no other
+// station has it open.
+void CopieBase(const QString& source, const QString& cible);
 
 // True when both paths name one file: the same text without regard to case, or the same file
 // once resolved.

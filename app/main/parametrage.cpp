@@ -7,6 +7,7 @@
 #include "core/common/fonction.h"
 #include "core/common/gestionerr.h"
 #include "core/common/globals.h"
+#include "platform/dao/dao.h"
 #include "platform/shell/shell.h"
 
 #include <QDir>
@@ -14,6 +15,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
+
+#include <optional>
 
 #include <unistd.h>
 
@@ -77,12 +80,21 @@ bool DeplaceFichiers(const QString& origine, const QString& destination, const Q
         const QString source = origine + f.nom, cible = destination + f.nom;
         if (!f.coche || !ModFonction::FichierExiste(source) || !DoitCopier(f, cible, existant)) continue;
         bool copie = false;
+        // A show database is copied as one moment of it; one that moves is held from its copy to
+        // its deletion, so that no station has it open meanwhile (3356 while one does).
+        const bool base = f.nom.endsWith(QStringLiteral(".mdb"), Qt::CaseInsensitive);
+        std::optional<dao::ExclusiveUse> seul;
         const bool suite = ModGestionErr::Etapes(
             QString(),
             {[&] {
                  ModGestionErr::EcritLog(QStringLiteral("Copie ") + source + QStringLiteral(" vers ") +
                                          destination);
-                 CopieEntiere(source, cible);
+                 if (!base) {
+                     CopieEntiere(source, cible);
+                 } else {
+                     if (action == Action::Deplacer && !seul) seul.emplace(source);
+                     CopieBase(source, cible);
+                 }
                  copie = true;
              },
              [&] {
@@ -90,6 +102,7 @@ bool DeplaceFichiers(const QString& origine, const QString& destination, const Q
                  ModGestionErr::EcritLog(QStringLiteral("Supprime ") + source);
                  if (!QFile::remove(source))
                      throw ModGestionErr::Erreur(75, QStringLiteral("Impossible de supprimer ") + source);
+                 if (base) dao::RemoveSideFiles(source);
              }},
             [&](const ModGestionErr::InfoErreur& e) {
                 return ModGestionErr::GestionErreur(

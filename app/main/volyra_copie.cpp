@@ -59,12 +59,11 @@ void VOLYRA::CopieFichier(const QString& source, const QString& cible, bool ecra
                                        ui::vbYesNo | ui::vbQuestion, QStringLiteral("Sauvegarde fichier"));
         if (Reponse != ui::vbYes) goto reouvre;
     }
+    // Only a copy that ran to its end is told as done: an error answered Ignore goes on to the
+    // reopening without it.
     copie = Garde(objectName() + QStringLiteral(".CmdCopie_Click"), [&source, &cible] {
-        // A database that another station has open is never replaced
-        // under it.
-        std::unique_ptr<dao::ExclusiveUse> seul;
-        if (QFileInfo::exists(cible)) seul = std::make_unique<dao::ExclusiveUse>(cible);
-        VolyraMain::CopieEntiere(source, cible);
+        VolyraMain::CopieBase(source, cible);
+        return true;
     });
     if (copie)
         ModVOLYRA::Message(QStringLiteral("Copie terminée de\r\n\r\n") + source +

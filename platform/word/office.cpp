@@ -10,7 +10,10 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace word {
@@ -181,15 +184,41 @@ QString pythonUno() {
     return shell::FindOnPath(QStringLiteral("python3"));
 }
 
+// Only a regular file is read: a pipe, a device or a link under that name is not the suite's lock
+// (a pipe would hold the read for ever), and stays as it is.
+QByteArray readLockRecord(const QByteArray& name, struct stat* seen) {
+    if (::lstat(name.constData(), seen) != 0 || !S_ISREG(seen->st_mode)) return {};
+    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return {};
+    struct stat opened {};
+    QByteArray record;
+    // The file opened is the one looked at, not one put under the name meanwhile.
+    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_dev == seen->st_dev &&
+        opened.st_ino == seen->st_ino) {
+        record.resize(64 * 1024);
+        qsizetype got = 0;
+        while (got < record.size()) {
+            const ssize_t n = ::read(fd, record.data() + got, static_cast<size_t>(record.size() - got));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            got += n;
+        }
+        record.truncate(got);
+    }
+    ::close(fd);
+    return record;
+}
+
 // The office suite's lock file of an open document, ".~lock.<name>#" beside it, is left there
 // when the suite is stopped. It is removed only when it names, as the holder's profile (its last
 // field), the profile given: the lock of this program's own run, never another user's.
 void removeLockOfProfile(const QString& document, const QString& profile) {
     const QFileInfo doc(document);
-    QFile lock(doc.absolutePath() + QStringLiteral("/.~lock.") + doc.fileName() + QLatin1Char('#'));
-    if (!lock.open(QIODevice::ReadOnly)) return;
-    const QByteArray record = lock.read(64 * 1024);
-    lock.close();
+    const QByteArray name = QFile::encodeName(doc.absolutePath() + QStringLiteral("/.~lock.") +
+                                              doc.fileName() + QLatin1Char('#'));
+    struct stat seen {};
+    const QByteArray record = readLockRecord(name, &seen);
+    if (record.isEmpty()) return;
     // ",user name,system user,host,date,file:///profile;", a '\\' before a ',' or ';' of a field.
     QByteArray field;
     QByteArrayList fields;
@@ -208,7 +237,9 @@ void removeLockOfProfile(const QString& document, const QString& profile) {
     if (fields.size() < 5 || !holder.isLocalFile() ||
         QDir::cleanPath(holder.toLocalFile()) != QDir::cleanPath(profile))
         return;
-    lock.remove();
+    struct stat now {};
+    if (::lstat(name.constData(), &now) == 0 && now.st_dev == seen.st_dev && now.st_ino == seen.st_ino)
+        ::unlink(name.constData());
 }
 
 // Runs the script on `path` with that filter into `dir`; the file it wrote, or "" (the reason,

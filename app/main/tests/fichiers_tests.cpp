@@ -305,6 +305,33 @@ TEST_F(Copie, ABackupAndItsRestoreBringTheRowsBack) {
     EXPECT_TRUE(BaseOuverte);
 }
 
+// A copy that failed is never told as done, whatever the answer to its error; the database is
+// open again afterwards.
+TEST_F(Copie, AFailedCopyIsNotToldAsDone) {
+    fenetreFactice = false;
+    Principale = nullptr;
+    const QString base = showAvecDonnees();
+    VOLYRA w;
+    NomBase = base;
+    Init_Files();
+    w.EtatAvecFichier();
+    ASSERT_TRUE(BaseOuverte);
+    for (const int reponse : {ui::vbAbort, ui::vbIgnore}) {
+        SCOPED_TRACE(reponse);
+        dialogs.Clear();
+        dialogs.Answer(reponse);
+        w.Dir1->setText(home.path() + "/absent/");
+        w.Dir1_Change();
+        w.CmdCopie->click();
+        EXPECT_EQ(dialogs.Asked(ui::Question::ErrorBox).size(), 1u)
+            << dialogs.Texts().join('|').toStdString();
+        EXPECT_EQ(dialogs.Texts().filter("Copie terminée").size(), 0)
+            << dialogs.Texts().join('|').toStdString();
+        EXPECT_TRUE(BaseOuverte);
+        EXPECT_EQ(NomBase, base);
+    }
+}
+
 TEST_F(Copie, TheDetailsOfABackupTellADatabaseFromAnotherFile) {
     const QString base = nouvelleBase();
     ecritLigne(base, "MP", "VOLYRA", "Club avicole", 0, false);

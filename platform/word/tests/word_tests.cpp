@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <functional>
 
@@ -1174,7 +1176,8 @@ TEST_F(WordTest, AStoppedConversionKeepsThePdfAsItWasAndLeavesNoProcessOfTheSuit
 
 // A suite stopped while it holds a document leaves its lock file beside it, which every station
 // sharing the folder would see: the lock of the program's own run goes with the stop; a lock
-// another user's suite holds on the document stays as it is.
+// another user's suite holds on the document stays as it is, and so does whatever else stands
+// under that name (a pipe, which would hold a read for ever, or a link), unread.
 TEST_F(WordTest, AStoppedUpdateTakesItsOwnLockFileAwayAndNoOtherOne) {
     if (!QFileInfo("/usr/bin/python3").isExecutable()) GTEST_SKIP() << "python3 is not installed";
     StandInSuite suite(home);
@@ -1182,23 +1185,41 @@ TEST_F(WordTest, AStoppedUpdateTakesItsOwnLockFileAwayAndNoOtherOne) {
         .SaveAs(folder + ".Catalog-1a2b3c4d.docx");
     const QString document = folder + ".Catalog-1a2b3c4d.docx";
     const QString lock = folder + ".~lock..Catalog-1a2b3c4d.docx#";
+    const QString tube = home.folder("ailleurs") + "tube";
     const QByteArray autre =
         ",Marie Durand,marie,poste2,17.12.2026 09:58,file:///home/marie/.config/libreoffice/4;";
+    enum class Nom { Sien, Autre, Tube, Lien };
     struct Cas {
         const char* nom;
-        bool ouvertAilleurs; // another user's suite holds it before the run
+        Nom sousLeNom; // what stands under the lock's name before the run
     };
-    for (const Cas c : {Cas{"the run's own lock", false}, Cas{"another user's lock", true}}) {
+    for (const Cas c : {Cas{"the run's own lock", Nom::Sien}, Cas{"another user's lock", Nom::Autre},
+                        Cas{"a pipe under the lock's name", Nom::Tube},
+                        Cas{"a link to a pipe under the lock's name", Nom::Lien}}) {
         SCOPED_TRACE(c.nom);
         QFile::remove(suite.log);
         QFile::remove(lock);
-        if (c.ouvertAilleurs) {
+        QFile::remove(tube);
+        switch (c.sousLeNom) {
+        case Nom::Sien:
+            suite.hangsHolding(document);
+            break;
+        case Nom::Autre: {
             QFile f(lock);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(autre);
             suite.hangs(); // the document held elsewhere, the suite writes no lock of its own
-        } else {
-            suite.hangsHolding(document);
+            break;
+        }
+        case Nom::Tube:
+            ASSERT_EQ(::mkfifo(QFile::encodeName(lock).constData(), 0600), 0);
+            suite.hangs();
+            break;
+        case Nom::Lien:
+            ASSERT_EQ(::mkfifo(QFile::encodeName(tube).constData(), 0600), 0);
+            ASSERT_TRUE(QFile::link(tube, lock));
+            suite.hangs();
+            break;
         }
         const StopOnceItRuns stop(suite);
         QStringList lignes;
@@ -1206,12 +1227,26 @@ TEST_F(WordTest, AStoppedUpdateTakesItsOwnLockFileAwayAndNoOtherOne) {
         EXPECT_FALSE(word::LayOutIndex(document, &lignes, &error));
         EXPECT_EQ(error, QStringLiteral("Arrêté à votre demande"));
         ASSERT_EQ(standin::Pids(suite.log).size(), 1);
-        if (c.ouvertAilleurs)
+        struct stat st {};
+        const bool reste = ::lstat(QFile::encodeName(lock).constData(), &st) == 0;
+        switch (c.sousLeNom) {
+        case Nom::Sien:
+            EXPECT_FALSE(reste);
+            break;
+        case Nom::Autre:
             EXPECT_EQ(contents(lock), autre);
-        else
-            EXPECT_FALSE(QFile::exists(lock));
+            break;
+        case Nom::Tube:
+            EXPECT_TRUE(reste && S_ISFIFO(st.st_mode));
+            break;
+        case Nom::Lien:
+            EXPECT_TRUE(reste && S_ISLNK(st.st_mode));
+            EXPECT_TRUE(QFileInfo(tube).exists());
+            break;
+        }
         EXPECT_TRUE(QFile::exists(document));
     }
+    QFile::remove(lock);
 }
 
 } // namespace
