@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSaveFile>
 #include <QScopeGuard>
 #include <QStandardPaths>
@@ -284,6 +285,36 @@ void ProposeParametres(const QStringList& adresses) {
         message(QStringLiteral("Impossible de lancer PostRunner3 : ") + erreur);
 }
 
+// The mail program started without waiting: the window's thread goes on, and the end of the
+// program is heard from the event loop, where a missing server is told and its settings offered
+// as on the waiting route (other failures it tells itself). The process is never stopped from
+// here: its channels are not pipes, so it sends on whether or not this program is still there.
+void LanceSansAttendre(const QString& fichier, const QStringList& adresses) {
+    // The runs under way: never destroyed while they run, which would stop them.
+    static QList<QProcess*> enCours;
+    auto* p = new QProcess;
+    p->setProgram(PgmPostRunner);
+    p->setArguments({fichier});
+    p->setProcessChannelMode(QProcess::ForwardedChannels);
+    p->setStandardInputFile(QProcess::nullDevice());
+    QObject::connect(p, &QProcess::finished, p, [p, adresses](int code, QProcess::ExitStatus etat) {
+        enCours.removeOne(p);
+        p->deleteLater();
+        if (etat == QProcess::NormalExit && code == kSansServeur) ProposeParametres(adresses);
+    });
+    const QFileInfo programme(PgmPostRunner);
+    QString erreur = QStringLiteral("Programme introuvable : ") + PgmPostRunner;
+    if (programme.isFile() && programme.isExecutable()) {
+        enCours << p;
+        p->start();
+        if (p->waitForStarted(-1)) return;
+        enCours.removeOne(p);
+        erreur = QStringLiteral("Impossible de lancer %1 (%2)").arg(PgmPostRunner, p->errorString());
+    }
+    delete p;
+    throw std::runtime_error(erreur.toStdString());
+}
+
 } // namespace
 
 void AbandonneOrdre() {
@@ -315,9 +346,7 @@ bool CallPostRunner(const std::function<void(const QString& fichierOrdre)>& remi
         }
         numero = 53;
         if (SansAttente != 0) {
-            QString erreur;
-            if (!shell::StartProgram(PgmPostRunner, {FichierOrdre}, &erreur))
-                throw std::runtime_error(erreur.toStdString());
+            LanceSansAttendre(FichierOrdre, adresses);
             return true;
         }
         // The mail program says by its exit code whether every mail went out (0), some failed (1),

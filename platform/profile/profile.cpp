@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <optional>
 #include <sys/file.h>
@@ -39,12 +40,18 @@ struct Contents {
     bool ansi = false;
 };
 
-// What a line holds.
+// What a line holds. A key's name and value are decoded only when asked for (`nameOf`,
+// `valueOf`), and its name not at all when its length cannot be the one looked for (`named`): a
+// long line costs the search of its ends, and its bytes are decoded once at most, when it is the
+// one looked for.
 struct Parsed {
     enum Kind { Other, Section, Key } kind = Other;
-    QString name; // section or key name, trimmed
-    QString value;
+    QString name; // a section's name, trimmed
     bool blank = true;
+    qsizetype nameAt = 0; // a key's bytes before its "=" (all of them without one), blanks off
+    qsizetype nameSize = 0;
+    qsizetype valueAt = -1; // a key's bytes after its "=" in the file; -1 when it has none
+    qsizetype valueSize = 0;
 };
 
 // "[name]" gives the section name; the text after "]" is ignored, as the profile reader does.
@@ -71,20 +78,89 @@ QByteArray encode(const QString& text, bool ansiText) {
     return ansiText ? ansi::FromUnicode(text) : text.toUtf8();
 }
 
+bool asciiBlank(char b) {
+    return b == ' ' || (b >= '\t' && b <= '\r');
+}
+
+// The bytes of the character that starts at `at` (UTF-8: as many as its first byte says, within
+// the text), of the one that ends at `end` when `back`.
+qsizetype charSize(QByteArrayView b, qsizetype at, bool ansiText) {
+    const auto lead = static_cast<uchar>(b[at]);
+    if (ansiText || lead < 0xC0) return 1;
+    return std::min<qsizetype>(lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2, b.size() - at);
+}
+qsizetype charSizeBefore(QByteArrayView b, qsizetype end, bool ansiText) {
+    qsizetype at = end - 1;
+    if (!ansiText)
+        while (at > 0 && end - at < 4 && (static_cast<uchar>(b[at]) & 0xC0) == 0x80) --at;
+    return end - at;
+}
+
+bool blankChars(QByteArrayView bytes, bool ansiText) {
+    if (bytes.size() == 1 && static_cast<uchar>(bytes[0]) < 0x80) return asciiBlank(bytes[0]);
+    const QString t = decode(bytes, ansiText);
+    return !t.isEmpty() && std::all_of(t.cbegin(), t.cend(), [](QChar ch) { return ch.isSpace(); });
+}
+
+// The bytes that decode to the trimmed text: blanks taken off both ends a character at a time, so
+// that a long line is never decoded to be trimmed.
+QByteArrayView trimmedBytes(QByteArrayView b, bool ansiText) {
+    while (!b.isEmpty()) {
+        const qsizetype n = charSize(b, 0, ansiText);
+        if (!blankChars(b.first(n), ansiText)) break;
+        b = b.sliced(n);
+    }
+    while (!b.isEmpty()) {
+        const qsizetype n = charSizeBefore(b, b.size(), ansiText);
+        if (!blankChars(b.last(n), ansiText)) break;
+        b.chop(n);
+    }
+    return b;
+}
+
+// "=", "[" and ";" are single bytes in UTF-8 and in the code page alike, never part of another
+// character: a line is split at its first "=" and trimmed before anything of it is decoded.
 Parsed parseLine(const Contents& c, const Line& l) {
     Parsed p;
     if (l.size == 0) return p;
-    const QString t = decode(QByteArrayView(c.data).sliced(l.at, l.size), c.ansi).trimmed();
-    p.blank = t.isEmpty();
-    if (sectionName(t, p.name)) {
+    const QByteArrayView bytes = QByteArrayView(c.data).sliced(l.at, l.size);
+    const qsizetype eq = bytes.indexOf('=');
+    const QByteArrayView head = trimmedBytes(eq < 0 ? bytes : bytes.first(eq), c.ansi);
+    p.blank = head.isEmpty() && eq < 0;
+    if (!head.isEmpty() && head.front() == '[') {
+        // A header's name may hold "=".
+        sectionName(decode(bytes, c.ansi).trimmed(), p.name);
         p.kind = Parsed::Section;
-    } else if (!t.isEmpty() && !t.startsWith(QLatin1Char(';'))) {
+    } else if (!p.blank && (head.isEmpty() || head.front() != ';')) {
         p.kind = Parsed::Key;
-        const int eq = t.indexOf(QLatin1Char('='));
-        p.name = (eq < 0 ? t : t.left(eq)).trimmed();
-        p.value = eq < 0 ? QString() : unquoted(t.mid(eq + 1).trimmed());
+        p.nameAt = head.data() - c.data.constData();
+        p.nameSize = head.size();
+        if (eq >= 0) {
+            p.valueAt = l.at + eq + 1;
+            p.valueSize = l.size - eq - 1;
+        }
     }
     return p;
+}
+
+QString nameOf(const Contents& c, const Parsed& p) {
+    return decode(QByteArrayView(c.data).sliced(p.nameAt, p.nameSize), c.ansi);
+}
+
+bool same(const QString& a, const QString& b);
+
+// Whether a key line is named `name`. Its bytes decode to as many characters in the code page,
+// and in UTF-8 to no more and to a third of them at the least; the comparison without regard to
+// case keeps the length.
+bool named(const Contents& c, const Parsed& p, const QString& name) {
+    if (c.ansi ? p.nameSize != name.size() : p.nameSize < name.size() || p.nameSize > 3 * name.size())
+        return false;
+    return same(nameOf(c, p), name);
+}
+
+QString valueOf(const Contents& c, const Parsed& p) {
+    if (p.valueAt < 0) return {};
+    return unquoted(decode(QByteArrayView(c.data).sliced(p.valueAt, p.valueSize), c.ansi).trimmed());
 }
 
 // The line that starts at `at` (at < size).
@@ -92,8 +168,9 @@ Line lineAt(const QByteArray& data, qsizetype at) {
     // A line ends at CR LF, LF or a CR alone (as older editors wrote), and keeps its own end.
     Line l;
     l.at = at;
-    qsizetype nl = at;
-    while (nl < data.size() && data[nl] != '\n' && data[nl] != '\r') ++nl;
+    const char* const begin = data.constData();
+    const qsizetype nl =
+        std::find_if(begin + at, begin + data.size(), [](char b) { return b == '\n' || b == '\r'; }) - begin;
     l.size = nl - at;
     if (nl < data.size())
         l.endSize = data[nl] == '\r' && nl + 1 < data.size() && data[nl + 1] == '\n' ? 2 : 1;
@@ -110,9 +187,7 @@ template <typename F> void forEachLine(const Contents& c, F&& f) {
 }
 
 bool validUtf8(const QByteArray& data) {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder(data);
-    return !decoder.hasError();
+    return data.isValidUtf8();
 }
 
 bool ascii(const QByteArray& data) {
@@ -124,20 +199,27 @@ bool ascii(const QByteArray& data) {
 // followed by zero bytes (or by nothing: an empty "Unicode" file), or, without a mark, when the
 // zero bytes of one parity stand in at least half its characters, as the ASCII of an INI file
 // makes them. An ANSI file whose first bytes happen to be FF FE holds no zero byte.
+// Zero bytes in both parities alike are no text at all (a run of zeros), not UTF-16. A file with
+// no zero byte, which is every 8-bit text, costs one search.
 std::optional<QStringConverter::Encoding> utf16Order(const QByteArray& data) {
     const bool le = data.startsWith("\xFF\xFE"), be = data.startsWith("\xFE\xFF");
+    if (data.size() == 2 && (le || be)) return le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE;
     const qsizetype from = le || be ? 2 : 0;
-    qsizetype even = 0, odd = 0;
-    for (qsizetype i = from; i < data.size(); ++i)
-        if (data[i] == 0) ++((i - from) % 2 ? odd : even);
-    if (le || be) {
-        if (data.size() == 2 || even + odd > 0)
-            return le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE;
+    const char* const bytes = data.constData();
+    if (!std::memchr(bytes + from, 0, data.size() - from)) return std::nullopt;
+    if (le || be) return le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE;
+    qsizetype zeros[2] = {0, 0};
+    for (qsizetype i = 0; i < data.size(); ++i)
+        if (bytes[i] == 0) ++zeros[i % 2];
+    const qsizetype units = data.size() / 2, even = zeros[0], odd = zeros[1];
+    if (units == 0 || 2 * std::max(even, odd) < units || 2 * std::min(even, odd) >= std::max(even, odd))
         return std::nullopt;
-    }
-    const qsizetype units = data.size() / 2;
-    if (units == 0 || 2 * std::max(even, odd) < units) return std::nullopt;
     return odd >= even ? QStringConverter::Utf16LE : QStringConverter::Utf16BE;
+}
+
+// Nothing but zero bytes: what a crash between a file's size and its bytes leaves.
+bool onlyZeros(QByteArrayView bytes) {
+    return std::all_of(bytes.cbegin(), bytes.cend(), [](char b) { return b == 0; });
 }
 
 bool pairedSurrogates(const QString& text) {
@@ -154,6 +236,24 @@ bool pairedSurrogates(const QString& text) {
 // it cannot be read, and so is never written.
 std::optional<Contents> parse(QByteArray data) {
     Contents c;
+    const bool utf8Mark = data.startsWith("\xEF\xBB\xBF");
+    const bool utf16Mark = !utf8Mark && (data.startsWith("\xFF\xFE") || data.startsWith("\xFE\xFF"));
+    // A file of zeros after its mark, if any, holds no setting: it reads as an empty file, and a
+    // write makes it whole (UTF-8, with a mark when it had one).
+    if (const qsizetype from = utf8Mark    ? 3
+                               : utf16Mark ? 2
+                                           : 0;
+        data.size() > from && onlyZeros(QByteArrayView(data).sliced(from))) {
+        if (from > 0) c.bom = QByteArrayLiteral("\xEF\xBB\xBF");
+        return c;
+    }
+    // A file that starts with the UTF-8 mark is UTF-8, whatever bytes follow.
+    if (utf8Mark) {
+        c.bom = data.left(3);
+        data.remove(0, 3);
+        c.data = std::move(data);
+        return c;
+    }
     // A file a text editor saved as "Unicode" (UTF-16, either order, with or without its mark) is
     // read as its text; a write makes it UTF-8 with a byte-order mark, which every program of the
     // set reads, every line reading as it did.
@@ -167,11 +267,7 @@ std::optional<Contents> parse(QByteArray data) {
         c.data = text.toUtf8();
         return c;
     }
-    if (data.startsWith("\xEF\xBB\xBF")) {
-        c.bom = data.left(3);
-        data.remove(0, 3);
-    }
-    c.ansi = c.bom.isEmpty() && !validUtf8(data);
+    c.ansi = !validUtf8(data);
     c.data = std::move(data);
     return c;
 }
@@ -225,10 +321,10 @@ Places locate(const Contents& c, const QString& section, const QString& key) {
             p.sectionEnd = l.at;
             return false;
         }
-        if (line.kind == Parsed::Key && !p.key && !key.isNull() && same(line.name, key)) {
+        if (line.kind == Parsed::Key && !p.key && !key.isNull() && named(c, line, key)) {
             p.key = l;
-            p.keyName = line.name;
-            p.value = line.value;
+            p.keyName = nameOf(c, line);
+            p.value = valueOf(c, line);
         }
         if (!line.blank) p.afterFilled = l.next();
         return true;
@@ -277,8 +373,8 @@ QString GetPrivateProfileString(const QString& section, const QString& key, cons
                 // The first section of that name only: the next header ends it.
                 if (inSection) return false;
                 inSection = same(line.name, section);
-            } else if (inSection && line.kind == Parsed::Key && same(line.name, key)) {
-                result = line.value;
+            } else if (inSection && line.kind == Parsed::Key && named(*contents, line, key)) {
+                result = valueOf(*contents, line);
                 return false;
             }
             return true;
@@ -350,6 +446,16 @@ QByteArray rewritten(Contents& c, const QString& section, const QString& key, co
     return c.bom + data;
 }
 
+// Whether the file once written reads as a file, with the key written reading the value written
+// (a deletion: reading at all). Never told done is a write that this reader would not find.
+bool readsBack(const QByteArray& text, const QString& section, const QString& key, const QString& value) {
+    const auto c = parse(text);
+    if (!c) return false;
+    if (key.isNull() || value.isNull()) return true;
+    const Places p = locate(*c, section, key.trimmed());
+    return p.key && p.value == unquoted(value.trimmed());
+}
+
 } // namespace
 
 bool WritePrivateProfileString(const QString& section, const QString& key, const QString& value,
@@ -378,6 +484,9 @@ bool WritePrivateProfileString(const QString& section, const QString& key, const
     }
     const QByteArray text = rewritten(contents, section, key, value);
     if (text.isNull()) return true;
+    if (!readsBack(text, section, key, value))
+        return refuse(QStringLiteral("la valeur écrite ne se relirait pas telle quelle (section ou clé qui "
+                                     "n'en est pas une) : le fichier est laissé tel quel"));
     // The settings hold passwords: the owner's rights only, or the stricter ones the file has.
     constexpr QFileDevice::Permissions prive = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
     const QFileDevice::Permissions droits =
@@ -417,7 +526,7 @@ QStringList KeyNames(const QString& section, const QString& file) {
                 if (inSection) return false;
                 inSection = same(line.name, section);
             } else if (inSection && line.kind == Parsed::Key) {
-                out << line.name;
+                out << nameOf(*contents, line);
             }
             return true;
         });

@@ -32,16 +32,27 @@ bool Test303(dao::Database& db);
 
 struct Detection {
     int version = 0;
+    // Without a version row: the last step whose traces the probes find (0: none), which the
+    // steps before it are taken to have run with.
+    int sondee = 0;
     Cases cases{};
     bool afficheRec2 = false; // the repair "Suppression RecompenseV2" is offered
 };
-// The proposal for an open database.
+// The proposal for an open database. Without a version row the probes of the old steps tick
+// what they find missing after the last step whose traces the database holds (a trace missing
+// below it is a lost row or field, not an older database, and its old step would undo later
+// ones), and the step that comes next; when they tick nothing, every step after that one is
+// ticked, and 4.07 when the database holds the traces of every step, so that a run writes its
+// version.
 Detection Detecte(dao::Database& db);
+// The last step whose traces the database holds (0: none); box 1 (2.07) leaves none.
+int VersionSondee(dao::Database& db);
 
 // What a run may stamp: the version its steps reached in box order from the first step the
-// database needs, never across a step that did not run, and never below the stored version.
+// database needs, never across a step that did not run, and never below the stored version (or,
+// without a version row, below the one the probes tell).
 struct Atteinte {
-    int version = 0;   // the version to write; 0 when none may be (no version row, nothing reached)
+    int version = 0;   // the version to write
     int manquante = 0; // the first needed step that did not run; 0 when every one up to 4.07 ran
 };
 // `avant` is the database as it stood before the run, `faites` the boxes whose step ran.

@@ -398,11 +398,19 @@ void SchemaLift::CmdLancer_Click() {
         return;
     }
     ui::PointeurNormal();
+    Occupe(false);
+    // What the database now needs: after an upgrade, nothing, and a backup proposed from here on
+    // is named for the version it holds.
+    Relit();
     if (reussi && run.Arrivee().manquante != 0) {
         // Done as far as it went, short of the current version: nothing to check against it yet.
-        ui::dialogs().MsgBox(TexteIncomplet(run.Arrivee()) +
-                                 QStringLiteral("\r\nLes modifications qui restent à faire sont cochées."),
-                             ui::vbExclamation, windowTitle());
+        bool coche = false;
+        for (QCheckBox* c : ChkVersion) coche = coche || c->isChecked();
+        ui::dialogs().MsgBox(
+            TexteIncomplet(run.Arrivee()) +
+                (coche ? QStringLiteral("\r\nLes modifications qui restent à faire sont cochées.")
+                       : QString()),
+            ui::vbExclamation, windowTitle());
     } else if (reussi) {
         QString erreur;
         if (!RemetABaseProbe(NomBase, &erreur))
@@ -412,10 +420,6 @@ void SchemaLift::CmdLancer_Click() {
                                  QStringLiteral("\r\nLa base de donnée d'origine n'a pas été modifiée."),
                              ui::vbExclamation, windowTitle());
     }
-    Occupe(false);
-    // What the database now needs: after an upgrade, nothing, and a backup proposed from here on
-    // is named for the version it holds.
-    Relit();
     FrmListe& liste = ListeActions();
     liste.hide();
     liste.FileLog = journal.CheminFichier();

@@ -72,8 +72,6 @@ bool Lancement::Echoue(const QString& raison) {
 QString TexteIncomplet(const Atteinte& a) {
     const QString manque =
         QStringLiteral("La modification %1 n'a pas été faite : ").arg(AfficheVersion(a.manquante));
-    if (a.version == 0)
-        return manque + QStringLiteral("aucune version n'est enregistrée dans la base de donnée.");
     return manque + QStringLiteral("la base de donnée est enregistrée en version %1, et non %2.")
                         .arg(AfficheVersion(a.version), AfficheVersion(VersionsDesCases().back()));
 }
@@ -129,7 +127,7 @@ bool Lancement::Execute(const Cases& cases) {
         }
         const Atteinte atteinte = VersionAtteinte(avant, cases);
         if (atteinte.manquante != 0) journal_.Message(TexteIncomplet(atteinte));
-        if (atteinte.version != 0) {
+        {
             dao::Transaction t(db);
             MAJ_Version(db, journal_, atteinte.version);
             t.Commit();

@@ -10,6 +10,7 @@
 #include "core/app/travail.h"
 #include "core/common/baseregistre.h"
 #include "core/common/postrunner.h"
+#include "core/common/tests/sans_serveur.h"
 #include "core/testkit/fixture.h"
 #include "core/testkit/graines.h"
 #include "platform/mailer/mailorder.h"
@@ -20,7 +21,9 @@
 #include "schema/work_lock.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -373,6 +376,49 @@ TEST_F(EnvoiDocuments, AFailedDeliveryIsToldAndItsDocumentsWaitAgain) {
     EXPECT_EQ(queued(), 0);
     EXPECT_EQ(fichiers("Attente"), QStringList());
     EXPECT_EQ(remis(), QStringList({"Confirmation_DUPONT.pdf", "Confirmation_DUPONT.pdf"}));
+}
+
+// No sender server set: the mail program, started without waiting, ends with 4; once it has, the
+// user is offered its settings (the program started with no argument on "Oui"), as on the route
+// that waits for it, and the window answered meanwhile.
+TEST_F(EnvoiDocuments, WithoutAServerTheMailProgramsSettingsAreOffered) {
+    const QString p = home.folder("bin") + "/PostRunner3";
+    const QString appels = home.path() + "/appels";
+    ASSERT_TRUE(standin::MailSansServeur(p, appels));
+    registry::Key cle;
+    ASSERT_TRUE(
+        BaseDeRegistre::CreeCleRegistre(HKEY_CURRENT_USER, ModPostRunner2::CleRegistrePostRunner(), cle));
+    BaseDeRegistre::EcritRegistreTexte(HKEY_CURRENT_USER, ModPostRunner2::CleRegistrePostRunner(),
+                                       "Programme", p);
+    pdf("LettreRetour_DUPONT.pdf");
+    std::unique_ptr<frmSendDoc> w(frmSendDoc::Cree("LettreRetour"));
+    ASSERT_TRUE(w);
+    w->show();
+    w->OKButton->click();
+    ASSERT_EQ(queued(), 1);
+    dialogs.Answer(ui::vbYes).Answer(ui::vbYes);
+    w->CmdEnvoi->click();
+    const auto offre = [&] {
+        for (const QString& t : dialogs.Texts())
+            if (t.endsWith("Voulez-vous ouvrir les paramètres de PostRunner3 ?")) return t;
+        return QString();
+    };
+    QDeadlineTimer limite(60000);
+    while (offre().isEmpty() && !limite.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_TRUE(offre().startsWith("Aucun mail n'a été envoyé : le serveur d'envoi de PostRunner3 n'est pas "
+                                   "paramétré."))
+        << dialogs.Texts().join("|").toStdString();
+    EXPECT_TRUE(offre().contains("dupont@club.fr"));
+    EXPECT_EQ(dialogs.Unanswered(), 0);
+    QStringList vus;
+    while ((vus = standin::Appels(appels)).size() < 2 && !limite.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    EXPECT_EQ(vus, QStringList({"1", "0"}));
+    // Nothing was sent: the document waits for the next send.
+    rouvre(w);
+    EXPECT_EQ(queued(), 1);
+    EXPECT_TRUE(dans("Attente", "LettreRetour_DUPONT.pdf"));
 }
 
 // A copy that cannot be made stops the send before anything is handed over: no mail is left in

@@ -2,12 +2,15 @@
 #include "core/common/globals.h"
 #include "core/common/postrunner.h"
 #include "core/common/shelldoc.h"
+#include "core/common/tests/sans_serveur.h"
 #include "platform/registry/registry.h"
 #include "platform/shell/shell.h"
 #include "platform/shell/tests/isolated_home.h"
 #include "platform/shell/tests/standin.h"
 #include "platform/ui/scripted_dialogs.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDomDocument>
 #include <QElapsedTimer>
@@ -227,20 +230,33 @@ TEST_F(Ordres, AnOrderTheMailProgramCouldNotSendIsAFailureNamingTheAddresses) {
     EXPECT_TRUE(dialogs.Asked()[0].text.startsWith("CallPostRunner Erreur : 53"));
 }
 
-// No sender server set: the box offers the mail program's settings, started without an order.
+// No sender server set: the box offers the mail program's settings, started without an order, on
+// the route that waits for the program and on the one that does not, where the offer comes from
+// the event loop once the program has ended.
 TEST_F(Ordres, WithoutAServerTheSettingsAreOffered) {
     const QString pgm = home.folder("bin") + "PostRunner3";
     const QString appels = home.path() + "/appels";
-    ASSERT_TRUE(
-        standin::Script(pgm, "echo \"$#\" >> '" + appels.toUtf8() +
-                                 "'\n[ $# -eq 0 ] && exit 0\necho 'Serveur non paramétré' >&2\nexit 4\n"));
+    ASSERT_TRUE(standin::MailSansServeur(pgm, appels));
     PgmPostRunner = pgm;
-    for (const int reponse : {ui::vbNo, ui::vbYes}) {
+    const struct {
+        int sansAttente;
+        int reponse;
+    } cas[] = {{0, ui::vbNo}, {0, ui::vbYes}, {1, ui::vbNo}, {1, ui::vbYes}};
+    for (const auto& c : cas) {
+        SCOPED_TRACE(testing::Message() << c.sansAttente << " " << c.reponse);
         QFile::remove(appels);
         dialogs.Clear();
-        dialogs.Answer(reponse);
+        dialogs.Answer(c.reponse);
+        SansAttente = c.sansAttente;
         AjouteMail("e@club.fr", "a@b.fr", "O", "T", 0, "", "", false, false, false);
-        EXPECT_FALSE(CallPostRunner());
+        // Without waiting the call only says the program started, and the window goes on.
+        EXPECT_EQ(CallPostRunner(), c.sansAttente != 0);
+        if (c.sansAttente != 0) {
+            EXPECT_TRUE(dialogs.Asked().empty());
+            QDeadlineTimer limite(60000);
+            while (dialogs.Asked().empty() && !limite.hasExpired())
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        }
         ASSERT_EQ(dialogs.Asked().size(), 1u);
         const QString texte = dialogs.Asked()[0].text;
         EXPECT_TRUE(texte.startsWith("Aucun mail n'a été envoyé : le serveur d'envoi de PostRunner3 n'est "
@@ -251,14 +267,13 @@ TEST_F(Ordres, WithoutAServerTheSettingsAreOffered) {
         // The settings window is the program started with no argument, and only on "Oui".
         QStringList vus;
         for (int i = 0; i < 100; ++i) {
-            QFile f(appels);
-            if (f.open(QIODevice::ReadOnly))
-                vus = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
-            if (reponse == ui::vbNo || vus.size() >= 2) break;
+            vus = standin::Appels(appels);
+            if (c.reponse == ui::vbNo || vus.size() >= 2) break;
             QThread::msleep(20);
         }
-        EXPECT_EQ(vus, reponse == ui::vbYes ? QStringList({"1", "0"}) : QStringList({"1"}));
+        EXPECT_EQ(vus, c.reponse == ui::vbYes ? QStringList({"1", "0"}) : QStringList({"1"}));
     }
+    SansAttente = 0;
 }
 
 TEST_F(Ordres, AMissingMailProgramIsTold) {

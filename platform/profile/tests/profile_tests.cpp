@@ -199,6 +199,66 @@ TEST_F(Profile, EveryEncodingReadsAndWritesBackItsSettings) {
     }
 }
 
+// Each content a settings file may be found with, read, written and read back: a file of zeros
+// (as a crash leaves one), with or without a mark before them, holds nothing and is written whole;
+// a file that starts with the UTF-8 mark is UTF-8 whatever follows; UTF-16 is read and written
+// back as UTF-8; a cut UTF-16 file is never written. Every write told done reads back, and so
+// does the next one.
+TEST_F(Profile, EveryContentReadsWritesAndReadsBack) {
+    const QString texte = QString::fromUtf8("[VOLYRA]\r\nFichier=/home/expo/Fête.mdb\r\n");
+    const QString ecrit = QString::fromUtf8("[VOLYRA]\r\nFichier=/home/expo/Évreux.mdb\r\n");
+    const auto utf16 = [](QStringConverter::Encoding ordre, const QString& t) {
+        QStringEncoder e(ordre);
+        return QByteArray(e(t));
+    };
+    const QByteArray marque8("\xEF\xBB\xBF"), zeros(4096, '\0');
+    const QByteArray le = utf16(QStringConverter::Utf16LE, texte),
+                     be = utf16(QStringConverter::Utf16BE, texte);
+    const struct {
+        const char* cas;
+        QByteArray octets;
+        bool lu;          // "Fichier" reads before the write
+        QByteArray apres; // the file after the write; empty: the write is refused
+    } cas[] = {
+        {"zéros", zeros, false, ecrit.toUtf8()},
+        {"un zéro", QByteArray(1, '\0'), false, ecrit.toUtf8()},
+        {"FF FE puis zéros", "\xFF\xFE" + zeros, false, marque8 + ecrit.toUtf8()},
+        {"FF FE puis zéros en nombre impair", "\xFF\xFE" + zeros.chopped(1), false, marque8 + ecrit.toUtf8()},
+        {"FE FF puis zéros", "\xFE\xFF" + zeros, false, marque8 + ecrit.toUtf8()},
+        {"EF BB BF puis zéros", marque8 + zeros, false, marque8 + ecrit.toUtf8()},
+        {"EF BB BF et UTF-8", marque8 + texte.toUtf8(), true, marque8 + ecrit.toUtf8()},
+        {"EF BB BF, UTF-8 puis zéros", marque8 + texte.toUtf8() + zeros.left(600), true,
+         marque8 + ecrit.toUtf8() + zeros.left(600)},
+        {"UTF-16 LE avec marque", "\xFF\xFE" + le, true, marque8 + ecrit.toUtf8()},
+        {"UTF-16 BE avec marque", "\xFE\xFF" + be, true, marque8 + ecrit.toUtf8()},
+        {"UTF-16 LE sans marque", le, true, marque8 + ecrit.toUtf8()},
+        {"UTF-16 BE sans marque", be, true, marque8 + ecrit.toUtf8()},
+        {"UTF-16 LE coupé", "\xFF\xFE" + le.chopped(1), false, {}},
+        {"UTF-16 BE coupé sans marque", be.chopped(1), false, {}},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.cas);
+        writeRaw(c.octets);
+        EXPECT_EQ(get("Fichier"), c.lu ? QString::fromUtf8("/home/expo/Fête.mdb") : "DEF");
+        QString pourquoi;
+        const bool fait = WritePrivateProfileString(
+            "VOLYRA", "Fichier", QString::fromUtf8("/home/expo/Évreux.mdb"), file, &pourquoi);
+        EXPECT_EQ(fait, !c.apres.isEmpty()) << pourquoi.toStdString();
+        if (!fait) {
+            EXPECT_FALSE(pourquoi.isEmpty());
+            EXPECT_EQ(raw(), c.octets);
+            EXPECT_EQ(get("Fichier"), "DEF");
+            continue;
+        }
+        EXPECT_EQ(raw(), c.apres);
+        EXPECT_EQ(get("Fichier"), QString::fromUtf8("/home/expo/Évreux.mdb"));
+        EXPECT_TRUE(WritePrivateProfileString("VOLYRA", "MnuAff", "2", file, &pourquoi))
+            << pourquoi.toStdString();
+        EXPECT_EQ(get("Fichier"), QString::fromUtf8("/home/expo/Évreux.mdb"));
+        EXPECT_EQ(get("MnuAff"), "2");
+    }
+}
+
 // A file taken for UTF-16 that does not decode (cut to an odd length, a lone surrogate) cannot be
 // read: it is never written, and the refusal says why.
 TEST_F(Profile, AFileThatCannotBeReadIsNeverWritten) {
@@ -348,6 +408,18 @@ TEST_F(Profile, RefusedWrites) {
     EXPECT_FALSE(WritePrivateProfileString("VOLYRA", "Fichier", "x", home.path() + "/absent/Volyra.INI"));
     EXPECT_FALSE(WritePrivateProfileString("VOLYRA", "Fichier", "a\n[Piège]\nb=c", file));
     EXPECT_FALSE(QFile::exists(file));
+    // A key or section that would not read back as written (a key holding "=", or read as a
+    // header or a comment; a section holding "]"): refused, and nothing is written.
+    writeRaw("[VOLYRA]\r\nFichier=/a.mdb\r\n");
+    const struct {
+        const char *section, *cle;
+    } illisibles[] = {{"VOLYRA", "a=b"}, {"VOLYRA", "[Autre]"}, {"VOLYRA", ";note"}, {"A]B", "k"}};
+    for (const auto& c : illisibles) {
+        QString pourquoi;
+        EXPECT_FALSE(WritePrivateProfileString(c.section, c.cle, "1", file, &pourquoi)) << c.cle;
+        EXPECT_TRUE(pourquoi.contains("ne se relirait pas")) << pourquoi.toStdString();
+    }
+    EXPECT_EQ(raw(), "[VOLYRA]\r\nFichier=/a.mdb\r\n");
 }
 
 // A disk that fills up during a write: false, and the file as it was.

@@ -330,6 +330,18 @@ TEST_F(FenetreTest, ARunStampsOnlyWhatItsStepsReachedAndTellsTheOutcome) {
          false, "Mise à niveau abandonnée : la modification 4.03 a échoué"},
         {"3.06 testée et lancée", 306, 0, -1, -1, "", "", true, 407, 0, "", true,
          "Passage version 306 vers version 407"},
+        // Without a version row: the probes find every trace, 4.07 is proposed, the row is created.
+        {"4.07 sans ligne de version", 407, 0, -1, -1,
+         "DELETE FROM Tables WHERE Pos = 'MP' AND Arg = 'VERSION'", "", true, 407, 0, "", true,
+         "Création Version "},
+        {"4.07 sans ligne de version ni lignes LC", 407, 0, -1, -1,
+         "DELETE FROM Tables WHERE (Pos = 'MP' AND Arg = 'VERSION') OR Pos = 'LC'", "", true, 407, 0, "",
+         true, "Création Version "},
+        {"3.06 sans ligne de version, 4.00 à 4.06 décochées", 306, 0, 13, 19,
+         "DELETE FROM Tables WHERE Pos = 'MP' AND Arg = 'VERSION'",
+         "La modification 4.00 n'a pas été faite : la base de donnée est enregistrée en version 3.06, et non "
+         "4.07.\r\nLes modifications qui restent à faire sont cochées.",
+         true, 306, 0, "13,14,15,16,17,18,19,20", false, "Création Version "},
     };
     int n = 0;
     for (const auto& c : cas) {

@@ -17,6 +17,8 @@
 #include <QFile>
 #include <QThread>
 
+#include <functional>
+
 using namespace schemalift;
 
 namespace {
@@ -79,22 +81,59 @@ TEST_F(LiftTest, StoredVersionTicksTheStepsStillNeeded) {
     EXPECT_EQ(LibelleCase(17), "Modification 4.04");
 }
 
+// Without a version row the probes tell the last step whose traces the database holds, and tick
+// what the old probes find missing after it, else every step after it; a database that holds
+// every trace gets 4.07, so that a run writes its version. A field or settings row lost from a
+// database that went further is not a reason to run its old step again.
 TEST_F(LiftTest, WithoutVersionRowTheProbesDecide) {
-    const QString path = base(407);
-    execute(path, "DELETE FROM Tables WHERE Pos = 'MP' AND Arg = 'VERSION'");
-    {
+    const struct {
+        int version;
+        std::function<void(dao::Database&)> retire; // what the database lost besides its row
+        int sondee;
+        const char* cases;
+    } cas[] = {
+        {407, {}, 407, "20"},
+        {407, [](dao::Database& db) { db.DeleteField("Eleveur", "NEleveur"); }, 407, "20"},
+        {407, [](dao::Database& db) { db.DeleteField("Etiq2", "Color"); }, 407, "20"},
+        {407, [](dao::Database& db) { db.Execute("DELETE FROM Tables WHERE Pos = 'LC'"); }, 407, "20"},
+        {406, {}, 406, "20"},
+        {405, {}, 405, "19-20"},
+        {404, {}, 404, "18-20"},
+        {403, {}, 403, "17-20"},
+        {402, {}, 402, "16-20"},
+        {401, {}, 401, "15-20"},
+        {400, {}, 400, "14-20"},
+        {306, {}, 306, "13-20"},
+        {305, {}, 305, "12-20"},
+        {304, {}, 304, "11-20"},
+        {303, {}, 303, "10-14"}, // no NEleveur: 3.04 to 4.01, and not further
+        {301, {}, 301, "9-14"},
+        {230, {}, 230, "8-14"},
+        {229, {}, 227, "6-14"}, // 2.29 leaves no trace of its own
+        {227, {}, 227, "6-14"},
+        {226, {}, 226, "5,7-14"},
+        {224, {}, 224, "4-5,7-14"},
+        {222, {}, 222, "3-5,7-14"},
+        {207, {}, 204, "1-5,7-14"}, // nor does 2.07
+        {204, {}, 204, "1-5,7-14"},
+        {203, {}, 0, "0,2-5,7-14"},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.version);
+        const QString path = base(c.version);
         dao::Database db = ouvre(path);
-        EXPECT_EQ(cochees(Detecte(db).cases), "");
-        db.DeleteField("Eleveur", "NEleveur");
-        EXPECT_EQ(cochees(Detecte(db).cases), "10,11,12,13,14");
-        db.DeleteField("Etiq2", "Color");
-        EXPECT_FALSE(TestChamp(db, "Absente", "Nom"));
-        EXPECT_FALSE(TestTable(db, "Absente"));
-        EXPECT_EQ(cochees(Detecte(db).cases), "2,10,11,12,13,14");
+        db.Execute("DELETE FROM Tables WHERE Pos = 'MP' AND Arg = 'VERSION'");
+        if (c.retire) c.retire(db);
+        const Detection d = Detecte(db);
+        EXPECT_EQ(d.version, 0);
+        EXPECT_EQ(d.sondee, c.sondee);
+        EXPECT_EQ(cochees(d.cases), cochees(boites(QString::fromLatin1(c.cases))));
+        db.Close();
+        QFile::remove(path);
     }
-    execute(path, "DELETE FROM Tables WHERE Pos = 'LC'");
-    dao::Database db = ouvre(path);
-    EXPECT_EQ(cochees(Detecte(db).cases), "2,9,10,11,12,13,14");
+    dao::Database db = ouvre(base(407));
+    EXPECT_FALSE(TestChamp(db, "Absente", "Nom"));
+    EXPECT_FALSE(TestTable(db, "Absente"));
 }
 
 TEST_F(LiftTest, TheRepairOfRecompenseV2IsOfferedFromVersion402On) {
@@ -282,30 +321,45 @@ TEST_F(LiftTest, AFailedStepKeepsTheOriginalAndTheLogSaysWhy) {
 TEST(VersionAtteinte, TheStepsReachedInOrderFromWhatTheDatabaseNeeds) {
     const struct {
         int version;
+        int sondee;         // without a version row: the version the probes tell
         const char* sondes; // the boxes the probes ticked, for a database without version row
         const char* faites;
         int ecrite, manquante;
     } cas[] = {
-        {306, "", "13-20", 407, 0},
-        {306, "", "20", 306, 400},
-        {306, "", "13-15,17-20", 402, 403},
-        {306, "", "0-20", 407, 0}, // older steps ticked again change nothing
-        {405, "", "20", 405, 406},
-        {406, "", "20", 407, 0},
-        {302, "", "10-20", 407, 0}, // 3.03 is not needed at 3.02
-        {150, "", "0-20", 407, 0},
-        {407, "", "20", 407, 0},
-        {410, "", "20", 410, 0}, // a newer database is never stamped back
-        {0, "10-14", "10-14", 401, 402},
-        {0, "10-14", "10-11,13-14", 305, 306},
-        {0, "10-14", "11-20", 0, 304},
-        {0, "", "15-20", 407, 0},
-        {0, "", "20", 0, 402},
+        {306, 0, "", "13-20", 407, 0},
+        {306, 0, "", "20", 306, 400},
+        {306, 0, "", "13-15,17-20", 402, 403},
+        {306, 0, "", "0-20", 407, 0}, // older steps ticked again change nothing
+        {405, 0, "", "20", 405, 406},
+        {406, 0, "", "20", 407, 0},
+        {302, 0, "", "10-20", 407, 0}, // 3.03 is not needed at 3.02
+        {150, 0, "", "0-20", 407, 0},
+        {407, 0, "", "20", 407, 0},
+        {410, 0, "", "20", 410, 0}, // a newer database is never stamped back
+        {0, 303, "10-14", "10-14", 401, 402},
+        {0, 303, "10-14", "10-11,13-14", 305, 306},
+        {0, 303, "10-14", "11-20", 303, 304},
+        {0, 401, "15-20", "15-20", 407, 0},
+        {0, 401, "15-20", "20", 401, 402},
+        // Every trace there: the version row is written whatever runs.
+        {0, 407, "20", "20", 407, 0},
+        {0, 407, "20", "19", 407, 0},
+        // 2.29 holds its trace (its probe found it).
+        {0, 204, "1-5,7-14", "1-5,7-14", 401, 402},
+        {0, 204, "1-5,7-14", "2-5,7-14", 204, 207},
+        {0, 226, "5,7-14", "5,7-14", 401, 402},
+        {0, 0, "0,2-5,7-14", "2-14", 203, 204}, // no trace at all, and 2.04 left out
+        {0, 0, "0,2-5,7-14", "0-14", 401, 402},
     };
     for (const auto& c : cas) {
-        SCOPED_TRACE(QStringLiteral("%1 [%2] %3").arg(c.version).arg(c.sondes, c.faites).toStdString());
+        SCOPED_TRACE(QStringLiteral("%1/%2 [%3] %4")
+                         .arg(c.version)
+                         .arg(c.sondee)
+                         .arg(c.sondes, c.faites)
+                         .toStdString());
         Detection avant;
         avant.version = c.version;
+        avant.sondee = c.sondee;
         avant.cases = boites(QString::fromLatin1(c.sondes));
         const Atteinte a = VersionAtteinte(avant, boites(QString::fromLatin1(c.faites)));
         EXPECT_EQ(a.version, c.ecrite);
@@ -372,6 +426,45 @@ TEST_F(LiftTest, ARunWithAStepLeftOutStampsTheVersionReachedBeforeIt) {
         EXPECT_EQ(suite.Arrivee().manquante, 0);
         suite.Libere();
         EXPECT_EQ(valeur(path, "SELECT Nbr FROM Tables WHERE Pos = 'MP' AND Arg = 'VERSION'").toInt(), 407);
+        baseprobe::Probe probe;
+        probe.CmdOk_Click(path);
+        EXPECT_FALSE(probe.Erreur()) << probe.Report().join("\n").toStdString();
+        QFile::remove(path);
+    }
+}
+
+// A show without version row, run as each test proposes it, ends at the current version with its
+// row created, and BaseProbe finds it sound: the shipped empty show, one that lost its list
+// settings rows besides, and older ones.
+TEST_F(LiftTest, FollowingTheProposalsWithoutVersionRowEndsWithASoundDatabase) {
+    const struct {
+        int version;
+        const char* sql; // what the show lost besides its row
+        int lancements;
+    } cas[] = {
+        {407, "", 1}, {407, "DELETE FROM Tables WHERE Pos = 'LC'", 1}, {306, "", 1}, {303, "", 2},
+        {204, "", 2},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.version).arg(c.sql).toStdString());
+        journal.Efface();
+        const QString path = base(c.version);
+        execute(path, "DELETE FROM Tables WHERE Pos = 'MP' AND Arg = 'VERSION'");
+        if (*c.sql) execute(path, QString::fromUtf8(c.sql));
+        int lancements = 0;
+        for (bool fini = false; !fini && lancements < 4; ++lancements) {
+            dao::Database db = ouvre(path);
+            const Detection d = Detecte(db);
+            db.Close();
+            Lancement run(journal);
+            run.Verrouille(path);
+            ASSERT_TRUE(run.Execute(d.cases)) << run.Raison().toStdString();
+            fini = run.Arrivee().manquante == 0;
+        }
+        EXPECT_EQ(lancements, c.lancements);
+        EXPECT_EQ(textes().filter("Création Version ").size(), 1) << textes().join("\n").toStdString();
+        EXPECT_EQ(liste(path, "SELECT Nbr, Txt, [ON] FROM Tables WHERE Pos = 'MP' AND Arg = 'VERSION'"),
+                  "407|" + schema::VersionRowText + "|false");
         baseprobe::Probe probe;
         probe.CmdOk_Click(path);
         EXPECT_FALSE(probe.Erreur()) << probe.Report().join("\n").toStdString();
