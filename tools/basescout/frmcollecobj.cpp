@@ -200,9 +200,10 @@ void FrmCollecObj::CmdMove_Click() {
                 const QString question =
                     QStringLiteral("Voulez vous supprimer le fichier source\r\n") + source;
                 if (Oui(question, ui::vbExclamation) &&
-                    Oui(QStringLiteral("ETES VOUS SUR\r\n") + question, ui::vbExclamation) &&
-                    !QFile::remove(source))
-                    refus << QStringLiteral("Impossible de supprimer ") + source;
+                    Oui(QStringLiteral("ETES VOUS SUR\r\n") + question, ui::vbExclamation)) {
+                    const QString reste = ModBaseScout::SupprimeSource(source);
+                    if (!reste.isEmpty()) refus << reste;
+                }
                 continue;
             }
         }

@@ -10,8 +10,13 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <optional>
+
+#include <fcntl.h>
 
 namespace ModBaseScout {
 
@@ -82,6 +87,97 @@ QString QuestionRemplace(const QString& nom, const QString& destination) {
            QStringLiteral("\r\nVoulez vous remplacer cette base de donnée");
 }
 
+namespace {
+
+bool EstBase(const QString& nom) {
+    return nom.endsWith(QStringLiteral(".mdb"), Qt::CaseInsensitive);
+}
+
+// The journal of a write that a station stopped in the middle of, not played back; or the log of
+// a show that another program left in WAL mode, which a read-only opening does not fold back.
+bool JournalEnAttente(const QString& base) {
+    return QFileInfo(base + QStringLiteral("-journal")).size() > 0 ||
+           QFileInfo(base + QStringLiteral("-wal")).size() > 0;
+}
+
+// The show `chemin`, which nobody else has open, brought to its last commit: opening it lets the
+// engine play back the journal that a station stopped mid-write left beside it. A moved file
+// without that journal would hold the pages of half a transaction. A file the engine does not
+// take for a show (3343) or cannot read without its password (3031) is taken as it stands, as long
+// as no journal waits beside it. The French reason it cannot move, empty when it can.
+QString AuDernierCommit(const QString& chemin) {
+    try {
+        dao::DBEngine::OpenDatabase(chemin, false, true).Close();
+    } catch (const dao::Error& e) {
+        if (e.Number() != 3343 && e.Number() != 3031)
+            return e.Description() + QStringLiteral(" : ") + Affiche(chemin);
+    }
+    if (JournalEnAttente(chemin))
+        return QStringLiteral("Base de donnée gardant le journal d'une écriture interrompue, non déplacée "
+                              "(ouvrez-la d'abord dans Volyra) : ") +
+               Affiche(chemin);
+    return {};
+}
+
+// One step on one file system, never over a file that came to stand at `vers` meanwhile; false
+// with errno set otherwise (EXDEV across file systems).
+bool Renomme(const QString& de, const QString& vers) {
+    const QByteArray a = QFile::encodeName(de), b = QFile::encodeName(vers);
+    if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
+    // A file system that cannot refuse to replace: the name was looked at just before.
+    if (QFileInfo::exists(vers)) {
+        errno = EEXIST;
+        return false;
+    }
+    return std::rename(a.constData(), b.constData()) == 0;
+}
+
+// The move to another file system: a copy, whole under a temporary name beside `vers` before it
+// takes that name, then the source deleted. A show is copied through the engine at one moment;
+// the caller holds it, so that moment is its last commit. A file that is not a show, or a
+// protected one, is copied as it stands: nobody may write into it meanwhile. The French reason
+// of a failure, empty when moved.
+QString CopieAilleurs(const QString& de, const QString& vers, bool base) {
+    std::optional<dao::Snapshot> moment;
+    std::optional<dao::ExclusiveUse> ecriture;
+    QString temp;
+    try {
+        dao::Database db;
+        try {
+            if (base) db = dao::DBEngine::OpenDatabase(de, false, true);
+        } catch (const dao::Error& e) {
+            if (e.Number() != 3343 && e.Number() != 3031) throw;
+        }
+        if (db.isOpen()) {
+            moment.emplace(db, vers);
+            db.Close();
+            temp = moment->Path();
+        } else {
+            temp = dao::TempFileBeside(vers);
+            ecriture.emplace(temp); // not a leftover for another program's clean-up
+            dao::CopyWholeFile(de, temp);
+        }
+    } catch (const dao::Error& e) {
+        return e.Description() + QStringLiteral(" : ") + Affiche(vers);
+    }
+    QFile::setPermissions(temp, QFileInfo(de).permissions());
+    const bool place = Renomme(temp, vers);
+    const int err = errno;
+    if (ecriture) {
+        if (!place) QFile::remove(temp);
+        ecriture.reset();
+        dao::RemoveSideFiles(temp);
+    }
+    if (!place)
+        return QStringLiteral("Impossible de déplacer ") + Affiche(de) + QStringLiteral(" : ") +
+               QString::fromLocal8Bit(std::strerror(err));
+    if (!QFile::remove(de)) return QStringLiteral("Copiée, mais impossible de supprimer ") + Affiche(de);
+    return {};
+}
+
+} // namespace
+
 Deplacement DeplaceFichiers(const QString& source, const QString& destination, const QStringList& noms,
                             const QString& fichierIni,
                             const std::function<bool(const QString& nom)>& remplacer) {
@@ -97,10 +193,11 @@ Deplacement DeplaceFichiers(const QString& source, const QString& destination, c
         // it. The database it would replace is held the same way, since a station working in it
         // would go on writing into a file that no longer has a name. Other files (the log mode)
         // have no presence lock.
+        const bool base = EstBase(nom);
         std::optional<dao::ExclusiveUse> seul, remplacee;
         bool destination = false;
         try {
-            if (nom.endsWith(QStringLiteral(".mdb"), Qt::CaseInsensitive)) {
+            if (base) {
                 seul.emplace(de);
                 destination = true;
                 remplacee.emplace(vers);
@@ -117,6 +214,13 @@ Deplacement DeplaceFichiers(const QString& source, const QString& destination, c
                                Affiche(de);
             continue;
         }
+        if (base) {
+            const QString refus = AuDernierCommit(de);
+            if (!refus.isEmpty()) {
+                r.Refus << refus;
+                continue;
+            }
+        }
         if (QFileInfo::exists(vers)) {
             if (!remplacer || !remplacer(nom)) continue;
             if (!QFile::remove(vers)) {
@@ -124,10 +228,26 @@ Deplacement DeplaceFichiers(const QString& source, const QString& destination, c
                 continue;
             }
         }
-        if (!QFile::rename(de, vers)) {
-            r.Refus << QStringLiteral("Impossible de déplacer ") + Affiche(de);
+        // A journal left under the destination name belongs to another file: the engine would
+        // play it back into the moved show.
+        const QString journal = vers + QStringLiteral("-journal");
+        if (base && QFileInfo::exists(journal) && !QFile::remove(journal)) {
+            r.Refus << QStringLiteral("Impossible de supprimer ") + Affiche(journal);
             continue;
         }
+        if (!Renomme(de, vers)) {
+            const int err = errno;
+            const QString refus = err == EXDEV ? CopieAilleurs(de, vers, base)
+                                               : QStringLiteral("Impossible de déplacer ") + Affiche(de) +
+                                                     QStringLiteral(" : ") +
+                                                     QString::fromLocal8Bit(std::strerror(err));
+            if (!refus.isEmpty()) {
+                r.Refus << refus;
+                continue;
+            }
+        }
+        // The source's journal, presence and queue files go while it is still held.
+        if (base) dao::RemoveSideFiles(de);
         r.Deplaces << nom;
         if (QDir::cleanPath(de).compare(actuelle, Qt::CaseInsensitive) == 0) {
             if (profile::WritePrivateProfileString(section, cle, vers, fichierIni))
@@ -194,6 +314,23 @@ QStringList APurger(const std::vector<Trouve>& lignes, int annee) {
         fichiers << ModFonction::AjouteBackslash(t.Chemin) + t.Nom;
     }
     return fichiers;
+}
+
+QString SupprimeSource(const QString& chemin) {
+    std::optional<dao::ExclusiveUse> seul;
+    if (EstBase(chemin)) {
+        try {
+            seul.emplace(chemin);
+        } catch (const dao::Error& e) {
+            if (e.Number() == 3356)
+                return QStringLiteral("Base de donnée ouverte sur un autre poste, non supprimée : ") +
+                       Affiche(chemin);
+            return e.Description() + QStringLiteral(" : ") + Affiche(chemin);
+        }
+    }
+    if (!QFile::remove(chemin)) return QStringLiteral("Impossible de supprimer ") + Affiche(chemin);
+    if (seul) dao::RemoveSideFiles(chemin);
+    return {};
 }
 
 QStringList Supprime(const QStringList& fichiers) {

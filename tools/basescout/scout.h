@@ -37,7 +37,11 @@ struct Deplacement {
 // Moves the files `noms` of `source` into `destination` (both ending with the separator).
 // `remplacer` answers "Base de donnée Existe déja…" for a name that stands in the destination
 // (false leaves both files). A database that another station or program has open stays where it
-// is, and one open in the destination is not replaced (the checks are made for ".mdb" files). When the moved
+// is, and one open in the destination is not replaced (the checks are made for ".mdb" files). A
+// database moves at its last commit (a journal that a station stopped mid-write left beside it is
+// played back first; one the engine cannot play back keeps the database where it is) and leaves
+// no side file behind; across file systems it is copied through the engine, whole before it takes
+// its name, and the source then deleted. When the moved
 // file is the one named by "Fichier" in section "VOLYRA" of `fichierIni` (compared without regard to case),
 // that key is rewritten with its new path.
 Deplacement DeplaceFichiers(const QString& source, const QString& destination, const QStringList& noms,
@@ -77,6 +81,10 @@ QString MotifType(int type);
 // and named as the system's own log files ("Log_*.Txt") or mail orders ("Mail*.XML"), so that a
 // purge can never reach another program's files. Paths in row order.
 QStringList APurger(const std::vector<Trouve>& lignes, int annee);
+// Deletes the file `chemin`, a source the search window's user chose to drop rather than move: a
+// database that another station or program has open stays, and one deleted takes its journal,
+// presence and queue files with it. The French reason it stays, empty once deleted.
+QString SupprimeSource(const QString& chemin);
 // Deletes `fichiers`; the ones that could not be deleted come back.
 QStringList Supprime(const QStringList& fichiers);
 

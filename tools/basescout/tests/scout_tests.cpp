@@ -7,11 +7,18 @@
 #include "platform/shell/tests/isolated_home.h"
 #include "schema/create.h"
 #include "schema/showdb.h"
+#include "tools/baseprobe/probe.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <iostream>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -43,6 +50,71 @@ void Lache(QProcess& station) {
     station.write("\n");
     station.closeWriteChannel();
     ASSERT_TRUE(station.waitForFinished(10000));
+}
+
+// A show whose rows all hold the number of the commit that wrote them: 2000 rows of 800 bytes
+// each, enough for a write of all of them to reach the file before its commit.
+constexpr int kLignes = 2000;
+void ShowEcrite(const QString& path, int commit, const QString& connect = {}) {
+    Show(path, 407, "Club", connect);
+    dao::Database db = dao::DBEngine::OpenDatabase(path, false, false, connect);
+    dao::Transaction t(db, true);
+    Sql(db,
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+        "INSERT INTO Tables (Pos, Arg, Nbr, Txt, [ON]) SELECT 'ZZ', printf('%05d', i), ?, printf('%0800d', "
+        "?), 0 "
+        "FROM n",
+        {kLignes, commit, commit});
+    t.Commit();
+}
+
+// Another station rewrites every row of `path` in a write whose pages reach the file, and is
+// killed before its commit: the journal stays beside the show for the next opening to play back.
+void LaisseEnPlein(const QString& path, const QString& connect = {}) {
+    QProcess station;
+    station.start(QStringLiteral(STATION),
+                  {"pending", path, connect,
+                   "UPDATE Tables SET Nbr = -1, Txt = printf('%0800d', -1) WHERE Pos = 'ZZ'"});
+    ASSERT_TRUE(station.waitForReadyRead(60000)) << station.readAllStandardError().toStdString();
+    ASSERT_EQ(station.readLine().trimmed(), "ecrit") << station.readAllStandardError().toStdString();
+    station.kill();
+    ASSERT_TRUE(station.waitForFinished(60000));
+    ASSERT_GT(QFileInfo(path + "-journal").size(), 0);
+}
+
+// The commit that every row of `path` holds; a text that tells what else it holds.
+QString UnCommit(const QString& path, int commit) {
+    try {
+        dao::Database db = dao::DBEngine::OpenDatabase(path, false, true);
+        QSet<QString> vus;
+        dao::Recordset rs = db.OpenRecordset("SELECT DISTINCT Nbr, Txt FROM Tables WHERE Pos = 'ZZ'");
+        for (; !rs.Eof(); rs.MoveNext())
+            vus.insert(rs.Value(0).toString() + "/" + QString::number(rs.Value(1).toString().toLongLong()));
+        const qint64 lignes = db.Scalar("SELECT COUNT(*) FROM Tables WHERE Pos = 'ZZ'").toLongLong();
+        const QString integrite = db.Scalar("PRAGMA integrity_check").toString();
+        const QString attendu = QString::number(commit) + "/" + QString::number(commit);
+        if (vus == QSet<QString>{attendu} && lignes == kLignes && integrite == "ok") return {};
+        return QStringLiteral("%1 rows of the commits %2, integrity %3")
+            .arg(lignes)
+            .arg(QStringList(vus.begin(), vus.end()).join(' '), integrite);
+    } catch (const dao::Error& e) {
+        return QStringLiteral("unreadable: %1 %2").arg(e.Number()).arg(e.Description());
+    }
+}
+
+// The files that stand under the name of the show `nom` in `dossier`, but its presence and
+// queue files, which this layer keeps beside a name for as long as the folder lives.
+QStringList Restes(const QString& dossier, const QString& nom, bool presence = false) {
+    QStringList l = QDir(dossier).entryList({nom + "*"}, QDir::Files | QDir::Hidden | QDir::System);
+    if (!presence) l.removeIf([&](const QString& f) { return f == nom + ".lck" || f == nom + ".queue"; });
+    return l;
+}
+
+bool MemeSysteme(const QString& a, const QString& b) {
+    struct stat sa {
+    }, sb{};
+    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 &&
+           ::stat(QFile::encodeName(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev;
 }
 
 class Dossiers : public ::testing::Test {
@@ -173,6 +245,93 @@ TEST_F(Dossiers, ADestinationOpenOnAnotherStationIsNotReplaced) {
         ModBaseScout::DeplaceFichiers(pgm, docs, {"Expo2026.mdb"}, ini, [](const QString&) { return true; })
             .Deplaces,
         QStringList{"Expo2026.mdb"});
+}
+
+// A station killed in the middle of a commit leaves its journal beside the show: the show moves
+// at its last commit, with no journal left in either folder. A journal left under the name it
+// takes (the show it replaces was left mid-commit too) belongs to another file and is not played
+// into it. Across file systems the show is copied and the source goes with its side files.
+TEST_F(Dossiers, AShowLeftMidCommitMovesAtItsLastCommitAndLeavesNoJournal) {
+    QTemporaryDir shm(QStringLiteral("/dev/shm/basescout-XXXXXX"));
+    struct Cas {
+        const char* nom;
+        bool ailleurs; // the destination on another file system
+        bool remplace; // a show left mid-commit stands at the destination
+    };
+    int n = 0;
+    for (const Cas c :
+         {Cas{"same file system", false, false}, Cas{"replacing a show left mid-commit", false, true},
+          Cas{"another file system", true, false},
+          Cas{"another file system, replacing a show left mid-commit", true, true}}) {
+        SCOPED_TRACE(c.nom);
+        if (c.ailleurs && (!shm.isValid() || MemeSysteme(shm.path(), pgm))) {
+            std::cout << "[  SKIPPED ] " << c.nom << ": no other file system" << std::endl;
+            continue;
+        }
+        const QString nom = QString("Expo%1.mdb").arg(n++);
+        const QString dest = c.ailleurs ? shm.path() + "/" : docs;
+        ShowEcrite(pgm + nom, 1);
+        ASSERT_NO_FATAL_FAILURE(LaisseEnPlein(pgm + nom));
+        if (c.remplace) {
+            ShowEcrite(dest + nom, 7);
+            ASSERT_NO_FATAL_FAILURE(LaisseEnPlein(dest + nom));
+        }
+        int questions = 0;
+        const ModBaseScout::Deplacement r =
+            ModBaseScout::DeplaceFichiers(pgm, dest, {nom}, ini, [&](const QString&) {
+                ++questions;
+                return true;
+            });
+        EXPECT_EQ(r.Deplaces, QStringList{nom});
+        EXPECT_TRUE(r.Refus.isEmpty()) << r.Refus.join("\n").toStdString();
+        EXPECT_EQ(questions, c.remplace ? 1 : 0);
+        EXPECT_EQ(Restes(pgm, nom, true), QStringList());
+        EXPECT_EQ(Restes(dest, nom), QStringList{nom});
+        EXPECT_EQ(UnCommit(dest + nom, 1), QString());
+        baseprobe::Probe probe;
+        EXPECT_TRUE(probe.CmdOk_Click(dest + nom));
+        EXPECT_FALSE(probe.Erreur()) << probe.Report().join("\n").toStdString();
+        EXPECT_EQ(Restes(dest, nom), QStringList{nom});
+    }
+}
+
+// A protected show left mid-commit cannot be brought to its last commit without its password:
+// it stays where it is with its journal, and says why.
+TEST_F(Dossiers, AProtectedShowLeftMidCommitStaysWithItsJournal) {
+    ShowEcrite(pgm + "Secret.mdb", 1, ";pwd=abc");
+    ASSERT_NO_FATAL_FAILURE(LaisseEnPlein(pgm + "Secret.mdb", ";pwd=abc"));
+    const qint64 journal = QFileInfo(pgm + "Secret.mdb-journal").size();
+
+    const ModBaseScout::Deplacement r = ModBaseScout::DeplaceFichiers(pgm, docs, {"Secret.mdb"}, ini, {});
+    EXPECT_TRUE(r.Deplaces.isEmpty());
+    ASSERT_EQ(r.Refus.size(), 1);
+    EXPECT_TRUE(r.Refus[0].contains("journal d'une écriture interrompue")) << r.Refus[0].toStdString();
+    EXPECT_EQ(Restes(docs, "Secret.mdb"), QStringList());
+    EXPECT_EQ(QFileInfo(pgm + "Secret.mdb-journal").size(), journal);
+    {
+        dao::Database db = dao::DBEngine::OpenDatabase(pgm + "Secret.mdb", false, true, ";pwd=abc");
+        EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM Tables WHERE Pos = 'ZZ' AND Nbr = 1").toLongLong(),
+                  kLignes);
+    }
+    // Once opened with its password, it moves.
+    EXPECT_EQ(ModBaseScout::DeplaceFichiers(pgm, docs, {"Secret.mdb"}, ini, {}).Deplaces,
+              QStringList{"Secret.mdb"});
+    EXPECT_EQ(Restes(pgm, "Secret.mdb", true), QStringList());
+}
+
+// The search window's user may drop a source rather than move it: not while another station has
+// it open; once it is free, it goes with its side files.
+TEST_F(Dossiers, ASourceIsDeletedOnlyOnceNoStationHasItOpen) {
+    Show(pgm + "Expo2026.mdb", 407, "Club");
+    QProcess station;
+    ASSERT_NO_FATAL_FAILURE(Tient(station, pgm + "Expo2026.mdb"));
+    const QString refus = ModBaseScout::SupprimeSource(pgm + "Expo2026.mdb");
+    EXPECT_TRUE(refus.contains("ouverte sur un autre poste")) << refus.toStdString();
+    EXPECT_TRUE(QFile::exists(pgm + "Expo2026.mdb"));
+
+    ASSERT_NO_FATAL_FAILURE(Lache(station));
+    EXPECT_EQ(ModBaseScout::SupprimeSource(pgm + "Expo2026.mdb"), QString());
+    EXPECT_EQ(Restes(pgm, "Expo2026.mdb", true), QStringList());
 }
 
 TEST_F(Dossiers, SearchWalksTheTreeSkipsTheDocumentsFolderAndSumsIn64Bits) {
