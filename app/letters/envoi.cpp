@@ -18,6 +18,9 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -33,12 +36,19 @@ QString sousDossier(const QString& dossierPdf, const char* sous, const QString& 
     return QDir(dossierPdf).filePath(QString::fromLatin1(sous) + QLatin1Char('/') + fichier);
 }
 
-// The file the window itself put in place; a file of the same name is replaced. A full disk is
-// told as such (3026), and nothing half-copied stays behind.
+// The file the window itself put in place; a file of the same name is replaced, in one step once
+// the copy is whole, so a kill never leaves half a document under its name. A full disk is told as
+// such (3026), and nothing half-copied stays behind.
 void copie(const QString& source, const QString& cible) {
-    if (QFile::exists(cible) && !QFile::remove(cible))
-        throw std::runtime_error(("Impossible de remplacer " + cible).toStdString());
-    dao::CopyWholeFile(source, cible);
+    const QString temp = dao::TempFileBeside(cible);
+    dao::CopyWholeFile(source, temp);
+    if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(cible).constData()) != 0) {
+        const int err = errno;
+        QFile::remove(temp);
+        throw std::runtime_error(
+            ("Impossible de remplacer " + cible + " : " + QString::fromLocal8Bit(std::strerror(err)))
+                .toStdString());
+    }
 }
 
 struct Ligne {

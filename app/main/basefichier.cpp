@@ -22,6 +22,9 @@ namespace {
 
 // rename(2): the finished file takes the target's name in one step, replacing it.
 void Remplace(const QString& fait, const QString& cible) {
+    // A journal under the target's name belongs to the file replaced (a station killed in it): left
+    // there, the engine would play it back into the new file.
+    QFile::remove(cible + QStringLiteral("-journal"));
     if (std::rename(QFile::encodeName(fait).constData(), QFile::encodeName(cible).constData()) != 0) {
         const int err = errno;
         if (err == ENOSPC || err == EDQUOT) dao::Raise(3026, {cible});

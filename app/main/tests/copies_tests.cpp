@@ -263,6 +263,35 @@ TEST_F(CopieEnEcriture, TheFolderWizardCopiesAndMovesTheLastCommitOfAShowLeftMid
     }
 }
 
+// A show replaced by a copy may hold the journal of a station killed in it: the copy takes the
+// name without it, or the engine would play it back into the copy.
+TEST_F(CopieEnEcriture, ACopyOverAShowLeftMidCommitHoldsNothingOfItsJournal) {
+    const Route page = routes()[0];
+    const QString cible = page.copie(*this, 0);
+    ASSERT_EQ(Moment(cible), QString());
+    {
+        Poste autre("pendant", cible);
+        ASSERT_EQ(autre.ligne(), "ecrit");
+        autre.tue();
+    }
+    ASSERT_GT(QFileInfo(cible + "-journal").size(), 0);
+    {
+        dao::Database db = dao::DBEngine::OpenDatabase(base);
+        dao::Transaction t(db, true);
+        db.Execute("UPDATE Eleveur SET Memo = printf('%0800d', 5)", {}, dao::dbFailOnError);
+        db.Execute("UPDATE Tables SET Nbr = 5 WHERE Pos = 'N°' AND Arg = 'ELEVEUR'", {}, dao::dbFailOnError);
+        t.Commit();
+    }
+    dialogs.Clear();
+    dialogs.Answer(ui::vbYes);
+    EXPECT_EQ(page.copie(*this, 0), cible);
+    EXPECT_EQ(dialogs.Texts().filter("Copie terminée").size(), 1) << dialogs.Texts().join('|').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(cible + "-journal"));
+    int numero = -2;
+    EXPECT_EQ(Moment(cible, &numero), QString());
+    EXPECT_EQ(numero, 5);
+}
+
 // A move neither deletes a show that another station has open nor replaces one: the station's
 // own, or the one of the same name in the folder it would go to.
 TEST_F(CopieEnEcriture, AShowThatAnotherStationHasOpenIsNotMovedOverAndNothingIsDeleted) {
