@@ -115,10 +115,17 @@ bool commitWaitsHere() {
     return tCommitWaits;
 }
 
-void watchCommits(sqlite3* db, PresenceLock* presence) {
+sqlite3_file* engineFile(sqlite3* db) {
     sqlite3_file* file = nullptr;
-    if (db && sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK && file &&
-        file->pMethods == &gWatched) {
+    if (!db || sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+        !file->pMethods)
+        return nullptr;
+    return file;
+}
+
+void watchCommits(sqlite3* db, PresenceLock* presence) {
+    sqlite3_file* file = engineFile(db);
+    if (file && file->pMethods == &gWatched) {
         if (!presence) {
             if (PresenceLock* was = watchOf(file).presence) was->commitWaits(false);
         }
