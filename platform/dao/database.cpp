@@ -267,7 +267,7 @@ namespace {
 // write lock, taken at once or not at all (no other station is then in a write), and only empty.
 void dropEmptyJournal(sqlite3* db, const QString& path) {
     const QString journal = path + QStringLiteral("-journal");
-    if (!QFileInfo::exists(journal)) return;
+    if (!QFileInfo::exists(journal) || detail::foreignJournal(path)) return;
     sqlite3_busy_handler(db, nullptr, nullptr);
     if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return;
     if (QFileInfo(journal).size() == 0) QFile::remove(journal);
@@ -622,6 +622,16 @@ void raiseSqlite(Database::Impl& db, int rc, const QString& context, SqlKind kin
     case SQLITE_CORRUPT:
         raiseWith(technique, 3049, {db.path});
     case SQLITE_CANTOPEN:
+        if (foreignJournal(db.path))
+            throw Error(
+                3044,
+                QStringLiteral("La base de données « %1 » ne peut être ni lue ni écrite : « %1-journal », où "
+                               "le moteur garde l'écriture en cours, n'est pas un fichier ordinaire à lui "
+                               "seul (un lien, un dossier ou un tube porte ce nom). Rien n'y a été écrit. "
+                               "Faites retirer « %1-journal », qui n'est pas un fichier de ce programme, "
+                               "puis rouvrez la base.")
+                    .arg(db.path),
+                QStringLiteral("DAO"), technique);
         raiseWith(technique, 3044, {db.path});
     case SQLITE_PERM:
     case SQLITE_AUTH:

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <vector>
 
@@ -110,8 +111,17 @@ QDateTime isoDateTime(const char* text, int size);
 void registerFunctions(sqlite3* db);
 
 // The name of the file system every connection opens through (registered at the first call):
-// SQLite's own, with an emptied journal that is there already opened without syncing its folder.
+// SQLite's own, with an emptied journal that is there already opened without syncing its folder,
+// and a journal whose name holds something else than a file of its own never opened.
 const char* fileSystem();
+// Whether `st` is a file that may serve beside the database as one of its own (a side file, its
+// journal): a regular file with one name, which is not the database itself. A link would have the
+// layer or the engine write into another file, or make one outside the show's folder.
+bool ownSideFile(const struct stat& st, const QString& databasePath);
+// Whether the name of the database's journal holds something else than such a file.
+bool foreignJournal(const QString& databasePath);
+// Said in the log once a process for each side file name that holds something else.
+void tellForeignSideFile(const QByteArray& name, const char* consequence);
 // The engine's own handle of the connection's main file, null when it gives none. The layer reads
 // and asks about the open file through it only: a descriptor of the file opened and closed beside
 // the engine would end every lock the process holds on it (POSIX locks belong to the process and

@@ -147,29 +147,6 @@ bool engineWriting(sqlite3* db) {
 // What stands under a side file's name, when it cannot be used.
 enum class Side { Usable, Missing, Other };
 
-// Said once a process for each side file name that holds something else than a file of its own.
-void tellOnce(const QByteArray& name, const char* consequence) {
-    static QMutex mutex;
-    static QSet<QByteArray> told;
-    {
-        QMutexLocker l(&mutex);
-        if (told.contains(name)) return;
-        told.insert(name);
-    }
-    qWarning("« %s » n'est pas un fichier ordinaire à lui seul (un lien, un dossier, un tube ou un "
-             "autre nom du même fichier) : il n'est ni lu ni écrit ; %s",
-             name.constData(), consequence);
-}
-
-// Whether the file `st` describes may serve as a side file of the database: a regular file with one
-// name, which is not the database itself.
-bool ownSideFile(const struct stat& st, const QString& databasePath) {
-    struct stat db {};
-    return S_ISREG(st.st_mode) && st.st_nlink == 1 &&
-           !(::stat(QFile::encodeName(databasePath).constData(), &db) == 0 && db.st_dev == st.st_dev &&
-             db.st_ino == st.st_ino);
-}
-
 // Opens the side file `name` of the database (made when `make`) for reading and writing, or only
 // for reading where it may not be written. Only a regular file with one name, which is not the
 // database itself, is used: through a link the layer would write into another file (the show
@@ -190,7 +167,7 @@ int openSideFile(const QByteArray& name, const QString& databasePath, bool make,
     const int at = ::open(name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
     if (at < 0) return -1;
     struct stat st {};
-    if (::fstat(at, &st) != 0 || !ownSideFile(st, databasePath)) {
+    if (::fstat(at, &st) != 0 || !detail::ownSideFile(st, databasePath)) {
         ::close(at);
         *what = Side::Other;
         return -1;
@@ -233,6 +210,26 @@ int openSideFile(const QByteArray& name, const QString& databasePath, bool make,
 
 namespace detail {
 
+void tellForeignSideFile(const QByteArray& name, const char* consequence) {
+    static QMutex mutex;
+    static QSet<QByteArray> told;
+    {
+        QMutexLocker l(&mutex);
+        if (told.contains(name)) return;
+        told.insert(name);
+    }
+    qWarning("« %s » n'est pas un fichier ordinaire à lui seul (un lien, un dossier, un tube ou un "
+             "autre nom du même fichier) : il n'est ni lu ni écrit ; %s",
+             name.constData(), consequence);
+}
+
+bool ownSideFile(const struct stat& st, const QString& databasePath) {
+    struct stat db {};
+    return S_ISREG(st.st_mode) && st.st_nlink == 1 &&
+           !(::stat(QFile::encodeName(databasePath).constData(), &db) == 0 && db.st_dev == st.st_dev &&
+             db.st_ino == st.st_ino);
+}
+
 Patience::Patience(std::chrono::milliseconds budget)
     : last_(std::chrono::steady_clock::now()), budget_(budget) {}
 
@@ -271,8 +268,9 @@ std::unique_ptr<PresenceLock> PresenceLock::take(const QString& databasePath, bo
             // Nothing is written through it, and without it the other stations cannot be seen: a
             // plain opening goes on without presence, a use that needs the file alone is refused.
             lock->unchecked_ = true;
-            tellOnce(file, "la base s'ouvre sans signaler sa présence aux autres postes, et aucun poste ne "
-                           "peut plus la prendre en mode exclusif");
+            detail::tellForeignSideFile(
+                file, "la base s'ouvre sans signaler sa présence aux autres postes, et aucun poste ne "
+                      "peut plus la prendre en mode exclusif");
             if (exclusive) lock->refuseExclusive();
             return lock;
         }
@@ -360,8 +358,8 @@ int PresenceLock::queue(bool make) {
     Side what = Side::Usable;
     queueFd_ = openSideFile(file, path_, make, &what);
     if (what == Side::Other)
-        tellOnce(file,
-                 "les écritures de la base passent sans file d'attente, par les seuls verrous du moteur");
+        detail::tellForeignSideFile(
+            file, "les écritures de la base passent sans file d'attente, par les seuls verrous du moteur");
     return queueFd_;
 }
 

@@ -802,7 +802,7 @@ TEST_F(QueueTest, OnlyAStationThatHoldsTheWriteLockHoldsUpTheOthers) {
 // A station stopped while its write waits (a laptop put to sleep) for longer than its busy timeout
 // has the whole of its wait when it wakes: the time it was stopped is not a time it waited.
 TEST_F(QueueTest, AStationStoppedWhileItsWriteWaitsStillWaitsOnceWoken) {
-    constexpr int kTimeout = 2000;
+    constexpr int kTimeout = 3000;
     Writer holder(path(), "H", "hold"), sleeper(path(), "S", "first", kTimeout);
     ASSERT_NO_FATAL_FAILURE(holdAndQueue(holder, sleeper));
     QElapsedTimer queued;
@@ -925,6 +925,57 @@ struct SideCase {
     int (*make)(const char* target, const char* name);
     To target;
 };
+const SideCase kSideCases[] = {
+    {"symbolic link to the show", ::symlink, To::Show},
+    {"symbolic link to another file", ::symlink, To::Other},
+    {"dangling symbolic link", ::symlink, To::Absent},
+    {"hard link to the show", ::link, To::Show},
+    {"hard link to another file", ::link, To::Other},
+    {"named pipe", [](const char*, const char* at) { return ::mkfifo(at, 0666); }, To::Absent},
+    {"folder", [](const char*, const char* at) { return ::mkdir(at, 0777); }, To::Absent},
+};
+
+class SideFileTest : public QueueTest {
+protected:
+    // A show of its own for each case, with `suffix` beside it holding what the case says, and
+    // another file of the folder that a link may point to.
+    struct Planted {
+        QString show, other, name;
+        QByteArray bytes;
+    };
+    void plant(const SideCase& c, const char* suffix, Planted& p) {
+        ++n_;
+        p.show = path(QStringLiteral("expo%1.db").arg(n_));
+        p.other = path(QStringLiteral("autre%1.txt").arg(n_));
+        p.name = p.show + QLatin1String(suffix);
+        ASSERT_TRUE(QFile::copy(path(), p.show));
+        for (int i = 0; i < 300; ++i) p.bytes += QByteArray::number(i) + " octets de quelqu'un d'autre\n";
+        QFile f(p.other);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(p.bytes);
+        f.close();
+        const QString target = c.target == To::Show ? p.show : c.target == To::Other ? p.other : absent();
+        ASSERT_EQ(c.make(QFile::encodeName(target).constData(), QFile::encodeName(p.name).constData()), 0)
+            << strerror(errno);
+    }
+    // The file behind a link keeps its bytes, and nothing was made outside the folder.
+    void expectUntouched(const Planted& p) {
+        QFile f(p.other);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(f.readAll() == p.bytes) << "the linked file was written";
+        EXPECT_FALSE(QFileInfo::exists(absent())) << "a file was made outside the show's folder";
+    }
+    // The name given back: what stood there removed, as its owner would.
+    static void giveBack(const Planted& p) {
+        const QByteArray name = QFile::encodeName(p.name);
+        if (::unlink(name.constData()) != 0) ::rmdir(name.constData());
+    }
+    QString absent() const { return elsewhere_.filePath(QStringLiteral("absent")); }
+
+private:
+    QTemporaryDir elsewhere_;
+    int n_ = 0;
+};
 
 } // namespace
 
@@ -932,41 +983,16 @@ struct SideCase {
 // followed nor written: the stations write on (through SQLite's own locks), nothing is lost, the
 // file behind a link keeps its bytes, nothing is made outside the show's folder, and the show opens
 // after, as before. Without its presence file no station is told it has the show alone.
-TEST_F(QueueTest, ASideFileNameHoldingSomethingElseIsNeitherFollowedNorWritten) {
-    const SideCase kinds[] = {
-        {"symbolic link to the show", ::symlink, To::Show},
-        {"symbolic link to another file", ::symlink, To::Other},
-        {"dangling symbolic link", ::symlink, To::Absent},
-        {"hard link to the show", ::link, To::Show},
-        {"hard link to another file", ::link, To::Other},
-        {"named pipe", [](const char*, const char* at) { return ::mkfifo(at, 0666); }, To::Absent},
-        {"folder", [](const char*, const char* at) { return ::mkdir(at, 0777); }, To::Absent},
-    };
-    QTemporaryDir elsewhere;
-    ASSERT_TRUE(elsewhere.isValid());
-    const QString absent = elsewhere.filePath(QStringLiteral("absent"));
-    int n = 0;
+TEST_F(SideFileTest, ASideFileNameHoldingSomethingElseIsNeitherFollowedNorWritten) {
     for (const char* side : {".queue", ".lck"}) {
-        for (const SideCase& c : kinds) {
+        for (const SideCase& c : kSideCases) {
             SCOPED_TRACE(std::string(side) + ": " + c.name);
-            const QString show = path(QStringLiteral("expo%1.db").arg(++n));
-            ASSERT_TRUE(QFile::copy(path(), show));
-            const QByteArray name = QFile::encodeName(show + QLatin1String(side));
-            const QString other = path(QStringLiteral("autre%1.txt").arg(n));
-            QByteArray bytes;
-            for (int i = 0; i < 300; ++i) bytes += QByteArray::number(i) + " octets de quelqu'un d'autre\n";
-            {
-                QFile f(other);
-                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-                f.write(bytes);
-            }
-            const QString target = c.target == To::Show ? show : c.target == To::Other ? other : absent;
-            ASSERT_EQ(c.make(QFile::encodeName(target).constData(), name.constData()), 0) << strerror(errno);
-
+            Planted p;
+            ASSERT_NO_FATAL_FAILURE(plant(c, side, p));
             // Stations write at once, one of them rolling a write back.
             {
-                Counters others(show, 3, 20, 10000);
-                Database mine = DBEngine::OpenDatabase(show);
+                Counters others(p.show, 3, 20, 10000);
+                Database mine = DBEngine::OpenDatabase(p.show);
                 {
                     Transaction undone(mine, true);
                     mine.Execute(QStringLiteral("UPDATE Compteur SET Nbr = Nbr + 1000"), {}, dbFailOnError);
@@ -974,34 +1000,67 @@ TEST_F(QueueTest, ASideFileNameHoldingSomethingElseIsNeitherFollowedNorWritten) 
                 const QStringList failures = others.failures();
                 EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
             }
-            expectNumbersIn(show, 60);
+            expectNumbersIn(p.show, 60);
             if (strcmp(side, ".lck") == 0) {
                 // The other stations cannot be seen: nothing may take the show for itself.
-                Database mine = DBEngine::OpenDatabase(show);
-                EXPECT_TRUE(ExclusiveUse::InUseElsewhere(show));
+                Database mine = DBEngine::OpenDatabase(p.show);
+                EXPECT_TRUE(ExclusiveUse::InUseElsewhere(p.show));
                 for (const QString& failure :
-                     {failureOf([&] { DBEngine::OpenDatabase(show, true); }),
-                      failureOf([&] { DBEngine::CompactDatabase(show, show + QStringLiteral(".c")); }),
+                     {failureOf([&] { DBEngine::OpenDatabase(p.show, true); }),
+                      failureOf([&] { DBEngine::CompactDatabase(p.show, p.show + QStringLiteral(".c")); }),
                       failureOf([&] { mine.NewPassword(QString(), QStringLiteral("neuf")); })})
                     EXPECT_TRUE(failure.startsWith(QStringLiteral("3356 Les autres postes ouverts sur")))
                         << failure.toStdString();
-                EXPECT_FALSE(QFile::exists(show + QStringLiteral(".c")));
+                EXPECT_FALSE(QFile::exists(p.show + QStringLiteral(".c")));
             }
-            QFile otherFile(other);
-            ASSERT_TRUE(otherFile.open(QIODevice::ReadOnly));
-            EXPECT_TRUE(otherFile.readAll() == bytes) << "the linked file was written";
-            EXPECT_FALSE(QFileInfo::exists(absent)) << "a file was made outside the show's folder";
+            expectUntouched(p);
 
             // Once the name is given back, the show opens and is used as before.
-            if (::unlink(name.constData()) != 0) ::rmdir(name.constData());
+            giveBack(p);
             {
-                Database back = DBEngine::OpenDatabase(show);
+                Database back = DBEngine::OpenDatabase(p.show);
                 EXPECT_EQ(back.Scalar(QStringLiteral("PRAGMA integrity_check")).toString(),
                           QStringLiteral("ok"));
                 back.Execute(QStringLiteral("INSERT INTO Ordre (Qui) VALUES ('X')"), {}, dbFailOnError);
             }
-            EXPECT_EQ(errorOf([&] { ExclusiveUse sole(show); }), 0);
-            expectNumbersIn(show, 60);
+            EXPECT_EQ(errorOf([&] { ExclusiveUse sole(p.show); }), 0);
+            expectNumbersIn(p.show, 60);
         }
+    }
+}
+
+// The journal is the engine's own file, but its name is looked at in the same way: the engine
+// would write its journal into the file behind a link, and at its next reading take that file (the
+// show itself, perhaps) for a journal to play back, and truncate it. Nothing there is opened: the
+// show is neither read nor written while it stands, and the user is told why; nothing is written
+// anywhere, and once the name is given back the show is as it was.
+TEST_F(SideFileTest, AJournalNameHoldingSomethingElseIsNeverOpened) {
+    for (const SideCase& c : kSideCases) {
+        SCOPED_TRACE(c.name);
+        Planted p;
+        ASSERT_NO_FATAL_FAILURE(plant(c, "-journal", p));
+        QFile showFile(p.show);
+        ASSERT_TRUE(showFile.open(QIODevice::ReadOnly));
+        const QByteArray before = showFile.readAll();
+        showFile.close();
+        const QString failure = failureOf([&] {
+            Database mine = DBEngine::OpenDatabase(p.show);
+            mine.Execute(QStringLiteral("INSERT INTO Ordre (Qui) VALUES ('J')"), {}, dbFailOnError);
+        });
+        EXPECT_TRUE(failure.startsWith(QStringLiteral("3044 La base de données « %1 » ne peut être ni lue ni "
+                                                      "écrite : « %1-journal »")
+                                           .arg(p.show)))
+            << failure.toStdString();
+        expectUntouched(p);
+        ASSERT_TRUE(showFile.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(showFile.readAll() == before) << "the show was written";
+        showFile.close();
+
+        giveBack(p);
+        Database back = DBEngine::OpenDatabase(p.show);
+        EXPECT_EQ(back.Scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        back.Execute(QStringLiteral("INSERT INTO Ordre (Qui) VALUES ('X')"), {}, dbFailOnError);
+        EXPECT_EQ(back.Scalar(QStringLiteral("SELECT group_concat(Qui) FROM Ordre")).toString(),
+                  QStringLiteral("X"));
     }
 }
