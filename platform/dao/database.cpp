@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -56,12 +57,10 @@ Header readHeader(const QString& path) {
         sqlite3_close(db);
         return Header::Missing;
     }
-    sqlite3_file* file = nullptr;
+    sqlite3_file* file = detail::engineFile(db);
     sqlite3_int64 size = 0;
     char bytes[32] = {};
-    int rc = sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file);
-    if (rc == SQLITE_OK && (!file || !file->pMethods)) rc = SQLITE_CANTOPEN;
-    if (rc == SQLITE_OK) rc = file->pMethods->xFileSize(file, &size);
+    int rc = file ? file->pMethods->xFileSize(file, &size) : SQLITE_CANTOPEN;
     size = std::min<sqlite3_int64>(size, sizeof bytes);
     if (rc == SQLITE_OK && size > 0) rc = file->pMethods->xRead(file, bytes, static_cast<int>(size), 0);
     sqlite3_close(db);
@@ -73,6 +72,14 @@ Header readHeader(const QString& path) {
     return Header::Other;
 }
 
+// BEGIN, BEGIN IMMEDIATE or BEGIN EXCLUSIVE: the statement opens a transaction and changes nothing.
+bool beginsTransaction(sqlite3_stmt* s) {
+    const char* sql = sqlite3_sql(s);
+    if (!sql) return false;
+    while (*sql == ' ' || *sql == '\t' || *sql == '\n' || *sql == '\r') ++sql;
+    return qstrnicmp(sql, "BEGIN", 5) == 0;
+}
+
 void checkPath(const QString& path) {
     QFileInfo fi(path);
     if (path.isEmpty() || !fi.absoluteDir().exists()) Raise(3044, {fi.absolutePath()});
@@ -80,7 +87,7 @@ void checkPath(const QString& path) {
 
 // When the statement running asked for the write lock: its wait in the writers' queue counts in
 // its busy timeout, so that the whole wait for the lock is bounded by that timeout.
-thread_local std::chrono::steady_clock::time_point tWriteAsked{};
+thread_local std::optional<detail::Patience> tWritePatience;
 thread_local TempsEcritures tCumul;
 
 // Waits for another station's lock up to the timeout (milliseconds, in `arg`). SQLite's own
@@ -88,16 +95,15 @@ thread_local TempsEcritures tCumul;
 // longer than its timeout to one that takes it again at once; short jittered steps see the
 // moments the lock is free, and two waiters do not fall in step.
 int busyWait(void* arg, int count) {
-    thread_local std::chrono::steady_clock::time_point start;
+    thread_local std::optional<detail::Patience> own;
     thread_local std::minstd_rand jitter(std::random_device{}());
-    const auto now = std::chrono::steady_clock::now();
-    if (count == 0) start = tWriteAsked != std::chrono::steady_clock::time_point{} ? tWriteAsked : now;
-    if (now - start >= std::chrono::milliseconds(reinterpret_cast<intptr_t>(arg))) return 0;
+    if (count == 0 || !own) own.emplace(std::chrono::milliseconds(reinterpret_cast<intptr_t>(arg)));
+    if (!(tWritePatience ? *tWritePatience : *own).lasts()) return 0;
     // A commit that waits for the readers has told them, and they let go within a millisecond;
     // its pending lock keeps new readers and every other writer out meanwhile, so it looks again
     // sooner, with nobody to fall in step with. A read waits only for a commit under way, a few
     // milliseconds: it looks as often, so that a long read that let a commit go resumes at once.
-    const bool lecture = tWriteAsked == std::chrono::steady_clock::time_point{};
+    const bool lecture = !tWritePatience;
     std::this_thread::sleep_for(std::chrono::microseconds(
         detail::commitWaitsHere() || lecture ? 50 + jitter() % 150 : 200 + jitter() % 1800));
     return 1;
@@ -160,6 +166,26 @@ bool playBackJournal(const QString& path, const QString& password) {
     return rc == SQLITE_OK;
 }
 
+// A show that another program holds in WAL mode stays in it (SQLite leaves that mode only with
+// the file to itself), its last commits in the "-wal" file beside it: said in the log, and a copy
+// of it is refused (Snapshot).
+void keepTruncatedJournal(Database::Impl& d) {
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(d.db, "PRAGMA journal_mode = TRUNCATE", -1, &s, nullptr);
+    QString mode;
+    if (rc == SQLITE_OK && (rc = sqlite3_step(s)) == SQLITE_ROW)
+        mode = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+    sqlite3_finalize(s);
+    if (mode.compare(QLatin1String("truncate"), Qt::CaseInsensitive) == 0) return;
+    const QString now = detail::journalMode(d.db);
+    qWarning("Base « %s » : le journal reste en mode « %s » au lieu de TRUNCATE (%s) ; ses copies seront "
+             "refusées tant qu'un autre programme la tient ainsi",
+             qUtf8Printable(d.path), qUtf8Printable(now.isEmpty() ? mode : now),
+             qUtf8Printable(rc == SQLITE_ROW || rc == SQLITE_DONE
+                                ? QStringLiteral("mode refusé par le moteur")
+                                : detail::engineText(d.db, rc)));
+}
+
 std::shared_ptr<Database::Impl> makeImpl(sqlite3* db, const QString& path, const QString& password,
                                          bool readOnly, bool exclusive) {
     auto d = std::make_shared<Database::Impl>();
@@ -173,7 +199,7 @@ std::shared_ptr<Database::Impl> makeImpl(sqlite3* db, const QString& path, const
     // a synced truncation, where a deletion would need the folder synced too to survive a power
     // cut (a journal found again after one plays a committed write back), and no journal is made
     // and removed on the shared folder at every write. Databases attached later take the same mode.
-    if (!readOnly) sqlite3_exec(db, "PRAGMA journal_mode = TRUNCATE", nullptr, nullptr, nullptr);
+    if (!readOnly) keepTruncatedJournal(*d);
     return d;
 }
 
@@ -241,7 +267,7 @@ namespace {
 // write lock, taken at once or not at all (no other station is then in a write), and only empty.
 void dropEmptyJournal(sqlite3* db, const QString& path) {
     const QString journal = path + QStringLiteral("-journal");
-    if (!QFileInfo::exists(journal)) return;
+    if (!QFileInfo::exists(journal) || detail::foreignJournal(path)) return;
     sqlite3_busy_handler(db, nullptr, nullptr);
     if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return;
     if (QFileInfo(journal).size() == 0) QFile::remove(journal);
@@ -257,7 +283,7 @@ void Database::Impl::close() {
     if (depth > 0) rollbackQuietly();
     depth = 0;
     turn.reset();
-    writing = holding = false;
+    writing = holding = changed = false;
     if (!readOnly) dropEmptyJournal(db, path);
     detail::watchCommits(db, nullptr);
     sqlite3_close_v2(db);
@@ -272,7 +298,7 @@ void Database::Impl::checkOpen() const {
 void Database::Impl::exec(const QString& sql) {
     checkOpen();
     const QByteArray utf = sql.toUtf8();
-    if (!writing && !readOnly) {
+    if (!readOnly && !(writing && changed)) {
         // Whether it writes is the engine's to say (BEGIN IMMEDIATE does, a plain BEGIN does not).
         sqlite3_stmt* probe = nullptr;
         if (sqlite3_prepare_v2(db, utf.constData(), -1, &probe, nullptr) == SQLITE_OK && probe) {
@@ -293,7 +319,11 @@ void Database::Impl::exec(const QString& sql) {
 }
 
 void Database::Impl::writeStarting(sqlite3_stmt* s) {
-    if (writing || readOnly || sqlite3_stmt_readonly(s)) return;
+    if (readOnly || sqlite3_stmt_readonly(s)) return;
+    // BEGIN IMMEDIATE asks for the write lock and changes nothing; every other statement that
+    // writes may change the file, and whether it queues or not has nothing to do with that.
+    if (!beginsTransaction(s)) changed = true;
+    if (writing) return;
     // A connection that may hold SQLite's shared lock does not queue: the writer at the head would
     // wait at its commit for that lock to go, and this one for the head to go. SQLite then decides
     // alone (the write, or its busy error at once). SQLite 3.15 cannot tell whether a transaction
@@ -305,20 +335,22 @@ void Database::Impl::writeStarting(sqlite3_stmt* s) {
         return;
     }
     asked = std::chrono::steady_clock::now();
-    if (presence) turn = presence->waitTurn(asked + std::chrono::milliseconds(DBEngine::BusyTimeout()), db);
+    tWritePatience.emplace(std::chrono::milliseconds(DBEngine::BusyTimeout()));
+    if (presence) turn = presence->waitTurn(*tWritePatience, db);
     had = std::chrono::steady_clock::now();
     writing = true;
     holding = false;
-    tWriteAsked = asked;
 }
 
 void Database::Impl::statementDone(bool began) {
-    tWriteAsked = {};
+    tWritePatience.reset();
     const bool autocommit = sqlite3_get_autocommit(db) != 0;
-    if (autocommit)
+    if (autocommit) {
         mayHoldRead = false;
-    else if (!began)
+        changed = false;
+    } else if (!began) {
         mayHoldRead = true;
+    }
     if (!writing) return;
     const auto now = std::chrono::steady_clock::now();
     if (!holding && !autocommit) had = now; // the transaction goes on: its lock is had
@@ -429,6 +461,16 @@ bool Stmt::step() {
         const QString sql = QString::fromUtf8(sqlite3_sql(s_));
         raiseSqlite(db_, rc, sql, kindOf(sql));
     }
+}
+
+QString journalMode(sqlite3* db) {
+    sqlite3_stmt* s = nullptr;
+    QString mode;
+    if (sqlite3_prepare_v2(db, "PRAGMA main.journal_mode", -1, &s, nullptr) == SQLITE_OK &&
+        sqlite3_step(s) == SQLITE_ROW)
+        mode = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))).toLower();
+    sqlite3_finalize(s);
+    return mode;
 }
 
 bool settleJournal(Database::Impl& db, int rc) {
@@ -580,6 +622,16 @@ void raiseSqlite(Database::Impl& db, int rc, const QString& context, SqlKind kin
     case SQLITE_CORRUPT:
         raiseWith(technique, 3049, {db.path});
     case SQLITE_CANTOPEN:
+        if (foreignJournal(db.path))
+            throw Error(
+                3044,
+                QStringLiteral("La base de données « %1 » ne peut être ni lue ni écrite : « %1-journal », où "
+                               "le moteur garde l'écriture en cours, n'est pas un fichier ordinaire à lui "
+                               "seul (un lien, un dossier ou un tube porte ce nom). Rien n'y a été écrit. "
+                               "Faites retirer « %1-journal », qui n'est pas un fichier de ce programme, "
+                               "puis rouvrez la base.")
+                    .arg(db.path),
+                QStringLiteral("DAO"), technique);
         raiseWith(technique, 3044, {db.path});
     case SQLITE_PERM:
     case SQLITE_AUTH:

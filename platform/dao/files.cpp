@@ -92,10 +92,8 @@ void finishCopy(int out, const QByteArray& target, int err) {
 // and the file, not to a descriptor): another station could then write, or commit over this
 // connection's own transaction. The bytes are the file's as they stand, encrypted as they are.
 void copyThroughEngine(Database::Impl& d, const QString& target) {
-    sqlite3_file* file = nullptr;
-    if (sqlite3_file_control(d.db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
-        !file->pMethods)
-        Raise(3043, {d.path});
+    sqlite3_file* file = detail::engineFile(d.db);
+    if (!file) Raise(3043, {d.path});
     sqlite3_int64 size = 0;
     int rc = file->pMethods->xFileSize(file, &size);
     if (rc != SQLITE_OK)
@@ -149,22 +147,20 @@ void CopyWholeFile(const QString& source, const QString& target) {
 
 // The copy is read through the engine's own handle of the file, so every lock of `source` stays as
 // it was. Inside a transaction of the caller, that one holds the moment, with its write lock if it
-// has one; a write transaction that has already changed the database is refused (3246), its pages
+// has one; a transaction that has already changed the database is refused (3246), its pages
 // possibly half in the file. The copy keeps the source's encryption and key.
 Snapshot::Snapshot(Database& source, const QString& beside) : path_(TempFileBeside(beside)) {
     if (!source.isOpen()) Raise(3420);
     Database::Impl& d = *source.d_;
     if (!d.password.isEmpty()) connect_ = QStringLiteral(";pwd=") + d.password;
-    // Inside the caller's write transaction the file holds what was last committed only until
-    // the transaction changes a page: from then on the engine may write some of its pages into
-    // the file before the commit, and a copy could hold half of them.
-    if (source.TransactionDepth() > 0 && d.writing &&
-        QFileInfo(d.path + QStringLiteral("-journal")).size() > 0)
+    // Inside the caller's transaction the file holds what was last committed only until the
+    // transaction changes a page: from then on the engine may write some of its pages into the
+    // file before the commit (or the rollback), and a copy could hold half of them.
+    if (d.changed)
         throw Error(
             3246, QStringLiteral("La copie de « %1 » ne peut pas être faite dans une transaction qui a déjà "
                                  "écrit dans la base.")
                       .arg(d.path));
-    guard_ = std::make_unique<ExclusiveUse>(path_);
     try {
         // A read transaction holds every writer's commit back while the file is copied; inside
         // the caller's own transaction, that one does, with its write lock if it has one.
@@ -172,6 +168,20 @@ Snapshot::Snapshot(Database& source, const QString& beside) : path_(TempFileBesi
         if (own) source.BeginTrans();
         try {
             source.Scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+            // In WAL mode the last commits are in the "-wal" file beside the show, not in the file.
+            const QString mode = detail::journalMode(d.db);
+            if (mode == QLatin1String("wal"))
+                throw Error(3045,
+                            QStringLiteral(
+                                "La copie de « %1 » ne peut pas être faite : un autre programme tient "
+                                "cette base en mode WAL, et ses dernières écritures sont encore dans le "
+                                "fichier « %1-wal » à côté d'elle ; une copie de la base seule les perdrait. "
+                                "Fermez cet autre programme, ouvrez la base une fois ici pour la remettre "
+                                "dans son mode habituel, puis recommencez la copie.")
+                                .arg(d.path),
+                            QStringLiteral("DAO"),
+                            QStringLiteral("journal_mode = %1 (TRUNCATE attendu)").arg(mode));
+            guard_ = std::make_unique<ExclusiveUse>(path_);
             copyThroughEngine(d, path_);
         } catch (...) {
             if (own) source.Rollback();
@@ -179,7 +189,7 @@ Snapshot::Snapshot(Database& source, const QString& beside) : path_(TempFileBesi
         }
         if (own) source.CommitTrans();
     } catch (...) {
-        detail::removeTemp(path_);
+        if (guard_) detail::removeTemp(path_);
         guard_.reset();
         throw;
     }

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <vector>
 
@@ -110,8 +111,42 @@ QDateTime isoDateTime(const char* text, int size);
 void registerFunctions(sqlite3* db);
 
 // The name of the file system every connection opens through (registered at the first call):
-// SQLite's own, with an emptied journal that is there already opened without syncing its folder.
+// SQLite's own, with an emptied journal that is there already opened without syncing its folder,
+// and a journal whose name holds something else than a file of its own never opened.
 const char* fileSystem();
+// Whether `st` is a file that may serve beside the database as one of its own (a side file, its
+// journal): a regular file with one name, which is not the database itself. A link would have the
+// layer or the engine write into another file, or make one outside the show's folder.
+bool ownSideFile(const struct stat& st, const QString& databasePath);
+// Whether the name of the database's journal holds something else than such a file.
+bool foreignJournal(const QString& databasePath);
+// Said in the log once a process for each side file name that holds something else.
+void tellForeignSideFile(const QByteArray& name, const char* consequence);
+// The engine's own handle of the connection's main file, null when it gives none. The layer reads
+// and asks about the open file through it only: a descriptor of the file opened and closed beside
+// the engine would end every lock the process holds on it (POSIX locks belong to the process and
+// the file), the engine's included.
+sqlite3_file* engineFile(sqlite3* db);
+// The journal mode of the connection's main database, as the engine names it ("truncate", "wal"…).
+QString journalMode(sqlite3* db);
+
+// A wait for a lock bounded by a budget of time waited, on a clock that leaves out the time the
+// process was stopped (SIGSTOP, a laptop put to sleep, a hung share client): a gap between two
+// looks far longer than any step of a wait counts as one such step, so a station woken after its
+// timeout still waits for the lock rather than losing its write at once.
+class Patience {
+public:
+    explicit Patience(std::chrono::milliseconds budget);
+    // Counts the time since the last look; false once the budget is spent.
+    bool lasts();
+
+private:
+    std::chrono::steady_clock::time_point last_;
+    std::chrono::steady_clock::duration budget_, spent_{};
+};
+// The writers' queue passes a turn that does not move (a station stopped while it waits); the
+// order tests of the queue turn that off, so that a machine's load cannot reorder their writers.
+void passStillTurns(bool pass);
 
 // Removes a temporary file with its journal and lock file.
 void removeTemp(const QString& temp);
@@ -140,6 +175,9 @@ public:
     // Shared or exclusive; a shared one waits behind an exclusive holder up to the busy timeout
     // when `wait`. Raises 3356 when refused. Null when no lock file can be made there (a folder
     // nobody may write into). Under this process's ExclusiveUse of the file, nothing is taken.
+    // Where something else than a file of its own stands under the lock file's name (a link, a
+    // folder, a pipe), nothing is written into it: a shared one goes on without presence, and an
+    // exclusive one, which could not see the other stations, is refused (3356, saying why).
     static std::unique_ptr<PresenceLock> take(const QString& databasePath, bool exclusive, bool wait);
     ~PresenceLock();
     // Exclusive without waiting (3356 while another station holds it), and back.
@@ -147,12 +185,13 @@ public:
     void makeShared();
     bool exclusive() const { return exclusive_ || borrowed_; }
     bool borrowed() const { return borrowed_; }
-    // Waits until every writer of the database that came earlier is done (3260 at `deadline`), or
-    // until the turn ahead is passed: one that does not move, or moves while nobody holds the
-    // write lock of `db`, the connection that is to write. Null where no queue is kept (exclusive
-    // or borrowed presence, a file that cannot be locked or written): the write then waits for
-    // SQLite's lock alone. The turn must go before this lock.
-    std::unique_ptr<WriterTurn> waitTurn(std::chrono::steady_clock::time_point deadline, sqlite3* db);
+    // Waits until every writer of the database that came earlier is done (3260 once `patience` is
+    // spent), or until the turn ahead is passed: one that does not move, or moves while nobody
+    // holds the write lock of `db`, the connection that is to write. Null where no queue is kept
+    // (exclusive or borrowed presence, a queue file that cannot be locked or written or that is not
+    // a file of its own): the write then waits for SQLite's lock alone. The turn must go before
+    // this lock.
+    std::unique_ptr<WriterTurn> waitTurn(Patience& patience, sqlite3* db);
     // Said by this connection while its commit waits for other connections' read locks to go.
     void commitWaits(bool on);
     // Whether another connection's commit waits for the read locks to go.
@@ -161,6 +200,7 @@ public:
 private:
     PresenceLock() = default;
     [[noreturn]] void timedOut() const;
+    [[noreturn]] void refuseExclusive() const;
     int queue(bool make); // the queue file's descriptor, -1 where none is kept
     QString path_;
     int fd_ = -1;
@@ -168,6 +208,7 @@ private:
     std::chrono::steady_clock::time_point queueLooked_{};
     bool exclusive_ = false;
     bool borrowed_ = false;
+    bool unchecked_ = false; // no presence held: the lock file's name holds something else
     bool signing_ = false;
 };
 
@@ -199,6 +240,10 @@ struct Database::Impl {
     // transaction ends: its place in the writers' queue, and its times.
     std::unique_ptr<detail::WriterTurn> turn;
     bool writing = false;
+    // The transaction under way (or the lone statement) has run a statement that may change the
+    // file: whatever the way it wrote (Execute, a recordset, a schema change, inside a savepoint or
+    // after a read), until the transaction ends. Some of its pages may be in the file already.
+    bool changed = false;
     bool holding = false;     // the lock was had: the wait is over
     bool mayHoldRead = false; // in a transaction that has read: SQLite's shared lock may be held
     std::chrono::steady_clock::time_point asked, had;

@@ -13,6 +13,8 @@
 // commit that nobody's read holds back says nothing, and no reader stops for it.
 #include "platform/dao/internal.h"
 
+#include <QFile>
+
 #include <cstddef>
 #include <mutex>
 #include <set>
@@ -77,7 +79,22 @@ int openJournalAsItStands(sqlite3_vfs* vfs, const char* name, sqlite3_file* file
     return gBase->xOpen(vfs, name, file, flags, outFlags);
 }
 
+// The database whose journal is `name`.
+QString databaseOfJournal(const char* name) {
+    QString path = QString::fromLocal8Bit(name);
+    path.chop(8); // "-journal"
+    return path;
+}
+
 int openWatched(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, int* outFlags) {
+    // The engine would follow a link there, write its journal into another file (the show itself)
+    // and at its next reading take that file for a journal to play back, and truncate it.
+    if ((flags & SQLITE_OPEN_MAIN_JOURNAL) && name && foreignJournal(databaseOfJournal(name))) {
+        tellForeignSideFile(name,
+                            "la base ne peut être ni lue ni écrite tant qu'il porte le nom de son journal");
+        file->pMethods = nullptr;
+        return SQLITE_CANTOPEN;
+    }
     const int rc = openJournalAsItStands(vfs, name, file, flags, outFlags);
     watchOf(file).presence = nullptr;
     if (rc != SQLITE_OK || !(flags & SQLITE_OPEN_MAIN_DB) || !file->pMethods) return rc;
@@ -111,14 +128,27 @@ const char* fileSystem() {
     return gVfs.zName;
 }
 
+bool foreignJournal(const QString& databasePath) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(databasePath + QStringLiteral("-journal")).constData(), &st) == 0 &&
+           !ownSideFile(st, databasePath);
+}
+
 bool commitWaitsHere() {
     return tCommitWaits;
 }
 
-void watchCommits(sqlite3* db, PresenceLock* presence) {
+sqlite3_file* engineFile(sqlite3* db) {
     sqlite3_file* file = nullptr;
-    if (db && sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK && file &&
-        file->pMethods == &gWatched) {
+    if (!db || sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+        !file->pMethods)
+        return nullptr;
+    return file;
+}
+
+void watchCommits(sqlite3* db, PresenceLock* presence) {
+    sqlite3_file* file = engineFile(db);
+    if (file && file->pMethods == &gWatched) {
         if (!presence) {
             if (PresenceLock* was = watchOf(file).presence) was->commitWaits(false);
         }

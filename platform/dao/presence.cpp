@@ -23,9 +23,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
+#include <QSet>
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
@@ -67,6 +69,10 @@ constexpr quint64 kLookBack = 128; // earlier tickets waited for: far more than 
 constexpr auto kStill = std::chrono::milliseconds(500);
 constexpr auto kIdle = std::chrono::milliseconds(100);
 constexpr auto kLookAgain = std::chrono::milliseconds(100); // for a queue file no writer has made yet
+std::atomic<bool> gPassStill{true};
+// The longest step of a wait for a lock: a longer gap between two looks is a time the process was
+// stopped, and counts as this much.
+constexpr auto kLongestStep = std::chrono::milliseconds(250);
 
 struct flock range(short type, off_t start, off_t len) {
     struct flock fl {};
@@ -132,12 +138,63 @@ quint64 earliestWriter(int fd, quint64 ticket, quint64 count) {
 // on the database: asked of the engine's own file, so that no descriptor of the database is
 // opened here. True when it cannot be told, so that the writer keeps its place.
 bool engineWriting(sqlite3* db) {
-    sqlite3_file* file = nullptr;
-    if (!db || sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
-        !file->pMethods)
-        return true;
+    sqlite3_file* file = detail::engineFile(db);
+    if (!file) return true;
     int held = 0;
     return file->pMethods->xCheckReservedLock(file, &held) != SQLITE_OK || held != 0;
+}
+
+// What stands under a side file's name, when it cannot be used.
+enum class Side { Usable, Missing, Other };
+
+// Opens the side file `name` of the database (made when `make`) for reading and writing, or only
+// for reading where it may not be written. Only a regular file with one name, which is not the
+// database itself, is used: through a link the layer would write into another file (the show
+// itself, which no station could open again) or make one outside the show's folder. What stands
+// under the name is looked at through a handle that reads and writes nothing (O_PATH), and only
+// that file is opened then: a descriptor of the show opened and closed here would end every lock
+// SQLite holds on it in this process. -1 otherwise, `what` saying why.
+int openSideFile(const QByteArray& name, const QString& databasePath, bool make, Side* what) {
+    *what = Side::Missing;
+    if (make) {
+        const int made = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (made >= 0) {
+            *what = Side::Usable;
+            return made;
+        }
+        if (errno != EEXIST) return -1; // a folder nothing may be made in, and no file there
+    }
+    const int at = ::open(name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (at < 0) return -1;
+    struct stat st {};
+    if (::fstat(at, &st) != 0 || !detail::ownSideFile(st, databasePath)) {
+        ::close(at);
+        *what = Side::Other;
+        return -1;
+    }
+    // The very file looked at, through its handle; read only where it may not be written.
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(at);
+    const auto reopen = [&](const QByteArray& file, int flags) {
+        int fd = ::open(file.constData(), O_RDWR | O_CLOEXEC | O_NOCTTY | flags);
+        if (fd < 0 && (errno == EACCES || errno == EROFS))
+            fd = ::open(file.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | flags);
+        return fd;
+    };
+    int fd = reopen(self, 0);
+    if (fd < 0 && errno == ENOENT) {
+        // No /proc: the name again, kept only when it is still the file looked at.
+        fd = reopen(name, O_NOFOLLOW | O_NONBLOCK);
+        struct stat again {};
+        if (fd >= 0 && (::fstat(fd, &again) != 0 || again.st_dev != st.st_dev || again.st_ino != st.st_ino)) {
+            ::close(fd);
+            fd = -1;
+            *what = Side::Other;
+        }
+    }
+    ::close(at);
+    if (fd < 0) return -1;
+    *what = Side::Usable;
+    return fd;
 }
 
 [[noreturn]] void refuse(const QString& databasePath, bool exclusive) {
@@ -152,6 +209,40 @@ bool engineWriting(sqlite3* db) {
 } // namespace
 
 namespace detail {
+
+void tellForeignSideFile(const QByteArray& name, const char* consequence) {
+    static QMutex mutex;
+    static QSet<QByteArray> told;
+    {
+        QMutexLocker l(&mutex);
+        if (told.contains(name)) return;
+        told.insert(name);
+    }
+    qWarning("« %s » n'est pas un fichier ordinaire à lui seul (un lien, un dossier, un tube ou un "
+             "autre nom du même fichier) : il n'est ni lu ni écrit ; %s",
+             name.constData(), consequence);
+}
+
+bool ownSideFile(const struct stat& st, const QString& databasePath) {
+    struct stat db {};
+    return S_ISREG(st.st_mode) && st.st_nlink == 1 &&
+           !(::stat(QFile::encodeName(databasePath).constData(), &db) == 0 && db.st_dev == st.st_dev &&
+             db.st_ino == st.st_ino);
+}
+
+Patience::Patience(std::chrono::milliseconds budget)
+    : last_(std::chrono::steady_clock::now()), budget_(budget) {}
+
+bool Patience::lasts() {
+    const auto now = std::chrono::steady_clock::now();
+    spent_ += std::min<std::chrono::steady_clock::duration>(now - last_, kLongestStep);
+    last_ = now;
+    return spent_ < budget_;
+}
+
+void passStillTurns(bool pass) {
+    gPassStill.store(pass, std::memory_order_relaxed);
+}
 
 QString PresenceLock::fileOf(const QString& databasePath) {
     return key(databasePath) + QStringLiteral(".lck");
@@ -169,11 +260,20 @@ std::unique_ptr<PresenceLock> PresenceLock::take(const QString& databasePath, bo
         return lock;
     }
     const QByteArray file = QFile::encodeName(fileOf(databasePath));
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(DBEngine::BusyTimeout());
+    Patience patience{std::chrono::milliseconds(DBEngine::BusyTimeout())};
     for (int essais = 0;; ++essais) {
-        int fd = ::open(file.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        if (fd < 0) fd = ::open(file.constData(), O_RDONLY | O_CLOEXEC);
+        Side what = Side::Usable;
+        const int fd = openSideFile(file, databasePath, true, &what);
+        if (what == Side::Other) {
+            // Nothing is written through it, and without it the other stations cannot be seen: a
+            // plain opening goes on without presence, a use that needs the file alone is refused.
+            lock->unchecked_ = true;
+            detail::tellForeignSideFile(
+                file, "la base s'ouvre sans signaler sa présence aux autres postes, et aucun poste ne "
+                      "peut plus la prendre en mode exclusif");
+            if (exclusive) lock->refuseExclusive();
+            return lock;
+        }
         if (fd < 0) return nullptr; // a folder where nothing can be written: no station can change the file
         lock->fd_ = fd;
         for (;;) {
@@ -183,15 +283,16 @@ std::unique_ptr<PresenceLock> PresenceLock::take(const QString& databasePath, bo
                 if (exclusive) refuse(databasePath, true);
                 break; // a file system without locks: the database itself stays usable
             }
-            if (!wait || std::chrono::steady_clock::now() >= deadline) refuse(databasePath, exclusive);
+            if (!wait || !patience.lasts()) refuse(databasePath, exclusive);
             QThread::msleep(10);
         }
         // The lock file of a temporary file may be removed by a clean-up between its opening and
         // its lock: a lock on a file that no longer has the name guards nothing, so take it anew
         // (a few times at most: a file system whose inode numbers cannot be trusted keeps the first).
+        // Something else put under the name meanwhile is found so at the next opening.
         struct stat held {
         }, named{};
-        if (essais < 5 && (::fstat(fd, &held) != 0 || ::stat(file.constData(), &named) != 0 ||
+        if (essais < 5 && (::fstat(fd, &held) != 0 || ::lstat(file.constData(), &named) != 0 ||
                            held.st_ino != named.st_ino || held.st_dev != named.st_dev)) {
             ::close(fd);
             lock->fd_ = -1;
@@ -203,6 +304,19 @@ std::unique_ptr<PresenceLock> PresenceLock::take(const QString& databasePath, bo
     return lock;
 }
 
+void PresenceLock::refuseExclusive() const {
+    if (!unchecked_) refuse(path_, true);
+    throw Error(
+        3356,
+        QStringLiteral("Les autres postes ouverts sur « %1 » ne peuvent pas être vus : « %2 » n'est pas "
+                       "le fichier de verrou de la base mais un lien, un dossier ou un tube. La base ne "
+                       "peut donc être ni ouverte en mode exclusif, ni compactée, ni remplacée. Faites "
+                       "retirer « %2 », qui n'est pas un fichier de ce programme, quand plus aucun poste "
+                       "n'utilise la base.")
+            .arg(path_, fileOf(path_)),
+        QStringLiteral("DAO"), QStringLiteral("%1 : pas un fichier ordinaire à lui seul").arg(fileOf(path_)));
+}
+
 PresenceLock::~PresenceLock() {
     if (queueFd_ >= 0) ::close(queueFd_);
     if (fd_ >= 0) ::close(fd_);
@@ -210,7 +324,7 @@ PresenceLock::~PresenceLock() {
 
 void PresenceLock::makeExclusive() {
     if (borrowed_ || exclusive_) return;
-    if (fd_ < 0 || tryLock(fd_, true) != 0) refuse(path_, true);
+    if (fd_ < 0 || tryLock(fd_, true) != 0) refuseExclusive();
     exclusive_ = true;
 }
 
@@ -235,16 +349,18 @@ WriterTurn::~WriterTurn() {
 // Opened at the first need, and made only by a writer: a database that is only read, and the
 // temporary files built under ExclusiveUse, get no queue file.
 int PresenceLock::queue(bool make) {
-    if (fd_ < 0 || borrowed_ || exclusive_) return -1;
+    if (borrowed_ || exclusive_) return -1;
     if (queueFd_ >= 0) return queueFd_;
     const auto now = std::chrono::steady_clock::now();
     if (!make && now < queueLooked_ + kLookAgain) return -1; // looked for a moment ago
     queueLooked_ = now;
     const QByteArray file = QFile::encodeName(queueOf(path_));
-    int fd = ::open(file.constData(), O_RDWR | O_CLOEXEC | (make ? O_CREAT : 0), 0666);
-    if (fd < 0) fd = ::open(file.constData(), O_RDONLY | O_CLOEXEC);
-    queueFd_ = fd;
-    return fd;
+    Side what = Side::Usable;
+    queueFd_ = openSideFile(file, path_, make, &what);
+    if (what == Side::Other)
+        detail::tellForeignSideFile(
+            file, "les écritures de la base passent sans file d'attente, par les seuls verrous du moteur");
+    return queueFd_;
 }
 
 void PresenceLock::commitWaits(bool on) {
@@ -265,8 +381,7 @@ bool PresenceLock::commitWaiting() {
     return ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
 }
 
-std::unique_ptr<WriterTurn> PresenceLock::waitTurn(std::chrono::steady_clock::time_point deadline,
-                                                   sqlite3* db) {
+std::unique_ptr<WriterTurn> PresenceLock::waitTurn(Patience& patience, sqlite3* db) {
     const int fd = queue(true);
     if (fd < 0) return nullptr;
     // The ticket: the counter read and written back under the ticket byte's lock, the slot locked
@@ -277,9 +392,9 @@ std::unique_ptr<WriterTurn> PresenceLock::waitTurn(std::chrono::steady_clock::ti
         const int rc = setLock(fd, range(F_WRLCK, kTicketByte, 1));
         if (rc == 0) break;
         if (rc != EAGAIN) return nullptr; // a read-only file, or one without locks
-        const auto now = std::chrono::steady_clock::now();
-        if (now >= deadline) timedOut();
-        if (now - asked >= kStill) return nullptr;
+        if (!patience.lasts()) timedOut();
+        if (gPassStill.load(std::memory_order_relaxed) && std::chrono::steady_clock::now() - asked >= kStill)
+            return nullptr;
         QThread::usleep(20);
     }
     const quint64 ticket = readNumber(fd, kCounterOffset);
@@ -304,8 +419,8 @@ std::unique_ptr<WriterTurn> PresenceLock::waitTurn(std::chrono::steady_clock::ti
         const quint64 ahead =
             earliestWriter(fd, ticket, ticket > floor ? std::min(ticket - floor, kLookBack) : 0);
         if (ahead == ticket) return turn;
+        if (!patience.lasts()) timedOut();
         const auto now = std::chrono::steady_clock::now();
-        if (now >= deadline) timedOut();
         if (ahead != head) {
             head = ahead;
             headSince = now;
@@ -317,7 +432,8 @@ std::unique_ptr<WriterTurn> PresenceLock::waitTurn(std::chrono::steady_clock::ti
             idle = true;
             idleSince = now;
         }
-        if (now - headSince >= kStill || (idle && now - idleSince >= kIdle)) {
+        if (gPassStill.load(std::memory_order_relaxed) &&
+            (now - headSince >= kStill || (idle && now - idleSince >= kIdle))) {
             // Passed for every writer after it too, so that a stopped station costs one such wait
             // and not one per write; the floor only rises.
             passed = ahead + 1;

@@ -4,9 +4,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <functional>
+#include <sqlite3.h>
+#include <string>
 
 using namespace dao;
 
@@ -84,6 +87,81 @@ TEST_F(CopieTest, OpeningTheShowAgainInsideAWriteTransactionKeepsItsWriteLock) {
     });
 }
 
+// Inside a transaction of the caller, the copy holds the moment until the transaction's first
+// change, whatever its kind and whatever way it changes the show; from then on some of its pages
+// may be in the file (a change rolled back later included): no copy, and nothing left beside the
+// show.
+TEST_F(CopieTest, InsideATransactionACopyIsTakenBeforeItsFirstChangeOnly) {
+    struct Kind {
+        const char* name;
+        std::function<void()> begin, afterChange;
+    };
+    const Kind kinds[] = {
+        {"immediate", [&] { db.BeginTrans(true); }, {}},
+        {"deferred", [&] { db.BeginTrans(); }, {}},
+        {"deferred after a read", [&] { db.BeginTrans(), compteur(db); }, {}},
+        {"savepoint", [&] { db.BeginTrans(), db.BeginTrans(); }, {}},
+        {"savepoint after a read", [&] { db.BeginTrans(), compteur(db), db.BeginTrans(); }, {}},
+        {"savepoint rolled back", [&] { db.BeginTrans(), db.BeginTrans(); }, [&] { db.Rollback(); }},
+    };
+    struct Change {
+        const char* name;
+        std::function<void()> make;
+    };
+    const Change changes[] = {
+        {"Execute",
+         [&] { db.Execute(QStringLiteral("UPDATE Compteur SET Nbr = Nbr + 1"), {}, dbFailOnError); }},
+        {"recordset",
+         [&] {
+             Recordset rs = db.OpenRecordset(QStringLiteral("Compteur"));
+             rs.AddNew();
+             rs.SetValue(QStringLiteral("Nbr"), 5);
+             rs.Update();
+         }},
+        {"schema change",
+         [&] {
+             TableDef t(QStringLiteral("Autre"));
+             t.Fields = {Field(QStringLiteral("N"), dbLong)};
+             db.CreateTable(t);
+         }},
+        {"property", [&] { db.CreateProperty(QStringLiteral("VersionVoly"), dbText, QStringLiteral("9")); }},
+    };
+    const auto asCommitted = [this](Database& d) {
+        EXPECT_EQ(d.Scalar(QStringLiteral("SELECT group_concat(Nbr) FROM Compteur")).toString(),
+                  QStringLiteral("999"));
+        EXPECT_FALSE(d.HasTable(QStringLiteral("Autre")));
+        EXPECT_FALSE(d.HasProperty(QStringLiteral("VersionVoly")));
+    };
+    for (const Kind& kind : kinds) {
+        for (const Change& change : changes) {
+            SCOPED_TRACE(std::string(kind.name) + ", " + change.name);
+            kind.begin();
+            {
+                Snapshot before(db, path(QStringLiteral("copie.db")));
+                Database copie = before.Open();
+                asCommitted(copie);
+            }
+            change.make();
+            if (kind.afterChange) kind.afterChange();
+            try {
+                Snapshot after(db, path(QStringLiteral("copie.db")));
+                ADD_FAILURE() << "copied after the transaction's first change";
+            } catch (const Error& e) {
+                EXPECT_EQ(e.Number(), 3246);
+                EXPECT_TRUE(e.Description().contains(QStringLiteral("transaction")))
+                    << e.Description().toStdString();
+            }
+            EXPECT_TRUE(temporaires().isEmpty()) << temporaires().join(' ').toStdString();
+            while (db.TransactionDepth() > 0) db.Rollback();
+            asCommitted(db);
+            // Ended, the transaction leaves the next copy free.
+            Snapshot next(db, path(QStringLiteral("copie.db")));
+            Database copie = next.Open();
+            asCommitted(copie);
+        }
+    }
+}
+
 // Once the transaction has changed the show, some of its pages may already be in the file: no
 // copy is made of it, and nothing is left behind.
 TEST_F(CopieTest, NoCopyIsMadeInsideATransactionThatHasWritten) {
@@ -128,4 +206,77 @@ TEST_F(CopieTest, TheCopyIsTheCommittedFileWithItsKey) {
             EXPECT_EQ(errorOf([&] { DBEngine::OpenDatabase(moment.Path(), false, true); }), 3031);
         }
     }
+}
+
+namespace {
+
+// What the layer says in the log while `fn` runs.
+QStringList loggedDuring(const std::function<void()>& fn) {
+    static QStringList* said = nullptr;
+    QStringList lines;
+    said = &lines;
+    const QtMessageHandler before = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& text) { said->append(text); });
+    fn();
+    qInstallMessageHandler(before);
+    said = nullptr;
+    return lines;
+}
+
+int brut(Database& d) {
+    return d.Scalar(QStringLiteral("SELECT N FROM Brut")).toInt();
+}
+
+void run(sqlite3* db, const char* sql) {
+    char* message = nullptr;
+    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
+}
+
+} // namespace
+
+// A show that another program holds in WAL mode keeps its last commits in the "-wal" file beside
+// it, which a copy of the file alone would lose: the stations that open it say so in the log, and
+// no copy of it is made, for a station that writes or one that only reads (a backup tool); once
+// that program has gone, the show opened here is back in its own mode and copied as usual.
+TEST_F(CopieTest, AShowAnotherProgramHoldsInWalModeIsNotCopied) {
+    db.Close();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path()).constData(), &other, SQLITE_OPEN_READWRITE, nullptr),
+              SQLITE_OK);
+    // Its own table: the layer's rules are not in that program.
+    run(other, "PRAGMA wal_autocheckpoint = 0; PRAGMA journal_mode = WAL; CREATE TABLE Brut (N INTEGER); "
+               "INSERT INTO Brut VALUES (1000)");
+    ASSERT_TRUE(QFileInfo(path() + QStringLiteral("-wal")).size() > 0);
+
+    for (const bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly ? "reading" : "writing");
+        Database show;
+        const QStringList said =
+            loggedDuring([&] { show = DBEngine::OpenDatabase(path(), false, readOnly); });
+        if (!readOnly) {
+            EXPECT_TRUE(said.join('\n').contains(QStringLiteral("« wal »"))) << said.join('\n').toStdString();
+        }
+        EXPECT_EQ(brut(show), 1000);
+        try {
+            Snapshot moment(show, path(QStringLiteral("copie.db")));
+            ADD_FAILURE() << "copied without its WAL";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.Number(), 3045);
+            EXPECT_TRUE(
+                e.Description().startsWith(QStringLiteral("La copie de « %1 » ne peut pas être faite : un "
+                                                          "autre programme tient cette base en mode WAL")
+                                               .arg(path())))
+                << e.Description().toStdString();
+            EXPECT_TRUE(e.Technique().contains(QStringLiteral("journal_mode = wal")))
+                << e.Technique().toStdString();
+        }
+        EXPECT_TRUE(temporaires().isEmpty()) << temporaires().join(' ').toStdString();
+    }
+    sqlite3_close(other);
+
+    Database show = DBEngine::OpenDatabase(path());
+    Snapshot moment(show, path(QStringLiteral("copie.db")));
+    Database copie = moment.Open();
+    EXPECT_EQ(brut(copie), 1000);
+    EXPECT_FALSE(QFileInfo::exists(path() + QStringLiteral("-wal")));
 }

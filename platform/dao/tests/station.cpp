@@ -20,9 +20,10 @@
 //                                        between the rows of Ligne (N, V, Texte) in write transactions large
 //                                        enough to reach the file, pausing 0 to 3 ms between
 //                                        them: their sum never changes
-//   station turn <db> <who> first|hold|read
-//                                        opens the database (waits up to ten minutes for a lock),
-//                                        says "ouvert", waits for a line, then writes <who> into
+//   station turn <db> <who> first|hold|read [busy ms] [strict]
+//                                        opens the database (waits up to ten minutes for a lock,
+//                                        or <busy ms>; "strict": the queue passes no turn that does
+//                                        not move), says "ouvert", waits for a line, then writes <who> into
 //                                        Ordre (Qui) in a write transaction: "first" commits at
 //                                        once; "hold" says "ecrit" and waits for a line before
 //                                        committing; "read" begins a plain transaction, reads Ordre,
@@ -38,6 +39,7 @@
 //                                        waits for a line, then lets it go
 // A failure prints Jet's number and its text on the error output and ends with 1.
 #include "platform/dao/dao.h"
+#include "platform/dao/internal.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -85,7 +87,8 @@ int main(int argc, char** argv) {
         }
         if (strcmp(argv[1], "turn") == 0) {
             if (argc < 5) return 2;
-            dao::DBEngine::SetBusyTimeout(600000);
+            dao::DBEngine::SetBusyTimeout(argc > 5 ? atoi(argv[5]) : 600000);
+            if (argc > 6 && strcmp(argv[6], "strict") == 0) dao::detail::passStillTurns(false);
             dao::Database db = dao::DBEngine::OpenDatabase(path);
             auto say = [](const char* what) {
                 printf("%s\n", what);

@@ -10,10 +10,12 @@
 #include <QRegularExpression>
 #include <QThread>
 #include <csignal>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <sqlite3.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace dao;
@@ -463,9 +465,11 @@ namespace {
 // A station that writes its name into Ordre when told to (station.cpp, "turn").
 class Writer {
 public:
-    Writer(const QString& db, const char* who, const char* how) {
+    // `strict`: its queue passes no turn ahead, however long it stands still.
+    Writer(const QString& db, const char* who, const char* how, int busyMs = 600000, bool strict = false) {
         p_.start(QStringLiteral(STATION),
-                 {QStringLiteral("turn"), db, QLatin1String(who), QLatin1String(how)});
+                 {QStringLiteral("turn"), db, QLatin1String(who), QLatin1String(how), QString::number(busyMs),
+                  strict ? QStringLiteral("strict") : QStringLiteral("-")});
     }
     ~Writer() {
         if (p_.state() != QProcess::NotRunning) kill();
@@ -495,8 +499,28 @@ public:
     // Stopped as a laptop put to sleep is, and woken again.
     void freeze() { ::kill(static_cast<pid_t>(p_.processId()), SIGSTOP); }
     void thaw() { ::kill(static_cast<pid_t>(p_.processId()), SIGCONT); }
+    // Once the kernel has it stopped; false after 20 s.
+    bool stopped() {
+        QElapsedTimer patience;
+        patience.start();
+        while (procField("State:").left(1) != "T")
+            if (patience.elapsed() > 20000)
+                return false;
+            else
+                QThread::msleep(1);
+        return true;
+    }
+    // How many times it has slept (every step of a wait for a lock is a sleep).
+    long long sleeps() { return procField("voluntary_ctxt_switches:").toLongLong(); }
 
 private:
+    QByteArray procField(const QByteArray& name) {
+        QFile status(QStringLiteral("/proc/%1/status").arg(p_.processId()));
+        if (!status.open(QIODevice::ReadOnly)) return {};
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith(name)) return line.mid(name.size()).trimmed();
+        return {};
+    }
     QProcess p_;
 };
 
@@ -597,8 +621,9 @@ protected:
         ASSERT_TRUE(ticketsReach(path(), start + 2));
     }
     // Numbers taken: every one once, and the counter at the last.
-    void expectNumbers(int count) {
-        Database lu = DBEngine::OpenDatabase(path(), false, true);
+    void expectNumbers(int count) { expectNumbersIn(path(), count); }
+    static void expectNumbersIn(const QString& file, int count) {
+        Database lu = DBEngine::OpenDatabase(file, false, true);
         EXPECT_EQ(lu.Scalar(QStringLiteral("SELECT count(DISTINCT N) FROM Numero")).toInt(), count);
         EXPECT_EQ(lu.Scalar(QStringLiteral("SELECT count(*) FROM Numero")).toInt(), count);
         EXPECT_EQ(lu.Scalar(QStringLiteral("SELECT Nbr FROM Compteur")).toInt(), count);
@@ -614,16 +639,18 @@ protected:
 
 } // namespace
 
+// However long the holder holds the write (a loaded machine starts the stations slowly), the
+// queue alone orders the writers: none of them passes a turn that stands still.
 TEST_F(QueueTest, WritersGetTheWriteInTheOrderTheyAskedForIt) {
     const quint64 start = tickets(path());
-    Writer holder(path(), "H", "hold");
+    Writer holder(path(), "H", "hold", 600000, true);
     ASSERT_TRUE(holder.goes());
     ASSERT_EQ(holder.next(), "ecrit");
     EXPECT_EQ(tickets(path()), start + 1);
     // Each asks once the one before it is queued: A, then B, then C.
     std::vector<std::unique_ptr<Writer>> waiting;
     for (const char* who : {"A", "B", "C"}) {
-        waiting.push_back(std::make_unique<Writer>(path(), who, "first"));
+        waiting.push_back(std::make_unique<Writer>(path(), who, "first", 600000, true));
         ASSERT_TRUE(waiting.back()->goes());
         ASSERT_TRUE(ticketsReach(path(), start + 1 + waiting.size()));
     }
@@ -772,6 +799,35 @@ TEST_F(QueueTest, OnlyAStationThatHoldsTheWriteLockHoldsUpTheOthers) {
     expectNumbers(90);
 }
 
+// A station stopped while its write waits (a laptop put to sleep) for longer than its busy timeout
+// has the whole of its wait when it wakes: the time it was stopped is not a time it waited.
+TEST_F(QueueTest, AStationStoppedWhileItsWriteWaitsStillWaitsOnceWoken) {
+    constexpr int kTimeout = 3000;
+    Writer holder(path(), "H", "hold"), sleeper(path(), "S", "first", kTimeout);
+    ASSERT_NO_FATAL_FAILURE(holdAndQueue(holder, sleeper));
+    QElapsedTimer queued;
+    queued.start();
+    sleeper.freeze();
+    ASSERT_TRUE(sleeper.stopped());
+    // Stopped past its timeout: a wait that counted the stop would be over at its first look.
+    while (queued.elapsed() < kTimeout + 500) QThread::msleep(50);
+    holder.go();
+    ASSERT_EQ(holder.next(), "fait");
+    // Another station holds the write lock when it wakes (it passed the stopped station's turn).
+    db = DBEngine::OpenDatabase(path());
+    Transaction other(db, true);
+    db.Execute(QStringLiteral("INSERT INTO Ordre (Qui) VALUES ('T')"), {}, dbFailOnError);
+    const long long before = sleeper.sleeps();
+    sleeper.thaw();
+    // Woken, it has looked for the lock again: each look of its wait comes between two sleeps.
+    QElapsedTimer patience;
+    patience.start();
+    while (sleeper.sleeps() < before + 3 && !sleeper.said() && patience.elapsed() < 20000) QThread::msleep(1);
+    other.Commit();
+    EXPECT_EQ(sleeper.next(), "fait");
+    EXPECT_EQ(order(), (QStringList{"H", "T", "S"}));
+}
+
 // A club upgrades its computers one at a time: a station of the earlier build holds its presence
 // over the whole lock file, and this build's stations write, open and close beside it as usual.
 TEST_F(QueueTest, BesideAStationOfTheEarlierBuildThisBuildWritesAsUsual) {
@@ -858,4 +914,153 @@ TEST_F(QueueTest, ACommitThatNoReadHoldsBackEndsNoRead) {
     EXPECT_EQ(reader.Cessions(), 0);
     reader.Fin();
     expectNumbers(200);
+}
+
+namespace {
+
+// What may stand under a side file's name instead of the file itself: made by `make(target, name)`.
+enum class To { Show, Other, Absent };
+struct SideCase {
+    const char* name;
+    int (*make)(const char* target, const char* name);
+    To target;
+};
+const SideCase kSideCases[] = {
+    {"symbolic link to the show", ::symlink, To::Show},
+    {"symbolic link to another file", ::symlink, To::Other},
+    {"dangling symbolic link", ::symlink, To::Absent},
+    {"hard link to the show", ::link, To::Show},
+    {"hard link to another file", ::link, To::Other},
+    {"named pipe", [](const char*, const char* at) { return ::mkfifo(at, 0666); }, To::Absent},
+    {"folder", [](const char*, const char* at) { return ::mkdir(at, 0777); }, To::Absent},
+};
+
+class SideFileTest : public QueueTest {
+protected:
+    // A show of its own for each case, with `suffix` beside it holding what the case says, and
+    // another file of the folder that a link may point to.
+    struct Planted {
+        QString show, other, name;
+        QByteArray bytes;
+    };
+    void plant(const SideCase& c, const char* suffix, Planted& p) {
+        ++n_;
+        p.show = path(QStringLiteral("expo%1.db").arg(n_));
+        p.other = path(QStringLiteral("autre%1.txt").arg(n_));
+        p.name = p.show + QLatin1String(suffix);
+        ASSERT_TRUE(QFile::copy(path(), p.show));
+        for (int i = 0; i < 300; ++i) p.bytes += QByteArray::number(i) + " octets de quelqu'un d'autre\n";
+        QFile f(p.other);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(p.bytes);
+        f.close();
+        const QString target = c.target == To::Show ? p.show : c.target == To::Other ? p.other : absent();
+        ASSERT_EQ(c.make(QFile::encodeName(target).constData(), QFile::encodeName(p.name).constData()), 0)
+            << strerror(errno);
+    }
+    // The file behind a link keeps its bytes, and nothing was made outside the folder.
+    void expectUntouched(const Planted& p) {
+        QFile f(p.other);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(f.readAll() == p.bytes) << "the linked file was written";
+        EXPECT_FALSE(QFileInfo::exists(absent())) << "a file was made outside the show's folder";
+    }
+    // The name given back: what stood there removed, as its owner would.
+    static void giveBack(const Planted& p) {
+        const QByteArray name = QFile::encodeName(p.name);
+        if (::unlink(name.constData()) != 0) ::rmdir(name.constData());
+    }
+    QString absent() const { return elsewhere_.filePath(QStringLiteral("absent")); }
+
+private:
+    QTemporaryDir elsewhere_;
+    int n_ = 0;
+};
+
+} // namespace
+
+// A link, a pipe or a folder under the name of the queue file or of the presence file is never
+// followed nor written: the stations write on (through SQLite's own locks), nothing is lost, the
+// file behind a link keeps its bytes, nothing is made outside the show's folder, and the show opens
+// after, as before. Without its presence file no station is told it has the show alone.
+TEST_F(SideFileTest, ASideFileNameHoldingSomethingElseIsNeitherFollowedNorWritten) {
+    for (const char* side : {".queue", ".lck"}) {
+        for (const SideCase& c : kSideCases) {
+            SCOPED_TRACE(std::string(side) + ": " + c.name);
+            Planted p;
+            ASSERT_NO_FATAL_FAILURE(plant(c, side, p));
+            // Stations write at once, one of them rolling a write back.
+            {
+                Counters others(p.show, 3, 20, 10000);
+                Database mine = DBEngine::OpenDatabase(p.show);
+                {
+                    Transaction undone(mine, true);
+                    mine.Execute(QStringLiteral("UPDATE Compteur SET Nbr = Nbr + 1000"), {}, dbFailOnError);
+                }
+                const QStringList failures = others.failures();
+                EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
+            }
+            expectNumbersIn(p.show, 60);
+            if (strcmp(side, ".lck") == 0) {
+                // The other stations cannot be seen: nothing may take the show for itself.
+                Database mine = DBEngine::OpenDatabase(p.show);
+                EXPECT_TRUE(ExclusiveUse::InUseElsewhere(p.show));
+                for (const QString& failure :
+                     {failureOf([&] { DBEngine::OpenDatabase(p.show, true); }),
+                      failureOf([&] { DBEngine::CompactDatabase(p.show, p.show + QStringLiteral(".c")); }),
+                      failureOf([&] { mine.NewPassword(QString(), QStringLiteral("neuf")); })})
+                    EXPECT_TRUE(failure.startsWith(QStringLiteral("3356 Les autres postes ouverts sur")))
+                        << failure.toStdString();
+                EXPECT_FALSE(QFile::exists(p.show + QStringLiteral(".c")));
+            }
+            expectUntouched(p);
+
+            // Once the name is given back, the show opens and is used as before.
+            giveBack(p);
+            {
+                Database back = DBEngine::OpenDatabase(p.show);
+                EXPECT_EQ(back.Scalar(QStringLiteral("PRAGMA integrity_check")).toString(),
+                          QStringLiteral("ok"));
+                back.Execute(QStringLiteral("INSERT INTO Ordre (Qui) VALUES ('X')"), {}, dbFailOnError);
+            }
+            EXPECT_EQ(errorOf([&] { ExclusiveUse sole(p.show); }), 0);
+            expectNumbersIn(p.show, 60);
+        }
+    }
+}
+
+// The journal is the engine's own file, but its name is looked at in the same way: the engine
+// would write its journal into the file behind a link, and at its next reading take that file (the
+// show itself, perhaps) for a journal to play back, and truncate it. Nothing there is opened: the
+// show is neither read nor written while it stands, and the user is told why; nothing is written
+// anywhere, and once the name is given back the show is as it was.
+TEST_F(SideFileTest, AJournalNameHoldingSomethingElseIsNeverOpened) {
+    for (const SideCase& c : kSideCases) {
+        SCOPED_TRACE(c.name);
+        Planted p;
+        ASSERT_NO_FATAL_FAILURE(plant(c, "-journal", p));
+        QFile showFile(p.show);
+        ASSERT_TRUE(showFile.open(QIODevice::ReadOnly));
+        const QByteArray before = showFile.readAll();
+        showFile.close();
+        const QString failure = failureOf([&] {
+            Database mine = DBEngine::OpenDatabase(p.show);
+            mine.Execute(QStringLiteral("INSERT INTO Ordre (Qui) VALUES ('J')"), {}, dbFailOnError);
+        });
+        EXPECT_TRUE(failure.startsWith(QStringLiteral("3044 La base de données « %1 » ne peut être ni lue ni "
+                                                      "écrite : « %1-journal »")
+                                           .arg(p.show)))
+            << failure.toStdString();
+        expectUntouched(p);
+        ASSERT_TRUE(showFile.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(showFile.readAll() == before) << "the show was written";
+        showFile.close();
+
+        giveBack(p);
+        Database back = DBEngine::OpenDatabase(p.show);
+        EXPECT_EQ(back.Scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        back.Execute(QStringLiteral("INSERT INTO Ordre (Qui) VALUES ('X')"), {}, dbFailOnError);
+        EXPECT_EQ(back.Scalar(QStringLiteral("SELECT group_concat(Qui) FROM Ordre")).toString(),
+                  QStringLiteral("X"));
+    }
 }
