@@ -1,5 +1,6 @@
 #include "app/registrations/inscription.h"
 
+#include "core/app/ecritsici.h"
 #include "core/app/etat.h"
 #include "core/app/formats.h"
 #include "core/app/tables.h"
@@ -12,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
+#include <QRandomGenerator>
 #include <cmath>
 #include <cstdio>
 
@@ -233,6 +235,11 @@ QVariantMap DeJson(const QJsonObject& o) {
 QString CleBague(const QVariant& cageId, const QVariant& bagueId) {
     return cageId.toString() + QLatin1Char('/') + bagueId.toString();
 }
+// This run of the program: the moment of its writes kept with a load means nothing to another run.
+const QString& Execution() {
+    static const QString e = QString::number(QRandomGenerator::system()->generate64(), 36);
+    return e;
+}
 } // namespace
 
 const QStringList& ChampsCage() {
@@ -266,6 +273,8 @@ std::optional<ValeursChargees> LitValeursChargees(dao::Database& travail) {
                              DeJson(it.value().toObject()));
     }
     if (const QJsonValue e = o.value(QStringLiteral("entete")); e.isObject()) v.entete = DeJson(e.toObject());
+    if (o.value(QStringLiteral("execution")).toString() == Execution())
+        v.momentIci = o.value(QStringLiteral("moment")).toString().toULongLong();
     return v;
 }
 
@@ -293,7 +302,9 @@ Chargement ChargeInscription(dao::Database& show, dao::Database& travail, int32_
                                                 "Achat FROM InsEnt WHERE CodeEle = ?"),
                                  {code});
     c.creation = ent.Eof();
-    QJsonObject charges{{QStringLiteral("entete"), c.creation ? QJsonValue() : Champs(ent, ChampsEntete())}};
+    QJsonObject charges{{QStringLiteral("entete"), c.creation ? QJsonValue() : Champs(ent, ChampsEntete())},
+                        {QStringLiteral("execution"), Execution()},
+                        {QStringLiteral("moment"), QString::number(ModVOLYRA::MomentIci())}};
     QJsonObject cages, bagues;
     QVariantList entete{code, PremierCageIDTemporaire, c.creation};
     if (c.creation) {

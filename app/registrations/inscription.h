@@ -81,6 +81,9 @@ struct ValeursChargees {
     std::map<qlonglong, QVariantMap> cages;                        // by CageID: ChampsCage(), Vendu
     std::map<std::pair<qlonglong, qlonglong>, QVariantMap> bagues; // by CageID, BagueID: ChampsBague()
     std::optional<QVariantMap> entete;                             // ChampsEntete(); none for a creation
+    // ModVOLYRA::MomentIci() at the load when this run of the program loaded it, else 0: every write
+    // of this run then came after the load.
+    quint64 momentIci = 0;
 };
 // The InsDet, Bague and InsEnt fields a registration writes back, by their names in the show.
 const QStringList& ChampsCage();

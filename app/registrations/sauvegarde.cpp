@@ -2,6 +2,7 @@
 
 #include "app/registrations/inscription.h"
 #include "core/app/ecarts.h"
+#include "core/app/ecritsici.h"
 #include "core/app/monnaie.h"
 #include "core/app/recherches.h"
 #include "core/app/tables.h"
@@ -193,11 +194,12 @@ QVariant Forme(const QVariant& stocke, const QVariant& saisi) {
 }
 
 // Writes back into the row loaded earlier what the user changed since the load; a field another
-// station changed meanwhile keeps its value and goes into the report under `ou`. Without the
-// values of the load (a work database loaded by an earlier version, a header this save created)
-// the row as stored now stands for them, so every field that differs is written, as then.
-void Reecrit(dao::Database& show, const QString& table, const dao::RowKey& cle, const QStringList& champs,
-             const QVariantList& saisis, const QVariantMap* charges, const QString& ou, QStringList& ecarts) {
+// station changed meanwhile keeps its value and is reported under `ou` (the lines returned).
+// Without the values of the load (a work database loaded by an earlier version, a header this save
+// created) the row as stored now stands for them, so every field that differs is written, as then.
+QStringList Reecrit(dao::Database& show, const QString& table, const dao::RowKey& cle,
+                    const QStringList& champs, const QVariantList& saisis, const QVariantMap* charges,
+                    const QString& ou) {
     const std::optional<dao::StoredRow> lus = charges ? *charges : dao::ReadRow(show, table, cle, champs);
     ModVOLYRA::Reecriture e;
     if (lus) {
@@ -209,7 +211,32 @@ void Reecrit(dao::Database& show, const QString& table, const dao::RowKey& cle, 
     }
     // The rows written back were found in this transaction: one gone is a fault, the save undone.
     if (!lus || e.supprimee) throw ModGestionErr::Erreur(3021, ModVOLYRA::AvisSupprime(ou), table);
-    ecarts << e.ecarts;
+    return e.ecarts;
+}
+
+// Whether the cage's breeder's price as stored now is what this program itself wrote there after
+// the moment `moment` (a sale at its own desk, which also marks the cage and its rings sold): then
+// the change found since the load is no other station's.
+bool PrixEcritIci(dao::Database& show, const QVariant& cageId, quint64 moment) {
+    const QVariant prv = show.Scalar(QStringLiteral("SELECT PrV FROM InsDet WHERE CageID = ?"), {cageId});
+    return ModVOLYRA::AUnAutrePoste(show, ModVOLYRA::PrixEleveurCage, cageId, prv, moment).isEmpty();
+}
+
+// A cage row written back as Reecrit does, its price on its own: the price is the field the desk
+// writes too, so a change of it since the load may be this program's own.
+void ReecritCage(dao::Database& show, const QVariant& cageId, const QVariantList& saisis,
+                 const QVariantMap* charges, const QString& ou, quint64 moment, BilanSauvegarde& b) {
+    QStringList champs = ChampsCage();
+    QVariantList valeurs = saisis;
+    const qsizetype i = champs.indexOf(QStringLiteral("PrV"));
+    const QVariant prv = valeurs.takeAt(i);
+    champs.removeAt(i);
+    const dao::RowKey cle{{QStringLiteral("CageID"), cageId}};
+    b.ecarts << Reecrit(show, QStringLiteral("InsDet"), cle, champs, valeurs, charges, ou);
+    const QStringList prix =
+        Reecrit(show, QStringLiteral("InsDet"), cle, {QStringLiteral("PrV")}, {prv}, charges, ou);
+    if (!prix.isEmpty() && PrixEcritIci(show, cageId, moment)) b.ecartsIci += static_cast<int>(prix.size());
+    b.ecarts << prix;
 }
 
 QString Ligne(int seq, const QVariant& ncage) {
@@ -259,6 +286,7 @@ BilanSauvegarde SauveInscription(dao::Database& show, dao::Database& travail, co
     const QVariant devise = s.devise.isEmpty() ? QVariant() : QVariant(s.devise);
     const std::optional<qlonglong> marque = CageIDChargement(travail);
     const std::optional<ValeursChargees> charges = LitValeursChargees(travail);
+    const quint64 moment = charges ? charges->momentIci : 0;
     // What the load read of a row, none without it.
     const auto chargee = [&](const auto ValeursChargees::*table, const auto& cle) -> const QVariantMap* {
         if (!charges) return nullptr;
@@ -307,13 +335,13 @@ BilanSauvegarde SauveInscription(dao::Database& show, dao::Database& travail, co
             lu && !lu->value(QStringLiteral("Vendu")).toBool() &&
             show.Scalar(QStringLiteral("SELECT Vendu FROM InsDet WHERE CageID = ?"), {id}).toBool()) {
             ailleurs.push_back(id);
-            ++b.venduesAilleurs;
+            ++(PrixEcritIci(show, id, moment) ? b.venduesIci : b.venduesAilleurs);
             continue;
         }
         show.Execute(QStringLiteral("DELETE FROM InsDet WHERE CageID = ?"), {id}, dao::dbFailOnError);
         ++b.supprimees;
     }
-    b.ajouteesAilleurs = static_cast<int>(ailleurs.size()) - b.venduesAilleurs;
+    b.ajouteesAilleurs = static_cast<int>(ailleurs.size()) - b.venduesAilleurs - b.venduesIci;
     // Kept rows step aside from the line numbers, which are then given again in grid order.
     show.Execute(QStringLiteral("UPDATE InsDet SET Seq = -Seq WHERE CodeEle = ? AND Seq > 0"), {code},
                  dao::dbFailOnError);
@@ -340,9 +368,8 @@ BilanSauvegarde SauveInscription(dao::Database& show, dao::Database& travail, co
             // sale desk: the registration leaves them alone.
             show.Execute(QStringLiteral("UPDATE InsDet SET Seq = ? WHERE CageID = ?"), {seq, cageId},
                          dao::dbFailOnError);
-            Reecrit(show, QStringLiteral("InsDet"), {{QStringLiteral("CageID"), cageId}}, ChampsCage(),
-                    saisis, chargee(&ValeursChargees::cages, cageId.toLongLong()), Ligne(seq, l->ncage),
-                    b.ecarts);
+            ReecritCage(show, cageId, saisis, chargee(&ValeursChargees::cages, cageId.toLongLong()),
+                        Ligne(seq, l->ncage), moment, b);
         } else {
             int32_t ncage = 0;
             dao::Currency pve;
@@ -391,19 +418,20 @@ BilanSauvegarde SauveInscription(dao::Database& show, dao::Database& travail, co
                                            "(CodeAch <> 0 OR NFacture <> 0)"),
                             cle)
                             .toInt() > 0)
-                    ++b.venduesAilleurs;
+                    ++(PrixEcritIci(show, cageId, moment) ? b.venduesIci : b.venduesAilleurs);
                 else if (stockee)
                     show.Execute(QStringLiteral("DELETE FROM Bague WHERE CageID = ? AND BagueID = ?"), cle,
                                  dao::dbFailOnError);
             } else if (stockee) {
                 // The ring's number and weight, also typed in the ring entry; its buyer and invoice
                 // belong to the sale desk.
-                Reecrit(show, QStringLiteral("Bague"),
-                        {{QStringLiteral("CageID"), cageId}, {QStringLiteral("BagueID"), r.Value(0)}},
-                        ChampsBague(), {r.Value(1), r.Value(2)},
-                        chargee(&ValeursChargees::bagues,
-                                std::pair{cageId.toLongLong(), r.Value(0).toLongLong()}),
-                        Ligne(seq, l->ncage) + QStringLiteral(", bague ") + r.Value(1).toString(), b.ecarts);
+                b.ecarts << Reecrit(
+                    show, QStringLiteral("Bague"),
+                    {{QStringLiteral("CageID"), cageId}, {QStringLiteral("BagueID"), r.Value(0)}},
+                    ChampsBague(), {r.Value(1), r.Value(2)},
+                    chargee(&ValeursChargees::bagues,
+                            std::pair{cageId.toLongLong(), r.Value(0).toLongLong()}),
+                    Ligne(seq, l->ncage) + QStringLiteral(", bague ") + r.Value(1).toString());
             } else {
                 show.Execute(
                     QStringLiteral("INSERT INTO Bague (CageID, NBague, Poids, CodeAch, NFacture) "
@@ -468,8 +496,8 @@ BilanSauvegarde SauveInscription(dao::Database& show, dao::Database& travail, co
                                   {"Grp", 0},          {"ModeExp", 0}, {"ModeRet", 0}};
     const QVariantMap* enteteChargee =
         !charges || b.nouvelle ? nullptr : (charges->entete ? &*charges->entete : &vide);
-    Reecrit(show, QStringLiteral("InsEnt"), {{QStringLiteral("CodeEle"), code}}, ChampsEntete(), entete,
-            enteteChargee, QStringLiteral("Inscription"), b.ecarts);
+    b.ecarts << Reecrit(show, QStringLiteral("InsEnt"), {{QStringLiteral("CodeEle"), code}}, ChampsEntete(),
+                        entete, enteteChargee, QStringLiteral("Inscription"));
 
     b.nom = e->nom;
     if (!e->prt)
@@ -495,9 +523,13 @@ void GardeEntete(dao::Database& show, dao::Database& travail, const SaisieInscri
 }
 
 QString AvisAutrePoste(const BilanSauvegarde& b) {
-    if (b.ajouteesAilleurs == 0 && b.supprimeesAilleurs == 0 && b.venduesAilleurs == 0 && b.ecarts.empty())
-        return QString();
-    QString t = QStringLiteral("Cette inscription a été modifiée sur un autre poste depuis son chargement.");
+    const bool ailleurs = b.ajouteesAilleurs > 0 || b.supprimeesAilleurs > 0 || b.venduesAilleurs > 0 ||
+                          b.ecarts.size() > b.ecartsIci;
+    if (!ailleurs && b.venduesIci == 0 && b.ecarts.empty()) return QString();
+    QString t =
+        ailleurs
+            ? QStringLiteral("Cette inscription a été modifiée sur un autre poste depuis son chargement.")
+            : QStringLiteral("Cette inscription a été modifiée depuis son chargement.");
     if (b.ajouteesAilleurs > 0)
         t += crlf + QStringLiteral("Cages ajoutées sur l'autre poste, gardées : ") +
              QString::number(b.ajouteesAilleurs);
@@ -507,6 +539,9 @@ QString AvisAutrePoste(const BilanSauvegarde& b) {
     if (b.venduesAilleurs > 0)
         t += crlf + QStringLiteral("Cages ou bagues vendues sur l'autre poste, gardées : ") +
              QString::number(b.venduesAilleurs);
+    if (b.venduesIci > 0)
+        t += crlf + QStringLiteral("Cages ou bagues vendues sur ce poste, gardées : ") +
+             QString::number(b.venduesIci);
     for (const QString& e : b.ecarts) t += crlf + e;
     return t + crlf + QStringLiteral("Vérifiez l'inscription.");
 }

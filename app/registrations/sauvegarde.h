@@ -72,10 +72,12 @@ struct BilanSauvegarde {
     dao::Currency prd;            // the amount due stored
     int ajouteesAilleurs = 0;     // cages another station stored since the load, kept
     int supprimeesAilleurs = 0;   // loaded cages another station deleted, stored again
-    int venduesAilleurs = 0;      // removed here, sold at the desk since the load: kept
+    int venduesAilleurs = 0;      // removed here, sold at another station's desk since the load: kept
+    int venduesIci = 0;           // the same, sold at this program's own desk
     // Fields the user changed that another station changed too since the load, their value kept:
     // "Ligne 2 (cage 3901), Prix Vente : 28,00 gardé, 30,00 saisi ici non enregistré".
     QStringList ecarts;
+    int ecartsIci = 0; // of those, the prices that this program itself wrote since (its desk)
 };
 // Writes the registration of the work tables; the work tables are not touched (the caller empties
 // them once this returned). Throws on any failure, the transaction rolled back.
@@ -86,8 +88,10 @@ BilanSauvegarde SauveInscription(dao::Database& show, dao::Database& travail, co
 // name matches no breeder leaves the group as it was).
 void GardeEntete(dao::Database& show, dao::Database& travail, const SaisieInscription& s);
 
-// What the user is told when another station changed the registration since it was loaded;
-// empty when none did.
+// What the user is told when the registration was changed since it was loaded in a way that his
+// save does not carry (cages kept, prices kept); empty when nothing was. It speaks of another
+// station only when another station made one of those changes, not for this program's own desk
+// (ModVOLYRA::AUnAutrePoste, the desk's own rule).
 QString AvisAutrePoste(const BilanSauvegarde& b);
 
 // ---- Deletion --------------------------------------------------------------------------------

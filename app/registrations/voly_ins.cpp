@@ -46,13 +46,6 @@ using ui::Etiquette;
 using ui::FiltreTouches;
 using ui::Zone;
 
-namespace VolyraRegistrations {
-void ListeDeroulante::showPopup() {
-    if (DropDown) DropDown();
-    QComboBox::showPopup();
-}
-} // namespace VolyraRegistrations
-
 namespace {
 
 const QString kNom = QStringLiteral("Voly_Ins");
@@ -163,9 +156,7 @@ void Voly_Ins::Dessine() {
     Client->setGeometry(0, Barre->sizeHint().height(), width(), height() - Barre->sizeHint().height());
     ui::Forme f(Client);
     Label1 = Etiquette(Client, QStringLiteral("Eleveur"), 120, 120, 975, 255, u"Label1");
-    CmbEle = new ListeDeroulante(Client);
-    CmbEle->setEditable(true);
-    CmbEle->setInsertPolicy(QComboBox::NoInsert);
+    CmbEle = new ui::ListeSaisie(Client);
     f.Place(CmbEle, u"CmbEle", 1200, 120, 3615, 315);
     LblEleveur = Etiquette(Client, {}, 0, 0, 5775, 495, u"LblEleveur");
     Encre(LblEleveur, Qt::white);
@@ -232,9 +223,7 @@ void Voly_Ins::Dessine() {
     Etiquette(p1, QStringLiteral("Texte Libre"), 120, 120, 1400, 255);
     TxtTxt = Zone(p1, u"TxtTxt", 1600, 120, 3000, 315, 30);
     Etiquette(p1, QStringLiteral("Groupage"), 120, 480, 1400, 255);
-    CmbGrp = new ListeDeroulante(p1);
-    CmbGrp->setEditable(true);
-    CmbGrp->setInsertPolicy(QComboBox::NoInsert);
+    CmbGrp = new ui::ListeSaisie(p1);
     ui::Forme(p1).Place(CmbGrp, u"CmbGrp", 1600, 480, 3000, 315);
     Etiquette(p1, QStringLiteral("Mode Envoi"), 120, 840, 1400, 255);
     CmbMode[0] = ui::Forme(p1).Ajoute<QComboBox>(u"CmbMode0", 1600, 840, 3000, 315);
@@ -253,9 +242,7 @@ void Voly_Ins::Dessine() {
         QWidget* p = Frame3;
         ui::Forme c(p);
         Etiquette(p, QStringLiteral("Animal"), 120, 360, 1000, 255);
-        CmbAni = new ListeDeroulante(p);
-        CmbAni->setEditable(true);
-        CmbAni->setInsertPolicy(QComboBox::NoInsert);
+        CmbAni = new ui::ListeSaisie(p);
         c.Place(CmbAni, u"CmbAni", 1200, 300, 5700, 315);
         Etiquette(p, QStringLiteral("ou Code"), 120, 760, 1000, 255);
         TxtCode = Zone(p, u"TxtCode", 1200, 720, 1000, 315, 6);
@@ -318,7 +305,9 @@ void Voly_Ins::Dessine() {
     // Events.
     for (int i = 0; i < 3; ++i)
         connect(OptCharge[i], &QRadioButton::clicked, this, [this, i] { OptCharge_Click(i); });
-    connect(CmbEle, &QComboBox::activated, this, [this] { CmbEle_Click(); });
+    // A choice from the list or Enter, once: the load hides the box, which then loses the focus.
+    CmbEle->Choix = [this] { CmbEle_Click(); };
+    CmbEle->EntreeChoisit = true;
     CmbEle->DropDown = [this] { CmbEle_DropDown(); };
     CmbGrp->DropDown = [this] { CmbGrp_DropDown(); };
     CmbAni->DropDown = [this] { CmbAni_DropDown(); };
@@ -331,7 +320,6 @@ void Voly_Ins::Dessine() {
                 CodeAniCourant = QString::number(CmbAni->currentData().toLongLong());
         },
         [this] { CmbAni_LostFocus(); });
-    CmbEle->lineEdit()->installEventFilter(this);
     TxtCode->installEventFilter(this);
     connect(TxtCode, &QLineEdit::textChanged, this, [this](const QString& t) {
         if (t.size() == 6) TxtCode_DblClick();
@@ -593,10 +581,6 @@ bool Voly_Ins::eventFilter(QObject* objet, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const int k = static_cast<QKeyEvent*>(event)->key();
         const bool entree = k == Qt::Key_Return || k == Qt::Key_Enter;
-        if (objet == CmbEle->lineEdit() && entree) {
-            CmbEle_Click();
-            return true;
-        }
         if (objet == TxtCode && entree) {
             TxtCode_DblClick();
             return true;

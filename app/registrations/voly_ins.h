@@ -9,6 +9,7 @@
 #include "platform/ui/controles.h"
 #include "platform/ui/grilleflex.h"
 #include "platform/ui/liaison.h"
+#include "platform/ui/listesaisie.h"
 
 #include <QComboBox>
 #include <QWidget>
@@ -28,13 +29,6 @@ class QTabWidget;
 
 namespace VolyraRegistrations {
 struct SaisieInscription;
-// A combo box whose list is filled when it is dropped down.
-class ListeDeroulante : public QComboBox {
-public:
-    using QComboBox::QComboBox;
-    std::function<void()> DropDown;
-    void showPopup() override;
-};
 } // namespace VolyraRegistrations
 
 class Voly_Ins : public QWidget, public ModVOLYRA::ChargeAChaqueOuverture {
@@ -146,7 +140,7 @@ public:
 
     // Controls.
     QLabel* Label1 = nullptr;
-    VolyraRegistrations::ListeDeroulante* CmbEle = nullptr;
+    ui::ListeSaisie* CmbEle = nullptr;
     QLabel* LblEleveur = nullptr;
     QPushButton* CmdAnimaux = nullptr;
     QGroupBox* FrameCharge = nullptr;
@@ -164,10 +158,10 @@ public:
     QLabel *LblValeur = nullptr, *LblPrD = nullptr, *LblPrT = nullptr, *LblNbCage = nullptr,
            *LblIns = nullptr;
     std::array<QComboBox*, 2> CmbDevise{};
-    VolyraRegistrations::ListeDeroulante* CmbGrp = nullptr;
+    ui::ListeSaisie* CmbGrp = nullptr;
     std::array<QComboBox*, 2> CmbMode{};
     QGroupBox* Frame3 = nullptr;
-    VolyraRegistrations::ListeDeroulante* CmbAni = nullptr;
+    ui::ListeSaisie* CmbAni = nullptr;
     QLineEdit *TxtCode = nullptr, *TxtPrv = nullptr, *TxtNCollec = nullptr;
     QPushButton *CmdRecherche = nullptr, *CmdDefaut = nullptr, *CmdBague = nullptr, *CmdAnn2 = nullptr,
                 *CmdValide2 = nullptr;

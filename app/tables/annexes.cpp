@@ -49,7 +49,7 @@ QString EnregistreAnnexe(dao::Database& db, const QString& codeTexte, const QStr
     if (!prix) return QStringLiteral("Le prix n'est pas un nombre");
     dao::Transaction t(db, true);
     const bool existe = LitAnnexe(db, *code).has_value();
-    if (!creation && !existe) return QStringLiteral("Erreur Indeterminé");
+    if (!creation && !existe) return RefusAbsente(chargee, chargee ? chargee->NomEmb : nom);
     if (creation && existe) return QStringLiteral("Ce Code Existe déja");
     if (!creation && chargee && chargee->CodeEmb == *code) {
         // The annex items tab owns NomEmb, Prix and ASupprimer; only those changed since the load

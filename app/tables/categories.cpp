@@ -56,7 +56,7 @@ QString EnregistreCategorie(dao::Database& db, Categorie c, bool creation, const
     dao::Transaction t(db, true);
     const bool existe = LitCategorie(db, c.CodeCat).has_value();
     if (creation && existe) return QStringLiteral("Ce Code Existe déja");
-    if (!creation && !existe) return QStringLiteral("Erreur Indeterminé");
+    if (!creation && !existe) return RefusAbsente(chargee, chargee ? chargee->NomCat : c.NomCat);
     if (!c.estCategorie()) {
         c.Nbr1 = c.Nbr2 = c.NbrByCol = c.NbrMini = c.PointMini = 0;
         c.ReducMbr = true;

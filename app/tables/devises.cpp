@@ -21,7 +21,7 @@ QString EnregistreDevise(dao::Database& db, const QString& code, const QString& 
     if (static_cast<float>(*t) == 0) return QStringLiteral("Le taux de devise ne peut être zéro");
     dao::Transaction tr(db, true);
     const bool existe = LitLigne(db, DV, code).has_value();
-    if (!creation && !existe) return QStringLiteral("Erreur Indeterminé");
+    if (!creation && !existe) return RefusAbsente(chargee, code);
     if (creation && existe) return QStringLiteral("Ce Code Existe déja");
     const QString refus = EcritLigne(db, DV, {code, nom, *t, aSupprimer}, creation ? nullptr : chargee, avis);
     tr.Commit();

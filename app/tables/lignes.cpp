@@ -77,6 +77,10 @@ QString ReecritLigne(dao::Database& db, const QString& table, const dao::RowKey&
     return {};
 }
 
+QString RefusAbsente(bool chargee, const QString& ou) {
+    return chargee ? ModVOLYRA::AvisSupprime(ou) : QStringLiteral("Erreur Indeterminé");
+}
+
 QString RefusAutrePoste(const QString& motif) {
     return motif + QStringLiteral("\r\nLa ligne a été modifiée sur un autre poste depuis son chargement : "
                                   "ouvrez-la de nouveau.");

@@ -41,6 +41,11 @@ QString ReecritLigne(dao::Database& db, const QString& table, const dao::RowKey&
                      const std::vector<dao::FieldChange>& champs, const QString& ou,
                      const std::map<QString, QString>& libelles, QString* avis);
 
+// The refusal of the save of a row that is no longer stored: with the row as the frame loaded it,
+// another station deleted it since (ModVOLYRA::AvisSupprime of `ou`, the row named as the save's
+// other messages name it); without, the row was never there.
+QString RefusAbsente(bool chargee, const QString& ou);
+
 // The refusal of a save whose fields, merged with another station's change since the load, would
 // break a rule of the row (`motif`): nothing is written.
 QString RefusAutrePoste(const QString& motif);

@@ -82,7 +82,7 @@ QString EnregistreLimite(dao::Database& db, const Limite& l, bool creation, cons
     dao::Transaction t(db, true);
     const bool existe = paires(db, l) > 0;
     if (creation && existe) return QStringLiteral("Ce couple (Catégorie/Type de cage) existe déjà");
-    if (!creation && !existe) return QStringLiteral("Erreur Indeterminé");
+    if (!creation && !existe) return RefusAbsente(chargee, l.Cat + QStringLiteral("/") + l.TypeCage);
     if (!creation && chargee && chargee->Cat == l.Cat && chargee->TypeCage == l.TypeCage) {
         // The limits tab owns Mini and Maxi of its pair; only those changed since the load are
         // written.

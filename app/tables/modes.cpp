@@ -33,7 +33,7 @@ QString EnregistreMode(dao::Database& db, LigneTables mode, bool creation, const
     if (creation) mode.Arg = QString::number(*code);
     dao::Transaction t(db, true);
     const bool existe = LitLigne(db, ME, mode.Arg).has_value();
-    if (!creation && !existe) return QStringLiteral("Erreur Indeterminé");
+    if (!creation && !existe) return RefusAbsente(chargee, mode.Arg);
     if (creation && existe) return QStringLiteral("Ce Code Existe déja");
     const QString refus = EcritLigne(db, ME, mode, creation ? nullptr : chargee, avis);
     t.Commit();

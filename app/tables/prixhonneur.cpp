@@ -55,7 +55,8 @@ QString EnregistrePrixHonneur(dao::Database& db, const QString& numeroTexte, con
     dao::Transaction t(db, true);
     const QVariant codeActuel =
         db.Scalar(QStringLiteral("SELECT CodePH FROM PrixH WHERE NumeroPH = ?"), {*numero});
-    if (!creation && codeActuel.isNull()) return QStringLiteral("Erreur Indeterminé");
+    if (!creation && codeActuel.isNull())
+        return RefusAbsente(chargee, QStringLiteral("Prix %1").arg(*numero));
     const bool codeChange =
         creation || codeActuel.isNull() || dao::CompareText(codeActuel.toString(), code) != 0;
     if (codeChange &&

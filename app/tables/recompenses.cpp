@@ -67,7 +67,7 @@ QString EnregistreRecompense(dao::Database& db, const Recompense& r, int ouvertu
                            "VALUES (?, ?, ?, ?, ?, ?)"),
             valeurs, dao::dbFailOnError);
     } else {
-        if (!LitRecompense(db, ouverture)) return QStringLiteral("Erreur Indeterminé");
+        if (!LitRecompense(db, ouverture)) return RefusAbsente(chargee, chargee ? chargee->NomRec : r.NomRec);
         if (chargee && chargee->NRec == ouverture) {
             // The awards tab owns CodeRec, NomRec, Montant, ASupprimer and Ordre (only those
             // changed since the load are written) and the number, changed with its points and cages.

@@ -29,7 +29,7 @@ QString EnregistreTaille(dao::Database& db, const LigneTables& taille, bool crea
     if (taille.Txt.isEmpty()) return QStringLiteral("Nom Obligatoire");
     dao::Transaction t(db, true);
     const bool existe = LitLigne(db, TC, taille.Arg).has_value();
-    if (!creation && !existe) return QStringLiteral("Erreur Indeterminé");
+    if (!creation && !existe) return RefusAbsente(chargee, taille.Arg);
     if (creation && existe) return QStringLiteral("Ce Code Existe déja");
     const QString refus = EcritLigne(db, TC, taille, creation ? nullptr : chargee, avis);
     t.Commit();

@@ -29,7 +29,6 @@
 #include <QEvent>
 #include <QGroupBox>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -85,9 +84,7 @@ void Voly_Vet::dessine() {
         MnuFic->addAction(QStringLiteral("Exportation DSV"), this, [this] { MnuFicExport_Click(); });
     const int haut = 300; // under the menu bar
 
-    CmbVet = f.Ajoute<QComboBox>("CmbVet", 240, haut + 120, 3615, 315);
-    CmbVet->setEditable(true);
-    CmbVet->setInsertPolicy(QComboBox::NoInsert);
+    CmbVet = f.Ajoute<ui::ListeSaisie>("CmbVet", 240, haut + 120, 3615, 315);
     CmdNew = ui::Bouton(this, "CmdNew", QStringLiteral("&Nouveau"), 4080, haut, 1695, 735);
     CmdTexte = ui::Bouton(this, "CmdTexte", QStringLiteral("&Texte"), 5880, haut, 1695, 735);
     CmdOk = ui::Bouton(this, "CmdOk", QStringLiteral("&OK"), 7680, haut, 1695, 735);
@@ -159,8 +156,9 @@ void Voly_Vet::dessine() {
     CmdImpCancel = ui::Bouton(Frame3, "CmdImpCancel", QStringLiteral("Retour"), 240, 4680, 3975, 495);
     Frame3->hide();
 
-    connect(CmbVet, qOverload<int>(&QComboBox::activated), this, [this] { CmbVet_Click(); });
-    CmbVet->installEventFilter(this);
+    // A choice from the list or Enter, once: the load disables the box, which then loses the focus.
+    CmbVet->Choix = [this] { CmbVet_Click(); };
+    CmbVet->EntreeChoisit = true;
     connect(CmdNew, &QPushButton::clicked, this, [this] { CmdNew_Click(); });
     connect(CmdValide, &QPushButton::clicked, this, [this] { CmdValide_Click(); });
     connect(CmdAnn, &QPushButton::clicked, this, [this] { CmdAnn_Click(); });
@@ -245,7 +243,7 @@ void Voly_Vet::Charge_Combo() {
     ModVOLYRA::Garde(Titre + QStringLiteral(".Charge_Combo"), [this] {
         const QStringList items = ListeServices(ModVOLYRA::Db);
         const QString saisi = CmbVet->currentText();
-        for (QComboBox* c : {CmbVet, CmbRange[0], CmbRange[1]}) {
+        for (QComboBox* c : {static_cast<QComboBox*>(CmbVet), CmbRange[0], CmbRange[1]}) {
             c->clear();
             c->addItems(items);
         }
@@ -254,13 +252,6 @@ void Voly_Vet::Charge_Combo() {
 }
 
 bool Voly_Vet::eventFilter(QObject* objet, QEvent* e) {
-    if (objet == CmbVet && e->type() == QEvent::KeyPress) {
-        const auto* k = static_cast<QKeyEvent*>(e);
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            CmbVet_Click();
-            return true;
-        }
-    }
     if (e->type() == QEvent::FocusIn) {
         if (objet == TxtInd) ModVOLYRA::SelectionTexteMasque(TxtInd, 4);
         if (objet == TxtTel) ModVOLYRA::SelectionTexteMasque(TxtTel, 10);

@@ -4,6 +4,7 @@
 // print frame that runs them. The rules are in servet.h, echanges.h and lettres.h.
 #include "core/app/enregistrement.h"
 #include "core/app/fenetre.h"
+#include "platform/ui/listesaisie.h"
 
 #include <QWidget>
 #include <array>
@@ -38,7 +39,7 @@ public:
     QMenuBar* Menus = nullptr;
     QMenu* MnuFic = nullptr;
     QAction *MnuFicImp = nullptr, *MnuFicExport = nullptr;
-    QComboBox* CmbVet = nullptr;
+    ui::ListeSaisie* CmbVet = nullptr;
     QPushButton *CmdNew = nullptr, *CmdTexte = nullptr, *CmdOk = nullptr, *CmdFermer = nullptr,
                 *CmdQuit = nullptr;
     QGroupBox* Frame1 = nullptr;

@@ -8,6 +8,7 @@
 #include "app/registrations/tests/fixture.h"
 #include "app/sales/annulation.h"
 #include "app/sales/ventes.h"
+#include "core/app/ecarts.h"
 #include "core/app/tables.h"
 #include "core/common/globals.h"
 #include "schema/create.h"
@@ -677,6 +678,76 @@ TEST_F(Sauve, ACageOrRingSoldSinceTheLoadIsNotRemovedUnseen) {
     EXPECT_EQ(compte("Bague", "CageID = ? AND CodeAch = 2", {autre}), 1);
     EXPECT_TRUE(AvisAutrePoste(b).contains("Cages ou bagues vendues sur l'autre poste, gardées : 2"));
     EXPECT_EQ(valeur("SELECT Seq FROM InsDet WHERE CageID = ?", {vendue}).toInt(), 2);
+}
+
+// The desk sells between the load of a registration and its save, which removes the sold cage or
+// ring or types another price for the cage: at this program's own desk the user is told what was
+// kept without a word of another station, as the desk tells its own changes; at another station's
+// desk (a child process) that station is named.
+TEST_F(Sauve, ASaleAtThisProgramsOwnDeskIsNotToldAsAnotherStations) {
+    enum class Ici { CageOtee, BagueOtee, Prix };
+    const struct Cas {
+        const char* nom;
+        Ici ici;
+    } cas[] = {
+        {"the sold cage removed", Ici::CageOtee},
+        {"the sold ring removed", Ici::BagueOtee},
+        {"another price typed", Ici::Prix},
+    };
+    for (const Cas& c : cas)
+        for (const bool autre : {false, true}) {
+            SCOPED_TRACE(std::string(c.nom) + (autre ? ", another station" : ", this program"));
+            for (const char* t : {"Ventes", "Bague", "InsDet", "InsEnt"})
+                sql(QStringLiteral("DELETE FROM ") + t);
+            sql("DELETE FROM Tables WHERE Pos IN ('N°', 'FR')");
+            numerote(3901);
+            sql("UPDATE TypeCage SET VteM = ? WHERE Type = '1'", {c.ici == Ici::BagueOtee ? -1 : 0});
+            inscription(1);
+            inscription(2);
+            const int id = cage(1, 1, "110101", "1", false, 0, 3901);
+            bague(id, "R1");
+            bague(id, "R2");
+            const int r1 = valeur("SELECT BagueID FROM Bague WHERE NBague = 'R1'").toInt();
+            charge(1);
+            const auto vente = [&] {
+                vend(ModVOLYRA::Db, 3901, 30, 0,
+                     c.ici == Ici::BagueOtee ? std::vector<int32_t>{r1} : std::vector<int32_t>{});
+            };
+            if (autre)
+                autrePoste(vente);
+            else
+                vente();
+            switch (c.ici) {
+            case Ici::CageOtee:
+                SupprimeLigne(DbTravail, 1, ids(1)[0]);
+                break;
+            case Ici::BagueOtee:
+                DbTravail.Execute("UPDATE Bague SET \"Delete\" = -1 WHERE BagueID = ?", {r1},
+                                  dao::dbFailOnError);
+                break;
+            case Ici::Prix:
+                DbTravail.Execute("UPDATE Detail SET PrV = 28 WHERE CageID = ?", {id}, dao::dbFailOnError);
+                break;
+            }
+            const BilanSauvegarde b = sauve(1);
+            // The line that says what was kept.
+            const auto montant = [](int m) {
+                return ModVOLYRA::TexteValeur(QVariant::fromValue(dao::Currency::fromInt(m)));
+            };
+            const QString ligne = c.ici == Ici::Prix
+                                      ? "Ligne 1 (cage 3901), Prix Vente : " + montant(30) + " gardé, " +
+                                            montant(28) + " saisi ici non enregistré"
+                                      : QString("Cages ou bagues vendues sur %1, gardées : 1")
+                                            .arg(autre ? "l'autre poste" : "ce poste");
+            EXPECT_EQ(AvisAutrePoste(b),
+                      (autre ? "Cette inscription a été modifiée sur un autre poste depuis son chargement."
+                             : "Cette inscription a été modifiée depuis son chargement.") +
+                          QString("\r\n") + ligne + "\r\nVérifiez l'inscription.");
+            // What the desk wrote stays either way.
+            EXPECT_EQ(compte("InsDet", "CageID = ? AND Vendu <> 0", {id}), 1);
+            EXPECT_EQ(prix("SELECT PrV FROM InsDet WHERE CageID = " + QString::number(id)), 30);
+            EXPECT_EQ(compte("Bague", "BagueID = ?", {r1}), 1);
+        }
 }
 
 // A ring added to a cage sold whole takes the buyer and invoice of its standing sale; one added to a

@@ -7,8 +7,10 @@
 #include "app/registrations/voly_ins.h"
 #include "core/app/liens.h"
 #include "core/app/travail.h"
+#include "platform/ui/tests/attente.h"
 #include "platform/ui/tests/legendes.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
@@ -96,6 +98,67 @@ TEST_F(Fenetre, TheGridMenuAndTheStartOfANameWithEnter) {
     EXPECT_TRUE(f->Frame1->isVisible());
     EXPECT_EQ(f->CodeEleCourant, 2);
     EXPECT_TRUE(f->MnuGrille->isEnabled());
+}
+
+// The breeder chosen in the active window with the focus in the box: his whole name and Enter (the
+// keys at the box, or at its edit field itself), the start of it and Enter, a pick from the list,
+// and the choice run on a name written into the box (as the load benchmark runs it). The load hides
+// the box that has the focus; each choice loads the registration once and asks each question of
+// the load once.
+TEST_F(Fenetre, ABreederChosenOnceIsLoadedOnceWhateverTheWayHeIsChosen) {
+    eleveur(3, "MARTINEZ Luc", false, true); // the one registered breeder: the list of mode 2
+    inscription(1, "EU");                    // a currency that is no longer in the list: the load says so
+    cage(1, 1, "110101");
+    const auto touches = [](QWidget* cible, const QString& texte, Qt::Key fin) {
+        for (const QChar c : texte) {
+            QKeyEvent e(QEvent::KeyPress, c.toUpper().unicode(), Qt::NoModifier, QString(c));
+            QApplication::sendEvent(cible, &e);
+        }
+        QKeyEvent e(QEvent::KeyPress, fin, Qt::NoModifier);
+        QApplication::sendEvent(cible, &e);
+    };
+    const struct Cas {
+        const char* nom;
+        std::function<void(Voly_Ins&)> choisit;
+    } cas[] = {
+        {"whole name and Enter",
+         [&](Voly_Ins&) { touches(QApplication::focusWidget(), "DUPONT Jean", Qt::Key_Return); }},
+        {"whole name and Enter at the edit field",
+         [&](Voly_Ins& w) { touches(w.CmbEle->lineEdit(), "DUPONT Jean", Qt::Key_Return); }},
+        {"start of the name and Enter",
+         [&](Voly_Ins&) { touches(QApplication::focusWidget(), "DUPO", Qt::Key_Enter); }},
+        {"pick from the list",
+         [&](Voly_Ins& w) {
+             w.CmbEle->addItem("DUPONT Jean");
+             w.CmbEle->showPopup();
+             ASSERT_TRUE(ui::test::Attend([&] { return w.CmbEle->view()->isVisible(); }));
+             touches(QApplication::focusWidget(), "", Qt::Key_Down);
+             touches(QApplication::focusWidget(), "", Qt::Key_Return);
+         }},
+        {"the choice run on a name written",
+         [&](Voly_Ins& w) {
+             w.CmbEle->addItem("DUPONT Jean");
+             w.CmbEle->setCurrentText("DUPONT Jean");
+             w.CmbEle_Click();
+         }},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        Voly_Ins& w = ouvreFenetre();
+        w.activateWindow();
+        ASSERT_TRUE(ui::test::Attend([&] { return QApplication::activeWindow() == &w; }));
+        w.CmbEle->setFocus();
+        ASSERT_TRUE(ui::test::Attend([&] { return QApplication::focusWidget() == w.CmbEle; }));
+        const qsizetype charges = log().count("Charge_Inscription1 DUPONT Jean");
+        dialogs.Clear();
+        c.choisit(w);
+        EXPECT_TRUE(w.Frame1->isVisible());
+        EXPECT_EQ(w.CodeEleCourant, 1);
+        EXPECT_EQ(log().count("Charge_Inscription1 DUPONT Jean"), charges + 1);
+        EXPECT_EQ(boites(), QStringList({"Attention cette devise est en cours de suppression : EU"}));
+        VideTravail(ModVOLYRA::DbTravail); // the next window opens at the breeder choice
+        f.reset();
+    }
 }
 
 TEST_F(Fenetre, OpensInTheRegisteredModeAndShowsARegistrationBeforeAndAfterTheNumbering) {

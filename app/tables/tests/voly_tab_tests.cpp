@@ -3,8 +3,10 @@
 #include "app/main/navigation.h"
 #include "app/main/sous_systemes.h"
 #include "app/tables/annexes.h"
+#include "app/tables/devises.h"
 #include "app/tables/frais.h"
 #include "app/tables/limites.h"
+#include "app/tables/modes.h"
 #include "app/tables/nombres.h"
 #include "app/tables/prixhonneur.h"
 #include "app/tables/tailles.h"
@@ -505,6 +507,79 @@ TEST_F(FenetreTab, AnotherStationsSaveBetweenTheLoadAndOkStaysAndIsShown) {
         ASSERT_EQ(dialogs.Texts().size(), avant + 1);
         EXPECT_EQ(dialogs.Texts().last(), c.avis);
         c.verifie(w);
+        f.reset();
+    }
+}
+
+// A row that another station (a child process) deleted between the opening of its frame and OK
+// is told as deleted there, under the name the tab's other messages give it, and is not added again.
+TEST_F(FenetreTab, ARowDeletedAtAnotherStationBetweenTheLoadAndOkIsToldAndNotAddedAgain) {
+    struct Cas {
+        const char* onglet;
+        int index;
+        std::function<ui::GrilleFlex*(Voly_Tab&)> grille;
+        bool clic; // the frame opens on a click, else on a double click
+        std::function<void(Voly_Tab&)> tapeIci;
+        std::function<QPushButton*(Voly_Tab&)> ok;
+        const char *table, *cle, *suppression;
+        QString ou;
+    };
+    const Cas cas[] = {
+        {"catégorie", Voly_Tab::Race, [](Voly_Tab& w) { return w.GridRace; }, false,
+         [](Voly_Tab& w) { tape(w.TxtCrNom, "Géants"); }, [](Voly_Tab& w) { return w.CmdRaceOK; },
+         "Categorie", "CodeCat = '1'", "DELETE FROM Categorie WHERE CodeCat = '1'", "Grands"},
+        {"limite", Voly_Tab::CatType, [](Voly_Tab& w) { return w.GridTypeCat; }, false,
+         [](Voly_Tab& w) { tape(w.TxtTypeCatMaxi, "9"); }, [](Voly_Tab& w) { return w.CmdTypeCatOk; },
+         "Cat_TypeCage", "Cat = '1'", "DELETE FROM Cat_TypeCage", "1/1"},
+        {"taille", Voly_Tab::Taille, [](Voly_Tab& w) { return w.GridTaille; }, false,
+         [](Voly_Tab& w) { tape(w.TxtTaiNom, "Moyenne"); }, [](Voly_Tab& w) { return w.CmdTaiOK; }, "Tables",
+         "Pos = 'TC'", "DELETE FROM Tables WHERE Pos = 'TC'", "A"},
+        {"vente annexe", Voly_Tab::Annexe, [](Voly_Tab& w) { return w.GridEmb; }, false,
+         [](Voly_Tab& w) { tape(w.TxtEmbNom, "Carton fort"); }, [](Voly_Tab& w) { return w.CmdEmbOk; },
+         "Emballage", "CodeEmb = 2", "DELETE FROM Emballage", "Carton"},
+        {"prix d'honneur", Voly_Tab::PrixH, [](Voly_Tab& w) { return w.GridPH; }, true,
+         [](Voly_Tab& w) { tape(w.TxtPHNom, "Coupe A"); }, [](Voly_Tab& w) { return w.CmdPHOK; }, "PrixH",
+         "NumeroPH = 1", "DELETE FROM PrixH", "Prix 1"},
+        {"récompense", Voly_Tab::Recompense, [](Voly_Tab& w) { return w.GridRC; }, false,
+         [](Voly_Tab& w) { tape(w.TxtRCNom, "Très bien"); }, [](Voly_Tab& w) { return w.CmdRCOK; },
+         "RecompenseV3", "NRec = 10", "DELETE FROM RecompenseV3", "Nom TB"},
+        {"mode", Voly_Tab::Mode, [](Voly_Tab& w) { return w.GridMD; }, false,
+         [](Voly_Tab& w) { tape(w.TxtMdNom, "Transporteur"); }, [](Voly_Tab& w) { return w.CmdMdOk; },
+         "Tables", "Pos = 'ME'", "DELETE FROM Tables WHERE Pos = 'ME'", "1"},
+        {"devise", Voly_Tab::Devise, [](Voly_Tab& w) { return w.GridDevise; }, true,
+         [](Voly_Tab& w) { tape(w.TxtDeviseNom, "Dollar US"); }, [](Voly_Tab& w) { return w.CmdDeviseOk; },
+         "Tables", "Pos = 'DV'", "DELETE FROM Tables WHERE Pos = 'DV'", "US"},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.onglet);
+        for (const char* t : {"Categorie", "TypeCage", "Cat_TypeCage", "Emballage", "PrixH", "RecompenseV3"})
+            sql(QStringLiteral("DELETE FROM ") + t);
+        sql("DELETE FROM Tables WHERE Pos IN ('TC', 'ME', 'DV')");
+        categorie("1", "Grands");
+        typeCage("1", "Simple");
+        limite("1", "1", 1, 2);
+        prix(1, "PH1");
+        recompense(10, "TB");
+        ASSERT_EQ(VolyraTables::EnregistreAnnexe(db, "2", "Carton", "3", false, false, true), "");
+        ASSERT_EQ(VolyraTables::EnregistreTaille(db, {"A", "Petite", 0.0, false}, true), "");
+        ASSERT_EQ(VolyraTables::EnregistreMode(db, {"1", "Poste", 0.0, false}, true), "");
+        ASSERT_EQ(VolyraTables::EnregistreDevise(db, "US", "Dollars", "1", false, true), "");
+        Voly_Tab& w = ouvreFenetre();
+        w.SSTab1->setCurrentIndex(c.index);
+        ui::GrilleFlex* g = c.grille(w);
+        ASSERT_GT(g->Rows(), 1);
+        g->SetRow(1);
+        if (c.clic)
+            emit g->Click();
+        else
+            emit g->DblClick();
+        c.tapeIci(w);
+        autrePoste([&] { ModVOLYRA::Db.Execute(QLatin1String(c.suppression), {}, dao::dbFailOnError); });
+        const qsizetype avant = dialogs.Texts().size();
+        c.ok(w)->click();
+        ASSERT_EQ(dialogs.Texts().size(), avant + 1);
+        EXPECT_EQ(dialogs.Texts().last(), ModVOLYRA::AvisSupprime(c.ou));
+        EXPECT_EQ(compte(c.table, c.cle), 0);
         f.reset();
     }
 }

@@ -4,7 +4,10 @@
 #include "platform/ui/forme.h"
 #include "platform/ui/grilleflex.h"
 #include "platform/ui/liaison.h"
+#include "platform/ui/listesaisie.h"
+#include "platform/ui/tests/attente.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -12,8 +15,11 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <array>
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -209,6 +215,75 @@ TEST(KitFiltre, TheFilterDropsChangesOrLetsThroughTheTypedKeys) {
     QKeyEvent retour(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
     QApplication::sendEvent(&z, &retour);
     EXPECT_EQ(z.text(), QStringLiteral("1,"));
+}
+
+// An editable box whose choice hides it, as a window's load does, in an active window with the
+// focus in the box: each way of choosing runs the choice once, though the box then loses the focus
+// with a typed text that names one of its items. Typing a name and leaving the box is no choice.
+TEST(KitListeSaisie, EachChoiceRunsOnceAndLeavingTheBoxChoosesNothing) {
+    const auto touches = [](QWidget* cible, const QString& texte, std::optional<Qt::Key> fin) {
+        for (const QChar c : texte) {
+            QKeyEvent e(QEvent::KeyPress, c.toUpper().unicode(), Qt::NoModifier, QString(c));
+            QApplication::sendEvent(cible, &e);
+        }
+        if (!fin) return;
+        QKeyEvent e(QEvent::KeyPress, *fin, Qt::NoModifier);
+        QApplication::sendEvent(cible, &e);
+    };
+    const struct Cas {
+        const char* nom;
+        std::function<void(ui::ListeSaisie&, QPushButton&)> choisit;
+        int choix;
+    } cas[] = {
+        {"whole text and Enter",
+         [&](auto&, auto&) { touches(QApplication::focusWidget(), "MARTIN Paul", Qt::Key_Return); }, 1},
+        {"Enter at the edit field",
+         [&](ui::ListeSaisie& l, auto&) { touches(l.lineEdit(), "MARTIN Paul", Qt::Key_Enter); }, 1},
+        {"start of a text and Enter",
+         [&](auto&, auto&) { touches(QApplication::focusWidget(), "DUR", Qt::Key_Return); }, 1},
+        {"pick from the list",
+         [&](ui::ListeSaisie& l, auto&) {
+             l.showPopup();
+             ASSERT_TRUE(ui::test::Attend([&] { return l.view()->isVisible(); }));
+             touches(QApplication::focusWidget(), "", Qt::Key_Down);
+             touches(QApplication::focusWidget(), "", Qt::Key_Return);
+         },
+         1},
+        {"the window's own choice on a text written",
+         [](ui::ListeSaisie& l, auto&) {
+             l.setEditText("MARTIN Paul");
+             l.Choisit();
+         },
+         1},
+        {"whole text typed, then another control",
+         [&](auto&, QPushButton& b) {
+             touches(QApplication::focusWidget(), "MARTIN Paul", std::nullopt);
+             b.setFocus();
+         },
+         0},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        QWidget fenetre;
+        auto* liste = new ui::ListeSaisie(&fenetre);
+        auto* bouton = new QPushButton(QStringLiteral("Suite"), &fenetre);
+        bouton->move(0, 40);
+        liste->addItems({QStringLiteral("MARTIN Paul"), QStringLiteral("MARTINEZ Luc")});
+        liste->setCurrentIndex(-1);
+        liste->EntreeChoisit = true;
+        int choix = 0;
+        liste->Choix = [&] {
+            ++choix;
+            liste->hide();
+        };
+        fenetre.show();
+        fenetre.activateWindow();
+        ASSERT_TRUE(ui::test::Attend([&] { return QApplication::activeWindow() == &fenetre; }));
+        liste->setFocus();
+        ASSERT_TRUE(ui::test::Attend([&] { return QApplication::focusWidget() == liste; }));
+        c.choisit(*liste, *bouton);
+        EXPECT_EQ(choix, c.choix);
+    }
 }
 
 } // namespace
