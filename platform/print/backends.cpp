@@ -576,21 +576,16 @@ public:
     void KillDoc() override {}
 };
 
-int partsOf(const KeptJob& job) {
-    const size_t pages = job.pages.size();
-    if (pages < PagesInParts) return 1;
-    return std::max(
-        1, std::min({detail::FreeCores(job.begun), MostParts, static_cast<int>(pages / PagesPerPart)}));
-}
-
-// The file of a job alone in it, painted in parts on as many threads (or on this one) and joined,
-// so that its font subsets are named alike however many parts it had; nothing when its parts
-// could not be put together (it is then painted on one thread straight into its file). A
-// painting failure in a part is the job's.
+// The file of a long job alone in it, painted in parts on as many threads as the machine has
+// cores free for it, or on this one, and joined, so that its font subsets are named alike however
+// many parts it had; nothing when it is too short to be cut (a letter, which the join would cost
+// half as much again) or its parts could not be put together: it is then painted on one thread
+// straight into its file. A painting failure in a part is the job's.
 std::optional<QByteArray> paintAlone(const KeptJob& job, const QString& path) {
     const size_t pages = job.pages.size();
-    if (pages == 0) return std::nullopt;
-    const int parts = partsOf(job);
+    if (pages < PagesInParts) return std::nullopt;
+    const int parts = std::max(
+        1, std::min({detail::FreeCores(job.begun), MostParts, static_cast<int>(pages / PagesPerPart)}));
     detail::PdfJoin join(parts);
     const auto part = [&](int i) {
         return PartPainter().paint(job.setup, job.pages, pages * i / parts, pages * (i + 1) / parts, path);
