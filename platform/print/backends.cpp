@@ -1,5 +1,6 @@
 // The devices that really paint: the system printer (QPrinter) and PDF files (QPdfWriter).
 #include "platform/print/fonts.h"
+#include "platform/print/parts.h"
 #include "platform/print/pdfmerge.h"
 #include "platform/print/printer.h"
 
@@ -16,7 +17,6 @@
 #include <QRawFont>
 #include <QSaveFile>
 #include <QTextLayout>
-#include <QThread>
 
 #include <algorithm>
 #include <array>
@@ -298,6 +298,7 @@ struct KeptJob {
     JobSetup setup;
     bool inRun; // begun in a run: it joins the run's file
     std::vector<KeptPage> pages;
+    detail::CoreTimes begun; // what the cores did until the job began
 };
 
 // Painting in twips from the corner of the printable area, on any paged device.
@@ -531,7 +532,9 @@ void preparePdf(QPdfWriter& writer, const JobSetup& job) {
 
 // Qt's PDF engine paints a document on one thread, a long list's pages taking most of its time:
 // a job of many pages to one file is painted in contiguous parts, each on a thread of its own by
-// a painter of its own (fonts and shaped texts are per thread), and the parts are put together.
+// a painter of its own (fonts and shaped texts are per thread), and the parts are put together;
+// no more parts than the machine has cores free (detail::FreeCores): a part that shares its core
+// with other work keeps the whole job waiting.
 constexpr size_t PagesInParts = 24; // from this many pages
 constexpr size_t PagesPerPart = 8;  // at least, so that every part's fonts pay their way
 constexpr int MostParts = 8;
@@ -573,46 +576,58 @@ public:
     void KillDoc() override {}
 };
 
-// The job in one file painted in parts on as many threads, or nothing when it is too short or
-// its parts could not be put together (it is then painted on one thread). A painting failure
-// in a part is the job's.
-std::optional<QByteArray> paintInParts(const KeptJob& job, const QString& path) {
+// The file of a long job alone in it, painted in parts on as many threads as the machine has
+// cores free for it, or on this one, and joined, so that its font subsets are named alike however
+// many parts it had; nothing when it is too short to be cut (a letter, which the join would cost
+// half as much again) or its parts could not be put together: it is then painted on one thread
+// straight into its file. A painting failure in a part is the job's.
+std::optional<QByteArray> paintAlone(const KeptJob& job, const QString& path) {
     const size_t pages = job.pages.size();
-    const int parts =
-        std::min({QThread::idealThreadCount(), MostParts, static_cast<int>(pages / PagesPerPart)});
-    if (pages < PagesInParts || parts < 2) return std::nullopt;
-    std::vector<QByteArray> files(parts);
+    if (pages < PagesInParts) return std::nullopt;
+    const int parts = std::max(
+        1, std::min({detail::FreeCores(job.begun), MostParts, static_cast<int>(pages / PagesPerPart)}));
+    detail::PdfJoin join(parts);
+    const auto part = [&](int i) {
+        return PartPainter().paint(job.setup, job.pages, pages * i / parts, pages * (i + 1) / parts, path);
+    };
     std::vector<std::exception_ptr> failures(parts);
     std::vector<std::thread> threads;
-    threads.reserve(parts);
-    const auto joinAll = [&] {
-        for (std::thread& t : threads) t.join();
-    };
-    try {
-        for (int i = 0; i < parts; ++i)
-            threads.emplace_back([&, i] {
-                try {
-                    files[i] = PartPainter().paint(job.setup, job.pages, pages * i / parts,
-                                                   pages * (i + 1) / parts, path);
-                } catch (...) {
-                    failures[i] = std::current_exception();
-                }
-            });
-    } catch (const std::system_error& e) {
-        joinAll();
-        qWarning("PDF : pas de fil de plus pour peindre les pages (%s), une seule suite", e.what());
-        return std::nullopt;
+    if (parts == 1) {
+        join.Read(0, part(0));
+    } else {
+        threads.reserve(parts);
+        int started = 0;
+        try {
+            for (; started < parts; ++started)
+                threads.emplace_back([&, i = started] {
+                    try {
+                        join.Read(i, part(i));
+                    } catch (...) {
+                        failures[i] = std::current_exception();
+                        join.Abandon(i);
+                    }
+                });
+        } catch (const std::system_error& e) {
+            qWarning("PDF : pas de fil de plus pour peindre les pages (%s), une seule suite", e.what());
+            for (int i = started; i < parts; ++i) join.Abandon(i);
+        }
+        if (started < parts) {
+            for (std::thread& t : threads) t.join();
+            for (const std::exception_ptr& failure : failures)
+                if (failure) std::rethrow_exception(failure);
+            return std::nullopt;
+        }
     }
-    joinAll();
+    // The parts are copied as they come, while the later ones are still painted.
+    QString why;
+    std::optional<QByteArray> joined = join.Join(&why);
+    for (std::thread& t : threads) t.join();
     for (const std::exception_ptr& failure : failures)
         if (failure) std::rethrow_exception(failure);
-    QString why;
-    std::optional<QByteArray> merged = detail::MergePdfParts(files, &why);
-    if (!merged)
-        qWarning(
-            "PDF : les parties peintes à part n'ont pas pu être réunies (%s), peintes à nouveau d'une suite",
-            qUtf8Printable(why));
-    return merged;
+    if (!joined)
+        qWarning("PDF : les parties peintes n'ont pas pu être réunies (%s), peintes à nouveau d'une suite",
+                 qUtf8Printable(why));
+    return joined;
 }
 
 class PdfBackend : public PainterBackend {
@@ -652,7 +667,7 @@ public:
     // created at once, so that a file that cannot be is said before anything is drawn.
     void BeginDoc(const JobSetup& job) override {
         if (!enSuite_) creeFichier(job);
-        job_ = KeptJob{job, enSuite_, {}};
+        job_ = KeptJob{job, enSuite_, {}, enSuite_ ? detail::CoreTimes{} : detail::CoreTimes::Now()};
     }
 
     void BeginPage(int pageNumber, int orientation) override {
@@ -686,15 +701,15 @@ public:
             ++pagesDeSuite_;
             return;
         }
-        std::optional<QByteArray> inParts;
+        std::optional<QByteArray> painted;
         try {
-            inParts = paintInParts(job, file_->fileName());
+            painted = paintAlone(job, file_->fileName());
         } catch (...) {
             fermeFichier();
             throw;
         }
-        if (inParts) {
-            const bool written = file_->write(*inParts) == inParts->size() && file_->commit();
+        if (painted) {
+            const bool written = file_->write(*painted) == painted->size() && file_->commit();
             const QString path = file_->fileName();
             file_.reset();
             if (!written) throw notWritten(path);

@@ -80,7 +80,7 @@ TEST_F(Geometrie, ATitleShowsWholeInAWindowAndABoxOfTheKitsWidth) {
     env.insert("QT_QPA_PLATFORM", "xcb");
     p.setProcessEnvironment(env);
     p.start(FENETRE_TITRES, titres);
-    ASSERT_TRUE(p.waitForFinished(120000));
+    ASSERT_TRUE(p.waitForFinished(600000)); // two titles, each waiting as long as the machine needs
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     QStringList attendu;

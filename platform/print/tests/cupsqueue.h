@@ -79,7 +79,9 @@ public:
 
     // Why there is no server; empty when it runs with its queue.
     QString Why() const { return why_; }
-    QString Socket() const { return dir_.filePath(QStringLiteral("cups.sock")); }
+    // In a folder that only the test's user (root) may enter: the server takes print jobs and
+    // administration through its socket from whoever reaches it.
+    QString Socket() const { return dir_.filePath(QStringLiteral("socket/cups.sock")); }
 
     // Runs the current test again in a child process, which prints to the queue and reads back
     // what it wrote (FolderOfChild): the child's output when it failed, empty when it passed.
@@ -144,19 +146,35 @@ private:
         QFile::setPermissions(d, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
                                      QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
                                      QFileDevice::ExeOther);
-        for (const char* sub : {"etc/ppd", "spool/tmp", "cache", "state", "log", "out", "pdfspool"})
+        for (const char* sub : {"etc/ppd", "spool/tmp", "cache", "state", "log", "out", "pdfspool", "socket"})
             QDir(d).mkpath(QString::fromLatin1(sub));
+        if (!QFile::setPermissions(dir_.filePath(QStringLiteral("socket")), QFileDevice::ReadOwner |
+                                                                                QFileDevice::WriteOwner |
+                                                                                QFileDevice::ExeOwner)) {
+            why_ = QStringLiteral("the socket's folder could not be closed to other users");
+            return;
+        }
         QFile::setPermissions(dir_.filePath(QStringLiteral("spool/tmp")),
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
                                   QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
                                   QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
         const bool written =
-            write(QStringLiteral("etc/cupsd.conf"),
-                  QStringLiteral(
-                      "Listen %1\nLogLevel info\nWebInterface No\nBrowsing No\nDefaultAuthType None\n"
-                      "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
-                      "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n")
-                      .arg(Socket())) &&
+            write(
+                QStringLiteral("etc/cupsd.conf"),
+                QStringLiteral(
+                    "Listen %1\nLogLevel info\nWebInterface No\nBrowsing No\nDefaultAuthType Basic\n"
+                    "<Location />\n  Order deny,allow\n  Deny all\n  Allow localhost\n</Location>\n"
+                    // Administration only by root, known by the socket's peer credentials.
+                    "<Policy default>\n"
+                    "  <Limit CUPS-Add-Modify-Printer CUPS-Delete-Printer CUPS-Add-Modify-Class "
+                    "CUPS-Delete-Class CUPS-Set-Default Pause-Printer Resume-Printer Set-Printer-Attributes "
+                    "Enable-Printer Disable-Printer Purge-Jobs CUPS-Accept-Jobs CUPS-Reject-Jobs>\n"
+                    "    AuthType Default\n    Require user root\n    Order deny,allow\n  </Limit>\n"
+                    "  <Limit Cancel-Job CUPS-Move-Job Hold-Job Release-Job Restart-Job Set-Job-Attributes>\n"
+                    "    AuthType Default\n    Require user @OWNER root\n    Order deny,allow\n  </Limit>\n"
+                    "  <Limit All>\n    Order deny,allow\n  </Limit>\n"
+                    "</Policy>\n")
+                    .arg(Socket())) &&
             write(QStringLiteral("etc/cups-files.conf"),
                   QStringLiteral(
                       "ServerRoot %1/etc\nRequestRoot %1/spool\nTempDir %1/spool/tmp\nCacheDir %1/cache\n"

@@ -1,3 +1,4 @@
+#include "platform/print/parts.h"
 #include "platform/print/pdfmerge.h"
 #include "platform/print/printer.h"
 #include "platform/print/recording.h"
@@ -5,16 +6,24 @@
 #include "platform/print/tests/pdfwords.h"
 #include "platform/shell/tests/isolated_home.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <signal.h>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -708,6 +717,35 @@ TEST_F(PrinterTest, OnAQueueASheetStandsFromThePapersCornerAndAListInsideThePrin
     }
 }
 
+// The tests' private server runs as root: only the test's own user reaches its socket, in a
+// folder closed to every other user, so no one else can print or administer through it.
+TEST(PrintQueue, ThePrivateServerIsClosedToOtherUsers) {
+    const cupsqueue::Server server;
+    if (!server.Why().isEmpty()) GTEST_SKIP() << server.Why().toStdString();
+    const QString lpstat = QStandardPaths::findExecutable("lpstat"),
+                  setpriv = QStandardPaths::findExecutable("setpriv");
+    if (lpstat.isEmpty() || setpriv.isEmpty()) GTEST_SKIP() << "lpstat or setpriv is not installed";
+    const QFileInfo folder(QFileInfo(server.Socket()).absolutePath());
+    EXPECT_EQ(folder.permissions() &
+                  (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                   QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther),
+              QFileDevice::Permissions());
+    const auto queues = [&](const QString& program, const QStringList& arguments) {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(program, arguments);
+        EXPECT_TRUE(p.waitForFinished(60000));
+        return std::make_pair(p.exitCode(), QString::fromUtf8(p.readAll()));
+    };
+    const auto [root, rootSays] = queues(lpstat, {"-h", server.Socket(), "-p"});
+    EXPECT_EQ(root, 0) << rootSays.toStdString();
+    EXPECT_TRUE(rootSays.contains(cupsqueue::QueueName)) << rootSays.toStdString();
+    const auto [nobody, nobodySays] = queues(
+        setpriv, {"--reuid=65534", "--regid=65534", "--clear-groups", lpstat, "-h", server.Socket(), "-p"});
+    EXPECT_NE(nobody, 0) << nobodySays.toStdString();
+    EXPECT_FALSE(nobodySays.contains(cupsqueue::QueueName)) << nobodySays.toStdString();
+}
+
 TEST(PrintNames, SafeFileNameKeepsReadableTextAndDropsWhatFileSystemsRefuse) {
     const std::vector<std::pair<QString, QString>> cases = {
         {"Dupont Jean", "Dupont Jean"},
@@ -777,8 +815,11 @@ QString pageSizes(const QString& path) {
 
 TEST_F(LongPdfJobTest, IsPaintedInPartsAsItIsOnOneThread) {
     const QString parts = path("parties.pdf"), whole = path("entier.pdf");
-    printer.SetBackend(print::PdfFile(parts));
-    printLongJob();
+    {
+        const print::detail::AssumedFreeCores free(8); // whatever the machine's load
+        printer.SetBackend(print::PdfFile(parts));
+        printLongJob();
+    }
     printer.SetBackend(print::PdfFile(whole));
     printer.BeginRun();
     printLongJob();
@@ -816,8 +857,11 @@ TEST_F(LongPdfJobTest, IsPaintedInPartsAsItIsOnOneThread) {
 // glyphs of another part's subset.
 TEST_F(LongPdfJobTest, EachPartsFontSubsetsAreNamedWithATagOfTheirOwn) {
     const QString parts = path("parties.pdf");
-    printer.SetBackend(print::PdfFile(parts));
-    printLongJob();
+    {
+        const print::detail::AssumedFreeCores free(8);
+        printer.SetBackend(print::PdfFile(parts));
+        printLongJob();
+    }
     if (QStandardPaths::findExecutable("pdffonts").isEmpty()) GTEST_SKIP() << "pdffonts is not installed";
     // "name type encoding emb sub uni object ID", after two heading lines.
     const QStringList lines = pdfwords::Run("pdffonts", {parts}).split('\n', Qt::SkipEmptyParts).mid(2);
@@ -840,6 +884,105 @@ TEST_F(LongPdfJobTest, EachPartsFontSubsetsAreNamedWithATagOfTheirOwn) {
     EXPECT_GT(names.size(), families.size());
     EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), names.size())
         << names.join(' ').toStdString();
+}
+
+// The embedded fonts of a PDF as pdffonts lists them: each name, and the part it came from by
+// its tag's range (a part's subsets are tagged from n × 26⁴); -1 for a name without a tag.
+struct EmbeddedFont {
+    QString name;
+    QString family;
+    long part = -1;
+};
+std::vector<EmbeddedFont> embeddedFonts(const QString& path) {
+    std::vector<EmbeddedFont> out;
+    static const QRegularExpression tag("^([A-Z]{6})\\+(.+)$");
+    // "name type encoding emb sub uni object ID", after two heading lines.
+    for (const QString& line : pdfwords::Run("pdffonts", {path}).split('\n', Qt::SkipEmptyParts).mid(2)) {
+        EmbeddedFont f;
+        f.name = f.family = line.split(' ', Qt::SkipEmptyParts).value(0);
+        if (const QRegularExpressionMatch m = tag.match(f.name); m.hasMatch()) {
+            long n = 0;
+            for (const QChar c : m.captured(1)) n = n * 26 + (c.unicode() - u'A');
+            f.part = n / (26L * 26 * 26 * 26);
+            f.family = m.captured(2);
+        }
+        out.push_back(f);
+    }
+    return out;
+}
+
+QSet<long> partsOf(const std::vector<EmbeddedFont>& fonts) {
+    QSet<long> parts;
+    for (const EmbeddedFont& f : fonts) parts << f.part;
+    return parts;
+}
+
+// However many cores are free, the job prints the same text, each part's subsets tagged alike
+// ("ABCDEF+LiberationSans"), on one thread as in parts.
+TEST_F(LongPdfJobTest, PrintsTheSameWhateverTheNumberOfParts) {
+    if (QStandardPaths::findExecutable("pdffonts").isEmpty() || !pdfwords::PdfToolsAvailable())
+        GTEST_SKIP() << "poppler-utils is not installed";
+    QString oneThread;
+    for (const int cores : {1, 2, 3, 5, 8}) {
+        SCOPED_TRACE(cores);
+        const QString file = path("parties.pdf");
+        {
+            const print::detail::AssumedFreeCores assumed(cores);
+            printer.SetBackend(print::PdfFile(file));
+            printLongJob();
+        }
+        EXPECT_EQ(pdfPages(file), Pages);
+        const QString text = pdfwords::Run("pdftotext", {"-layout", file, "-"});
+        if (cores == 1) oneThread = text;
+        EXPECT_EQ(text, oneThread);
+        EXPECT_EQ(text.count(QLatin1Char('\f')), Pages);
+        const std::vector<EmbeddedFont> fonts = embeddedFonts(file);
+        QSet<QString> families, names;
+        for (const EmbeddedFont& f : fonts) {
+            EXPECT_GE(f.part, 0) << "no tag: " << f.name.toStdString();
+            families << f.family;
+            names << f.name;
+        }
+        EXPECT_EQ(families, (QSet<QString>{"LiberationSans", "LiberationSans-Bold", "LiberationSerif",
+                                           "LiberationSerif-Bold"}));
+        EXPECT_EQ(names.size(), static_cast<qsizetype>(fonts.size()));
+        // Up to one part for every 8 pages.
+        EXPECT_EQ(partsOf(fonts).size(), std::min(cores, Pages / 8));
+    }
+}
+
+// Beside work that keeps every core it may use busy, a long job is painted on one thread: parts
+// that share their cores with that work keep the job waiting for the slowest of them.
+TEST_F(LongPdfJobTest, IsPaintedOnOneThreadBesideWorkOnEveryCoreItMayUse) {
+    if (QStandardPaths::findExecutable("pdffonts").isEmpty()) GTEST_SKIP() << "pdffonts is not installed";
+    cpu_set_t before, two;
+    ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+    CPU_ZERO(&two);
+    for (int cpu = 0; cpu < CPU_SETSIZE && CPU_COUNT(&two) < 2; ++cpu)
+        if (CPU_ISSET(cpu, &before)) CPU_SET(cpu, &two);
+    if (CPU_COUNT(&two) < 2) GTEST_SKIP() << "one core: always one thread";
+    // This thread, the painting threads and the loops (started from it) on those two cores.
+    ASSERT_EQ(sched_setaffinity(0, sizeof two, &two), 0);
+    std::vector<std::unique_ptr<QProcess>> loops;
+    for (int i = 0; i < 2; ++i) {
+        loops.push_back(std::make_unique<QProcess>());
+        loops.back()->start("/bin/sh", {"-c", "while :; do :; done"});
+        EXPECT_TRUE(loops.back()->waitForStarted(30000));
+    }
+    const QString file = path("occupee.pdf");
+    printer.SetBackend(print::PdfFile(file));
+    printLongJob();
+    for (const auto& loop : loops) {
+        ::kill(static_cast<pid_t>(loop->processId()), SIGKILL);
+        loop->waitForFinished(30000);
+    }
+    ASSERT_EQ(sched_setaffinity(0, sizeof before, &before), 0);
+    // One subset of each font, as one painter makes them.
+    QStringList families;
+    for (const EmbeddedFont& f : embeddedFonts(file)) families << f.family;
+    families.sort();
+    EXPECT_EQ(families, (QStringList{"LiberationSans", "LiberationSans-Bold", "LiberationSerif",
+                                     "LiberationSerif-Bold"}));
 }
 
 TEST_F(LongPdfJobTest, AnAbandonedJobLeavesTheOldFile) {
@@ -865,13 +1008,15 @@ TEST_F(LongPdfJobTest, AnAbandonedJobLeavesTheOldFile) {
 // the job is then painted on one thread; a hostile file is refused, never followed without end.
 TEST(PdfMerge, RefusesWhatItCannotReadWhole) {
     ensureApplication();
-    IsolatedHome home;
-    print::Printer printer{print::PdfFile(home.folder("Pdf") + "a.pdf")};
-    printer.Print("Une page");
-    printer.EndDoc();
-    QFile f(home.folder("Pdf") + "a.pdf");
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray good = f.readAll();
+    // A part as the engine writes it.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        QPainter painter(&writer);
+        painter.drawText(QPointF(100, 100), "Une page");
+    }
+    const QByteArray good = buffer.data();
     QString why;
     ASSERT_TRUE(print::detail::MergePdfParts({good, good}, &why)) << why.toStdString();
 
