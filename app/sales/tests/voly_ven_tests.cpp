@@ -465,6 +465,8 @@ TEST_F(Fenetre, TheAddressStepWritesOnlyWhatTheDeskChanged) {
         std::map<int, QString> ici;          // boxes TxtAch(i) typed at this desk
         std::map<QString, QString> stocke;   // then stored
         QString avis;                        // the message box, "" for none
+        bool masque = false;                 // the phone mask on at this desk
+        const char* tel = "0";               // Tel as stored when the desk picks him
     } cas[] = {
         {"another station's address and phone, nothing changed here",
          {{"Adr1", "5 rue Basse"}, {"Tel", "298765432"}},
@@ -478,10 +480,25 @@ TEST_F(Fenetre, TheAddressStepWritesOnlyWhatTheDeskChanged) {
          "Modifié sur un autre poste depuis son chargement :\r\nMEMBRE Luc, Ville : PARIS gardé, LYON saisi "
          "ici non enregistré"},
         {"the same town typed at both stations", {{"Ville", "LYON"}}, {{4, "LYON"}}, {{"Ville", "LYON"}}, ""},
+        // Shown through the mask and read back without its leading zero, an untouched phone is
+        // not the desk's change.
+        {"a phone stored in another form, the mask on here",
+         {{"Adr1", "5 rue Basse"}},
+         {},
+         {{"Adr1", "5 rue Basse"}, {"Tel", "0612345678"}, {"Ville", "Ville 11"}},
+         "",
+         true,
+         "0612345678"},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);
-        sql("UPDATE Eleveur SET Adr1 = '', Adr2 = '', Ville = 'Ville 11', Tel = '0' WHERE CodeEle = 11");
+        sql("UPDATE Eleveur SET Adr1 = '', Adr2 = '', Ville = 'Ville 11', Tel = ? WHERE CodeEle = 11",
+            {c.tel});
+        const auto masque = [&] {
+            ModVOLYRA::MasqueTelActif = c.masque;
+            ModVOLYRA::MasqueTel = c.masque ? "00 00 00 00 00" : "";
+        };
+        masque();
         w->CmbAch->setEditText("MEMBRE Luc");
         w->CmbAch_Click();
         ASSERT_EQ(w->Etape, Voly_Ven::Adresse) << statut().toStdString();
@@ -496,6 +513,7 @@ TEST_F(Fenetre, TheAddressStepWritesOnlyWhatTheDeskChanged) {
             }
             ASSERT_EQ(EnregistreAcheteur(ModVOLYRA::Db, f, &*lu, ModVOLYRA::MasqueTelActif).refus, "");
         });
+        masque(); // the show opened again here gives its own phone settings
         for (const auto& [i, v] : c.ici) w->TxtAch[static_cast<size_t>(i)]->setText(v);
         const size_t questions = dialogs.Asked().size();
         w->CmdValide_Click();
@@ -518,6 +536,8 @@ TEST_F(Fenetre, TheAddressStepWritesOnlyWhatTheDeskChanged) {
         w->CmdFin_Click();
         ASSERT_EQ(w->Etape, Voly_Ven::ChoixAcheteur);
     }
+    ModVOLYRA::MasqueTelActif = false;
+    ModVOLYRA::MasqueTel.clear();
 }
 
 // A buyer deleted at another station after the desk picked him, before "&Valider" or after it:
