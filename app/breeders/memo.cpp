@@ -1,5 +1,7 @@
 #include "app/breeders/memo.h"
 
+#include "core/app/ecarts.h"
+
 namespace VolyraBreeders {
 
 QStringList NomsInscrits(dao::Database& db) {
@@ -25,14 +27,19 @@ MemoInscrit LitMemo(dao::Database& db, const QString& nom) {
     }
     if (!rs.HasField(QStringLiteral("Memo")))
         throw dao::Error(3265, QStringLiteral("Élément non trouvé dans cette collection."));
-    m.Texte = rs.Value(QStringLiteral("Memo")).toString();
+    m.Stocke = rs.Value(QStringLiteral("Memo"));
+    m.Texte = m.Stocke.toString();
     m.Etat = ChoixMemo::Trouve;
     return m;
 }
 
-void EcritMemo(dao::Database& db, int code, const QString& texte) {
-    db.Execute(QStringLiteral("UPDATE InsEnt SET Memo = ? WHERE CodeEle = ?"), {texte, code},
-               dao::dbFailOnError);
+QString EcritMemo(dao::Database& db, int code, const MemoInscrit& lu, const QString& texte,
+                  const QString& ou) {
+    const ModVOLYRA::Reecriture e =
+        ModVOLYRA::EcritChangements(db, QStringLiteral("InsEnt"), {{QStringLiteral("CodeEle"), code}},
+                                    {{QStringLiteral("Memo"), lu.Stocke, texte, lu.Texte}}, ou,
+                                    {{QStringLiteral("Memo"), QStringLiteral("Mémo")}});
+    return e.avis;
 }
 
 } // namespace VolyraBreeders

@@ -84,6 +84,8 @@ void Voly_Mem::CmbEle_Click() {
         return;
     }
     code_ = m.Code;
+    lu_ = m;
+    nom_ = CmbEle->currentText();
     TxtMemo->clear();
     TxtMemo->setPlainText(m.Texte);
     FrameMemo->show();
@@ -92,9 +94,10 @@ void Voly_Mem::CmbEle_Click() {
 
 void Voly_Mem::CmdOK_Click() {
     bool ecrit = false;
+    QString avis;
     ModVOLYRA::Garde(Nom + QStringLiteral(".CmdOk_Click"), [&] {
         try {
-            EcritMemo(ModVOLYRA::Db, code_, TxtMemo->toPlainText());
+            avis = EcritMemo(ModVOLYRA::Db, code_, lu_, TxtMemo->toPlainText(), nom_);
             ecrit = true;
         } catch (const dao::Error& e) {
             if (e.Number() != 3315) throw;
@@ -104,6 +107,7 @@ void Voly_Mem::CmdOK_Click() {
     });
     ui::PointeurNormal();
     if (!ecrit) return;
+    if (!avis.isEmpty()) ModVOLYRA::Message(avis);
     CmdAnn_Click();
     if (LoadViaInscription) close();
 }

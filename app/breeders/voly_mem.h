@@ -1,5 +1,6 @@
 #pragma once
 // Voly_Mem "Mémo Eleveur Inscrit": the memo of a registered breeder's registration.
+#include "app/breeders/memo.h"
 #include "core/app/fenetre.h"
 
 #include <QWidget>
@@ -35,4 +36,6 @@ protected:
 
 private:
     int code_ = 0;
+    VolyraBreeders::MemoInscrit lu_; // the memo shown, as read
+    QString nom_;                    // its breeder
 };

@@ -1,6 +1,7 @@
 #include "app/sales/acheteurs.h"
 
 #include "core/app/compteurs.h"
+#include "core/app/ecarts.h"
 #include "core/app/saisie.h"
 #include "core/common/gestionerr.h"
 
@@ -31,6 +32,7 @@ std::optional<FicheAcheteur> Lit(dao::Database& db, const QString& where, const 
     f.achat = rs.Value(17).toBool();
     f.eleveur = rs.Value(18).toBool();
     f.derAchat = rs.Value(19).toDateTime().date();
+    f.stocke = dao::StoredValues(rs);
     return f;
 }
 
@@ -47,6 +49,40 @@ int32_t Societe(dao::Database& db) {
     }
     EcritLog(QStringLiteral("Utilisation N° de Société ") + n.toString());
     return n.toInt();
+}
+
+// The fields "&Valider" writes, in the order of Valeurs, with the captions of their boxes.
+const QStringList& Champs() {
+    static const QStringList c = {"Pol", "Nom", "Adr1",   "Adr2",     "CdP", "Ville", "Pays",
+                                  "Ind", "Tel", "Bureau", "Portable", "Fax", "Mail",  "Memo"};
+    return c;
+}
+const std::map<QString, QString>& Libelles() {
+    static const std::map<QString, QString> l{
+        {"Pol", "Politesse"}, {"Nom", "Nom"},       {"Adr1", "Adresse"},      {"Adr2", "Adresse 2"},
+        {"CdP", "C.Postal"},  {"Ville", "Ville"},   {"Pays", "Pays"},         {"Ind", "Indicatif"},
+        {"Tel", "Téléphone"}, {"Bureau", "Bureau"}, {"Portable", "Portable"}, {"Fax", "Fax"},
+        {"Mail", "Mail"},     {"Memo", "Mémo"}};
+    return l;
+}
+
+// What the desk stores from the boxes of `f` (texts as typed), field by field.
+QVariantList Valeurs(const FicheAcheteur& f, bool masqueActif) {
+    const auto nonVide = [](const QString& s) { return s.isNull() ? QString(QLatin1String("")) : s; };
+    return {f.pol,
+            f.nom.trimmed(),
+            f.adr1.trimmed(),
+            f.adr2.trimmed(),
+            f.cdp,
+            f.ville,
+            f.pays.trimmed(),
+            TelephoneStocke(f.ind, 4, false, masqueActif),
+            TelephoneStocke(f.tel, 10, false, masqueActif),
+            TelephoneStocke(f.bureau, 10, true, masqueActif),
+            TelephoneStocke(f.portable, 10, true, masqueActif),
+            TelephoneStocke(f.fax, 10, true, masqueActif),
+            f.mail.trimmed(),
+            nonVide(f.memo)};
 }
 
 } // namespace
@@ -74,7 +110,8 @@ QString TelephoneStocke(const QString& saisie, int taille, bool zeroVide, bool m
     return zeroVide && n == QLatin1String("0") ? QString() : n;
 }
 
-BilanAcheteur EnregistreAcheteur(dao::Database& db, FicheAcheteur f, bool nouveau, bool masqueActif) {
+BilanAcheteur EnregistreAcheteur(dao::Database& db, FicheAcheteur f, const FicheAcheteur* chargee,
+                                 bool masqueActif) {
     BilanAcheteur b;
     f.nom = f.nom.trimmed();
     f.mail = f.mail.trimmed();
@@ -91,24 +128,16 @@ BilanAcheteur EnregistreAcheteur(dao::Database& db, FicheAcheteur f, bool nouvea
         b.refusMail = true;
         return b;
     }
-    const QString ind = TelephoneStocke(f.ind, 4, false, masqueActif);
-    const QString tel = TelephoneStocke(f.tel, 10, false, masqueActif);
-    const QString bureau = TelephoneStocke(f.bureau, 10, true, masqueActif);
-    const QString portable = TelephoneStocke(f.portable, 10, true, masqueActif);
-    const QString fax = TelephoneStocke(f.fax, 10, true, masqueActif);
-    for (const QString* t : {&tel, &bureau, &portable, &fax})
-        if (t->size() > 10) {
-            b.refus = QStringLiteral("Numéro de téléphone trop long (10 chiffres au plus) : ") + *t;
+    const QVariantList champs = Valeurs(f, masqueActif);
+    for (int i = Champs().indexOf(QLatin1String("Tel")); i <= Champs().indexOf(QLatin1String("Fax")); ++i)
+        if (champs[i].toString().size() > 10) {
+            b.refus = QStringLiteral("Numéro de téléphone trop long (10 chiffres au plus) : ") +
+                      champs[i].toString();
             return b;
         }
     dao::Transaction t(db, true);
-    const auto nonVide = [](const QString& s) { return s.isNull() ? QString(QLatin1String("")) : s; };
-    const QVariantList champs = {f.pol,  f.nom.trimmed(), f.adr1.trimmed(), f.adr2.trimmed(),
-                                 f.cdp,  f.ville,         f.pays.trimmed(), ind,
-                                 tel,    bureau,          portable,         fax,
-                                 f.mail, nonVide(f.memo)};
     try {
-        if (nouveau) {
+        if (!chargee) {
             const int32_t nsoc = Societe(db);
             b.code = ModVOLYRA::NouveauNumEleveur();
             QVariantList p = {b.code};
@@ -121,25 +150,38 @@ BilanAcheteur EnregistreAcheteur(dao::Database& db, FicheAcheteur f, bool nouvea
                                "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, -1, 0, 0, 0, 0, 0, 0, 0, 'A', "
                                "'')"),
                 p, dao::dbFailOnError);
-            b.membre = false;
         } else {
-            QVariantList p = champs;
-            p << f.code;
-            db.Execute(
-                QStringLiteral("UPDATE Eleveur SET Acheteur = -1, Pol = ?, Nom = ?, Adr1 = ?, Adr2 = ?, CdP "
-                               "= ?, Ville = ?, Pays = ?, Ind = ?, Tel = ?, Bureau = ?, Portable = ?, Fax = "
-                               "?, Mail = ?, Memo = ? WHERE CodeEle = ?"),
-                p, dao::dbFailOnError);
-            b.code = f.code;
-            b.membre =
-                db.Scalar(QStringLiteral("SELECT Mbr FROM Eleveur WHERE CodeEle = ?"), {f.code}).toBool();
+            // Another station may have saved him since his load (its breeder window, its desk):
+            // only what this desk changed is written, and his row deleted there stays deleted.
+            b.code = chargee->code;
+            const QVariantList affiches = Valeurs(*chargee, masqueActif);
+            std::vector<dao::FieldChange> changes;
+            for (int i = 0; i < Champs().size(); ++i)
+                changes.push_back(dao::ChangeOf(chargee->stocke, Champs()[i], affiches[i], champs[i]));
+            const ModVOLYRA::Reecriture e = ModVOLYRA::EcritChangements(db, QStringLiteral("Eleveur"),
+                                                                        {{QStringLiteral("CodeEle"), b.code}},
+                                                                        changes, chargee->nom, Libelles());
+            b.avis = e.avis;
+            if (e.supprimee) {
+                EcritLog(QStringLiteral("CmdValide_Click acheteur supprimé sur un autre poste CodeEle=") +
+                         QString::number(b.code));
+                b.supprime = true;
+                b.code = 0;
+                return b;
+            }
+            // Whoever buys is a buyer: the flag is the sale's own, set whatever the row held.
+            db.Execute(QStringLiteral("UPDATE Eleveur SET Acheteur = -1 WHERE CodeEle = ?"), {b.code},
+                       dao::dbFailOnError);
         }
     } catch (const dao::Error& e) {
         if (e.Number() != 3022) throw;
         b.refus = QStringLiteral("Ce Nom Existe Déja");
         b.code = 0;
+        b.avis.clear();
         return b;
     }
+    b.fiche = LitAcheteur(db, b.code);
+    b.membre = b.fiche && b.fiche->mbr;
     t.Commit();
     return b;
 }

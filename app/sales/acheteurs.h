@@ -1,7 +1,9 @@
 #pragma once
 // The buyer at the sale desk: his record in Eleveur, found by name or code, saved (one
-// transaction, a new buyer's code from the core's counter) or deleted.
+// transaction, a new buyer's code from the core's counter; a known one gets only what the desk
+// changed since his load) or deleted.
 #include "platform/dao/dao.h"
+#include "platform/dao/writeback.h"
 
 #include <QDate>
 #include <QString>
@@ -14,6 +16,7 @@ struct FicheAcheteur {
     QString pol, nom, adr1, adr2, cdp, ville, pays, ind, tel, bureau, portable, fax, mail, memo;
     bool prt = false, mbr = false, achat = false, eleveur = false;
     QDate derAchat;
+    dao::StoredRow stocke; // the row as stored when it was read
 };
 std::optional<FicheAcheteur> LitAcheteur(dao::Database& db, int16_t code);
 std::optional<FicheAcheteur> ChercheAcheteur(dao::Database& db, const QString& nom);
@@ -27,13 +30,21 @@ QString TelephoneStocke(const QString& saisie, int taille, bool zeroVide, bool m
 struct BilanAcheteur {
     QString refus;          // for the status bar; "" once saved
     bool refusMail = false; // "Adresse mail invalide" goes to a message box
+    bool supprime = false;  // deleted at another station since his load: nothing stored
+    QString avis;           // for a message box: the deletion, or the fields another station kept
     int16_t code = 0;
     bool membre = false;
+    std::optional<FicheAcheteur> fiche; // the row as stored once saved
 };
-// The checks of "&Valider", then in one transaction the club of a new buyer (N° 1, else
-// " Aucune société", created when missing), his code, and the row: Acheteur set, the boxes
-// written (`f` holds the texts as typed). A name taken by another row: "Ce Nom Existe Déja".
-BilanAcheteur EnregistreAcheteur(dao::Database& db, FicheAcheteur f, bool nouveau, bool masqueActif);
+// The checks of "&Valider", then in one transaction: for a new buyer (`chargee` null) his club
+// (N° 1, else " Aucune société", created when missing), his code and his row; for a known one,
+// through ModVOLYRA::EcritChangements, only the fields whose boxes differ from `chargee` (the
+// record as the boxes showed it at his load, with the row then stored), a field another station
+// changed meanwhile keeping its value and told in `avis`, a row deleted meanwhile never written
+// again. Acheteur is set either way; `f` holds the texts as typed. A name taken by another row:
+// "Ce Nom Existe Déja".
+BilanAcheteur EnregistreAcheteur(dao::Database& db, FicheAcheteur f, const FicheAcheteur* chargee,
+                                 bool masqueActif);
 
 // "&Supprimer": refused while the buyer has sale lines (cages or annexes); a breeder only loses
 // his Acheteur flag, a pure buyer's row is deleted. The refusal text, or "" once done.

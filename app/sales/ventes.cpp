@@ -2,6 +2,7 @@
 
 #include "app/sales/verrou.h"
 #include "core/app/compteurs.h"
+#include "core/app/ecarts.h"
 #include "core/app/ecritsici.h"
 #include "core/app/etat.h"
 #include "core/app/monnaie.h"
@@ -162,6 +163,16 @@ BilanVente EnregistreVente(dao::Database& db, const SaisieVente& s) {
     BilanVente b;
     LiberationVerrou verrou(s.fichierVerrous);
     dao::Transaction t(db, true);
+    // A buyer deleted at another station after his address was saved here buys nothing: no line,
+    // no invoice number, no cage sold to a code without a row.
+    if (db.Scalar(QStringLiteral("SELECT COUNT(*) FROM Eleveur WHERE CodeEle = ?"), {s.codeAch}).toInt() ==
+        0) {
+        b.refus = RefusVente::AcheteurSupprime;
+        b.message = ModVOLYRA::AvisSupprime(QStringLiteral("Acheteur N° ") + QString::number(s.codeAch));
+        EcritLog(QStringLiteral("CmdOk_Click acheteur supprimé sur un autre poste CodeAch=") +
+                 QString::number(s.codeAch));
+        return b;
+    }
     // The cage as it stands now, inside the transaction: sold meanwhile at another station, it is
     // refused.
     const LectureCage l = ChercheCage(db, s.ncage);

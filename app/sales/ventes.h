@@ -106,7 +106,16 @@ struct SaisieVente {
     // in its own transaction; empty in single-user mode.
     QString fichierVerrous, poste;
 };
-enum class RefusVente { Aucun, Vendue, Bagues, PrixZero, Inscription, FactureComplete, PrixChange };
+enum class RefusVente {
+    Aucun,
+    Vendue,
+    Bagues,
+    PrixZero,
+    Inscription,
+    FactureComplete,
+    PrixChange,
+    AcheteurSupprime
+};
 struct BilanVente {
     RefusVente refus = RefusVente::Aucun;
     QString raison;  // for the status bar (the lookup's reason, the zero price…)
@@ -116,12 +125,12 @@ struct BilanVente {
     // Refused with PrixChange: the cage's breeder's and buyer's prices as stored now.
     dao::Currency prvActuel, pveActuel;
 };
-// Re-reads the cage (refused when sold meanwhile, or when its breeder's price is no longer the
-// one shown), checks the ring rule, prices the sale and writes, in one immediate
-// transaction: the invoice number at its first sale, the Ventes line, the exhibitor's credit
-// (his InsEnt row read and checked first), the cage's sold flag and prices, the buyer and
-// invoice on every ring sold, and the release of the station's lock on the cage. A refused sale
-// keeps the lock: the cage stays shown at the desk.
+// Refused when the buyer's row was deleted at another station since the desk took him; re-reads
+// the cage (refused when sold meanwhile, or when its breeder's price is no longer the one shown), checks the
+// ring rule, prices the sale and writes, in one immediate transaction: the invoice number at its first sale,
+// the Ventes line, the exhibitor's credit (his InsEnt row read and checked first), the cage's sold flag and
+// prices, the buyer and invoice on every ring sold, and the release of the station's lock on the cage. A
+// refused sale keeps the lock: the cage stays shown at the desk.
 BilanVente EnregistreVente(dao::Database& db, const SaisieVente& s);
 // Runs after the writes of a sale, just before its commit (tests stop a station there).
 extern std::function<void()> AvantValidationVente;

@@ -654,9 +654,15 @@ void Voly_Ven::CmbFact_Click() {
     });
 }
 
+void Voly_Ven::montreFiche(const FicheAcheteur& f) {
+    liaison_.Ecrit(f);
+    affiche_ = f;
+    liaison_.Lit(*affiche_);
+}
+
 void Voly_Ven::MoveEleveurToForm(const FicheAcheteur& f) {
     FaitPage(PageEtapes);
-    liaison_.Ecrit(f);
+    montreFiche(f);
     // A row with no purchase date stored (a breeder never seen at the desk) shows none.
     FrameAdresse->setTitle(f.derAchat.isValid() ? QStringLiteral("Modification Coordonnées Acheteurs ") +
                                                       f.derAchat.toString(QStringLiteral("dd/MM/yyyy"))
@@ -671,6 +677,7 @@ void Voly_Ven::CmdNew_Click() {
     f.pol = QStringLiteral("M.");
     liaison_.Ecrit(f);
     acheteur_.reset();
+    affiche_.reset();
     FrameAdresse->setTitle(QStringLiteral("Création Coordonnées Acheteurs"));
     CmdDel->setEnabled(false);
     OptPai[3]->hide();
@@ -688,7 +695,8 @@ void Voly_Ven::CmdValide_Click() {
         liaison_.Lit(f);
         TxtAch[0]->setText(f.nom.trimmed());
         TxtMail->setText(f.mail.trimmed());
-        const BilanAcheteur b = EnregistreAcheteur(Db, f, NouvelleFacture, ModVOLYRA::MasqueTelActif);
+        const BilanAcheteur b = EnregistreAcheteur(Db, f, NouvelleFacture || !affiche_ ? nullptr : &*affiche_,
+                                                   ModVOLYRA::MasqueTelActif);
         if (b.refusMail) {
             ModVOLYRA::Message(b.refus);
             return;
@@ -698,10 +706,21 @@ void Voly_Ven::CmdValide_Click() {
             if (b.refus == QStringLiteral("Ce Nom Existe Déja")) CmbAch->setEditText(TxtAch[0]->text());
             return;
         }
+        if (b.supprime) {
+            // Nobody to sell to: back to the choice of a buyer, nothing stored.
+            ModVOLYRA::Message(b.avis);
+            acheteur_.reset();
+            affiche_.reset();
+            CmdAchAnn_Click();
+            return;
+        }
         CodeAcheteur = b.code;
         AcheteurMembre = b.membre;
         if (NouvelleFacture) CmbAch->addItem(TxtAch[0]->text());
-        acheteur_ = LitAcheteur(Db, b.code);
+        // The boxes show the row as stored now (a field another station kept included), so that a
+        // second "&Valider" after "&Retour" compares with it.
+        acheteur_ = b.fiche;
+        if (acheteur_) montreFiche(*acheteur_);
         FrameAdresse->setEnabled(false);
         FrameFac->setEnabled(true);
         FrameVenteCage->setTitle(QStringLiteral("Acheteur ") + TxtAch[0]->text());
@@ -709,6 +728,7 @@ void Voly_Ven::CmdValide_Click() {
         NouvelleFacture = false;
         ModeFacOK = QStringLiteral("Normal");
         if (OptPai[3]->isChecked() && OptPai[3]->isHidden()) ChoisitPaiement(QStringLiteral("C"));
+        if (!b.avis.isEmpty()) ModVOLYRA::Message(b.avis);
     });
 }
 
@@ -908,6 +928,12 @@ void Voly_Ven::CmdOK_Click() {
         PrVCage = b.prvActuel;
         Lbl1Pve->setText(TexteMonnaie(AcheteurMembre ? PrixCourant() : b.pveActuel));
         TxtPrV->setFocus();
+    }
+    if (b.refus == RefusVente::AcheteurSupprime) {
+        // The cage goes back to the hall; an invoice not begun ends with its buyer.
+        CmdAnn3_Click();
+        if (NFactureEnCours <= 0) CmdFin_Click();
+        return;
     }
     if (b.refus != RefusVente::Aucun) return;
     if (!s.fichierVerrous.isEmpty()) CageVerrouillee = 0; // freed with the sale

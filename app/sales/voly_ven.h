@@ -278,7 +278,11 @@ private:
     std::optional<VolyraSales::CageVente> cage_;
     dao::Currency prixAnnexe_;                           // the unit price of the annex frame's item, as shown
     std::optional<VolyraSales::FicheAcheteur> acheteur_; // the row picked or reopened
+    // That row as the address boxes showed it (their forms of its fields), what "&Valider"
+    // compares the boxes with; none for a new buyer.
+    std::optional<VolyraSales::FicheAcheteur> affiche_;
     ui::Liaison<VolyraSales::FicheAcheteur> liaison_;
+    void montreFiche(const VolyraSales::FicheAcheteur& f);
     int ongletPrecedent_ = 0;
     std::vector<VolyraSales::LigneCorrection> lignesCorr_; // grid row r is line r - 1
     std::optional<VolyraSales::LigneCorrection> choisie_;  // the line FrameCor2 shows

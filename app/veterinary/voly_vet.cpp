@@ -294,6 +294,8 @@ void Voly_Vet::CmbVet_Click() {
             {TxtNom, s->Nom},
             {TxtZon[6], s->Mail}};
         for (const auto& [z, t] : zones) z->setText(t);
+        chargee_ = lisBoites();
+        chargee_->Stocke = s->Stocke;
         Frame1->setTitle(QStringLiteral("Modification"));
         Frame1->show();
         bascule(false);
@@ -302,6 +304,7 @@ void Voly_Vet::CmbVet_Click() {
 }
 
 void Voly_Vet::CmdNew_Click() {
+    chargee_.reset();
     TxtDep->setEnabled(true);
     TxtDep->clear();
     vide();
@@ -312,25 +315,31 @@ void Voly_Vet::CmdNew_Click() {
     TxtDep->setFocus();
 }
 
+FicheSerVet Voly_Vet::lisBoites() const {
+    FicheSerVet f;
+    f.CodeDep = TxtDep->text();
+    f.Nom = TxtNom->text();
+    f.Adr1 = TxtZon[0]->text();
+    f.Adr2 = TxtZon[1]->text();
+    f.Adr3 = TxtZon[5]->text();
+    f.CdP = TxtZon[2]->text();
+    f.Ville = TxtZon[3]->text();
+    f.Pays = TxtZon[4]->text();
+    f.Mail = TxtZon[6]->text();
+    f.Ind = TelephoneStocke(TxtInd->text(), ModVOLYRA::MasqueTelActif, 4);
+    f.Tel = TelephoneStocke(TxtTel->text(), ModVOLYRA::MasqueTelActif, 10);
+    f.Fax = TelephoneStocke(TxtFax->text(), ModVOLYRA::MasqueTelActif, 10);
+    return f;
+}
+
 void Voly_Vet::CmdValide_Click() {
-    QString refus;
+    QString refus, avis;
     const bool fait = ModVOLYRA::Garde(
         Titre + QStringLiteral(".CmdValide_Click"),
         [&] {
-            FicheSerVet f;
-            f.CodeDep = TxtDep->text();
-            f.Nom = TxtNom->text();
-            f.Adr1 = TxtZon[0]->text();
-            f.Adr2 = TxtZon[1]->text();
-            f.Adr3 = TxtZon[5]->text();
-            f.CdP = TxtZon[2]->text();
-            f.Ville = TxtZon[3]->text();
-            f.Pays = TxtZon[4]->text();
-            f.Mail = TxtZon[6]->text();
-            f.Ind = TelephoneStocke(TxtInd->text(), ModVOLYRA::MasqueTelActif, 4);
-            f.Tel = TelephoneStocke(TxtTel->text(), ModVOLYRA::MasqueTelActif, 10);
-            f.Fax = TelephoneStocke(TxtFax->text(), ModVOLYRA::MasqueTelActif, 10);
-            refus = EnregistreService(ModVOLYRA::Db, f, TxtDep->isEnabled(), QDate::currentDate());
+            const FicheSerVet f = lisBoites();
+            refus = EnregistreService(ModVOLYRA::Db, f, TxtDep->isEnabled(), QDate::currentDate(),
+                                      TxtDep->isEnabled() || !chargee_ ? nullptr : &*chargee_, &avis);
         },
         ModVOLYRA::Reprise::Aucune);
     if (!fait) return;
@@ -338,6 +347,8 @@ void Voly_Vet::CmdValide_Click() {
         ModVOLYRA::Message(refus);
         return;
     }
+    chargee_.reset();
+    if (!avis.isEmpty()) ModVOLYRA::Message(avis);
     // The three lists show the table as saved, in code order.
     Charge_Combo();
     CmdAnn_Click();

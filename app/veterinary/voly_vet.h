@@ -2,12 +2,14 @@
 // Voly_Vet "Service Vétérinaire": the list of the veterinary services and the record frame of
 // one service, the menu "Fichier" with the exchange files, the text frame of the letters and the
 // print frame that runs them. The rules are in servet.h, echanges.h and lettres.h.
+#include "app/veterinary/servet.h"
 #include "core/app/enregistrement.h"
 #include "core/app/fenetre.h"
 #include "platform/ui/listesaisie.h"
 
 #include <QWidget>
 #include <array>
+#include <optional>
 
 class QAction;
 class QCheckBox;
@@ -87,6 +89,9 @@ private:
     void dessine();
     void vide();
     void bascule(bool parcours);
+    VolyraVeterinary::FicheSerVet lisBoites() const;
+    // The service shown, as its boxes showed it, with the row then stored; none for a new one.
+    std::optional<VolyraVeterinary::FicheSerVet> chargee_;
     bool ouvrable_ = true;
     bool enCours_ = false;
 };

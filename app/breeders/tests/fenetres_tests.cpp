@@ -338,6 +338,57 @@ TEST_F(Fenetres, ARefusedMemoSaveKeepsTheFrameOpenWithTheText) {
     EXPECT_EQ(valeur("SELECT Memo FROM InsEnt WHERE CodeEle = 1").toString(), "nouveau");
 }
 
+// A memo saved at another station while this window shows it: "&OK" writes only a text typed
+// here, keeps the other station's and says so when both typed, and tells a registration deleted
+// meanwhile without writing.
+TEST_F(Fenetres, AMemoSavedElsewhereSinceItWasShownIsKept) {
+    const struct Cas {
+        const char* nom;
+        const char* ailleurs; // the other station's memo, nullptr: it deletes the registration
+        const char* ici;      // typed here, nullptr: nothing
+        const char* stocke;   // then stored, nullptr: no registration
+        QString avis;         // the message box, "" for none
+    } cas[] = {
+        {"changed there only", "de l'autre poste", nullptr, "de l'autre poste", ""},
+        {"typed at both stations", "de l'autre poste", "d'ici", "de l'autre poste",
+         "Modifié sur un autre poste depuis son chargement :\r\nInscrit, Mémo : de l'autre poste gardé, "
+         "d'ici saisi ici non enregistré"},
+        {"typed here only", "ancien", "d'ici", "d'ici", ""},
+        {"registration deleted there", nullptr, "d'ici", nullptr,
+         "Supprimé sur un autre poste depuis son chargement :\r\nInscrit\r\nRien n'a été enregistré."},
+    };
+    eleveur({1, "Inscrit"});
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        sql("DELETE FROM InsEnt");
+        inscription(1);
+        sql("UPDATE InsEnt SET Memo = 'ancien' WHERE CodeEle = 1");
+        Voly_Mem m;
+        m.CmbEle->setCurrentIndex(0);
+        m.CmbEle_Click();
+        ASSERT_TRUE(m.FrameMemo->isVisibleTo(&m));
+        autrePoste([&] {
+            if (c.ailleurs)
+                ModVOLYRA::Db.Execute("UPDATE InsEnt SET Memo = ? WHERE CodeEle = 1", {c.ailleurs});
+            else
+                ModVOLYRA::Db.Execute("DELETE FROM InsEnt WHERE CodeEle = 1");
+        });
+        if (c.ici) m.TxtMemo->setPlainText(c.ici);
+        const size_t questions = dialogs.Asked().size();
+        m.CmdOK->click();
+        EXPECT_FALSE(m.FrameMemo->isVisibleTo(&m));
+        if (c.stocke)
+            EXPECT_EQ(valeur("SELECT Memo FROM InsEnt WHERE CodeEle = 1").toString(), c.stocke);
+        else
+            EXPECT_EQ(compte("InsEnt"), 0);
+        EXPECT_EQ(dialogs.Asked().size(), questions + (c.avis.isEmpty() ? 0 : 1));
+        if (!c.avis.isEmpty()) {
+            ASSERT_FALSE(boites().empty());
+            EXPECT_EQ(boites().back(), c.avis);
+        }
+    }
+}
+
 TEST_F(Fenetres, TheMassMailAsksAboutTheAttachmentAndReportsAFailedOrder) {
     QTemporaryDir dir;
     const QString pj = dir.filePath("grand.txt");

@@ -504,7 +504,7 @@ TEST_F(Regles, TheMemoOfARegistration) {
     const MemoInscrit m = LitMemo(db, "Inscrit");
     ASSERT_EQ(m.Etat, ChoixMemo::Trouve);
     EXPECT_EQ(m.Texte, "");
-    EcritMemo(db, m.Code, "Ligne 1\r\nLigne 2");
+    EXPECT_EQ(EcritMemo(db, m.Code, m, "Ligne 1\r\nLigne 2", "Inscrit"), "");
     EXPECT_EQ(LitMemo(db, "Inscrit").Texte, "Ligne 1\r\nLigne 2");
 }
 

@@ -303,7 +303,7 @@ TEST_F(Ventes, TheBuyersRecord) {
     f.nom = "  NOUVEAU Pierre ";
     f.tel = "06 12 34 56 78";
     f.bureau = "";
-    const BilanAcheteur b = EnregistreAcheteur(db, f, true, true);
+    const BilanAcheteur b = EnregistreAcheteur(db, f, nullptr, true);
     ASSERT_EQ(b.refus, "");
     EXPECT_GT(b.code, 11);
     const std::optional<FicheAcheteur> lu = LitAcheteur(db, b.code);
@@ -316,13 +316,13 @@ TEST_F(Ventes, TheBuyersRecord) {
         "-10A");
     // The same name again is refused and takes no row.
     f.nom = "nouveau pierre";
-    EXPECT_EQ(EnregistreAcheteur(db, f, true, true).refus, "Ce Nom Existe Déja");
+    EXPECT_EQ(EnregistreAcheteur(db, f, nullptr, true).refus, "Ce Nom Existe Déja");
     EXPECT_EQ(compte("Eleveur", "Nom = 'NOUVEAU Pierre'"), 1);
     f.nom = "";
-    EXPECT_EQ(EnregistreAcheteur(db, f, true, true).refus, "Nom Obligatoire");
+    EXPECT_EQ(EnregistreAcheteur(db, f, nullptr, true).refus, "Nom Obligatoire");
     f.nom = "X";
     f.mail = "sans-arobase";
-    EXPECT_TRUE(EnregistreAcheteur(db, f, true, true).refusMail);
+    EXPECT_TRUE(EnregistreAcheteur(db, f, nullptr, true).refusMail);
     // A buyer with sale lines cannot be deleted; a breeder only loses his buyer flag.
     ASSERT_EQ(vend(1, 25, 0, "E", {}, true, 11).refus, RefusVente::Aucun);
     EXPECT_FALSE(SupprimeAcheteur(db, 11).isEmpty());

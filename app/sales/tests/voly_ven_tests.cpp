@@ -455,6 +455,132 @@ TEST_F(Fenetre, ANewBuyerAndASecondOpening) {
     EXPECT_EQ(w->Etape, Voly_Ven::ChoixAcheteur);
 }
 
+// A known buyer saved by "&Valider" after another station saved him since the desk picked him:
+// the desk writes only what its user changed; another station's change stays, and is told only
+// when the desk's user typed that field too.
+TEST_F(Fenetre, TheAddressStepWritesOnlyWhatTheDeskChanged) {
+    const struct Cas {
+        const char* nom;
+        std::map<QString, QString> ailleurs; // the other station's desk changes these
+        std::map<int, QString> ici;          // boxes TxtAch(i) typed at this desk
+        std::map<QString, QString> stocke;   // then stored
+        QString avis;                        // the message box, "" for none
+        bool masque = false;                 // the phone mask on at this desk
+        const char* tel = "0";               // Tel as stored when the desk picks him
+    } cas[] = {
+        {"another station's address and phone, nothing changed here",
+         {{"Adr1", "5 rue Basse"}, {"Tel", "298765432"}},
+         {},
+         {{"Adr1", "5 rue Basse"}, {"Tel", "298765432"}, {"Ville", "Ville 11"}},
+         ""},
+        {"a town typed at both stations, a second address line here",
+         {{"Ville", "PARIS"}},
+         {{4, "LYON"}, {2, "Bâtiment B"}},
+         {{"Ville", "PARIS"}, {"Adr2", "Bâtiment B"}, {"Adr1", ""}},
+         "Modifié sur un autre poste depuis son chargement :\r\nMEMBRE Luc, Ville : PARIS gardé, LYON saisi "
+         "ici non enregistré"},
+        {"the same town typed at both stations", {{"Ville", "LYON"}}, {{4, "LYON"}}, {{"Ville", "LYON"}}, ""},
+        // Shown through the mask and read back without its leading zero, an untouched phone is
+        // not the desk's change.
+        {"a phone stored in another form, the mask on here",
+         {{"Adr1", "5 rue Basse"}},
+         {},
+         {{"Adr1", "5 rue Basse"}, {"Tel", "0612345678"}, {"Ville", "Ville 11"}},
+         "",
+         true,
+         "0612345678"},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        sql("UPDATE Eleveur SET Adr1 = '', Adr2 = '', Ville = 'Ville 11', Tel = ? WHERE CodeEle = 11",
+            {c.tel});
+        const auto masque = [&] {
+            ModVOLYRA::MasqueTelActif = c.masque;
+            ModVOLYRA::MasqueTel = c.masque ? "00 00 00 00 00" : "";
+        };
+        masque();
+        w->CmbAch->setEditText("MEMBRE Luc");
+        w->CmbAch_Click();
+        ASSERT_EQ(w->Etape, Voly_Ven::Adresse) << statut().toStdString();
+        autrePoste([&] {
+            const std::optional<FicheAcheteur> lu = LitAcheteur(ModVOLYRA::Db, 11);
+            ASSERT_TRUE(lu);
+            FicheAcheteur f = *lu;
+            for (const auto& [champ, v] : c.ailleurs) {
+                if (champ == "Adr1") f.adr1 = v;
+                if (champ == "Tel") f.tel = v;
+                if (champ == "Ville") f.ville = v;
+            }
+            ASSERT_EQ(EnregistreAcheteur(ModVOLYRA::Db, f, &*lu, ModVOLYRA::MasqueTelActif).refus, "");
+        });
+        masque(); // the show opened again here gives its own phone settings
+        for (const auto& [i, v] : c.ici) w->TxtAch[static_cast<size_t>(i)]->setText(v);
+        const size_t questions = dialogs.Asked().size();
+        w->CmdValide_Click();
+        ASSERT_EQ(w->Etape, Voly_Ven::Paiement) << statut().toStdString();
+        for (const auto& [champ, v] : c.stocke)
+            EXPECT_EQ(
+                valeur(QStringLiteral("SELECT %1 FROM Eleveur WHERE CodeEle = 11").arg(champ)).toString(), v)
+                << champ.toStdString();
+        EXPECT_EQ(dialogs.Asked().size(), questions + (c.avis.isEmpty() ? 0 : 1));
+        if (!c.avis.isEmpty()) {
+            EXPECT_EQ(boites().last(), c.avis);
+        }
+        // The boxes show what is stored, so that "&Retour" and "&Valider" again write nothing more.
+        EXPECT_EQ(w->TxtAch[4]->text(), c.stocke.at("Ville"));
+        w->CmdFactRetour_Click();
+        ASSERT_EQ(w->Etape, Voly_Ven::Adresse);
+        w->CmdValide_Click();
+        EXPECT_EQ(dialogs.Asked().size(), questions + (c.avis.isEmpty() ? 0 : 1));
+        EXPECT_EQ(valeur("SELECT Ville FROM Eleveur WHERE CodeEle = 11").toString(), c.stocke.at("Ville"));
+        w->CmdFin_Click();
+        ASSERT_EQ(w->Etape, Voly_Ven::ChoixAcheteur);
+    }
+    ModVOLYRA::MasqueTelActif = false;
+    ModVOLYRA::MasqueTel.clear();
+}
+
+// A buyer deleted at another station after the desk picked him, before "&Valider" or after it:
+// nothing is sold to him (no sale line, no cage sold, no invoice number taken), the user is told,
+// and the desk is back at the choice of a buyer.
+TEST_F(Fenetre, NothingIsSoldToABuyerDeletedAtAnotherStation) {
+    const auto supprime = [&] {
+        autrePoste([] { ASSERT_EQ(SupprimeAcheteur(ModVOLYRA::Db, 11), ""); });
+        ASSERT_EQ(compte("Eleveur", "CodeEle = 11"), 0);
+    };
+    for (const bool avantValider : {true, false}) {
+        SCOPED_TRACE(avantValider ? "deleted before \"&Valider\"" : "deleted before \"&OK\"");
+        sql("DELETE FROM Eleveur WHERE CodeEle = 11");
+        testkit::AjouteEleveur(db, {.code = 11, .nom = "MEMBRE Luc", .pol = "M.", .mbr = true});
+        sql("UPDATE Eleveur SET Acheteur = -1 WHERE CodeEle = 11");
+        w->CmbAch->setEditText("MEMBRE Luc");
+        w->CmbAch_Click();
+        ASSERT_EQ(w->Etape, Voly_Ven::Adresse) << statut().toStdString();
+        if (avantValider) supprime();
+        w->CmdValide_Click();
+        if (!avantValider) {
+            ASSERT_EQ(w->Etape, Voly_Ven::Paiement) << statut().toStdString();
+            w->CmdFacOK_Click();
+            ASSERT_EQ(w->Etape, Voly_Ven::VenteCages);
+            montreCage(1);
+            ASSERT_TRUE(w->FrameVenteCage2->isVisible()) << statut().toStdString();
+            supprime();
+            w->CmdOK_Click();
+        }
+        ASSERT_FALSE(boites().isEmpty());
+        EXPECT_TRUE(boites().last().startsWith("Supprimé sur un autre poste depuis son chargement"))
+            << boites().last().toStdString();
+        EXPECT_EQ(w->Etape, Voly_Ven::ChoixAcheteur);
+        EXPECT_EQ(compte("Eleveur", "CodeEle = 11"), 0); // not brought back
+        EXPECT_EQ(compte("Ventes"), 0);
+        EXPECT_EQ(compte("InsDet", "Vendu <> 0"), 0);
+        EXPECT_EQ(compte("Bague", "CodeAch <> 0"), 0);
+        EXPECT_EQ(compteur(), 41);
+        EXPECT_EQ(w->NFactureEnCours, 0);
+        EXPECT_TRUE(w->CmdFermer->isEnabled());
+    }
+}
+
 // The address frame of a known buyer tells the purchase date stored, and none where none is.
 TEST_F(Fenetre, TheAddressCaptionShowsOnlyAStoredPurchaseDate) {
     const struct {

@@ -107,6 +107,58 @@ TEST_F(FenetreVet, ListsTheServicesAndSavesANewOneInCodeOrder) {
     EXPECT_TRUE(w.Frame1->isVisibleTo(&w));
 }
 
+// A service saved or deleted at another station while this window shows it: "&Valider" writes
+// only the boxes typed here, keeps the other station's values and says so when both typed one,
+// and refuses a service deleted meanwhile.
+TEST_F(FenetreVet, AServiceSavedElsewhereSinceItWasShownKeepsThatStationsValues) {
+    const struct Cas {
+        const char* nom;
+        const char* autre;  // the other station's statement
+        const char* ville;  // typed here
+        const char* stocke; // Adr1 || '|' || Tel || '|' || Ville then, nullptr: no row
+        QString message;    // "" for none
+    } cas[] = {
+        {"address and phone there, the town here",
+         "UPDATE SerVet SET Adr1 = '5 rue Basse', Tel = '478000000' WHERE CodeDep = '69'", "Villeurbanne",
+         "5 rue Basse|478000000|Villeurbanne", ""},
+        {"the town at both stations", "UPDATE SerVet SET Ville = 'Vénissieux' WHERE CodeDep = '69'",
+         "Villeurbanne", "2 rue B||Vénissieux",
+         "Modifié sur un autre poste depuis son chargement :\r\nDDPP Rhône, Ville : Vénissieux gardé, "
+         "Villeurbanne saisi ici non enregistré"},
+        {"deleted there", "DELETE FROM SerVet WHERE CodeDep = '69'", "Villeurbanne", nullptr,
+         "Supprimé sur un autre poste depuis son chargement :\r\nDDPP Rhône\r\nRien n'a été enregistré."},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        sql("DELETE FROM SerVet WHERE CodeDep = '69'");
+        sql("INSERT INTO SerVet (CodeDep, Nom, Adr1, Adr2, Adr3, CdP, Ville, Pays, DtModif) VALUES ('69', "
+            "'DDPP Rhône', '2 rue B', 'BP 5', '', '69000', 'Lyon', 'FRANCE', '2025-01-01 00:00:00')");
+        Voly_Vet w;
+        w.show();
+        choisit(w, "69");
+        ASSERT_TRUE(w.Frame1->isVisibleTo(&w));
+        autrePoste([&] { ModVOLYRA::Db.Execute(QString::fromUtf8(c.autre)); });
+        // Opened again here, the show gives its own phone settings: this station's stay as they were.
+        ModVOLYRA::MasqueTelActif = true;
+        ModVOLYRA::MasqueTel = "00 00 00 00 00";
+        w.TxtZon[3]->setText(QString::fromUtf8(c.ville));
+        emit w.TxtZon[3]->textEdited(w.TxtZon[3]->text());
+        const qsizetype avant = messages().size();
+        w.CmdValide->click();
+        if (c.stocke)
+            EXPECT_EQ(db.Scalar("SELECT Adr1 || '|' || COALESCE(Tel, '') || '|' || Ville FROM SerVet WHERE "
+                                "CodeDep = '69'")
+                          .toString(),
+                      QString::fromUtf8(c.stocke));
+        else
+            EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM SerVet WHERE CodeDep = '69'").toInt(), 0);
+        EXPECT_EQ(messages().size(), avant + (c.message.isEmpty() ? 0 : 1));
+        if (!c.message.isEmpty() && !messages().isEmpty()) {
+            EXPECT_EQ(messages().last(), c.message);
+        }
+    }
+}
+
 TEST_F(FenetreVet, AMissingTableIsOfferedAndTheWindowClosesWhenDeclined) {
     db.DeleteTable("SerVet");
     dialogs.Answer(ui::vbNo);
