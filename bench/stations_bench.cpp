@@ -9,10 +9,13 @@
 // no error at any station. The last line is the verdict; the exit code says it too.
 //
 //   stations_bench [--stations 8] [--pause 100-2000] [--seconds 600] [--kills 0] [--cages 20000]
-//                  [--hot 200] [--seed N]
+//                  [--hot 200] [--seed N] [--secretary tout] [--rounds 1]
 //   stations_bench --syncs N [--single] [--cages 20000]
 //
-// `--pause 0` removes the pauses (each station as fast as it can).
+// `--pause 0` removes the pauses (each station as fast as it can). `--secretary` names the kinds of
+// the secretary's runs (tout: each in turn; catalogue, comptages, liste-vendue, registre,
+// etiquettes: that one alone); with several, comma-separated, one run of the stations is made for
+// each on a show of its own, `--rounds` times over in turn, and the desks' times are set side by side.
 #include "app/awards/saisie.h"
 #include "app/catalogue/production.h"
 #include "app/counts/comptages.h"
@@ -45,6 +48,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -87,6 +92,7 @@ struct Reglage {
     int cages = 20000;
     int chaudes = 200; // the hot set the desks contend for
     quint32 graine = 1;
+    QString secretariat = QStringLiteral("tout"); // the secretary's runs: all in turn, or one kind
 };
 
 // Every station knows how many stations of each role run and which one it is among them.
@@ -459,51 +465,63 @@ private:
         Ligne(QStringLiteral("A %1/instruction %2").arg(QLatin1String(action)).arg(plusLongue / 1000));
     }
 
+    // The secretary's runs: every one in turn ("tout"), or only those of one kind.
     void Secretariat() {
         sqlite3_profile(ModVOLYRA::Db.handle(), Profil, nullptr);
         VolyraCatalogue::Options o;
         for (int c : {1, 3, 4, 5, 6, 7, 8}) o.PosColonne[c - 1] = c == 1 ? 1 : c - 1;
         const QDateTime debut(QDate(2000, 1, 1), QTime(0, 0)), fin(QDate(2100, 1, 1), QTime(0, 0));
-        int tour = 0;
-        while (Encore()) {
+        struct Etape {
+            const char* genre;
+            std::function<void()> lecture;
+        };
+        const std::vector<Etape> toutes = {
+            {"catalogue",
+             [&] {
+                 Lecture("catalogue", [&] {
+                     SansSortie s;
+                     return VolyraCatalogue::Parcours(ModVOLYRA::Db, o, s, {}).Cages;
+                 });
+             }},
+            {"comptages",
+             [&] {
+                 Lecture("comptage-eleveur", [&] { return VolyraCounts::CompteParEleveur(ModVOLYRA::Db); });
+             }},
+            {"comptages",
+             [&] {
+                 Lecture("comptage-categorie",
+                         [&] { return VolyraCounts::ListeParCategorie(ModVOLYRA::Db); });
+             }},
+            {"comptages",
+             [&] { Lecture("comptage-type", [&] { return VolyraCounts::CompteParType(ModVOLYRA::Db); }); }},
+            {"liste-vendue",
+             [&] {
+                 Lecture("liste-vendue", [&] {
+                     return VolyraSales::LitListeVendue(ModVOLYRA::Db, debut, fin,
+                                                        VolyraSales::FiltreListe::Toutes,
+                                                        VolyraSales::TriListe::Acheteur)
+                         .lignes.size();
+                 });
+             }},
+            {"registre",
+             [&] { Lecture("registre", [&] { return VolyraSales::LitRegistre(ModVOLYRA::Db, true); }); }},
+            {"etiquettes",
+             [&] {
+                 Lecture("etiquettes", [&] {
+                     return Voly_Eti::LignesCages(ModVOLYRA::Db, {0, 1, 99999, false, {}}, QString(),
+                                                  QString());
+                 });
+             }},
+        };
+        std::vector<const Etape*> etapes;
+        for (const Etape& e : toutes)
+            if (r_.secretariat == QLatin1String("tout") || r_.secretariat == QLatin1String(e.genre))
+                etapes.push_back(&e);
+        if (etapes.empty()) throw std::runtime_error("unknown secretary's run");
+        for (size_t tour = 0; Encore(); ++tour) {
             Pause();
             try {
-                switch (tour++ % 7) {
-                case 0:
-                    Lecture("catalogue", [&] {
-                        SansSortie s;
-                        return VolyraCatalogue::Parcours(ModVOLYRA::Db, o, s, {}).Cages;
-                    });
-                    break;
-                case 1:
-                    Lecture("comptage-eleveur",
-                            [&] { return VolyraCounts::CompteParEleveur(ModVOLYRA::Db); });
-                    break;
-                case 2:
-                    Lecture("comptage-categorie",
-                            [&] { return VolyraCounts::ListeParCategorie(ModVOLYRA::Db); });
-                    break;
-                case 3:
-                    Lecture("comptage-type", [&] { return VolyraCounts::CompteParType(ModVOLYRA::Db); });
-                    break;
-                case 4:
-                    Lecture("liste-vendue", [&] {
-                        return VolyraSales::LitListeVendue(ModVOLYRA::Db, debut, fin,
-                                                           VolyraSales::FiltreListe::Toutes,
-                                                           VolyraSales::TriListe::Acheteur)
-                            .lignes.size();
-                    });
-                    break;
-                case 5:
-                    Lecture("registre", [&] { return VolyraSales::LitRegistre(ModVOLYRA::Db, true); });
-                    break;
-                case 6:
-                    Lecture("etiquettes", [&] {
-                        return Voly_Eti::LignesCages(ModVOLYRA::Db, {0, 1, 99999, false, {}}, QString(),
-                                                     QString());
-                    });
-                    break;
-                }
+                etapes[tour % etapes.size()]->lecture();
             } catch (const std::exception& e) {
                 Erreur(QStringLiteral("secrétariat : ") + QString::fromUtf8(e.what()));
             }
@@ -570,8 +588,8 @@ double Centile(std::vector<double>& v, double q) {
 // The show of the run: the generated show with its sales, awards and prize money cleared so that
 // every total starts from what it comes from, cage types sold whole, six awards, the settings the
 // desk and the numbering need, and the hot set of cages the desks contend for.
-QString PrepareShow(const Reglage& r, QString& verrous) {
-    const QString show = bench::CopyOfShow(r.cages, QStringLiteral("Stations.mdb"));
+QString PrepareShow(const Reglage& r, QString& verrous, int tournee = 0) {
+    const QString show = bench::CopyOfShow(r.cages, QStringLiteral("Stations-%1.mdb").arg(tournee));
     bench::OpenProgramShow(
         show, {{QStringLiteral("FR"), QStringLiteral("MARGE"), QStringLiteral("Marge vente"), 1.15},
                {QStringLiteral("N°"), QStringLiteral("FACTURE"),
@@ -610,7 +628,7 @@ QString PrepareShow(const Reglage& r, QString& verrous) {
     QFile f(bench::Folder() + QStringLiteral("chaudes.txt"));
     if (!f.open(QIODevice::WriteOnly) || f.write(chaudes) != chaudes.size())
         throw std::runtime_error("chaudes.txt");
-    verrous = bench::Folder() + QStringLiteral("TestLook.Exp");
+    verrous = bench::Folder() + QStringLiteral("TestLook-%1.Exp").arg(tournee);
     ModVOLYRA::Creation_Base_TestLook(verrous);
     return show;
 }
@@ -754,17 +772,24 @@ private:
     sqlite3* look_ = nullptr;
 };
 
-int Parent(const Reglage& r) {
+// The load average of the last minute.
+double Charge() {
+    double l[1] = {0};
+    return getloadavg(l, 1) == 1 ? l[0] : 0;
+}
+
+// One run of the stations on a show of its own: its report printed, its faults.
+QStringList Tournee(const Reglage& r, int numero, Rapport& rapport) {
     QString verrous;
     QElapsedTimer prep;
     prep.start();
-    const QString show = PrepareShow(r, verrous);
+    const QString show = PrepareShow(r, verrous, numero);
     std::printf("show of %d cages ready in %.1f s: %s\n", r.cages, prep.elapsed() / 1000.0,
                 qUtf8Printable(show));
     const qint64 debut = QDateTime::currentMSecsSinceEpoch();
     const qint64 fin = debut + 1000LL * r.secondes;
 
-    Rapport rapport;
+    const double chargeAvant = Charge();
     std::vector<std::unique_ptr<QProcess>> postes(static_cast<size_t>(r.stations));
     std::vector<QByteArray> restes(postes.size());
     auto lit = [&](size_t i) {
@@ -781,7 +806,8 @@ int Parent(const Reglage& r) {
         p->start(QCoreApplication::applicationFilePath(),
                  {QStringLiteral("--poste"), QString::number(i), QString::number(r.stations), show, verrous,
                   bench::Folder(), QString::number(fin), QString::number(r.pauseMin),
-                  QString::number(r.pauseMax), QString::number(r.cages), QString::number(r.graine)});
+                  QString::number(r.pauseMax), QString::number(r.cages), QString::number(r.graine),
+                  r.secretariat});
         if (!p->waitForStarted(10000)) rapport.erreurs << QStringLiteral("poste %1 non démarré").arg(i);
         postes[i] = std::move(p);
     };
@@ -835,8 +861,11 @@ int Parent(const Reglage& r) {
     for (const auto& [a, v] : rapport.temps)
         if (!a.endsWith(QLatin1String("/attente")) && !a.endsWith(QLatin1String("/tenue")))
             actions += v.size();
-    std::printf("\n%d stations, pauses %d-%d ms, %.0f s, %d kills, %zu actions\n", r.stations, r.pauseMin,
-                r.pauseMax, duree, tues, actions);
+    std::printf(
+        "\n%d stations, pauses %d-%d ms, %.0f s, %d kills, %zu actions, the secretary's runs: %s, load "
+        "%.1f-%.1f\n",
+        r.stations, r.pauseMin, r.pauseMax, duree, tues, actions, qUtf8Printable(r.secretariat), chargeAvant,
+        Charge());
     std::printf("%-20s %8s %9s %9s %9s %9s\n", "action", "count", "p50 ms", "p95 ms", "p99 ms", "max ms");
     for (auto& [a, v] : rapport.temps) {
         std::sort(v.begin(), v.end());
@@ -853,6 +882,55 @@ int Parent(const Reglage& r) {
     QStringList fautes = rapport.erreurs + c.fautes;
     if (rapport.ventes.empty()) fautes << QStringLiteral("aucune vente faite");
     for (const QString& f : fautes) std::printf("FAUTE %s\n", qUtf8Printable(f));
+    return fautes;
+}
+
+// The desks' actions and the lock database's own writes, which do not touch the show.
+const char* const ActionsDesPostes[] = {"cage",       "verrou",    "vente",      "cloture",    "lignes",
+                                        "annulation", "cage-jury", "recompense", "chargement", "inscription"};
+
+// One run for each kind of the secretary's runs named (comma-separated), `tours` times over in
+// turn; with several kinds, the desks' times beside each kind, every round's together.
+int Parent(const Reglage& r, int tours) {
+    const QStringList genres = r.secretariat.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    std::map<QString, Rapport> parGenre;
+    QStringList fautes;
+    int numero = 0;
+    for (int tour = 0; tour < tours; ++tour)
+        for (const QString& g : genres) {
+            Reglage rg = r;
+            rg.secretariat = g;
+            Rapport rapport;
+            for (const QString& f : Tournee(rg, numero++, rapport))
+                fautes << QStringLiteral("%1 : %2").arg(g, f);
+            for (auto& [a, v] : rapport.temps) {
+                std::vector<double>& tous = parGenre[g].temps[a];
+                tous.insert(tous.end(), v.begin(), v.end());
+            }
+        }
+    if (numero > 1) {
+        std::printf(
+            "\nthe desks beside each of the secretary's runs, %d round(s), p50 / p95 / p99 ms (count)\n",
+            tours);
+        std::printf("%-12s", "action");
+        for (const QString& g : genres) std::printf(" %30s", qUtf8Printable(g));
+        std::printf("\n");
+        for (const char* a : ActionsDesPostes) {
+            std::printf("%-12s", a);
+            for (const QString& g : genres) {
+                std::vector<double> v = parGenre[g].temps[QLatin1String(a)];
+                std::sort(v.begin(), v.end());
+                const QString t = v.empty() ? QStringLiteral("-")
+                                            : QStringLiteral("%1 / %2 / %3 (%4)")
+                                                  .arg(Centile(v, 0.50), 0, 'f', 1)
+                                                  .arg(Centile(v, 0.95), 0, 'f', 1)
+                                                  .arg(Centile(v, 0.99), 0, 'f', 1)
+                                                  .arg(v.size());
+                std::printf(" %30s", qUtf8Printable(t));
+            }
+            std::printf("\n");
+        }
+    }
     std::printf("Verdict : %s\n", fautes.isEmpty() ? "correct" : "FAUTES");
     return fautes.isEmpty() ? 0 : 1;
 }
@@ -895,6 +973,17 @@ int Syncs(const Reglage& r, int n, bool multi) {
     return faites == std::min<int>(n, static_cast<int>(cages.size())) ? 0 : 1;
 }
 
+// Every kind of the secretary's runs in `liste` (comma-separated) is one of hers.
+bool GenresConnus(const QString& liste) {
+    const QStringList genres = liste.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    return !genres.isEmpty() && std::all_of(genres.begin(), genres.end(), [](const QString& g) {
+        return QStringList{QStringLiteral("tout"),      QStringLiteral("catalogue"),
+                           QStringLiteral("comptages"), QStringLiteral("liste-vendue"),
+                           QStringLiteral("registre"),  QStringLiteral("etiquettes")}
+            .contains(g);
+    });
+}
+
 bool Argument(const QStringList& a, const QString& nom, int& valeur) {
     const qsizetype i = a.indexOf(nom);
     if (i < 0 || i + 1 >= a.size()) return false;
@@ -907,7 +996,7 @@ bool Argument(const QStringList& a, const QString& nom, int& valeur) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList a = app.arguments();
-    if (a.size() == 12 && a[1] == QLatin1String("--poste")) {
+    if (a.size() == 13 && a[1] == QLatin1String("--poste")) {
         const int numero = a[2].toInt();
         Reglage r;
         r.stations = a[3].toInt();
@@ -915,6 +1004,7 @@ int main(int argc, char** argv) {
         r.pauseMax = a[9].toInt();
         r.cages = a[10].toInt();
         r.graine = a[11].toUInt();
+        r.secretariat = a[12];
         Station s(numero, PlaceDe(numero, r.stations), r, a[4], a[5], a[6], a[7].toLongLong());
         s.Tourne();
         return 0;
@@ -927,6 +1017,10 @@ int main(int argc, char** argv) {
     Argument(a, QStringLiteral("--hot"), r.chaudes);
     int graine = 1;
     if (Argument(a, QStringLiteral("--seed"), graine)) r.graine = static_cast<quint32>(graine);
+    int tours = 1;
+    Argument(a, QStringLiteral("--rounds"), tours);
+    const qsizetype sec = a.indexOf(QStringLiteral("--secretary"));
+    if (sec >= 0 && sec + 1 < a.size()) r.secretariat = a[sec + 1];
     int ventes = -1;
     if (Argument(a, QStringLiteral("--syncs"), ventes))
         return Syncs(r, ventes, !a.contains(QStringLiteral("--single")));
@@ -937,11 +1031,12 @@ int main(int argc, char** argv) {
         r.pauseMax = bornes.size() > 1 ? bornes[1].toInt() : r.pauseMin;
     }
     if (r.stations < 1 || r.stations > 16 || r.pauseMin < 0 || r.pauseMax < r.pauseMin || r.secondes < 1 ||
-        r.cages < 1000) {
+        r.cages < 1000 || tours < 1 || !GenresConnus(r.secretariat)) {
         std::fprintf(stderr,
                      "stations_bench [--stations 1-16] [--pause MIN-MAX ms] [--seconds S] [--kills K] "
-                     "[--cages N>=1000] [--hot N] [--seed N]\n");
+                     "[--cages N>=1000] [--hot N] [--seed N] [--secretary KIND,...] [--rounds N]\n"
+                     "  KIND: tout, catalogue, comptages, liste-vendue, registre, etiquettes\n");
         return 2;
     }
-    return Parent(r);
+    return Parent(r, tours);
 }

@@ -12,6 +12,8 @@
 
 namespace VolyraCounts {
 
+std::function<void()> PointTranche;
+
 namespace {
 
 // The rows of a read-only query, each handed to `ligne`, through the yielding reader.
@@ -71,19 +73,44 @@ int Compare(const QVariant& a, const QVariant& b, Fusion f) {
     return 0;
 }
 
-// The groups of a GROUP BY over InsDet, read a slice of cages at a time, every slice in one read
-// transaction: the groups printed together are counted at one moment, never across a yield (a
-// registration saved between two slices would be counted in neither or in both). Each slice of
-// `tranche` cage rows is a short statement of its own. In `sql` the WHERE holds "%1" for the slice's
-// condition, GROUP BY and ORDER BY name the same keys, and the columns are described by `colonnes`
-// (the keys first, in that order). It names InsDet NOT INDEXED, and InsDet first of an inner join
-// (CROSS JOIN), else the engine walks an index in group order, reads the whole show for every slice
-// and keeps the rowid range only as a filter. Each slice comes sorted as the whole show would, so the
-// slices merge in one pass each; the groups come as the one statement over the show gives them. A
-// group whose key texts differ only by case or accents shows its least text byte-wise, so that the
-// text shown does not depend on where the slices fall.
-std::vector<QVariantList> ParTranches(dao::Database& db, const QString& sql,
-                                      const std::vector<Fusion>& colonnes, long tranche) {
+// How many times a count is read by short reads before it is read in one read transaction: a show
+// whose stations commit more often than a count lasts still gets its count.
+constexpr int LecturesCourtes = 4;
+
+// The show's content as this connection sees it: another connection's commit changes the number.
+qlonglong VersionDonnees(dao::Database& db) {
+    return db.Scalar(QStringLiteral("PRAGMA data_version")).toLongLong();
+}
+
+// Runs `lecture`, which reads what one count prints and fills its results afresh at each call, so
+// that all of it is one moment of the show without holding the show between its statements: each
+// statement is a short read of its own, and the whole is read again when another station committed
+// between the first and the last (a commit waiting for a count waits for one statement, and the reads
+// of the other stations do not queue behind it). After `LecturesCourtes` such reads it reads in one
+// read transaction; `tenue` says which.
+void UnMoment(dao::Database& db, const std::function<void(bool tenue)>& lecture) {
+    for (int essai = 0; essai < LecturesCourtes; ++essai) {
+        const qlonglong avant = VersionDonnees(db);
+        lecture(false);
+        if (VersionDonnees(db) == avant) return;
+    }
+    dao::LecteurCedant unInstant(db); // never ticked: one moment
+    lecture(true);
+}
+
+// The groups of a GROUP BY over InsDet, read a slice of cages at a time. Each slice of `tranche`
+// cage rows is a short statement of its own; the caller makes them one moment (`UnMoment`):
+// a registration saved between two slices would be counted in neither or in both. `tenue` says
+// whether they are read in one read transaction (else `PointTranche` runs between two slices). In
+// `sql` the WHERE holds "%1" for the slice's condition, GROUP BY and ORDER BY name the same keys,
+// and the columns are described by `colonnes` (the keys first, in that order). It names InsDet NOT
+// INDEXED, and InsDet first of an inner join (CROSS JOIN), else the engine walks an index in group
+// order, reads the whole show for every slice and keeps the rowid range only as a filter. Each slice
+// comes sorted as the whole show would, so the slices merge in one pass each; the groups come as the
+// one statement over the show gives them. A group whose key texts differ only by case or accents
+// shows its least text byte-wise, so that the text shown does not depend on where the slices fall.
+std::vector<QVariantList> LitTranches(dao::Database& db, const QString& sql,
+                                      const std::vector<Fusion>& colonnes, long tranche, bool tenue) {
     const int n = int(colonnes.size());
     const auto compare = [&](const QVariantList& a, const QVariantList& b) {
         for (int i = 0;
@@ -111,7 +138,6 @@ std::vector<QVariantList> ParTranches(dao::Database& db, const QString& sql,
     };
 
     std::vector<QVariantList> groupes;
-    dao::LecteurCedant unInstant(db);
     dao::Recordset bornes =
         db.OpenRecordset(QStringLiteral("SELECT min(rowid), max(rowid) FROM InsDet"), dao::dbOpenSnapshot);
     if (bornes.Eof() || bornes.Value(0).isNull()) return groupes;
@@ -120,6 +146,7 @@ std::vector<QVariantList> ParTranches(dao::Database& db, const QString& sql,
     const QString requete = sql.arg(QStringLiteral("InsDet.rowid BETWEEN ? AND ?"));
     tranche = std::max(1L, tranche);
     for (qlonglong debut = premiere; debut <= derniere; debut += tranche) {
+        if (!tenue && debut != premiere && PointTranche) PointTranche();
         std::vector<QVariantList> lues;
         {
             dao::Lignes rs(db, requete, {debut, std::min(derniere, debut + tranche - 1)});
@@ -146,6 +173,14 @@ std::vector<QVariantList> ParTranches(dao::Database& db, const QString& sql,
         }
         groupes = std::move(fusion);
     }
+    return groupes;
+}
+
+// The groups of a GROUP BY over InsDet by slices (`LitTranches`), at one moment of the show.
+std::vector<QVariantList> ParTranches(dao::Database& db, const QString& sql,
+                                      const std::vector<Fusion>& colonnes, long tranche) {
+    std::vector<QVariantList> groupes;
+    UnMoment(db, [&](bool tenue) { groupes = LitTranches(db, sql, colonnes, tranche, tenue); });
     return groupes;
 }
 
@@ -246,12 +281,29 @@ Lignes ListeParCode(dao::Database& db, long& inconnues, long tranche) {
 }
 
 Lignes ListeParCategorie(dao::Database& db, long tranche) {
-    // The names and the counts are printed together: one moment.
-    dao::LecteurCedant unInstant(db);
-    // The category and race-group names, read once (a small table).
+    // The race group is an expression, which the engine groups and orders byte-wise; the sale
+    // prices are summed in ten-thousandths, so that the slices add up exactly.
+    const QString sql = QStringLiteral(
+        "SELECT substr(InsDet.CodeAni, 1, 2), min(InsDet.Taille COLLATE BINARY), "
+        "Count(InsDet.CodeEle), Sum(CAST(round(InsDet.PrV * 10000) AS INTEGER)), min(Tables.Txt "
+        "COLLATE BINARY), min(Tables.Pos COLLATE BINARY) FROM InsDet NOT INDEXED LEFT JOIN Tables "
+        "ON "
+        "Tables.Pos = 'TC' AND Tables.Arg = InsDet.Taille WHERE %1 GROUP BY "
+        "substr(InsDet.CodeAni, 1, 2), InsDet.Taille ORDER BY substr(InsDet.CodeAni, 1, 2), "
+        "InsDet.Taille");
+    // The names and the counts are printed together: one moment. The category and race-group
+    // names are read once (a small table).
     QHash<QString, QString> noms;
-    Parcourt(db, QStringLiteral("SELECT CodeCat, NomCat FROM Categorie"),
-             [&](const dao::Recordset& rs) { noms.insert(texte(rs, 0).toUpper(), texte(rs, 1)); });
+    std::vector<QVariantList> groupes;
+    UnMoment(db, [&](bool tenue) {
+        noms.clear();
+        Parcourt(db, QStringLiteral("SELECT CodeCat, NomCat FROM Categorie"),
+                 [&](const dao::Recordset& rs) { noms.insert(texte(rs, 0).toUpper(), texte(rs, 1)); });
+        groupes = LitTranches(
+            db, sql,
+            {Fusion::CleBinaire, Fusion::CleJet, Fusion::Somme, Fusion::Somme, Fusion::Min, Fusion::Min},
+            tranche, tenue);
+    });
 
     struct Total {
         size_t ligne = 0;
@@ -275,20 +327,7 @@ Lignes ListeParCategorie(dao::Database& db, long tranche) {
         out.push_back({{code, it == noms.cend() ? QString() : *it}, couleur});
         t = {out.size() - 1, true, 0, {}};
     };
-    // The race group is an expression, which the engine groups and orders byte-wise; the sale
-    // prices are summed in ten-thousandths, so that the slices add up exactly.
-    for (const QVariantList& g : ParTranches(
-             db,
-             QStringLiteral(
-                 "SELECT substr(InsDet.CodeAni, 1, 2), min(InsDet.Taille COLLATE BINARY), "
-                 "Count(InsDet.CodeEle), Sum(CAST(round(InsDet.PrV * 10000) AS INTEGER)), min(Tables.Txt "
-                 "COLLATE BINARY), min(Tables.Pos COLLATE BINARY) FROM InsDet NOT INDEXED LEFT JOIN Tables "
-                 "ON "
-                 "Tables.Pos = 'TC' AND Tables.Arg = InsDet.Taille WHERE %1 GROUP BY "
-                 "substr(InsDet.CodeAni, 1, 2), InsDet.Taille ORDER BY substr(InsDet.CodeAni, 1, 2), "
-                 "InsDet.Taille"),
-             {Fusion::CleBinaire, Fusion::CleJet, Fusion::Somme, Fusion::Somme, Fusion::Min, Fusion::Min},
-             tranche)) {
+    for (const QVariantList& g : groupes) {
         const QString code = texte(g[0]);
         if (code.left(1) != catCourante || !cat.existe) {
             catCourante = code.left(1);

@@ -1,19 +1,21 @@
 #pragma once
 // The counts of the counts window: the registered cages (InsDet) by cage type, size, age, race
 // code and category, the cages per breeder and per club, the participating breeders per club and
-// the exhibitors by dispatch or return mode. Each count is one read of the show database through
-// the yielding reader; names are joined in the same query, so no lookup runs per row. The counts
-// over the cages read them by slices of `tranche` cage rows, each slice a statement of its own,
-// all of one count in one read transaction, so that what is printed together is one moment (the
-// names and the totals with it); the slices' groups are merged into
-// exactly what one GROUP BY ... ORDER BY over the whole show gives, a group whose texts differ
-// only by case or accents showing its least text byte-wise. Rows come as cell texts with the
-// colour the row takes; counters are 32-bit.
+// the exhibitors by dispatch or return mode. Names are joined in the same query, so no lookup runs
+// per row. The counts over the cages read them by slices of `tranche` cage rows, each slice a short
+// read of its own, without holding the show between them (the others are one statement through the
+// yielding reader); what is printed together is one moment, the names and the totals with it: the
+// count is read again when another station committed between its first and its last slice, and
+// after a few such reads in one read transaction. The slices' groups are merged into exactly what
+// one GROUP BY ... ORDER BY over the whole show gives, a group whose texts differ only by case or
+// accents showing its least text byte-wise. Rows come as cell texts with the colour the row takes;
+// counters are 32-bit.
 #include "platform/dao/currency.h"
 #include "platform/dao/dao.h"
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace VolyraCounts {
@@ -28,6 +30,10 @@ using Lignes = std::vector<LigneCompte>;
 
 // The cage rows a slice of the counts reads.
 constexpr long CagesParTranche = 4000;
+
+// Test seam: called between two slices of a count that are read as short reads of their own (no
+// read of the show held), not between those of a count read in one read transaction.
+extern std::function<void()> PointTranche;
 
 // An amount in the station's currency format, with its own decimals.
 QString FormatMonnaie(const dao::Currency& montant);

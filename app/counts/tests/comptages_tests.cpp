@@ -1,11 +1,14 @@
 // The counts of the counts window on a small show: by type, size, age, race and category with
 // their totals and colours, per breeder and club, and the dispatch lists; the counts read by
-// slices of cages against the one statement over the whole show they replace.
+// slices of cages against the one statement over the whole show they replace, and while another
+// station commits between two slices.
 #include "app/counts/comptages.h"
 #include "core/testkit/fixture.h"
 #include "core/testkit/pendant.h"
 
 #include <functional>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace VolyraCounts;
 
@@ -431,6 +434,169 @@ TEST_F(ParTranches, CategoryTotalsAddUpAcrossSlicesToTheCent) {
         for (const LigneCompte& r : l)
             EXPECT_EQ(r.cellules.mid(2), (QStringList{"30", FormatMonnaie(dao::Currency::fromRaw(45000))}))
                 << tranche;
+    }
+}
+
+// Another station, a child process, that swaps the show's first and last cages each time it is
+// asked to (breeder, race, size, type, age and price, in one commit): at every moment the show
+// holds one cage of each kind. A count that read its first slice before the swap and its last one
+// after it counts one kind twice and the other not at all.
+class UnCommitEntreTranches : public ParTranches {
+protected:
+    void SetUp() override {
+        ParTranches::SetUp();
+        stocke({"vingt cages", Variantes(20)});
+        // The last cage differs from the first in every key of every count (breeder and club too).
+        sql("UPDATE InsDet SET CodeEle = 4, CodeAni = 'EB0101', Taille = 'E', Type = 'A', Jeune = 0, PrV = 4 "
+            "WHERE CageID = (SELECT max(CageID) FROM InsDet)");
+        ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fils_), 0);
+        poste_ = enfant([this] {
+            ::close(fils_[0]);
+            dao::Database& db = ModVOLYRA::Db;
+            const QString champs = "CodeEle, CodeAni, Taille, Type, Jeune, PrV";
+            char c = 'p'; // opened
+            for (bool encore = ::send(fils_[1], &c, 1, MSG_NOSIGNAL) == 1;
+                 encore && ::recv(fils_[1], &c, 1, 0) == 1;) {
+                dao::Transaction t(db, true);
+                const QVariant premiere = db.Scalar("SELECT min(CageID) FROM InsDet"),
+                               derniere = db.Scalar("SELECT max(CageID) FROM InsDet");
+                std::vector<QVariantList> valeurs;
+                for (const QVariant& id : {derniere, premiere}) {
+                    dao::Recordset rs = db.OpenRecordset("SELECT " + champs + " FROM InsDet WHERE CageID = ?",
+                                                         dao::dbOpenSnapshot, {id});
+                    QVariantList v;
+                    for (int i = 0; i < 6; ++i) v << rs.Value(i);
+                    valeurs.push_back(v);
+                }
+                valeurs[0] << premiere;
+                valeurs[1] << derniere;
+                for (const QVariantList& v : valeurs)
+                    db.Execute("UPDATE InsDet SET CodeEle = ?, CodeAni = ?, Taille = ?, Type = ?, Jeune = ?, "
+                               "PrV = ? "
+                               "WHERE CageID = ?",
+                               v, dao::dbFailOnError);
+                t.Commit();
+                encore = ::send(fils_[1], "v", 1, MSG_NOSIGNAL) == 1;
+            }
+        });
+        ::close(fils_[1]);
+        // The other station has the show open before any count.
+        char c = 0;
+        ASSERT_EQ(::recv(fils_[0], &c, 1, 0), 1);
+    }
+    void TearDown() override {
+        PointTranche = nullptr;
+        ::shutdown(fils_[0], SHUT_WR);
+        attends(poste_);
+        ::close(fils_[0]);
+        ParTranches::TearDown();
+    }
+    // The cages swapped by the other station, its commit done; false when that station could not.
+    bool echange() {
+        char c = 0;
+        ++echanges;
+        return ::send(fils_[0], "d", 1, MSG_NOSIGNAL) == 1 && ::recv(fils_[0], &c, 1, 0) == 1;
+    }
+    // The count as the one statement over the show gives it now, nothing writing.
+    Lignes attendu(const Reference& ref) {
+        Lignes out;
+        for (const QVariantList& r : une(ref.sql)) out.push_back(ref.ligne(r));
+        return out;
+    }
+    int echanges = 0;
+
+private:
+    int fils_[2] = {-1, -1}; // this station's end, the other station's
+    pid_t poste_ = -1;
+};
+
+// Each count's blue and dark cyan rows hold the number of cages of the size rows below them.
+QStringList TotauxFaux(const Lignes& l) {
+    QStringList faux;
+    const auto verifie = [&](size_t ligne, long somme) {
+        if (l[ligne].cellules.value(2).toLong() != somme) faux << l[ligne].cellules.join('/');
+    };
+    size_t cat = 0, groupe = 0;
+    long nCat = 0, nGroupe = 0;
+    bool ouverte = false;
+    for (size_t i = 0; i < l.size(); ++i) {
+        if (l[i].couleur == Couleur::Bleu) {
+            if (ouverte) verifie(cat, nCat);
+            cat = i, nCat = 0, ouverte = true;
+        } else if (l[i].couleur == Couleur::Cyan) {
+            if (groupe || nGroupe) verifie(groupe, nGroupe);
+            groupe = i, nGroupe = 0;
+        } else {
+            const long n = l[i].cellules.value(2).toLong();
+            nCat += n;
+            nGroupe += n;
+        }
+    }
+    if (ouverte) verifie(cat, nCat), verifie(groupe, nGroupe);
+    return faux;
+}
+
+// The other station's commit between two slices goes through while the count waits there (the
+// count holds no read of the show), and the count printed is still one moment: the show after
+// the commit, each total the sum of its rows.
+TEST_F(UnCommitEntreTranches, ACommitBetweenTwoSlicesGoesThroughAndTheCountIsOneMoment) {
+    for (const Reference& ref : References()) {
+        bool fait = false, passe = false;
+        PointTranche = [&] {
+            if (!fait) passe = echange(), fait = true;
+        };
+        const Lignes l = ref.parTranches(db, 3);
+        PointTranche = nullptr;
+        ASSERT_TRUE(fait) << ref.compte;
+        ASSERT_TRUE(passe) << ref.compte << ": the other station's commit did not go through";
+        const Lignes a = attendu(ref);
+        ASSERT_EQ(l.size(), a.size()) << ref.compte;
+        for (size_t i = 0; i < l.size(); ++i) {
+            EXPECT_EQ(l[i].cellules, a[i].cellules) << ref.compte << " / " << i;
+            EXPECT_EQ(l[i].couleur, a[i].couleur) << ref.compte << " / " << i;
+        }
+    }
+    bool passe = true;
+    PointTranche = [&] { passe = passe && echange(); };
+    const Lignes categories = ListeParCategorie(db, 3);
+    EXPECT_TRUE(passe);
+    EXPECT_TRUE(TotauxFaux(categories).isEmpty()) << TotauxFaux(categories).join(" | ").toStdString();
+    PointTranche = nullptr;
+    const Lignes calme = ListeParCategorie(db, 3);
+    ASSERT_EQ(categories.size(), calme.size());
+    for (size_t i = 0; i < calme.size(); ++i) EXPECT_EQ(categories[i].cellules, calme[i].cellules) << i;
+}
+
+// A station that commits between every two slices, however often the count is read again: the
+// count still ends, at one moment, every commit having gone through.
+TEST_F(UnCommitEntreTranches, ACountEndsAtOneMomentBesideAStationThatNeverStopsCommitting) {
+    for (const Reference& ref : References()) {
+        bool passe = true;
+        echanges = 0;
+        PointTranche = [&] { passe = passe && echange(); };
+        // Four slices: three swaps in each read, so that no read ends where it began.
+        const Lignes l = ref.parTranches(db, 5);
+        PointTranche = nullptr;
+        EXPECT_TRUE(passe) << ref.compte;
+        EXPECT_GT(echanges, 3) << ref.compte; // read again at least once
+        const Lignes a = attendu(ref);
+        ASSERT_EQ(l.size(), a.size()) << ref.compte;
+        for (size_t i = 0; i < l.size(); ++i)
+            EXPECT_EQ(l[i].cellules, a[i].cellules) << ref.compte << " / " << i;
+    }
+}
+
+// With nothing committing, a count is read once, slice by slice, without holding the show.
+TEST_F(UnCommitEntreTranches, AQuietShowIsReadOnceBySlicesWithoutHoldingIt) {
+    for (const Reference& ref : References()) {
+        int appels = 0;
+        PointTranche = [&] {
+            ++appels;
+            EXPECT_EQ(db.TransactionDepth(), 0) << ref.compte;
+        };
+        ref.parTranches(db, 3);
+        PointTranche = nullptr;
+        EXPECT_EQ(appels, 6) << ref.compte; // 20 cages, 7 slices
     }
 }
 
