@@ -172,12 +172,14 @@ TEST_F(FenetreCat, AStoppedIndexUpdateKeepsThePreviousCatalogueUnlessTheNewOneIs
     const QString suite = home.folder("suite");
     const QString pids = home.path() + "/suite.log";
     // As the real suite does, it holds the document it opens by a lock file beside it that names
-    // the suite's profile.
+    // the suite's profile; its pid is written once that lock is whole, so the stop below never
+    // meets half a lock.
     ASSERT_TRUE(standin::Script(suite + "soffice",
-                                "echo $$ >> '" + pids.toUtf8() + "'\nfor f in '" + shows.toUtf8() +
+                                "for f in '" + shows.toUtf8() +
                                     "'.Catalog-*.docx; do printf ',moi,poste,17.12.2026 10:00,%s;' "
                                     "\"${1#-env:UserInstallation=}\" > \"$(dirname \"$f\")/.~lock.$(basename "
-                                    "\"$f\")#\"; done\nsleep 30\n"));
+                                    "\"$f\")#\"; done\necho $$ >> '" +
+                                    pids.toUtf8() + "'\nsleep 30\n"));
     const standin::FirstOnPath chemin(suite);
     struct Cas {
         const char* nom;
