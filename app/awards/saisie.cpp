@@ -54,6 +54,8 @@ std::vector<CageSaisie> Cages(dao::Database& db, bool sansRecompense, long aPart
                               int limite) {
     std::vector<CageSaisie> v;
     if (limite > 0) v.reserve(static_cast<size_t>(limite));
+    // Taken before the read: a write of this program noted later came after it.
+    const quint64 lu = ModVOLYRA::MomentIci();
     dao::LecteurCedant lecteur(db);
     QVariantList p{qlonglong(aPartirDe)};
     if (seule) p << qlonglong(aPartirDe);
@@ -68,6 +70,7 @@ std::vector<CageSaisie> Cages(dao::Database& db, bool sansRecompense, long aPart
         c.Animal = rs.Value(5).toString();
         c.Eleveur = rs.Value(6).toString();
         c.Juge = rs.Value(7).toString();
+        c.Lu = lu;
         v.push_back(std::move(c));
         lecteur.Tick();
     }
@@ -173,13 +176,18 @@ QString EnregistreRecompense(dao::Database& db, const SaisieRecompense& s, bool*
     const bool ecritEC = !s.affichee || s.ChampionEC != s.affichee->ChampionEC;
     if (ecritRec && s.affichee && nrec != s.affichee->NRec && nrec != s.NRec) {
         if (change) *change = true;
+        // Another station, or this program through another window (an award renumbered in the
+        // tables): only the first is told as such.
+        const QString ou =
+            ModVOLYRA::AUnAutrePoste(db, ModVOLYRA::RecompenseCage, cage, nrec, s.affichee->Lu);
         ModGestionErr::EcritLog(QStringLiteral("ValideRecompense cage changee depuis l'affichage NCage=") +
-                                QString::number(s.NCage) + QStringLiteral(" NRec=") + QString::number(nrec));
+                                QString::number(s.NCage) + QStringLiteral(" NRec=") + QString::number(nrec) +
+                                (ou.isEmpty() ? QStringLiteral(" sur ce poste") : QString()));
         return QStringLiteral(
-                   "La cage N° %1 a été modifiée à un autre poste depuis son affichage (récompense "
-                   "%2, %3 à l'affichage) : rien n'est enregistré.\r\nLa cage est affichée de "
-                   "nouveau telle qu'elle est enregistrée.")
-            .arg(QString::number(s.NCage), NomAttribue(db, nrec), NomAttribue(db, s.affichee->NRec));
+                   "La cage N° %1 a été modifiée%4 depuis son affichage (récompense %2, %3 à "
+                   "l'affichage) : rien n'est enregistré.\r\nLa cage est affichée de nouveau telle "
+                   "qu'elle est enregistrée.")
+            .arg(QString::number(s.NCage), NomAttribue(db, nrec), NomAttribue(db, s.affichee->NRec), ou);
     }
     if (!ecritRec && !ecritEC) return {};
     if (ecritRec)
@@ -189,13 +197,17 @@ QString EnregistreRecompense(dao::Database& db, const SaisieRecompense& s, bool*
         db.Execute(QStringLiteral("UPDATE InsDet SET ChampionEC = ? WHERE CageID = ?"),
                    {s.ChampionEC ? QStringLiteral("EC") : QString(QLatin1String("")), cage},
                    dao::dbFailOnError);
+    const auto commit = [&] {
+        t.Commit();
+        if (ecritRec) ModVOLYRA::NoteEcritIci(db, ModVOLYRA::RecompenseCage, cage, s.NRec);
+    };
     if (db.Scalar(QStringLiteral("SELECT CodeEle FROM InsEnt WHERE CodeEle = ?"), {codeEle}).isNull()) {
-        t.Commit(); // the cage keeps its award, as entered
+        commit(); // the cage keeps its award, as entered
         return QStringLiteral("InsEnt non trouvé pour l éleveur ") + QString::number(codeEle);
     }
     db.Execute(QStringLiteral("UPDATE InsEnt SET Recompense = ? WHERE CodeEle = ?"),
                {QVariant::fromValue(PrixEleveur(db, codeEle)), codeEle}, dao::dbFailOnError);
-    t.Commit();
+    commit();
     return {};
 }
 

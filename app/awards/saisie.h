@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -32,6 +33,9 @@ struct CageSaisie {
     int CodeJuge = 0;
     QString Animal, Eleveur;
     QString Juge; // the judge's name, empty for none
+    // ModVOLYRA::MomentIci() when the cage was read: what this program wrote into the award since
+    // is not another station's.
+    quint64 Lu = 0;
 };
 // The cages from number `aPartirDe` on, by number; only those without award when `sansRecompense`;
 // the first `limite` of them when it is above 0.
@@ -81,6 +85,9 @@ struct SaisieRecompense {
     struct Affichee {
         int NRec = 0;
         bool ChampionEC = false;
+        // The moment it was read (CageSaisie::Lu); unknown, an award found changed is another
+        // station's.
+        quint64 Lu = std::numeric_limits<quint64>::max();
     };
     std::optional<Affichee> affichee = std::nullopt;
 };
@@ -88,8 +95,9 @@ struct SaisieRecompense {
 // money is the sum of the amounts of the awards his cages hold now, so a total read earlier,
 // another station's save or an award retired since never leaves it wrong. Empty once saved,
 // else the message: the cage missing writes nothing; the header missing keeps the cage's award;
-// a field changed at another station since the cage was shown writes nothing and sets `change`,
-// the message naming what the cage holds now.
+// an award changed since the cage was shown (at another station, or by this program elsewhere,
+// told apart as ModVOLYRA::AUnAutrePoste does) writes nothing and sets `change`, the message
+// naming what the cage holds now.
 QString EnregistreRecompense(dao::Database& db, const SaisieRecompense& s, bool* change = nullptr);
 // The breeder's prize money as his cages' awards give it (Null amounts as 0).
 dao::Currency PrixEleveur(dao::Database& db, int codeEle);

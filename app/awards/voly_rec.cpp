@@ -218,11 +218,17 @@ void Voly_Rec::OpenDs() {
             }
         }
         const long shown = CageCourante();
+        const std::optional<CageSaisie> affichee =
+            shown ? std::optional<CageSaisie>(cages_.Courante()) : std::nullopt;
         const bool trouvee = cages_.Ouvre(ModVOLYRA::Db, false, n);
         Frame1->setTitle(QString());
         CmdAnn->setEnabled(true);
-        // The cage being entered stays, with its unsaved ticks.
-        if (shown && (!trouvee || cages_.Courante().NCage != shown)) attente(true);
+        // The cage being entered stays, with its unsaved ticks and as it was shown: its save
+        // weighs them against what was shown, not against what the list read now.
+        if (shown && (!trouvee || cages_.Courante().NCage != shown))
+            attente(true);
+        else if (shown)
+            cages_.Courante() = *affichee;
     });
     QApplication::restoreOverrideCursor();
 }
@@ -305,7 +311,8 @@ void Voly_Rec::ValideRecompense() {
             const CageSaisie& c = cages_.Courante();
             bool change = false;
             const QString refus = EnregistreRecompense(
-                ModVOLYRA::Db, {ncage, recNouveau_, ChkEC->isChecked(), {{c.NRec, c.ChampionEC}}}, &change);
+                ModVOLYRA::Db, {ncage, recNouveau_, ChkEC->isChecked(), {{c.NRec, c.ChampionEC, c.Lu}}},
+                &change);
             if (!refus.isEmpty()) {
                 ModVOLYRA::Message(refus);
                 // The cage missing writes nothing; the header missing kept the award: stay. Changed

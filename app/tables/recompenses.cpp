@@ -1,6 +1,7 @@
 #include "app/tables/recompenses.h"
 #include "app/tables/lignes.h"
 #include "app/tables/nombres.h"
+#include "core/app/ecritsici.h"
 
 namespace VolyraTables {
 
@@ -57,6 +58,9 @@ QString ControleRecompense(dao::Database& db, const Recompense& r, int ouverture
 QString EnregistreRecompense(dao::Database& db, const Recompense& r, int ouverture, bool creation,
                              const Recompense* chargee, QString* avis) {
     dao::Transaction t(db, true);
+    // The cages the new number is carried to, so that the award entry, which may show one of them
+    // with the old number, does not blame another station.
+    std::vector<qlonglong> portees;
     if (QString m = ControleRecompense(db, r, ouverture, creation); !m.isEmpty()) return m;
     if ((creation || r.NRec != ouverture) && LitRecompense(db, r.NRec))
         return QStringLiteral("Ce numero de récompense Existe déja");
@@ -100,11 +104,17 @@ QString EnregistreRecompense(dao::Database& db, const Recompense& r, int ouvertu
         if (r.NRec != ouverture) {
             db.Execute(QStringLiteral("UPDATE ParamPoint SET NRec = ? WHERE NRec = ?"), {r.NRec, ouverture},
                        dao::dbFailOnError);
+            for (dao::Recordset rs =
+                     db.OpenRecordset(QStringLiteral("SELECT CageID FROM InsDet WHERE NRec = ?"),
+                                      dao::dbOpenSnapshot, {ouverture});
+                 !rs.Eof(); rs.MoveNext())
+                portees.push_back(rs.Value(0).toLongLong());
             db.Execute(QStringLiteral("UPDATE InsDet SET NRec = ? WHERE NRec = ?"), {r.NRec, ouverture},
                        dao::dbFailOnError);
         }
     }
     t.Commit();
+    for (const qlonglong cage : portees) ModVOLYRA::NoteEcritIci(db, ModVOLYRA::RecompenseCage, cage, r.NRec);
     return {};
 }
 

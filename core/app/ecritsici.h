@@ -1,8 +1,9 @@
 #pragma once
 // What this program itself wrote into a field that several windows and stations write (a cage's
-// breeder's price, the payment of an invoice), so that a value found changed since a window
-// showed it is blamed on another station only when another station wrote it: a window of this
-// program (the price-change tab, "Eliminer", a sale at a typed price) is not another station.
+// breeder's price, the payment of an invoice, a cage's award), so that a value found changed
+// since a window showed it is blamed on another station only when another station wrote it: a
+// window of this program (the price-change tab, "Eliminer", a sale at a typed price, an award
+// renumbered in the tables) is not another station.
 #include "platform/dao/dao.h"
 
 #include <QString>
@@ -10,10 +11,12 @@
 
 namespace ModVOLYRA {
 
-// The fields noted: a cage's breeder's price (the row is its CageID) and the payment of an
-// invoice's standing lines (the row is the invoice number).
+// The fields noted: a cage's breeder's price (the row is its CageID), the payment of an
+// invoice's standing lines (the row is the invoice number) and a cage's award (its CageID: the
+// award entry, an award renumbered in the tables).
 inline const QString PrixEleveurCage = QStringLiteral("InsDet.PrV");
 inline const QString PaiementFacture = QStringLiteral("Ventes.Paiment");
+inline const QString RecompenseCage = QStringLiteral("InsDet.NRec");
 
 // The moment of this program's writes so far: a rule that reads a value for a window to show
 // takes it, and the window hands it back with the value shown.

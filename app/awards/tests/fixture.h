@@ -2,6 +2,7 @@
 // A small show for the awards tests: one category with its limits, two races, one cage type,
 // awards worth 10, 15 and 15, a retired one worth 20 and one without a code; breeders 1 and 2
 // registered (InsEnt) with their cages.
+#include "app/tables/recompenses.h"
 #include "core/app/tables.h"
 #include "core/testkit/fixture.h"
 
@@ -36,6 +37,14 @@ protected:
                          {"Montant", montant},
                          {"ASupprimer", retiree},
                          {"Ordre", ordre}});
+    }
+    // The awards tab of the tables window renumbers award `de` to `a`: its cages follow.
+    void renumerote(int de, int a) {
+        const std::optional<VolyraTables::Recompense> chargee = VolyraTables::LitRecompense(db, de);
+        ASSERT_TRUE(chargee);
+        VolyraTables::Recompense r = *chargee;
+        r.NRec = a;
+        ASSERT_EQ(VolyraTables::EnregistreRecompense(db, r, de, false, &*chargee), QString());
     }
     qlonglong cage(int ele, long ncage, const QVariant& nrec = {}, const QString& race = "110101") {
         return testkit::AjouteCage(db, {.ele = ele, .race = race, .ncage = qlonglong(ncage), .nrec = nrec});

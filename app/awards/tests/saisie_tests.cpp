@@ -204,6 +204,66 @@ TEST_F(Recompenses, LaSauvegardeNeRemetPasCeQuUnAutrePosteAChange) {
     }
 }
 
+// The award found changed at the save was written by this program itself (the tables' awards tab
+// renumbering it, the entry saving it from another window) or by another station: only the
+// latter is told as another station's; either way nothing is written and the message names what
+// the cage holds. This program's own writes before the cage was shown are no excuse.
+TEST_F(Recompenses, UneRecompenseChangeeParCeProgrammeNestPasDUnAutrePoste) {
+    const auto ici = [this](int nrec) { ASSERT_EQ(EnregistreRecompense(db, {1, nrec, false}), QString()); };
+    const auto ailleurs = [this](int nrec) {
+        autrePoste([&] { ASSERT_EQ(EnregistreRecompense(ModVOLYRA::Db, {1, nrec, false}), QString()); });
+    };
+    const struct Cas {
+        const char* nom;
+        std::function<void()> avant, apres; // before the cage is shown, between its showing and the save
+        int nrec;
+        const char* ou;
+        const char *enregistree, *affichee;
+    } cas[] = {
+        {"renumbered in the tables", [&] { ici(2); }, [&] { renumerote(2, 12); }, 12, "", "« Excellent »",
+         "« 2 »"},
+        {"saved from another window of the entry", [&] { ici(2); }, [&] { ici(3); }, 3, "", "« Honneur »",
+         "« Excellent »"},
+        {"another station after this program's save", [&] { ici(3); }, [&] { ailleurs(2); }, 2,
+         " à un autre poste", "« Excellent »", "« Honneur »"},
+        {"another station over this program's save", [&] { ailleurs(2); },
+         [&] {
+             ici(3);
+             ailleurs(0);
+         },
+         0, " à un autre poste", "aucune", "« Excellent »"},
+        {"another station back to what this program wrote before",
+         [&] {
+             ici(2);
+             ailleurs(3);
+         },
+         [&] { ailleurs(2); }, 2, " à un autre poste", "« Excellent »", "« Honneur »"},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        sql("DELETE FROM InsDet");
+        sql("UPDATE RecompenseV3 SET NRec = 2 WHERE CodeRec = 'EX'");
+        cage(1, 1);
+        c.avant();
+        const std::optional<CageSaisie> montree = LitCageSaisie(db, 1);
+        ASSERT_TRUE(montree);
+        c.apres();
+        const double argentAvant = prix(1);
+        bool change = false;
+        const QString refus = EnregistreRecompense(
+            db, {1, 1, false, {{montree->NRec, montree->ChampionEC, montree->Lu}}}, &change);
+        EXPECT_EQ(refus,
+                  QString::fromUtf8("La cage N° 1 a été modifiée%1 depuis son affichage (récompense %2, "
+                                    "%3 à l'affichage) : rien n'est enregistré.\r\nLa cage est "
+                                    "affichée de nouveau telle qu'elle est enregistrée.")
+                      .arg(QString::fromUtf8(c.ou), QString::fromUtf8(c.enregistree),
+                           QString::fromUtf8(c.affichee)));
+        EXPECT_TRUE(change);
+        EXPECT_EQ(champ(1, "NRec").toInt(), c.nrec);
+        EXPECT_DOUBLE_EQ(prix(1), argentAvant);
+    }
+}
+
 // ---- honour prizes
 
 class PrixHonneur : public Recompenses {

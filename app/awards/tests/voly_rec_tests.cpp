@@ -43,6 +43,32 @@ protected:
         w.TxtCage->setText(n);
         w.LectureUn();
     }
+    // Cage 2 shown with "Excellent"; `entreTemps` done before "Très bon" is ticked and "&OK"
+    // pressed: the one message that save shows.
+    QString refusSurLaCage2(Voly_Rec& w, const std::function<void()>& entreTemps) {
+        w.show();
+        lit(w, "2");
+        EXPECT_EQ(entree(w.LstV1, "Excellent")->checkState(), Qt::Checked);
+        entreTemps();
+        const qsizetype avant = boites().size();
+        clique(w.LstV1, QString::fromUtf8("Très bon"));
+        w.CmdOk->click();
+        if (boites().size() != avant + 1) {
+            ADD_FAILURE() << "one message expected, " << boites().size() - avant << " shown";
+            return {};
+        }
+        return boites().last();
+    }
+    // After a refused save, cage 2 shown again without a tick for an award the list offers; the
+    // next "&OK" saves "Très bon".
+    void enregistreDeNouveauLaCage2(Voly_Rec& w) {
+        ASSERT_TRUE(w.Frame1->isVisible());
+        EXPECT_EQ(w.TxtCage->text(), "2");
+        for (int i = 0; i < w.LstV1->count(); ++i) EXPECT_EQ(w.LstV1->item(i)->checkState(), Qt::Unchecked);
+        clique(w.LstV1, QString::fromUtf8("Très bon"));
+        w.CmdOk->click();
+        EXPECT_EQ(champ(2, "NRec").toInt(), 1);
+    }
     static void legendes(const QWidget& w) { EXPECT_EQ(ui::test::LegendesCoupees(&w), QStringList()); }
 };
 
@@ -152,13 +178,49 @@ TEST_F(FenetreRec, UneCageEnregistreeAUnAutrePosteDepuisSonAffichage) {
                                                  "affichée de nouveau telle qu'elle est enregistrée."));
     EXPECT_EQ(champ(2, "NRec").toInt(), 0);
     EXPECT_DOUBLE_EQ(prix(1), 15);
-    ASSERT_TRUE(w.Frame1->isVisible());
-    EXPECT_EQ(w.TxtCage->text(), "2");
-    for (int i = 0; i < w.LstV1->count(); ++i) EXPECT_EQ(w.LstV1->item(i)->checkState(), Qt::Unchecked);
-    clique(w.LstV1, QString::fromUtf8("Très bon"));
-    w.CmdOk->click();
-    EXPECT_EQ(champ(2, "NRec").toInt(), 1);
+    enregistreDeNouveauLaCage2(w);
     EXPECT_DOUBLE_EQ(prix(1), 25);
+}
+
+// Cage 2 shown with "Excellent", which the tables window of this program renumbers before
+// "&OK": the save over it writes nothing and says so without naming another station; the cage is
+// shown again as it stands and the next "&OK" saves.
+TEST_F(FenetreRec, UneRecompenseRenumeroteeDansLesTablesDepuisLAffichage) {
+    Voly_Rec w;
+    double argent = 0;
+    EXPECT_EQ(refusSurLaCage2(w,
+                              [&] {
+                                  renumerote(2, 12);
+                                  argent = prix(1);
+                              }),
+              QString::fromUtf8("La cage N° 2 a été modifiée depuis son affichage (récompense "
+                                "« Excellent », « 2 » à l'affichage) : rien n'est "
+                                "enregistré.\r\nLa cage est affichée de nouveau telle "
+                                "qu'elle est enregistrée."));
+    EXPECT_EQ(champ(2, "NRec").toInt(), 12);
+    EXPECT_DOUBLE_EQ(prix(1), argent);
+    enregistreDeNouveauLaCage2(w);
+    EXPECT_DOUBLE_EQ(prix(1), 10);
+}
+
+// The window chosen again from the menu while cage 2 is shown re-reads its list and keeps the
+// cage with its ticks: its save still weighs them against what was shown, so an award another
+// station removed meanwhile is not overwritten unseen.
+TEST_F(FenetreRec, LaCageGardeeALaReouvertureResteCeQuiAEteMontre) {
+    Voly_Rec w;
+    const QString refus = refusSurLaCage2(w, [&] {
+        autrePoste([] {
+            ASSERT_EQ(VolyraAwards::EnregistreRecompense(ModVOLYRA::Db, {2, 0, false}), QString());
+        });
+        w.Charge();
+        EXPECT_TRUE(w.Frame1->isVisible());
+        EXPECT_EQ(entree(w.LstV1, "Excellent")->checkState(), Qt::Checked);
+    });
+    EXPECT_TRUE(refus.startsWith(
+        QString::fromUtf8("La cage N° 2 a été modifiée à un autre poste depuis son affichage (récompense "
+                          "aucune, « Excellent » à l'affichage)")))
+        << refus.toStdString();
+    EXPECT_EQ(champ(2, "NRec").toInt(), 0);
 }
 
 TEST_F(FenetreRec, ModeSansRecompenseDepuisUneCage) {
