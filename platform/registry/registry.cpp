@@ -330,7 +330,7 @@ public:
         fd_ = sidefile::Open(p, {}, &found);
         if (found == sidefile::Found::Other) {
             sidefile::Tell(p, "le registre de l'utilisateur se verrouille sur son dossier");
-            fd_ = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            fd_ = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         }
         if (fd_ >= 0) {
             while (::flock(fd_, exclusive ? LOCK_EX : LOCK_SH) != 0 && errno == EINTR) {}
