@@ -342,7 +342,8 @@ private:
 // was opened under it before it goes.
 class ExclusiveUse {
 public:
-    // Raises 3356 at once while another station or program has the database open.
+    // Raises 3356 at once while another station or program has the database open; 3044 when the
+    // database's folder is missing, 3051 when nothing may be written there (no lock file can be made).
     explicit ExclusiveUse(const QString& databasePath);
     ~ExclusiveUse();
     ExclusiveUse(const ExclusiveUse&) = delete;

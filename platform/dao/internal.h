@@ -174,9 +174,9 @@ public:
     static QString queueOf(const QString& databasePath);
     // Shared or exclusive; a shared one waits behind an exclusive holder up to the busy timeout
     // when `wait`. Raises 3356 when refused. Null when no lock file can be made there (a folder
-    // nobody may write into). Under this process's ExclusiveUse of the file, nothing is taken.
-    // Where something else than a file of its own stands under the lock file's name (a link, a
-    // folder, a pipe), nothing is written into it: a shared one goes on without presence, and an
+    // missing or nobody may write into), errno saying why. Under this process's ExclusiveUse of the file,
+    // nothing is taken. Where something else than a file of its own stands under the lock file's name (a
+    // link, a folder, a pipe), nothing is written into it: a shared one goes on without presence, and an
     // exclusive one, which could not see the other stations, is refused (3356, saying why).
     static std::unique_ptr<PresenceLock> take(const QString& databasePath, bool exclusive, bool wait);
     ~PresenceLock();

@@ -18,6 +18,7 @@
 // slot, so a turn that does not move is passed. The queue only orders: SQLite's locks still guard
 // the data, and a writer that cannot be queued here goes ahead.
 #include "platform/dao/internal.h"
+#include "platform/sidefile/sidefile.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,6 +31,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <fcntl.h>
 #include <map>
 #include <sys/stat.h>
@@ -144,57 +146,20 @@ bool engineWriting(sqlite3* db) {
     return file->pMethods->xCheckReservedLock(file, &held) != SQLITE_OK || held != 0;
 }
 
-// What stands under a side file's name, when it cannot be used.
-enum class Side { Usable, Missing, Other };
+using Side = sidefile::Found;
 
 // Opens the side file `name` of the database (made when `make`) for reading and writing, or only
 // for reading where it may not be written. Only a regular file with one name, which is not the
 // database itself, is used: through a link the layer would write into another file (the show
-// itself, which no station could open again) or make one outside the show's folder. What stands
-// under the name is looked at through a handle that reads and writes nothing (O_PATH), and only
-// that file is opened then: a descriptor of the show opened and closed here would end every lock
-// SQLite holds on it in this process. -1 otherwise, `what` saying why.
+// itself, which no station could open again) or make one outside the show's folder. Only the file
+// looked at through a handle is opened: a descriptor of the show opened and closed here would end
+// every lock SQLite holds on it in this process. -1 otherwise, `what` saying why.
 int openSideFile(const QByteArray& name, const QString& databasePath, bool make, Side* what) {
-    *what = Side::Missing;
-    if (make) {
-        const int made = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (made >= 0) {
-            *what = Side::Usable;
-            return made;
-        }
-        if (errno != EEXIST) return -1; // a folder nothing may be made in, and no file there
-    }
-    const int at = ::open(name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-    if (at < 0) return -1;
-    struct stat st {};
-    if (::fstat(at, &st) != 0 || !detail::ownSideFile(st, databasePath)) {
-        ::close(at);
-        *what = Side::Other;
-        return -1;
-    }
-    // The very file looked at, through its handle; read only where it may not be written.
-    const QByteArray self = "/proc/self/fd/" + QByteArray::number(at);
-    const auto reopen = [&](const QByteArray& file, int flags) {
-        int fd = ::open(file.constData(), O_RDWR | O_CLOEXEC | O_NOCTTY | flags);
-        if (fd < 0 && (errno == EACCES || errno == EROFS))
-            fd = ::open(file.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | flags);
-        return fd;
-    };
-    int fd = reopen(self, 0);
-    if (fd < 0 && errno == ENOENT) {
-        // No /proc: the name again, kept only when it is still the file looked at.
-        fd = reopen(name, O_NOFOLLOW | O_NONBLOCK);
-        struct stat again {};
-        if (fd >= 0 && (::fstat(fd, &again) != 0 || again.st_dev != st.st_dev || again.st_ino != st.st_ino)) {
-            ::close(fd);
-            fd = -1;
-            *what = Side::Other;
-        }
-    }
-    ::close(at);
-    if (fd < 0) return -1;
-    *what = Side::Usable;
-    return fd;
+    sidefile::Options options;
+    options.make = make;
+    options.mode = 0666;
+    options.also = [&](const struct stat& st) { return detail::ownSideFile(st, databasePath); };
+    return sidefile::Open(name, options, what);
 }
 
 [[noreturn]] void refuse(const QString& databasePath, bool exclusive) {
@@ -206,28 +171,41 @@ int openSideFile(const QByteArray& name, const QString& databasePath, bool make,
     Raise(3356, {databasePath});
 }
 
+// No lock file could be made beside the database, `cause` (errno) saying why: the folder is
+// missing or may not be written, which is not another station's doing.
+[[noreturn]] void refuseWithoutLockFile(const QString& databasePath, int cause) {
+    const QString folder = QFileInfo(databasePath).absolutePath();
+    const QString technique = QStringLiteral("%1 : %2").arg(detail::PresenceLock::fileOf(databasePath),
+                                                            QString::fromLocal8Bit(std::strerror(cause)));
+    const QString what =
+        QStringLiteral("Le fichier de verrou de « %1 » ne peut pas être créé : ").arg(databasePath);
+    if (cause == ENOENT || cause == ENOTDIR)
+        throw Error(3044, what + QStringLiteral("son dossier « %1 » n'existe pas.").arg(folder),
+                    QStringLiteral("DAO"), technique);
+    if (cause == EACCES || cause == EPERM || cause == EROFS)
+        throw Error(3051,
+                    what +
+                        QStringLiteral("rien ne peut être écrit dans son dossier « %1 » (dossier en lecture "
+                                       "seule ou sans le droit d'y écrire).")
+                            .arg(folder),
+                    QStringLiteral("DAO"), technique);
+    if (cause == ENOSPC || cause == EDQUOT)
+        throw Error(3026, ErrorText(3026, {folder}), QStringLiteral("DAO"), technique);
+    throw Error(3043, ErrorText(3043, {folder}), QStringLiteral("DAO"), technique);
+}
+
 } // namespace
 
 namespace detail {
 
 void tellForeignSideFile(const QByteArray& name, const char* consequence) {
-    static QMutex mutex;
-    static QSet<QByteArray> told;
-    {
-        QMutexLocker l(&mutex);
-        if (told.contains(name)) return;
-        told.insert(name);
-    }
-    qWarning("« %s » n'est pas un fichier ordinaire à lui seul (un lien, un dossier, un tube ou un "
-             "autre nom du même fichier) : il n'est ni lu ni écrit ; %s",
-             name.constData(), consequence);
+    sidefile::Tell(name, consequence);
 }
 
 bool ownSideFile(const struct stat& st, const QString& databasePath) {
     struct stat db {};
-    return S_ISREG(st.st_mode) && st.st_nlink == 1 &&
-           !(::stat(QFile::encodeName(databasePath).constData(), &db) == 0 && db.st_dev == st.st_dev &&
-             db.st_ino == st.st_ino);
+    return sidefile::Plain(st) && !(::stat(QFile::encodeName(databasePath).constData(), &db) == 0 &&
+                                    db.st_dev == st.st_dev && db.st_ino == st.st_ino);
 }
 
 Patience::Patience(std::chrono::milliseconds budget)
@@ -274,7 +252,13 @@ std::unique_ptr<PresenceLock> PresenceLock::take(const QString& databasePath, bo
             if (exclusive) lock->refuseExclusive();
             return lock;
         }
-        if (fd < 0) return nullptr; // a folder where nothing can be written: no station can change the file
+        if (fd < 0) {
+            // A folder where nothing can be written: no station can change the file.
+            const int cause = errno;
+            lock.reset();
+            errno = cause;
+            return nullptr;
+        }
         lock->fd_ = fd;
         for (;;) {
             int rc = tryLock(fd, exclusive);
@@ -453,7 +437,7 @@ std::unique_ptr<WriterTurn> PresenceLock::waitTurn(Patience& patience, sqlite3* 
 
 ExclusiveUse::ExclusiveUse(const QString& databasePath) : path_(key(databasePath)) {
     lock_ = detail::PresenceLock::take(databasePath, true, false);
-    if (!lock_) refuse(databasePath, true);
+    if (!lock_) refuseWithoutLockFile(databasePath, errno);
     QMutexLocker l(&gGuardsMutex);
     ++guards()[path_];
 }
@@ -466,7 +450,8 @@ ExclusiveUse::~ExclusiveUse() {
 
 bool ExclusiveUse::InUseElsewhere(const QString& databasePath) {
     try {
-        ExclusiveUse probe(databasePath);
+        // Where no lock file can be made no station holds one: the use itself meets the cause.
+        const auto probe = detail::PresenceLock::take(databasePath, true, false);
         return false;
     } catch (const Error& e) {
         if (e.Number() == 3356) return true;

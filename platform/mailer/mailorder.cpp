@@ -1,4 +1,5 @@
 #include "platform/mailer/mailorder.h"
+#include "platform/sidefile/sidefile.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -133,8 +134,14 @@ QString LaunchFile(const QString& orderPath) {
 }
 
 std::unique_ptr<LaunchHold> HoldForLaunch(const QString& orderPath) {
-    // Without O_CLOEXEC: the mail program started next inherits the descriptor, and so the lock.
-    const int opened = ::open(QFile::encodeName(LaunchFile(orderPath)).constData(), O_RDWR | O_CREAT, 0600);
+    const QByteArray name = QFile::encodeName(LaunchFile(orderPath));
+    sidefile::Options options;
+    options.inherited = true; // the mail program started next inherits the descriptor, and so the lock
+    sidefile::Found found = sidefile::Found::Missing;
+    const int opened = sidefile::Open(name, options, &found);
+    if (found == sidefile::Found::Other)
+        sidefile::Tell(name, "le programme de mail est lancé sans ce signal, et l'ordre peut être repris "
+                             "avant qu'il ne le prenne : ses documents attendent alors un nouvel envoi");
     if (opened < 0) return nullptr;
     // Far above the descriptors a started program's script redirects (a shell's "exec 9>").
     int fd = ::fcntl(opened, F_DUPFD, 200);
@@ -149,8 +156,21 @@ std::unique_ptr<LaunchHold> HoldForLaunch(const QString& orderPath) {
     return std::make_unique<LaunchHold>(fd);
 }
 
+namespace {
+// The side file `name` as it stands, for reading its lock: -1 when it is missing (errno ENOENT) or
+// is not a file of its own (a link, a pipe, a folder: `found` Other), which is never opened.
+int openToRead(const QString& name, sidefile::Found* found, bool alone = true) {
+    sidefile::Options options;
+    options.make = false;
+    options.readOnly = true;
+    options.alone = alone;
+    return sidefile::Open(QFile::encodeName(name), options, found);
+}
+} // namespace
+
 bool Launching(const QString& orderPath) {
-    const int fd = ::open(QFile::encodeName(LaunchFile(orderPath)).constData(), O_RDONLY | O_CLOEXEC);
+    sidefile::Found found = sidefile::Found::Missing;
+    const int fd = openToRead(LaunchFile(orderPath), &found);
     if (fd < 0) return false;
     int r;
     while ((r = ::flock(fd, LOCK_SH | LOCK_NB)) != 0 && errno == EINTR) {}
@@ -197,8 +217,15 @@ std::unique_ptr<RunClaim> ClaimForRun(const QString& orderPath, QString* error) 
 }
 
 RunState StateOf(const QString& orderPath) {
-    const int fd = ::open(QFile::encodeName(ClaimFile(orderPath)).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT ? RunState::NotTaken : RunState::Running;
+    // A run's claim has two names for a moment while it takes its own (a hard link).
+    sidefile::Found found = sidefile::Found::Missing;
+    const int fd = openToRead(ClaimFile(orderPath), &found, false);
+    if (found == sidefile::Found::Other)
+        sidefile::Tell(
+            QFile::encodeName(ClaimFile(orderPath)),
+            "l'ordre est tenu pour pris par un envoi en cours, et ses documents ne sont pas renvoyés");
+    if (fd < 0)
+        return found == sidefile::Found::Missing && errno == ENOENT ? RunState::NotTaken : RunState::Running;
     int r;
     while ((r = ::flock(fd, LOCK_SH | LOCK_NB)) != 0 && errno == EINTR) {}
     ::close(fd);

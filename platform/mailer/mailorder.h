@@ -71,7 +71,8 @@ std::unique_ptr<RunClaim> ClaimForRun(const QString& orderPath, QString* error =
 // A lock held by its descriptor, as a run's claim is.
 using LaunchHold = RunClaim;
 QString LaunchFile(const QString& orderPath);
-// None when the file cannot be made or locked (the reading then takes the order for not started).
+// None when the file cannot be made or locked, or its name holds something else than a file of
+// its own (a link, a pipe, a folder: never followed); the reading then takes the order for not started.
 std::unique_ptr<LaunchHold> HoldForLaunch(const QString& orderPath);
 bool Launching(const QString& orderPath);
 

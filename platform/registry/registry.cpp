@@ -1,6 +1,7 @@
 #include "platform/registry/registry.h"
 
 #include "platform/shell/shell.h"
+#include "platform/sidefile/sidefile.h"
 
 #include <QDir>
 #include <QFile>
@@ -315,14 +316,22 @@ QString userDir() {
            QStringLiteral("/Volyra");
 }
 
-// Lock on a file beside the data: the data file itself is replaced by every write.
+// Lock on a file beside the data: the data file itself is replaced by every write. When that name
+// holds something else than a file of its own (a link, a pipe, a folder), nothing is opened through
+// it and the folder itself is locked instead: every process of the user finds the same name and so
+// the same lock, writes still wait for each other, and none is lost or refused.
 class FileLock {
 public:
     FileLock(const QString& dir, bool exclusive) {
         QDir().mkpath(dir);
         ::chmod(QFile::encodeName(dir).constData(), 0700);
         const QByteArray p = QFile::encodeName(dir + QStringLiteral("/hkcu.lock"));
-        fd_ = ::open(p.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        sidefile::Found found = sidefile::Found::Missing;
+        fd_ = sidefile::Open(p, {}, &found);
+        if (found == sidefile::Found::Other) {
+            sidefile::Tell(p, "le registre de l'utilisateur se verrouille sur son dossier");
+            fd_ = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        }
         if (fd_ >= 0) {
             while (::flock(fd_, exclusive ? LOCK_EX : LOCK_SH) != 0 && errno == EINTR) {}
         }

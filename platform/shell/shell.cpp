@@ -1,4 +1,5 @@
 #include "platform/shell/shell.h"
+#include "platform/sidefile/sidefile.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <limits>
 #include <pwd.h>
@@ -393,21 +395,32 @@ QString MarqueInstance() {
     return MarqueInstance(static_cast<int64_t>(::getpid()));
 }
 
-SingleInstance::SingleInstance(const QString& name) {
+QString SingleInstance::FileOf(const QString& name) {
     QString dir = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (dir.isEmpty() || !QFileInfo(dir).isDir())
         dir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
               QStringLiteral("/Volyra");
     else
         dir += QStringLiteral("/Volyra");
-    QDir().mkpath(dir);
     const QString hash = QString::fromLatin1(
         QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
-    const QByteArray path =
-        QFile::encodeName(dir + QStringLiteral("/instance-") + hash + QStringLiteral(".lock"));
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    return dir + QStringLiteral("/instance-") + hash + QStringLiteral(".lock");
+}
+
+SingleInstance::SingleInstance(const QString& name) {
+    const QString file = FileOf(name);
+    QDir().mkpath(QFileInfo(file).path());
+    const QByteArray path = QFile::encodeName(file);
+    sidefile::Found found = sidefile::Found::Missing;
+    const int fd = sidefile::Open(path, {}, &found);
     if (fd < 0) {
         // Without a lock file no instance can be told apart: let this one run.
+        if (found == sidefile::Found::Other)
+            sidefile::Tell(path, "le programme démarre sans pouvoir savoir s'il tourne déjà");
+        else
+            qWarning("Le verrou d'instance « %s » ne peut pas être créé (%s) : le programme démarre "
+                     "sans pouvoir savoir s'il tourne déjà",
+                     path.constData(), std::strerror(errno));
         acquired_ = true;
         return;
     }

@@ -123,8 +123,12 @@ public:
     ~SingleInstance();
     SingleInstance(const SingleInstance&) = delete;
     SingleInstance& operator=(const SingleInstance&) = delete;
-    // True when this process holds the lock: no other instance runs.
+    // True when this process holds the lock: no other instance runs. Also true when no lock can
+    // be taken (no lock file can be made, or its name holds something else, which is said in the
+    // log): without it no instance can be told apart, and the program runs as it would alone.
     bool Acquired() const { return acquired_; }
+    // The lock file of the program `name`.
+    static QString FileOf(const QString& name);
 
 private:
     int fd_ = -1;

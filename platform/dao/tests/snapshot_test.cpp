@@ -10,6 +10,8 @@
 #include <functional>
 #include <sqlite3.h>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
 using namespace dao;
 
@@ -279,4 +281,41 @@ TEST_F(CopieTest, AShowAnotherProgramHoldsInWalModeIsNotCopied) {
     Database copie = moment.Open();
     EXPECT_EQ(brut(copie), 1000);
     EXPECT_FALSE(QFileInfo::exists(path() + QStringLiteral("-wal")));
+}
+
+// Where no lock file can be made (a folder missing, one nothing may be written in) the copy and the
+// sole use say so, not that another station holds the file; and no station is said to hold it.
+TEST_F(CopieTest, AFolderWithoutALockFileIsToldAsWhatItIs) {
+    const QString locked = dir.filePath(QStringLiteral("lecture"));
+    ASSERT_TRUE(QDir().mkpath(locked));
+    ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    // The rights of a folder do not hold for root, a folder of the system's own does.
+    const QString readOnly = ::geteuid() == 0 ? QStringLiteral("/sys") : locked;
+    struct Case {
+        QString folder;
+        int number;
+        QString said;
+    };
+    const std::vector<Case> cases{
+        {dir.filePath(QStringLiteral("absente")), 3044, QStringLiteral("n'existe pas")},
+        {readOnly, 3051, QStringLiteral("rien ne peut être écrit")}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder.toStdString());
+        const QString file = c.folder + QStringLiteral("/copie.db");
+        const auto tells = [&](const std::function<void()>& use) {
+            try {
+                use();
+                ADD_FAILURE() << "no error";
+            } catch (const Error& e) {
+                EXPECT_EQ(e.Number(), c.number) << e.Description().toStdString();
+                EXPECT_TRUE(e.Description().contains(c.said)) << e.Description().toStdString();
+                EXPECT_TRUE(e.Description().contains(c.folder)) << e.Description().toStdString();
+                EXPECT_TRUE(e.Technique().contains(QStringLiteral(".lck"))) << e.Technique().toStdString();
+            }
+        };
+        tells([&] { ExclusiveUse sole(file); });
+        tells([&] { Snapshot copie(db, file); });
+        EXPECT_FALSE(ExclusiveUse::InUseElsewhere(file));
+    }
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }

@@ -7,6 +7,7 @@
 #include "platform/mailer/tests/smtp_listener.h"
 #include "platform/registry/registry.h"
 #include "platform/shell/tests/isolated_home.h"
+#include "platform/sidefile/tests/planted.h"
 #include "platform/ui/tests/legendes.h"
 
 #include <QCoreApplication>
@@ -172,6 +173,51 @@ TEST(MailOrder, WhatIsNotAnOrderIsRefusedWithAReason) {
     QString error;
     EXPECT_FALSE(mailorder::ReadOrder("/nulle/part/Mail1.XML", &error));
     EXPECT_TRUE(error.startsWith("Ordre de mail introuvable"));
+}
+
+// Whatever stands under the hand-over's or the claim's name that is not a file of its own is
+// neither followed nor written, and a pipe hangs no reading: the mail program is started without
+// the hand-over (said in the log), and a claim that cannot be read is taken for a run under way.
+TEST(MailOrder, SideNamesHoldingSomethingElseAreNotFollowed) {
+    struct Expected {
+        planted::Kind kind;
+        mailorder::RunState state;
+    };
+    // Another name of a file is read as that file, which no run holds.
+    const std::vector<Expected> states{{planted::Kind::LinkToFile, mailorder::RunState::Running},
+                                       {planted::Kind::DanglingLink, mailorder::RunState::Running},
+                                       {planted::Kind::HardLink, mailorder::RunState::Ended},
+                                       {planted::Kind::Pipe, mailorder::RunState::Running},
+                                       {planted::Kind::Folder, mailorder::RunState::Running}};
+    ASSERT_EQ(states.size(), planted::Cases().size());
+    for (std::size_t i = 0; i < states.size(); ++i) {
+        const planted::Case& c = planted::Cases()[i];
+        ASSERT_EQ(c.kind, states[i].kind);
+        SCOPED_TRACE(c.label);
+        IsolatedHome home;
+        const QString order = home.folder("Job") + "Mail202664140709.XML";
+        writeFile(order, "<PostRunner3/>");
+        {
+            const planted::Plant plant(c.kind, mailorder::LaunchFile(order), home.path() + "/outside");
+            ASSERT_TRUE(plant.Made());
+            planted::LogCapture log;
+            const auto hold = mailorder::HoldForLaunch(order);
+            EXPECT_FALSE(hold);
+            EXPECT_FALSE(mailorder::Launching(order));
+            EXPECT_EQ(plant.Done(), QString());
+            EXPECT_TRUE(log.text().contains(".lance")) << log.text().toStdString();
+            plant.Remove();
+            // The name free again, the hand-over is made and held.
+            const auto again = mailorder::HoldForLaunch(order);
+            EXPECT_TRUE(again);
+            EXPECT_TRUE(mailorder::Launching(order));
+        }
+        const planted::Plant plant(c.kind, mailorder::ClaimFile(order), home.path() + "/elsewhere");
+        ASSERT_TRUE(plant.Made());
+        EXPECT_EQ(mailorder::StateOf(order), states[i].state);
+        EXPECT_FALSE(mailorder::Claim(order));
+        EXPECT_EQ(plant.Done(), QString());
+    }
 }
 
 // --- Messages ---

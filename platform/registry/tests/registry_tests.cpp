@@ -1,7 +1,9 @@
 #include "platform/registry/registry.h"
 #include "platform/shell/tests/isolated_home.h"
+#include "platform/sidefile/tests/planted.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -165,8 +167,8 @@ TEST_F(Registry, AnUnreadableFileIsNeverWrittenOver) {
     EXPECT_EQ(f.readAll(), QByteArray("ceci n'est pas un registre\n"));
 }
 
-// Two processes writing values at the same time: none is lost.
-TEST_F(Registry, TwoProcessesWritingTogetherLoseNothing) {
+// Two processes writing values at the same time, each its own: the number of values found after.
+int twoWritersTogether() {
     const QString self = QCoreApplication::applicationFilePath();
     QProcess a, b;
     for (auto [p, tag] : {std::pair{&a, "a"}, std::pair{&b, "b"}}) {
@@ -174,15 +176,43 @@ TEST_F(Registry, TwoProcessesWritingTogetherLoseNothing) {
         p->setArguments({"--writer", tag});
         p->start();
     }
-    ASSERT_TRUE(a.waitForFinished(60000));
-    ASSERT_TRUE(b.waitForFinished(60000));
-    ASSERT_EQ(a.exitCode(), 0);
-    ASSERT_EQ(b.exitCode(), 0);
+    EXPECT_TRUE(a.waitForFinished(60000));
+    EXPECT_TRUE(b.waitForFinished(60000));
+    EXPECT_EQ(a.exitCode(), 0);
+    EXPECT_EQ(b.exitCode(), 0);
     Key k;
-    ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "SOFTWARE\\Concurrent", k), ERROR_SUCCESS);
+    EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "SOFTWARE\\Concurrent", k), ERROR_SUCCESS);
     QStringList names;
     RegEnumValues(k, names);
-    EXPECT_EQ(names.size(), 100);
+    return static_cast<int>(names.size());
+}
+
+// Two processes writing values at the same time: none is lost.
+TEST_F(Registry, TwoProcessesWritingTogetherLoseNothing) {
+    EXPECT_EQ(twoWritersTogether(), 100);
+}
+
+// Whatever stands under the lock's name that is not a file of its own is neither followed nor
+// written; the writes still wait for each other (on the folder), and none is lost or refused.
+TEST(RegistryLock, ALockNameHoldingSomethingElseIsNotFollowedAndNoWriteIsLost) {
+    for (const planted::Case& c : planted::Cases()) {
+        SCOPED_TRACE(c.label);
+        IsolatedHome home;
+        const QString dir = QFileInfo(UserFile()).path();
+        QDir().mkpath(dir);
+        const planted::Plant plant(c.kind, dir + "/hkcu.lock", home.path() + "/outside");
+        ASSERT_TRUE(plant.Made());
+        planted::LogCapture log;
+        Key k;
+        ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "SOFTWARE\\Volyra4.7", k), ERROR_SUCCESS);
+        ASSERT_EQ(RegSetValueEx(k, "Parametrage", Value::Sz("Oui")), ERROR_SUCCESS);
+        Value v;
+        EXPECT_EQ(RegQueryValueEx(k, "Parametrage", v), ERROR_SUCCESS);
+        EXPECT_TRUE(v == Value::Sz("Oui"));
+        EXPECT_TRUE(log.text().contains("hkcu.lock")) << log.text().toStdString();
+        EXPECT_EQ(twoWritersTogether(), 100);
+        EXPECT_EQ(plant.Done(), QString());
+    }
 }
 
 int writer(const QString& tag) {

@@ -1,6 +1,7 @@
 #include "platform/shell/shell.h"
 #include "platform/shell/tests/isolated_home.h"
 #include "platform/shell/tests/standin.h"
+#include "platform/sidefile/tests/planted.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -170,6 +171,35 @@ TEST(Shell, OneInstancePerNameAndUser) {
     first.reset();
     shell::SingleInstance again("/opt/volyra/Volyra4");
     EXPECT_TRUE(again.Acquired());
+}
+
+// Whatever stands under the lock's name that is not a file of its own is neither followed nor
+// written: the program runs as it would without a lock file, and says so in the log.
+TEST(Shell, ALockNameHoldingSomethingElseIsNotFollowedAndTheProgramRuns) {
+    for (const planted::Case& c : planted::Cases()) {
+        SCOPED_TRACE(c.label);
+        IsolatedHome home;
+        const QString name = QStringLiteral("/opt/volyra/Volyra4");
+        const QString file = shell::SingleInstance::FileOf(name);
+        QDir().mkpath(QFileInfo(file).path());
+        const planted::Plant plant(c.kind, file, home.path() + "/outside");
+        ASSERT_TRUE(plant.Made());
+        {
+            planted::LogCapture log;
+            shell::SingleInstance first(name);
+            shell::SingleInstance second(name);
+            EXPECT_TRUE(first.Acquired());
+            EXPECT_TRUE(second.Acquired());
+            EXPECT_EQ(plant.Done(), QString());
+            EXPECT_TRUE(log.text().contains(QFile::encodeName(file))) << log.text().toStdString();
+        }
+        // Once the name is free again, one instance at a time.
+        plant.Remove();
+        shell::SingleInstance first(name);
+        shell::SingleInstance second(name);
+        EXPECT_TRUE(first.Acquired());
+        EXPECT_FALSE(second.Acquired());
+    }
 }
 
 // A run is its process as started: the mark holds while it runs, is gone once it ended (even
