@@ -14,6 +14,8 @@ namespace ModVOLYRA {
 // invoice's standing lines (the row is the invoice number).
 inline const QString PrixEleveurCage = QStringLiteral("InsDet.PrV");
 inline const QString PaiementFacture = QStringLiteral("Ventes.Paiment");
+// An annex item's unit price (the row is its CodeEmb), written by the reference tables' annex tab.
+inline const QString PrixAnnexe = QStringLiteral("Emballage.Prix");
 
 // The moment of this program's writes so far: a rule that reads a value for a window to show
 // takes it, and the window hands it back with the value shown.
