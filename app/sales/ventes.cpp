@@ -305,8 +305,8 @@ std::vector<Annexe> ListeAnnexes(dao::Database& db) {
     for (dao::Recordset rs = Lecture(db, QStringLiteral("SELECT CodeEmb, NomEmb, Prix FROM Emballage WHERE "
                                                         "ASupprimer = 0 ORDER BY CodeEmb"));
          !rs.Eof(); rs.MoveNext())
-        v.push_back(
-            {static_cast<int16_t>(rs.Value(0).toInt()), rs.Value(1).toString(), MontantDe(rs.Value(2))});
+        v.push_back({static_cast<int16_t>(rs.Value(0).toInt()), rs.Value(1).toString(),
+                     MontantDe(rs.Value(2)), ModVOLYRA::MomentIci()});
     return v;
 }
 
@@ -314,7 +314,7 @@ std::optional<Annexe> LitAnnexe(dao::Database& db, int16_t code) {
     dao::Recordset rs =
         Lecture(db, QStringLiteral("SELECT CodeEmb, NomEmb, Prix FROM Emballage WHERE CodeEmb = ?"), {code});
     if (rs.Eof()) return std::nullopt;
-    return Annexe{code, rs.Value(1).toString(), MontantDe(rs.Value(2))};
+    return Annexe{code, rs.Value(1).toString(), MontantDe(rs.Value(2)), ModVOLYRA::MomentIci()};
 }
 
 bool AnnexeVendue(dao::Database& db, int16_t nfacture, int16_t code) {
@@ -334,9 +334,11 @@ QString EnregistreAnnexe(dao::Database& db, const SaisieAnnexe& s, dao::Currency
     const std::optional<Annexe> a = LitAnnexe(db, s.codeEmb);
     if (!a) return QStringLiteral("Annexe non trouvé : ");
     if (s.prixAffiche && a->prix != *s.prixAffiche)
-        return QStringLiteral("Le prix unitaire de l'annexe %1 a été changé à un autre poste depuis son "
-                              "affichage (prix affiché %2, enregistré %3) : la ligne n'est pas enregistrée.")
-            .arg(a->nom, TextePrix(*s.prixAffiche), TextePrix(a->prix));
+        return QStringLiteral("Le prix unitaire de l'annexe %1 a été changé%4 depuis son affichage (prix "
+                              "affiché %2, enregistré %3) : la ligne n'est pas enregistrée.")
+            .arg(a->nom, TextePrix(*s.prixAffiche), TextePrix(a->prix),
+                 ModVOLYRA::AUnAutrePoste(db, ModVOLYRA::PrixAnnexe, s.codeEmb, QVariant::fromValue(a->prix),
+                                          s.prixAfficheLe));
     if (AnnexeVendue(db, s.nfacture, s.codeEmb))
         return QStringLiteral("Cet Annexe est déja vendu pour cette vente");
     if (s.quantite > 32767) return QStringLiteral("Nombre d'annexes trop grand");

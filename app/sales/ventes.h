@@ -141,6 +141,7 @@ struct Annexe {
     int16_t code = 0;
     QString nom;
     dao::Currency prix;
+    quint64 lu = 0; // ModVOLYRA::MomentIci() when it was read
 };
 // The items not marked ASupprimer, by code.
 std::vector<Annexe> ListeAnnexes(dao::Database& db);
@@ -154,9 +155,12 @@ struct SaisieAnnexe {
     int16_t nfacture = 0, codeAch = 0, codeEmb = 0;
     int quantite = 0; // whole items
     QString paiement;
-    // The unit price the item was shown with: another one stored since (the reference tables of
-    // another station) refuses the line. Without it nothing is compared.
+    // The unit price the item was shown with: another one stored since (the reference tables, at
+    // another station or in this program) refuses the line. Without it nothing is compared.
     std::optional<dao::Currency> prixAffiche = std::nullopt;
+    // ModVOLYRA::MomentIci() when it was shown (Annexe::lu): a change this program made since is
+    // not told as another station's.
+    quint64 prixAfficheLe = 0;
 };
 // Checks and writes one annex line in one transaction; the refusal text, or "" once written.
 QString EnregistreAnnexe(dao::Database& db, const SaisieAnnexe& s, dao::Currency* total = nullptr);

@@ -233,17 +233,16 @@ void Voly_Ven::FaitPage(int page) {
 void Voly_Ven::dessineChoix(QWidget* p) {
     FrameChoixAcheteur = ui::Cadre(p, "FrameChoixAcheteur", QString(), 120, 120, 5400, 2400);
     Texte(FrameChoixAcheteur, QStringLiteral("Liste des acheteurs disponibles"), 240, 300, 4000, 255);
-    CmbAch = ui::Forme(FrameChoixAcheteur).Ajoute<QComboBox>("CmbAch", 240, 600, 3600, 315);
-    CmbAch->setEditable(true);
-    CmbAch->setInsertPolicy(QComboBox::NoInsert);
+    CmbAch = ui::Forme(FrameChoixAcheteur).Ajoute<ui::ListeSaisie>("CmbAch", 240, 600, 3600, 315);
     // The names as a plain list: thousands of buyers without an item object each.
     CmbAch->setModel(new QStringListModel(CmbAch));
     CmdNew = ui::Bouton(FrameChoixAcheteur, "CmdNew", QStringLiteral("&Nouveau"), 3960, 570, 1215, 375);
     Texte(FrameChoixAcheteur, QStringLiteral("Liste des factures disponibles"), 240, 1140, 4000, 255);
     CmbFact[0] = ui::Forme(FrameChoixAcheteur).Ajoute<QComboBox>("CmbFact0", 240, 1440, 3600, 315);
     CmbFact[0]->hide();
-    connect(CmbAch, &QComboBox::activated, this, [this] { CmbAch_Click(); });
-    CmbAch->installEventFilter(this);
+    // The choice disables the box that has the focus: one pick or Enter, one load of the buyer.
+    CmbAch->Choix = [this] { CmbAch_Click(); };
+    CmbAch->EntreeChoisit = true;
     connect(CmdNew, &QPushButton::clicked, this, &Voly_Ven::CmdNew_Click);
     connect(CmbFact[0], &QComboBox::activated, this, [this] { CmbFact_Click(); });
 
@@ -556,10 +555,6 @@ bool Voly_Ven::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::KeyPress) {
         const int touche = static_cast<QKeyEvent*>(e)->key();
         const bool entree = touche == Qt::Key_Return || touche == Qt::Key_Enter;
-        if (o == CmbAch && entree) {
-            CmbAch_Click();
-            return true;
-        }
         for (QLineEdit* z : TxtAch)
             if (o == z && (entree || touche == Qt::Key_Escape)) {
                 entree ? CmdValide_Click() : CmdAchAnn_Click();
@@ -1000,6 +995,7 @@ void Voly_Ven::CmbEmb_Click() {
         LblEmbNom->setText(a->nom);
         LblEmbPrix[0]->setText(TextePrix(a->prix));
         prixAnnexe_ = a->prix;
+        prixAnnexeLe_ = a->lu;
         TxtEmbNbr->setText(QStringLiteral("0"));
         LblEmbTotal[0]->setText(QStringLiteral("0"));
         EcritLog(QStringLiteral("CmbEmb_Click Vente Annexe ") + a->nom + QStringLiteral(" Prix=") +
@@ -1035,6 +1031,7 @@ void Voly_Ven::CmdEmbOk_Click() {
     // The annex line is the desk's own; the item's unit price, which the reference tables write,
     // is compared with the one shown.
     s.prixAffiche = prixAnnexe_;
+    s.prixAfficheLe = prixAnnexeLe_;
     QString refus;
     if (!ModVOLYRA::Garde(
             "Voly_Ven.CmdEmbOk_Click", [&] { refus = EnregistreAnnexe(Db, s); }, ModVOLYRA::Reprise::Aucune))
@@ -1046,6 +1043,7 @@ void Voly_Ven::CmdEmbOk_Click() {
         ModVOLYRA::Garde("Voly_Ven.CmdEmbOk_Click", [&] {
             if (const std::optional<Annexe> a = LitAnnexe(Db, s.codeEmb); a && a->prix != prixAnnexe_) {
                 prixAnnexe_ = a->prix;
+                prixAnnexeLe_ = a->lu;
                 LblEmbPrix[0]->setText(TextePrix(a->prix));
                 TxtEmbNbr_LostFocus();
             }

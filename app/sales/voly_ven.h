@@ -14,6 +14,7 @@
 #include "platform/ui/controles.h"
 #include "platform/ui/grilleflex.h"
 #include "platform/ui/liaison.h"
+#include "platform/ui/listesaisie.h"
 
 #include <QWidget>
 #include <array>
@@ -89,7 +90,7 @@ public:
     QPushButton *CmdFermer = nullptr, *CmdQuit = nullptr;
     // Step 0.
     QGroupBox *FrameChoixAcheteur = nullptr, *Frame1 = nullptr;
-    QComboBox* CmbAch = nullptr;
+    ui::ListeSaisie* CmbAch = nullptr;
     QPushButton *CmdNew = nullptr, *CmdInfoCage = nullptr, *CmdColOk = nullptr;
     std::array<QComboBox*, 2> CmbFact{};
     std::array<QLineEdit*, 5> TxtColFac{};
@@ -277,6 +278,7 @@ private:
     QDate ouverture_; // the sold list's range starts from the day the window was made
     std::optional<VolyraSales::CageVente> cage_;
     dao::Currency prixAnnexe_;                           // the unit price of the annex frame's item, as shown
+    quint64 prixAnnexeLe_ = 0;                           // and the moment it was read (ModVOLYRA::MomentIci)
     std::optional<VolyraSales::FicheAcheteur> acheteur_; // the row picked or reopened
     // That row as the address boxes showed it (their forms of its fields), what "&Valider"
     // compares the boxes with; none for a new buyer.

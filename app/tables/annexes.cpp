@@ -2,6 +2,7 @@
 
 #include "app/tables/lignes.h"
 #include "app/tables/nombres.h"
+#include "core/app/ecritsici.h"
 
 namespace VolyraTables {
 
@@ -68,6 +69,9 @@ QString EnregistreAnnexe(dao::Database& db, const QString& codeTexte, const QStr
                          avis);
         if (!refus.isEmpty()) return refus;
         t.Commit();
+        // Noted, so that a window of this program showing the old price does not blame another station.
+        if (*prix != chargee->Prix)
+            ModVOLYRA::NoteEcritIci(db, ModVOLYRA::PrixAnnexe, *code, QVariant::fromValue(*prix));
         return {};
     }
     const QVariantList valeurs{nom, prix->toDouble(), creation ? false : aSupprimer, *code};
@@ -80,6 +84,7 @@ QString EnregistreAnnexe(dao::Database& db, const QString& codeTexte, const QStr
             QStringLiteral("UPDATE Emballage SET NomEmb = ?, Prix = ?, ASupprimer = ? WHERE CodeEmb = ?"),
             valeurs, dao::dbFailOnError);
     t.Commit();
+    ModVOLYRA::NoteEcritIci(db, ModVOLYRA::PrixAnnexe, *code, QVariant::fromValue(*prix));
     return {};
 }
 

@@ -17,6 +17,8 @@ namespace ModVOLYRA {
 inline const QString PrixEleveurCage = QStringLiteral("InsDet.PrV");
 inline const QString PaiementFacture = QStringLiteral("Ventes.Paiment");
 inline const QString RecompenseCage = QStringLiteral("InsDet.NRec");
+// An annex item's unit price (the row is its CodeEmb), written by the reference tables' annex tab.
+inline const QString PrixAnnexe = QStringLiteral("Emballage.Prix");
 
 // The moment of this program's writes so far: a rule that reads a value for a window to show
 // takes it, and the window hands it back with the value shown.

@@ -7,12 +7,16 @@
 #include "app/sales/tests/fixture.h"
 #include "app/sales/verrou.h"
 #include "app/sales/voly_ven.h"
+#include "app/tables/annexes.h"
 #include "core/common/globals.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/barreetat.h"
 #include "platform/ui/forme.h"
+#include "platform/ui/tests/attente.h"
 #include "platform/ui/tests/legendes.h"
+#include "platform/ui/tests/touches.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
@@ -163,6 +167,56 @@ TEST_F(Fenetre, QuestionsAndRefusalsAtTheDesk) {
     EXPECT_EQ(w->CmbFact[0]->currentText(), "42 - ACHETEUR Marc");
 }
 
+// The buyer chosen in the active window with the focus in his box: his whole name and Enter (the
+// keys at the box, or at its edit field itself), the start of it and Enter, a pick from the list;
+// answered No (a new invoice) or Yes (his invoice shown). Leaving the choice disables the box that
+// has the focus; each choice loads the buyer once and asks its question once.
+TEST_F(Fenetre, ABuyerChosenOnceIsLoadedOnceWhateverTheWayHeIsChosen) {
+    sql("INSERT INTO Ventes (NCage, TypeVente, Date, Paiment, Pve, NFacture, CodeAch, BagueID) "
+        "VALUES (5, 'Ve', '2026-12-17 10:00:00', 'C', 12, 42, 10, 0)");
+    const QString question = "Attention cet acheteur à déja une facture, ajouter une nouvelle vente";
+    using ui::test::Touches;
+    const struct Chemin {
+        const char* nom;
+        std::function<void()> choisit;
+    } chemins[] = {
+        {"whole name and Enter",
+         [&] { Touches(QApplication::focusWidget(), "ACHETEUR Marc", Qt::Key_Return); }},
+        {"whole name and Enter at the edit field",
+         [&] { Touches(w->CmbAch->lineEdit(), "ACHETEUR Marc", Qt::Key_Return); }},
+        {"start of the name and Enter", [&] { Touches(QApplication::focusWidget(), "ACH", Qt::Key_Enter); }},
+        {"pick from the list",
+         [&] {
+             w->CmbAch->showPopup();
+             ASSERT_TRUE(ui::test::Attend([&] { return w->CmbAch->view()->isVisible(); }));
+             const int i = w->CmbAch->findText("ACHETEUR Marc");
+             ASSERT_GE(i, 0);
+             w->CmbAch->view()->setCurrentIndex(w->CmbAch->model()->index(i, 0));
+             Touches(QApplication::focusWidget(), "", Qt::Key_Return);
+         }},
+    };
+    for (const Chemin& c : chemins)
+        for (const int reponse : {ui::vbNo, ui::vbYes}) {
+            SCOPED_TRACE(std::string(c.nom) + (reponse == ui::vbYes ? ", Yes" : ", No"));
+            w = std::make_unique<Voly_Ven>();
+            w->show();
+            w->activateWindow();
+            ASSERT_TRUE(ui::test::Attend([&] { return QApplication::activeWindow() == w.get(); }));
+            w->CmbAch->setFocus();
+            ASSERT_TRUE(ui::test::Attend([&] { return QApplication::focusWidget() == w->CmbAch; }));
+            dialogs.Clear();
+            dialogs.Answer(reponse);
+            c.choisit();
+            EXPECT_EQ(boites(), QStringList({question}));
+            EXPECT_EQ(w->Etape, reponse == ui::vbYes ? Voly_Ven::FactureFin : Voly_Ven::Adresse)
+                << statut().toStdString();
+            EXPECT_EQ(w->LblCode->text(), "10");
+            EXPECT_FALSE(w->FrameChoixAcheteur->isEnabled());
+            w.reset();
+        }
+    w = std::make_unique<Voly_Ven>();
+}
+
 // A cage shown at the desk, then changed before "&OK", at another station or by this program (the
 // window's price-change tab, "Eliminer" of the awards window): nothing is sold at the price shown;
 // the cage is shown again at its stored price, and sold at it by the next "&OK" (an excluded cage,
@@ -237,29 +291,50 @@ TEST_F(Fenetre, ACageChangedAfterItWasShownIsNotSoldAtTheShownPrice) {
     }
 }
 
-// An annex item repriced at another station while its frame is open: the line is not written at
-// either price unseen; the frame shows the stored price and its total, and the next "&OK" writes.
-TEST_F(Fenetre, AnAnnexRepricedElsewhereWhileShownIsNotWrittenUnseen) {
+// An annex item repriced while its frame is open, through the reference tables' annex tab at
+// another station or in this program: the line is not written at either price unseen; the frame
+// shows the stored price and its total, and the next "&OK" writes. The message names another
+// station only when one made the change.
+TEST_F(Fenetre, AnAnnexRepricedWhileShownIsNotWrittenUnseen) {
+    const auto aTrois = [] {
+        const std::optional<VolyraTables::Annexe> a = VolyraTables::LitAnnexe(ModVOLYRA::Db, 1);
+        ASSERT_TRUE(a);
+        ASSERT_EQ(VolyraTables::EnregistreAnnexe(ModVOLYRA::Db, "1", a->NomEmb, "3", false, a->ASupprimer,
+                                                 false, &*a),
+                  QString());
+    };
     jusquAuxCages();
     montreCage(1);
     w->CmdOK_Click();
     ASSERT_EQ(compte("Ventes"), 1);
-    w->CmbEmb->setCurrentIndex(w->CmbEmb->findData(1));
-    w->CmbEmb_Click();
-    ASSERT_TRUE(w->FrameEmballage->isVisible());
-    w->TxtEmbNbr->setText("3");
-    autrePoste([] { ModVOLYRA::Db.Execute("UPDATE Emballage SET Prix = 3 WHERE CodeEmb = 1"); });
-    w->CmdEmbOk_Click();
-    EXPECT_TRUE(boites().last().startsWith(
-        "Le prix unitaire de l'annexe Carton a été changé à un autre poste depuis son affichage"))
-        << boites().last().toStdString();
-    EXPECT_EQ(compte("VenteEmballage"), 0);
-    ASSERT_TRUE(w->FrameEmballage->isVisible());
-    EXPECT_EQ(w->LblEmbPrix[0]->text(), TextePrix(dao::Currency::fromInt(3)));
-    EXPECT_EQ(w->LblEmbTotal[0]->text(), TextePrix(dao::Currency::fromInt(9)));
-    w->CmdEmbOk_Click();
-    EXPECT_EQ(compte("VenteEmballage", "CodeEmb = 1 AND NbrEmb = 3 AND Valeur = 9"), 1);
-    EXPECT_FALSE(w->FrameEmballage->isVisible());
+    for (const bool ici : {false, true}) {
+        SCOPED_TRACE(ici ? "in this program" : "at another station");
+        sql("UPDATE Emballage SET Prix = 2.5 WHERE CodeEmb = 1");
+        w->CmbEmb->setCurrentIndex(w->CmbEmb->findData(1));
+        w->CmbEmb_Click();
+        ASSERT_TRUE(w->FrameEmballage->isVisible());
+        w->TxtEmbNbr->setText("3");
+        if (ici)
+            aTrois();
+        else
+            autrePoste(aTrois);
+        ASSERT_EQ(montant("SELECT Prix FROM Emballage WHERE CodeEmb = 1"), 3.0);
+        w->CmdEmbOk_Click();
+        EXPECT_TRUE(
+            boites().last().startsWith(QStringLiteral("Le prix unitaire de l'annexe Carton a été changé%1 "
+                                                      "depuis son affichage")
+                                           .arg(ici ? QString() : QStringLiteral(" à un autre poste"))))
+            << boites().last().toStdString();
+        EXPECT_EQ(boites().last().contains("autre poste"), !ici) << boites().last().toStdString();
+        EXPECT_EQ(compte("VenteEmballage"), 0);
+        ASSERT_TRUE(w->FrameEmballage->isVisible());
+        EXPECT_EQ(w->LblEmbPrix[0]->text(), TextePrix(dao::Currency::fromInt(3)));
+        EXPECT_EQ(w->LblEmbTotal[0]->text(), TextePrix(dao::Currency::fromInt(9)));
+        w->CmdEmbOk_Click();
+        EXPECT_EQ(compte("VenteEmballage", "CodeEmb = 1 AND NbrEmb = 3 AND Valeur = 9"), 1);
+        EXPECT_FALSE(w->FrameEmballage->isVisible());
+        sql("DELETE FROM VenteEmballage");
+    }
 }
 
 TEST_F(Fenetre, TheCageLockSeenFromTheDesk) {
@@ -357,10 +432,7 @@ TEST_F(Fenetre, TheInvoiceColumnWidthsTakeDecimals) {
     QLineEdit* zone = w->TxtColFac[1];
     zone->clear();
     zone->setFocus();
-    for (const QChar c : QStringLiteral("72.25")) {
-        QKeyEvent e(QEvent::KeyPress, c.unicode(), Qt::NoModifier, QString(c));
-        QApplication::sendEvent(zone, &e);
-    }
+    ui::test::Touches(zone, QStringLiteral("72.25"));
     EXPECT_EQ(zone->text(), "72,25");
     w->CmdColOk_Click();
     EXPECT_EQ(ligne(path, "PM", "LARCOLFAC1", "Nbr").toDouble(), 72.25);

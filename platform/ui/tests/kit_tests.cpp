@@ -6,6 +6,7 @@
 #include "platform/ui/liaison.h"
 #include "platform/ui/listesaisie.h"
 #include "platform/ui/tests/attente.h"
+#include "platform/ui/tests/touches.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -221,15 +222,7 @@ TEST(KitFiltre, TheFilterDropsChangesOrLetsThroughTheTypedKeys) {
 // focus in the box: each way of choosing runs the choice once, though the box then loses the focus
 // with a typed text that names one of its items. Typing a name and leaving the box is no choice.
 TEST(KitListeSaisie, EachChoiceRunsOnceAndLeavingTheBoxChoosesNothing) {
-    const auto touches = [](QWidget* cible, const QString& texte, std::optional<Qt::Key> fin) {
-        for (const QChar c : texte) {
-            QKeyEvent e(QEvent::KeyPress, c.toUpper().unicode(), Qt::NoModifier, QString(c));
-            QApplication::sendEvent(cible, &e);
-        }
-        if (!fin) return;
-        QKeyEvent e(QEvent::KeyPress, *fin, Qt::NoModifier);
-        QApplication::sendEvent(cible, &e);
-    };
+    const auto touches = &ui::test::Touches;
     const struct Cas {
         const char* nom;
         std::function<void(ui::ListeSaisie&, QPushButton&)> choisit;
