@@ -11,8 +11,10 @@
 
 #include <QLocale>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace Voly_Eti {
 
@@ -102,36 +104,45 @@ print::PrintFont PoliceDe(const Champ& c) {
     return f;
 }
 
-// The measures of the few fonts of a layout, each taken once: the vertical ones, and the widest
-// character of the Latin-1 set and the euro, which bounds the width of a text made of them
-// without measuring it.
+// The measures of the few fonts of a layout, each taken once: the vertical ones, and the advance
+// of each character of the Latin-1 set and of the euro, whose sum bounds the width of a text made
+// of them without measuring it.
 struct Mesures {
     print::PrintFont police;
     print::FontMetrics verticales;
-    double plusLarge = 0;
+    std::array<double, 256> avances{};
+    double euro = 0;
 };
 
 const Mesures& MesuresDe(const print::PrintFont& f) {
-    static std::vector<Mesures> connues;
-    for (const Mesures& m : connues)
-        if (m.police == f) return m;
+    static std::vector<std::unique_ptr<Mesures>> connues;
+    for (const auto& m : connues)
+        if (m->police == f) return *m;
     if (connues.size() >= 64) connues.clear();
-    Mesures m{f, print::MeasureFont(f), 0};
-    QString tous;
+    auto m = std::make_unique<Mesures>();
+    m->police = f;
+    m->verticales = print::MeasureFont(f);
     for (char16_t u = 0x20; u <= 0xFF; ++u)
-        if (u < 0x7F || u >= 0xA0) tous += QChar(u);
-    tous += QChar(0x20AC);
-    for (const QChar ch : tous) m.plusLarge = std::max(m.plusLarge, print::MeasureLine(f, QString(ch)));
-    connues.push_back(m);
-    return connues.back();
+        if (u < 0x7F || u >= 0xA0) m->avances[u] = print::MeasureLine(f, QString(QChar(u)));
+    m->euro = print::MeasureLine(f, QString(QChar(0x20AC)));
+    connues.push_back(std::move(m));
+    return *connues.back();
 }
 
-// A width no text of these characters exceeds in that font (kerning aside, hence the tenth); none
-// when a character is outside the set measured.
+// A width no text of these characters exceeds in that font: the sum of their advances, and a
+// fiftieth for what kerning may add; none when a character is outside the set measured.
 std::optional<double> LargeurAuPlus(const Mesures& m, const QString& texte) {
-    for (const QChar ch : texte)
-        if (ch.unicode() > 0xFF && ch.unicode() != 0x20AC) return std::nullopt;
-    return static_cast<double>(texte.size()) * m.plusLarge * 1.1;
+    double w = 0;
+    for (const QChar ch : texte) {
+        const char16_t u = ch.unicode();
+        if (u == 0x20AC)
+            w += m.euro;
+        else if (u < 0x20 || (u >= 0x7F && u < 0xA0) || u > 0xFF)
+            return std::nullopt;
+        else
+            w += m.avances[u];
+    }
+    return w * 1.02;
 }
 
 // The height of n lines from the top of the first to the foot of the last.
