@@ -22,11 +22,13 @@ const std::vector<LabelRow>& DefaultLabelRows() {
         // about 23 mm).
         {"1", 4, "Adu/Jeune", true, "", 20, 0, 28, false, false, false, 10, 0},
         {"1", 5, "Juge", true, "", 25, 0, 5, false, false, false, 10, 0},
-        {"1", 6, "A Vendre", false, "A vendre", 31, 0, 7, false, false, false, 18, 255},
-        {"1", 7, "Jugement", false, "Jugement 01/01/2004", 32, 0, 36, true, false, false, 12, 255},
-        // The weights below the price: beside the age they left the judge's name no room.
-        {"1", 8, "Poids", false, "Poids", 26, 0, 62, true, false, false, 12, 255},
-        {"1", 9, "N° Bague", false, "N° Bague", 11, 0, 58, true, false, false, 12, 255},
+        // The sale mark, the judging and the weights across the foot, the weights at the right
+        // edge below the price: beside the age they left the judge's name no room, and the
+        // judging none before them.
+        {"1", 6, "A Vendre", false, "A vendre", 31, 0, 2, false, false, false, 18, 255},
+        {"1", 7, "Jugement", false, "Jugement 01/01/2004", 32, 0, 32, true, false, false, 12, 255},
+        {"1", 8, "Poids", false, "Poids", 26, 0, 78, true, false, false, 12, 255},
+        {"1", 9, "N° Bague", false, "N° Bague", 11, 0, 57, true, false, false, 12, 255},
         // Breeder address labels.
         {"2", 0, "Nom", true, "", 4, 0, 5, true, false, false, 12, 0},
         {"2", 1, "Adresse", true, "", 10, 0, 5, false, false, false, 12, 0},
@@ -97,7 +99,7 @@ const std::vector<LabelRow>& SmallLabelRows() {
         {"1", 4, "Adu/Jeune", true, "", 14, 0, 24, false, false, false, 10, 0},
         {"1", 5, "Juge", true, "", 18, 0, 2, false, false, false, 10, 0},
         {"1", 6, "A Vendre", false, "A vendre", 31, 0, 2, false, false, false, 14, 255},
-        {"1", 7, "Jugement", false, "Jugement 01/01/2004", 32, 0, 24, true, false, false, 10, 255},
+        {"1", 7, "Jugement", false, "Jugement 01/01/2004", 32, 0, 26, true, false, false, 10, 255},
         {"1", 8, "Poids", false, "Poids", 22, 0, 2, true, false, false, 10, 255},
         {"1", 9, "N° Bague", false, "N° Bague", 22, 0, 26, true, false, false, 10, 255},
     };
@@ -145,6 +147,11 @@ const std::vector<LabelRow>& OldSeededLabelRows() {
         {"1", 7, "Jugement", false, "Jugement 01/01/2004", 32, 0, 40, true, false, false, 12, 255},
         {"1", 8, "Poids", false, "Poids", 12, 0, 58, true, false, false, 12, 255},
         {"1", 9, "N° Bague", false, "N° Bague", 27, 0, 58, true, false, false, 12, 255},
+        // The sale mark and the judging without room beside each other and the weights.
+        {"1", 6, "A Vendre", false, "A vendre", 31, 0, 7, false, false, false, 18, 255},
+        {"1", 7, "Jugement", false, "Jugement 01/01/2004", 32, 0, 36, true, false, false, 12, 255},
+        // The rings a millimetre short of room for a ring of nine characters.
+        {"1", 9, "N° Bague", false, "N° Bague", 11, 0, 58, true, false, false, 12, 255},
         // The weights beside the age, under the rings and before the price: the longest judge's
         // name had no room before them.
         {"1", 8, "Poids", false, "Poids", 20, 0, 42, true, false, false, 12, 255},

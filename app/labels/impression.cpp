@@ -212,48 +212,64 @@ void ImprimeDansEtiquette(const QRectF& piece, const QPoint& pos, const std::vec
         (borneH && (pos.y() < piece.top() - Jeu || hauteur <= Jeu)))
         return;
     // Each line printed as one text: its pieces need no measure to follow each other.
-    QStringList textes;
-    textes.reserve(static_cast<qsizetype>(lignes.size()));
-    for (const QStringList& l : lignes) textes << l.join(QString());
+    struct Ligne {
+        QString texte;
+        double largeur = 0; // at the size `a`: measured, or the bound of its characters
+        double a = 0;
+        bool mesuree = false;
+    };
     const double taille = p.FontSize();
     const Mesures& mesures = MesuresDe(p.Font());
-    std::vector<double> largeurs(lignes.size(), -1); // -1: not measured, plainly in its room
-    // The bound of the field's own size holds at every smaller size.
-    const auto mesure = [&] {
-        double w = 0;
-        for (size_t k = 0; k < lignes.size(); ++k) {
-            const std::optional<double> auPlus = LargeurAuPlus(mesures, textes[static_cast<qsizetype>(k)]);
-            if (auPlus && *auPlus <= largeur) {
-                largeurs[k] = -1;
-                continue;
-            }
-            largeurs[k] = p.TextWidth(textes[static_cast<qsizetype>(k)]);
-            w = std::max(w, largeurs[k]);
+    std::vector<Ligne> ls;
+    ls.reserve(lignes.size());
+    bool tient = true;
+    for (const QStringList& l : lignes) {
+        Ligne x;
+        x.texte = l.size() == 1 ? l.front() : l.join(QString());
+        x.a = taille;
+        const std::optional<double> auPlus = LargeurAuPlus(mesures, x.texte);
+        // Measured only when it may not plainly fit.
+        if (auPlus && *auPlus <= largeur) {
+            x.largeur = *auPlus;
+        } else {
+            x.largeur = p.TextWidth(x.texte);
+            x.mesuree = true;
         }
-        return w;
-    };
-    double plusLarge = mesure();
-    double haut = hauteurLignes(mesures.verticales, lignes.size());
-    if ((plusLarge > largeur || haut > hauteur) && taille > TailleLaPlusPetite) {
-        // Straight to the size the room gives, then down by half points where the measures are
-        // not quite in proportion.
+        tient = tient && x.largeur <= largeur;
+        ls.push_back(std::move(x));
+    }
+    const double haut = hauteurLignes(mesures.verticales, lignes.size());
+    if ((!tient || haut > hauteur) && taille > TailleLaPlusPetite) {
+        // Widths and heights go with the size: straight to the size the room gives, a line
+        // measured again only when its width so scaled comes near the room's, then down by half
+        // points where the measures are not quite in proportion.
+        double plusLarge = 0;
+        for (const Ligne& x : ls) plusLarge = std::max(plusLarge, x.largeur);
         const double rapport = std::min(largeur / std::max(plusLarge, 1.0), hauteur / std::max(haut, 1.0));
-        p.SetFontSize(std::max(TailleLaPlusPetite, std::floor(taille * rapport * 2) / 2));
+        double t = std::max(TailleLaPlusPetite, std::floor(taille * rapport * 2) / 2);
         for (;;) {
-            plusLarge = mesure();
-            haut = hauteurLignes(print::MeasureFont(p.Font()), lignes.size());
-            if ((plusLarge <= largeur && haut <= hauteur) || p.FontSize() <= TailleLaPlusPetite) break;
-            p.SetFontSize(std::max(TailleLaPlusPetite, p.FontSize() - 0.5));
+            p.SetFontSize(t);
+            bool ok = haut * t / taille <= hauteur;
+            for (Ligne& x : ls) {
+                if (x.largeur * t / x.a > largeur * 0.97 && x.mesuree) {
+                    x.largeur = p.TextWidth(x.texte);
+                    x.a = t;
+                }
+                ok = ok && x.largeur * t / x.a <= largeur;
+            }
+            if (ok || t <= TailleLaPlusPetite) break;
+            t = std::max(TailleLaPlusPetite, t - 0.5);
         }
     }
+    const double t = p.FontSize();
     const print::FontMetrics f = print::MeasureFont(p.Font());
-    for (size_t k = 0; k < lignes.size(); ++k) {
+    for (size_t k = 0; k < ls.size(); ++k) {
         const double y = pos.y() + static_cast<double>(k) * f.lineHeight;
         if (y - pos.y() + hauteurLignes(f, 1) > hauteur) break;
         p.SetCurrentX(pos.x());
         p.SetCurrentY(y);
-        p.Print(largeurs[k] > largeur ? debutQuiTient(p, textes[static_cast<qsizetype>(k)], largeur)
-                                      : textes[static_cast<qsizetype>(k)]);
+        const Ligne& x = ls[k];
+        p.Print(x.largeur * t / x.a > largeur ? debutQuiTient(p, x.texte, largeur) : x.texte);
     }
     p.SetFontSize(taille);
 }
