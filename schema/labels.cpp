@@ -1,5 +1,8 @@
 #include "schema/labels.h"
 
+#include <QHash>
+#include <QSizeF>
+
 #include <algorithm>
 
 namespace schema {
@@ -19,10 +22,13 @@ const std::vector<LabelRow>& DefaultLabelRows() {
         // about 23 mm).
         {"1", 4, "Adu/Jeune", true, "", 20, 0, 28, false, false, false, 10, 0},
         {"1", 5, "Juge", true, "", 25, 0, 5, false, false, false, 10, 0},
-        {"1", 6, "A Vendre", false, "A vendre", 31, 0, 7, false, false, false, 18, 255},
-        {"1", 7, "Jugement", false, "Jugement 01/01/2004", 32, 0, 36, true, false, false, 12, 255},
-        {"1", 8, "Poids", false, "Poids", 20, 0, 42, true, false, false, 12, 255},
-        {"1", 9, "N° Bague", false, "N° Bague", 11, 0, 58, true, false, false, 12, 255},
+        // The sale mark, the judging and the weights across the foot, the weights at the right
+        // edge below the price: beside the age they left the judge's name no room, and the
+        // judging none before them.
+        {"1", 6, "A Vendre", false, "A vendre", 31, 0, 2, false, false, false, 18, 255},
+        {"1", 7, "Jugement", false, "Jugement 01/01/2004", 32, 0, 32, true, false, false, 12, 255},
+        {"1", 8, "Poids", false, "Poids", 26, 0, 78, true, false, false, 12, 255},
+        {"1", 9, "N° Bague", false, "N° Bague", 11, 0, 57, true, false, false, 12, 255},
         // Breeder address labels.
         {"2", 0, "Nom", true, "", 4, 0, 5, true, false, false, 12, 0},
         {"2", 1, "Adresse", true, "", 10, 0, 5, false, false, false, 12, 0},
@@ -80,6 +86,49 @@ const std::vector<LabelRow>& DefaultLabelRows() {
 
 namespace {
 
+// The cage labels on the smallest label a sheet commonly carries, 70 × 37 mm (3 × 8 on A4): with
+// every field ticked and values as long as a show gives, each prints whole and apart. The cage
+// number and the race on their own lines; the type, the age and the price across; the judge; the
+// weights and the rings side by side; the sale mark and the judging at the foot.
+const std::vector<LabelRow>& SmallLabelRows() {
+    static const std::vector<LabelRow> rows = {
+        {"1", 0, "N° Cage", true, "N° Cage", 1, 0, 22, false, true, true, 18, 0},
+        {"1", 1, "Type Cage", true, "", 14, 0, 2, false, false, false, 10, 0},
+        {"1", 2, "Nom Animal", true, "", 9, 0, 2, false, false, false, 12, 0},
+        {"1", 3, "Prix Vente", true, "Prix Vente", 14, 0, 36, true, false, true, 10, 0},
+        {"1", 4, "Adu/Jeune", true, "", 14, 0, 24, false, false, false, 10, 0},
+        {"1", 5, "Juge", true, "", 18, 0, 2, false, false, false, 10, 0},
+        {"1", 6, "A Vendre", false, "A vendre", 31, 0, 2, false, false, false, 14, 255},
+        {"1", 7, "Jugement", false, "Jugement 01/01/2004", 32, 0, 26, true, false, false, 10, 255},
+        {"1", 8, "Poids", false, "Poids", 22, 0, 2, true, false, false, 10, 255},
+        {"1", 9, "N° Bague", false, "N° Bague", 22, 0, 26, true, false, false, 10, 255},
+    };
+    return rows;
+}
+
+// The label the first database's rows were made for (millimetres): on a smaller one the small
+// label's rows take their place.
+constexpr double DefaultWidth = 99, DefaultHeight = 38;
+
+bool SmallLabel(double width, double height) {
+    return (width > 0 && width < DefaultWidth) || (height > 0 && height < DefaultHeight);
+}
+
+} // namespace
+
+std::vector<LabelRow> DefaultLabelRowsFor(const QString& code, double width, double height) {
+    std::vector<LabelRow> out;
+    for (const LabelRow& r : DefaultLabelRows())
+        if (code == QLatin1String(r.code)) out.push_back(r);
+    if (!SmallLabel(width, height)) return out;
+    for (LabelRow& r : out)
+        for (const LabelRow& s : SmallLabelRows())
+            if (s.seq == r.seq && code == QLatin1String(s.code)) r = s;
+    return out;
+}
+
+namespace {
+
 // The layouts that earlier versions seeded and that printed fields over each other, each with
 // the field it was seeded for (kind and field number).
 const std::vector<LabelRow>& OldSeededLabelRows() {
@@ -98,6 +147,14 @@ const std::vector<LabelRow>& OldSeededLabelRows() {
         {"1", 7, "Jugement", false, "Jugement 01/01/2004", 32, 0, 40, true, false, false, 12, 255},
         {"1", 8, "Poids", false, "Poids", 12, 0, 58, true, false, false, 12, 255},
         {"1", 9, "N° Bague", false, "N° Bague", 27, 0, 58, true, false, false, 12, 255},
+        // The sale mark and the judging without room beside each other and the weights.
+        {"1", 6, "A Vendre", false, "A vendre", 31, 0, 7, false, false, false, 18, 255},
+        {"1", 7, "Jugement", false, "Jugement 01/01/2004", 32, 0, 36, true, false, false, 12, 255},
+        // The rings a millimetre short of room for a ring of nine characters.
+        {"1", 9, "N° Bague", false, "N° Bague", 11, 0, 58, true, false, false, 12, 255},
+        // The weights beside the age, under the rings and before the price: the longest judge's
+        // name had no room before them.
+        {"1", 8, "Poids", false, "Poids", 20, 0, 42, true, false, false, 12, 255},
         // The breeders' country over their postcode and town.
         {"2", 5, "Pays", false, "", 25, 0, 15, false, false, false, 12, 0},
         // The association's name at 48 points under the cage number.
@@ -125,12 +182,6 @@ const std::vector<LabelRow>& OldCrateRows() {
     return rows;
 }
 constexpr double OldCrateReach = 61;
-
-const LabelRow* CurrentLabelRow(const QString& code, int seq) {
-    for (const LabelRow& r : DefaultLabelRows())
-        if (code == QLatin1String(r.code) && seq == r.seq) return &r;
-    return nullptr;
-}
 
 // The values that place a field and give its font: what an upgrade compares and writes.
 const QStringList& PlaceFields() {
@@ -193,30 +244,59 @@ QStringList ModelesCaissesAnciennes(dao::Database& db) {
 
 } // namespace
 
+namespace {
+
+// The label size of each model, by its key as codes compare.
+QHash<QString, QSizeF> LabelSizes(dao::Database& db) {
+    QHash<QString, QSizeF> out;
+    if (!db.HasTable(QStringLiteral("Etiq"))) return out;
+    dao::Recordset m =
+        db.OpenRecordset(QStringLiteral("SELECT Code, Largeur, Hauteur FROM Etiq"), dao::dbOpenSnapshot);
+    for (; !m.Eof(); m.MoveNext())
+        out.insert(CleModele(m.Value(QStringLiteral("Code"))),
+                   QSizeF(m.Value(QStringLiteral("Largeur")).toDouble(),
+                          m.Value(QStringLiteral("Hauteur")).toDouble()));
+    m.Close();
+    return out;
+}
+
+// A row seeded for the field by any version, or for a label of another size.
+bool HoldsSeededPlace(const dao::Recordset& rs, const QString& code, int seq) {
+    for (const auto* table : {&OldSeededLabelRows(), &DefaultLabelRows(), &SmallLabelRows()})
+        for (const LabelRow& old : *table)
+            if (code == QLatin1String(old.code) && seq == old.seq && HoldsPlaceOf(rs, old)) return true;
+    return false;
+}
+
+} // namespace
+
 int UpgradeSeededLabelRows(dao::Database& db) {
     const QStringList caisses = ModelesCaissesAnciennes(db);
-    // The current default of each row holding an old one; only `ecrit` changes them.
-    const auto passe = [&db, &caisses](bool ecrit) {
+    const QHash<QString, QSizeF> tailles = LabelSizes(db);
+    // The current default of each row holding a seeded one; only `ecrit` changes them.
+    const auto passe = [&db, &caisses, &tailles](bool ecrit) {
         dao::Recordset rs =
             db.OpenRecordset(QStringLiteral("SELECT * FROM Etiq2 WHERE Code IN ('1', '2', '4', 'VT')"),
                              ecrit ? dao::dbOpenDynaset : dao::dbOpenSnapshot);
+        const bool avecModele = rs.HasField(QStringLiteral("CodeEt"));
         int trouvees = 0;
         for (; !rs.Eof(); rs.MoveNext()) {
             const QString code = rs.Value(QStringLiteral("Code")).toString();
             const int seq = rs.Value(QStringLiteral("Seq")).toInt();
-            const LabelRow* actuelle = CurrentLabelRow(code, seq);
-            const auto& anciennes = OldSeededLabelRows();
-            const bool ancienne =
-                code == QLatin1String("4")
-                    ? !caisses.isEmpty() && caisses.contains(CleModele(rs.Value(QStringLiteral("CodeEt"))))
-                    : std::any_of(anciennes.begin(), anciennes.end(), [&](const LabelRow& old) {
-                          return code == QLatin1String(old.code) && seq == old.seq && HoldsPlaceOf(rs, old);
-                      });
-            if (!actuelle || !ancienne) continue;
+            const QString cle = avecModele ? CleModele(rs.Value(QStringLiteral("CodeEt"))) : QString();
+            const QSizeF taille = tailles.value(cle);
+            const std::vector<LabelRow> cible = DefaultLabelRowsFor(code, taille.width(), taille.height());
+            const auto it =
+                std::find_if(cible.begin(), cible.end(), [seq](const LabelRow& r) { return r.seq == seq; });
+            if (it == cible.end()) continue;
+            const LabelRow& actuelle = *it;
+            const bool ancienne = code == QLatin1String("4") ? !caisses.isEmpty() && caisses.contains(cle)
+                                                             : HoldsSeededPlace(rs, code, seq);
+            if (!ancienne || HoldsPlaceOf(rs, actuelle)) continue;
             ++trouvees;
             if (!ecrit) continue;
             rs.Edit();
-            for (const auto& [champ, valeur] : LabelRowValues(*actuelle, QString()))
+            for (const auto& [champ, valeur] : LabelRowValues(actuelle, QString()))
                 if (PlaceFields().contains(champ)) rs.SetValue(champ, valeur);
             rs.Update();
         }

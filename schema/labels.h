@@ -27,15 +27,21 @@ struct LabelRow {
 
 // The 51 rows in kind and field order.
 const std::vector<LabelRow>& DefaultLabelRows();
+// The default rows of a layout kind, in field order, on a label of the given size (millimetres;
+// 0 when unknown): the first database's rows, or on a label smaller than the one they were made
+// for (99 × 38 mm) the rows made for the smallest label a sheet commonly carries (70 × 37 mm).
+std::vector<LabelRow> DefaultLabelRowsFor(const QString& code, double width, double height);
 // The model a row belongs to: the kind itself for "CA" and "VT", else the sheet model.
 QString LabelRowModel(const LabelRow& row, const QString& model);
 // The values of a layout row of `Etiq2`, `CodeEt` (= model) first; without it when model is null.
 std::vector<std::pair<QString, QVariant>> LabelRowValues(const LabelRow& row, const QString& model);
-// Brings the layout rows that still hold a layout seeded by an earlier version to the current
-// default of their field: their places and fonts exactly (their tick, title and constant aside,
+// Brings the layout rows that still hold a layout seeded by an earlier version, or the one seeded
+// for a label of another size, to the current default of their field on their model's label
+// (DefaultLabelRowsFor): their places and fonts exactly (their tick, title and constant aside,
 // which do not say where a field prints or how big). A row the user moved or restyled is left
-// alone. The crates' layout goes as a whole, on a label too short for the earlier one, while none
-// of its rows was touched. One transaction; returns the number of rows changed.
+// alone. Run at each opening, and after a model is saved with a new size. The crates' layout goes as a whole,
+// on a label too short for the earlier one, while none of its rows was touched. One transaction; returns the
+// number of rows changed.
 int UpgradeSeededLabelRows(dao::Database& db);
 // Seed rows of the model's `Etiq` row and of every default layout row.
 std::vector<SeedRow> LabelSeeds();

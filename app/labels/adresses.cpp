@@ -107,8 +107,11 @@ int Print_Adresse2(const std::vector<QStringList>& lignes, const Modele& m, cons
     if (!run.Ouvre()) return 0;
     for (const QStringList& ligne : lignes) {
         const bool suite = run.Etiquette([&](const Place& place) {
+            std::vector<ChampAPoser> poses;
             for (const Champ& c : champs)
-                if (c.Aff && c.Seq >= 0 && c.Seq <= 5) ImprimeChampAdresse(m, place, c, ligne.value(c.Seq));
+                if (c.Aff && c.Seq >= 0 && c.Seq <= 5)
+                    poses.push_back({&c, LignesAdresse(c, ligne.value(c.Seq))});
+            ImprimeEtiquette(m, place.colonne, place.ligne, poses);
         });
         if (!suite) return 0;
         if (annule && annule()) break;

@@ -94,11 +94,13 @@ int Print_Caisse2(const std::vector<QStringList>& lignes, const Modele& m, const
                                      ligne.value(7), ligne.value(8)};
         for (int k = std::max(0, ligne.value(0).trimmed().toInt()); k > 0; --k) {
             const bool suite = run.Etiquette([&](const Place& place) {
+                std::vector<ChampAPoser> poses;
                 for (const Champ& c : champs) {
                     if (!c.Aff || c.Seq < 0 || c.Seq > 9) continue;
                     if ((c.Seq == 2 || c.Seq == 3) && !chef) continue;
-                    ImprimeChampAdresse(m, place, c, valeurs[c.Seq]);
+                    poses.push_back({&c, LignesAdresse(c, valeurs[c.Seq])});
                 }
+                ImprimeEtiquette(m, place.colonne, place.ligne, poses);
             });
             if (!suite) return 0;
         }

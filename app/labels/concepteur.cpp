@@ -130,8 +130,13 @@ void Concepteur::Charge(const QString& typeEtiquette, const std::vector<Champ>& 
         l->setVisible(c.Aff);
         l->setToolTip(AideChamp(c.Titre));
         PosBChamp[n(i)] = c.PosB;
-        PosHChamp[n(i)] = DansApercu(c.PosH, hauteurPic_, hauteurChamp(i));
-        PosLChamp[n(i)] = DansApercu(c.PosL, largeurPic_, largeurChamp(i));
+        // A place on the label stays as stored, whatever room its sample caption takes on
+        // screen: the print keeps each field in its own room. Only a place off the label is
+        // brought onto it.
+        PosHChamp[n(i)] =
+            SurLApercu(c.PosH, hauteurPic_) ? c.PosH : DansApercu(c.PosH, hauteurPic_, hauteurChamp(i));
+        PosLChamp[n(i)] =
+            SurLApercu(c.PosL, largeurPic_) ? c.PosL : DansApercu(c.PosL, largeurPic_, largeurChamp(i));
         place(i);
         dernier_ = i;
     }

@@ -29,6 +29,10 @@ int DansApercu(int positionMm, double tailleApercu, double tailleChamp) {
     return p < 0 ? 1 : p;
 }
 
+bool SurLApercu(int positionMm, double tailleApercu) {
+    return positionMm >= 0 && positionMm * TwipsParMm < tailleApercu;
+}
+
 QString TexteStatut(int gaucheMm, int hautMm) {
     return QStringLiteral("Largeur =%1 - Hauteur =%2").arg(gaucheMm).arg(hautMm);
 }

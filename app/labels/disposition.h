@@ -32,6 +32,9 @@ QPointF BorneDeplacement(QPointF demande, double largeurApercu, double hauteurAp
 // size (twips): pulled back so the field ends on the far edge, then a negative position is 1 mm.
 int DansApercu(int positionMm, double tailleApercu, double tailleChamp);
 
+// A stored position (mm) that lies on a preview of the given size (twips): kept as it is on load.
+bool SurLApercu(int positionMm, double tailleApercu);
+
 // The status of a field being dragged: its left and top in millimetres.
 QString TexteStatut(int gaucheMm, int hautMm);
 // The help text over a field.

@@ -157,8 +157,10 @@ void InitialiseTitres(dao::Database& db, const QString& type, const QString& cod
     // Every seek and write of the first use in one immediate transaction: another station making
     // the same layout meanwhile waits for it and then finds each row in place.
     dao::Transaction t(db, true);
+    // A new row takes the places made for its model's label.
+    const std::optional<Modele> m = LitModele(db, code);
     dao::Recordset rs = db.OpenRecordset(QStringLiteral("Etiq2"), dao::dbOpenTable);
-    Init_Titres(rs, type, code);
+    Init_Titres(rs, type, code, m ? m->Largeur : 0, m ? m->Hauteur : 0);
     rs.Close();
     t.Commit();
 }

@@ -11,8 +11,10 @@
 
 #include <QLocale>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace Voly_Eti {
 
@@ -83,21 +85,69 @@ std::vector<QStringList> LignesDe(const QString& texte) {
 
 namespace {
 
-// Places are whole twips: a text that ends within this of the label's edge is on it.
+// Places are whole twips: a text that ends within this of its room's edge is in it.
 constexpr double Jeu = 1;
 // A field is made no smaller than this to fit its label: still read at arm's length.
 constexpr double TailleLaPlusPetite = 6;
+// What a reader needs between two fields side by side on a line: a millimetre.
+constexpr double Ecart = print::TwipsParMillimetre;
+constexpr double Infini = std::numeric_limits<double>::infinity();
 
-double largeurLigne(const print::Printer& p, const QStringList& morceaux) {
+print::PrintFont PoliceDe(const Champ& c) {
+    print::PrintFont f;
+    f.name = c.Police;
+    f.size = c.Size;
+    f.bold = c.Bold;
+    f.italic = c.Italic;
+    f.underline = c.Under;
+    f.strikethrough = c.Strike;
+    return f;
+}
+
+// The measures of the few fonts of a layout, each taken once: the vertical ones, and the advance
+// of each character of the Latin-1 set and of the euro, whose sum bounds the width of a text made
+// of them without measuring it.
+struct Mesures {
+    print::PrintFont police;
+    print::FontMetrics verticales;
+    std::array<double, 256> avances{};
+    double euro = 0;
+};
+
+const Mesures& MesuresDe(const print::PrintFont& f) {
+    static std::vector<std::unique_ptr<Mesures>> connues;
+    for (const auto& m : connues)
+        if (m->police == f) return *m;
+    if (connues.size() >= 64) connues.clear();
+    auto m = std::make_unique<Mesures>();
+    m->police = f;
+    m->verticales = print::MeasureFont(f);
+    for (char16_t u = 0x20; u <= 0xFF; ++u)
+        if (u < 0x7F || u >= 0xA0) m->avances[u] = print::MeasureLine(f, QString(QChar(u)));
+    m->euro = print::MeasureLine(f, QString(QChar(0x20AC)));
+    connues.push_back(std::move(m));
+    return *connues.back();
+}
+
+// A width no text of these characters exceeds in that font: the sum of their advances, and a
+// fiftieth for what kerning may add; none when a character is outside the set measured.
+std::optional<double> LargeurAuPlus(const Mesures& m, const QString& texte) {
     double w = 0;
-    for (const QString& m : morceaux) w += p.TextWidth(m);
-    return w;
+    for (const QChar ch : texte) {
+        const char16_t u = ch.unicode();
+        if (u == 0x20AC)
+            w += m.euro;
+        else if (u < 0x20 || (u >= 0x7F && u < 0xA0) || u > 0xFF)
+            return std::nullopt;
+        else
+            w += m.avances[u];
+    }
+    return w * 1.02;
 }
 
 // The height of n lines from the top of the first to the foot of the last.
-double hauteurLignes(const print::Printer& p, size_t n) {
+double hauteurLignes(const print::FontMetrics& f, size_t n) {
     if (n == 0) return 0;
-    const print::FontMetrics f = print::MeasureFont(p.Font());
     return static_cast<double>(n - 1) * f.lineHeight + f.ascent + f.descent;
 }
 
@@ -116,58 +166,149 @@ QString debutQuiTient(const print::Printer& p, const QString& texte, double plac
 
 } // namespace
 
-void ImprimeDansEtiquette(const QRectF& boite, const QPoint& pos, const std::vector<QStringList>& lignes) {
-    print::Printer& p = print::printer();
-    // A model that gives its label no width or no height sets no bound that way.
-    constexpr double Infini = std::numeric_limits<double>::infinity();
-    const bool borneL = boite.width() > 0, borneH = boite.height() > 0;
-    const double largeur = borneL ? boite.right() + Jeu - pos.x() : Infini;
-    const double hauteur = borneH ? boite.bottom() + Jeu - pos.y() : Infini;
-    // A place outside its label (typed in the field dialog) has no room there.
-    if (lignes.empty() || (borneL && (pos.x() < boite.left() - Jeu || largeur <= Jeu)) ||
-        (borneH && (pos.y() < boite.top() - Jeu || hauteur <= Jeu)))
-        return;
-    const double taille = p.FontSize();
-    const auto largeurMax = [&] {
-        double w = 0;
-        for (const QStringList& l : lignes) w = std::max(w, largeurLigne(p, l));
-        return w;
+std::vector<QRectF> PiecesChamps(const Modele& m, int c, int r, const std::vector<ChampAPoser>& champs) {
+    const QRectF boite = BoiteEtiquette(m, c, r);
+    const double droite = boite.width() > 0 ? boite.right() : Infini;
+    const double pied = boite.height() > 0 ? boite.bottom() : Infini;
+    struct Bande {
+        double x, y, bas, droite, pied;
+        bool vide; // nothing to print: it bounds no other field
     };
-    const auto tient = [&] { return largeurMax() <= largeur && hauteurLignes(p, lignes.size()) <= hauteur; };
-    if (!tient() && taille > TailleLaPlusPetite) {
-        // Straight to the size the room gives, then down by half points where the measures are
-        // not quite in proportion.
-        const double rapport = std::min(largeur / std::max(largeurMax(), 1.0),
-                                        hauteur / std::max(hauteurLignes(p, lignes.size()), 1.0));
-        p.SetFontSize(std::max(TailleLaPlusPetite, std::floor(taille * rapport * 2) / 2));
-        while (!tient() && p.FontSize() > TailleLaPlusPetite)
-            p.SetFontSize(std::max(TailleLaPlusPetite, p.FontSize() - 0.5));
+    std::vector<Bande> b;
+    b.reserve(champs.size());
+    for (const ChampAPoser& a : champs) {
+        const QPoint pos = PositionChamp(m, c, r, a.champ->PosL, a.champ->PosH);
+        const double h = hauteurLignes(MesuresDe(PoliceDe(*a.champ)).verticales, a.lignes.size());
+        b.push_back({double(pos.x()), double(pos.y()), pos.y() + h, droite, pied, a.lignes.empty()});
     }
-    const double interligne = print::MeasureFont(p.Font()).lineHeight;
-    for (size_t k = 0; k < lignes.size(); ++k) {
-        const double y = pos.y() + static_cast<double>(k) * interligne;
-        if (y - pos.y() + hauteurLignes(p, 1) > hauteur) break;
-        p.SetCurrentX(pos.x());
-        p.SetCurrentY(y);
-        const QStringList& l = lignes[k];
-        double x = 0;
-        for (qsizetype j = 0; j < l.size(); ++j) {
-            const double w = p.TextWidth(l[j]);
-            if (x + w > largeur) {
-                p.Print(debutQuiTient(p, l[j], largeur - x));
-                break;
+    // First across: a field ends before any field that starts to its right on its lines.
+    for (Bande& i : b)
+        for (const Bande& j : b)
+            if (!j.vide && j.x > i.x && j.y < i.bas && i.y < j.bas)
+                i.droite = std::min(i.droite, j.x - Ecart);
+    // Then down: a field ends above any field that starts below it within its width.
+    for (Bande& i : b)
+        for (const Bande& j : b)
+            if (!j.vide && j.y > i.y && j.x < i.droite && i.x < j.droite) i.pied = std::min(i.pied, j.y);
+    std::vector<QRectF> pieces;
+    pieces.reserve(b.size());
+    for (const Bande& i : b) {
+        const double w = i.droite - boite.left(), h = i.pied - boite.top();
+        // A room squeezed to nothing still bounds: its field has no room there.
+        pieces.emplace_back(boite.topLeft(), QSizeF(i.droite == Infini ? 0 : std::max(w, 0.5),
+                                                    i.pied == Infini ? 0 : std::max(h, 0.5)));
+    }
+    return pieces;
+}
+
+void ImprimeDansEtiquette(const QRectF& piece, const QPoint& pos, const std::vector<QStringList>& lignes) {
+    print::Printer& p = print::printer();
+    // A room of no width or no height sets no bound that way.
+    const bool borneL = piece.width() > 0, borneH = piece.height() > 0;
+    const double largeur = borneL ? piece.right() + Jeu - pos.x() : Infini;
+    const double hauteur = borneH ? piece.bottom() + Jeu - pos.y() : Infini;
+    // A place outside its label (typed in the field dialog) has no room there.
+    if (lignes.empty() || (borneL && (pos.x() < piece.left() - Jeu || largeur <= Jeu)) ||
+        (borneH && (pos.y() < piece.top() - Jeu || hauteur <= Jeu)))
+        return;
+    // Each line printed as one text: its pieces need no measure to follow each other.
+    struct Ligne {
+        QString texte;
+        double largeur = 0; // at the size `a`: measured, or the bound of its characters
+        double a = 0;
+        bool mesuree = false;
+    };
+    const double taille = p.FontSize();
+    const Mesures& mesures = MesuresDe(p.Font());
+    std::vector<Ligne> ls;
+    ls.reserve(lignes.size());
+    bool tient = true;
+    for (const QStringList& l : lignes) {
+        Ligne x;
+        x.texte = l.size() == 1 ? l.front() : l.join(QString());
+        x.a = taille;
+        const std::optional<double> auPlus = LargeurAuPlus(mesures, x.texte);
+        // Measured only when it may not plainly fit.
+        if (auPlus && *auPlus <= largeur) {
+            x.largeur = *auPlus;
+        } else {
+            x.largeur = p.TextWidth(x.texte);
+            x.mesuree = true;
+        }
+        tient = tient && x.largeur <= largeur;
+        ls.push_back(std::move(x));
+    }
+    const double haut = hauteurLignes(mesures.verticales, lignes.size());
+    if ((!tient || haut > hauteur) && taille > TailleLaPlusPetite) {
+        // Widths and heights go with the size: straight to the size the room gives, a line
+        // measured again only when its width so scaled comes near the room's, then down by half
+        // points where the measures are not quite in proportion.
+        double plusLarge = 0;
+        for (const Ligne& x : ls) plusLarge = std::max(plusLarge, x.largeur);
+        const double rapport = std::min(largeur / std::max(plusLarge, 1.0), hauteur / std::max(haut, 1.0));
+        double t = std::max(TailleLaPlusPetite, std::floor(taille * rapport * 2) / 2);
+        for (;;) {
+            p.SetFontSize(t);
+            bool ok = haut * t / taille <= hauteur;
+            for (Ligne& x : ls) {
+                if (x.largeur * t / x.a > largeur * 0.97 && x.mesuree) {
+                    x.largeur = p.TextWidth(x.texte);
+                    x.a = t;
+                }
+                ok = ok && x.largeur * t / x.a <= largeur;
             }
-            p.Print(l[j], j == l.size() - 1);
-            x += w;
+            if (ok || t <= TailleLaPlusPetite) break;
+            t = std::max(TailleLaPlusPetite, t - 0.5);
         }
     }
+    const double t = p.FontSize();
+    const print::FontMetrics f = print::MeasureFont(p.Font());
+    for (size_t k = 0; k < ls.size(); ++k) {
+        const double y = pos.y() + static_cast<double>(k) * f.lineHeight;
+        if (y - pos.y() + hauteurLignes(f, 1) > hauteur) break;
+        p.SetCurrentX(pos.x());
+        p.SetCurrentY(y);
+        const Ligne& x = ls[k];
+        p.Print(x.largeur * t / x.a > largeur ? debutQuiTient(p, x.texte, largeur) : x.texte);
+    }
     p.SetFontSize(taille);
+}
+
+void ImprimeEtiquette(const Modele& m, int c, int r, const std::vector<ChampAPoser>& champs) {
+    const std::vector<QRectF> pieces = PiecesChamps(m, c, r, champs);
+    print::Printer& p = print::printer();
+    for (size_t k = 0; k < champs.size(); ++k) {
+        const Champ& ch = *champs[k].champ;
+        const QPoint pos = PositionChamp(m, c, r, ch.PosL, ch.PosH);
+        p.SetCurrentX(pos.x());
+        p.SetCurrentY(pos.y());
+        PoliceChamp(ch);
+        ImprimeDansEtiquette(pieces[k], pos, champs[k].lignes);
+    }
 }
 
 void Print_Cheque_Detail(const Modele& m, const std::vector<Champ>& champs, const dao::Currency& montant,
                          const QString& ordre, const QString& lieu, const QDate& jour) {
     const ValeursCheque v = ValeursDuCheque(montant, ordre, jour, lieu);
+    // The fields that print, with their lines: their rooms keep each clear of the others. The
+    // words are fitted to their width first, as the cheque's design gives it, in their font.
+    std::vector<ChampAPoser> poses;
+    std::vector<int> numeros;
     std::vector<ModGestionErr::Etape> etapes;
+    etapes.push_back([&] {
+        poses.clear();
+        numeros.clear();
+        for (int i = 0; i < 5; ++i) {
+            const Champ* c = ChampNo(champs, i);
+            if (!c || !c->Aff || v.valeur[i].isEmpty()) continue;
+            if (i == 1) PoliceChamp(*c);
+            poses.push_back({c, LignesDe(i == 1 ? PrintLigne(v.valeur[i], Twips(c->PosB))
+                                                : TexteChamp(c->Constante, v.valeur[i]))});
+            numeros.push_back(i);
+        }
+    });
+    std::vector<QRectF> pieces;
+    etapes.push_back([&] { pieces = PiecesChamps(m, 1, 1, poses); });
     for (int i = 0; i < 5; ++i)
         etapes.push_back([&, i] {
             const Champ* c = ChampNo(champs, i);
@@ -177,12 +318,10 @@ void Print_Cheque_Detail(const Modele& m, const std::vector<Champ>& champs, cons
             p.SetCurrentX(pos.x());
             p.SetCurrentY(pos.y());
             PoliceChamp(*c);
-            const QString& valeur = v.valeur[i];
-            if (valeur.isEmpty()) return;
-            // The words fitted to their width first, as the cheque's design gives it.
-            ImprimeDansEtiquette(
-                BoiteEtiquette(m, 1, 1), pos,
-                LignesDe(i == 1 ? PrintLigne(valeur, Twips(c->PosB)) : TexteChamp(c->Constante, valeur)));
+            const auto k = std::find(numeros.begin(), numeros.end(), i) - numeros.begin();
+            if (k >= static_cast<std::ptrdiff_t>(poses.size()) || static_cast<size_t>(k) >= pieces.size())
+                return;
+            ImprimeDansEtiquette(pieces[static_cast<size_t>(k)], pos, poses[static_cast<size_t>(k)].lignes);
         });
     if (!ModGestionErr::Etapes(QStringLiteral("Voly_Eti.Print_Cheque_Detail"), etapes)) ui::PointeurNormal();
 }
@@ -278,14 +417,9 @@ bool RunEtiquettes::Fin() {
     return etape([] { print::printer().EndDoc(); });
 }
 
-void ImprimeChampAdresse(const Modele& m, const Place& place, const Champ& c, const QString& valeur) {
-    print::Printer& p = print::printer();
-    const QPoint pos = PositionChamp(m, place.colonne, place.ligne, c.PosL, c.PosH);
-    p.SetCurrentX(pos.x());
-    p.SetCurrentY(pos.y());
-    PoliceChamp(c);
-    ImprimeDansEtiquette(BoiteEtiquette(m, place.colonne, place.ligne), pos,
-                         LignesDe(c.Constante + QLatin1Char(' ') + valeur));
+std::vector<QStringList> LignesAdresse(const Champ& c, const QString& valeur) {
+    if (c.Constante.isEmpty()) return LignesDe(valeur);
+    return {{c.Constante + QLatin1Char(' ') + valeur}};
 }
 
 int Print_Detail_Cage3(const std::vector<QStringList>& lignes, const Modele& m,
@@ -303,24 +437,21 @@ int Print_Detail_Cage3(const std::vector<QStringList>& lignes, const Modele& m,
     for (const QStringList& ligne : lignes) {
         const std::vector<QString> valeurs = ValeursCage(ligne, o);
         const bool suite = run.Etiquette([&](const Place& place) {
-            print::Printer& p = print::printer();
+            std::vector<ChampAPoser> poses;
             for (const Champ& c : champs) {
                 if (!c.Aff || c.Seq < 0 || c.Seq >= static_cast<int>(valeurs.size())) continue;
                 const QString& v = valeurs[static_cast<size_t>(c.Seq)];
-                // Field 6 is ticked label by label: only a cage for sale shows it.
-                if (c.Seq == 6 && v.isEmpty()) continue;
-                const QPoint pos = PositionChamp(m, place.colonne, place.ligne, c.PosL, c.PosH);
-                p.SetCurrentX(pos.x());
-                p.SetCurrentY(pos.y());
-                PoliceChamp(c);
+                // Field 6 is ticked label by label: only a cage for sale shows it. An empty value
+                // prints nothing, not even its constant.
                 if (v.isEmpty()) continue;
                 const bool lignesMultiples = c.Seq == 8 || c.Seq == 9 || (c.Seq == 2 && o.deuxLignes);
                 std::vector<QStringList> lignes =
                     LignesDe(lignesMultiples && c.Constante.size() > 1 ? c.Constante + " " + v : v);
                 // On one line the constant, then the value.
                 if (!lignesMultiples && !c.Constante.isEmpty()) lignes.front().prepend(c.Constante + " ");
-                ImprimeDansEtiquette(BoiteEtiquette(m, place.colonne, place.ligne), pos, lignes);
+                poses.push_back({&c, std::move(lignes)});
             }
+            ImprimeEtiquette(m, place.colonne, place.ligne, poses);
         });
         if (!suite) return run.Faites();
         if (annule && annule()) break;

@@ -25,13 +25,26 @@ void PoliceChamp(const Champ& c);
 
 // Where the label in column c and row r lies on the page, twips: its fields stay inside it.
 QRectF BoiteEtiquette(const Modele& m, int c, int r);
-// The lines of a field, each the texts printed one after the other on it (a constant, then the
-// value), from `pos` in the printer's current font, every line at pos.x() and each one a line
-// lower, kept inside the label's box: a field too wide or too high for the room its place leaves
-// in the label is printed smaller, down to 6 points, and what still does not fit is left out (the
-// end of a line past the label's right edge, the lines past its foot). A model that gives its
-// label no size bounds nothing.
-void ImprimeDansEtiquette(const QRectF& boite, const QPoint& pos, const std::vector<QStringList>& lignes);
+// A field to print on a label: its layout field and its lines, each the texts printed one after
+// the other on it (a constant, then the value).
+struct ChampAPoser {
+    const Champ* champ = nullptr;
+    std::vector<QStringList> lignes;
+};
+// The room of each field of a label in column c and row r (twips, in the order given): from the
+// label's corner to its right edge and its foot, or, nearer, to a millimetre before the first
+// field printed to its right on its lines and to the top of the first field printed below it
+// within its width. So no field prints over another, whatever the length of the values.
+std::vector<QRectF> PiecesChamps(const Modele& m, int c, int r, const std::vector<ChampAPoser>& champs);
+// The lines of a field from `pos` in the printer's current font, every line at pos.x() and each
+// one a line lower, kept inside its room (`piece`, from PiecesChamps): a field too wide or too
+// high for it is printed smaller, down to 6 points, and what still does not fit is left out (the
+// end of a line past the room's right edge, the lines past its foot). A room of no width or no
+// height (a model that gives its label no size) bounds nothing that way. Each line is measured
+// once, and not at all when it plainly fits.
+void ImprimeDansEtiquette(const QRectF& piece, const QPoint& pos, const std::vector<QStringList>& lignes);
+// The fields of the label in column c and row r, each at its place in its own font, in its room.
+void ImprimeEtiquette(const Modele& m, int c, int r, const std::vector<ChampAPoser>& champs);
 // A text's lines (CR LF, CR or LF), each printed whole.
 std::vector<QStringList> LignesDe(const QString& texte);
 
@@ -89,9 +102,9 @@ private:
     ModVOLYRA::TravailImpression travail_;
 };
 
-// A field of an address or crate label at its place on the label: its font, then its constant, a
-// blank and the value on one line, whole (a blank also before a value when the constant is empty).
-void ImprimeChampAdresse(const Modele& m, const Place& place, const Champ& c, const QString& valeur);
+// The lines of a field of an address or crate label: its constant, a blank and the value on one
+// line, or the value alone when the field has no constant (it starts at the field's place).
+std::vector<QStringList> LignesAdresse(const Champ& c, const QString& valeur);
 
 // The name options of the cage labels: "Autant de ligne que de nom", "Nom 2" to "Nom 4".
 struct OptionsNoms {

@@ -23,11 +23,10 @@ const std::vector<schema::LabelRow>& LignesEnPlus() {
 
 } // namespace
 
-std::vector<LigneDefaut> LayoutDefaut(const QString& type) {
-    std::vector<LigneDefaut> out;
-    for (const auto* table : {&schema::DefaultLabelRows(), &LignesEnPlus()})
-        for (const LigneDefaut& l : *table)
-            if (QString::fromLatin1(l.code) == type) out.push_back(l);
+std::vector<LigneDefaut> LayoutDefaut(const QString& type, double largeur, double hauteur) {
+    std::vector<LigneDefaut> out = schema::DefaultLabelRowsFor(type, largeur, hauteur);
+    for (const LigneDefaut& l : LignesEnPlus())
+        if (QString::fromLatin1(l.code) == type) out.push_back(l);
     return out;
 }
 
@@ -57,8 +56,9 @@ void InitEtiq2(dao::Recordset& rs, const QString& codeEt, const LigneDefaut& l) 
     ModGestionErr::EcritLog("Voly_Eti.InitEtiq2 Change Titre " + suite);
 }
 
-void Init_Titres(dao::Recordset& rs, const QString& type, const QString& codeEt) {
-    for (const LigneDefaut& l : LayoutDefaut(type)) InitEtiq2(rs, codeEt, l);
+void Init_Titres(dao::Recordset& rs, const QString& type, const QString& codeEt, double largeur,
+                 double hauteur) {
+    for (const LigneDefaut& l : LayoutDefaut(type, largeur, hauteur)) InitEtiq2(rs, codeEt, l);
 }
 
 std::optional<Modele> LitModele(dao::Database& db, const QString& code) {

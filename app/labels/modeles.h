@@ -14,9 +14,9 @@ namespace Voly_Eti {
 // One row of a default layout: the format the first database's layouts are written in.
 using LigneDefaut = schema::LabelRow;
 
-// The default layout of a label type ("1" to "6", "CA", "VT") in field order; empty for any
-// other type.
-std::vector<LigneDefaut> LayoutDefaut(const QString& type);
+// The default layout of a label type ("1" to "6", "CA", "VT") in field order, for a label of the
+// given size in millimetres (0: the first model's); empty for any other type.
+std::vector<LigneDefaut> LayoutDefaut(const QString& type, double largeur = 0, double hauteur = 0);
 
 // The model code without trailing blanks, as the model choice pads it to six characters.
 QString CodeModele(const QString& code);
@@ -25,8 +25,10 @@ QString CodeModele(const QString& code);
 // leaves every other field of an existing row alone; logs each change. rsEtiq2 is a table-type
 // recordset of Etiq2.
 void InitEtiq2(dao::Recordset& rsEtiq2, const QString& codeEt, const LigneDefaut& l);
-// Every row of the default layout of `type` for the model; a type outside the table does nothing.
-void Init_Titres(dao::Recordset& rsEtiq2, const QString& type, const QString& codeEt);
+// Every row of the default layout of `type` for the model whose label has the given size (a new
+// row takes the places made for that size); a type outside the table does nothing.
+void Init_Titres(dao::Recordset& rsEtiq2, const QString& type, const QString& codeEt, double largeur = 0,
+                 double hauteur = 0);
 
 // A sheet model as Etiq holds it (millimetres).
 struct Modele {

@@ -473,13 +473,18 @@ void Fenetre::modeleEnregistre(const QString& code) {
             CmbType->setEditText(EntreeModele(m->Code, m->Nom));
     precedent_ = CmbType->currentText();
     rendCourant(code);
+    // A layout still as seeded for a label of another size takes the places made for this one.
+    schema::UpgradeSeededLabelRows(ModVOLYRA::Db);
+    // The designer shows the model's own layout, which fits its label and is what prints; a
+    // layout changed and kept unsaved stays shown, and a saving stores it under this model.
+    if (!Designer->Modifie()) Charge_Champs();
 }
 
 void Fenetre::MnuEtiNew_Click() {
     ModVOLYRA::Garde(Nom + QStringLiteral(".MnuEtiNew_Click"), [this] {
+        demandeSauvegarde();
         const std::optional<QString> code = CreeModele(this, ModVOLYRA::Db, CodeModele(CodeEti));
         if (!code) return;
-        // The designer keeps the layout shown: a saving stores it under the new model.
         modeleEnregistre(*code);
     });
 }

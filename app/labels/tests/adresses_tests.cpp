@@ -138,7 +138,7 @@ TEST_F(Adresses, LabelsAcrossThenDownAndANewPageOnlyWhenNeeded) {
         int n, page, colonne, ligne;
     } places[] = {{1, 1, 1, 1}, {2, 1, 2, 1}, {3, 1, 3, 1}, {4, 1, 1, 2}, {24, 1, 3, 8}, {25, 2, 1, 1}};
     for (const auto& p : places) {
-        const print::RecordedOp* op = job.FindText(QStringLiteral(" M. N%1").arg(p.n));
+        const print::RecordedOp* op = job.FindText(QStringLiteral("M. N%1").arg(p.n));
         ASSERT_TRUE(op) << p.n;
         const QPoint pos = PositionChamp(m, p.colonne, p.ligne, nom.PosL, nom.PosH);
         EXPECT_EQ(op->page, p.page) << p.n;
@@ -160,15 +160,15 @@ TEST_F(Adresses, ConstantsBlankAndUntickedFields) {
     const QStringList t = enregistreur().Last().Texts();
     // A name far wider than the label is made small, then cut at the label's right edge: it
     // never prints over the label beside it.
-    const QStringList nom = t.filter(" M. XXX");
+    const QStringList nom = t.filter("M. XXX");
     ASSERT_EQ(nom.size(), 1);
     const print::RecordedOp* op = enregistreur().Last().FindText(nom[0]);
     EXPECT_EQ(op->font.size, 6);
     EXPECT_LE(op->Place().right(), BoiteEtiquette(m, 1, 1).right() + 1);
     EXPECT_TRUE(t.contains("Adr: ")); // an empty cell prints its constant and a blank
-    EXPECT_FALSE(t.contains(" Bât B"));
-    EXPECT_TRUE(t.contains(" France"));
-    EXPECT_TRUE(t.contains(" 01000"));
+    EXPECT_FALSE(t.contains("Bât B"));
+    EXPECT_TRUE(t.contains("France"));
+    EXPECT_TRUE(t.contains("01000"));
 }
 
 TEST_F(Adresses, CancelEndsTheJobAfterTheCurrentLabelAndDialogCancelPrintsNothing) {
@@ -184,8 +184,8 @@ TEST_F(Adresses, CancelEndsTheJobAfterTheCurrentLabelAndDialogCancelPrintsNothin
     EXPECT_EQ(Print_Adresse2(lignes(5), m, champs, [&] { return ++demandes == 2; }), 2);
     const print::RecordedJob job = enregistreur().Last();
     EXPECT_TRUE(job.ended);
-    EXPECT_TRUE(job.Texts().contains(" M. N2"));
-    EXPECT_FALSE(job.Texts().contains(" M. N3"));
+    EXPECT_TRUE(job.Texts().contains("M. N2"));
+    EXPECT_FALSE(job.Texts().contains("M. N3"));
 }
 
 TEST_F(Adresses, PrinterFailureAskedAndAbandonDropsTheJob) {

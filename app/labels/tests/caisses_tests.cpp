@@ -106,7 +106,7 @@ TEST_F(Caisses, OneLabelPerCrateAcrossThenDown) {
         return v;
     };
     // A's three labels follow each other; B's first takes the second place of the second row.
-    const std::vector<QPointF> a = vus(" M. A"), b = vus(" M. B");
+    const std::vector<QPointF> a = vus("M. A"), b = vus("M. B");
     ASSERT_EQ(a.size(), 3u);
     ASSERT_EQ(b.size(), 2u);
     EXPECT_EQ(a[0], QPointF(place(1, 1, 1)));
@@ -120,7 +120,7 @@ TEST_F(Caisses, OneLabelPerCrateAcrossThenDown) {
     EXPECT_EQ(Print_Caisse2({ligne("8", "M. A"), ligne("2", "M. B")}, m, champs), 10);
     const print::RecordedOp* neuf = nullptr;
     for (const print::RecordedOp& op : enregistreur().Last().ops)
-        if (op.text == " M. B" && !neuf) neuf = &op;
+        if (op.text == "M. B" && !neuf) neuf = &op;
     ASSERT_TRUE(neuf);
     EXPECT_EQ(neuf->page, 2);
     EXPECT_EQ(neuf->from, QPointF(place(1, 1, 1)));
@@ -135,10 +135,10 @@ TEST_F(Caisses, LeaderFieldsOnlyOnARowWithALeader) {
     const QStringList t = enregistreur().Last().Texts();
     EXPECT_EQ(t.count("Destinataire "), 2);
     EXPECT_EQ(t.count("Responsable Groupage "), 1);
-    EXPECT_EQ(t.count(" M. CHEF"), 1);
+    EXPECT_EQ(t.count("M. CHEF"), 1);
     EXPECT_EQ(t.count("Tél 0102030405"), 1);
     EXPECT_EQ(t.count("Tél "), 1);
-    const print::RecordedOp* chef = texte(" M. CHEF");
+    const print::RecordedOp* chef = texte("M. CHEF");
     ASSERT_TRUE(chef);
     EXPECT_EQ(chef->from, QPointF(place(3, 1, 1)));
     EXPECT_EQ(chef->font.size, champs[3].Size);
@@ -151,8 +151,8 @@ TEST_F(Caisses, CancelAfterTheFirstExhibitorKeepsItsLabels) {
         Print_Caisse2({ligne("3", "M. A"), ligne("2", "M. B")}, m, champs, [&] { return ++demandes == 1; }),
         3);
     EXPECT_TRUE(enregistreur().Last().ended);
-    EXPECT_EQ(enregistreur().Last().Texts().count(" M. A"), 3);
-    EXPECT_EQ(enregistreur().Last().Texts().count(" M. B"), 0);
+    EXPECT_EQ(enregistreur().Last().Texts().count("M. A"), 3);
+    EXPECT_EQ(enregistreur().Last().Texts().count("M. B"), 0);
     // Cancelled dialog, or nothing to print: no job.
     const size_t jobs = enregistreur().Jobs().size();
     dialogs.Cancel();

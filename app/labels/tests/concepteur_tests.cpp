@@ -372,6 +372,18 @@ TEST_F(Designer, LoadKeepsFieldsInsideThePreview) {
     EXPECT_EQ(c->Dernier(), 5);
     EXPECT_EQ(c->Champs()[0].PosH, c->PosHChamp[0]);
     EXPECT_EQ(c->Lbl1[0]->toolTip(), AideChamp("Nom"));
+    // A place on the label stays as stored though its sample caption runs past the preview's
+    // edge (the first model's price on a 70 mm label): loading moves nothing the print would use.
+    const std::vector<Champ> cage = layout("1", "L7163");
+    c->Dimensionne(70, 37);
+    c->Charge("1", cage, {398, "Femelle", "Coq", QString(), "Adulte", "DUPONT"});
+    ASSERT_GT(c->GaucheTwips(3) + largeur(3), c->LargeurApercu());
+    EXPECT_EQ(c->PosLChamp[3], cage[3].PosL);
+    EXPECT_EQ(c->Champs()[3].PosL, cage[3].PosL);
+    EXPECT_EQ(c->Champs()[0].PosL, cage[0].PosL);
+    EXPECT_FALSE(c->Modifie());
+    c->Dimensionne(99, 38);
+    c->Charge("2", champs, adresse());
     // An empty layout leaves the designer as it was.
     c->Charge("3", {}, {});
     EXPECT_EQ(c->Dernier(), 0);

@@ -1,18 +1,33 @@
-// Label sheets and cheque forms on their die-cuts: printed through every route a secretary has (the
-// print dialog's PDF file, the system printer's own PDF file, a real printer queue) and read back
-// from the PDF, each field must stand, across and down, where the sheet maker's margins, the labels
-// and gaps before it and its place on the label put it.
+// Label sheets and cheque forms as a secretary gets them, on their die-cuts: each layout as the
+// label window gives it (seeded, or made for a model created through the model window, then loaded
+// by the designer with every field ticked and saved), values as long as a show gives them, printed
+// through every route a secretary has (the print dialog's PDF file, the system printer's own PDF
+// file, a real printer queue) and read back from the PDF: every word on its own label and clear of
+// every other, the price's amount there, each field's first word where its place puts it.
 #include "app/labels/adresses.h"
 #include "app/labels/caisses.h"
+#include "app/labels/concepteur.h"
+#include "app/labels/etiquettes.h"
+#include "app/labels/frmasstetiq.h"
 #include "app/labels/impression.h"
 #include "app/labels/tests/fixture.h"
+#include "app/labels/voly_eti.h"
+#include "core/app/etat.h"
 #include "core/app/impression.h"
+#include "core/app/monnaie.h"
 #include "platform/print/printer.h"
 #include "platform/print/tests/cupsqueue.h"
 #include "platform/print/tests/pdfwords.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QLineF>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -38,50 +53,146 @@ QRectF Decoupe(const Modele& m, int n) {
 }
 
 enum class Route { Dialogue, FichierImprimante, File };
+enum class Genre { Cages, Eleveurs, Acheteurs, Caisses, Cheque };
+
+// A text as long as its column holds (the start of `texte`, which is longer).
+QString Plein(const QString& texte, int n) {
+    return texte.left(n).trimmed();
+}
+
+// The rows of a list as long as a show gives them: a four-digit cage, the longest cage type and
+// race, "1 250,00 €", the longest judge's name, two rings and two weights; the names and addresses
+// at their columns' widths.
+QStringList Cage(int i) {
+    QStringList l(14);
+    l[0] = QString::number(9990 + i);
+    l[1] = Plein("Cage double grillagée", 20);
+    l[2] = Plein("Petit Papillon Tricolore Noir-jaune sur blanc", 40);
+    l[3] = ModVOLYRA::TexteMonnaie(dao::Currency::fromDouble(1250));
+    l[4] = i % 2 ? "Adulte" : "Jeune";
+    l[5] = Plein("DE LA FONTAINE-MARTIN Jean-Pierre", 30);
+    l[6] = "A vendre";
+    l[7] = "Jugement 01/01/2004";
+    l[8] = "12,75\r\n10,5";
+    l[9] = Plein("FR-2026-AB-123456789", 20) + "\r\n" + Plein("FR-2026-AB-987654321", 20);
+    l[10] = "12";
+    return l;
+}
+QStringList Adresse(int i) {
+    return {Plein(QStringLiteral("Mme DE LA FONTAINE-MARTIN N%1 Jean-Pierre").arg(i), 34),
+            Plein("12 bis avenue du Maréchal Leclerc de Hauteclocque", 30),
+            Plein("Résidence les Tilleuls bâtiment C", 30),
+            "76000",
+            Plein("Saint-Martin-de-Boscherville sur Seine", 30),
+            Plein("République fédérale d'Allemagne", 30)};
+}
+QStringList Caisse(int i) {
+    QStringList l = Adresse(i);
+    return {"1",  l[0], Plein("M. MARTIN-DESCHAMPS Paul-Henri Louis", 34),
+            l[1], l[2], l[3],
+            l[4], l[5], "02 35 12 34 56"};
+}
 
 } // namespace
 
 class Decoupes : public ImpressionEtiquettes {
 protected:
     QTemporaryDir dossier;
-    Modele l7163;  // the first model of a show: 2 × 7, 99,1 × 38,1 mm, margins 4,65 and 15,15 mm
-    Modele pleine; // 3 × 8 labels of 70 × 37 mm over the whole A4 sheet, margins 0
-    Modele cheque; // the cheque form as the label window makes it
-    std::vector<Champ> champsCage, champsAdresse, champsCaisse, champsCheque;
 
-    enum class Genre { Cages, Adresses, Caisses, Cheque };
-    // A sheet to print: its model and layout, how many labels (the first sheet), and the words
-    // whose places are read back, each with the field it starts.
+    // A sheet to print: its model and layout as the label window holds them, how many labels (the
+    // first sheet), and the rows printed.
     struct Feuille {
-        const char* nom;
+        QString nom;
         Genre genre;
-        Modele Decoupes::*modele;
-        std::vector<Champ> Decoupes::*champs;
-        int etiquettes;
-        std::vector<std::pair<QString, int>> mots;
+        Modele modele;
+        std::vector<Champ> champs;
+        int etiquettes = 0;
     };
 
+    // A French secretary's computer and a show of amounts in cents: "1 250,00 €", "16/12/2026".
+    QLocale avant_;
     void SetUp() override {
+        QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
         ImpressionEtiquettes::SetUp();
-        l7163 = LitModele(db, "L7163").value_or(Modele{});
-        pleine = {.Code = "P370", .Nom = "", .Largeur = 70, .Hauteur = 37, .NbrLar = 3, .NbrHaut = 8};
-        cheque = {.Code = "CHEQU",
-                  .Nom = "",
-                  .Largeur = 175,
-                  .Hauteur = 80,
-                  .NbrLar = 1,
-                  .NbrHaut = 1,
-                  .MarGauche = 5,
-                  .MarHaut = 5};
-        champsCage = layout("1", "L7163");
-        champsCage[3].PosL = 28; // the price inside a 70 mm label
-        champsAdresse = layout("2", "L7163");
-        // An address field prints its constant, a blank and the value: with a constant of its
-        // own, the first word stands at the field's place.
-        champsAdresse[0].Constante = "A:";
-        champsAdresse[1].Constante = "B:";
-        champsCaisse = layout("4", "L7163");
-        champsCheque = layout("6", "CHEQU");
+        ModVOLYRA::NbrDecimal = 2;
+        testkit::AjouteRace(db, {.code = "110101", .nom = "Coq"});
+        testkit::AjouteTypeCage(db, {.code = "1", .nom = "Simple"});
+    }
+    void TearDown() override {
+        ImpressionEtiquettes::TearDown();
+        QLocale::setDefault(avant_);
+    }
+
+    static QString TypeDe(Genre g) {
+        switch (g) {
+        case Genre::Cages:
+            return "1";
+        case Genre::Eleveurs:
+            return "2";
+        case Genre::Acheteurs:
+            return "3";
+        case Genre::Caisses:
+            return "4";
+        case Genre::Cheque:
+            return "6";
+        }
+        return {};
+    }
+
+    // "Création nouveau modèle" of the common sheet: 3 × 8 labels of 70 × 37 mm, no gaps, no margins.
+    static void CreePlanche(Fenetre& w) {
+        QTimer::singleShot(0, [] {
+            auto* f = qobject_cast<frmAsstEtiq*>(QApplication::activeModalWidget());
+            ASSERT_NE(f, nullptr);
+            const std::vector<std::pair<QLineEdit*, QString>> boites = {
+                {f->TxtCode, "3X8"},    {f->TxtNom, "Planche 3 x 8 (70 x 37 mm)"},
+                {f->TxtHaut, "37"},     {f->TxtLar, "70"},
+                {f->TxtNbrLar, "3"},    {f->TxtNbrHaut, "8"},
+                {f->TxtEspLar, "0"},    {f->TxtEspHaut, "0"},
+                {f->TxtMarGauche, "0"}, {f->TxtMarHaut, "0"}};
+            for (const auto& [b, t] : boites) b->setText(t);
+            f->CmdOK1->click();
+            // A refusal leaves the editor open: closed, so the test reads what was written.
+            if (f->isVisible()) f->CmdAnn1->click();
+        });
+        w.MnuEtiNew_Click();
+    }
+
+    // The layout of the kind on the model as the label window gives it: the window opened for the
+    // kind, the 3 × 8 sheet created through the model window (kind "1") or picked in the model
+    // list (the others), every field ticked in the designer, the layout saved and printed as shown.
+    Feuille DuFenetre(const QString& nom, Genre g, bool planche) {
+        ModVOLYRA::TypeEtiquette = TypeDe(g);
+        auto w = std::make_unique<Fenetre>();
+        if (planche) {
+            if (!LitModele(db, "3X8")) {
+                CreePlanche(*w);
+            } else {
+                w->CmbType->setEditText(EntreeModele("3X8", "Planche 3 x 8 (70 x 37 mm)"));
+                w->CmbType_Click();
+            }
+            EXPECT_EQ(CodeModele(w->CodeEti), "3X8") << nom.toStdString();
+        }
+        for (QCheckBox* c : w->Designer->ChkAff)
+            if (c->isVisibleTo(w.get()) && !c->isChecked()) c->click();
+        w->MnuEtiSave_Click();
+        Feuille f{nom, g, w->ModeleCourant.value_or(Modele{}), w->Designer->Champs(), 0};
+        f.etiquettes = g == Genre::Cheque ? 1 : f.modele.NbrLar * f.modele.NbrHaut;
+        w->close();
+        return f;
+    }
+
+    std::vector<Feuille> feuilles() {
+        std::vector<Feuille> out;
+        for (bool planche : {false, true})
+            for (auto [g, genre] : {std::pair{Genre::Cages, "cage labels"},
+                                    {Genre::Eleveurs, "breeders' address labels"},
+                                    {Genre::Acheteurs, "buyers' address labels"},
+                                    {Genre::Caisses, "crate labels"}})
+                out.push_back(DuFenetre(
+                    QString(planche ? "a new 3 x 8 sheet of 70 x 37 mm, " : "L7163, ") + genre, g, planche));
+        out.push_back(DuFenetre("the return cheque", Genre::Cheque, false));
+        return out;
     }
 
     // Prints `travail` through the route (a queue's file is written by the queue itself).
@@ -97,69 +208,59 @@ protected:
     }
 
     // The print run of the sheet, as the preview list starts it.
-    std::function<void()> travail(const Feuille& f) {
-        return [this, &f] {
-            const Modele& m = this->*f.modele;
-            const std::vector<Champ>& champs = this->*f.champs;
+    static std::function<void()> travail(const Feuille& f) {
+        return [&f] {
             std::vector<QStringList> lignes;
-            for (int i = 1; i <= f.etiquettes; ++i) {
-                QStringList cage(14);
-                cage[0] = QString::number(i);
-                cage[2] = "Coq";
-                cage[3] = "12,00 €";
-                const QString nom = QStringLiteral("M. N%1").arg(i);
-                lignes.push_back(
-                    f.genre == Genre::Cages ? cage
-                    : f.genre == Genre::Caisses
-                        ? QStringList{"1", nom, "M. CHEF", "1 rue", "", "75001", "Paris", "", "0102030405"}
-                        : QStringList{nom, "1 rue", "", "75001", "Paris", ""});
-            }
+            for (int i = 1; i <= f.etiquettes; ++i)
+                lignes.push_back(f.genre == Genre::Cages     ? Cage(i)
+                                 : f.genre == Genre::Caisses ? Caisse(i)
+                                                             : Adresse(i));
             switch (f.genre) {
             case Genre::Cages:
-                EXPECT_EQ(Print_Detail_Cage2(lignes, m, champs, {}), f.etiquettes);
+                EXPECT_EQ(Print_Detail_Cage2(lignes, f.modele, f.champs, {}), f.etiquettes);
                 break;
-            case Genre::Adresses:
-                EXPECT_EQ(Print_Adresse2(lignes, m, champs), f.etiquettes);
+            case Genre::Eleveurs:
+            case Genre::Acheteurs:
+                EXPECT_EQ(Print_Adresse2(lignes, f.modele, f.champs), f.etiquettes);
                 break;
             case Genre::Caisses:
-                EXPECT_EQ(Print_Caisse2(lignes, m, champs), f.etiquettes);
+                EXPECT_EQ(Print_Caisse2(lignes, f.modele, f.champs), f.etiquettes);
                 break;
             case Genre::Cheque:
-                EXPECT_TRUE(Liste_Etiq::Imprime_Cheques({{"ALAIN", dao::Currency::fromDouble(36.7)}}, 1, 1, m,
-                                                        champs, QDate(2026, 12, 16)));
+                EXPECT_TRUE(Liste_Etiq::Imprime_Cheques(
+                    {{Plein("DE LA FONTAINE-MARTIN Jean-Pierre", 30), dao::Currency::fromDouble(1981.77)}}, 1,
+                    1, f.modele, f.champs, QDate(2026, 12, 16)));
                 break;
             }
         };
     }
 
-    static std::vector<Feuille> feuilles() {
-        return {
-            {"L7163, cage labels",
-             Genre::Cages,
-             &Decoupes::l7163,
-             &Decoupes::champsCage,
-             14,
-             {{"N°", 0}, {"Coq", 2}}},
-            {"3 x 70 mm without margins, cage labels",
-             Genre::Cages,
-             &Decoupes::pleine,
-             &Decoupes::champsCage,
-             24,
-             {{"N°", 0}, {"Coq", 2}}},
-            {"L7163, breeders' address labels",
-             Genre::Adresses,
-             &Decoupes::l7163,
-             &Decoupes::champsAdresse,
-             14,
-             {{"A:", 0}, {"B:", 1}}},
-            {"L7163, crate labels",
-             Genre::Caisses,
-             &Decoupes::l7163,
-             &Decoupes::champsCaisse,
-             14,
-             {{"Destinataire", 0}, {"Responsable", 2}, {"Tél", 9}}},
-            {"return cheque", Genre::Cheque, &Decoupes::cheque, &Decoupes::champsCheque, 1, {{"ALAIN", 2}}},
-        };
+    // The first word each field prints on the n-th label (from 0), with the field.
+    static std::vector<std::pair<QString, const Champ*>> PremiersMots(const Feuille& f, int n) {
+        std::vector<QString> valeurs;
+        if (f.genre == Genre::Cages) {
+            const QStringList l = Cage(n + 1);
+            valeurs = {l[0], l[1], l[2], l[3], l[4], l[5], " ", " ", l[8], l[9], l[10]};
+        } else if (f.genre == Genre::Caisses) {
+            const QStringList l = Caisse(n + 1);
+            valeurs = {QString(), l[1], QString(), l[2], l[3], l[4], l[5], l[6], l[7], l[8]};
+        } else if (f.genre == Genre::Cheque) {
+            valeurs = {"1 981,77", "Mille", Plein("DE LA FONTAINE-MARTIN Jean-Pierre", 30), "16/12/2026",
+                       "."};
+        } else {
+            for (const QString& c : Adresse(n + 1)) valeurs.push_back(c);
+        }
+        std::vector<std::pair<QString, const Champ*>> out;
+        for (const Champ& c : f.champs) {
+            if (!c.Aff || c.Seq >= static_cast<int>(valeurs.size())) continue;
+            // The cheque's amount in figures and in words are written as the settings say.
+            if (f.genre == Genre::Cheque && c.Seq < 2) continue;
+            const QString texte =
+                (c.Constante.isEmpty() ? QString() : c.Constante + " ") + valeurs[static_cast<size_t>(c.Seq)];
+            const QStringList mots = texte.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+            if (!mots.isEmpty()) out.emplace_back(mots.first(), &c);
+        }
+        return out;
     }
 };
 
@@ -177,43 +278,64 @@ std::optional<QPointF> PlusProche(const std::vector<pdfwords::Word>& mots, const
     return meilleur;
 }
 
+// What the words of a printed sheet show against its die-cuts: each word whose box leaves every
+// label, each pair of words whose boxes cross.
+void RegardeMots(const std::vector<pdfwords::Word>& mots, const Modele& m, int etiquettes) {
+    constexpr double jeu = 0.05 * PointsParMm; // the rounding of a box, never a visible overlap
+    QStringList hors, croises;
+    for (size_t i = 0; i < mots.size(); ++i) {
+        const pdfwords::Word& a = mots[i];
+        if (a.page != 1) continue;
+        const QRectF mm(a.box.topLeft() / PointsParMm, a.box.bottomRight() / PointsParMm);
+        bool dedans = false;
+        for (int n = 0; n < etiquettes && !dedans; ++n)
+            dedans = Decoupe(m, n).adjusted(-0.1, -0.1, 0.1, 0.1).contains(mm);
+        if (!dedans) hors << a.text;
+        const QRectF ra = a.box.adjusted(jeu, jeu, -jeu, -jeu);
+        for (size_t j = i + 1; j < mots.size(); ++j)
+            if (mots[j].page == 1 && ra.intersects(mots[j].box.adjusted(jeu, jeu, -jeu, -jeu)))
+                croises << a.text + " / " + mots[j].text;
+    }
+    EXPECT_EQ(hors, QStringList()) << "words off their label";
+    EXPECT_EQ(croises, QStringList()) << "words over each other";
+}
+
 } // namespace
 
 // Through the print dialog's "print to file" (the program's own PDF) and the system printer's
-// own PDF file, every field of every label of the first sheet stands at its place from the
-// paper's edges: nothing taken off the top margin, no border of the device added, the top row of a
-// sheet without margins and its third column whole on the page. A list printed next on the same
-// route keeps the printable area's corner.
-TEST_F(Decoupes, EveryFieldOnItsDieCutThroughBothPdfRoutes) {
+// own PDF file, every sheet of the table prints every word on its label, clear of the others,
+// the price's amount on every cage label, and each field's first word at its place from the
+// paper's edges: nothing taken off the top margin, no border of the device added, the top row of
+// a sheet without margins and its third column whole on the page. A list printed next on the
+// same route keeps the printable area's corner.
+TEST_F(Decoupes, EveryFieldWholeApartAndOnItsDieCutThroughBothPdfRoutes) {
     if (!pdfwords::PdfToolsAvailable()) GTEST_SKIP() << "poppler-utils is needed";
+    const std::vector<Feuille> toutes = feuilles();
     for (const auto& [route, nomRoute] : {std::pair{Route::Dialogue, "the print dialog's PDF file"},
                                           {Route::FichierImprimante, "the printer's PDF file"}}) {
         int numero = 0;
-        for (const Feuille& f : feuilles()) {
-            SCOPED_TRACE(std::string(nomRoute) + ", " + f.nom);
-            const Modele& m = this->*f.modele;
+        for (const Feuille& f : toutes) {
+            SCOPED_TRACE(std::string(nomRoute) + ", " + f.nom.toStdString());
             const QString pdf =
                 dossier.filePath(QStringLiteral("feuille%1-%2.pdf").arg(int(route)).arg(++numero));
             imprime(route, pdf, travail(f));
             const std::vector<pdfwords::Word> mots = pdfwords::Words(pdf);
-            for (const auto& [texte, seq] : f.mots) {
-                const Champ& c = (this->*f.champs)[static_cast<size_t>(seq)];
+            ASSERT_FALSE(mots.empty());
+            RegardeMots(mots, f.modele, f.etiquettes);
+            if (f.genre == Genre::Cages) {
                 EXPECT_EQ(std::count_if(mots.begin(), mots.end(),
-                                        [&](const pdfwords::Word& w) { return w.text == texte; }),
+                                        [](const pdfwords::Word& w) { return w.text.contains("250,00"); }),
                           f.etiquettes)
-                    << texte.toStdString();
-                for (int n = 0; n < f.etiquettes; ++n) {
-                    const QPointF attendu = Attendu(m, n, c.PosL, c.PosH);
+                    << "the price's amount";
+            }
+            for (int n = 0; n < f.etiquettes; ++n)
+                for (const auto& [texte, c] : PremiersMots(f, n)) {
+                    const QPointF attendu = Attendu(f.modele, n, c->PosL, c->PosH);
                     const std::optional<QPointF> lu = PlusProche(mots, texte, attendu);
-                    ASSERT_TRUE(lu) << texte.toStdString();
+                    ASSERT_TRUE(lu) << texte.toStdString() << " label " << n + 1;
                     EXPECT_NEAR(lu->x(), attendu.x(), Tolerance) << texte.toStdString() << " label " << n + 1;
                     EXPECT_NEAR(lu->y(), attendu.y(), Tolerance) << texte.toStdString() << " label " << n + 1;
                 }
-            }
-            for (const pdfwords::Word& w : mots) {
-                EXPECT_GE(w.box.top(), 0) << w.text.toStdString();
-                EXPECT_LE(w.box.right(), 210 * PointsParMm) << w.text.toStdString();
-            }
         }
         const QString liste = dossier.filePath(QStringLiteral("liste%1.pdf").arg(int(route)));
         imprime(route, liste, [] {
@@ -252,8 +374,8 @@ TEST_F(Decoupes, EveryLabelOnItsDieCutThroughAPrinterQueue) {
     ASSERT_EQ(files.size(), references.size()) << cupsqueue::Log(dossierFile).toStdString();
     for (size_t i = 0; i < toutes.size(); ++i) {
         const Feuille& f = toutes[i];
-        SCOPED_TRACE(f.nom);
-        const Modele& m = this->*f.modele;
+        SCOPED_TRACE(f.nom.toStdString());
+        const Modele& m = f.modele;
         const cupsqueue::Page file = cupsqueue::Render(files[static_cast<qsizetype>(i)]);
         const cupsqueue::Page reference = cupsqueue::Render(references[static_cast<qsizetype>(i)]);
         ASSERT_GT(file.width, 0);
@@ -267,6 +389,23 @@ TEST_F(Decoupes, EveryLabelOnItsDieCutThroughAPrinterQueue) {
             EXPECT_NEAR(encre->top(), attendu->top(), Tolerance) << "label " << n + 1;
             EXPECT_NEAR(encre->right(), attendu->right(), Tolerance) << "label " << n + 1;
             EXPECT_NEAR(encre->bottom(), attendu->bottom(), Tolerance) << "label " << n + 1;
+        }
+        // The queue's PDF carries no words to read: each word of the same sheet in the program's
+        // PDF, on its label and apart from the others there, is inked by the queue at its place.
+        const std::vector<pdfwords::Word> mots = pdfwords::Words(references[static_cast<qsizetype>(i)]);
+        ASSERT_FALSE(mots.empty());
+        RegardeMots(mots, m, f.etiquettes);
+        for (const pdfwords::Word& w : mots) {
+            if (w.page != 1) continue;
+            // Inside the word's box, clear of what a queue's rendering of the line above or the
+            // word beside lets bleed over its edge.
+            const QRectF boite = QRectF(w.box.topLeft() / PointsParMm, w.box.bottomRight() / PointsParMm)
+                                     .adjusted(0.3, 0.3, -0.3, -0.3);
+            const std::optional<QRectF> attendu = reference.Ink(boite), encre = file.Ink(boite);
+            if (!attendu) continue;
+            ASSERT_TRUE(encre) << w.text.toStdString();
+            EXPECT_NEAR(encre->left(), attendu->left(), Tolerance) << w.text.toStdString();
+            EXPECT_NEAR(encre->top(), attendu->top(), Tolerance) << w.text.toStdString();
         }
     }
 }

@@ -51,7 +51,7 @@ TEST_F(EtiquettesCage, SheetsFillExactlyAndThe25thStartsPageTwo) {
     EXPECT_EQ(Print_Detail_Cage3(cages(25), m, champs, {}), 25);
     const print::RecordedJob job = enregistreur().Last();
     EXPECT_EQ(job.PageCount(), 2);
-    EXPECT_TRUE(job.Texts(2).contains(print::NumberText(25)));
+    EXPECT_EQ(job.Texts(2).filter(print::NumberText(25)).size(), 1);
 }
 
 TEST_F(EtiquettesCage, EmptyListSaysThereIsNothingToPrint) {
@@ -81,10 +81,10 @@ TEST_F(EtiquettesCage, APrinterFailureIsAskedAndAbandonDropsTheJob) {
 TEST_F(EtiquettesCage, ForSaleMarkOnlyOnCagesForSaleWhenTicked) {
     champ(6).Aff = true;
     Print_Detail_Cage3({cage(1, "12,00 €"), cage(2, "5"), cage(3)}, m, champs, {});
-    EXPECT_EQ(enregistreur().Last().Texts().count("A vendre "), 1);
+    EXPECT_EQ(enregistreur().Last().Texts().filter("A vendre").size(), 1);
     champ(6).Aff = false;
     Print_Detail_Cage3({cage(1, "12,00 €")}, m, champs, {});
-    EXPECT_EQ(enregistreur().Last().Texts().count("A vendre "), 0);
+    EXPECT_EQ(enregistreur().Last().Texts().filter("A vendre").size(), 0);
 }
 
 TEST_F(EtiquettesCage, ConstantsAndRingLines) {
@@ -99,8 +99,7 @@ TEST_F(EtiquettesCage, ConstantsAndRingLines) {
     EXPECT_TRUE(t.contains("FR-1"));
     EXPECT_TRUE(t.contains("FR-2"));
     EXPECT_FALSE(t.contains("B"));
-    EXPECT_TRUE(t.contains("T "));
-    EXPECT_TRUE(t.contains("Simple"));
+    EXPECT_TRUE(t.contains("T Simple")); // the constant, a blank, the value on one line
     const print::RecordedOp* a = enregistreur().Last().FindText("FR-1");
     const print::RecordedOp* b = enregistreur().Last().FindText("FR-2");
     ASSERT_TRUE(a && b);
@@ -136,7 +135,7 @@ TEST_F(EtiquettesCage, EveryOptionalFieldTickedPrintsApartOnTheFirstModel) {
     l[9] = "FR-12345";
     Print_Detail_Cage3({l, l, l, l}, *premier, champs, {});
     const print::RecordedJob job = enregistreur().Last();
-    for (const char* texte : {"A vendre ", "Jugement 01/01/2004 ", "Poids 2,5", "N° Bague FR-12345"})
+    for (const char* texte : {"A vendre  ", "Jugement 01/01/2004  ", "Poids 2,5", "N° Bague FR-12345"})
         EXPECT_EQ(job.Texts().count(texte), 4) << texte;
     EXPECT_EQ(ui::test::TextesCroises(job, 1), QStringList());
 }
@@ -226,7 +225,7 @@ TEST_F(EtiquettesCage, RunFromTheListGoesThroughTheWorkTable) {
     ASSERT_EQ(lu.size(), 2u);
     EXPECT_EQ(lu[0], l);
     EXPECT_EQ(lu[1][10], "");
-    EXPECT_TRUE(enregistreur().Last().Texts().contains(print::NumberText(8)));
+    EXPECT_EQ(enregistreur().Last().Texts().filter(print::NumberText(8)).size(), 1);
     // A new run empties the table first.
     dialogs.AnswerPrinter(ui::PrinterChoice{});
     Print_Detail_Cage2({cage(9)}, m, champs, {});

@@ -4,6 +4,7 @@
 #include "core/app/etat.h"
 #include "core/app/tables.h"
 #include "core/testkit/fixture.h"
+#include "schema/labels.h"
 
 #include <QFontMetricsF>
 #include <gtest/gtest.h>
@@ -165,6 +166,50 @@ TEST_F(DeuxPostes, FirstUseAtTwoStationsAtOnceMakesEachRowOnce) {
     }
     EXPECT_EQ(compte("Tables", "Pos = 'ET'"), 6);
     EXPECT_EQ(compte("Etiq", "Code = 'CHEQU'"), 1);
+}
+
+} // namespace
+
+namespace {
+
+// A new model's layout takes the places made for its label: the first model's on a label as big
+// as the first model's, the small label's below it. A model made by an earlier version on a small
+// label, whose cage layout still holds the first model's places, is brought to the small label's
+// places (a field the user moved stays), and so is a layout whose model was changed to another
+// size; a second pass changes nothing.
+TEST_F(Modeles, ALayoutTakesThePlacesMadeForItsLabelsSize) {
+    const std::vector<LigneDefaut> grand = LayoutDefaut("1"), petit = LayoutDefaut("1", 70, 37);
+    ASSERT_EQ(grand.size(), 11u);
+    ASSERT_EQ(petit.size(), 11u);
+    EXPECT_EQ(LayoutDefaut("1", 99.1, 38.1)[3].posL, grand[3].posL);
+    EXPECT_NE(petit[3].posL, grand[3].posL);
+    for (size_t i = 0; i < petit.size(); ++i) EXPECT_STREQ(petit[i].titre, grand[i].titre);
+    Init_Titres(rs, "1", "P70", 70, 37);
+    EXPECT_EQ(champ("P70", "1", 3, "PosL").toInt(), petit[3].posL);
+
+    for (const char* ajout :
+         {"INSERT INTO Etiq (Code, Nom, Largeur, Hauteur, NbrLar, NbrHaut, EspLar, EspHaut, MarGauche, "
+          "MarHaut) VALUES ('VIEUX', 'Planche 3 x 8', 70, 37, 3, 8, 0, 0, 0, 0)",
+          "INSERT INTO Etiq (Code, Nom, Largeur, Hauteur, NbrLar, NbrHaut, EspLar, EspHaut, MarGauche, "
+          "MarHaut) VALUES ('CHANGE', 'Planche 2 x 7', 99.1, 38.1, 2, 7, 2.5, 0, 4.65, 15.15)"})
+        sql(ajout);
+    Init_Titres(rs, "1", "VIEUX"); // as an earlier version made it: the first model's places
+    Init_Titres(rs, "1", "CHANGE", 99.1, 38.1);
+    Init_Titres(rs, "1", "L7163");
+    sql("UPDATE Etiq2 SET PosL = 30 WHERE CodeEt = 'VIEUX' AND Code = '1' AND Seq = 5");
+    sql("UPDATE Etiq SET Largeur = 70, Hauteur = 37 WHERE Code = 'CHANGE'");
+    rs.Close();
+    EXPECT_GT(schema::UpgradeSeededLabelRows(db), 0);
+    for (const char* modele : {"VIEUX", "CHANGE"})
+        for (const LigneDefaut& l : petit) {
+            if (QString(modele) == "VIEUX" && l.seq == 5) continue;
+            EXPECT_EQ(champ(modele, "1", l.seq, "PosH").toInt(), l.posH) << modele << " " << l.seq;
+            EXPECT_EQ(champ(modele, "1", l.seq, "PosL").toInt(), l.posL) << modele << " " << l.seq;
+            EXPECT_EQ(champ(modele, "1", l.seq, "Size").toInt(), l.size) << modele << " " << l.seq;
+        }
+    EXPECT_EQ(champ("VIEUX", "1", 5, "PosL").toInt(), 30);
+    for (const LigneDefaut& l : grand) EXPECT_EQ(champ("L7163", "1", l.seq, "PosL").toInt(), l.posL) << l.seq;
+    EXPECT_EQ(schema::UpgradeSeededLabelRows(db), 0);
 }
 
 } // namespace

@@ -179,7 +179,7 @@ TEST_F(FenetreEti, FirstUseOfAModelMakesItsLayoutAndRenamesAnOldTitle) {
     EXPECT_EQ(w->Dernier, 10);
     const std::vector<Champ> champs = LitLayout(db, "M38", "1");
     ASSERT_EQ(champs.size(), 11u);
-    EXPECT_EQ(champs[0].Size, 24);
+    EXPECT_EQ(champs[0].Size, LayoutDefaut("1", 70, 37)[0].size); // made for its 70 × 37 mm label
     EXPECT_TRUE(champs[0].Italic);
     EXPECT_TRUE(champs[0].Under);
     EXPECT_EQ(champs[10].Titre, "N° Collec.");
@@ -499,7 +499,7 @@ TEST_F(FenetreEti, TheRunFillsTheSheetsExactly) {
         const print::RecordedJob job = enregistreur().Last();
         EXPECT_EQ(job.PageCount(), n == 24 ? 1 : 2);
         if (n == 25) {
-            EXPECT_TRUE(job.Texts(2).contains(print::NumberText(25)));
+            EXPECT_EQ(job.Texts(2).filter(print::NumberText(25)).size(), 1);
         }
         EXPECT_TRUE(w->CmbType->isEnabled());
         EXPECT_EQ(w->Liste(), nullptr);

@@ -493,7 +493,7 @@ TEST_F(Ouverture, TheLabelLayoutsSeededByAnEarlierVersionAreBroughtToTheCurrentO
         FermeBase();
         EXPECT_EQ(lit(modele, "1", 4), QList<int>({20, 28, 10}));
         EXPECT_EQ(lit(modele, "1", 5), QList<int>({25, 5, 10}));
-        EXPECT_EQ(lit(modele, "1", 7), QList<int>({32, 36, 12})); // ticked, still at its seeded place
+        EXPECT_EQ(lit(modele, "1", 7), QList<int>({32, 32, 12})); // ticked, still at its seeded place
         EXPECT_EQ(lit(modele, "1", 3), QList<int>({21, 62, 12}));
         EXPECT_EQ(lit(modele, "2", 5), QList<int>({26, 5, 12}));
         EXPECT_EQ(lit("VT", "VT", 0), QList<int>({1, 0, 32}));
