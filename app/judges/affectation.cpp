@@ -329,7 +329,7 @@ void Affectation::List3_Click() {
 }
 
 // Moves the selected runs of `source` to `cible`, giving them to the judge or taking them back.
-// When another station changed some of their cages meanwhile, both lists are read again.
+// When some of their cages changed judge meanwhile, both lists are read again.
 void Affectation::deplace(QListWidget* source, QListWidget* cible, bool donner) {
     std::vector<Plage> plages;
     std::vector<QListWidgetItem*> items;
