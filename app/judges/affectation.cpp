@@ -2,6 +2,7 @@
 
 #include "app/judges/feuilles.h"
 #include "app/judges/plages.h"
+#include "core/app/ecritsici.h"
 #include "core/app/etat.h"
 #include "core/app/fin.h"
 #include "core/app/impression.h"
@@ -278,6 +279,7 @@ void Affectation::ChargeList1() {
     ModVOLYRA::Garde(titre("ChargeList1"), [this] {
         List1->clear();
         NbrSelect1 = NbrCage1 = 0;
+        LuList1 = ModVOLYRA::MomentIci();
         const auto runs = ChargePlages(ModVOLYRA::Db, NumCategorie, 0);
         if (runs.empty()) {
             ModVOLYRA::Bip();
@@ -298,6 +300,7 @@ void Affectation::ChargeList3() {
         LblNbr3->setText(QStringLiteral("0"));
         NbrSelect3 = NbrCage3 = 0;
         List3->clear();
+        LuList3 = ModVOLYRA::MomentIci();
         const QSignalBlocker bloque(List3);
         for (const Plage& p : ChargePlages(ModVOLYRA::Db, NumCategorie, CodeJugeCourant)) {
             ajoute(List3, p);
@@ -326,7 +329,7 @@ void Affectation::List3_Click() {
 }
 
 // Moves the selected runs of `source` to `cible`, giving them to the judge or taking them back.
-// When another station changed some of their cages meanwhile, both lists are read again.
+// When some of their cages changed judge meanwhile, both lists are read again.
 void Affectation::deplace(QListWidget* source, QListWidget* cible, bool donner) {
     std::vector<Plage> plages;
     std::vector<QListWidgetItem*> items;
@@ -349,17 +352,16 @@ void Affectation::deplace(QListWidget* source, QListWidget* cible, bool donner) 
     }
     List3_Click();
     List1_Click();
-    conflit(attendues - m.Cages);
+    conflit(attendues - m.Cages, m, donner ? LuList1 : LuList3);
 }
 
-// Cages of a move that another station had given or taken back meanwhile: said, and the lists
-// read again from the database.
-void Affectation::conflit(int manquantes) {
+// Cages of a move given or taken back meanwhile since its source list was read at `lu`: said
+// (another station named only when one changed them), and the lists read again.
+void Affectation::conflit(int manquantes, const Mouvement& m, quint64 lu) {
     if (manquantes <= 0) return;
-    ModVOLYRA::Message(
-        QStringLiteral("%1 cage(s) de ces plages ont changé de juge à un autre poste entre-temps : "
-                       "les listes sont relues.")
-            .arg(manquantes));
+    ModVOLYRA::Message(QStringLiteral("%1 cage(s) de ces plages ont changé de juge%2 entre-temps : "
+                                      "les listes sont relues.")
+                           .arg(QString::number(manquantes), OuChangees(ModVOLYRA::Db, m, lu)));
     ChargeList1();
     ChargeList3();
 }
@@ -451,7 +453,8 @@ void Affectation::Cmd23_Click() {
         if (List2->count() == 0)
             for (QWidget* w : std::initializer_list<QWidget*>{List2, Cmd23, LblNom}) w->hide();
         List3_Click();
-        conflit(static_cast<int>(cages.size()) - m.Cages);
+        // The run taken apart came from List1.
+        conflit(static_cast<int>(cages.size()) - m.Cages, m, LuList1);
     });
 }
 

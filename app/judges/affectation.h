@@ -18,6 +18,9 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
+namespace VolyraJudges {
+struct Mouvement;
+}
 
 class Affectation : public QWidget, public ModVOLYRA::ChargeAChaqueOuverture {
     Q_OBJECT
@@ -67,6 +70,8 @@ public:
     int CodeJugeCourant = 0;
     QString CodeAniPlage, NomRacePlage;
     int NbrSelect1 = 0, NbrCage1 = 0, NbrSelect3 = 0, NbrCage3 = 0;
+    // The moments (`ModVOLYRA::MomentIci`) at which List1 and List3 were read from the database.
+    quint64 LuList1 = 0, LuList3 = 0;
 
     void CmbAni_Click();
     void CmbJuge_Change();
@@ -103,6 +108,6 @@ private:
     void montreJuge(bool visible);
     void recompte(QListWidget* l, int& choisies, int& total, QLabel* label);
     void deplace(QListWidget* source, QListWidget* cible, bool donner);
-    void conflit(int manquantes);
+    void conflit(int manquantes, const VolyraJudges::Mouvement& m, quint64 lu);
     void optionsVerrouillees(bool verrou);
 };

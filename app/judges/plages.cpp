@@ -1,6 +1,7 @@
 #include "app/judges/plages.h"
 
 #include "app/judges/juges.h"
+#include "core/app/ecritsici.h"
 
 namespace VolyraJudges {
 
@@ -21,29 +22,68 @@ qint32 nombreEnTete(const QString& t, qsizetype& i) {
     return static_cast<qint32>(n);
 }
 
-// Runs a move and the counter's recount in one immediate transaction.
-template <class F> Mouvement mouvement(dao::Database& db, int categorie, int codeJuge, F&& f) {
+// What a move changes: the cages given or taken back, and those it left.
+struct Changees {
+    std::vector<QVariant> ids;
+    std::vector<CageLaissee> laissees;
+};
+
+// The cages of the category numbered `debut` to `fin` read for a move from judge `ancien`: those
+// still his, and those another judge holds.
+void classe(dao::Database& db, int categorie, int ancien, qint32 debut, qint32 fin,
+            std::vector<QVariant>& siens, std::vector<CageLaissee>& autres) {
+    QVariantList v{debut, fin};
+    v << bornes(categorie);
+    for (dao::Recordset rs = db.OpenRecordset(
+             QStringLiteral("SELECT CageID, CodeJuge FROM InsDet WHERE NCage BETWEEN ? AND ? AND ") +
+                 DansCategorie + QStringLiteral(" ORDER BY CageID"),
+             dao::dbOpenSnapshot, v);
+         !rs.Eof(); rs.MoveNext()) {
+        const QVariant juge = rs.Value(1);
+        if (!juge.isNull() && juge.toInt() == ancien)
+            siens.push_back(rs.Value(0));
+        else
+            autres.push_back({rs.Value(0).toLongLong(), juge.toInt()});
+    }
+}
+
+// Runs a move and the counter's recount in one immediate transaction; once it is committed, the
+// cages changed are noted as this program's writes of their judge.
+template <class F> Mouvement mouvement(dao::Database& db, int categorie, int codeJuge, int nouveau, F&& f) {
     Mouvement m;
     dao::Transaction t(db, true);
-    m.Cages = f();
+    Changees c = f();
+    m.Cages = static_cast<int>(c.ids.size());
+    m.Laissees = std::move(c.laissees);
     m.Compteur = RecompteCompteur(db, categorie, codeJuge);
     t.Commit();
+    ModVOLYRA::NoteEcritIci(db, ModVOLYRA::JugeCage, c.ids, nouveau);
     return m;
 }
 
-int changePlages(dao::Database& db, int categorie, int ancien, int nouveau,
-                 const std::vector<Plage>& plages) {
-    int n = 0;
+// One update statement per run; the cages it changes are those read as still the old judge's in
+// the same transaction.
+Changees changePlages(dao::Database& db, int categorie, int ancien, int nouveau,
+                      const std::vector<Plage>& plages) {
+    Changees c;
     for (const Plage& p : plages) {
+        std::vector<QVariant> siens;
+        std::vector<CageLaissee> autres;
+        classe(db, categorie, ancien, p.Debut, p.Fin, siens, autres);
         QVariantList v{nouveau, p.Debut, p.Fin, ancien};
         v << bornes(categorie);
-        n += db.Execute(
+        db.Execute(
             QStringLiteral("UPDATE InsDet SET CodeJuge = ? WHERE NCage BETWEEN ? AND ? AND CodeJuge = ? "
                            "AND ") +
                 DansCategorie,
             v, dao::dbFailOnError);
+        // Only a run that came short says what it left: a cage of its numbers another judge held
+        // all along (two races numbered alike) tells nothing.
+        if (static_cast<qint64>(siens.size()) < p.Cages())
+            c.laissees.insert(c.laissees.end(), autres.begin(), autres.end());
+        c.ids.insert(c.ids.end(), siens.begin(), siens.end());
     }
-    return n;
+    return c;
 }
 } // namespace
 
@@ -143,29 +183,40 @@ QString NomRace(dao::Database& db, const QString& codeAni) {
 }
 
 Mouvement DonnePlages(dao::Database& db, int categorie, int codeJuge, const std::vector<Plage>& plages) {
-    return mouvement(db, categorie, codeJuge,
+    return mouvement(db, categorie, codeJuge, codeJuge,
                      [&] { return changePlages(db, categorie, 0, codeJuge, plages); });
 }
 
 Mouvement ReprendPlages(dao::Database& db, int categorie, int codeJuge, const std::vector<Plage>& plages) {
-    return mouvement(db, categorie, codeJuge,
+    return mouvement(db, categorie, codeJuge, 0,
                      [&] { return changePlages(db, categorie, codeJuge, 0, plages); });
 }
 
 Mouvement DonneCages(dao::Database& db, int categorie, int codeJuge, const std::vector<qint32>& cages) {
-    return mouvement(db, categorie, codeJuge, [&] {
-        int n = 0;
-        for (const qint32 c : cages) {
-            QVariantList v{codeJuge, c};
-            v << bornes(categorie);
-            n += db.Execute(
-                QStringLiteral("UPDATE InsDet SET CodeJuge = ? WHERE CageID = (SELECT CageID FROM InsDet "
-                               "WHERE NCage = ? AND CodeJuge = 0 AND ") +
-                    DansCategorie + QStringLiteral(" ORDER BY CageID LIMIT 1)"),
-                v, dao::dbFailOnError);
+    return mouvement(db, categorie, codeJuge, codeJuge, [&] {
+        Changees c;
+        for (const qint32 n : cages) {
+            std::vector<QVariant> libres;
+            std::vector<CageLaissee> autres;
+            classe(db, categorie, 0, n, n, libres, autres);
+            if (libres.empty()) {
+                c.laissees.insert(c.laissees.end(), autres.begin(), autres.end());
+                continue;
+            }
+            db.Execute(QStringLiteral("UPDATE InsDet SET CodeJuge = ? WHERE CageID = ?"),
+                       {codeJuge, libres.front()}, dao::dbFailOnError);
+            c.ids.push_back(libres.front());
         }
-        return n;
+        return c;
     });
+}
+
+QString OuChangees(const dao::Database& db, const Mouvement& m, quint64 lu) {
+    for (const CageLaissee& c : m.Laissees) {
+        QString ou = ModVOLYRA::AUnAutrePoste(db, ModVOLYRA::JugeCage, c.CageID, c.CodeJuge, lu);
+        if (!ou.isEmpty()) return ou;
+    }
+    return {};
 }
 
 int RecompteCompteur(dao::Database& db, int categorie, int codeJuge) {

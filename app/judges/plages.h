@@ -50,18 +50,31 @@ std::vector<Plage> Regroupe(const std::vector<qint32>& cages, const QString& cod
 // The race's name, or a null text when it has no row.
 QString NomRace(dao::Database& db, const QString& codeAni);
 
-// What one move did: the cages it changed, and the judge's counter of the category after it.
+// A cage of the moved numbers in the category that the move left: its judge was not the one
+// the move takes them from.
+struct CageLaissee {
+    qlonglong CageID = 0;
+    int CodeJuge = 0;
+};
+// What one move did: the cages it changed, the judge's counter of the category after it, and the
+// cages it left.
 struct Mouvement {
     int Cages = 0;
     int Compteur = 0;
+    std::vector<CageLaissee> Laissees;
 };
 // Gives the runs to the judge: only the cages of the category still without judge. One
-// transaction with the counter's recount.
+// transaction with the counter's recount; the cages changed are noted as this program's writes.
 Mouvement DonnePlages(dao::Database& db, int categorie, int codeJuge, const std::vector<Plage>& plages);
 // Takes the runs back from the judge: only the cages of the category he still holds.
 Mouvement ReprendPlages(dao::Database& db, int categorie, int codeJuge, const std::vector<Plage>& plages);
 // Gives single cages (the first cage of each number in the category still without judge).
 Mouvement DonneCages(dao::Database& db, int categorie, int codeJuge, const std::vector<qint32>& cages);
+// Where the cages a move left changed judge since the lists were read at the moment `lu`
+// (`ModVOLYRA::MomentIci`): " à un autre poste" when one of them holds a judge this program did
+// not write there since; empty when this program did (its numbering, its own moves) or when no
+// cage was left with another judge (the missing cages were renumbered or deleted).
+QString OuChangees(const dao::Database& db, const Mouvement& m, quint64 lu);
 // Rewrites the judge's counter of the category from the cages he holds there; its value.
 int RecompteCompteur(dao::Database& db, int categorie, int codeJuge);
 

@@ -3,6 +3,7 @@
 #include "app/numbering/fin.h"
 #include "app/numbering/ordres.h"
 #include "app/numbering/texte.h"
+#include "core/app/ecritsici.h"
 #include "core/app/monnaie.h"
 #include "core/app/tables.h"
 #include "core/common/gestionerr.h"
@@ -65,10 +66,14 @@ public:
             db_.Execute(QStringLiteral("UPDATE InsDet SET NCage = ?, Pve = ?, CodeJuge = 0 WHERE CageID = ?"),
                         {static_cast<qlonglong>(numero), QVariant::fromValue(pve), c.id}, dao::dbFailOnError);
             ++b_.Numerotees;
+            JugesEffaces.push_back(c.id);
             if (parCage_) parCage_(numero);
         }
         return !cages.empty();
     }
+
+    // The cages whose judge this run cleared, noted once it is committed.
+    std::vector<QVariant> JugesEffaces;
 
 private:
     float taux_(const QString& cdv) {
@@ -225,6 +230,7 @@ Bilan Genere(dao::Database& db, const Generation& g, const std::function<void(lo
         }
     }
     txn.Commit();
+    ModVOLYRA::NoteEcritIci(db, ModVOLYRA::JugeCage, n.JugesEffaces, 0);
     return b;
 }
 

@@ -15,14 +15,16 @@ struct Ecrit {
 
 quint64 gMoment = 0;
 
-// By show, field and row: one value per row this program wrote, so bounded by the show's rows.
-QHash<QString, Ecrit>& ecrits() {
-    static QHash<QString, Ecrit> h;
+// By show and field, then by row: one value per row this program wrote, so bounded by the
+// show's rows.
+using Rangees = QHash<QString, Ecrit>;
+QHash<QString, Rangees>& ecrits() {
+    static QHash<QString, Rangees> h;
     return h;
 }
 
-QString cleDe(const dao::Database& db, const QString& champ, const QVariant& cle) {
-    return db.Name() + QLatin1Char('\n') + champ + QLatin1Char('\n') + cle.toString();
+QString champDe(const dao::Database& db, const QString& champ) {
+    return db.Name() + QLatin1Char('\n') + champ;
 }
 
 } // namespace
@@ -33,13 +35,25 @@ quint64 MomentIci() {
 
 void NoteEcritIci(const dao::Database& db, const QString& champ, const QVariant& cle,
                   const QVariant& valeur) {
-    ecrits().insert(cleDe(db, champ, cle), {valeur, ++gMoment});
+    ecrits()[champDe(db, champ)].insert(cle.toString(), {valeur, ++gMoment});
+}
+
+void NoteEcritIci(const dao::Database& db, const QString& champ, const std::vector<QVariant>& cles,
+                  const QVariant& valeur) {
+    if (cles.empty()) return;
+    Rangees& r = ecrits()[champDe(db, champ)];
+    r.reserve(r.size() + static_cast<qsizetype>(cles.size()));
+    const Ecrit e{valeur, ++gMoment};
+    for (const QVariant& cle : cles) r.insert(cle.toString(), e);
 }
 
 QString AUnAutrePoste(const dao::Database& db, const QString& champ, const QVariant& cle,
                       const QVariant& stocke, quint64 affiche) {
-    const auto it = ecrits().constFind(cleDe(db, champ, cle));
-    if (it != ecrits().cend() && it->moment > affiche && dao::SameValue(it->valeur, stocke)) return {};
+    const auto c = ecrits().constFind(champDe(db, champ));
+    if (c != ecrits().cend()) {
+        const auto it = c->constFind(cle.toString());
+        if (it != c->cend() && it->moment > affiche && dao::SameValue(it->valeur, stocke)) return {};
+    }
     return QStringLiteral(" à un autre poste");
 }
 

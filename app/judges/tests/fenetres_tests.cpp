@@ -3,8 +3,10 @@
 // recording printer; every state shows its captions whole.
 #include "app/judges/affectation.h"
 #include "app/judges/juges.h"
+#include "app/judges/plages.h"
 #include "app/judges/tests/fixture.h"
 #include "app/judges/voly_jug.h"
+#include "app/numbering/generation.h"
 #include "core/app/liens.h"
 #include "core/app/progression.h"
 #include "core/app/saisie.h"
@@ -428,6 +430,79 @@ TEST_F(Fenetres, CagesTakenByAnotherStationMeanwhileAreSaidAndTheListsReadAgain)
     EXPECT_EQ(testkit::Textes(*w.List3), (QStringList{"10-10 Race A", "12-12 Race A"}));
     EXPECT_EQ(Compteur(nbr(1), 1), 2);
     EXPECT_EQ(compte("InsDet", "CodeJuge = 2"), 1);
+}
+
+// A judge's runs taken back after their cages changed judge since his list was read: another
+// station is named only when one changed them, not for this program's numbering, which clears
+// the judges; a change there after this program's numbering is still the other station's.
+TEST_F(Fenetres, CagesChangedMeanwhileNameAnotherStationOnlyWhenOneChangedThem) {
+    juge(1, "Bruno", "NONNNNNNNN");
+    juge(2, "Alain", "NONNNNNNNN");
+    const auto numerote = [] {
+        VolyraNumbering::Generation g;
+        g.Premier = 10; // the numbers stay, in CageID order
+        g.TousTypes = true;
+        VolyraNumbering::Genere(ModVOLYRA::Db, g);
+    };
+    const Plage tous{10, 12, "110101", "Race A"};
+    const QString trois = "3 cage(s) de ces plages ont changé de juge";
+    const QString suite = " entre-temps : les listes sont relues.";
+    const struct {
+        const char* cas;
+        std::function<void()> entreTemps;
+        QString message;
+    } cas[] = {
+        {"numbered here", numerote, trois + suite},
+        {"one taken back at another station",
+         [&] { autrePoste([] {
+                   ReprendPlages(ModVOLYRA::Db, 1, 1, {{11, 11, "110101", "Race A"}});
+               }); },
+         "1 cage(s) de ces plages ont changé de juge à un autre poste" + suite},
+        {"numbered here, then given to another judge at another station",
+         [&] {
+             numerote();
+             autrePoste([&] { DonnePlages(ModVOLYRA::Db, 1, 2, {tous}); });
+         },
+         trois + " à un autre poste" + suite},
+    };
+    ModVOLYRA::ControleAffectation = false;
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.cas);
+        sql("DELETE FROM InsDet");
+        for (int n : {10, 11, 12}) cage(n, "110101", 1);
+        Affectation w;
+        w.show();
+        choisit(w.CmbAni, "1 - Volailles", [&] { w.CmbAni_Click(); });
+        choisit(w.CmbJuge, "Bruno", [&] { w.CmbJuge_Click(); });
+        ASSERT_EQ(testkit::Textes(*w.List3), QStringList{tous.Texte()});
+        c.entreTemps();
+        selectionne(w.List3, {0});
+        w.Cmd31->click();
+        EXPECT_EQ(messages().last(), c.message);
+        EXPECT_EQ(compte("InsDet", "CodeJuge = 1"), 0);
+    }
+}
+
+// Two cages numbered alike: giving the first entry gives both, so the second finds its cage
+// given by this window, which is no other station.
+TEST_F(Fenetres, ACageGivenByThisWindowUnderTheSameNumberIsNoOtherStations) {
+    juge(1, "Bruno", "NONNNNNNNN");
+    cage(5, "110101");
+    cage(5, "110101");
+    ModVOLYRA::ControleAffectation = false;
+    Affectation w;
+    w.show();
+    choisit(w.CmbAni, "1 - Volailles", [&] { w.CmbAni_Click(); });
+    choisit(w.CmbJuge, "Bruno", [&] { w.CmbJuge_Click(); });
+    ASSERT_EQ(testkit::Textes(*w.List1), (QStringList{"5-5 Race A", "5-5 Race A"}));
+    selectionne(w.List1, {0});
+    w.Cmd13->click();
+    EXPECT_TRUE(messages().isEmpty());
+    selectionne(w.List1, {0});
+    w.Cmd13->click();
+    EXPECT_EQ(messages(), QStringList{"1 cage(s) de ces plages ont changé de juge entre-temps : les listes "
+                                      "sont relues."});
+    EXPECT_EQ(compte("InsDet", "CodeJuge = 1"), 2);
 }
 
 TEST_F(Fenetres, ListByJudgeIsCopiedAndTheWayBackReloadsTheCategory) {

@@ -3,6 +3,7 @@
 #include "app/judges/juges.h"
 #include "app/judges/plages.h"
 #include "app/judges/tests/fixture.h"
+#include "core/app/ecritsici.h"
 
 #include <functional>
 
@@ -152,6 +153,43 @@ TEST_F(Regles, RunsGivenAfterAnotherStationGaveSomeOfTheirCagesLeaveThoseWithIt)
     EXPECT_EQ(compte("InsDet", "NCage IN (31, 32) AND CodeJuge = 2"), 2);
     EXPECT_EQ(compte("InsDet", "NCage = 39 AND CodeJuge = 0"), 1);
     EXPECT_EQ(Compteur(nbr(2), 2), 2);
+}
+
+// A move that finds cages of its runs with another judge than it takes them from: another
+// station is named when one wrote that judge since the runs were read, even over a judge this
+// program wrote there before; this program's own moves are not another station.
+TEST_F(Regles, CagesLeftByAMoveNameAnotherStationOnlyForItsJudges) {
+    juge(1, "A");
+    juge(2, "B");
+    const Plage tous{30, 32, "210101", "Lapin"}, milieu{31, 31, "210101", "Lapin"};
+    const struct {
+        const char* cas;
+        std::function<void()> entreTemps;
+        QString ou;
+    } cas[] = {
+        {"taken back here", [&] { ReprendPlages(db, 2, 1, {milieu}); }, ""},
+        {"taken back at another station",
+         [&] { autrePoste([&] { ReprendPlages(ModVOLYRA::Db, 2, 1, {milieu}); }); }, " à un autre poste"},
+        {"taken back here, then given to B at another station",
+         [&] {
+             ReprendPlages(db, 2, 1, {milieu});
+             autrePoste([&] { DonneCages(ModVOLYRA::Db, 2, 2, {31}); });
+         },
+         " à un autre poste"},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.cas);
+        sql("DELETE FROM InsDet");
+        for (int n = 30; n <= 32; ++n) cage(n, "210101");
+        const quint64 lu = ModVOLYRA::MomentIci();
+        ASSERT_EQ(textes(ChargePlages(db, 2, 0)), QStringList{tous.Texte()});
+        ASSERT_EQ(DonnePlages(db, 2, 1, {tous}).Cages, 3); // this program's move: its list holds it
+        c.entreTemps();
+        const Mouvement m = ReprendPlages(db, 2, 1, {tous});
+        EXPECT_EQ(m.Cages, 2);
+        ASSERT_EQ(m.Laissees.size(), 1u);
+        EXPECT_EQ(OuChangees(db, m, lu), c.ou);
+    }
 }
 
 TEST_F(Regles, CodesProposedFollowTheHighestAndRefusalsSayWhy) {
