@@ -306,8 +306,11 @@ int Imprime(Sorte s, dao::Database& db, const ReglagesLettre& r, const LettreCou
             const dao::Currency enregistree = ModVOLYRA::MontantDe(i.recompenseEnregistree);
             if (ModVOLYRA::Message(QuestionRecompense(enregistree, calculee), ui::vbYesNo | ui::vbQuestion,
                                    c.titre) == ui::vbYes) {
-                RetientRecompense(db, l.codeEle, calculee);
-                i.montants.Recompense = calculee;
+                // The award desk may have recorded an amount meanwhile: it is kept and told.
+                const Retenue t = RetientRecompense(db, l.codeEle, i.recompenseEnregistree, calculee, nom);
+                if (!t.montant) throw ModGestionErr::Erreur(3021, t.avis);
+                if (!t.avis.isEmpty()) ModVOLYRA::Message(t.avis, 0, c.titre);
+                i.montants.Recompense = *t.montant;
             } else {
                 e.recompenseGardee = l.codeEle;
             }

@@ -2,6 +2,7 @@
 // the cage table against the page, and the cage-number check.
 #include "app/letters/reglages.h"
 
+#include "core/app/ecarts.h"
 #include "core/app/etat.h"
 #include "core/app/fenetre.h"
 #include "core/app/tables.h"
@@ -27,12 +28,17 @@ const QString CleNEleveur = QStringLiteral("Lettre_NEleveur");
 QString avecMode(const char* arg, int m) {
     return QString::fromLatin1(arg) + QString::number(m);
 }
-int nbr(const QString& arg, int defaut) {
+QString cle(const QString& pos, const QString& arg) {
+    return pos + QLatin1Char('/') + arg;
+}
+// A PM option, its row kept in `lus` as stored.
+int nbr(std::map<QString, ModVOLYRA::ValeursTables>& lus, const QString& arg, int defaut) {
+    lus.emplace(cle(Pm, arg), ModVOLYRA::LitValeursTables(Pm, arg));
     return static_cast<int>(ModVOLYRA::LitTables(Pm, arg, 1, defaut).toDouble());
 }
 // A yes/no option: only 1 ticks; what a direct edit of the table left there reads as unticked.
-bool coche(const QString& arg) {
-    return nbr(arg, 0) == 1;
+bool coche(std::map<QString, ModVOLYRA::ValeursTables>& lus, const QString& arg) {
+    return nbr(lus, arg, 0) == 1;
 }
 QString texte(const char* pos) {
     return ModVOLYRA::LitTables(QString::fromLatin1(pos), QStringLiteral("Texte"), 0, QString()).toString();
@@ -57,20 +63,21 @@ int NombreColonnes(int typeLettre) {
 ReglagesLettre ChargeReglages(int typeLettre) {
     const int m = typeLettre == 1 ? 1 : 2;
     ReglagesLettre r;
+    auto& lus = r.stockes;
     r.typeLettre = m;
     r.ordre.typeLettre = m;
     r.ordre.nonImprimees = true;
     r.marqueRetour = true;
     r.nEleveur = APIINI::GetINIString(CleNEleveur, QStringLiteral("Non")) == QLatin1String("Oui");
     r.mrgSecu = 8;
-    r.ligne = coche(avecMode("LigneLett", m));
-    r.nomRace12 = nbr(avecMode("NomRace", m), 1) != 3;
-    const int saut = nbr(avecMode("LigneSaut", m), 2);
+    r.ligne = coche(lus, avecMode("LigneLett", m));
+    r.nomRace12 = nbr(lus, avecMode("NomRace", m), 1) != 3;
+    const int saut = nbr(lus, avecMode("LigneSaut", m), 2);
     r.plusHauteur = saut == 1 ? 50 : saut == 2 ? 100 : 0;
-    r.idemSaisie = nbr(QStringLiteral("TriLettre"), 0) == 1;
+    r.idemSaisie = nbr(lus, QStringLiteral("TriLettre"), 0) == 1;
     r.separerVendue = ModVOLYRA::LitTables(Pm, QStringLiteral("TriLettre"), 2, false).toBool();
-    r.separerCategories = coche(avecMode("ChkSepCat", m));
-    const int memo = nbr(avecMode("PrtMemo", m), 0);
+    r.separerCategories = coche(lus, avecMode("ChkSepCat", m));
+    const int memo = nbr(lus, avecMode("PrtMemo", m), 0);
     r.memo = memo == 1 ? PositionMemo::Haut : memo == 2 ? PositionMemo::Bas : PositionMemo::Non;
     r.typeDocument = m == 1 ? QStringLiteral("Confirmation") : QStringLiteral("LettreRetour");
     r.texteLT = texte("LT");
@@ -86,43 +93,161 @@ ReglagesLettre ChargeReglages(int typeLettre) {
             continue;
         }
         c.existe = true;
+        r.stockes[cle(pos, QString::number(i))] = ModVOLYRA::LitValeursTables(pos, QString::number(i));
         c.titre = ModVOLYRA::RsTables.Value(QStringLiteral("Txt")).toString();
         c.imprime = ModVOLYRA::RsTables.Value(QStringLiteral("On")).toBool();
         c.largeur = texteLargeur(ModVOLYRA::RsTables.Value(QStringLiteral("Nbr")).toDouble());
     }
-    r.sautNbrA = m == 1 && coche(QStringLiteral("SautNbrA"));
+    r.sautNbrA = m == 1 && coche(lus, QStringLiteral("SautNbrA"));
     return r;
 }
 
-void EnregistreReglages(const ReglagesLettre& r) {
+namespace {
+
+// A PM row as the settings write it, with the captions of the window that say what it holds.
+struct LignePM {
+    QString arg, txt;
+    double nbr;
+    bool on;
+    QString libelle;   // of Nbr
+    QString libelleOn; // of On, empty when the window does not write it
+    QStringList choix; // the captions of the values of Nbr (0, 1, 2 …), empty: the number itself
+};
+
+std::vector<LignePM> lignesPM(const ReglagesLettre& r) {
     const int m = r.typeLettre == 1 ? 1 : 2;
     const QString n = QString::number(m);
-    ecrit(QStringLiteral("TriLettre"), QStringLiteral("Tri Cage lettre Confirmation et Retour"),
-          r.idemSaisie ? 1 : 0, r.separerVendue);
-    ecrit(avecMode("LigneLett", m), QStringLiteral("Ligne separation lettre ") + n, r.ligne ? 1 : 0);
-    ecrit(avecMode("PrtMemo", m), QStringLiteral("Impression memo lettre ") + n,
-          r.memo == PositionMemo::Haut  ? 1
-          : r.memo == PositionMemo::Bas ? 2
-                                        : 0);
-    ecrit(avecMode("ChkSepCat", m), QStringLiteral("Séparation catégorie lettre ") + n,
-          r.separerCategories ? 1 : 0);
-    // Only "+1mn Hauteur" is told apart: neither box ticked stores the 2 mm.
-    ecrit(avecMode("LigneSaut", m), QStringLiteral("Saut separation lettre ") + n,
-          r.plusHauteur == 50 ? 1 : 2);
-    // Stored like the other options, so that the choice is there at the next opening.
-    ecrit(avecMode("NomRace", m), QStringLiteral("Nom race lettre ") + n, r.nomRace12 ? 1 : 3);
+    const QString oui = QStringLiteral("Oui"), non = QStringLiteral("Non");
+    std::vector<LignePM> l{
+        {QStringLiteral("TriLettre"),
+         QStringLiteral("Tri Cage lettre Confirmation et Retour"),
+         r.idemSaisie ? 1.0 : 0.0,
+         r.separerVendue,
+         QStringLiteral("Trie Cages"),
+         QStringLiteral("Séparer vendue"),
+         {QStringLiteral("N° de Cage"), QStringLiteral("Idem Saisie")}},
+        {avecMode("LigneLett", m),
+         QStringLiteral("Ligne separation lettre ") + n,
+         r.ligne ? 1.0 : 0.0,
+         false,
+         QStringLiteral("Ligne horizontal"),
+         QString(),
+         {non, oui}},
+        {avecMode("PrtMemo", m),
+         QStringLiteral("Impression memo lettre ") + n,
+         r.memo == PositionMemo::Haut  ? 1.0
+         : r.memo == PositionMemo::Bas ? 2.0
+                                       : 0.0,
+         false,
+         QStringLiteral("Imprime Mémo"),
+         QString(),
+         {non, QStringLiteral("Haut de page"), QStringLiteral("Bas de page")}},
+        {avecMode("ChkSepCat", m),
+         QStringLiteral("Séparation catégorie lettre ") + n,
+         r.separerCategories ? 1.0 : 0.0,
+         false,
+         QStringLiteral("Séparer Catégories"),
+         QString(),
+         {non, oui}},
+        // Only "+1mn Hauteur" is told apart: neither box ticked stores the 2 mm.
+        {avecMode("LigneSaut", m),
+         QStringLiteral("Saut separation lettre ") + n,
+         r.plusHauteur == 50 ? 1.0 : 2.0,
+         false,
+         QStringLiteral("Hauteur"),
+         QString(),
+         {QString(), QStringLiteral("+1mn Hauteur"), QStringLiteral("+2mn Hauteur")}},
+        // Stored like the other options, so that the choice is there at the next opening.
+        {avecMode("NomRace", m),
+         QStringLiteral("Nom race lettre ") + n,
+         r.nomRace12 ? 1.0 : 3.0,
+         false,
+         QStringLiteral("Nom Race"),
+         QString(),
+         {QString(), QStringLiteral("Nom 1 et Nom 2"), QString(), QStringLiteral("Nom 3 et Nom 4")}},
+    };
+    if (m == 1)
+        l.push_back({QStringLiteral("SautNbrA"),
+                     QStringLiteral("Saut Ligne Nbr animaux type cage"),
+                     r.sautNbrA ? 1.0 : 0.0,
+                     false,
+                     QStringLiteral("Saut ligne Nbr Ani."),
+                     QString(),
+                     {non, oui}});
+    return l;
+}
+
+const QString OuLettres = QStringLiteral("Lettres");
+
+} // namespace
+
+QString EnregistreReglages(const ReglagesLettre& r, const ReglagesLettre* chargees) {
+    const int m = r.typeLettre == 1 ? 1 : 2;
+    if (chargees && chargees->typeLettre != m) chargees = nullptr;
+    QStringList ecarts;
+    // The settings as loaded give what the window writes for an untouched row, and the row as
+    // stored then.
+    const auto depuis = [&](const QString& pos, const QString& arg) -> const ModVOLYRA::ValeursTables* {
+        if (!chargees) return nullptr;
+        const auto it = chargees->stockes.find(cle(pos, arg));
+        return it == chargees->stockes.end() ? nullptr : &it->second;
+    };
+    const std::vector<LignePM> ecrites = lignesPM(r);
+    const std::vector<LignePM> montrees = chargees ? lignesPM(*chargees) : std::vector<LignePM>{};
+    for (size_t k = 0; k < ecrites.size(); ++k) {
+        const LignePM& e = ecrites[k];
+        const ModVOLYRA::ValeursTables* stockee = depuis(Pm, e.arg);
+        if (!stockee) {
+            ecrit(e.arg, e.txt, e.nbr, e.on);
+            continue;
+        }
+        const LignePM& v = montrees[k];
+        const ModVOLYRA::ValeursTables montree{v.txt, v.nbr, v.on};
+        std::map<QString, QString> libelles{{QStringLiteral("Nbr"), e.libelle},
+                                            {QStringLiteral("Txt"), e.libelle + QStringLiteral(" (texte)")}};
+        libelles[QStringLiteral("ON")] =
+            e.libelleOn.isEmpty() ? e.libelle + QStringLiteral(" (oui/non)") : e.libelleOn;
+        const QStringList choix = e.choix;
+        ecarts << ModAvisEcarts::LignesEcarts(
+            OuLettres, ModVOLYRA::EcritTablesDepuis(*stockee, Pm, e.arg, e.txt, e.nbr, e.on, &montree),
+            libelles, [choix](const QVariant& x) {
+                const int i = x.toInt();
+                const bool nombre =
+                    !x.isNull() && x.typeId() != QMetaType::Bool && x.typeId() != QMetaType::QString;
+                if (nombre && i >= 0 && i < choix.size() && x.toDouble() == i && !choix[i].isEmpty())
+                    return choix[i];
+                return ModVOLYRA::TexteValeur(x);
+            });
+    }
     const QString pos = posColonnes(m);
     for (int i = 0; i < NombreColonnes(m); ++i) {
         const ColonneLettre& c = r.colonnes[static_cast<size_t>(i)];
-        if (!c.existe || !ModVOLYRA::ChercheTables(pos, QString::number(i))) continue;
-        ModVOLYRA::RsTables.Edit();
-        ModVOLYRA::RsTables.SetValue(QStringLiteral("On"), c.imprime);
-        if (const auto mm = c.mm()) ModVOLYRA::RsTables.SetValue(QStringLiteral("Nbr"), *mm);
-        ModVOLYRA::RsTables.Update();
+        if (!c.existe) continue;
+        const QString arg = QString::number(i);
+        // A column row is never created here: its seek and its write as one step.
+        dao::Transaction t(ModVOLYRA::Db, true);
+        if (!ModVOLYRA::ChercheTables(pos, arg)) continue;
+        const ModVOLYRA::ValeursTables* stockee = depuis(pos, arg);
+        if (!stockee) {
+            ModVOLYRA::RsTables.Edit();
+            ModVOLYRA::RsTables.SetValue(QStringLiteral("On"), c.imprime);
+            if (const auto mm = c.mm()) ModVOLYRA::RsTables.SetValue(QStringLiteral("Nbr"), *mm);
+            ModVOLYRA::RsTables.Update();
+            t.Commit();
+            continue;
+        }
+        const ColonneLettre& v = chargees->colonnes[static_cast<size_t>(i)];
+        const QVariant mmMontre = v.mm() ? QVariant(*v.mm()) : stockee->Nbr;
+        const ModVOLYRA::ValeursTables montree{stockee->Txt, mmMontre, v.imprime};
+        const QString titre = v.titre;
+        ecarts << ModVOLYRA::LignesEcarts(
+            OuLettres,
+            ModVOLYRA::EcritTablesDepuis(*stockee, pos, arg, stockee->Txt.toString(),
+                                         c.mm() ? *c.mm() : mmMontre.toDouble(), c.imprime, &montree),
+            {{QStringLiteral("Nbr"), titre + QStringLiteral(" (largeur)")}, {QStringLiteral("ON"), titre}});
+        t.Commit();
     }
-    if (m == 1)
-        ecrit(QStringLiteral("SautNbrA"), QStringLiteral("Saut Ligne Nbr animaux type cage"),
-              r.sautNbrA ? 1 : 0);
+    return ModVOLYRA::AvisEcarts(ecarts);
 }
 
 void EcritNEleveur(bool coche) {

@@ -4,11 +4,13 @@
 // controls; nothing here knows a widget.
 #include "app/letters/lettres.h"
 #include "app/letters/mise_en_page.h"
+#include "core/app/tables.h"
 #include "platform/dao/dao.h"
 
 #include <QString>
 #include <array>
 #include <functional>
+#include <map>
 #include <optional>
 
 namespace VolyraLetters {
@@ -40,6 +42,9 @@ struct ReglagesLettre {
     OptionsLettres ordre;     // sort, "Mode Retour en 1er", type, not-yet-printed filter
     bool marqueRetour = true; // "Marque Fiche Retour"
     bool pdf = false;         // "Convertir en PDF et envoyer par Mail"
+    // The rows of Tables the settings were read from, as stored then ("PM/TriLettre", "LC/0"…; a
+    // missing row: Null values), against which they are written back.
+    std::map<QString, ModVOLYRA::ValeursTables> stockes;
 };
 
 // What a run sets before each letter.
@@ -76,8 +81,11 @@ int NombreColonnes(int typeLettre);
 ReglagesLettre ChargeReglages(int typeLettre);
 // Stores them under their mode, as the window's closing does: the PM options (the race-name
 // choice too) and the On and Nbr of the column rows that exist; a width that does not read as a
-// number keeps the stored one. Captions and missing rows are never written.
-void EnregistreReglages(const ReglagesLettre& r);
+// number keeps the stored one. Captions and missing rows are never written. With `chargees`, the
+// settings as the window loaded them (ChargeReglages, same mode): only the values changed since
+// are written, each only while it is still stored as it was then; a value another station changed
+// too keeps the other's, and what is returned tells it (empty when there is nothing to tell).
+QString EnregistreReglages(const ReglagesLettre& r, const ReglagesLettre* chargees = nullptr);
 // "Lettre_NEleveur" = "Oui" or "Non", at once.
 void EcritNEleveur(bool coche);
 

@@ -1,5 +1,6 @@
 #include "app/letters/totaux.h"
 
+#include "core/app/ecarts.h"
 #include "core/common/chaines.h"
 #include "core/common/gestionerr.h"
 
@@ -71,9 +72,19 @@ QString QuestionRecompense(Currency enregistree, Currency calculee) {
            QStringLiteral("\r\nCliquez sur Oui pour retenir le montant calculé");
 }
 
-void RetientRecompense(dao::Database& db, int codeEle, Currency montant) {
-    db.Execute(QStringLiteral("UPDATE InsEnt SET Recompense = ? WHERE CodeEle = ?"),
-               {QVariant::fromValue(montant), codeEle}, dao::dbFailOnError);
+Retenue RetientRecompense(dao::Database& db, int codeEle, const QVariant& enregistree, Currency montant,
+                          const QString& ou) {
+    const ModVOLYRA::Reecriture e = ModVOLYRA::EcritChangements(
+        db, QStringLiteral("InsEnt"), {{QStringLiteral("CodeEle"), codeEle}},
+        {{QStringLiteral("Recompense"), enregistree, QVariant::fromValue(montant)}}, ou,
+        {{QStringLiteral("Recompense"), QStringLiteral("Montant des récompenses")}});
+    Retenue r;
+    r.avis = e.avis;
+    if (e.supprimee) return r;
+    const QVariant stocke =
+        db.ScalarCurrency(QStringLiteral("SELECT Recompense FROM InsEnt WHERE CodeEle = ?"), {codeEle});
+    r.montant = ModVOLYRA::MontantDe(stocke);
+    return r;
 }
 
 QString FormatMontant(double montant) {

@@ -50,8 +50,16 @@ dao::Currency RecompenseCalculee(dao::Database& db, int codeEle);
 bool RecompenseDiffere(const QVariant& enregistree, dao::Currency calculee);
 // The question asked when it differs.
 QString QuestionRecompense(dao::Currency enregistree, dao::Currency calculee);
-// Keeps the computed prize money on the registration.
-void RetientRecompense(dao::Database& db, int codeEle, dao::Currency montant);
+// Keeps the computed prize money on the registration over the amount recorded when the letter
+// read it (`enregistree`): written only while that amount is still stored, so that an amount the
+// award desk of another station recorded since is kept and told. `montant` is then the amount
+// the registration holds; none when another station deleted it (`avis` tells it, nothing written).
+struct Retenue {
+    std::optional<dao::Currency> montant;
+    QString avis; // what the user is told, empty when nothing is to be told
+};
+Retenue RetientRecompense(dao::Database& db, int codeEle, const QVariant& enregistree, dao::Currency montant,
+                          const QString& ou);
 
 // An amount as the letters print it: "###,##0.00" with the locale's separators.
 QString FormatMontant(double montant);

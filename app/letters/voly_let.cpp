@@ -441,7 +441,11 @@ void Voly_Let::CmdAnn_Click() {
 
 void Voly_Let::enregistre() {
     if (!dejaCharge_) return;
-    ModVOLYRA::Garde(Titre + QStringLiteral(".Form_Unload"), [this] { EnregistreReglages(Reglages()); });
+    // Against the settings as loaded: another station's change since is kept and told.
+    QString avis;
+    ModVOLYRA::Garde(Titre + QStringLiteral(".Form_Unload"),
+                     [&] { avis = EnregistreReglages(Reglages(), &charge_); });
+    if (!avis.isEmpty()) ModVOLYRA::Message(avis);
 }
 
 void Voly_Let::closeEvent(QCloseEvent* e) {

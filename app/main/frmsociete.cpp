@@ -29,7 +29,8 @@ frmSociete::frmSociete(QWidget* parent) : QDialog(parent) {
 SocieteEnregistree frmSociete::Montre(bool creation, long nsoc, const QString& nom) {
     Creation = creation;
     NSoc = nsoc;
-    TxtNom->setText(creation ? QString() : nom);
+    NomCharge = creation ? QString() : nom;
+    TxtNom->setText(NomCharge);
     Resultat = {};
     // Club 1 stands for "no club": its name cannot change.
     const bool modifiable = creation || nsoc != 1;
@@ -46,11 +47,12 @@ void frmSociete::CmdOK_Click() {
         return;
     }
     const QString titre = QStringLiteral("frmSociete.CmdOk_Click");
+    QString avis;
     const bool fait = Garde(
         titre,
         [&] {
             Resultat = Creation ? VolyraMain::CreeSociete(TxtNom->text())
-                                : VolyraMain::RenommeSociete(NSoc, TxtNom->text());
+                                : VolyraMain::RenommeSociete(NSoc, NomCharge, TxtNom->text(), &avis);
             return true;
         },
         Reprise::Permise, DemandeMessage(titre));
@@ -58,6 +60,11 @@ void frmSociete::CmdOK_Click() {
         Resultat = {};
         return; // the dialog stays open, nothing saved
     }
+    // Another station's name kept, or the club it deleted (nothing saved): told, then closed.
+    if (!avis.isEmpty()) ModVOLYRA::Message(avis);
     if (Resultat.existait) ModVOLYRA::Message(QStringLiteral("Société existe déja"));
-    accept();
+    if (Resultat.nsoc == 0)
+        reject();
+    else
+        accept();
 }

@@ -20,6 +20,7 @@ public:
 
     bool Creation = false;
     long NSoc = 0;
+    QString NomCharge; // the name of a club to rename, as the opener showed it
     QLineEdit* TxtNom = nullptr;
     QPushButton* CmdOk = nullptr;
     QPushButton* CmdClose = nullptr;

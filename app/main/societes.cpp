@@ -1,5 +1,6 @@
 #include "app/main/societes.h"
 
+#include "core/app/ecarts.h"
 #include "core/app/etat.h"
 #include "core/common/gestionerr.h"
 
@@ -50,7 +51,7 @@ SocieteEnregistree CreeSociete(const QString& nom) {
     return {nsoc, n, false};
 }
 
-SocieteEnregistree RenommeSociete(long nsoc, const QString& nom) {
+SocieteEnregistree RenommeSociete(long nsoc, const QString& charge, const QString& nom, QString* avis) {
     const QString n = nom.trimmed();
     ouvreSociete();
     RsSociete.SetIndex(QStringLiteral("NomSoc"));
@@ -58,13 +59,18 @@ SocieteEnregistree RenommeSociete(long nsoc, const QString& nom) {
     if (!RsSociete.NoMatch() && RsSociete.Value(QStringLiteral("NSoc")).toLongLong() != nsoc)
         throw ModGestionErr::Erreur(3022,
                                     QStringLiteral("Une autre société porte déjà le nom « %1 »").arg(n));
-    RsSociete.SetIndex(QStringLiteral("NSoc"));
-    RsSociete.Seek(QStringLiteral("="), static_cast<qlonglong>(nsoc));
-    if (RsSociete.NoMatch()) dao::Raise(3021);
-    RsSociete.Edit();
-    RsSociete.SetValue(QStringLiteral("NomSoc"), n);
-    enregistre();
-    return {nsoc, n, false};
+    // The name the breeders window showed is the one loaded: written only when changed, and only
+    // over that one, so that another station's rename since is kept and told.
+    const Reecriture e = EcritChangements(Db, QStringLiteral("Societe"),
+                                          {{QStringLiteral("NSoc"), static_cast<qlonglong>(nsoc)}},
+                                          {{QStringLiteral("NomSoc"), charge, n, charge.trimmed()}}, charge,
+                                          {{QStringLiteral("NomSoc"), QStringLiteral("Nom")}});
+    if (avis) *avis = e.avis;
+    if (e.supprimee) return {};
+    const QVariant stocke = Db.Scalar(QStringLiteral("SELECT NomSoc FROM Societe WHERE NSoc = ?"),
+                                      {static_cast<qlonglong>(nsoc)});
+    if (stocke.isNull()) return {};
+    return {nsoc, stocke.toString(), false};
 }
 
 } // namespace VolyraMain

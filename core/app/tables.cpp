@@ -47,7 +47,7 @@ ValeursTables LitValeursTables(const QString& pos, const QVariant& arg) {
 
 std::vector<dao::FieldConflict> EcritTablesDepuis(const ValeursTables& chargee, const QString& pos,
                                                   const QVariant& arg, const QString& txt, double nbr,
-                                                  bool on) {
+                                                  bool on, const ValeursTables* montree) {
     dao::Transaction t(Db, true);
     if (!ChercheTables(pos, arg)) {
         EcritTables(pos, arg, txt, nbr, on);
@@ -57,10 +57,14 @@ std::vector<dao::FieldConflict> EcritTablesDepuis(const ValeursTables& chargee, 
     // The key as stored: the seek ignores case, the statement does not ("DEBUT" found for "Debut").
     const dao::RowKey cle{{QStringLiteral("Pos"), RsTables.Value(QStringLiteral("Pos"))},
                           {QStringLiteral("Arg"), RsTables.Value(QStringLiteral("Arg"))}};
-    const dao::WriteBackResult w = dao::WriteBack(Db, QStringLiteral("Tables"), cle,
-                                                  {{QStringLiteral("Txt"), chargee.Txt, txt},
-                                                   {QStringLiteral("Nbr"), chargee.Nbr, nbr},
-                                                   {QStringLiteral("ON"), chargee.On, on}});
+    const auto forme = [&](QVariant ValeursTables::*v) {
+        return montree ? std::optional<QVariant>(montree->*v) : std::nullopt;
+    };
+    const dao::WriteBackResult w =
+        dao::WriteBack(Db, QStringLiteral("Tables"), cle,
+                       {{QStringLiteral("Txt"), chargee.Txt, txt, forme(&ValeursTables::Txt)},
+                        {QStringLiteral("Nbr"), chargee.Nbr, nbr, forme(&ValeursTables::Nbr)},
+                        {QStringLiteral("ON"), chargee.On, on, forme(&ValeursTables::On)}});
     t.Commit();
     return w.conflicts;
 }

@@ -25,9 +25,12 @@ ValeursTables LitValeursTables(const QString& pos, const QVariant& arg);
 // EcritTables over the row as loaded: of an existing row only the values that differ from
 // `chargee` are written, each only while the stored one is still the loaded one; a value another
 // station changed since keeps its value and is returned. A missing row is created whole.
+// `montree`, when the window writes the row in another form than it is stored in: the window's
+// own form of `chargee` (what it writes had the user changed nothing), which the values written are
+// compared with instead.
 std::vector<dao::FieldConflict> EcritTablesDepuis(const ValeursTables& chargee, const QString& pos,
                                                   const QVariant& arg, const QString& txt, double nbr,
-                                                  bool on);
+                                                  bool on, const ValeursTables* montree = nullptr);
 
 // Seeks the row Pos/Arg on RsTables; true when found (RsTables then stands on it).
 bool ChercheTables(const QString& pos, const QVariant& arg);

@@ -96,19 +96,30 @@ bool frmDetail::Form_Load() {
     Text1_2->setPlainText(d.Txt);
     Text1_3->setText(d.Nbr);
     (d.On ? Opt1 : Opt0)->setChecked(true);
+    // The boxes' own form of the row: what OK writes back when the user changed nothing.
+    charge_ = d;
+    charge_.Txt = Text1_2->toPlainText();
+    charge_.Nbr = Text1_3->text();
+    charge_.On = Opt1->isChecked();
     return true;
 }
 
 void frmDetail::OKButton_Click() {
     Etat& e = etat();
     const QString arg = e.Creation ? Text1_1->text() : e.ArgChoisi;
-    if (ModGestionErr::Etapes(QStringLiteral("OKButton_Click"), {[&] {
-                                  ModTableDesk::EnregistreDetail(e.RsTables, e.PosteChoisi, arg, e.Creation,
-                                                                 Text1_2->toPlainText(), Text1_3->text(),
-                                                                 Opt1->isChecked());
-                              }},
-                              boite("OKButton_Click")))
-        accept();
+    QString avis;
+    if (!ModGestionErr::Etapes(QStringLiteral("OKButton_Click"), {[&] {
+                                   avis = ModTableDesk::EnregistreDetail(
+                                       e.Db, e.RsTables, e.PosteChoisi, arg, e.Creation ? nullptr : &charge_,
+                                       Text1_2->toPlainText(), Text1_3->text(), Opt1->isChecked());
+                               }},
+                               boite("OKButton_Click")))
+        return;
+    // Another station's change kept, or the row it deleted: the user is told; the list shows the row
+    // as stored once the window closes.
+    if (!avis.isEmpty())
+        ui::dialogs().MsgBox(avis, ui::vbOKOnly + ui::vbExclamation, QCoreApplication::applicationName());
+    accept();
 }
 
 void frmDetail::CmdDelete_Click() {

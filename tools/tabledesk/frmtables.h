@@ -2,6 +2,7 @@
 // The windows of TableDesk: `frmTables` ("Gestion des tables": the Pos list and its rows) and
 // `frmDetail` ("Detail Poste": one row).
 #include "platform/dao/dao.h"
+#include "tools/tabledesk/tabledesk.h"
 
 #include <QDialog>
 #include <QWidget>
@@ -48,6 +49,10 @@ public:
     QPushButton* OKButton;
     QPushButton* CmdDelete;
     QPushButton* CancelButton;
+
+private:
+    // The row as loaded: as stored, and as the boxes gave it back once filled.
+    ModTableDesk::Detail charge_;
 };
 
 class frmTables : public QWidget {

@@ -1,9 +1,13 @@
 #include "tools/tabledesk/tabledesk.h"
 
+#include "core/common/avisecarts.h"
 #include "core/common/baseregistre.h"
 #include "core/common/fonction.h"
 #include "platform/error/runerror.h"
 #include "platform/shell/shell.h"
+
+#include <map>
+#include <optional>
 
 namespace ModTableDesk {
 
@@ -17,6 +21,20 @@ void verifiePoste(const QString& pos) {
 bool seek(dao::Recordset& rs, const QString& pos, const QString& arg) {
     rs.Seek(QStringLiteral("="), pos, arg);
     return !rs.NoMatch();
+}
+
+// The "Nombre" box read as a number (decimal comma); none when it does not read as one.
+std::optional<double> nombre(const QString& texte) {
+    bool ok = false;
+    const double n = QString(texte).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    if (!ok || texte.contains(QLatin1Char('.'))) return std::nullopt;
+    return n;
+}
+
+QString texteEcart(const QVariant& v) {
+    // A number as the "Nombre" box shows it (decimal comma).
+    if (!v.isNull() && (v.typeId() == QMetaType::Float || v.typeId() == QMetaType::Double)) return Texte(v);
+    return ModAvisEcarts::TexteValeur(v);
 }
 
 } // namespace
@@ -84,24 +102,38 @@ Detail ChargeDetail(dao::Recordset& rs, const QString& pos, const QString& arg) 
     d.Nbr = Texte(rs.Value(QStringLiteral("Nbr")));
     const QVariant on = rs.Value(QStringLiteral("On"));
     d.On = !on.isNull() && on.toBool();
+    d.Stocke = dao::StoredValues(rs);
     return d;
 }
 
-void EnregistreDetail(dao::Recordset& rs, const QString& pos, const QString& arg, bool creation,
-                      const QString& txt, const QString& nbr, bool on) {
+QString EnregistreDetail(dao::Database& db, dao::Recordset& rs, const QString& pos, const QString& arg,
+                         const Detail* chargee, const QString& txt, const QString& nbr, bool on) {
     verifiePoste(pos);
-    if (creation) {
-        rs.AddNew();
-        rs.SetValue(QStringLiteral("Pos"), pos);
-        rs.SetValue(QStringLiteral("Arg"), arg);
-    } else {
-        if (!seek(rs, pos, arg)) dao::Raise(3021);
-        rs.Edit();
+    const std::optional<double> n = nombre(nbr);
+    if (chargee) {
+        const dao::StoredRow& s = chargee->Stocke;
+        std::vector<dao::FieldChange> champs{dao::ChangeOf(s, QStringLiteral("Txt"), chargee->Txt, txt),
+                                             dao::ChangeOf(s, QStringLiteral("On"), chargee->On, on)};
+        if (n) {
+            const std::optional<double> montre = nombre(chargee->Nbr);
+            champs.push_back(
+                dao::ChangeOf(s, QStringLiteral("Nbr"), montre ? QVariant(*montre) : QVariant(), *n));
+        }
+        // The key as stored: the seek ignores case, the statement does not.
+        const dao::RowKey cle{{QStringLiteral("Pos"), s.value(QStringLiteral("Pos"))},
+                              {QStringLiteral("Arg"), s.value(QStringLiteral("Arg"))}};
+        static const std::map<QString, QString> libelles{{QStringLiteral("Txt"), QStringLiteral("Texte")},
+                                                         {QStringLiteral("Nbr"), QStringLiteral("Nombre")},
+                                                         {QStringLiteral("On"), QStringLiteral("Oui/Non")}};
+        return ModAvisEcarts::EcritChangements(db, QStringLiteral("Tables"), cle, champs,
+                                               pos + QLatin1Char('/') + arg, libelles, texteEcart)
+            .avis;
     }
+    rs.AddNew();
+    rs.SetValue(QStringLiteral("Pos"), pos);
+    rs.SetValue(QStringLiteral("Arg"), arg);
     rs.SetValue(QStringLiteral("Txt"), txt);
-    bool ok = false;
-    const double n = QString(nbr).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-    if (ok && !nbr.contains(QLatin1Char('.'))) rs.SetValue(QStringLiteral("Nbr"), n);
+    if (n) rs.SetValue(QStringLiteral("Nbr"), *n);
     rs.SetValue(QStringLiteral("On"), on);
     try {
         rs.Update();
@@ -109,6 +141,7 @@ void EnregistreDetail(dao::Recordset& rs, const QString& pos, const QString& arg
         rs.CancelUpdate();
         throw;
     }
+    return QString();
 }
 
 void SupprimeDetail(dao::Recordset& rs, const QString& pos, const QString& arg) {

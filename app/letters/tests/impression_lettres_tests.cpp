@@ -5,6 +5,7 @@
 #include "app/letters/envoi.h"
 #include "app/letters/reglages.h"
 #include "app/letters/totaux.h"
+#include "core/app/ecarts.h"
 #include "core/app/pdf.h"
 #include "core/app/progression.h"
 #include "core/app/solde.h"
@@ -16,8 +17,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <QProcess>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 using namespace VolyraLetters;
 
@@ -426,6 +429,74 @@ TEST_F(LettreImprimee, ThePrizeMoneyIsCheckedAgainstAllHisCages) {
     EXPECT_EQ(rangDe(job(), *textes(job(), "Avoir")[0]), (QStringList{"Avoir", montant(25)}));
     EXPECT_EQ(dialogs.Unanswered(), 0);
 }
+
+#ifdef STATION
+// The dialogs, with another station's statement run the moment a question is asked.
+struct DialoguesPendant : ui::ScriptedDialogs {
+    QString autre; // the statement, run once
+    QString chemin;
+    int MsgBox(const QString& text, int style, const QString& title) override {
+        if (!autre.isEmpty()) {
+            QProcess p;
+            p.start(QStringLiteral(STATION), {"sql", chemin, std::exchange(autre, QString())});
+            EXPECT_TRUE(p.waitForFinished(-1));
+            EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        }
+        return ScriptedDialogs::MsgBox(text, style, title);
+    }
+};
+
+// "Oui" to the prize-money question writes the computed amount only over the one asked about: an
+// amount the award desk of another station recorded while the question was shown is kept, told,
+// and printed; a registration deleted there is not written again.
+TEST_F(LettreImprimee, ThePrizeMoneyKeptIsWrittenOnlyOverTheAmountAsked) {
+    testkit::Insere(db, "RecompenseV3", {{"NRec", 1}, {"CodeRec", "TB"}, {"Montant", 25.0}});
+    testkit::AjouteCage(db, {.ncage = 1, .nrec = 1});
+    const auto euros = [](int e) {
+        return ModVOLYRA::TexteValeur(QVariant::fromValue(dao::Currency::fromInt(e)));
+    };
+    const struct Cas {
+        const char* nom;
+        const char* autre; // nullptr: none
+        int apres;         // Recompense then, -1: no registration
+        QString message;   // after the question, "" for none
+    } cas[] = {
+        {"another amount recorded there", "UPDATE InsEnt SET Recompense = 30 WHERE CodeEle = 1", 30,
+         "Modifié sur un autre poste depuis son chargement :\r\nDUPONT Jean, Montant des récompenses : " +
+             euros(30) + " gardé, " + euros(25) + " saisi ici non enregistré"},
+        {"the same amount recorded there", "UPDATE InsEnt SET Recompense = 25 WHERE CodeEle = 1", 25, ""},
+        {"alone", nullptr, 25, ""},
+        {"deleted there", "DELETE FROM InsEnt WHERE CodeEle = 1", -1,
+         "Supprimé sur un autre poste depuis son chargement :\r\nDUPONT Jean\r\nRien n'a été enregistré."},
+    };
+    ReglagesLettre r = reglages(2);
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        if (compte("InsEnt", "CodeEle = 1") == 0) testkit::AjouteInscription(db, {.code = 1});
+        sql("UPDATE InsEnt SET Recompense = 0 WHERE CodeEle = 1");
+        etat.recompenseGardee = 0;
+        DialoguesPendant d;
+        d.chemin = path;
+        if (c.autre) d.autre = QString::fromUtf8(c.autre);
+        d.Answer(ui::vbYes).Answer(ui::vbOK).Answer(ui::vbAbort);
+        Imprime_Retour(db, r, lettre, etat, {}, {});
+        ASSERT_GE(d.Texts().size(), 1);
+        EXPECT_EQ(d.Texts()[0], QuestionRecompense({}, dao::Currency::fromDouble(25)));
+        const QVariant stocke = db.Scalar("SELECT Recompense FROM InsEnt WHERE CodeEle = 1");
+        if (c.apres < 0) {
+            EXPECT_EQ(compte("InsEnt", "CodeEle = 1"), 0);
+            ASSERT_GE(d.Texts().size(), 2);
+            EXPECT_TRUE(d.Texts()[1].contains(c.message)) << d.Texts()[1].toStdString();
+            continue;
+        }
+        EXPECT_EQ(ModVOLYRA::MontantDe(stocke), dao::Currency::fromInt(c.apres));
+        EXPECT_EQ(d.Texts().mid(1), c.message.isEmpty() ? QStringList() : QStringList{c.message});
+        // The letter prints the amount the registration holds.
+        EXPECT_EQ(rangDe(job(), *textes(job(), "Récompense")[0]),
+                  (QStringList{"Récompense", montant(c.apres)}));
+    }
+}
+#endif
 
 TEST_F(LettreImprimee, NoCageNoJobAndAFailedJobIsDrawnAgainOrAbandoned) {
     AnnuleTraitement = false;

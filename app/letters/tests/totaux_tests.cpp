@@ -118,7 +118,9 @@ TEST_F(Totaux_, PrizeMoneyIsCheckedAgainstAllHisCages) {
     EXPECT_FALSE(RecompenseDiffere(25.0, total));
     EXPECT_TRUE(RecompenseDiffere(0.0, total));
     EXPECT_EQ(RecompenseCalculee(db, 2), Currency{});
-    RetientRecompense(db, 1, total);
+    const Retenue t = RetientRecompense(db, 1, LitInscription(db, 1)->recompenseEnregistree, total, "DUPONT");
+    EXPECT_EQ(t.montant, std::optional<Currency>(eur(25)));
+    EXPECT_EQ(t.avis, "");
     EXPECT_EQ(LitInscription(db, 1)->montants.Recompense, eur(25));
 }
 

@@ -4,6 +4,7 @@
 #include "app/letters/reglages.h"
 #include "app/letters/tournees.h"
 #include "app/letters/voly_let.h"
+#include "core/app/ecarts.h"
 #include "core/app/etat.h"
 #include "core/app/pdf.h"
 #include "core/app/progression.h"
@@ -473,6 +474,74 @@ TEST_F(FenetreLettres, TheHandlersFollowTheirRules) {
     EXPECT_TRUE(w->ChkNEleveur->isChecked());
     EXPECT_TRUE(w->ChkNoRetour->isChecked());
 }
+
+#ifdef STATION
+// Settings written at another station while the window is open: closing writes only what was
+// changed here since the loading, keeps and tells the other station's value of a setting changed
+// at both, and, alone, leaves a row stored in another form than the window's as it is.
+TEST_F(FenetreLettres, ClosingWritesOnlyTheSettingsChangedSinceTheLoading) {
+    const auto nombre = [](double v) { return ModVOLYRA::TexteValeur(QVariant(static_cast<float>(v))); };
+    const struct Cas {
+        const char* nom;
+        const char* autre;   // the other station's statement, nullptr: none
+        const char* largeur; // typed into the width of column 0 here, nullptr: left
+        bool memoHaut;       // "Haut de page" chosen here
+        const char* stocke;  // LigneLett2 Txt|Nbr, PrtMemo2 Nbr, LR/0 Nbr then
+        QString message;     // "" for none
+    } cas[] = {
+        {"a line ticked there, a width typed here",
+         "UPDATE Tables SET Nbr = 1 WHERE Pos = 'PM' AND Arg = 'LigneLett2'", "12,5", false,
+         "Ligne separation lettre 2|1|0|12.5", ""},
+        {"the width at both stations", "UPDATE Tables SET Nbr = 20 WHERE Pos = 'LR' AND Arg = '0'", "12,5",
+         false, "Ligne separation lettre 2|0|0|20",
+         "Modifié sur un autre poste depuis son chargement :\r\nLettres, Cage (largeur) : " + nombre(20) +
+             " gardé, " + nombre(12.5) + " saisi ici non enregistré"},
+        {"the memo at both stations", "UPDATE Tables SET Nbr = 2 WHERE Pos = 'PM' AND Arg = 'PrtMemo2'",
+         nullptr, true, "Ligne separation lettre 2|0|2|10",
+         "Modifié sur un autre poste depuis son chargement :\r\nLettres, Imprime Mémo : Bas de page gardé, "
+         "Haut de page saisi ici non enregistré"},
+        {"alone, a row stored in another form",
+         "UPDATE Tables SET Txt = 'Ligne', Nbr = 5 WHERE Pos = 'PM' "
+         "AND Arg = 'LigneLett2'",
+         "12,5", false, "Ligne|5|0|12.5", ""},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        sql("DELETE FROM Tables WHERE Pos = 'PM' AND Arg IN ('LigneLett2', 'PrtMemo2')");
+        sql("INSERT INTO Tables (Pos, Arg, Txt, Nbr, \"On\") VALUES ('PM', 'LigneLett2', 'Ligne separation "
+            "lettre 2', 0, 0), ('PM', 'PrtMemo2', 'Impression memo lettre 2', 0, 0)");
+        sql("UPDATE Tables SET Nbr = 10 WHERE Pos = 'LR' AND Arg = '0'");
+        const bool seul = QByteArray(c.nom).startsWith("alone");
+        if (seul) {
+            // The row as another program left it, before the window loads it.
+            sql(QString::fromUtf8(c.autre));
+        }
+        const qsizetype avant = dialogs.Texts().size();
+        auto w = ouvre(2);
+        if (!seul) {
+            QProcess p;
+            p.start(QStringLiteral(STATION), {"sql", path, QString::fromUtf8(c.autre)});
+            ASSERT_TRUE(p.waitForFinished(-1));
+            ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        }
+        if (c.largeur) {
+            w->TxtLargeur[0]->setText(QString::fromUtf8(c.largeur));
+            emit w->TxtLargeur[0]->editingFinished();
+        }
+        if (c.memoHaut) w->OptPrintMemo[1]->click();
+        w->close();
+        const auto valeur = [&](const char* pos, const char* arg, const char* champ) {
+            const QVariant v =
+                db.Scalar(QString("SELECT %1 FROM Tables WHERE Pos = ? AND Arg = ?").arg(champ), {pos, arg});
+            return v.typeId() == QMetaType::QString ? v.toString() : QString::number(v.toDouble());
+        };
+        EXPECT_EQ(valeur("PM", "LigneLett2", "Txt") + "|" + valeur("PM", "LigneLett2", "Nbr") + "|" +
+                      valeur("PM", "PrtMemo2", "Nbr") + "|" + valeur("LR", "0", "Nbr"),
+                  QString::fromUtf8(c.stocke));
+        EXPECT_EQ(dialogs.Texts().mid(avant), c.message.isEmpty() ? QStringList() : QStringList{c.message});
+    }
+}
+#endif
 
 TEST_F(FenetreLettres, TheSelectionListFollowsTheReturnFilter) {
     exposant(1, "DUPONT");

@@ -525,7 +525,7 @@ TEST_F(Societe, NamesAreTrimmedAndCheckedAndTheListChangesOnlyOnceSaved) {
     EXPECT_TRUE(b.existait);
     EXPECT_EQ(b.nsoc, a.nsoc);
     const SocieteEnregistree c = VolyraMain::CreeSociete("Club de Rennes");
-    EXPECT_THROW(VolyraMain::RenommeSociete(c.nsoc, "club de lyon"), ModGestionErr::Erreur);
+    EXPECT_THROW(VolyraMain::RenommeSociete(c.nsoc, "Club de Rennes", "club de lyon"), ModGestionErr::Erreur);
     EXPECT_EQ(Db.Scalar("SELECT NomSoc FROM Societe WHERE NSoc = ?", {qlonglong(c.nsoc)}).toString(),
               "Club de Rennes");
 
@@ -547,6 +547,68 @@ TEST_F(Societe, NamesAreTrimmedAndCheckedAndTheListChangesOnlyOnceSaved) {
     EXPECT_EQ(r.nsoc, c.nsoc);
     EXPECT_EQ(r.nom, "Club de Brest");
 }
+
+#ifdef STATION
+// A club renamed or deleted at another station while the dialog shows it: "Ok" writes the name
+// only over the one it was shown, keeps and tells the other station's, and writes nothing into a
+// club deleted there; alone, a name left as it was stored is not written again trimmed.
+TEST_F(Societe, ARenameWritesOnlyOverTheNameItWasShown) {
+    ouvre(nouvelleBase());
+    const struct Cas {
+        const char* nom;
+        const char* stocke; // the club's name before the dialog shows it
+        const char* autre;  // the other station's statement, nullptr: none
+        const char* tape;   // typed here, nullptr: left as shown
+        const char* apres;  // the club's name then, nullptr: no club
+        QString message;    // "" for none
+    } cas[] = {
+        {"renamed there and here", "Club de Rennes",
+         "UPDATE Societe SET NomSoc = 'Club de Rennes 35' WHERE NomSoc = 'Club de Rennes'", "Club de Brest",
+         "Club de Rennes 35",
+         "Modifié sur un autre poste depuis son chargement :\r\nClub de Rennes, Nom : Club de Rennes 35 "
+         "gardé, Club de Brest saisi ici non enregistré"},
+        {"deleted there", "Club de Rennes", "DELETE FROM Societe WHERE NomSoc = 'Club de Rennes'",
+         "Club de Brest", nullptr,
+         "Supprimé sur un autre poste depuis son chargement :\r\nClub de Rennes\r\nRien n'a été "
+         "enregistré."},
+        {"alone, renamed", "Club de Rennes", nullptr, "Club de Brest", "Club de Brest", ""},
+        {"alone, a name stored with a trailing blank left as shown", "Club de Rennes ", nullptr, nullptr,
+         "Club de Rennes ", ""},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        Db.Execute("DELETE FROM Societe WHERE NSoc > 1");
+        Db.Execute("INSERT INTO Societe (NomSoc) VALUES (?)", {QString::fromUtf8(c.stocke)},
+                   dao::dbFailOnError);
+        const long nsoc = Db.Scalar("SELECT MAX(NSoc) FROM Societe").toInt();
+        const qsizetype avant = dialogs.Texts().size();
+        frmSociete d;
+        QTimer::singleShot(0, &d, [&] {
+            if (c.autre) {
+                QProcess autre;
+                autre.start(QStringLiteral(STATION), {"sql", ModVOLYRA::NomBase, QString::fromUtf8(c.autre)});
+                ASSERT_TRUE(autre.waitForFinished(-1));
+                EXPECT_EQ(autre.exitCode(), 0) << autre.readAllStandardError().toStdString();
+            }
+            if (c.tape) d.TxtNom->setText(QString::fromUtf8(c.tape));
+            d.CmdOK_Click();
+            if (d.isVisible()) d.reject();
+        });
+        const SocieteEnregistree r = d.Montre(false, nsoc, QString::fromUtf8(c.stocke));
+        const QVariant stocke = Db.Scalar("SELECT NomSoc FROM Societe WHERE NSoc = ?", {qlonglong(nsoc)});
+        if (c.apres) {
+            EXPECT_EQ(stocke.toString(), QString::fromUtf8(c.apres));
+            // The breeders window's list takes the name as stored.
+            EXPECT_EQ(r.nsoc, nsoc);
+            EXPECT_EQ(r.nom, QString::fromUtf8(c.apres));
+        } else {
+            EXPECT_TRUE(stocke.isNull());
+            EXPECT_EQ(r.nsoc, 0);
+        }
+        EXPECT_EQ(dialogs.Texts().mid(avant), c.message.isEmpty() ? QStringList() : QStringList{c.message});
+    }
+}
+#endif
 
 } // namespace
 

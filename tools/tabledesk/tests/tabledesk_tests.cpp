@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -66,7 +67,7 @@ TEST_F(TableDeskShow, RulesHideMPAndRefuseSC) {
     EXPECT_FALSE(ModTableDesk::ChargeDetail(rs, "SC", "CODE").Trouve);
     EXPECT_FALSE(ModTableDesk::ChargeDetail(rs, "MP", "VERSION").Trouve);
     for (const QString pos : {"SC", "MP"}) {
-        EXPECT_THROW(ModTableDesk::EnregistreDetail(rs, pos, "NEW", true, "", "1", false), RunError);
+        EXPECT_THROW(ModTableDesk::EnregistreDetail(db, rs, pos, "NEW", nullptr, "", "1", false), RunError);
         EXPECT_THROW(ModTableDesk::SupprimeDetail(rs, pos, "CODE"), RunError);
     }
     EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM Tables WHERE Pos = 'SC'").toInt(), 1);
@@ -76,7 +77,8 @@ TEST_F(TableDeskShow, RulesHideMPAndRefuseSC) {
         {"2,5", 2.5}, {"", 5.0}, {"1,2,3", 5.0}, {"abc", 5.0}};
     for (const auto& [text, expected] : cases) {
         db.Execute("UPDATE Tables SET Nbr = 5 WHERE Pos = 'FR' AND Arg = 'FIXE'");
-        ModTableDesk::EnregistreDetail(rs, "FR", "FIXE", false, "t", text, true);
+        const ModTableDesk::Detail d = ModTableDesk::ChargeDetail(rs, "FR", "FIXE");
+        EXPECT_EQ(ModTableDesk::EnregistreDetail(db, rs, "FR", "FIXE", &d, "t", text, true), "");
         EXPECT_EQ(nbr(db, "FR", "FIXE").toDouble(), expected.toDouble()) << text.toStdString();
     }
     EXPECT_EQ(ModTableDesk::ChargeDetail(rs, "DV", "CHF").Nbr, "1,5");
@@ -153,6 +155,94 @@ TEST_F(TableDeskShow, WindowListsRefusesSCAndEscapeCancels) {
     EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM Tables WHERE Pos = 'FR' AND Arg = 'NOUVEAU'").toInt(), 1);
     EXPECT_EQ(w.Grid->Rows(), 4);
 }
+
+#ifdef STATION
+// A row written at another station while the detail window shows it (the sale desk handing out
+// invoice numbers from N°/FACTURE): OK writes only what was typed here, keeps and tells the other
+// station's value of a field typed at both, and writes nothing into a row deleted there; alone, a
+// row left as it was stored is not written in the boxes' form.
+TEST_F(TableDeskShow, OKWritesOnlyWhatWasTypedSinceTheRowWasShown) {
+    const QString supprime = "Supprimé sur un autre poste depuis son chargement :\r\nN°/FACTURE\r\n"
+                             "Rien n'a été enregistré.";
+    const struct Cas {
+        const char* nom;
+        const char* ligne;  // Txt, Nbr, On of the row as stored before the window shows it
+        const char* autre;  // the other station's statement, nullptr: none
+        const char* texte;  // typed here, nullptr: left as shown
+        const char* nombre; // typed here, nullptr: left as shown
+        bool oui;           // "Oui" chosen here (the row is stored with "Non" or Null)
+        const char* stocke; // Txt|Nbr|On then, nullptr: no row
+        QString message;    // "" for none
+    } cas[] = {
+        {"the desk takes an invoice number, the text and the flag typed here", "'Factures', 41, 0",
+         "UPDATE Tables SET Nbr = 42 WHERE Pos = 'N°' AND Arg = 'FACTURE'", "Factures 2026", nullptr, true,
+         "Factures 2026|42|Oui", ""},
+        {"the number at both stations", "'Factures', 41, 0",
+         "UPDATE Tables SET Nbr = 42 WHERE Pos = 'N°' AND Arg = 'FACTURE'", "Factures 2026", "50", false,
+         "Factures 2026|42|Non",
+         "Modifié sur un autre poste depuis son chargement :\r\nN°/FACTURE, Nombre : 42 gardé, 50 saisi ici "
+         "non enregistré"},
+        {"the text at both stations, the number here", "'Factures', 41, 0",
+         "UPDATE Tables SET Txt = 'Ventes' WHERE Pos = 'N°' AND Arg = 'FACTURE'", "Factures 2026", "2,5",
+         false, "Ventes|2.5|Non",
+         "Modifié sur un autre poste depuis son chargement :\r\nN°/FACTURE, Texte : Ventes gardé, Factures "
+         "2026 saisi ici non enregistré"},
+        {"deleted there", "'Factures', 41, 0", "DELETE FROM Tables WHERE Pos = 'N°' AND Arg = 'FACTURE'",
+         "Factures 2026", "50", true, nullptr, supprime},
+        {"alone, a row of Nulls and only the number typed", "NULL, 41, NULL", nullptr, nullptr, "42", false,
+         "NULL|42|NULL", ""},
+    };
+    tabledesk::frmTables w;
+    ASSERT_TRUE(w.Form_Load({}));
+    dao::Database& db = tabledesk::etat().Db;
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        db.Execute("DELETE FROM Tables WHERE Pos = 'N°'");
+        db.Execute(QString("INSERT INTO Tables (Pos, Arg, Txt, Nbr, \"On\") VALUES ('N°', 'FACTURE', %1)")
+                       .arg(QString::fromUtf8(c.ligne)),
+                   {}, dao::dbFailOnError);
+        w.CmbPoste->clear();
+        w.CmbPoste->addItems(ModTableDesk::ListePostes(db));
+        w.CmbPoste->setCurrentText("N°");
+        w.CmbPoste_Click();
+        ASSERT_EQ(w.Grid->TextMatrix(1, 0), "FACTURE");
+        const qsizetype avant = dialogs.Texts().size();
+        w.Montre = [&](tabledesk::frmDetail& d) {
+            if (c.autre) {
+                QProcess autre;
+                autre.start(QStringLiteral(STATION), {"sql", path, QString::fromUtf8(c.autre)});
+                ASSERT_TRUE(autre.waitForFinished(-1));
+                ASSERT_EQ(autre.exitCode(), 0) << autre.readAllStandardError().toStdString();
+            }
+            if (c.texte) d.Text1_2->setPlainText(QString::fromUtf8(c.texte));
+            if (c.nombre) d.Text1_3->setText(QString::fromUtf8(c.nombre));
+            if (c.oui) d.Opt1->setChecked(true);
+            d.OKButton_Click();
+            EXPECT_EQ(d.result(), QDialog::Accepted);
+        };
+        w.Grid_Click(1);
+        dao::Recordset rs =
+            db.OpenRecordset("SELECT Txt, Nbr, \"On\" FROM Tables WHERE Pos = 'N°'", dao::dbOpenSnapshot);
+        if (c.stocke) {
+            ASSERT_FALSE(rs.Eof());
+            const auto texte = [](const QVariant& v) {
+                if (v.isNull()) return QString("NULL");
+                if (v.typeId() == QMetaType::Bool) return QString(v.toBool() ? "Oui" : "Non");
+                if (v.typeId() == QMetaType::Float || v.typeId() == QMetaType::Double)
+                    return QString::number(v.toDouble());
+                return v.toString();
+            };
+            EXPECT_EQ(texte(rs.Value(0)) + "|" + texte(rs.Value(1)) + "|" + texte(rs.Value(2)),
+                      QString::fromUtf8(c.stocke));
+        } else {
+            EXPECT_TRUE(rs.Eof());
+        }
+        rs.Close();
+        const QStringList dits = dialogs.Texts().mid(avant);
+        EXPECT_EQ(dits, c.message.isEmpty() ? QStringList() : QStringList{c.message});
+    }
+}
+#endif
 
 TEST_F(TableDeskShow, NoDatabaseInTheIniEndsTheProgram) {
     APIINI::WriteINIString("VOLYRA", "Fichier", "AUCUN", job + "VOLYRA.INI");
