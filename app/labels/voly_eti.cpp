@@ -117,11 +117,12 @@ void Fenetre::dessine() {
     Client = new QWidget(this);
     ui::Forme::Nomme(Client, "Client");
     ui::Forme c(Client);
-    CmbType = c.Ajoute<QComboBox>("CmbType", 120, 120, 4935, 315);
-    CmbType->setEditable(true);
-    CmbType->setInsertPolicy(QComboBox::NoInsert);
-    connect(CmbType, &QComboBox::activated, this, [this] { CmbType_Click(); });
-    connect(CmbType->lineEdit(), &QLineEdit::returnPressed, this, [this] { CmbType_Click(); });
+    CmbType = c.Ajoute<ui::ListeSaisie>("CmbType", 120, 120, 4935, 315);
+    // The code is the typed text's first six characters: a code typed is not completed into the
+    // entry of a longer one, so a new model can be named by a code that starts another's.
+    CmbType->setCompleter(nullptr);
+    CmbType->Choix = [this] { CmbType_Click(); };
+    CmbType->EntreeChoisit = true;
     CmdPrint = ui::Bouton(Client, "CmdPrint", QStringLiteral("Imprimer"), 5160, 90, 1215, 375);
     CmdSave = ui::Bouton(Client, "CmdSave", QStringLiteral("Sauvegarder Parametres"), 6480, 90, 2295, 375);
     connect(CmdPrint, &QPushButton::clicked, this, [this] { MnuEtiLancer_Click(); });
@@ -244,14 +245,20 @@ void Fenetre::Charge() {
     ModVOLYRA::Garde(Nom + QStringLiteral(".Charge"), [this] { listes(); });
 }
 
+// The entry shown in the model box, and its item current when it is listed, so that the arrow
+// keys go on from the model shown.
+void Fenetre::montreEntree(const QString& entree) {
+    CmbType->setCurrentIndex(CmbType->findText(entree));
+    CmbType->setEditText(entree);
+}
+
 // The model and breeder lists, read again at each opening; the current choices stay.
 void Fenetre::listes() {
     if (Type != QLatin1String("6")) {
         const QString texte = CmbType->currentText();
         CmbType->clear();
         CmbType->addItems(ListeModeles(ModVOLYRA::Db));
-        CmbType->setCurrentIndex(CmbType->findText(texte));
-        CmbType->setEditText(texte);
+        montreEntree(texte);
     }
     if (Type == QLatin1String("1")) {
         const QVariant choisi = CmbEle->currentData();
@@ -283,7 +290,7 @@ void Fenetre::Form_Load() {
             CodeEti = ModeleDuType(Type);
             ModeleCourant = LitModele(ModVOLYRA::Db, CodeEti);
             if (ModeleCourant) {
-                CmbType->setEditText(EntreeModele(ModeleCourant->Code, ModeleCourant->Nom));
+                montreEntree(EntreeModele(ModeleCourant->Code, ModeleCourant->Nom));
                 LargeurEtiq = MmEntiers(ModeleCourant->Largeur);
                 HauteurEtiq = MmEntiers(ModeleCourant->Hauteur);
                 Calcul_Taille();
@@ -440,13 +447,13 @@ void Fenetre::CmbType_Click() {
                 creer ? NouveauModele(this, ModVOLYRA::Db, code) : std::optional<QString>{};
             if (!nouveau) {
                 // The previous model stays current, and its entry in the box.
-                CmbType->setEditText(precedent_);
+                montreEntree(precedent_);
                 return;
             }
             listes();
             code = *nouveau;
             const std::optional<Modele> m = LitModele(ModVOLYRA::Db, code);
-            if (m) CmbType->setEditText(EntreeModele(m->Code, m->Nom));
+            if (m) montreEntree(EntreeModele(m->Code, m->Nom));
         }
         rendCourant(code);
         Charge_Champs();
@@ -470,7 +477,7 @@ void Fenetre::modeleEnregistre(const QString& code) {
     // The cheques' model is not in the model list.
     if (Type != QLatin1String("6"))
         if (const std::optional<Modele> m = LitModele(ModVOLYRA::Db, code))
-            CmbType->setEditText(EntreeModele(m->Code, m->Nom));
+            montreEntree(EntreeModele(m->Code, m->Nom));
     precedent_ = CmbType->currentText();
     rendCourant(code);
     // A layout still as seeded for a label of another size takes the places made for this one.
@@ -515,7 +522,7 @@ void Fenetre::MnuModDelete_Click() {
         CmbType->setCurrentIndex(0);
         // The layout shown belonged to the deleted model: nothing to save.
         Designer->MarqueEnregistre();
-        CmbType_Click();
+        CmbType->Choisit();
     });
 }
 

@@ -10,6 +10,7 @@
 #include "app/labels/liste_etiq.h"
 #include "core/app/enregistrement.h"
 #include "core/app/fenetre.h"
+#include "platform/ui/listesaisie.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -28,7 +29,7 @@ class QPushButton;
 class QRadioButton;
 namespace ui {
 class BarreEtat;
-}
+} // namespace ui
 
 namespace Voly_Eti {
 
@@ -46,7 +47,7 @@ public:
     QAction *MnuEtiLancer = nullptr, *MnuEtiSave = nullptr, *MnuEtiNew = nullptr, *MnuEtiChg = nullptr,
             *MnuModDelete = nullptr;
     QWidget* Client = nullptr; // the form's inner area, below the menu
-    QComboBox* CmbType = nullptr;
+    ui::ListeSaisie* CmbType = nullptr;
     QPushButton *CmdPrint = nullptr, *CmdSave = nullptr;
     Concepteur* Designer = nullptr;
     QWidget *Frame2 = nullptr, *Pic = nullptr; // the designer's field list and preview
@@ -108,6 +109,7 @@ private:
     void dessine();
     void Form_Load();
     void listes();
+    void montreEntree(const QString& entree);
     void nomsChanges();
     bool demandeSauvegarde();
     void rendCourant(const QString& code);

@@ -12,8 +12,11 @@
 #include "platform/print/printer.h"
 #include "platform/ui/barreetat.h"
 #include "platform/ui/grilleflex.h"
+#include "platform/ui/tests/attente.h"
 #include "platform/ui/tests/legendes.h"
+#include "platform/ui/tests/touches.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -380,6 +384,132 @@ TEST_F(FenetreEti, AChangedLayoutIsAskedAboutBeforeAnotherModel) {
     EXPECT_TRUE(ligne(path, "DF", "NOMRACE3", "Nbr").isNull()); // No: nothing saved
     EXPECT_EQ(CodeModele(w->CodeEti), "M2");
     EXPECT_FALSE(w->ModifChamps());
+}
+
+// Questions asked as a real box asks them: the box takes the focus from the window while it is up,
+// then the window is active again with the focus where it was.
+class BoitesReelles : public ui::ScriptedDialogs {
+public:
+    int MsgBox(const QString& text, int style, const QString& title) override {
+        QWidget* fenetre = QApplication::activeWindow();
+        QPointer<QWidget> focus = QApplication::focusWidget();
+        QWidget boite;
+        auto* bouton = new QPushButton(QStringLiteral("Non"), &boite);
+        bouton->setFocus();
+        boite.show();
+        boite.activateWindow();
+        EXPECT_TRUE(ui::test::Attend([&] { return QApplication::focusWidget() == bouton; }))
+            << text.toStdString();
+        const int reponse = ScriptedDialogs::MsgBox(text, style, title);
+        boite.hide();
+        if (fenetre && fenetre->isVisible()) {
+            fenetre->activateWindow();
+            EXPECT_TRUE(ui::test::Attend([&] { return QApplication::activeWindow() == fenetre; }));
+            if (focus && focus->isVisible() && focus->isEnabled())
+                focus->setFocus(Qt::ActiveWindowFocusReason);
+        }
+        return reponse;
+    }
+};
+
+// Each load lays the field list out anew: its ticks hidden, then shown with the layout's titles.
+class CompteChargements : public QObject {
+public:
+    explicit CompteChargements(QWidget* tick) { tick->installEventFilter(this); }
+    int n = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Show) ++n;
+        return false;
+    }
+};
+
+// A model chosen once is loaded once, and each question asked once, whichever way the user
+// chooses it, with the window active, the focus in the model box and a changed layout to ask
+// about. A code is taken as typed: the start of a listed code is a code of its own.
+TEST_F(FenetreEti, AModelChosenOnceIsLoadedOnceWhateverTheWayItIsChosen) {
+    planche("M2", "4");
+    const QString m2 = "M2     - Planche 3 x 8";
+    const QString sauve = "Sauvegarde Modification",
+                  inconnu = "Etiquette Non Trouvé. Création nouveau modèle";
+    using ui::test::Touches;
+    const auto tape = [](Fenetre& w, QWidget* cible, const QString& texte, Qt::Key fin) {
+        w.CmbType->lineEdit()->selectAll(); // the text shown is typed over
+        Touches(cible, texte, fin);
+    };
+    const struct Chemin {
+        const char* nom;
+        std::function<void(Fenetre&)> choisit;
+        QStringList questions;
+        int chargements;
+        const char* code; // the current model afterwards, as stored
+    } chemins[] = {
+        {"whole entry and Enter",
+         [&](Fenetre& w) { tape(w, QApplication::focusWidget(), m2, Qt::Key_Return); },
+         {sauve},
+         1,
+         "M2"},
+        {"whole entry and Enter at the edit field",
+         [&](Fenetre& w) { tape(w, w.CmbType->lineEdit(), m2, Qt::Key_Enter); },
+         {sauve},
+         1,
+         "M2"},
+        {"the code alone and Enter",
+         [&](Fenetre& w) { tape(w, QApplication::focusWidget(), "m2", Qt::Key_Return); },
+         {sauve},
+         1,
+         "M2"},
+        {"the start of a listed code and Enter",
+         [&](Fenetre& w) { tape(w, QApplication::focusWidget(), "M", Qt::Key_Return); },
+         {sauve, inconnu},
+         0,
+         "L7163"},
+        {"pick from the list",
+         [&](Fenetre& w) {
+             w.CmbType->showPopup();
+             ASSERT_TRUE(ui::test::Attend([&] { return w.CmbType->view()->isVisible(); }));
+             w.CmbType->view()->setCurrentIndex(w.CmbType->model()->index(w.CmbType->findText(m2), 0));
+             Touches(QApplication::focusWidget(), "", Qt::Key_Return);
+         },
+         {sauve},
+         1,
+         "M2"},
+        {"the next entry by the arrow key",
+         [&](Fenetre&) { Touches(QApplication::focusWidget(), "", Qt::Key_Down); },
+         {sauve},
+         1,
+         "M2"},
+    };
+    for (const Chemin& c : chemins) {
+        SCOPED_TRACE(c.nom);
+        ecritLigne(path, "ET", "1", "L7163", 0, false); // the window opens on the first model
+        auto w = ouvre("1");
+        w->show();
+        w->activateWindow();
+        ASSERT_TRUE(ui::test::Attend([&] { return QApplication::activeWindow() == w.get(); }));
+        w->CmbType->setFocus();
+        ASSERT_TRUE(ui::test::Attend([&] { return QApplication::focusWidget() == w->CmbType; }));
+        const QString avant = w->CmbType->currentText();
+        w->Designer->TxtCnt[1]->setText("Type :");
+        ASSERT_TRUE(w->ModifChamps());
+        BoitesReelles boites;
+        boites.Answer(ui::vbNo).Answer(ui::vbNo);
+        CompteChargements chargements(w->Designer->ChkAff[0]);
+        c.choisit(*w);
+        EXPECT_EQ(boites.Texts(), c.questions);
+        EXPECT_EQ(chargements.n, c.chargements);
+        ASSERT_TRUE(w->ModeleCourant);
+        EXPECT_EQ(w->ModeleCourant->Code, c.code);
+        if (c.chargements == 0) {
+            EXPECT_EQ(w->CmbType->currentText(), avant);
+        }
+        // The question answered, the window is the user's again.
+        EXPECT_TRUE(w->CmbType->isEnabled());
+        boites.Clear();
+        w->Designer->MarqueEnregistre();
+        w->close();
+    }
 }
 
 TEST_F(FenetreEti, AddressAndCrateRunsGoThroughTheList) {
