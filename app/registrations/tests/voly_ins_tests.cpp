@@ -10,12 +10,13 @@
 #include "platform/ui/tests/attente.h"
 #include "platform/ui/tests/legendes.h"
 
+#include "platform/ui/tests/touches.h"
 #include <QAbstractItemView>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QImage>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -80,12 +81,7 @@ TEST_F(Fenetre, TheGridMenuAndTheStartOfANameWithEnter) {
         QLineEdit* z = f->CmbEle->lineEdit();
         z->setFocus();
         z->clear();
-        for (const QChar c : texte) {
-            QKeyEvent e(QEvent::KeyPress, c.toUpper().unicode(), Qt::NoModifier, QString(c));
-            QApplication::sendEvent(z, &e);
-        }
-        QKeyEvent entree(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-        QApplication::sendEvent(z, &entree);
+        ui::test::Touches(z, texte, Qt::Key_Return);
     };
     // Two names begin with "Mart": the list offers them, nothing opens and nothing is refused.
     const qsizetype avant = boites().size();
@@ -109,31 +105,23 @@ TEST_F(Fenetre, ABreederChosenOnceIsLoadedOnceWhateverTheWayHeIsChosen) {
     eleveur(3, "MARTINEZ Luc", false, true); // the one registered breeder: the list of mode 2
     inscription(1, "EU");                    // a currency that is no longer in the list: the load says so
     cage(1, 1, "110101");
-    const auto touches = [](QWidget* cible, const QString& texte, Qt::Key fin) {
-        for (const QChar c : texte) {
-            QKeyEvent e(QEvent::KeyPress, c.toUpper().unicode(), Qt::NoModifier, QString(c));
-            QApplication::sendEvent(cible, &e);
-        }
-        QKeyEvent e(QEvent::KeyPress, fin, Qt::NoModifier);
-        QApplication::sendEvent(cible, &e);
-    };
     const struct Cas {
         const char* nom;
         std::function<void(Voly_Ins&)> choisit;
     } cas[] = {
         {"whole name and Enter",
-         [&](Voly_Ins&) { touches(QApplication::focusWidget(), "DUPONT Jean", Qt::Key_Return); }},
+         [&](Voly_Ins&) { ui::test::Touches(QApplication::focusWidget(), "DUPONT Jean", Qt::Key_Return); }},
         {"whole name and Enter at the edit field",
-         [&](Voly_Ins& w) { touches(w.CmbEle->lineEdit(), "DUPONT Jean", Qt::Key_Return); }},
+         [&](Voly_Ins& w) { ui::test::Touches(w.CmbEle->lineEdit(), "DUPONT Jean", Qt::Key_Return); }},
         {"start of the name and Enter",
-         [&](Voly_Ins&) { touches(QApplication::focusWidget(), "DUPO", Qt::Key_Enter); }},
+         [&](Voly_Ins&) { ui::test::Touches(QApplication::focusWidget(), "DUPO", Qt::Key_Enter); }},
         {"pick from the list",
          [&](Voly_Ins& w) {
              w.CmbEle->addItem("DUPONT Jean");
              w.CmbEle->showPopup();
              ASSERT_TRUE(ui::test::Attend([&] { return w.CmbEle->view()->isVisible(); }));
-             touches(QApplication::focusWidget(), "", Qt::Key_Down);
-             touches(QApplication::focusWidget(), "", Qt::Key_Return);
+             ui::test::Touches(QApplication::focusWidget(), "", Qt::Key_Down);
+             ui::test::Touches(QApplication::focusWidget(), "", Qt::Key_Return);
          }},
         {"the choice run on a name written",
          [&](Voly_Ins& w) {

@@ -15,6 +15,7 @@
 #include "core/app/ecarts.h"
 #include "core/app/tables.h"
 #include "platform/ui/tests/legendes.h"
+#include "platform/ui/tests/touches.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -48,10 +49,7 @@ protected:
     static void tape(QLineEdit* z, const QString& t) {
         z->setFocus();
         z->selectAll();
-        for (const QChar c : t) {
-            QKeyEvent e(QEvent::KeyPress, c.toUpper().unicode(), Qt::NoModifier, QString(c));
-            QApplication::sendEvent(z, &e);
-        }
+        ui::test::Touches(z, t);
     }
 };
 
