@@ -59,14 +59,26 @@ QString PrintLigne(const QString& v, long w) {
     return t + QStringLiteral("\r\n") + entier.mid(c + 1).trimmed();
 }
 
+namespace {
+
+// A field's font, as it is printed and as its room is measured.
+print::PrintFont PoliceDe(const Champ& c) {
+    print::PrintFont f;
+    f.name = c.Police;
+    f.size = c.Size;
+    f.bold = c.Bold;
+    f.italic = c.Italic;
+    f.underline = c.Under;
+    f.strikethrough = c.Strike;
+    return f;
+}
+
+} // namespace
+
 void PoliceChamp(const Champ& c) {
     print::Printer& p = print::printer();
-    p.SetFontName(c.Police);
-    p.SetFontSize(c.Size);
-    p.SetFontBold(c.Bold);
-    p.SetFontItalic(c.Italic);
-    p.SetFontUnderline(c.Under);
-    p.SetFontStrikethru(c.Strike);
+    p.SetFontSize(c.Size); // a size not above 0 is refused (380), as before
+    p.SetFont(PoliceDe(c));
     p.SetForeColor(QColor(c.Color & 0xFF, (c.Color >> 8) & 0xFF, (c.Color >> 16) & 0xFF));
 }
 
@@ -92,17 +104,6 @@ constexpr double TailleLaPlusPetite = 6;
 // What a reader needs between two fields side by side on a line: a millimetre.
 constexpr double Ecart = print::TwipsParMillimetre;
 constexpr double Infini = std::numeric_limits<double>::infinity();
-
-print::PrintFont PoliceDe(const Champ& c) {
-    print::PrintFont f;
-    f.name = c.Police;
-    f.size = c.Size;
-    f.bold = c.Bold;
-    f.italic = c.Italic;
-    f.underline = c.Under;
-    f.strikethrough = c.Strike;
-    return f;
-}
 
 // The measures of the few fonts of a layout, each taken once: the vertical ones, and the advance
 // of each character of the Latin-1 set and of the euro, whose sum bounds the width of a text made
