@@ -12,7 +12,7 @@
 
 namespace VolyraCounts {
 
-std::function<void()> PointTranche;
+std::function<void()> PointLecture;
 
 namespace {
 
@@ -28,13 +28,9 @@ QString texte(const dao::Recordset& rs, int i) {
     return rs.Value(i).toString();
 }
 
-// How a column of a slice's groups joins the same group of the other slices.
-enum class Fusion {
-    CleJet,     // grouped and ordered by Jet's text comparison; shows its least text byte-wise
-    CleBinaire, // grouped and ordered byte-wise
-    Somme,      // a Count or an integer Sum: added (Null while every slice gives Null)
-    Min,        // min(... COLLATE BINARY): the least text of the slices
-};
+QString texte(const QVariant& v) {
+    return v.toString();
+}
 
 // The engine's order of values: Null, numbers, texts (by Jet's comparison or byte-wise), the rest.
 int Rang(const QVariant& v) {
@@ -60,7 +56,11 @@ int CompareBinaire(const QString& a, const QString& b) {
     return x < y ? -1 : (y < x ? 1 : 0);
 }
 
-int Compare(const QVariant& a, const QVariant& b, Fusion f) {
+// Texts by Jet's comparison (a text column, grouped, ordered and joined by its collation) or
+// byte-wise (an expression).
+enum class Ordre { Jet, Binaire };
+
+int Compare(const QVariant& a, const QVariant& b, Ordre o) {
     const int ra = Rang(a), rb = Rang(b);
     if (ra != rb) return ra < rb ? -1 : 1;
     if (ra == 1) {
@@ -68,124 +68,128 @@ int Compare(const QVariant& a, const QVariant& b, Fusion f) {
         return x < y ? -1 : (y < x ? 1 : 0);
     }
     if (ra == 2 || ra == 3)
-        return f == Fusion::CleJet ? jet::CompareText(a.toString(), b.toString())
-                                   : CompareBinaire(a.toString(), b.toString());
+        return o == Ordre::Jet ? jet::CompareText(a.toString(), b.toString())
+                               : CompareBinaire(a.toString(), b.toString());
     return 0;
 }
 
-// How many times a count is read by short reads before it is read in one read transaction: a show
-// whose stations commit more often than a count lasts still gets its count.
-constexpr int LecturesCourtes = 4;
-
-// The show's content as this connection sees it: another connection's commit changes the number.
-qlonglong VersionDonnees(dao::Database& db) {
-    return db.Scalar(QStringLiteral("PRAGMA data_version")).toLongLong();
+// min(... COLLATE BINARY): `v` kept in `moindre` when it is the lesser text (Null counts for none).
+void Moindre(QVariant& moindre, const QVariant& v) {
+    if (!v.isNull() && (moindre.isNull() || CompareBinaire(v.toString(), moindre.toString()) < 0))
+        moindre = v;
 }
 
-// Runs `lecture`, which reads what one count prints and fills its results afresh at each call, so
-// that all of it is one moment of the show without holding the show between its statements: each
-// statement is a short read of its own, and the whole is read again when another station committed
-// between the first and the last (a commit waiting for a count waits for one statement, and the reads
-// of the other stations do not queue behind it). After `LecturesCourtes` such reads it reads in one
-// read transaction; `tenue` says which.
-void UnMoment(dao::Database& db, const std::function<void(bool tenue)>& lecture) {
-    for (int essai = 0; essai < LecturesCourtes; ++essai) {
-        const qlonglong avant = VersionDonnees(db);
-        lecture(false);
-        if (VersionDonnees(db) == avant) return;
+// What one count prints, read in one statement: its read lock, taken at its first row and let go
+// after its last, makes it one moment of the show by itself, however often the other stations
+// commit, and a commit waits for it as for one statement of the catalogue, never for a count read
+// again. `ligne` only keeps each row: the joining and counting are done once the lock is gone.
+void UneLecture(dao::Database& db, const QString& sql, const std::function<void(const dao::Lignes&)>& ligne) {
+    dao::Lignes rs(db, sql);
+    while (rs.Suivante()) {
+        ligne(rs);
+        if (PointLecture) PointLecture();
     }
-    dao::LecteurCedant unInstant(db); // never ticked: one moment
-    lecture(true);
 }
 
-// The groups of a GROUP BY over InsDet, read a slice of cages at a time. Each slice of `tranche`
-// cage rows is a short statement of its own; the caller makes them one moment (`UnMoment`):
-// a registration saved between two slices would be counted in neither or in both. `tenue` says
-// whether they are read in one read transaction (else `PointTranche` runs between two slices). In
-// `sql` the WHERE holds "%1" for the slice's condition, GROUP BY and ORDER BY name the same keys,
-// and the columns are described by `colonnes` (the keys first, in that order). It names InsDet NOT
-// INDEXED, and InsDet first of an inner join (CROSS JOIN), else the engine walks an index in group
-// order, reads the whole show for every slice and keeps the rowid range only as a filter. Each slice
-// comes sorted as the whole show would, so the slices merge in one pass each; the groups come as the
-// one statement over the show gives them. A group whose key texts differ only by case or accents
-// shows its least text byte-wise, so that the text shown does not depend on where the slices fall.
-std::vector<QVariantList> LitTranches(dao::Database& db, const QString& sql,
-                                      const std::vector<Fusion>& colonnes, long tranche, bool tenue) {
-    const int n = int(colonnes.size());
-    const auto compare = [&](const QVariantList& a, const QVariantList& b) {
-        for (int i = 0;
-             i < n && (colonnes[size_t(i)] == Fusion::CleJet || colonnes[size_t(i)] == Fusion::CleBinaire);
-             ++i)
-            if (const int c = Compare(a[i], b[i], colonnes[size_t(i)])) return c;
-        return 0;
+// The rows of a name table on the right of a LEFT JOIN on its text key, which `=` compares by
+// Jet's rule: per key, how many rows it joins and each value's least text byte-wise.
+class Noms {
+public:
+    struct Trouves {
+        qint64 nombre = 0;
+        QVariantList moindres;
     };
-    const auto ajoute = [&](QVariantList& g, const QVariantList& ligne) {
-        for (int i = 0; i < n; ++i) {
-            const QVariant& v = ligne[i];
-            switch (colonnes[size_t(i)]) {
-            case Fusion::CleBinaire:
-                break;
-            case Fusion::Somme:
-                if (!v.isNull()) g[i] = g[i].isNull() ? v : QVariant(g[i].toLongLong() + v.toLongLong());
-                break;
-            case Fusion::CleJet:
-            case Fusion::Min:
-                if (!v.isNull() && (g[i].isNull() || CompareBinaire(v.toString(), g[i].toString()) < 0))
-                    g[i] = v;
-                break;
+    void ajoute(const QVariant& cle, const QVariantList& valeurs) {
+        if (!cle.isNull()) lignes_.push_back({cle, {1, valeurs}}); // `=` never holds on Null
+    }
+    // Once every row is in.
+    void range() {
+        std::stable_sort(lignes_.begin(), lignes_.end(), [](const auto& a, const auto& b) {
+            return Compare(a.first, b.first, Ordre::Jet) < 0;
+        });
+        std::vector<std::pair<QVariant, Trouves>> unis;
+        for (auto& l : lignes_) {
+            if (unis.empty() || Compare(unis.back().first, l.first, Ordre::Jet) != 0) {
+                unis.push_back(std::move(l));
+                continue;
             }
+            Trouves& t = unis.back().second;
+            ++t.nombre;
+            for (int i = 0; i < t.moindres.size(); ++i) Moindre(t.moindres[i], l.second.moindres[i]);
         }
-    };
+        lignes_ = std::move(unis);
+    }
+    // The rows `cle` joins; null when it joins none.
+    const Trouves* cherche(const QVariant& cle) const {
+        if (cle.isNull()) return nullptr;
+        const auto it =
+            std::lower_bound(lignes_.begin(), lignes_.end(), cle, [](const auto& l, const QVariant& c) {
+                return Compare(l.first, c, Ordre::Jet) < 0;
+            });
+        return it != lignes_.end() && Compare(it->first, cle, Ordre::Jet) == 0 ? &it->second : nullptr;
+    }
+    // How many rows of a LEFT JOIN one row of the left side gives.
+    static qint64 Rangs(const Trouves* t) { return t ? t->nombre : 1; }
 
-    std::vector<QVariantList> groupes;
-    dao::Recordset bornes =
-        db.OpenRecordset(QStringLiteral("SELECT min(rowid), max(rowid) FROM InsDet"), dao::dbOpenSnapshot);
-    if (bornes.Eof() || bornes.Value(0).isNull()) return groupes;
-    const qlonglong premiere = bornes.Value(0).toLongLong(), derniere = bornes.Value(1).toLongLong();
-    bornes.Close();
-    const QString requete = sql.arg(QStringLiteral("InsDet.rowid BETWEEN ? AND ?"));
-    tranche = std::max(1L, tranche);
-    for (qlonglong debut = premiere; debut <= derniere; debut += tranche) {
-        if (!tenue && debut != premiere && PointTranche) PointTranche();
-        std::vector<QVariantList> lues;
-        {
-            dao::Lignes rs(db, requete, {debut, std::min(derniere, debut + tranche - 1)});
-            while (rs.Suivante()) {
-                QVariantList ligne;
-                ligne.reserve(n);
-                for (int i = 0; i < n; ++i) ligne << rs.Valeur(i);
-                lues.push_back(std::move(ligne));
-            }
+private:
+    std::vector<std::pair<QVariant, Trouves>> lignes_;
+};
+
+// Rows grouped as GROUP BY key ORDER BY key gives them, the key a text compared by Jet's rule:
+// one group per key, showing its least text byte-wise, `ajoute` adding a row's values to its
+// group's.
+template <class V, class F>
+std::vector<std::pair<QVariant, V>> ParCle(std::vector<std::pair<QVariant, V>> lignes, F&& ajoute) {
+    std::stable_sort(lignes.begin(), lignes.end(),
+                     [](const auto& a, const auto& b) { return Compare(a.first, b.first, Ordre::Jet) < 0; });
+    std::vector<std::pair<QVariant, V>> groupes;
+    for (auto& l : lignes) {
+        if (!groupes.empty() && Compare(groupes.back().first, l.first, Ordre::Jet) == 0) {
+            Moindre(groupes.back().first, l.first);
+            ajoute(groupes.back().second, l.second);
+        } else {
+            groupes.push_back(std::move(l));
         }
-        std::vector<QVariantList> fusion;
-        fusion.reserve(groupes.size() + lues.size());
-        auto g = groupes.begin(), l = lues.begin();
-        while (g != groupes.end() || l != lues.end()) {
-            const int c = g == groupes.end() ? 1 : l == lues.end() ? -1 : compare(*g, *l);
-            if (c < 0) {
-                fusion.push_back(std::move(*g++));
-            } else if (c > 0) {
-                fusion.push_back(std::move(*l++));
-            } else {
-                ajoute(*g, *l++);
-                fusion.push_back(std::move(*g++));
-            }
-        }
-        groupes = std::move(fusion);
     }
     return groupes;
 }
 
-// The groups of a GROUP BY over InsDet by slices (`LitTranches`), at one moment of the show.
-std::vector<QVariantList> ParTranches(dao::Database& db, const QString& sql,
-                                      const std::vector<Fusion>& colonnes, long tranche) {
-    std::vector<QVariantList> groupes;
-    UnMoment(db, [&](bool tenue) { groupes = LitTranches(db, sql, colonnes, tranche, tenue); });
-    return groupes;
+// A count of the cages per text column of InsDet with the names of the table it LEFT JOINs on
+// that column: `noms` is the name table's arm of the statement, "SELECT 1, key, value, value".
+struct Compte {
+    QVariant cle;
+    qint64 nombre = 0; // Count(InsDet.<column>) over the joined rows
+    QVariantList noms; // the values' least texts, Null where the key joins no row
+};
+std::vector<Compte> ParColonne(dao::Database& db, const QString& colonne, const QString& noms) {
+    std::vector<std::pair<QVariant, qint64>> cages;
+    Noms table;
+    UneLecture(db,
+               QStringLiteral("SELECT 0, min(InsDet.%1 COLLATE BINARY), Count(InsDet.%1), NULL FROM InsDet "
+                              "GROUP BY InsDet.%1 UNION ALL ")
+                       .arg(colonne) +
+                   noms,
+               [&](const dao::Lignes& l) {
+                   if (l.Entier(0) == 0)
+                       cages.push_back({l.Valeur(1), l.Entier(2)});
+                   else
+                       table.ajoute(l.Valeur(1), {l.Valeur(2), l.Valeur(3)});
+               });
+    table.range();
+    std::vector<Compte> out;
+    for (auto& [cle, nombre] : ParCle(std::move(cages), [](qint64&groupe, qint64 n) { groupe += n; })) {
+        const Noms::Trouves* t = table.cherche(cle);
+        out.push_back({cle, nombre * Noms::Rangs(t), t ? t->moindres : QVariantList{QVariant(), QVariant()}});
+    }
+    return out;
 }
 
-QString texte(const QVariant& v) {
-    return v.toString();
+// Names and their numbers of cages, grouped by name.
+Lignes NomsEtNombres(std::vector<std::pair<QVariant, qint64>> noms) {
+    Lignes out;
+    for (const auto& [nom, nombre] : ParCle(std::move(noms), [](qint64&groupe, qint64 n) { groupe += n; }))
+        out.push_back({{texte(nom), QString::number(nombre)}});
+    return out;
 }
 
 // Two columns: a name and a count.
@@ -195,61 +199,45 @@ Lignes NomEtNombre(dao::Database& db, const QString& sql) {
     return out;
 }
 
-// A name grouped by Jet's comparison and its number of cages, by slices.
-Lignes NomEtNombreParTranches(dao::Database& db, const QString& sql, long tranche) {
-    Lignes out;
-    for (const QVariantList& g : ParTranches(db, sql, {Fusion::CleJet, Fusion::Somme}, tranche))
-        out.push_back({{texte(g[0]), texte(g[1])}});
-    return out;
-}
-
 } // namespace
 
 QString FormatMonnaie(const dao::Currency& montant) {
     return ModVOLYRA::TexteMonnaie(montant, ModVOLYRA::DecimalesRegionales);
 }
 
-Lignes CompteParType(dao::Database& db, long tranche) {
+Lignes CompteParType(dao::Database& db) {
     Lignes out;
-    for (const QVariantList& g : ParTranches(
-             db,
-             QStringLiteral(
-                 "SELECT min(InsDet.Type COLLATE BINARY), Count(InsDet.Type), min(TypeCage.Nom "
-                 "COLLATE BINARY) FROM InsDet NOT INDEXED LEFT JOIN TypeCage ON InsDet.Type = TypeCage.Type "
-                 "WHERE %1 GROUP BY InsDet.Type ORDER BY InsDet.Type"),
-             {Fusion::CleJet, Fusion::Somme, Fusion::Min}, tranche))
-        out.push_back({{texte(g[0]), texte(g[2]), texte(g[1])}});
+    for (const Compte& c :
+         ParColonne(db, QStringLiteral("Type"), QStringLiteral("SELECT 1, Type, Nom, NULL FROM TypeCage")))
+        out.push_back({{texte(c.cle), texte(c.noms[0]), QString::number(c.nombre)}});
     return out;
 }
 
-Lignes CompteParTaille(dao::Database& db, long tranche) {
+Lignes CompteParTaille(dao::Database& db) {
     Lignes out;
-    for (const QVariantList& g : ParTranches(
-             db,
-             QStringLiteral(
-                 "SELECT min(InsDet.Taille COLLATE BINARY), Count(InsDet.Taille), min(Tables.Txt COLLATE "
-                 "BINARY), min(Tables.Pos COLLATE BINARY) FROM InsDet NOT INDEXED LEFT JOIN Tables ON "
-                 "Tables.Pos = "
-                 "'TC' AND Tables.Arg = InsDet.Taille WHERE %1 GROUP BY InsDet.Taille ORDER BY "
-                 "InsDet.Taille"),
-             {Fusion::CleJet, Fusion::Somme, Fusion::Min, Fusion::Min}, tranche)) {
-        const bool trouve = !g[3].isNull();
-        out.push_back({{texte(g[0]), trouve ? texte(g[2]) : QStringLiteral("Taille non trouvé"), texte(g[1])},
+    for (const Compte& c :
+         ParColonne(db, QStringLiteral("Taille"),
+                    QStringLiteral("SELECT 1, Arg, Txt, Pos FROM Tables WHERE Pos = 'TC'"))) {
+        const bool trouve = !c.noms[1].isNull();
+        out.push_back({{texte(c.cle), trouve ? texte(c.noms[0]) : QStringLiteral("Taille non trouvé"),
+                        QString::number(c.nombre)},
                        trouve ? Couleur::Aucune : Couleur::Rouge});
     }
     return out;
 }
 
-Lignes CompteAdulteJeune(dao::Database& db, long tranche) {
+Lignes CompteAdulteJeune(dao::Database& db) {
     Lignes out;
     // The stored true is -1: the young come first. An unset flag is an adult, as Jet's Yes/No
     // fields are never Null.
-    for (const QVariantList& g : ParTranches(
-             db,
-             QStringLiteral("SELECT coalesce(Jeune, 0), Count(*) FROM InsDet NOT INDEXED WHERE %1 GROUP BY "
-                            "coalesce(Jeune, 0) ORDER BY coalesce(Jeune, 0)"),
-             {Fusion::CleBinaire, Fusion::Somme}, tranche))
-        out.push_back({{g[0].toBool() ? QStringLiteral("Jeunes") : QStringLiteral("Adultes"), texte(g[1])}});
+    UneLecture(db,
+               QStringLiteral("SELECT coalesce(Jeune, 0), Count(*) FROM InsDet GROUP BY coalesce(Jeune, 0) "
+                              "ORDER BY coalesce(Jeune, 0)"),
+               [&](const dao::Lignes& l) {
+                   out.push_back(
+                       {{l.Valeur(0).toBool() ? QStringLiteral("Jeunes") : QStringLiteral("Adultes"),
+                         QString::number(l.Entier(1))}});
+               });
     return out;
 }
 
@@ -260,49 +248,55 @@ QString NomRace(const QVariant& nom, const QVariant& nom2) {
     return nom.toString().trimmed() + QStringLiteral(" -/- ") + n2;
 }
 
-Lignes ListeParCode(dao::Database& db, long& inconnues, long tranche) {
+Lignes ListeParCode(dao::Database& db, long& inconnues) {
     Lignes out;
     inconnues = 0;
     // Grouped by the code alone: a race code has one Animaux row, whose names follow it.
-    for (const QVariantList& g : ParTranches(
-             db,
-             QStringLiteral(
-                 "SELECT min(InsDet.CodeAni COLLATE BINARY), Count(InsDet.CodeAni), "
-                 "min(Animaux.Nom COLLATE BINARY), min(Animaux.Nom2 COLLATE BINARY) FROM InsDet "
-                 "NOT INDEXED LEFT JOIN Animaux ON InsDet.CodeAni = Animaux.CodeAni WHERE %1 GROUP BY "
-                 "InsDet.CodeAni ORDER BY InsDet.CodeAni"),
-             {Fusion::CleJet, Fusion::Somme, Fusion::Min, Fusion::Min}, tranche)) {
-        const bool inconnue = g[2].isNull() && g[3].isNull();
+    for (const Compte& c : ParColonne(db, QStringLiteral("CodeAni"),
+                                      QStringLiteral("SELECT 1, CodeAni, Nom, Nom2 FROM Animaux"))) {
+        const bool inconnue = c.noms[0].isNull() && c.noms[1].isNull();
         if (inconnue) ++inconnues;
-        out.push_back(
-            {{texte(g[0]), NomRace(g[2], g[3]), texte(g[1])}, inconnue ? Couleur::Rouge : Couleur::Aucune});
+        out.push_back({{texte(c.cle), NomRace(c.noms[0], c.noms[1]), QString::number(c.nombre)},
+                       inconnue ? Couleur::Rouge : Couleur::Aucune});
     }
     return out;
 }
 
-Lignes ListeParCategorie(dao::Database& db, long tranche) {
-    // The race group is an expression, which the engine groups and orders byte-wise; the sale
-    // prices are summed in ten-thousandths, so that the slices add up exactly.
-    const QString sql = QStringLiteral(
-        "SELECT substr(InsDet.CodeAni, 1, 2), min(InsDet.Taille COLLATE BINARY), "
-        "Count(InsDet.CodeEle), Sum(CAST(round(InsDet.PrV * 10000) AS INTEGER)), min(Tables.Txt "
-        "COLLATE BINARY), min(Tables.Pos COLLATE BINARY) FROM InsDet NOT INDEXED LEFT JOIN Tables "
-        "ON "
-        "Tables.Pos = 'TC' AND Tables.Arg = InsDet.Taille WHERE %1 GROUP BY "
-        "substr(InsDet.CodeAni, 1, 2), InsDet.Taille ORDER BY substr(InsDet.CodeAni, 1, 2), "
-        "InsDet.Taille");
-    // The names and the counts are printed together: one moment. The category and race-group
-    // names are read once (a small table).
+Lignes ListeParCategorie(dao::Database& db) {
+    // The cages per race group and size, the size names and the category and race-group names in
+    // one statement. The race group is an expression, which the engine groups and orders
+    // byte-wise; the sale prices are summed in ten-thousandths, exactly.
+    struct Groupe {
+        QVariant groupe, taille, nombre, somme;
+    };
+    std::vector<Groupe> groupes;
+    Noms tailles;
     QHash<QString, QString> noms;
-    std::vector<QVariantList> groupes;
-    UnMoment(db, [&](bool tenue) {
-        noms.clear();
-        Parcourt(db, QStringLiteral("SELECT CodeCat, NomCat FROM Categorie"),
-                 [&](const dao::Recordset& rs) { noms.insert(texte(rs, 0).toUpper(), texte(rs, 1)); });
-        groupes = LitTranches(
-            db, sql,
-            {Fusion::CleBinaire, Fusion::CleJet, Fusion::Somme, Fusion::Somme, Fusion::Min, Fusion::Min},
-            tranche, tenue);
+    UneLecture(
+        db,
+        QStringLiteral(
+            "SELECT 0, substr(InsDet.CodeAni, 1, 2), min(InsDet.Taille COLLATE BINARY), "
+            "Count(InsDet.CodeEle), "
+            "Sum(CAST(round(InsDet.PrV * 10000) AS INTEGER)) FROM InsDet GROUP BY substr(InsDet.CodeAni, 1, "
+            "2), "
+            "InsDet.Taille UNION ALL SELECT 1, Arg, Txt, Pos, NULL FROM Tables WHERE Pos = 'TC' UNION ALL "
+            "SELECT 2, CodeCat, NomCat, NULL, NULL FROM Categorie"),
+        [&](const dao::Lignes& l) {
+            switch (l.Entier(0)) {
+            case 0:
+                groupes.push_back({l.Valeur(1), l.Valeur(2), l.Valeur(3), l.Valeur(4)});
+                break;
+            case 1:
+                tailles.ajoute(l.Valeur(1), {l.Valeur(2), l.Valeur(3)});
+                break;
+            default:
+                noms.insert(texte(l.Valeur(1)).toUpper(), texte(l.Valeur(2)));
+            }
+        });
+    tailles.range();
+    std::stable_sort(groupes.begin(), groupes.end(), [](const Groupe& a, const Groupe& b) {
+        const int c = Compare(a.groupe, b.groupe, Ordre::Binaire);
+        return c != 0 ? c < 0 : Compare(a.taille, b.taille, Ordre::Jet) < 0;
     });
 
     struct Total {
@@ -327,8 +321,8 @@ Lignes ListeParCategorie(dao::Database& db, long tranche) {
         out.push_back({{code, it == noms.cend() ? QString() : *it}, couleur});
         t = {out.size() - 1, true, 0, {}};
     };
-    for (const QVariantList& g : groupes) {
-        const QString code = texte(g[0]);
+    for (const Groupe& g : groupes) {
+        const QString code = texte(g.groupe);
         if (code.left(1) != catCourante || !cat.existe) {
             catCourante = code.left(1);
             ouvre(cat, catCourante, Couleur::Bleu);
@@ -337,17 +331,18 @@ Lignes ListeParCategorie(dao::Database& db, long tranche) {
             groupeCourant = code;
             ouvre(groupe, code, Couleur::Cyan);
         }
-        const bool trouve = !g[5].isNull();
-        const long n = g[2].toLongLong();
-        const dao::Currency somme = dao::Currency::fromRaw(g[3].toLongLong());
-        out.push_back(
-            {{code,
-              trouve ? texte(g[4]) : QStringLiteral("Taille ") + texte(g[1]) + QStringLiteral(" non trouvé"),
-              QString::number(n), FormatMonnaie(somme)},
-             trouve ? Couleur::Aucune : Couleur::Rouge});
-        for (Total* t : {&cat, &groupe}) {
-            t->nombre += n;
-            t->somme = t->somme + somme;
+        // Each cage counts once for every size row it joins (once when it joins none).
+        const Noms::Trouves* t = tailles.cherche(g.taille);
+        const long n = long(g.nombre.toLongLong() * Noms::Rangs(t));
+        const dao::Currency somme = dao::Currency::fromRaw(g.somme.toLongLong() * Noms::Rangs(t));
+        out.push_back({{code,
+                        t ? texte(t->moindres[0])
+                          : QStringLiteral("Taille ") + texte(g.taille) + QStringLiteral(" non trouvé"),
+                        QString::number(n), FormatMonnaie(somme)},
+                       t ? Couleur::Aucune : Couleur::Rouge});
+        for (Total* total : {&cat, &groupe}) {
+            total->nombre += n;
+            total->somme = total->somme + somme;
         }
     }
     ferme(cat);
@@ -355,24 +350,59 @@ Lignes ListeParCategorie(dao::Database& db, long tranche) {
     return out;
 }
 
-Lignes CompteParEleveur(dao::Database& db, long tranche) {
-    return NomEtNombreParTranches(
+Lignes CompteParEleveur(dao::Database& db) {
+    // Each cage under the name of the breeder of its code (an inner join: no breeder, not counted).
+    QHash<qint64, qint64> cages;
+    std::vector<std::pair<qint64, QVariant>> eleveurs;
+    UneLecture(
         db,
-        QStringLiteral(
-            "SELECT min(Eleveur.Nom COLLATE BINARY), Count(InsDet.CodeEle) FROM InsDet NOT "
-            "INDEXED CROSS JOIN "
-            "Eleveur ON InsDet.CodeEle = Eleveur.CodeEle WHERE %1 GROUP BY Eleveur.Nom ORDER BY Eleveur.Nom"),
-        tranche);
+        QStringLiteral("SELECT 0, CodeEle, Count(CodeEle) FROM InsDet WHERE CodeEle IS NOT NULL GROUP BY "
+                       "CodeEle UNION ALL SELECT 1, CodeEle, Nom FROM Eleveur WHERE CodeEle IS NOT NULL"),
+        [&](const dao::Lignes& l) {
+            if (l.Entier(0) == 0)
+                cages.insert(l.Entier(1), l.Entier(2));
+            else
+                eleveurs.push_back({l.Entier(1), l.Valeur(2)});
+        });
+    std::vector<std::pair<QVariant, qint64>> noms;
+    for (const auto& [code, nom] : eleveurs)
+        if (const auto it = cages.constFind(code); it != cages.cend()) noms.push_back({nom, *it});
+    return NomsEtNombres(std::move(noms));
 }
 
-Lignes CompteParSociete(dao::Database& db, long tranche) {
-    return NomEtNombreParTranches(
+Lignes CompteParSociete(dao::Database& db) {
+    // Each cage under the club name of its breeder (left joins: a cage without its breeder, or whose
+    // breeder has no club, counts on a Null name; a cage without a breeder code makes that group
+    // and counts nothing, as Count(InsDet.CodeEle) does).
+    std::vector<std::pair<QVariant, qint64>> cages;
+    QHash<qint64, std::vector<QVariant>> clubsDe, nomsDe; // breeder -> club codes; club -> names
+    UneLecture(
         db,
-        QStringLiteral("SELECT min(Societe.NomSoc COLLATE BINARY), Count(InsDet.CodeEle) FROM (InsDet NOT "
-                       "INDEXED LEFT JOIN "
-                       "Eleveur ON InsDet.CodeEle = Eleveur.CodeEle) LEFT JOIN Societe ON Eleveur.NSoc = "
-                       "Societe.NSoc WHERE %1 GROUP BY Societe.NomSoc ORDER BY Societe.NomSoc"),
-        tranche);
+        QStringLiteral("SELECT 0, CodeEle, Count(CodeEle) FROM InsDet GROUP BY CodeEle UNION ALL SELECT 1, "
+                       "CodeEle, NSoc FROM Eleveur UNION ALL SELECT 2, NSoc, NomSoc FROM Societe"),
+        [&](const dao::Lignes& l) {
+            const qint64 genre = l.Entier(0);
+            if (genre == 0)
+                cages.push_back({l.Valeur(1), l.Entier(2)});
+            else if (!l.Nul(1))
+                (genre == 1 ? clubsDe : nomsDe)[l.Entier(1)].push_back(l.Valeur(2));
+        });
+    std::vector<std::pair<QVariant, qint64>> noms;
+    for (const auto& [code, nombre] : cages) {
+        const auto eleveur = code.isNull() ? clubsDe.cend() : clubsDe.constFind(code.toLongLong());
+        if (eleveur == clubsDe.cend()) {
+            noms.push_back({QVariant(), nombre});
+            continue;
+        }
+        for (const QVariant& club : *eleveur) {
+            const auto nom = club.isNull() ? nomsDe.cend() : nomsDe.constFind(club.toLongLong());
+            if (nom == nomsDe.cend())
+                noms.push_back({QVariant(), nombre});
+            else
+                for (const QVariant& n : *nom) noms.push_back({n, nombre});
+        }
+    }
+    return NomsEtNombres(std::move(noms));
 }
 
 Lignes CompteEleveurSociete(dao::Database& db) {

@@ -1,13 +1,17 @@
 // The counts of the counts window on a small show: by type, size, age, race and category with
-// their totals and colours, per breeder and club, and the dispatch lists; the counts read by
-// slices of cages against the one statement over the whole show they replace, and while another
-// station commits between two slices.
+// their totals and colours, per breeder and club, and the dispatch lists; the counts joined and
+// grouped in memory against the one statement over the joined tables they replace, and while
+// another station commits during their read or at its own pace.
 #include "app/counts/comptages.h"
 #include "core/testkit/fixture.h"
 #include "core/testkit/pendant.h"
 
+#include <chrono>
+#include <cstring>
 #include <functional>
+#include <sqlite3.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace VolyraCounts;
@@ -117,10 +121,10 @@ TEST_F(Comptes, CountersGoPastSixteenBits) {
 }
 
 // Another station keeps moving a registration (its last cage deleted, a new one added: always
-// 2,000 cages at 2 each) while the counts are read again and again by small slices: each count
-// printed is the show at one moment, its totals those of the cages that stood then.
-TEST_F(Comptes, ACountReadBySlicesIsOneMomentWhileAnotherStationSaves) {
-    constexpr int cages = 2000, tranche = 25;
+// 2,000 cages at 2 each) while the counts are read again and again: each count printed is the
+// show at one moment, its totals those of the cages that stood then.
+TEST_F(Comptes, ACountIsOneMomentWhileAnotherStationSaves) {
+    constexpr int cages = 2000;
     sql("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) INSERT INTO InsDet "
         "(CodeEle, CodeAni, Type, Seq, Taille, PrV) SELECT 1, '110101', '1', i, 'A', 2 FROM n",
         {cages});
@@ -138,11 +142,11 @@ TEST_F(Comptes, ACountReadBySlicesIsOneMomentWhileAnotherStationSaves) {
     const QString total = FormatMonnaie(dao::Currency::fromInt(2 * cages));
     QStringList ecarts;
     const int lectures = testkit::Pendant(autre, [&] {
-        const Lignes type = CompteParType(db, tranche);
+        const Lignes type = CompteParType(db);
         if (type.size() != 1 || type[0].cellules.value(2) != QString::number(cages))
             ecarts << "type " + (type.empty() ? QString() : type[0].cellules.join('/'));
         // The category, its race group and its one size: the same cages, the same sum.
-        for (const LigneCompte& l : ListeParCategorie(db, tranche))
+        for (const LigneCompte& l : ListeParCategorie(db))
             if (l.cellules.value(2) != QString::number(cages) || l.cellules.value(3) != total)
                 ecarts << "catégorie " + l.cellules.join('/');
         return ecarts.size() < 5;
@@ -188,14 +192,15 @@ TEST_F(Comptes, ModeListsSortByModeThenPostcodeAsTextAndNameThePartner) {
     EXPECT_EQ(retour[2].cellules[0], "3");
 }
 
-// ---- by slices: every count equals the one GROUP BY statement over the whole show
+// ---- joined in memory: every count equals the one GROUP BY statement over the joined tables
 
-// The one statement a count was before it read by slices, the text shown for a group made the
-// least byte-wise (the bare column gave the spelling of whichever row the engine met first).
+// The one statement a count was before it joined its names in memory, the text shown for a group
+// made the least byte-wise (the bare column gave the spelling of whichever row the engine met
+// first).
 struct Reference {
     const char* compte;
     QString sql;
-    std::function<Lignes(dao::Database&, long)> parTranches;
+    std::function<Lignes(dao::Database&)> lit;
     std::function<LigneCompte(const QVariantList&)> ligne;
 };
 
@@ -209,7 +214,7 @@ std::vector<Reference> References() {
         {"type",
          "SELECT min(InsDet.Type COLLATE BINARY), Count(InsDet.Type), min(TypeCage.Nom COLLATE BINARY) FROM "
          "InsDet LEFT JOIN TypeCage ON InsDet.Type = TypeCage.Type GROUP BY InsDet.Type ORDER BY InsDet.Type",
-         [](dao::Database& db, long n) { return CompteParType(db, n); },
+         [](dao::Database& db) { return CompteParType(db); },
          [](const QVariantList& r) {
              return LigneCompte{{t(r[0]), t(r[2]), t(r[1])}};
          }},
@@ -217,7 +222,7 @@ std::vector<Reference> References() {
          "SELECT min(InsDet.Taille COLLATE BINARY), Count(InsDet.Taille), min(Tables.Txt COLLATE BINARY), "
          "min(Tables.Pos COLLATE BINARY) FROM InsDet LEFT JOIN Tables ON Tables.Pos = 'TC' AND Tables.Arg = "
          "InsDet.Taille GROUP BY InsDet.Taille ORDER BY InsDet.Taille",
-         [](dao::Database& db, long n) { return CompteParTaille(db, n); },
+         [](dao::Database& db) { return CompteParTaille(db); },
          [](const QVariantList& r) {
              const bool trouve = !r[3].isNull();
              return LigneCompte{{t(r[0]), trouve ? t(r[2]) : QStringLiteral("Taille non trouvé"), t(r[1])},
@@ -226,7 +231,7 @@ std::vector<Reference> References() {
         {"âge",
          "SELECT coalesce(Jeune, 0) AS J, Count(*) FROM InsDet GROUP BY coalesce(Jeune, 0) ORDER BY "
          "coalesce(Jeune, 0)",
-         [](dao::Database& db, long n) { return CompteAdulteJeune(db, n); },
+         [](dao::Database& db) { return CompteAdulteJeune(db); },
          [](const QVariantList& r) {
              return LigneCompte{
                  {r[0].toBool() ? QStringLiteral("Jeunes") : QStringLiteral("Adultes"), t(r[1])}};
@@ -235,7 +240,7 @@ std::vector<Reference> References() {
          "SELECT min(InsDet.CodeAni COLLATE BINARY), Count(InsDet.CodeAni), min(Animaux.Nom COLLATE BINARY), "
          "min(Animaux.Nom2 COLLATE BINARY) FROM InsDet LEFT JOIN Animaux ON InsDet.CodeAni = Animaux.CodeAni "
          "GROUP BY InsDet.CodeAni ORDER BY InsDet.CodeAni",
-         [inconnues](dao::Database& db, long n) mutable { return ListeParCode(db, inconnues, n); },
+         [inconnues](dao::Database& db) mutable { return ListeParCode(db, inconnues); },
          [](const QVariantList& r) {
              const bool inconnue = r[2].isNull() && r[3].isNull();
              return LigneCompte{{t(r[0]), NomRace(r[2], r[3]), t(r[1])},
@@ -248,9 +253,9 @@ std::vector<Reference> References() {
          "JOIN "
          "Tables ON Tables.Pos = 'TC' AND Tables.Arg = InsDet.Taille GROUP BY substr(InsDet.CodeAni, 1, 2), "
          "InsDet.Taille ORDER BY substr(InsDet.CodeAni, 1, 2), InsDet.Taille",
-         [](dao::Database& db, long n) {
+         [](dao::Database& db) {
              Lignes tailles;
-             for (LigneCompte& l : ListeParCategorie(db, n))
+             for (LigneCompte& l : ListeParCategorie(db))
                  if (l.couleur == Couleur::Aucune || l.couleur == Couleur::Rouge)
                      tailles.push_back(std::move(l));
              return tailles;
@@ -265,7 +270,7 @@ std::vector<Reference> References() {
          // Breeder and club names are unique to Jet: the statements as they stood.
          "SELECT Eleveur.Nom, Count(InsDet.CodeEle) FROM InsDet INNER JOIN Eleveur ON InsDet.CodeEle = "
          "Eleveur.CodeEle GROUP BY Eleveur.Nom ORDER BY Eleveur.Nom",
-         [](dao::Database& db, long n) { return CompteParEleveur(db, n); },
+         [](dao::Database& db) { return CompteParEleveur(db); },
          [](const QVariantList& r) {
              return LigneCompte{{t(r[0]), t(r[1])}};
          }},
@@ -273,7 +278,7 @@ std::vector<Reference> References() {
          "SELECT Societe.NomSoc, Count(InsDet.CodeEle) FROM (InsDet LEFT JOIN Eleveur ON InsDet.CodeEle = "
          "Eleveur.CodeEle) LEFT JOIN Societe ON Eleveur.NSoc = Societe.NSoc GROUP BY Societe.NomSoc ORDER BY "
          "Societe.NomSoc",
-         [](dao::Database& db, long n) { return CompteParSociete(db, n); },
+         [](dao::Database& db) { return CompteParSociete(db); },
          [](const QVariantList& r) {
              return LigneCompte{{t(r[0]), t(r[1])}};
          }},
@@ -326,12 +331,12 @@ std::vector<ShowDeCas> Shows() {
           {9, "110101", QVariant(), "1", 0, 0},
           {77, "999999", "A", "A", -1, QVariant()},
           {8, "ab", QVariant(), "b", QVariant(), 1}}},
-        {"groupes à cheval sur les tranches", Variantes(97)},
+        {"groupes répandus sur le show", Variantes(97)},
         {"cages supprimées", Variantes(120), 4},
     };
 }
 
-class ParTranches : public Comptes {
+class Jointures : public Comptes {
 protected:
     void SetUp() override {
         Comptes::SetUp();
@@ -373,7 +378,7 @@ protected:
     }
 };
 
-TEST_F(ParTranches, EveryCountByAnySliceEqualsTheOneStatementOverTheShow) {
+TEST_F(Jointures, EveryCountEqualsTheOneStatementOverTheShow) {
     for (const ShowDeCas& show : Shows()) {
         sql("DELETE FROM InsDet");
         stocke(show);
@@ -381,23 +386,20 @@ TEST_F(ParTranches, EveryCountByAnySliceEqualsTheOneStatementOverTheShow) {
             Lignes attendu;
             for (const QVariantList& r : une(ref.sql)) attendu.push_back(ref.ligne(r));
             if (show.cages.size() > 50) {
-                ASSERT_GE(attendu.size(), 2u) << ref.compte; // the groups that slices may cut
+                ASSERT_GE(attendu.size(), 2u) << ref.compte; // groups of several spellings
             }
-            for (long tranche : {1L, 2L, 3L, 7L, 64L, CagesParTranche}) {
-                const Lignes l = ref.parTranches(db, tranche);
-                ASSERT_EQ(l.size(), attendu.size()) << show.nom << " / " << ref.compte << " / " << tranche;
-                for (size_t i = 0; i < l.size(); ++i) {
-                    EXPECT_EQ(l[i].cellules, attendu[i].cellules)
-                        << show.nom << " / " << ref.compte << " / " << tranche << " / " << i;
-                    EXPECT_EQ(l[i].couleur, attendu[i].couleur)
-                        << show.nom << " / " << ref.compte << " / " << i;
-                }
+            const Lignes l = ref.lit(db);
+            ASSERT_EQ(l.size(), attendu.size()) << show.nom << " / " << ref.compte;
+            for (size_t i = 0; i < l.size(); ++i) {
+                EXPECT_EQ(l[i].cellules, attendu[i].cellules)
+                    << show.nom << " / " << ref.compte << " / " << i;
+                EXPECT_EQ(l[i].couleur, attendu[i].couleur) << show.nom << " / " << ref.compte << " / " << i;
             }
         }
     }
 }
 
-TEST_F(ParTranches, AGroupShowsTheSameSpellingWhereverItsCagesLie) {
+TEST_F(Jointures, AGroupShowsTheSameSpellingWhereverItsCagesLie) {
     // The engine showed the spelling of the first row it met: "a" stored first gave "a".
     for (const QStringList& ordre :
          {QStringList{"a", "A", "a"}, QStringList{"A", "a", "a"}, QStringList{"a", "a", "A"}}) {
@@ -406,45 +408,103 @@ TEST_F(ParTranches, AGroupShowsTheSameSpellingWhereverItsCagesLie) {
         for (const QString& taille : ordre)
             sql("INSERT INTO InsDet (CodeEle, Seq, CodeAni, Taille, Type) VALUES (1, ?, ?, ?, ?)",
                 {++seq, seq % 2 ? "1a0101" : "1A0101", taille, taille});
-        for (long tranche : {1L, 2L, CagesParTranche}) {
-            const Lignes taille = CompteParTaille(db, tranche);
-            ASSERT_EQ(taille.size(), 1u);
-            EXPECT_EQ(taille[0].cellules, (QStringList{"A", "Petite", "3"})) << tranche;
-            const Lignes type = CompteParType(db, tranche);
-            ASSERT_EQ(type.size(), 1u);
-            EXPECT_EQ(type[0].cellules, (QStringList{"A", "Grande", "3"})) << tranche;
-            long inconnues = 0;
-            const Lignes code = ListeParCode(db, inconnues, tranche);
-            ASSERT_EQ(code.size(), 1u);
-            EXPECT_EQ(code[0].cellules, (QStringList{"1A0101", "Poule -/- Naine", "3"})) << tranche;
-        }
+        const std::string cas = ordre.join(QLatin1Char(',')).toStdString();
+        const Lignes taille = CompteParTaille(db);
+        ASSERT_EQ(taille.size(), 1u);
+        EXPECT_EQ(taille[0].cellules, (QStringList{"A", "Petite", "3"})) << cas;
+        const Lignes type = CompteParType(db);
+        ASSERT_EQ(type.size(), 1u);
+        EXPECT_EQ(type[0].cellules, (QStringList{"A", "Grande", "3"})) << cas;
+        long inconnues = 0;
+        const Lignes code = ListeParCode(db, inconnues);
+        ASSERT_EQ(code.size(), 1u);
+        EXPECT_EQ(code[0].cellules, (QStringList{"1A0101", "Poule -/- Naine", "3"})) << cas;
     }
 }
 
-TEST_F(ParTranches, CategoryTotalsAddUpAcrossSlicesToTheCent) {
+TEST_F(Jointures, CategoryTotalsAddUpToTheCent) {
     // 0.1 + 0.2 summed as doubles in one order or another is not exact; the prices add in
     // ten-thousandths.
     for (int i = 0; i < 30; ++i)
         sql("INSERT INTO InsDet (CodeEle, Seq, CodeAni, Taille, Type, PrV) VALUES (1, ?, '110101', 'A', '1', "
             "?)",
             {i + 1, i % 2 ? 0.1 : 0.2});
-    for (long tranche : {1L, 7L, CagesParTranche}) {
-        const Lignes l = ListeParCategorie(db, tranche);
-        ASSERT_EQ(l.size(), 3u);
-        for (const LigneCompte& r : l)
-            EXPECT_EQ(r.cellules.mid(2), (QStringList{"30", FormatMonnaie(dao::Currency::fromRaw(45000))}))
-                << tranche;
+    const Lignes l = ListeParCategorie(db);
+    ASSERT_EQ(l.size(), 3u);
+    for (const LigneCompte& r : l)
+        EXPECT_EQ(r.cellules.mid(2), (QStringList{"30", FormatMonnaie(dao::Currency::fromRaw(45000))}));
+}
+
+// The show's first and last cages swapped (breeder, race, size, type, age and price), in one
+// commit: at every moment the show holds one cage of each kind. A count that read the first cage
+// before the swap and the last one after it counts one kind twice and the other not at all.
+void EchangePremiereEtDerniere(dao::Database& db) {
+    const QString champs = "CodeEle, CodeAni, Taille, Type, Jeune, PrV";
+    dao::Transaction t(db, true);
+    const QVariant premiere = db.Scalar("SELECT min(CageID) FROM InsDet"),
+                   derniere = db.Scalar("SELECT max(CageID) FROM InsDet");
+    std::vector<QVariantList> valeurs;
+    for (const QVariant& id : {derniere, premiere}) {
+        dao::Recordset rs =
+            db.OpenRecordset("SELECT " + champs + " FROM InsDet WHERE CageID = ?", dao::dbOpenSnapshot, {id});
+        QVariantList v;
+        for (int i = 0; i < 6; ++i) v << rs.Value(i);
+        valeurs.push_back(v);
     }
+    valeurs[0] << premiere;
+    valeurs[1] << derniere;
+    for (const QVariantList& v : valeurs)
+        db.Execute(
+            "UPDATE InsDet SET CodeEle = ?, CodeAni = ?, Taille = ?, Type = ?, Jeune = ?, PrV = ? WHERE "
+            "CageID = ?",
+            v, dao::dbFailOnError);
+    t.Commit();
+}
+
+// What a count ran on the show: its statements over the cages, and whether any of its rows was
+// read inside a transaction of the connection (a read held beyond one statement).
+class Releve {
+public:
+    explicit Releve(dao::Database& db, std::function<void()> aussi = {}) : db_(db.handle()) {
+        sqlite3_trace_v2(db_, SQLITE_TRACE_STMT, &Releve::trace, this);
+        PointLecture = [this, aussi = std::move(aussi)] {
+            tenue = tenue || !sqlite3_get_autocommit(db_);
+            if (aussi) aussi();
+        };
+    }
+    ~Releve() {
+        sqlite3_trace_v2(db_, 0, nullptr, nullptr);
+        PointLecture = nullptr;
+    }
+    int surLesCages = 0;
+    bool tenue = false;
+
+private:
+    static int trace(unsigned, void* moi, void*, void* x) {
+        if (std::strstr(static_cast<const char*>(x), "InsDet")) ++static_cast<Releve*>(moi)->surLesCages;
+        return 0;
+    }
+    sqlite3* db_;
+};
+
+// The counts over the cages, beside their one statement run at a quiet moment.
+std::vector<std::pair<Reference, Lignes>>
+Attendus(const std::function<std::vector<QVariantList>(QString)>& une) {
+    std::vector<std::pair<Reference, Lignes>> out;
+    for (const Reference& ref : References()) {
+        Lignes l;
+        for (const QVariantList& r : une(ref.sql)) l.push_back(ref.ligne(r));
+        out.push_back({ref, l});
+    }
+    return out;
 }
 
 // Another station, a child process, that swaps the show's first and last cages each time it is
-// asked to (breeder, race, size, type, age and price, in one commit): at every moment the show
-// holds one cage of each kind. A count that read its first slice before the swap and its last one
-// after it counts one kind twice and the other not at all.
-class UnCommitEntreTranches : public ParTranches {
+// asked to.
+class UnCommitPendantLaLecture : public Jointures {
 protected:
     void SetUp() override {
-        ParTranches::SetUp();
+        Jointures::SetUp();
         stocke({"vingt cages", Variantes(20)});
         // The last cage differs from the first in every key of every count (breeder and club too).
         sql("UPDATE InsDet SET CodeEle = 4, CodeAni = 'EB0101', Taille = 'E', Type = 'A', Jeune = 0, PrV = 4 "
@@ -452,30 +512,10 @@ protected:
         ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fils_), 0);
         poste_ = enfant([this] {
             ::close(fils_[0]);
-            dao::Database& db = ModVOLYRA::Db;
-            const QString champs = "CodeEle, CodeAni, Taille, Type, Jeune, PrV";
             char c = 'p'; // opened
             for (bool encore = ::send(fils_[1], &c, 1, MSG_NOSIGNAL) == 1;
                  encore && ::recv(fils_[1], &c, 1, 0) == 1;) {
-                dao::Transaction t(db, true);
-                const QVariant premiere = db.Scalar("SELECT min(CageID) FROM InsDet"),
-                               derniere = db.Scalar("SELECT max(CageID) FROM InsDet");
-                std::vector<QVariantList> valeurs;
-                for (const QVariant& id : {derniere, premiere}) {
-                    dao::Recordset rs = db.OpenRecordset("SELECT " + champs + " FROM InsDet WHERE CageID = ?",
-                                                         dao::dbOpenSnapshot, {id});
-                    QVariantList v;
-                    for (int i = 0; i < 6; ++i) v << rs.Value(i);
-                    valeurs.push_back(v);
-                }
-                valeurs[0] << premiere;
-                valeurs[1] << derniere;
-                for (const QVariantList& v : valeurs)
-                    db.Execute("UPDATE InsDet SET CodeEle = ?, CodeAni = ?, Taille = ?, Type = ?, Jeune = ?, "
-                               "PrV = ? "
-                               "WHERE CageID = ?",
-                               v, dao::dbFailOnError);
-                t.Commit();
+                EchangePremiereEtDerniere(ModVOLYRA::Db);
                 encore = ::send(fils_[1], "v", 1, MSG_NOSIGNAL) == 1;
             }
         });
@@ -485,17 +525,23 @@ protected:
         ASSERT_EQ(::recv(fils_[0], &c, 1, 0), 1);
     }
     void TearDown() override {
-        PointTranche = nullptr;
+        PointLecture = nullptr;
         ::shutdown(fils_[0], SHUT_WR);
         attends(poste_);
         ::close(fils_[0]);
-        ParTranches::TearDown();
+        Jointures::TearDown();
     }
-    // The cages swapped by the other station, its commit done; false when that station could not.
-    bool echange() {
+    // The other station asked to swap the cages, without waiting for its commit.
+    bool demande() {
+        ++demandes_;
+        return ::send(fils_[0], "d", 1, MSG_NOSIGNAL) == 1;
+    }
+    // Every swap asked for committed; false when the other station could not.
+    bool commits() {
         char c = 0;
-        ++echanges;
-        return ::send(fils_[0], "d", 1, MSG_NOSIGNAL) == 1 && ::recv(fils_[0], &c, 1, 0) == 1;
+        for (; demandes_ > 0; --demandes_)
+            if (::recv(fils_[0], &c, 1, 0) != 1) return false;
+        return true;
     }
     // The count as the one statement over the show gives it now, nothing writing.
     Lignes attendu(const Reference& ref) {
@@ -503,10 +549,10 @@ protected:
         for (const QVariantList& r : une(ref.sql)) out.push_back(ref.ligne(r));
         return out;
     }
-    int echanges = 0;
 
 private:
     int fils_[2] = {-1, -1}; // this station's end, the other station's
+    int demandes_ = 0;
     pid_t poste_ = -1;
 };
 
@@ -536,19 +582,18 @@ QStringList TotauxFaux(const Lignes& l) {
     return faux;
 }
 
-// The other station's commit between two slices goes through while the count waits there (the
-// count holds no read of the show), and the count printed is still one moment: the show after
-// the commit, each total the sum of its rows.
-TEST_F(UnCommitEntreTranches, ACommitBetweenTwoSlicesGoesThroughAndTheCountIsOneMoment) {
+// The other station's commit asked for while a count reads waits for the count's one statement,
+// then goes through; the count printed is one moment, each total the sum of its rows.
+TEST_F(UnCommitPendantLaLecture, ACommitDuringACountWaitsForItsOneStatementAndTheCountIsOneMoment) {
     for (const Reference& ref : References()) {
-        bool fait = false, passe = false;
-        PointTranche = [&] {
-            if (!fait) passe = echange(), fait = true;
+        bool demandee = false;
+        PointLecture = [&] {
+            if (!demandee) demandee = demande();
         };
-        const Lignes l = ref.parTranches(db, 3);
-        PointTranche = nullptr;
-        ASSERT_TRUE(fait) << ref.compte;
-        ASSERT_TRUE(passe) << ref.compte << ": the other station's commit did not go through";
+        const Lignes l = ref.lit(db);
+        PointLecture = nullptr;
+        ASSERT_TRUE(demandee) << ref.compte;
+        ASSERT_TRUE(commits()) << ref.compte << ": the other station's commit did not go through";
         const Lignes a = attendu(ref);
         ASSERT_EQ(l.size(), a.size()) << ref.compte;
         for (size_t i = 0; i < l.size(); ++i) {
@@ -556,29 +601,35 @@ TEST_F(UnCommitEntreTranches, ACommitBetweenTwoSlicesGoesThroughAndTheCountIsOne
             EXPECT_EQ(l[i].couleur, a[i].couleur) << ref.compte << " / " << i;
         }
     }
-    bool passe = true;
-    PointTranche = [&] { passe = passe && echange(); };
-    const Lignes categories = ListeParCategorie(db, 3);
-    EXPECT_TRUE(passe);
+    bool demandee = true;
+    PointLecture = [&] { demandee = demandee && demande(); };
+    const Lignes categories = ListeParCategorie(db);
+    PointLecture = nullptr;
+    EXPECT_TRUE(demandee && commits());
     EXPECT_TRUE(TotauxFaux(categories).isEmpty()) << TotauxFaux(categories).join(" | ").toStdString();
-    PointTranche = nullptr;
-    const Lignes calme = ListeParCategorie(db, 3);
+    const Lignes calme = ListeParCategorie(db);
     ASSERT_EQ(categories.size(), calme.size());
     for (size_t i = 0; i < calme.size(); ++i) EXPECT_EQ(categories[i].cellules, calme[i].cellules) << i;
 }
 
-// A station that commits between every two slices, however often the count is read again: the
-// count still ends, at one moment, every commit having gone through.
-TEST_F(UnCommitEntreTranches, ACountEndsAtOneMomentBesideAStationThatNeverStopsCommitting) {
+// A station asked to commit at every row a count reads: the count is read once all the same, in
+// one statement, at one moment, and every commit then goes through.
+TEST_F(UnCommitPendantLaLecture, ACountIsReadOnceBesideAStationThatNeverStopsCommitting) {
     for (const Reference& ref : References()) {
-        bool passe = true;
-        echanges = 0;
-        PointTranche = [&] { passe = passe && echange(); };
-        // Four slices: three swaps in each read, so that no read ends where it began.
-        const Lignes l = ref.parTranches(db, 5);
-        PointTranche = nullptr;
-        EXPECT_TRUE(passe) << ref.compte;
-        EXPECT_GT(echanges, 3) << ref.compte; // read again at least once
+        bool demandee = true;
+        int lignes = 0, surLesCages = 0;
+        Lignes l;
+        {
+            Releve releve(db, [&] {
+                ++lignes;
+                demandee = demandee && demande();
+            });
+            l = ref.lit(db);
+            surLesCages = releve.surLesCages;
+        }
+        EXPECT_TRUE(demandee && commits()) << ref.compte;
+        EXPECT_GT(lignes, 1) << ref.compte;
+        EXPECT_EQ(surLesCages, 1) << ref.compte;
         const Lignes a = attendu(ref);
         ASSERT_EQ(l.size(), a.size()) << ref.compte;
         for (size_t i = 0; i < l.size(); ++i)
@@ -586,17 +637,76 @@ TEST_F(UnCommitEntreTranches, ACountEndsAtOneMomentBesideAStationThatNeverStopsC
     }
 }
 
-// With nothing committing, a count is read once, slice by slice, without holding the show.
-TEST_F(UnCommitEntreTranches, AQuietShowIsReadOnceBySlicesWithoutHoldingIt) {
+// With nothing committing, a count reads the show in one statement and holds no read beyond it.
+TEST_F(UnCommitPendantLaLecture, AQuietShowIsReadInOneStatementWithoutHoldingIt) {
     for (const Reference& ref : References()) {
-        int appels = 0;
-        PointTranche = [&] {
-            ++appels;
-            EXPECT_EQ(db.TransactionDepth(), 0) << ref.compte;
-        };
-        ref.parTranches(db, 3);
-        PointTranche = nullptr;
-        EXPECT_EQ(appels, 6) << ref.compte; // 20 cages, 7 slices
+        Releve releve(db);
+        ref.lit(db);
+        EXPECT_EQ(releve.surLesCages, 1) << ref.compte;
+        EXPECT_FALSE(releve.tenue) << ref.compte;
+    }
+}
+
+// Another station committing at its own pace, every 20 or every 200 ms, a sale price (a column no
+// count reads) or a swap of two cages (columns every count reads), while the counts are printed
+// again and again on a show of 2,000 cages: every count printed is the show at one moment (its
+// totals the sums of its rows, the one statement run at a quiet moment), read in one statement
+// that holds no read beyond it, and every commit goes through.
+class AuRythme : public Jointures {
+protected:
+    void SetUp() override {
+        Jointures::SetUp();
+        dao::Transaction t(db);
+        stocke({"deux mille cages", Variantes(2000)});
+        sql("UPDATE InsDet SET CodeEle = 4, CodeAni = 'EB0101', Taille = 'E', Type = 'A', Jeune = 0, PrV = 4 "
+            "WHERE CageID = (SELECT max(CageID) FROM InsDet)");
+        t.Commit();
+    }
+};
+
+TEST_F(AuRythme, EveryCountIsOneMomentAndNoCommitIsHeld) {
+    const auto attendus = Attendus([this](const QString& q) { return une(q); });
+    struct Cas {
+        int pasMs;
+        bool colonneLue;
+        int commits;
+    };
+    for (const Cas cas : {Cas{20, false, 25}, Cas{20, true, 25}, Cas{200, false, 6}, Cas{200, true, 6}}) {
+        const QString nom =
+            QStringLiteral("%1 ms, %2").arg(cas.pasMs).arg(cas.colonneLue ? "échange" : "prix");
+        const pid_t poste = enfant([&] {
+            dao::Database& autre = ModVOLYRA::Db;
+            for (int i = 0; i < cas.commits; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(cas.pasMs)); // its pace, not a wait
+                if (cas.colonneLue)
+                    EchangePremiereEtDerniere(autre);
+                else
+                    autre.Execute("UPDATE InsDet SET Pve = coalesce(Pve, 0) + 1 WHERE CageID = (SELECT "
+                                  "min(CageID) FROM InsDet) + ?",
+                                  {i % 2000}, dao::dbFailOnError);
+            }
+        });
+        QStringList fautes;
+        const int tours = testkit::Pendant(poste, [&] {
+            for (const auto& [ref, attendu] : attendus) {
+                Releve releve(db);
+                const Lignes l = ref.lit(db);
+                if (releve.surLesCages != 1 || releve.tenue)
+                    fautes << QStringLiteral("%1 : %2 instructions, tenue %3")
+                                  .arg(ref.compte)
+                                  .arg(releve.surLesCages)
+                                  .arg(releve.tenue);
+                bool egal = l.size() == attendu.size();
+                for (size_t i = 0; egal && i < l.size(); ++i)
+                    egal = l[i].cellules == attendu[i].cellules && l[i].couleur == attendu[i].couleur;
+                if (!egal) fautes << QString::fromUtf8(ref.compte);
+            }
+            const Lignes categories = ListeParCategorie(db);
+            fautes << TotauxFaux(categories);
+            return fautes.size() < 5;
+        });
+        EXPECT_TRUE(fautes.isEmpty()) << nom.toStdString() << ": " << fautes.join(" | ").toStdString();
+        EXPECT_GT(tours, 1) << nom.toStdString();
     }
 }
 
