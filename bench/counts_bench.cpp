@@ -1,16 +1,23 @@
 // Each count of the counts window on the generated show (3,000 breeders, 20,000 cages), beside
-// the raw SQL of the same grouping stepped straight; each count is meant to stay under 0.5 s.
-// The ratios at the end.
+// the raw SQL of the same grouping stepped straight, and again beside another station (a process
+// of its own) that commits one cage's sale price, a column no count reads, every 20 ms and every
+// 200 ms; each count is meant to stay under 0.5 s, and beside that station within 1.5 times its
+// time alone. The ratios at the end.
 #include "app/counts/comptages.h"
 #include "app/counts/journal.h"
 #include "bench/programshow.h"
 #include "bench/showmain.h"
 #include "core/app/etat.h"
 
+#include <QCoreApplication>
+#include <QProcess>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <cstring>
 #include <functional>
+#include <poll.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace {
 
@@ -69,6 +76,43 @@ void Couche(benchmark::State& state, const Compte* c) {
     }
 }
 
+QString Show;
+
+// The other station: one cage's sale price committed every `pas` ms, until its input closes; it
+// says "pret" after its first commit and how many it made at its end.
+int Poste(const QString& show, int pas) {
+    dao::Database db = dao::DBEngine::OpenDatabase(show);
+    const qlonglong premiere = db.Scalar(QStringLiteral("SELECT min(CageID) FROM InsDet")).toLongLong();
+    const qlonglong cages = db.Scalar(QStringLiteral("SELECT count(*) FROM InsDet")).toLongLong();
+    for (qlonglong n = 0;; ++n) {
+        db.Execute(QStringLiteral("UPDATE InsDet SET Pve = ? WHERE CageID = ?"),
+                   {double(n % 50 + 1), premiere + (n * 7919) % cages}, dao::dbFailOnError);
+        if (n == 0) std::printf("pret\n");
+        std::fflush(stdout);
+        pollfd entree{STDIN_FILENO, POLLIN, 0};
+        if (::poll(&entree, 1, pas) != 0) {
+            std::printf("%lld\n", n + 1);
+            return 0;
+        }
+    }
+}
+
+// The count while that station commits every `pas` ms.
+void AcotePoste(benchmark::State& state, const Compte* c, int pas) {
+    QProcess poste;
+    poste.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--poste"), Show, QString::number(pas)});
+    if (!poste.waitForReadyRead(30000) || !poste.readLine().startsWith("pret")) {
+        state.SkipWithError("the other station did not start");
+        return;
+    }
+    Couche(state, c);
+    poste.closeWriteChannel();
+    poste.waitForFinished(30000);
+    state.counters["commits"] = poste.readAll().trimmed().toDouble();
+    if (poste.exitCode() != 0) state.SkipWithError("the other station failed");
+}
+
 void Brut(benchmark::State& state, const Compte* c) {
     sqlite3* db = ModVOLYRA::Db.handle();
     sqlite3_stmt* s = bench::Prepare(db, QString::fromUtf8(c->brut));
@@ -108,24 +152,36 @@ void JournalRaw(benchmark::State& state) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], "--poste") == 0) {
+        QCoreApplication app(argc, argv);
+        return Poste(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
+    }
     const int status = bench::Main(argc, argv, [] {
-        bench::OpenProgramShow(bench::CopyOfShow(bench::ShowSize{}.cages, QStringLiteral("counts.mdb")), {});
+        Show = bench::CopyOfShow(bench::ShowSize{}.cages, QStringLiteral("counts.mdb"));
+        bench::OpenProgramShow(Show, {});
         const auto ms = benchmark::kMillisecond;
         for (const Compte& c : Comptes) {
             benchmark::RegisterBenchmark((std::string("Count") + c.nom + "/Layer").c_str(), Couche, &c)
                 ->Unit(ms)
-                ->Iterations(10)
+                ->Iterations(30)
                 ->UseRealTime();
+            for (int pas : {20, 200})
+                benchmark::RegisterBenchmark(
+                    (std::string("Count") + c.nom + "/Beside" + std::to_string(pas) + "ms").c_str(),
+                    AcotePoste, &c, pas)
+                    ->Unit(ms)
+                    ->Iterations(30)
+                    ->UseRealTime();
             benchmark::RegisterBenchmark((std::string("Count") + c.nom + "/Raw").c_str(), Brut, &c)
                 ->Unit(ms)
-                ->Iterations(10)
+                ->Iterations(30)
                 ->UseRealTime();
         }
         benchmark::RegisterBenchmark("CountJournal/Layer", JournalLayer)
             ->Unit(ms)
-            ->Iterations(10)
+            ->Iterations(30)
             ->UseRealTime();
-        benchmark::RegisterBenchmark("CountJournal/Raw", JournalRaw)->Unit(ms)->Iterations(10)->UseRealTime();
+        benchmark::RegisterBenchmark("CountJournal/Raw", JournalRaw)->Unit(ms)->Iterations(30)->UseRealTime();
     });
     bench::CloseProgramShow();
     return status;

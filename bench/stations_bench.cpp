@@ -13,9 +13,10 @@
 //   stations_bench --syncs N [--single] [--cages 20000]
 //
 // `--pause 0` removes the pauses (each station as fast as it can). `--secretary` names the kinds of
-// the secretary's runs (tout: each in turn; catalogue, comptages, liste-vendue, registre,
-// etiquettes: that one alone); with several, comma-separated, one run of the stations is made for
-// each on a show of its own, `--rounds` times over in turn, and the desks' times are set side by side.
+// the secretary's runs (tout: each in turn, three of the counts; catalogue, comptages (the eight
+// counts in turn), liste-vendue, registre, etiquettes: that one alone); with several, comma-separated, one
+// run of the stations is made for each on a show of its own, `--rounds` times over in turn, and the desks'
+// times are set side by side.
 #include "app/awards/saisie.h"
 #include "app/catalogue/production.h"
 #include "app/counts/comptages.h"
@@ -474,6 +475,7 @@ private:
         struct Etape {
             const char* genre;
             std::function<void()> lecture;
+            bool dansTout = true; // in the default mix, as before the counts were all eight
         };
         const std::vector<Etape> toutes = {
             {"catalogue",
@@ -494,6 +496,33 @@ private:
              }},
             {"comptages",
              [&] { Lecture("comptage-type", [&] { return VolyraCounts::CompteParType(ModVOLYRA::Db); }); }},
+            {"comptages",
+             [&] {
+                 Lecture("comptage-taille", [&] { return VolyraCounts::CompteParTaille(ModVOLYRA::Db); });
+             },
+             false},
+            {"comptages",
+             [&] { Lecture("comptage-age", [&] { return VolyraCounts::CompteAdulteJeune(ModVOLYRA::Db); }); },
+             false},
+            {"comptages",
+             [&] {
+                 Lecture("comptage-code", [&] {
+                     long inconnues = 0;
+                     return VolyraCounts::ListeParCode(ModVOLYRA::Db, inconnues);
+                 });
+             },
+             false},
+            {"comptages",
+             [&] {
+                 Lecture("comptage-societe", [&] { return VolyraCounts::CompteParSociete(ModVOLYRA::Db); });
+             },
+             false},
+            {"comptages",
+             [&] {
+                 Lecture("comptage-eleveur-societe",
+                         [&] { return VolyraCounts::CompteEleveurSociete(ModVOLYRA::Db); });
+             },
+             false},
             {"liste-vendue",
              [&] {
                  Lecture("liste-vendue", [&] {
@@ -515,7 +544,8 @@ private:
         };
         std::vector<const Etape*> etapes;
         for (const Etape& e : toutes)
-            if (r_.secretariat == QLatin1String("tout") || r_.secretariat == QLatin1String(e.genre))
+            if ((r_.secretariat == QLatin1String("tout") && e.dansTout) ||
+                r_.secretariat == QLatin1String(e.genre))
                 etapes.push_back(&e);
         if (etapes.empty()) throw std::runtime_error("unknown secretary's run");
         for (size_t tour = 0; Encore(); ++tour) {

@@ -461,8 +461,8 @@ void EchangePremiereEtDerniere(dao::Database& db) {
     t.Commit();
 }
 
-// What a count ran on the show: its statements over the cages, and whether any of its rows was
-// read inside a transaction of the connection (a read held beyond one statement).
+// What a count ran on the show: its statements over the cages, and whether any of them began, or
+// any of its rows was read, inside a transaction of the connection (a read held beyond one statement).
 class Releve {
 public:
     explicit Releve(dao::Database& db, std::function<void()> aussi = {}) : db_(db.handle()) {
@@ -481,7 +481,10 @@ public:
 
 private:
     static int trace(unsigned, void* moi, void*, void* x) {
-        if (std::strstr(static_cast<const char*>(x), "InsDet")) ++static_cast<Releve*>(moi)->surLesCages;
+        Releve& r = *static_cast<Releve*>(moi);
+        if (!std::strstr(static_cast<const char*>(x), "InsDet")) return 0;
+        ++r.surLesCages;
+        r.tenue = r.tenue || !sqlite3_get_autocommit(r.db_);
         return 0;
     }
     sqlite3* db_;
