@@ -156,18 +156,21 @@ std::vector<std::pair<QVariant, V>> ParCle(std::vector<std::pair<QVariant, V>> l
 
 // A count of the cages per text column of InsDet with the names of the table it LEFT JOINs on
 // that column: `noms` is the name table's arm of the statement, "SELECT 1, key, value, value".
+// The engine groups the cages byte-wise, a sort far cheaper than by Jet's comparison, and the
+// groups equal by Jet's rule are merged here; a column with an index (`indexee`) is grouped
+// along it, by Jet's comparison, without a sort.
 struct Compte {
     QVariant cle;
     qint64 nombre = 0; // Count(InsDet.<column>) over the joined rows
     QVariantList noms; // the values' least texts, Null where the key joins no row
 };
-std::vector<Compte> ParColonne(dao::Database& db, const QString& colonne, const QString& noms) {
+std::vector<Compte> ParColonne(dao::Database& db, const QString& colonne, const QString& noms, bool indexee) {
     std::vector<std::pair<QVariant, qint64>> cages;
     Noms table;
     UneLecture(db,
                QStringLiteral("SELECT 0, min(InsDet.%1 COLLATE BINARY), Count(InsDet.%1), NULL FROM InsDet "
-                              "GROUP BY InsDet.%1 UNION ALL ")
-                       .arg(colonne) +
+                              "GROUP BY InsDet.%1%2 UNION ALL ")
+                       .arg(colonne, indexee ? QString() : QStringLiteral(" COLLATE BINARY")) +
                    noms,
                [&](const dao::Lignes& l) {
                    if (l.Entier(0) == 0)
@@ -207,8 +210,8 @@ QString FormatMonnaie(const dao::Currency& montant) {
 
 Lignes CompteParType(dao::Database& db) {
     Lignes out;
-    for (const Compte& c :
-         ParColonne(db, QStringLiteral("Type"), QStringLiteral("SELECT 1, Type, Nom, NULL FROM TypeCage")))
+    for (const Compte& c : ParColonne(db, QStringLiteral("Type"),
+                                      QStringLiteral("SELECT 1, Type, Nom, NULL FROM TypeCage"), false))
         out.push_back({{texte(c.cle), texte(c.noms[0]), QString::number(c.nombre)}});
     return out;
 }
@@ -217,7 +220,7 @@ Lignes CompteParTaille(dao::Database& db) {
     Lignes out;
     for (const Compte& c :
          ParColonne(db, QStringLiteral("Taille"),
-                    QStringLiteral("SELECT 1, Arg, Txt, Pos FROM Tables WHERE Pos = 'TC'"))) {
+                    QStringLiteral("SELECT 1, Arg, Txt, Pos FROM Tables WHERE Pos = 'TC'"), false)) {
         const bool trouve = !c.noms[1].isNull();
         out.push_back({{texte(c.cle), trouve ? texte(c.noms[0]) : QStringLiteral("Taille non trouvé"),
                         QString::number(c.nombre)},
@@ -253,7 +256,7 @@ Lignes ListeParCode(dao::Database& db, long& inconnues) {
     inconnues = 0;
     // Grouped by the code alone: a race code has one Animaux row, whose names follow it.
     for (const Compte& c : ParColonne(db, QStringLiteral("CodeAni"),
-                                      QStringLiteral("SELECT 1, CodeAni, Nom, Nom2 FROM Animaux"))) {
+                                      QStringLiteral("SELECT 1, CodeAni, Nom, Nom2 FROM Animaux"), true)) {
         const bool inconnue = c.noms[0].isNull() && c.noms[1].isNull();
         if (inconnue) ++inconnues;
         out.push_back({{texte(c.cle), NomRace(c.noms[0], c.noms[1]), QString::number(c.nombre)},
@@ -279,7 +282,8 @@ Lignes ListeParCategorie(dao::Database& db) {
             "Count(InsDet.CodeEle), "
             "Sum(CAST(round(InsDet.PrV * 10000) AS INTEGER)) FROM InsDet GROUP BY substr(InsDet.CodeAni, 1, "
             "2), "
-            "InsDet.Taille UNION ALL SELECT 1, Arg, Txt, Pos, NULL FROM Tables WHERE Pos = 'TC' UNION ALL "
+            "InsDet.Taille COLLATE BINARY UNION ALL SELECT 1, Arg, Txt, Pos, NULL FROM Tables WHERE Pos = "
+            "'TC' UNION ALL "
             "SELECT 2, CodeCat, NomCat, NULL, NULL FROM Categorie"),
         [&](const dao::Lignes& l) {
             switch (l.Entier(0)) {
@@ -294,10 +298,26 @@ Lignes ListeParCategorie(dao::Database& db) {
             }
         });
     tailles.range();
-    std::stable_sort(groupes.begin(), groupes.end(), [](const Groupe& a, const Groupe& b) {
+    // Grouped byte-wise by the engine (a cheaper sort): the sizes equal by Jet's rule merged here.
+    const auto compare = [](const Groupe& a, const Groupe& b) {
         const int c = Compare(a.groupe, b.groupe, Ordre::Binaire);
-        return c != 0 ? c < 0 : Compare(a.taille, b.taille, Ordre::Jet) < 0;
-    });
+        return c != 0 ? c : Compare(a.taille, b.taille, Ordre::Jet);
+    };
+    std::stable_sort(groupes.begin(), groupes.end(),
+                     [&](const Groupe& a, const Groupe& b) { return compare(a, b) < 0; });
+    std::vector<Groupe> unis;
+    for (Groupe& g : groupes) {
+        if (unis.empty() || compare(unis.back(), g) != 0) {
+            unis.push_back(std::move(g));
+            continue;
+        }
+        Groupe& u = unis.back();
+        Moindre(u.taille, g.taille);
+        u.nombre = u.nombre.toLongLong() + g.nombre.toLongLong();
+        if (!g.somme.isNull())
+            u.somme = u.somme.isNull() ? g.somme : QVariant(u.somme.toLongLong() + g.somme.toLongLong());
+    }
+    groupes = std::move(unis);
 
     struct Total {
         size_t ligne = 0;
