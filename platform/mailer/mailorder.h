@@ -48,6 +48,12 @@ std::optional<Order> ParseOrder(const QByteArray& xml, QString* error = nullptr)
 QString ClaimFile(const QString& orderPath);
 bool Claim(const QString& orderPath);
 
+// Test seam: called at each step of a run's hand-over, "claim" (the claim has its name), "send"
+// (a mail was tried, not recorded yet), "record" (a record half written), "rename" (a record
+// whole, not at its name yet) and "removal" (the final record stands, the progress not removed).
+extern void (*RunPoint)(const char* step);
+void AtStep(const char* step);
+
 // The mail program's hold on an order it runs: "<order>.pris" is put at its name already locked,
 // and the lock lasts as long as the run, whatever ends it (a kill included), so that another
 // program can tell a run under way from one that has ended. None when the order is already taken.
