@@ -373,9 +373,11 @@ std::optional<Record> ReadRecord(const QString& orderPath) {
 
 int RemoveTornRecords(const QString& orderPath) {
     const QFileInfo order(orderPath);
-    // QSaveFile's temporary name: the record's name, a dot and six characters.
-    const QRegularExpression torn(QStringLiteral("^%1\\.(encours|resultat)\\.[A-Za-z0-9]{6}$")
-                                      .arg(QRegularExpression::escape(order.fileName())));
+    // QSaveFile's temporary name: the record's name, a dot and six characters; the claim's, its
+    // name with the run's process number.
+    const QRegularExpression torn(
+        QStringLiteral("^%1\\.((encours|resultat)\\.[A-Za-z0-9]{6}|pris\\.[0-9]+\\.tmp)$")
+            .arg(QRegularExpression::escape(order.fileName())));
     int removed = 0;
     const QDir dir = order.absoluteDir();
     for (const QString& name :

@@ -117,7 +117,8 @@ bool WriteRecord(const QString& orderPath, const Record& record, QString* error 
 // The final record when there is one, else the progress; none when neither is there or readable.
 std::optional<Record> ReadRecord(const QString& orderPath);
 // Removes the half-written records that a run killed while putting one at its name left beside
-// the order ("<order>.encours.XXXXXX"); only for an order whose run has ended. Returns how many.
+// the order ("<order>.encours.XXXXXX"), and the second name of a claim killed while taking its own
+// ("<order>.pris.<process>.tmp"); only for an order whose run has ended. Returns how many.
 int RemoveTornRecords(const QString& orderPath);
 // The final record as earlier runs wrote it (no digest, no indexes).
 bool WriteOutcomes(const QString& orderPath, const QList<Outcome>& outcomes, QString* error = nullptr);

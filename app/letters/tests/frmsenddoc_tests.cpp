@@ -780,6 +780,10 @@ TEST_F(EnvoiDocuments, TheMailProgramKilledAtAnyStepOfItsHandOverLosesNoDocument
             if (raison.endsWith("peut être reçu deux fois")) peutEtreParti << d;
         }
         EXPECT_EQ(apres.contains("Il reste des mails en attente de départ"), queued() > 0);
+        // Nothing half made is left beside the order: a record before its rename, a claim's second name.
+        const QFileInfo o(ordre);
+        EXPECT_EQ(o.absoluteDir().entryList({o.fileName() + ".*.*"}, QDir::Files | QDir::Hidden),
+                  QStringList());
 
         // The next send mails what waits; a mail arrives twice only when it was told it might.
         if (queued() > 0) {
