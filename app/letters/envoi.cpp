@@ -320,9 +320,29 @@ Sort sortDe(const OrdreLu& o, const QString& adresse, const QString& piece) {
     return {false, i == essayes ? ArretPendant : ArretAvant};
 }
 
+// The rows handed over to an order, in the queue's order.
+std::vector<Remise> remises(dao::Database& travail, const QString& ordre) {
+    std::vector<Remise> r;
+    dao::Recordset rs = travail.OpenRecordset(
+        QStringLiteral("SELECT Adresse, Fichier FROM EnvoiMail WHERE Ordre = ? ORDER BY Adresse, Fichier"),
+        dao::dbOpenSnapshot, {ordre});
+    for (; !rs.Eof(); rs.MoveNext()) r.push_back({rs.Value(0).toString(), rs.Value(1).toString()});
+    return r;
+}
+
+QString ligne(const Remise& r) {
+    return r.adresse + QStringLiteral(" (") + r.fichier + QLatin1Char(')');
+}
+
+QStringList remisesDe(dao::Database& travail, const QString& ordre) {
+    QStringList r;
+    for (const Remise& remise : remises(travail, ordre)) r << ligne(remise);
+    return r;
+}
+
 } // namespace
 
-QStringList RapprocheEnvois(dao::Database& travail, const QString& dossierPdf) {
+QStringList RapprocheEnvois(dao::Database& travail, const QString& dossierPdf, QStringList* enCours) {
     QStringList ordres;
     {
         dao::Recordset rs = travail.OpenRecordset(
@@ -337,11 +357,15 @@ QStringList RapprocheEnvois(dao::Database& travail, const QString& dossierPdf) {
         // mail program can no longer take it; one taken by a run that has ended is read.
         const bool fini = QFile::exists(mailorder::OutcomeFile(ordre));
         const mailorder::RunState etat = fini ? mailorder::RunState::Ended : mailorder::StateOf(ordre);
-        if (etat == mailorder::RunState::Running) continue;
         // A mail program being started on it holds its hand-over: it is about to take it.
-        if (etat == mailorder::RunState::NotTaken &&
-            (mailorder::Launching(ordre) || !mailorder::Claim(ordre)))
+        if (etat == mailorder::RunState::Running ||
+            (etat == mailorder::RunState::NotTaken &&
+             (mailorder::Launching(ordre) || !mailorder::Claim(ordre)))) {
+            // Left to its run, and said: a run killed a moment ago may still hold it, and what it
+            // did is told at a later reading.
+            if (enCours) *enCours << remisesDe(travail, ordre);
             continue;
+        }
         if (etat == mailorder::RunState::Ended) mailorder::RemoveTornRecords(ordre);
         QFile::remove(mailorder::LaunchFile(ordre));
         OrdreLu lu;
@@ -350,19 +374,11 @@ QStringList RapprocheEnvois(dao::Database& travail, const QString& dossierPdf) {
         else
             lu.repris = true;
         std::vector<Remise> envoyes, rendus;
-        {
-            dao::Recordset rs = travail.OpenRecordset(
-                QStringLiteral(
-                    "SELECT Adresse, Fichier FROM EnvoiMail WHERE Ordre = ? ORDER BY Adresse, Fichier"),
-                dao::dbOpenSnapshot, {ordre});
-            for (; !rs.Eof(); rs.MoveNext()) {
-                const Remise r{rs.Value(0).toString(), rs.Value(1).toString()};
-                const Sort sort = sortDe(lu, r.adresse, sousDossier(dossierPdf, "Envoye", r.fichier));
-                (sort.envoye ? envoyes : rendus).push_back(r);
-                if (!sort.envoye && !sort.raison.isEmpty())
-                    nonEnvoyes << r.adresse + QStringLiteral(" (") + r.fichier + QStringLiteral(") : ") +
-                                      sort.raison;
-            }
+        for (const Remise& r : remises(travail, ordre)) {
+            const Sort sort = sortDe(lu, r.adresse, sousDossier(dossierPdf, "Envoye", r.fichier));
+            (sort.envoye ? envoyes : rendus).push_back(r);
+            if (!sort.envoye && !sort.raison.isEmpty())
+                nonEnvoyes << ligne(r) + QStringLiteral(" : ") + sort.raison;
         }
         // The queue first, in one step: a document leaves it only as sent, or goes back to it.
         dao::Transaction t(travail);

@@ -95,9 +95,11 @@ bool EnvoiMailAttente(dao::Database& travail, const QString& dossierPdf, const E
 // as "address (file) : reason" lines. A run that was stopped part way is read from what it
 // recorded: what it sent leaves, the rest waits again, and the mail under way at the stop is
 // said to have perhaps gone (it may be received twice). An order the mail program never took is
-// taken back and its rows wait again; one whose run is still going is left alone. Then the
-// documents left in "Attente" by a reading cut short are removed (`RetireEnvoyesRestes`).
-QStringList RapprocheEnvois(dao::Database& travail, const QString& dossierPdf);
+// taken back and its rows wait again; one whose run is still going is left alone, its rows
+// named in `enCours` ("address (file)") so that they are said too. Then the documents left in
+// "Attente" by a reading cut short are removed (`RetireEnvoyesRestes`).
+QStringList RapprocheEnvois(dao::Database& travail, const QString& dossierPdf,
+                            QStringList* enCours = nullptr);
 
 // Removes from "Attente" each document that no queue row names and that an order made after it
 // says was sent, with its key, and the keys left without their document. How many were removed.

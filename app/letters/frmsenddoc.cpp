@@ -149,13 +149,21 @@ frmSendDoc::frmSendDoc(const QString& document, QWidget* parent) : QDialog(paren
 }
 
 void frmSendDoc::rapproche() {
-    const QStringList nonEnvoyes = RapprocheEnvois(ModVOLYRA::DbTravail, DossierPdf);
-    if (nonEnvoyes.isEmpty()) return;
-    ModVOLYRA::Message(
-        QStringLiteral("Des mails n'ont pas été envoyés par PostRunner3 ; leurs documents sont "
-                       "de nouveau en attente :\r\n") +
-            nonEnvoyes.join(QStringLiteral("\r\n")),
-        ui::vbOKOnly + ui::vbExclamation);
+    QStringList enCours;
+    const QStringList nonEnvoyes = RapprocheEnvois(ModVOLYRA::DbTravail, DossierPdf, &enCours);
+    const auto dit = [](const QString& titre, const QStringList& lignes, int style) {
+        if (!lignes.isEmpty())
+            ModVOLYRA::Message(titre + QStringLiteral("\r\n") + lignes.join(QStringLiteral("\r\n")),
+                               ui::vbOKOnly + style);
+    };
+    dit(QStringLiteral("Des mails n'ont pas été envoyés par PostRunner3 ; leurs documents sont de nouveau en "
+                       "attente :"),
+        nonEnvoyes, ui::vbExclamation);
+    // Handed over to a run that has not ended yet (or was stopped a moment ago): never left unsaid.
+    dit(QStringLiteral(
+            "Des mails sont encore confiés à PostRunner3, dont l'envoi n'est pas terminé ; ce qu'il "
+            "en advient sera dit à la prochaine ouverture :"),
+        enCours, ui::vbInformation);
 }
 
 frmSendDoc* frmSendDoc::Cree(const QString& document, QWidget* parent) {

@@ -124,6 +124,12 @@ QString ClaimFile(const QString& orderPath) {
     return orderPath + QStringLiteral(".pris");
 }
 
+void (*RunPoint)(const char* step) = nullptr;
+
+void AtStep(const char* step) {
+    if (RunPoint) RunPoint(step);
+}
+
 bool Claim(const QString& orderPath) {
     QFile f(ClaimFile(orderPath));
     return f.open(QIODevice::WriteOnly | QIODevice::NewOnly);
@@ -206,6 +212,7 @@ std::unique_ptr<RunClaim> ClaimForRun(const QString& orderPath, QString* error) 
         else if (taken == EPERM || taken == EOPNOTSUPP || taken == ENOSYS)
             taken = errno;
     }
+    if (ok && taken == 0) AtStep("claim");
     ::unlink(temp.constData());
     if (!ok || taken != 0) {
         ::close(fd);
@@ -266,7 +273,17 @@ constexpr qint64 MaxOutcomeSize = qint64(4) << 20;
 
 bool writeWhole(const QString& path, const QByteArray& text, QString* error) {
     QSaveFile f(path);
-    if (f.open(QIODevice::WriteOnly) && f.write(text) == text.size() && f.flush() && f.commit()) return true;
+    const qsizetype half = text.size() / 2;
+    bool ok = f.open(QIODevice::WriteOnly) && f.write(text.left(half)) == half;
+    if (ok) {
+        AtStep("record");
+        ok = f.write(text.mid(half)) == text.size() - half && f.flush();
+    }
+    if (ok) {
+        AtStep("rename");
+        ok = f.commit();
+    }
+    if (ok) return true;
     if (error)
         *error =
             QStringLiteral("Impossible d'écrire ") + f.fileName() + QStringLiteral(" : ") + f.errorString();
@@ -356,9 +373,11 @@ std::optional<Record> ReadRecord(const QString& orderPath) {
 
 int RemoveTornRecords(const QString& orderPath) {
     const QFileInfo order(orderPath);
-    // QSaveFile's temporary name: the record's name, a dot and six characters.
-    const QRegularExpression torn(QStringLiteral("^%1\\.(encours|resultat)\\.[A-Za-z0-9]{6}$")
-                                      .arg(QRegularExpression::escape(order.fileName())));
+    // QSaveFile's temporary name: the record's name, a dot and six characters; the claim's, its
+    // name with the run's process number.
+    const QRegularExpression torn(
+        QStringLiteral("^%1\\.((encours|resultat)\\.[A-Za-z0-9]{6}|pris\\.[0-9]+\\.tmp)$")
+            .arg(QRegularExpression::escape(order.fileName())));
     int removed = 0;
     const QDir dir = order.absoluteDir();
     for (const QString& name :

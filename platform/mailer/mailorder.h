@@ -48,6 +48,12 @@ std::optional<Order> ParseOrder(const QByteArray& xml, QString* error = nullptr)
 QString ClaimFile(const QString& orderPath);
 bool Claim(const QString& orderPath);
 
+// Test seam: called at each step of a run's hand-over, "claim" (the claim has its name), "send"
+// (a mail was tried, not recorded yet), "record" (a record half written), "rename" (a record
+// whole, not at its name yet) and "removal" (the final record stands, the progress not removed).
+extern void (*RunPoint)(const char* step);
+void AtStep(const char* step);
+
 // The mail program's hold on an order it runs: "<order>.pris" is put at its name already locked,
 // and the lock lasts as long as the run, whatever ends it (a kill included), so that another
 // program can tell a run under way from one that has ended. None when the order is already taken.
@@ -111,7 +117,8 @@ bool WriteRecord(const QString& orderPath, const Record& record, QString* error 
 // The final record when there is one, else the progress; none when neither is there or readable.
 std::optional<Record> ReadRecord(const QString& orderPath);
 // Removes the half-written records that a run killed while putting one at its name left beside
-// the order ("<order>.encours.XXXXXX"); only for an order whose run has ended. Returns how many.
+// the order ("<order>.encours.XXXXXX"), and the second name of a claim killed while taking its own
+// ("<order>.pris.<process>.tmp"); only for an order whose run has ended. Returns how many.
 int RemoveTornRecords(const QString& orderPath);
 // The final record as earlier runs wrote it (no digest, no indexes).
 bool WriteOutcomes(const QString& orderPath, const QList<Outcome>& outcomes, QString* error = nullptr);

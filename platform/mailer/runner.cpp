@@ -66,6 +66,7 @@ RunResult RunOrder(const QString& orderPath, const Settings& settings) {
         if (!written) problem(e);
         // The progress goes once the final record stands; a progress that could not be brought up
         // to date goes too, since it would tell an earlier mail as the last one tried.
+        if (complete && written) mailorder::AtStep("removal");
         if (complete == written) QFile::remove(mailorder::ProgressFile(orderPath));
     };
     const auto outcome = [&](qsizetype i, bool sent, const QString& reason) {
@@ -109,6 +110,7 @@ RunResult RunOrder(const QString& orderPath, const Settings& settings) {
         QString detail;
         const auto message = BuildMessage(mail, from, QDateTime::currentDateTime(), &error);
         const bool sent = message && SendMessage(settings, *message, &error, &detail);
+        mailorder::AtStep("send");
         if (sent) {
             ++result.sent;
             WriteLog(log, QStringLiteral("Mail envoyé à %1 : %2").arg(to, mail.Objet));

@@ -29,8 +29,10 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
+#include <QMap>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QThread>
 #include <QTimer>
@@ -140,6 +142,15 @@ protected:
         for (const QString& t : textes)
             if (t.startsWith("Des mails n'ont pas été envoyés par PostRunner3")) return t;
         return {};
+    }
+    // The mail program set to send to `serveur`, as its settings window stores it.
+    static void regleServeur(const SmtpListener& serveur) {
+        QProcess reglage;
+        reglage.start(
+            QStringLiteral(POSTRUNNER3_PATH),
+            {"--serveur", "127.0.0.1", "--port", QString::number(serveur.Port()), "--securite", "Aucune"});
+        ASSERT_TRUE(reglage.waitForFinished(60000));
+        ASSERT_EQ(reglage.exitCode(), 0) << reglage.readAllStandardError().toStdString();
     }
     static QStringList lignes(const QListWidget* l) {
         QStringList r;
@@ -608,14 +619,7 @@ TEST_F(EnvoiDocuments, AStationKilledWhileReadingAnOutcomeLeavesNoSentDocumentWa
 // lost, and only the one under way could go twice.
 TEST_F(EnvoiDocuments, TheMailProgramKilledPartWayPutsBackWhatItDidNotSend) {
     SmtpListener serveur;
-    {
-        QProcess reglage;
-        reglage.start(
-            QStringLiteral(POSTRUNNER3_PATH),
-            {"--serveur", "127.0.0.1", "--port", QString::number(serveur.Port()), "--securite", "Aucune"});
-        ASSERT_TRUE(reglage.waitForFinished(60000));
-        ASSERT_EQ(reglage.exitCode(), 0) << reglage.readAllStandardError().toStdString();
-    }
+    ASSERT_NO_FATAL_FAILURE(regleServeur(serveur));
     ASSERT_TRUE(ModVOLYRA::OuvreFichierTravail());
     ASSERT_TRUE(QDir().mkpath(dossier + "Attente"));
     const QStringList documents{"Confirmation_A.pdf", "Confirmation_B.pdf", "Confirmation_C.pdf"};
@@ -633,8 +637,12 @@ TEST_F(EnvoiDocuments, TheMailProgramKilledPartWayPutsBackWhatItDidNotSend) {
     ASSERT_TRUE(serveur.Holding());
     const QString ordre = ModPostRunner2::FichierOrdre;
 
-    // Under way: its documents are left alone.
-    EXPECT_EQ(rouvre(w), QStringList());
+    // Under way: its documents are left alone, and said to be with it.
+    EXPECT_EQ(rouvre(w),
+              QStringList{"Des mails sont encore confiés à PostRunner3, dont l'envoi n'est pas terminé ; "
+                          "ce qu'il en advient sera dit à la prochaine ouverture :\r\n"
+                          "a@club.fr (Confirmation_A.pdf)\r\nb@club.fr (Confirmation_B.pdf)\r\n"
+                          "c@club.fr (Confirmation_C.pdf)"});
 
     QFile prise(mailorder::ClaimFile(ordre));
     ASSERT_TRUE(prise.open(QIODevice::ReadOnly));
@@ -665,6 +673,132 @@ TEST_F(EnvoiDocuments, TheMailProgramKilledPartWayPutsBackWhatItDidNotSend) {
     EXPECT_GE(recus.value("b@club.fr"), 1);
     EXPECT_LE(recus.value("b@club.fr"), 2);
     EXPECT_EQ(recus.value("c@club.fr"), 1);
+}
+
+// The mail program is stopped at each step of its hand-over, at several mails of an order (its
+// claim taken, a mail tried, a record half written, a record whole before its rename, the final
+// record in place before the progress goes), then killed. The opening while it is still there says
+// which documents it holds; the opening after it says of each document that it went, or tells
+// it and puts it back; the next send mails what is left, and only a mail told as perhaps gone
+// arrives twice.
+TEST_F(EnvoiDocuments, TheMailProgramKilledAtAnyStepOfItsHandOverLosesNoDocument) {
+    SmtpListener serveur;
+    ASSERT_NO_FATAL_FAILURE(regleServeur(serveur));
+    registry::Key cle;
+    ASSERT_TRUE(
+        BaseDeRegistre::CreeCleRegistre(HKEY_CURRENT_USER, ModPostRunner2::CleRegistrePostRunner(), cle));
+    BaseDeRegistre::EcritRegistreTexte(HKEY_CURRENT_USER, ModPostRunner2::CleRegistrePostRunner(),
+                                       "Programme", QStringLiteral(POSTRUNNER3_STOPS_PATH));
+    const QString rapport = home.path() + "/arret.pid";
+    const QStringList documents{"Confirmation_A.pdf", "Confirmation_B.pdf", "Confirmation_C.pdf"};
+    const auto adresse = [](const QString& d) { return d.mid(13, 1).toLower() + "@club.fr"; };
+    // Three mails: the records are written before the first mail, after each and finally.
+    const struct {
+        const char* etape;
+        int fois;
+    } arrets[] = {{"claim", 1}, {"record", 1}, {"rename", 1}, {"send", 1},   {"record", 2}, {"rename", 2},
+                  {"send", 2},  {"rename", 3}, {"send", 3},   {"record", 4}, {"rename", 4}, {"removal", 1}};
+    pid_t arrete = 0;
+    const auto tue = qScopeGuard([&] {
+        qunsetenv("POSTRUNNER3_STOP");
+        if (arrete > 0) ::kill(arrete, SIGKILL);
+    });
+    for (const auto& a : arrets) {
+        const std::string cas = std::string(a.etape) + " " + std::to_string(a.fois);
+        SCOPED_TRACE(cas);
+        ASSERT_TRUE(ModVOLYRA::OuvreFichierTravail());
+        ModVOLYRA::DbTravail.Execute("DELETE FROM EnvoiMail");
+        for (const char* sous : {"Attente", "Envoye"}) {
+            QDir(dossier + sous).removeRecursively();
+            ASSERT_TRUE(QDir().mkpath(dossier + sous));
+        }
+        for (const QString& d : documents) {
+            pdf("Attente/" + d);
+            Ajoute_Attente(ModVOLYRA::DbTravail, adresse(d), d, "O", "T");
+        }
+        ModVOLYRA::FermeFichierTravail();
+        const size_t avant = serveur.Messages().size();
+        QFile::remove(rapport);
+        qputenv("POSTRUNNER3_STOP",
+                QByteArray(a.etape) + ':' + QByteArray::number(a.fois) + ':' + QFile::encodeName(rapport));
+        std::unique_ptr<frmSendDoc> w(frmSendDoc::Cree("Confirmation"));
+        ASSERT_TRUE(w);
+        dialogs = {};
+        dialogs.Answer(ui::vbYes);
+        w->CmdEnvoi->click();
+        qunsetenv("POSTRUNNER3_STOP");
+        QFile f(rapport);
+        for (int i = 0; i < 3000 && !f.open(QIODevice::ReadOnly); ++i) QThread::msleep(10);
+        ASSERT_TRUE(f.isOpen());
+        QByteArray pid = f.readAll();
+        for (int i = 0; i < 3000 && !pid.endsWith('\n'); ++i) {
+            QThread::msleep(10);
+            f.seek(0);
+            pid = f.readAll();
+        }
+        arrete = pid_t(pid.trimmed().toLongLong());
+        ASSERT_GT(arrete, 0);
+        const QString ordre = ModPostRunner2::FichierOrdre;
+
+        // Stopped at that step: what it holds is said, none is left unsaid.
+        const QStringList pendant = rouvre(w);
+        if (!QFile::exists(mailorder::OutcomeFile(ordre))) {
+            QString dit;
+            for (const QString& t : pendant)
+                if (t.startsWith("Des mails sont encore confiés à PostRunner3")) dit = t;
+            for (const QString& d : documents)
+                EXPECT_TRUE(dit.contains(adresse(d) + " (" + d + ")")) << pendant.join("|").toStdString();
+        }
+
+        ASSERT_EQ(::kill(arrete, SIGKILL), 0);
+        for (int i = 0; i < 3000 && mailorder::StateOf(ordre) == mailorder::RunState::Running; ++i)
+            QThread::msleep(10);
+        ASSERT_NE(mailorder::StateOf(ordre), mailorder::RunState::Running);
+        arrete = 0;
+
+        // Killed: each document went, or is told and waits again; what waits is listed.
+        const QStringList apres = rouvre(w);
+        const QString dit = nonEnvoyes(apres);
+        QMap<QString, int> recus;
+        for (size_t m = avant; m < serveur.Messages().size(); ++m)
+            ++recus[serveur.Messages()[m].recipients.join(",")];
+        ASSERT_TRUE(ModVOLYRA::OuvreFichierTravail());
+        QStringList peutEtreParti;
+        for (const QString& d : documents) {
+            const bool enFile =
+                ModVOLYRA::DbTravail.Scalar("SELECT COUNT(*) FROM EnvoiMail WHERE Fichier = ?", {d}).toInt() >
+                0;
+            QString raison;
+            for (const QString& l : dit.split("\r\n"))
+                if (l.startsWith(adresse(d) + " (" + d + ") : ")) raison = l;
+            if (enFile) {
+                EXPECT_FALSE(raison.isEmpty()) << d.toStdString() << " " << apres.join("|").toStdString();
+                EXPECT_TRUE(lignes(w->List2).contains(adresse(d) + " " + d));
+            } else {
+                EXPECT_EQ(recus.value(adresse(d)), 1) << d.toStdString();
+            }
+            if (raison.endsWith("peut être reçu deux fois")) peutEtreParti << d;
+        }
+        EXPECT_EQ(apres.contains("Il reste des mails en attente de départ"), queued() > 0);
+        // Nothing half made is left beside the order: a record before its rename, a claim's second name.
+        const QFileInfo o(ordre);
+        EXPECT_EQ(o.absoluteDir().entryList({o.fileName() + ".*.*"}, QDir::Files | QDir::Hidden),
+                  QStringList());
+
+        // The next send mails what waits; a mail arrives twice only when it was told it might.
+        if (queued() > 0) {
+            dialogs = {};
+            envoieTout(w);
+        }
+        recus.clear();
+        for (size_t m = avant; m < serveur.Messages().size(); ++m)
+            ++recus[serveur.Messages()[m].recipients.join(",")];
+        for (const QString& d : documents)
+            EXPECT_EQ(recus.value(adresse(d)),
+                      peutEtreParti.contains(d) && recus.value(adresse(d)) == 2 ? 2 : 1)
+                << d.toStdString();
+        ModVOLYRA::FermeFichierTravail();
+    }
 }
 
 } // namespace
