@@ -18,7 +18,6 @@
 #include "platform/ui/tests/touches.h"
 
 #include <QApplication>
-#include <QTextCursor>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -29,6 +28,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTextCursor>
 #include <QToolTip>
 
 #include <functional>
