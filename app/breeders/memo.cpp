@@ -1,6 +1,7 @@
 #include "app/breeders/memo.h"
 
 #include "core/app/ecarts.h"
+#include "core/common/fonction.h"
 
 namespace VolyraBreeders {
 
@@ -35,10 +36,12 @@ MemoInscrit LitMemo(dao::Database& db, const QString& nom) {
 
 QString EcritMemo(dao::Database& db, int code, const MemoInscrit& lu, const QString& texte,
                   const QString& ou) {
-    const ModVOLYRA::Reecriture e =
-        ModVOLYRA::EcritChangements(db, QStringLiteral("InsEnt"), {{QStringLiteral("CodeEle"), code}},
-                                    {{QStringLiteral("Memo"), lu.Stocke, texte, lu.Texte}}, ou,
-                                    {{QStringLiteral("Memo"), QStringLiteral("Mémo")}});
+    // Both in the stored memo's line ends: untouched, it is not written; typed, it keeps them.
+    const ModVOLYRA::Reecriture e = ModVOLYRA::EcritChangements(
+        db, QStringLiteral("InsEnt"), {{QStringLiteral("CodeEle"), code}},
+        {{QStringLiteral("Memo"), lu.Stocke, ModFonction::FinsDeLigneDe(texte, lu.Stocke),
+          ModFonction::FinsDeLigneDe(lu.Texte, lu.Stocke)}},
+        ou, {{QStringLiteral("Memo"), QStringLiteral("Mémo")}});
     return e.avis;
 }
 

@@ -84,10 +84,12 @@ void Voly_Mem::CmbEle_Click() {
         return;
     }
     code_ = m.Code;
-    lu_ = m;
     nom_ = CmbEle->currentText();
     TxtMemo->clear();
     TxtMemo->setPlainText(m.Texte);
+    // The box's own form of the memo (its lines end in LF): what "&OK" finds when nothing was typed.
+    lu_ = m;
+    lu_.Texte = TxtMemo->toPlainText();
     FrameMemo->show();
     CmbEle->setEnabled(false);
 }

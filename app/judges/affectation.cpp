@@ -12,6 +12,7 @@
 #include "platform/print/printer.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/forme.h"
+#include "platform/ui/listesaisie.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -69,9 +70,10 @@ void Affectation::dessine() {
     ui::Forme f(this);
     f.Fenetre(Titre, QStringLiteral("Affectation Juge"), Largeur, Hauteur);
     CmbAni = f.Ajoute<QComboBox>("CmbAni", 120, 120, 3495, 315);
-    CmbJuge = f.Ajoute<QComboBox>("CmbJuge", 3720, 120, 3135, 315);
-    CmbJuge->setEditable(true);
-    CmbJuge->setInsertPolicy(QComboBox::NoInsert);
+    // A judge is chosen from the list, never by leaving the box after typing his name.
+    auto* juges = f.Ajoute<ui::ListeSaisie>("CmbJuge", 3720, 120, 3135, 315);
+    juges->Choix = [this] { CmbJuge_Click(); };
+    CmbJuge = juges;
     CmdList = ui::Bouton(this, "CmdList", QStringLiteral("Liste par Juge"), 6960, 120, 1575, 495);
     CmdCopier = ui::Bouton(this, "CmdCopier", QStringLiteral("Copier"), 8520, 120, 855, 495);
     CmdPrtJuge = ui::Bouton(this, "CmdPrtJuge", QStringLiteral("Liste pour Juge"), 9360, 120, 1455, 495);
@@ -118,7 +120,6 @@ void Affectation::dessine() {
     CmdPrtCancel = ui::Bouton(FramePrtJuge, "CmdPrtCancel", QStringLiteral("Annuler"), 1560, 3000, 1335, 495);
 
     connect(CmbAni, &QComboBox::activated, this, [this] { CmbAni_Click(); });
-    connect(CmbJuge, &QComboBox::activated, this, [this] { CmbJuge_Click(); });
     connect(CmbJuge, &QComboBox::editTextChanged, this, [this] {
         if (CmbJuge->currentIndex() < 0 ||
             CmbJuge->currentText() != CmbJuge->itemText(CmbJuge->currentIndex()))

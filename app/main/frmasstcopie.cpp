@@ -103,14 +103,11 @@ FrmAsstCopie::FrmAsstCopie(VOLYRA* principale, bool bdFermer)
     OptSave[1]->setChecked(true);
     auto* next1 = p1.Ajoute<QPushButton>("CmdNext1", 4080, 3480, 1575, 435, QStringLiteral("Suivant"));
     connect(next1, &QPushButton::clicked, this, [this] { CmdNext1_Click(); });
-    connect(OptSave[1], &QRadioButton::clicked, this, [this] {
-        TxtNom->setText(VolyraMain::NomDate(QDate::currentDate()));
-        CmdNext1_Click();
-    });
-    connect(OptSave[2], &QRadioButton::clicked, this, [this] {
-        Dir1->setText(Dir2->text());
-        CmdNext1_Click();
-    });
+    // A choice fills its page and stays here: moving on at once would put "Lancer" under the
+    // pointer where "Suivant" was.
+    connect(OptSave[1], &QRadioButton::clicked, this,
+            [this] { TxtNom->setText(VolyraMain::NomDate(QDate::currentDate())); });
+    connect(OptSave[2], &QRadioButton::clicked, this, [this] { Dir1->setText(Dir2->text()); });
 
     ui::Forme p2(Frame[2]);
     TxtNom = p2.Ajoute<QLineEdit>("TxtNom", 120, 960, 5535, 315, QStringLiteral("NouveauNom.MDB"));
@@ -208,7 +205,9 @@ void FrmAsstCopie::File1_Click() {
     if (lignes.back().startsWith(QLatin1String("Erreur"))) ui::Beep();
 }
 
-bool FrmAsstCopie::Remplace(const QString& cible) {
+bool FrmAsstCopie::Remplace(const QString& source, const QString& cible) {
+    // A target that is the source itself is told first: no question about replacing it.
+    if (VOLYRA::CopieSurElleMeme(source, cible)) return false;
     if (!ModFonction::FichierExiste(cible)) return true;
     Reponse = ui::dialogs().MsgBox(
         QStringLiteral("Fichier ") + cible + QStringLiteral("\r\nexiste déja\r\n") +
@@ -229,8 +228,8 @@ void FrmAsstCopie::CmdOk2_Click() {
             ui::vbYesNo | ui::vbQuestion, windowTitle());
         if (Reponse != ui::vbYes) return;
     }
-    if (!Remplace(cible)) return;
     const QString source = NomBase;
+    if (!Remplace(source, cible)) return;
     close();
     principale_->CopieFichier(source, cible, true, false);
 }
@@ -238,9 +237,9 @@ void FrmAsstCopie::CmdOk2_Click() {
 void FrmAsstCopie::CmdOk4_Click() {
     const QString dossier = ModFonction::AjouteBackslash(Dir1->text());
     const QString cible = dossier + ElementNom + QLatin1Char('.') + ElementExtension;
-    if (!Remplace(cible)) return;
-    APIINI::WriteINIString(SectionIni, kCle, dossier, FichierIni);
     const QString source = NomBase;
+    if (!Remplace(source, cible)) return;
+    APIINI::WriteINIString(SectionIni, kCle, dossier, FichierIni);
     close();
     principale_->CopieFichier(source, cible, true, false);
 }
@@ -261,7 +260,7 @@ void FrmAsstCopie::CmdOk6_Click() {
         ModVOLYRA::Message(QStringLiteral("Fichier ") + source + QStringLiteral(" n'existe pas"));
         return;
     }
-    if (!Remplace(cible)) return;
+    if (!Remplace(source, cible)) return;
     APIINI::WriteINIString(SectionIni, kCle, dossier, FichierIni);
     const bool ouvre = ChkOpenNew->isChecked();
     close();

@@ -44,7 +44,8 @@ public:
     QPushButton* CmdOk6 = nullptr;
 
 private:
-    // False when the target exists and the user does not want it replaced.
-    bool Remplace(const QString& cible);
+    // False when the target is the source itself (told), or exists and the user does not want
+    // it replaced.
+    bool Remplace(const QString& source, const QString& cible);
     VOLYRA* principale_;
 };

@@ -103,6 +103,9 @@ public:
 
     // Copy page (page 3) and the copy of the database file.
     void CopieFichier(const QString& source, const QString& cible, bool ecrase, bool ouvreCopie);
+    // A copy onto its own source is refused with "Copie impossible source et cible sont identique"
+    // and both paths, before anything else is asked or closed: true then.
+    static bool CopieSurElleMeme(const QString& source, const QString& cible);
     void CmdCopie_Click();
     void OptCopie_Click(int index);
     void Drive1_Change();

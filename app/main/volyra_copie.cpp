@@ -41,11 +41,7 @@ void VOLYRA::CopieFichier(const QString& source, const QString& cible, bool ecra
     ModGestionErr::EcritLog(QStringLiteral("CopieFichier Cible=") + cible);
     ModGestionErr::EcritLog(QStringLiteral("CopieFichier Replace=") +
                             (ecrase ? QStringLiteral("True") : QStringLiteral("False")));
-    if (VolyraMain::MemeFichier(source, cible)) {
-        ModVOLYRA::Message(QStringLiteral("Copie impossible source et cible sont identique\r\n") + source +
-                           QStringLiteral("\r\n") + cible);
-        return;
-    }
+    if (CopieSurElleMeme(source, cible)) return;
     ui::Sablier sablier;
     if (!fermeFenetres(QStringLiteral("la copie"))) return;
     if (BaseOuverte) {
@@ -88,14 +84,15 @@ void VOLYRA::construitPageCopie() {
     // The characters that no file name may hold here.
     TxtBdNom->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^/*?:<>-]*")), TxtBdNom));
-    Drive1 = f.Ajoute<QComboBox>("Drive1", 120, 1140, 2295, 315);
-    LblFree = f.Ajoute<QLabel>("LblFree", 2520, 1140, 2295, 315);
-    Dir1 = f.Ajoute<QLineEdit>("Dir1", 120, 1560, 4215, 315);
-    auto* parcourir = f.Ajoute<QPushButton>("CmdDir1", 4380, 1560, 435, 315, QStringLiteral("..."));
-    CmbPattern = f.Ajoute<QComboBox>("CmbPattern", 120, 1980, 4695, 315);
+    // Every control within the page, which the tab bar leaves under 3900 twips high.
+    Drive1 = f.Ajoute<QComboBox>("Drive1", 120, 1080, 2295, 315);
+    LblFree = f.Ajoute<QLabel>("LblFree", 2520, 1080, 2295, 315);
+    Dir1 = f.Ajoute<QLineEdit>("Dir1", 120, 1440, 4215, 315);
+    auto* parcourir = f.Ajoute<QPushButton>("CmdDir1", 4380, 1440, 435, 315, QStringLiteral("..."));
+    CmbPattern = f.Ajoute<QComboBox>("CmbPattern", 120, 1800, 4695, 315);
     CmbPattern->addItems({QStringLiteral("*.Mdb Base de données"), QStringLiteral("*.* Tous les fichiers")});
-    File1 = f.Ajoute<QListWidget>("File1", 120, 2400, 4695, 1335);
-    CmdCopie = f.Ajoute<QPushButton>("CmdCopie", 120, 3840, 2295, 375, QStringLiteral("Lancer la Copie"));
+    File1 = f.Ajoute<QListWidget>("File1", 120, 2160, 4695, 1095);
+    CmdCopie = f.Ajoute<QPushButton>("CmdCopie", 120, 3360, 2295, 375, QStringLiteral("Lancer la Copie"));
     for (const QStorageInfo& v : QStorageInfo::mountedVolumes())
         if (v.isValid() && v.isReady()) Drive1->addItem(v.rootPath());
     for (int i = 0; i < 2; ++i)
@@ -159,12 +156,13 @@ QString VOLYRA::CibleCopie() const {
     return dossier + TxtBdNom->text();
 }
 
+bool VOLYRA::CopieSurElleMeme(const QString& source, const QString& cible) {
+    if (!VolyraMain::MemeFichier(source, cible)) return false;
+    ModVOLYRA::Message(QStringLiteral("Copie impossible source et cible sont identique\r\n") + source +
+                       QStringLiteral("\r\n") + cible);
+    return true;
+}
+
 void VOLYRA::CmdCopie_Click() {
-    const QString cible = CibleCopie();
-    if (VolyraMain::MemeFichier(cible, NomBase)) {
-        ModVOLYRA::Message(QStringLiteral("Copie impossible source et cible sont identique\r\n") + NomBase +
-                           QStringLiteral("\r\n") + cible);
-        return;
-    }
-    CopieFichier(NomBase, cible, false, false);
+    CopieFichier(NomBase, CibleCopie(), false, false);
 }

@@ -222,6 +222,25 @@ bool PrixEcritIci(dao::Database& show, const QVariant& cageId, quint64 moment) {
     return ModVOLYRA::AUnAutrePoste(show, ModVOLYRA::PrixEleveurCage, cageId, prv, moment).isEmpty();
 }
 
+// Whether the standing sale of the cage (of its ring `bague` when given: that ring's line or the
+// cage's sale whole) is a line this program's own desk wrote after the moment `moment`: a cage
+// sold at another station is that station's sale, whoever set its price.
+bool VenduIci(dao::Database& show, const QVariant& cageId, std::optional<qlonglong> bague, quint64 moment) {
+    QVariantList p{cageId};
+    QString s = QStringLiteral(
+        "SELECT Ventes.Date, Ventes.BagueID FROM Ventes INNER JOIN InsDet ON Ventes.NCage = InsDet.NCage "
+        "WHERE InsDet.CageID = ? AND Ventes.TypeVente = 'Ve'");
+    if (bague) {
+        s += QStringLiteral(" AND (Ventes.BagueID = ? OR Ventes.BagueID = 0 OR Ventes.BagueID IS NULL)");
+        p << *bague;
+    }
+    dao::Recordset rs = Lecture(show, s + QStringLiteral(" ORDER BY Ventes.Date DESC"), p);
+    return !rs.Eof() &&
+           ModVOLYRA::AUnAutrePoste(show, ModVOLYRA::VenteCage, ModVOLYRA::LigneVente(cageId, rs.Value(1)),
+                                    rs.Value(0), moment)
+               .isEmpty();
+}
+
 // A cage row written back as Reecrit does, its price on its own: the price is the field the desk
 // writes too, so a change of it since the load may be this program's own.
 void ReecritCage(dao::Database& show, const QVariant& cageId, const QVariantList& saisis,
@@ -335,7 +354,7 @@ BilanSauvegarde SauveInscription(dao::Database& show, dao::Database& travail, co
             lu && !lu->value(QStringLiteral("Vendu")).toBool() &&
             show.Scalar(QStringLiteral("SELECT Vendu FROM InsDet WHERE CageID = ?"), {id}).toBool()) {
             ailleurs.push_back(id);
-            ++(PrixEcritIci(show, id, moment) ? b.venduesIci : b.venduesAilleurs);
+            ++(VenduIci(show, id, std::nullopt, moment) ? b.venduesIci : b.venduesAilleurs);
             continue;
         }
         show.Execute(QStringLiteral("DELETE FROM InsDet WHERE CageID = ?"), {id}, dao::dbFailOnError);
@@ -418,7 +437,8 @@ BilanSauvegarde SauveInscription(dao::Database& show, dao::Database& travail, co
                                            "(CodeAch <> 0 OR NFacture <> 0)"),
                             cle)
                             .toInt() > 0)
-                    ++(PrixEcritIci(show, cageId, moment) ? b.venduesIci : b.venduesAilleurs);
+                    ++(VenduIci(show, cageId, r.Value(0).toLongLong(), moment) ? b.venduesIci
+                                                                               : b.venduesAilleurs);
                 else if (stockee)
                     show.Execute(QStringLiteral("DELETE FROM Bague WHERE CageID = ? AND BagueID = ?"), cle,
                                  dao::dbFailOnError);

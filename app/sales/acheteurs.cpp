@@ -36,6 +36,15 @@ std::optional<FicheAcheteur> Lit(dao::Database& db, const QString& where, const 
     return f;
 }
 
+} // namespace
+
+std::optional<QDate> DernierAchat(const FicheAcheteur& f) {
+    if (!f.derAchat.isValid() || f.derAchat <= DateSansAchat) return std::nullopt;
+    return f.derAchat;
+}
+
+namespace {
+
 // The club of a new buyer.
 int32_t Societe(dao::Database& db) {
     if (db.Scalar(QStringLiteral("SELECT COUNT(*) FROM Societe WHERE NSoc = 1")).toInt() > 0) return 1;
@@ -141,8 +150,8 @@ BilanAcheteur EnregistreAcheteur(dao::Database& db, FicheAcheteur f, const Fiche
             const int32_t nsoc = Societe(db);
             b.code = ModVOLYRA::NouveauNumEleveur();
             QVariantList p = {b.code};
-            const QDateTime an1900(QDate(1900, 1, 1), QTime(0, 0));
-            p << champs << nsoc << an1900 << an1900;
+            const QDateTime sansDate(DateSansAchat, QTime(0, 0));
+            p << champs << nsoc << sansDate << sansDate;
             db.Execute(
                 QStringLiteral("INSERT INTO Eleveur (CodeEle, Pol, Nom, Adr1, Adr2, CdP, Ville, Pays, Ind, "
                                "Tel, Bureau, Portable, Fax, Mail, Memo, NSoc, DerAchat, DerPrt, Acheteur, "

@@ -18,6 +18,10 @@ struct FicheAcheteur {
     QDate derAchat;
     dao::StoredRow stocke; // the row as stored when it was read
 };
+// The last-purchase date a buyer is created with, before he has bought anything.
+inline const QDate DateSansAchat{1900, 1, 1};
+// The date of his last purchase; none for a buyer who never bought (no date, or the creation's).
+std::optional<QDate> DernierAchat(const FicheAcheteur& f);
 std::optional<FicheAcheteur> LitAcheteur(dao::Database& db, int16_t code);
 std::optional<FicheAcheteur> ChercheAcheteur(dao::Database& db, const QString& nom);
 // Every name of Eleveur, breeders and buyers alike, in name order.

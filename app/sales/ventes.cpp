@@ -282,15 +282,17 @@ BilanVente EnregistreVente(dao::Database& db, const SaisieVente& s) {
         QStringLiteral(
             "SELECT COUNT(*) FROM Ventes WHERE NCage = ? AND TypeVente IN ('Ve', 'VA') AND Date = ?"),
         {s.ncage});
+    // The ring of a sale ring by ring, 0 for a cage sold whole.
+    const int32_t bagueLigne = c.venteMultiple && !vendues.empty() ? vendues.front() : 0;
     db.Execute(QStringLiteral("INSERT INTO Ventes (NCage, TypeVente, Date, Paiment, Pve, NFacture, CodeAch, "
                               "BagueID) VALUES (?, 'Ve', ?, ?, ?, ?, ?, ?)"),
-               {s.ncage, date, s.paiement, QVariant::fromValue(b.pve), b.nfacture, s.codeAch,
-                c.venteMultiple && !vendues.empty() ? vendues.front() : 0},
+               {s.ncage, date, s.paiement, QVariant::fromValue(b.pve), b.nfacture, s.codeAch, bagueLigne},
                dao::dbFailOnError);
     if (AvantValidationVente) AvantValidationVente();
     verrou.Libere(s.ncage, s.poste);
     t.Commit();
     ModVOLYRA::NoteEcritIci(db, ModVOLYRA::PrixEleveurCage, c.cageId, QVariant::fromValue(s.prv));
+    ModVOLYRA::NoteEcritIci(db, ModVOLYRA::VenteCage, ModVOLYRA::LigneVente(c.cageId, bagueLigne), date);
     EcritLog(QStringLiteral("CmdOk_Click Historique vente Prix=") + Montant(b.pve));
     EcritLog(QStringLiteral("CmdOk_Click Valide vente cage NFacture=") + QString::number(b.nfacture));
     EcritLog(QStringLiteral("CmdOk_Click Calcul cumul eleveur avant=") + cuvAvant.toString());

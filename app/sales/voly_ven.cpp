@@ -658,10 +658,11 @@ void Voly_Ven::montreFiche(const FicheAcheteur& f) {
 void Voly_Ven::MoveEleveurToForm(const FicheAcheteur& f) {
     FaitPage(PageEtapes);
     montreFiche(f);
-    // A row with no purchase date stored (a breeder never seen at the desk) shows none.
-    FrameAdresse->setTitle(f.derAchat.isValid() ? QStringLiteral("Modification Coordonnées Acheteurs ") +
-                                                      f.derAchat.toString(QStringLiteral("dd/MM/yyyy"))
-                                                : QStringLiteral("Modification Coordonnées Acheteurs"));
+    // A buyer who never bought (no date stored, or the one he was created with) shows none.
+    const std::optional<QDate> achat = DernierAchat(f);
+    FrameAdresse->setTitle(achat ? QStringLiteral("Modification Coordonnées Acheteurs ") +
+                                       achat->toString(QStringLiteral("dd/MM/yyyy"))
+                                 : QStringLiteral("Modification Coordonnées Acheteurs"));
 }
 
 void Voly_Ven::CmdNew_Click() {

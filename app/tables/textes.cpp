@@ -2,6 +2,7 @@
 
 #include "core/app/ecarts.h"
 #include "core/app/tables.h"
+#include "core/common/fonction.h"
 
 #include <array>
 
@@ -68,7 +69,9 @@ QString EcritTextes(int groupe, const QString& texte1, const QString& texte2, co
         }
         ecarts << ModVOLYRA::LignesEcarts(
             QString(g.Legende).remove(QLatin1Char('&')),
-            ModVOLYRA::EcritTablesDepuis(*chargee, cle.Pos, cle.Arg, texte, 0, false),
+            // In the stored text's line ends: a text left as shown is not written in the box's.
+            ModVOLYRA::EcritTablesDepuis(*chargee, cle.Pos, cle.Arg,
+                                         ModFonction::FinsDeLigneDe(texte, chargee->Txt), 0, false),
             {{QStringLiteral("Txt"), libelle}});
     };
     const auto fin = [&](const QString& refus) {

@@ -1,5 +1,6 @@
 #include "core/app/creation.h"
 
+#include "core/common/fonction.h"
 #include "core/common/gestionerr.h"
 #include "platform/ui/dialogs.h"
 #include "schema/create.h"
@@ -7,7 +8,7 @@
 namespace ModVOLYRA {
 
 bool CreeDepuisCatalogue(const QString& chemin, const schema::Shape& shape, const QString& titre,
-                         bool journal) {
+                         bool journal, bool partagee) {
     ui::Sablier sablier;
     bool cree = false;
     ModGestionErr::Etapes(titre, {[&] {
@@ -19,7 +20,10 @@ bool CreeDepuisCatalogue(const QString& chemin, const schema::Shape& shape, cons
                                   ModGestionErr::EcritLog(
                                       QStringLiteral("Erreur %1 %2").arg(e.Number).arg(e.Description));
                               if (e.Number == 3204) {
-                                  ui::dialogs().MsgBox(chemin, ui::vbOKOnly + ui::vbQuestion, titre);
+                                  // Made by another station since the caller found none: its
+                                  // success, the file is there to be opened.
+                                  if (!partagee || !ModFonction::FichierExiste(chemin))
+                                      ui::dialogs().MsgBox(chemin, ui::vbOKOnly + ui::vbQuestion, titre);
                                   return ui::vbAbort;
                               }
                               return ModGestionErr::GestionErreur(e, titre, QString(), true);

@@ -22,6 +22,13 @@ inline const QString RecompenseCage = QStringLiteral("InsDet.NRec");
 inline const QString JugeCage = QStringLiteral("InsDet.CodeJuge");
 // An annex item's unit price (the row is its CodeEmb), written by the reference tables' annex tab.
 inline const QString PrixAnnexe = QStringLiteral("Emballage.Prix");
+// The time of a cage's sale line at the desk (the row is LigneVente of the cage and of the line's
+// ring, 0 for a cage sold whole): who sold a cage is told by its standing sale line, not by its
+// price, which this program may have set before another station sold the cage at it.
+inline const QString VenteCage = QStringLiteral("Ventes.Date");
+inline QString LigneVente(const QVariant& cageId, const QVariant& bagueId) {
+    return cageId.toString() + QLatin1Char('/') + QString::number(bagueId.toLongLong());
+}
 
 // The moment of this program's writes so far: a rule that reads a value for a window to show
 // takes it, and the window hands it back with the value shown.

@@ -12,6 +12,11 @@ namespace ModVOLYRA {
 
 namespace {
 
+void creeLook(const QString& chemin, bool partagee) {
+    CreeDepuisCatalogue(chemin, schema::LockDatabase(), QStringLiteral("Creation_Base_TestLook"), false,
+                        partagee);
+}
+
 // Replaces the lock database with a new one, only while no other station has it open: a station
 // that still works on the old file would no longer see the locks of the others. False when
 // another station holds it.
@@ -40,11 +45,13 @@ bool LookUtilisable(dao::Database& db) {
 } // namespace
 
 void Creation_Base_TestLook(const QString& chemin) {
-    CreeDepuisCatalogue(chemin, schema::LockDatabase(), QStringLiteral("Creation_Base_TestLook"), false);
+    creeLook(chemin, false);
 }
 
 void OuvreTestLook() {
-    if (!ModFonction::FichierExiste(NomTestLook)) Creation_Base_TestLook(NomTestLook);
+    // Stations opening the show together may each find no file: the one that comes second meets
+    // the file the first made, and goes on with it without a word.
+    if (!ModFonction::FichierExiste(NomTestLook)) creeLook(NomTestLook, true);
     // One replacement at most: a file that is still wrong afterwards is reported.
     bool refait = false;
     for (;;) {

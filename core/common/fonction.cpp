@@ -127,6 +127,13 @@ QString TexteXml(const QString& texte) {
     return out;
 }
 
+QString FinsDeLigneDe(const QString& texteBoite, const QVariant& stocke) {
+    if (!stocke.toString().contains(QLatin1String("\r\n"))) return texteBoite;
+    QString t = texteBoite;
+    return t.replace(QLatin1String("\r\n"), QLatin1String("\n"))
+        .replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+}
+
 bool ControleMail(const QString& adresse) {
     const qsizetype at = adresse.indexOf(QLatin1Char('@'));
     if (at < 0 || adresse.size() - at - 1 < 5) return false;

@@ -112,8 +112,12 @@ QString EnregistreDetail(dao::Database& db, dao::Recordset& rs, const QString& p
     const std::optional<double> n = nombre(nbr);
     if (chargee) {
         const dao::StoredRow& s = chargee->Stocke;
-        std::vector<dao::FieldChange> champs{dao::ChangeOf(s, QStringLiteral("Txt"), chargee->Txt, txt),
-                                             dao::ChangeOf(s, QStringLiteral("On"), chargee->On, on)};
+        // The text compared and written in the stored text's line ends (the box gives LF).
+        const QVariant txtStocke = s.value(QStringLiteral("Txt"));
+        std::vector<dao::FieldChange> champs{
+            dao::ChangeOf(s, QStringLiteral("Txt"), ModFonction::FinsDeLigneDe(chargee->Txt, txtStocke),
+                          ModFonction::FinsDeLigneDe(txt, txtStocke)),
+            dao::ChangeOf(s, QStringLiteral("On"), chargee->On, on)};
         if (n) {
             const std::optional<double> montre = nombre(chargee->Nbr);
             champs.push_back(
@@ -125,9 +129,19 @@ QString EnregistreDetail(dao::Database& db, dao::Recordset& rs, const QString& p
         static const std::map<QString, QString> libelles{{QStringLiteral("Txt"), QStringLiteral("Texte")},
                                                          {QStringLiteral("Nbr"), QStringLiteral("Nombre")},
                                                          {QStringLiteral("On"), QStringLiteral("Oui/Non")}};
-        return ModAvisEcarts::EcritChangements(db, QStringLiteral("Tables"), cle, champs,
-                                               pos + QLatin1Char('/') + arg, libelles, texteEcart)
-            .avis;
+        dao::Transaction tr(db, true);
+        const ModAvisEcarts::Reecriture r = ModAvisEcarts::EcritChangements(
+            db, QStringLiteral("Tables"), cle, champs, pos + QLatin1Char('/') + arg, libelles, texteEcart);
+        // OK stores the boxes' text and flag: a Null left as shown ("" and "Non") takes them, as
+        // long as it is still Null; a value another station stored meanwhile stays.
+        if (!r.supprimee)
+            db.Execute(
+                QStringLiteral("UPDATE Tables SET Txt = COALESCE(Txt, ?), \"On\" = COALESCE(\"On\", ?) "
+                               "WHERE Pos = ? AND Arg = ?"),
+                {ModFonction::FinsDeLigneDe(txt, txtStocke), on, cle[0].second, cle[1].second},
+                dao::dbFailOnError);
+        tr.Commit();
+        return r.avis;
     }
     rs.AddNew();
     rs.SetValue(QStringLiteral("Pos"), pos);

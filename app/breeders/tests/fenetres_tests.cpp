@@ -10,6 +10,7 @@
 #include "core/app/tables.h"
 #include "core/common/postrunner.h"
 #include "platform/ui/tests/legendes.h"
+#include "platform/ui/tests/touches.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -22,6 +23,7 @@
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTextCursor>
 #include <QTreeWidget>
 
 #include <functional>
@@ -386,6 +388,49 @@ TEST_F(Fenetres, AMemoSavedElsewhereSinceItWasShownIsKept) {
             ASSERT_FALSE(boites().empty());
             EXPECT_EQ(boites().back(), c.avis);
         }
+    }
+}
+
+// A memo kept with CR LF line ends (as older versions and the tools wrote it): "&OK" with nothing
+// typed leaves it as stored, beside another station's memo too, without a word; a line typed at
+// its end is stored in the memo's own line ends.
+TEST_F(Fenetres, AMemoWithCrLfLineEndsIsComparedAndStoredInItsOwnForm) {
+    const struct Cas {
+        const char* nom;
+        const char* ailleurs; // the other station's memo, nullptr: none
+        const char* ici;      // a line typed at the end, nullptr: nothing
+        const char* stocke;
+    } cas[] = {
+        {"nothing typed, alone", nullptr, nullptr, "l1\r\nl2"},
+        {"nothing typed, changed there", "de l'autre poste", nullptr, "de l'autre poste"},
+        {"a line typed here", nullptr, "l3", "l1\r\nl2\r\nl3"},
+    };
+    eleveur({1, "Inscrit"});
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        sql("DELETE FROM InsEnt");
+        inscription(1);
+        sql("UPDATE InsEnt SET Memo = ? WHERE CodeEle = 1", {QStringLiteral("l1\r\nl2")});
+        Voly_Mem m;
+        m.show();
+        m.CmbEle->setCurrentIndex(0);
+        m.CmbEle_Click();
+        ASSERT_TRUE(m.FrameMemo->isVisibleTo(&m));
+        if (c.ailleurs)
+            autrePoste(
+                [&] { ModVOLYRA::Db.Execute("UPDATE InsEnt SET Memo = ? WHERE CodeEle = 1", {c.ailleurs}); });
+        if (c.ici) {
+            m.TxtMemo->setFocus();
+            m.TxtMemo->moveCursor(QTextCursor::End);
+            ui::test::Touches(m.TxtMemo, QString(), Qt::Key_Return);
+            ui::test::Touches(m.TxtMemo, QString::fromUtf8(c.ici));
+        }
+        const size_t questions = dialogs.Asked().size();
+        m.CmdOK->click();
+        EXPECT_FALSE(m.FrameMemo->isVisibleTo(&m));
+        EXPECT_EQ(valeur("SELECT Memo FROM InsEnt WHERE CodeEle = 1").toString(),
+                  QString::fromUtf8(c.stocke));
+        EXPECT_EQ(dialogs.Asked().size(), questions) << boites().join(" | ").toStdString();
     }
 }
 

@@ -15,10 +15,14 @@
 #include "core/common/globals.h"
 #include "platform/shell/tests/standin.h"
 #include "platform/ui/forme.h"
+#include "platform/ui/tests/attente.h"
 #include "platform/ui/tests/legendes.h"
+#include "platform/ui/tests/touches.h"
 #include "platform/word/document.h"
 #include "platform/word/templates.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -410,6 +414,36 @@ TEST_F(Fenetres, RunsWithoutJudgeAreGivenToTheChosenJudge) {
     EXPECT_FALSE(w.List2->isVisibleTo(&w));
     EXPECT_EQ(testkit::Textes(*w.List3).last(), "14-14 Race A");
     EXPECT_EQ(Compteur(nbr(1), 1), 4);
+}
+
+// A judge's name typed into the judge box, the box then left for the runs' list, is no choice: no
+// judge is loaded until one is chosen from the box's list.
+TEST_F(Fenetres, AJudgesNameTypedAndTheBoxLeftLoadsNoJudge) {
+    juge(1, "Bruno", "NONNNNNNNN");
+    for (int n : {10, 11}) cage(n, "110101");
+    ModVOLYRA::ControleAffectation = false;
+    Affectation w;
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(ui::test::Attend([&] { return QApplication::activeWindow() == &w; }));
+    choisit(w.CmbAni, "1 - Volailles", [&] { w.CmbAni_Click(); });
+    w.CmbJuge->setFocus();
+    ASSERT_TRUE(ui::test::Attend([&] { return QApplication::focusWidget() == w.CmbJuge; }));
+    ui::test::Touches(QApplication::focusWidget(), "Bruno");
+    w.List1->setFocus();
+    ASSERT_TRUE(ui::test::Attend([&] { return QApplication::focusWidget() == w.List1; }));
+    EXPECT_EQ(w.CodeJugeCourant, 0);
+    EXPECT_FALSE(w.List3->isVisibleTo(&w));
+    EXPECT_FALSE(w.Cmd13->isVisibleTo(&w));
+    // Chosen from its list: loaded.
+    w.CmbJuge->setFocus();
+    ASSERT_TRUE(ui::test::Attend([&] { return QApplication::focusWidget() == w.CmbJuge; }));
+    w.CmbJuge->showPopup();
+    ASSERT_TRUE(ui::test::Attend([&] { return w.CmbJuge->view()->isVisible(); }));
+    ui::test::Touches(QApplication::focusWidget(), "", Qt::Key_Down);
+    ui::test::Touches(QApplication::focusWidget(), "", Qt::Key_Return);
+    EXPECT_EQ(w.CodeJugeCourant, 1);
+    EXPECT_TRUE(w.List3->isVisibleTo(&w));
 }
 
 TEST_F(Fenetres, CagesTakenByAnotherStationMeanwhileAreSaidAndTheListsReadAgain) {

@@ -5,6 +5,8 @@
 #include "app/main/volyra.h"
 #include "core/app/etat.h"
 #include "core/app/ouverture.h"
+#include "core/common/apiini.h"
+#include "core/common/fonction.h"
 #include "core/common/globals.h"
 #include "core/testkit/fixture.h"
 #include "core/testkit/graines.h"
@@ -225,6 +227,61 @@ TEST_F(CopieEnEcriture, EveryCopyHoldsOneMomentOfTheShowWhileAnotherStationCommi
             ASSERT_GT(dernier, 0);
         }
         EXPECT_TRUE(autre.fin());
+    }
+}
+
+// The backup wizard as the user goes: choosing the kind of backup stays on that page (moving on at
+// once put "Lancer" where "Suivant" was); a target that is the file copied itself, the show in its
+// own folder or a backup restored onto itself, is told first, with no question about replacing
+// it, and nothing is closed or copied.
+TEST_F(CopieEnEcriture, TheWizardStaysOnTheChoiceAndRefusesACopyOntoItselfBeforeAnyQuestion) {
+    const auto bouton = [](QWidget* page, const char* nom) {
+        auto* b = page->findChild<QPushButton*>(nom);
+        EXPECT_NE(b, nullptr) << nom;
+        return b;
+    };
+    const QString identique = "Copie impossible source et cible sont identique\r\n";
+    {
+        SCOPED_TRACE("backup into the show's own folder, the folder of the last backup");
+        APIINI::WriteINIString(SectionIni, "CheminSauvegarde", ElementDossier, FichierIni);
+        FrmAsstCopie a(w.get(), !BaseOuverte);
+        a.show();
+        a.OptDest[0]->click();
+        ASSERT_TRUE(a.Frame[1]->isVisible());
+        for (const int choix : {2, 1, 2}) {
+            a.OptSave[choix]->click();
+            EXPECT_TRUE(a.Frame[1]->isVisible()) << choix;
+        }
+        bouton(a.Frame[1], "CmdNext1")->click();
+        ASSERT_TRUE(a.Frame[4]->isVisible());
+        const QString cible = ModFonction::AjouteBackslash(a.Dir1->text()) + QFileInfo(base).fileName();
+        dialogs.Clear();
+        bouton(a.Frame[4], "CmdOk4")->click();
+        EXPECT_EQ(dialogs.Texts(), QStringList{identique + base + "\r\n" + cible});
+        EXPECT_TRUE(a.isVisible());
+        EXPECT_TRUE(BaseOuverte);
+        EXPECT_EQ(NomBase, base);
+    }
+    {
+        SCOPED_TRACE("restore of a backup that lies in the documents folder");
+        const QString sauvegarde = ModFonction::AjouteBackslash(MonDossierVoly) + "Sauvegarde.mdb";
+        ASSERT_TRUE(QFile::copy(base, sauvegarde));
+        FrmAsstCopie a(w.get(), !BaseOuverte);
+        a.show();
+        a.OptDest[1]->click();
+        ASSERT_TRUE(a.Frame[5]->isVisible());
+        a.Dir2->setText(MonDossierVoly);
+        bouton(a.Frame[5], "CmdNext5")->click();
+        ASSERT_TRUE(a.Frame[6]->isVisible());
+        const QList<QListWidgetItem*> fichiers = a.File1->findItems("Sauvegarde.mdb", Qt::MatchExactly);
+        ASSERT_EQ(fichiers.size(), 1);
+        a.File1->setCurrentItem(fichiers[0]);
+        a.File1_Click();
+        dialogs.Clear();
+        a.CmdOk6->click();
+        EXPECT_EQ(dialogs.Texts(), QStringList{identique + sauvegarde + "\r\n" + sauvegarde});
+        EXPECT_TRUE(a.isVisible());
+        EXPECT_EQ(NomBase, base);
     }
 }
 

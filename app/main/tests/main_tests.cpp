@@ -1093,6 +1093,25 @@ TEST_F(Main, EveryWindowShowsItsCaptionsWhole) {
     }
 }
 
+// Every control of each button page stands whole within its page (a button set past its bottom
+// shows only as a sliver under the tab's edge).
+TEST_F(Main, EveryControlOfTheButtonPagesStandsWithinItsPage) {
+    VOLYRA w;
+    w.show();
+    w.Form_Load({livree});
+    ASSERT_TRUE(BaseOuverte);
+    auto* onglets = w.findChild<QTabWidget*>("OngMnu");
+    for (int page = 0; page < onglets->count(); ++page) {
+        onglets->setCurrentIndex(page);
+        const QWidget* p = onglets->widget(page);
+        for (const QWidget* c : p->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            EXPECT_TRUE(p->rect().contains(c->geometry()))
+                << "page " << page << " " << c->objectName().toStdString() << " " << c->y() + c->height()
+                << " > " << p->height();
+    }
+    FermeBase();
+}
+
 // --- the program --------------------------------------------------------------------------------
 
 QString ProgrammeVolyra4() {

@@ -124,6 +124,22 @@ protected:
         EXPECT_EQ(b.refus, VolyraSales::RefusVente::Aucun) << b.raison.toStdString();
         return b;
     }
+    // On a show emptied of registrations: cage 3901 of breeder 1 with rings R1 and R2, of a type
+    // sold whole or ring by ring, loaded; its CageID and R1's BagueID.
+    std::pair<int, int> cageChargee(bool parBague) {
+        for (const char* t : {"Ventes", "Bague", "InsDet", "InsEnt"}) sql(QStringLiteral("DELETE FROM ") + t);
+        sql("DELETE FROM Tables WHERE Pos IN ('N°', 'FR')");
+        numerote(3901);
+        sql("UPDATE TypeCage SET VteM = ? WHERE Type = '1'", {parBague ? -1 : 0});
+        inscription(1);
+        inscription(2);
+        const int id = cage(1, 1, "110101", "1", false, 0, 3901);
+        bague(id, "R1");
+        bague(id, "R2");
+        const int r1 = valeur("SELECT BagueID FROM Bague WHERE NBague = 'R1'").toInt();
+        charge(1);
+        return {id, r1};
+    }
     void numerote(int dernier) {
         sql("INSERT INTO Tables (Pos, Arg, Txt, Nbr) VALUES ('N°', 'CAGE', 'Cage', ?)", {dernier});
         sql("INSERT INTO Tables (Pos, Arg, Txt, Nbr) VALUES ('FR', 'MARGE', 'Marge', 1.2)");
@@ -697,18 +713,8 @@ TEST_F(Sauve, ASaleAtThisProgramsOwnDeskIsNotToldAsAnotherStations) {
     for (const Cas& c : cas)
         for (const bool autre : {false, true}) {
             SCOPED_TRACE(std::string(c.nom) + (autre ? ", another station" : ", this program"));
-            for (const char* t : {"Ventes", "Bague", "InsDet", "InsEnt"})
-                sql(QStringLiteral("DELETE FROM ") + t);
-            sql("DELETE FROM Tables WHERE Pos IN ('N°', 'FR')");
-            numerote(3901);
-            sql("UPDATE TypeCage SET VteM = ? WHERE Type = '1'", {c.ici == Ici::BagueOtee ? -1 : 0});
-            inscription(1);
-            inscription(2);
-            const int id = cage(1, 1, "110101", "1", false, 0, 3901);
-            bague(id, "R1");
-            bague(id, "R2");
-            const int r1 = valeur("SELECT BagueID FROM Bague WHERE NBague = 'R1'").toInt();
-            charge(1);
+            const std::pair<int, int> chargee = cageChargee(c.ici == Ici::BagueOtee);
+            const int id = chargee.first, r1 = chargee.second;
             const auto vente = [&] {
                 vend(ModVOLYRA::Db, 3901, 30, 0,
                      c.ici == Ici::BagueOtee ? std::vector<int32_t>{r1} : std::vector<int32_t>{});
@@ -748,6 +754,32 @@ TEST_F(Sauve, ASaleAtThisProgramsOwnDeskIsNotToldAsAnotherStations) {
             EXPECT_EQ(prix("SELECT PrV FROM InsDet WHERE CageID = " + QString::number(id)), 30);
             EXPECT_EQ(compte("Bague", "BagueID = ?", {r1}), 1);
         }
+}
+
+// This program's desk sets a cage's price (the price-change tab), then the desk at another station
+// (a child process) sells the cage or a ring of it at that price; the user removes what was sold:
+// the sale is told as that station's, whoever wrote the price.
+TEST_F(Sauve, ACageSoldElsewhereAtAPriceSetHereIsToldAsTheOtherStationsSale) {
+    for (const bool bagueOtee : {false, true}) {
+        SCOPED_TRACE(bagueOtee ? "the sold ring removed" : "the sold cage removed");
+        const std::pair<int, int> chargee = cageChargee(bagueOtee);
+        const int id = chargee.first, r1 = chargee.second;
+        ASSERT_EQ(VolyraSales::ChangePrixCage(db, 3901, dao::Currency::fromInt(30), 1.2).refus, "");
+        autrePoste([&] {
+            vend(ModVOLYRA::Db, 3901, 30, 0, bagueOtee ? std::vector<int32_t>{r1} : std::vector<int32_t>{});
+        });
+        if (bagueOtee)
+            DbTravail.Execute("UPDATE Bague SET \"Delete\" = -1 WHERE BagueID = ?", {r1}, dao::dbFailOnError);
+        else
+            SupprimeLigne(DbTravail, 1, ids(1)[0]);
+        const BilanSauvegarde b = sauve(1);
+        EXPECT_EQ(AvisAutrePoste(b),
+                  "Cette inscription a été modifiée sur un autre poste depuis son chargement."
+                  "\r\nCages ou bagues vendues sur l'autre poste, gardées : 1\r\nVérifiez "
+                  "l'inscription.");
+        EXPECT_EQ(compte("InsDet", "CageID = ? AND Vendu <> 0", {id}), 1);
+        EXPECT_EQ(compte("Bague", "BagueID = ?", {r1}), 1);
+    }
 }
 
 // A ring added to a cage sold whole takes the buyer and invoice of its standing sale; one added to a

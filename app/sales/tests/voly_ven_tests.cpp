@@ -653,14 +653,15 @@ TEST_F(Fenetre, NothingIsSoldToABuyerDeletedAtAnotherStation) {
     }
 }
 
-// The address frame of a known buyer tells the purchase date stored, and none where none is.
+// The address frame of a known buyer tells the purchase date stored, and none where none is nor
+// for a buyer who never bought (the date he was created with).
 TEST_F(Fenetre, TheAddressCaptionShowsOnlyAStoredPurchaseDate) {
     const struct {
         const char* stocke;
         QString titre;
     } cas[] = {
         {nullptr, "Modification Coordonnées Acheteurs"},
-        {"1900-01-01 00:00:00", "Modification Coordonnées Acheteurs 01/01/1900"},
+        {"1900-01-01 00:00:00", "Modification Coordonnées Acheteurs"},
         {"2026-11-14 10:30:00", "Modification Coordonnées Acheteurs 14/11/2026"},
     };
     for (const auto& c : cas) {

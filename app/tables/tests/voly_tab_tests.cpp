@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTextCursor>
 #include <QToolTip>
 
 #include <functional>
@@ -219,6 +220,27 @@ TEST_F(FenetreTab, ChangingTextSubTabWithAnEditAsksUnderItsCaption) {
     EXPECT_EQ(w.ModifEnCours, 0);
     w.SSTab2->setCurrentIndex(2);
     EXPECT_EQ(dialogs.Asked().size(), 2u);
+}
+
+// Invoice texts kept with CR LF line ends: "OK" with nothing typed leaves them as stored, beside
+// another station's text too, without a word; a line typed here keeps the text's line ends.
+TEST_F(FenetreTab, TextsWithCrLfLineEndsAreComparedAndStoredInTheirOwnForm) {
+    ModVOLYRA::EcritTables("F1", "Texte", "Haut\r\nde facture", 0, false);
+    ModVOLYRA::EcritTables("F2", "Texte", "Bas\r\nde facture", 0, false);
+    Voly_Tab& w = ouvreFenetre();
+    w.SSTab1->setCurrentIndex(Voly_Tab::Texte);
+    w.SSTab2->setCurrentIndex(0);
+    autrePoste([] { ModVOLYRA::EcritTables("F2", "Texte", "Bas d'ailleurs", 0, false); });
+    w.CmdTexteOK[0]->click();
+    EXPECT_EQ(dialogs.Texts(), QStringList());
+    EXPECT_EQ(ligne(path, "F1", "Texte", "Txt").toString(), "Haut\r\nde facture");
+    EXPECT_EQ(ligne(path, "F2", "Texte", "Txt").toString(), "Bas d'ailleurs");
+    w.TxtTexte1[0]->setFocus();
+    w.TxtTexte1[0]->moveCursor(QTextCursor::End);
+    ui::test::Touches(w.TxtTexte1[0], "", Qt::Key_Return);
+    ui::test::Touches(w.TxtTexte1[0], "2026");
+    w.CmdTexteOK[0]->click();
+    EXPECT_EQ(ligne(path, "F1", "Texte", "Txt").toString(), "Haut\r\nde facture\r\n2026");
 }
 
 TEST_F(FenetreTab, TheMainWindowsTablesEntryOpensTheWindowMaximised) {

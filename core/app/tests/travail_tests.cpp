@@ -300,6 +300,51 @@ TEST_F(Look, CreatingOverAnExistingFileOnlyShowsItsPath) {
     EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM Look").toInt(), 1);
 }
 
+// Eight stations open a multi-user show at once while its folder holds no lock database yet: each
+// goes on with the one file that came first, and none shows a box (the path of the file another
+// station has just made is that station's success).
+TEST_F(Look, EightStationsOpeningTogetherGoOnWithTheFileMadeFirstWithoutABox) {
+    const QString show = nouvelleBase("A.mdb");
+    ecritLigne(show, "MP", "VOLYRA", "Club", 0, true);
+    for (int tour = 0; tour < 3; ++tour) {
+        SCOPED_TRACE(tour);
+        QFile::remove(NomTestLook);
+        int depart[2];
+        ASSERT_EQ(::pipe(depart), 0);
+        std::vector<pid_t> postes;
+        for (int i = 0; i < 8; ++i) {
+            const pid_t fils = ::fork();
+            if (fils == 0) {
+                ::close(depart[1]);
+                // Every station waits until the pipe is closed: all start at one moment.
+                char c = 0;
+                while (::read(depart[0], &c, 1) > 0) {}
+                int rc = 3;
+                try {
+                    ouvre(show);
+                    rc = !BaseOuverte || !RsLook.isOpen() ? 2 : dialogs.Asked().empty() ? 0 : 1;
+                    for (const ui::Question& q : dialogs.Asked())
+                        std::fprintf(stderr, "boîte : %s | %s\n", qPrintable(q.title), qPrintable(q.text));
+                } catch (...) {
+                    std::fprintf(stderr, "erreur : %s\n",
+                                 qPrintable(ModGestionErr::ErreurCourante().Description));
+                }
+                ::_exit(rc);
+            }
+            ASSERT_GT(fils, 0);
+            postes.push_back(fils);
+        }
+        ::close(depart[0]);
+        ::close(depart[1]);
+        for (const pid_t p : postes) {
+            int etat = 0;
+            ASSERT_EQ(::waitpid(p, &etat, 0), p);
+            ASSERT_TRUE(WIFEXITED(etat));
+            EXPECT_EQ(WEXITSTATUS(etat), 0) << "1: a box, 2: not opened, 3: an error";
+        }
+    }
+}
+
 TEST_F(Travail, AnEmptyOrForeignFileIsRebuiltOnce) {
     for (const QByteArray& contenu : {QByteArray(), QByteArray(4096, 'x')}) {
         {

@@ -159,8 +159,9 @@ TEST_F(TableDeskShow, WindowListsRefusesSCAndEscapeCancels) {
 #ifdef STATION
 // A row written at another station while the detail window shows it (the sale desk handing out
 // invoice numbers from N°/FACTURE): OK writes only what was typed here, keeps and tells the other
-// station's value of a field typed at both, and writes nothing into a row deleted there; alone, a
-// row left as it was stored is not written in the boxes' form.
+// station's value of a field typed at both, and writes nothing into a row deleted there. A Null
+// text or flag left as shown takes the boxes' empty text and "Non", as OK stores them, unless
+// another station stored one meanwhile; a text kept with CR LF line ends keeps them.
 TEST_F(TableDeskShow, OKWritesOnlyWhatWasTypedSinceTheRowWasShown) {
     const QString supprime = "Supprimé sur un autre poste depuis son chargement :\r\nN°/FACTURE\r\n"
                              "Rien n'a été enregistré.";
@@ -190,7 +191,16 @@ TEST_F(TableDeskShow, OKWritesOnlyWhatWasTypedSinceTheRowWasShown) {
         {"deleted there", "'Factures', 41, 0", "DELETE FROM Tables WHERE Pos = 'N°' AND Arg = 'FACTURE'",
          "Factures 2026", "50", true, nullptr, supprime},
         {"alone, a row of Nulls and only the number typed", "NULL, 41, NULL", nullptr, nullptr, "42", false,
-         "NULL|42|NULL", ""},
+         "|42|Non", ""},
+        {"alone, a row of Nulls left as shown", "NULL, NULL, NULL", nullptr, nullptr, nullptr, false,
+         "|NULL|Non", ""},
+        {"a Null text and flag left as shown, both stored there meanwhile", "NULL, 41, NULL",
+         "UPDATE Tables SET Txt = 'Ventes', \"On\" = -1 WHERE Pos = 'N°' AND Arg = 'FACTURE'", nullptr,
+         nullptr, false, "Ventes|41|Oui", ""},
+        {"a text with CR LF left as shown", "?, 41, 0", nullptr, nullptr, nullptr, false, "l1\r\nl2|41|Non",
+         ""},
+        {"a text with CR LF, a line added", "?, 41, 0", nullptr, "l1\nl2\nl3", nullptr, false,
+         "l1\r\nl2\r\nl3|41|Non", ""},
     };
     tabledesk::frmTables w;
     ASSERT_TRUE(w.Form_Load({}));
@@ -198,9 +208,11 @@ TEST_F(TableDeskShow, OKWritesOnlyWhatWasTypedSinceTheRowWasShown) {
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);
         db.Execute("DELETE FROM Tables WHERE Pos = 'N°'");
+        const QString ligne = QString::fromUtf8(c.ligne);
         db.Execute(QString("INSERT INTO Tables (Pos, Arg, Txt, Nbr, \"On\") VALUES ('N°', 'FACTURE', %1)")
-                       .arg(QString::fromUtf8(c.ligne)),
-                   {}, dao::dbFailOnError);
+                       .arg(ligne),
+                   ligne.startsWith('?') ? QVariantList{QStringLiteral("l1\r\nl2")} : QVariantList{},
+                   dao::dbFailOnError);
         w.CmbPoste->clear();
         w.CmbPoste->addItems(ModTableDesk::ListePostes(db));
         w.CmbPoste->setCurrentText("N°");
