@@ -11,17 +11,33 @@ namespace ModDefRegistre {
 
 namespace {
 const QString kCleVolyra4 = QStringLiteral("SOFTWARE\\Volyra4");
+const QString kAucun = QStringLiteral("AUCUN");
+
+QString Lit(const QString& cle, const QString& valeur, const QString& defaut) {
+    return BaseDeRegistre::LitRegistre(HKEY_CURRENT_USER, cle, valeur, defaut);
 }
 
-void DefRegistre(bool copie) {
+// The key of DefRegistre(false): the version key when it holds "Parametrage", else the major one.
+QString CleDeVersion() {
     const shell::Version v = shell::ProgramVersion();
-    CleRegistre = QStringLiteral("SOFTWARE\\Volyra%1.%2").arg(v.Major).arg(v.Minor);
+    const QString cle = QStringLiteral("SOFTWARE\\Volyra%1.%2").arg(v.Major).arg(v.Minor);
+    if (Lit(cle, QStringLiteral("Parametrage"), kAucun) != kAucun) return cle;
+    return QStringLiteral("SOFTWARE\\Volyra%1").arg(v.Major);
+}
+
+// The key LitDossierJob settles on from `cle`: "SOFTWARE\Volyra4" when `cle` has no job folder.
+QString CleDuDossierJob(const QString& cle) {
+    return Lit(cle, QStringLiteral("DossierJob"), kAucun) == kAucun ? kCleVolyra4 : cle;
+}
+} // namespace
+
+void DefRegistre(bool copie) {
     if (!copie) {
-        if (BaseDeRegistre::LitRegistre(HKEY_CURRENT_USER, CleRegistre, QStringLiteral("Parametrage"),
-                                        QStringLiteral("AUCUN")) == QLatin1String("AUCUN"))
-            CleRegistre = QStringLiteral("SOFTWARE\\Volyra%1").arg(v.Major);
+        CleRegistre = CleDeVersion();
         return;
     }
+    const shell::Version v = shell::ProgramVersion();
+    CleRegistre = QStringLiteral("SOFTWARE\\Volyra%1.%2").arg(v.Major).arg(v.Minor);
     for (const char* name : {"DossierDocuments", "DossierJob", "Parametrage", "TailleTitre", "Brevan"})
         CopieValeur(kCleVolyra4, CleRegistre, QString::fromLatin1(name));
 }
@@ -34,13 +50,8 @@ void CopieValeur(const QString& ancienneCle, const QString& nouvelleCle, const Q
 }
 
 void LitDossierJob(const QString& defaut) {
-    MonDossierJob = BaseDeRegistre::LitRegistre(HKEY_CURRENT_USER, CleRegistre, QStringLiteral("DossierJob"),
-                                                QStringLiteral("AUCUN"));
-    if (MonDossierJob == QLatin1String("AUCUN")) {
-        CleRegistre = kCleVolyra4;
-        MonDossierJob =
-            BaseDeRegistre::LitRegistre(HKEY_CURRENT_USER, CleRegistre, QStringLiteral("DossierJob"), defaut);
-    }
+    CleRegistre = CleDuDossierJob(CleRegistre);
+    MonDossierJob = Lit(CleRegistre, QStringLiteral("DossierJob"), defaut);
 }
 
 QString DossierDocuments() {
@@ -55,6 +66,26 @@ QString DossierDocuments() {
             return ModFonction::AjouteBackslash(dossier);
     }
     return ModFonction::AjouteBackslash(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+}
+
+bool Parametre() {
+    return Lit(CleDuDossierJob(CleDeVersion()), QStringLiteral("Parametrage"), QStringLiteral("Non")) !=
+           QLatin1String("Non");
+}
+
+QString TexteNonParametre(const QString& programme) {
+    return QStringLiteral(
+               "Volyra n'est pas encore paramétré pour cet utilisateur : ses dossiers et sa base de "
+               "donnée n'ont pas encore été choisis.\n"
+               "Lancez d'abord Volyra4 : à son premier démarrage, il les fait choisir. Relancez "
+               "ensuite ") +
+           programme + QLatin1Char('.');
+}
+
+QString FichierIniDuJob(const QString& dossierPgm) {
+    return (MonDossierJob == kAucun ? ModFonction::AjouteBackslash(dossierPgm)
+                                    : ModFonction::AjouteBackslash(MonDossierJob)) +
+           QStringLiteral("Volyra.INI");
 }
 
 } // namespace ModDefRegistre

@@ -19,4 +19,15 @@ void LitDossierJob(const QString& defaut);
 // user's documents folder. Reads the registry only: a tool calls it whatever it read at start.
 QString DossierDocuments();
 
+// Whether Volyra's first start has set this user up: "Parametrage" of the program's key (the key
+// DefRegistre(false) and LitDossierJob settle on) reads other than "Non", as the main program
+// decides whether to run its first-run wizards. Reads the registry only.
+bool Parametre();
+// What a tool says when it finds nothing to work on because Volyra was never set up: what is, and
+// what to do. `programme` is the tool's own name.
+QString TexteNonParametre(const QString& programme);
+// The INI file of the job folder LitDossierJob found: the program folder's when it found none
+// ("AUCUN" is no folder).
+QString FichierIniDuJob(const QString& dossierPgm);
+
 } // namespace ModDefRegistre

@@ -78,8 +78,10 @@ QByteArray encode(const QString& text, bool ansiText) {
     return ansiText ? ansi::FromUnicode(text) : text.toUtf8();
 }
 
+// A zero byte counts as a blank: what a crash leaves before or after a file's text is no part of
+// a header, a key or a value, and hides none of them.
 bool asciiBlank(char b) {
-    return b == ' ' || (b >= '\t' && b <= '\r');
+    return b == ' ' || (b >= '\t' && b <= '\r') || b == 0;
 }
 
 // The bytes of the character that starts at `at` (UTF-8: as many as its first byte says, within
@@ -129,7 +131,7 @@ Parsed parseLine(const Contents& c, const Line& l) {
     p.blank = head.isEmpty() && eq < 0;
     if (!head.isEmpty() && head.front() == '[') {
         // A header's name may hold "=".
-        sectionName(decode(bytes, c.ansi).trimmed(), p.name);
+        sectionName(decode(trimmedBytes(bytes, c.ansi), c.ansi), p.name);
         p.kind = Parsed::Section;
     } else if (!p.blank && (head.isEmpty() || head.front() != ';')) {
         p.kind = Parsed::Key;
@@ -160,7 +162,8 @@ bool named(const Contents& c, const Parsed& p, const QString& name) {
 
 QString valueOf(const Contents& c, const Parsed& p) {
     if (p.valueAt < 0) return {};
-    return unquoted(decode(QByteArrayView(c.data).sliced(p.valueAt, p.valueSize), c.ansi).trimmed());
+    return unquoted(
+        decode(trimmedBytes(QByteArrayView(c.data).sliced(p.valueAt, p.valueSize), c.ansi), c.ansi));
 }
 
 // The line that starts at `at` (at < size).
@@ -199,8 +202,10 @@ bool ascii(const QByteArray& data) {
 // followed by zero bytes (or by nothing: an empty "Unicode" file), or, without a mark, when the
 // zero bytes of one parity stand in at least half its characters, as the ASCII of an INI file
 // makes them. An ANSI file whose first bytes happen to be FF FE holds no zero byte.
-// Zero bytes in both parities alike are no text at all (a run of zeros), not UTF-16. A file with
-// no zero byte, which is every 8-bit text, costs one search.
+// The zeros before the text's first byte that is not zero and after its last (what a crash
+// leaves) are no characters and are not counted; zero bytes in both parities alike within the
+// text are no text at all, not UTF-16. A file with no zero byte, which is every 8-bit text, costs
+// one search.
 std::optional<QStringConverter::Encoding> utf16Order(const QByteArray& data) {
     const bool le = data.startsWith("\xFF\xFE"), be = data.startsWith("\xFE\xFF");
     if (data.size() == 2 && (le || be)) return le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE;
@@ -208,11 +213,14 @@ std::optional<QStringConverter::Encoding> utf16Order(const QByteArray& data) {
     const char* const bytes = data.constData();
     if (!std::memchr(bytes + from, 0, data.size() - from)) return std::nullopt;
     if (le || be) return le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE;
+    qsizetype first = 0, last = data.size() - 1;
+    while (first < last && bytes[first] == 0) ++first;
+    while (last > first && bytes[last] == 0) --last;
     qsizetype zeros[2] = {0, 0};
-    for (qsizetype i = 0; i < data.size(); ++i)
+    for (qsizetype i = first; i <= last; ++i)
         if (bytes[i] == 0) ++zeros[i % 2];
-    const qsizetype units = data.size() / 2, even = zeros[0], odd = zeros[1];
-    if (units == 0 || 2 * std::max(even, odd) < units || 2 * std::min(even, odd) >= std::max(even, odd))
+    const qsizetype units = (last - first) / 2 + 1, even = zeros[0], odd = zeros[1];
+    if (2 * std::max(even, odd) < units || 2 * std::min(even, odd) >= std::max(even, odd))
         return std::nullopt;
     return odd >= even ? QStringConverter::Utf16LE : QStringConverter::Utf16BE;
 }
@@ -230,6 +238,19 @@ bool pairedSurrogates(const QString& text) {
             return false;
     }
     return true;
+}
+
+// The characters of a UTF-16 file after its mark: zero characters before and after the text are
+// what a crash leaves, no text, and so is a last lone zero byte after them. None when another
+// byte stands alone at the end: the file was cut inside a character.
+std::optional<QByteArrayView> utf16Text(QByteArrayView b) {
+    const qsizetype whole = b.size() - b.size() % 2;
+    const auto zeroUnit = [&](qsizetype at) { return b[at] == 0 && b[at + 1] == 0; };
+    qsizetype begin = 0, end = whole;
+    while (begin < end && zeroUnit(begin)) begin += 2;
+    while (end > begin && zeroUnit(end - 2)) end -= 2;
+    if (whole != b.size() && (b.back() != 0 || end == whole)) return std::nullopt;
+    return b.sliced(begin, end - begin);
 }
 
 // None when the file is UTF-16 that does not decode (cut to an odd length, a lone surrogate):
@@ -258,10 +279,10 @@ std::optional<Contents> parse(QByteArray data) {
     // read as its text; a write makes it UTF-8 with a byte-order mark, which every program of the
     // set reads, every line reading as it did.
     if (const auto order = utf16Order(data)) {
-        const qsizetype from = data.startsWith("\xFF\xFE") || data.startsWith("\xFE\xFF") ? 2 : 0;
-        if ((data.size() - from) % 2 != 0) return std::nullopt;
+        const auto text16 = utf16Text(QByteArrayView(data).sliced(utf16Mark ? 2 : 0));
+        if (!text16) return std::nullopt;
         QStringDecoder utf16(*order, QStringDecoder::Flag::Stateless);
-        const QString text = utf16(QByteArrayView(data).sliced(from));
+        const QString text = utf16(*text16);
         if (utf16.hasError() || !pairedSurrogates(text)) return std::nullopt;
         c.bom = QByteArrayLiteral("\xEF\xBB\xBF");
         c.data = text.toUtf8();
@@ -289,6 +310,15 @@ void toUtf8(Contents& c) {
 
 bool same(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// A section or key as the caller gives it stands for the one the file holds without the blanks
+// around it, as the names in the file are read: one rule for the reads and the writes.
+// A null name (delete the section) stays null, and only it.
+QString given(const QString& name) {
+    if (name.isNull()) return {};
+    const QString trimmed = name.trimmed();
+    return trimmed.isNull() ? QString(QLatin1String("")) : trimmed;
 }
 
 // The file as it exists without regard to case, or the path as given for a new file.
@@ -361,8 +391,9 @@ private:
 
 } // namespace
 
-QString GetPrivateProfileString(const QString& section, const QString& key, const QString& defaultValue,
-                                int size, const QString& file) {
+QString GetPrivateProfileString(const QString& sectionGiven, const QString& keyGiven,
+                                const QString& defaultValue, int size, const QString& file) {
+    const QString section = given(sectionGiven), key = given(keyGiven);
     const int room = size > 0 ? size - 1 : 0;
     QString result = defaultValue;
     while (result.endsWith(QLatin1Char(' '))) result.chop(1);
@@ -394,13 +425,12 @@ struct Edit {
     QByteArray ownEnd;
 };
 
-// What writing the key does to the file; none when it changes nothing.
-std::optional<Edit> editFor(const Contents& c, const QString& section, const QString& key,
+// What writing the key does to the file; none when it changes nothing. Section and key as given().
+std::optional<Edit> editFor(const Contents& c, const QString& section, const QString& name,
                             const QString& value) {
-    const QString name = key.trimmed();
-    const Places p = locate(c, section, key.isNull() ? QString() : name);
+    const Places p = locate(c, section, name);
     const qsizetype end = c.data.size();
-    if (key.isNull()) {
+    if (name.isNull()) {
         if (p.header < 0) return std::nullopt;
         return Edit{p.header, p.sectionEnd, {}, {}};
     }
@@ -452,18 +482,39 @@ bool readsBack(const QByteArray& text, const QString& section, const QString& ke
     const auto c = parse(text);
     if (!c) return false;
     if (key.isNull() || value.isNull()) return true;
-    const Places p = locate(*c, section, key.trimmed());
+    const Places p = locate(*c, section, key);
     return p.key && p.value == unquoted(value.trimmed());
+}
+
+// Why the new file could not be made, as it is: a write replaces the file by a new one made in its
+// folder, so a folder that cannot be written refuses it even when the file could be.
+QString openRefusal(const QString& path, const QString& dir) {
+    // With the process's own rights (the effective ones, as the write had them).
+    const auto refused = [](const QString& p, int mode) {
+        return ::faccessat(AT_FDCWD, QFile::encodeName(p).constData(), mode, AT_EACCESS) != 0 &&
+               errno != ENOENT;
+    };
+    if (refused(path, W_OK)) return QStringLiteral("le fichier est protégé en écriture");
+    if (refused(dir, W_OK | X_OK))
+        return QStringLiteral(
+                   "le dossier %1 ne peut être écrit : une écriture remplace le fichier par un nouveau, "
+                   "fait dans ce dossier ; le fichier est laissé tel quel")
+            .arg(dir);
+    return QStringLiteral(
+               "le système a refusé de faire le nouveau fichier dans le dossier %1 : le fichier est "
+               "laissé tel quel")
+        .arg(dir);
 }
 
 } // namespace
 
-bool WritePrivateProfileString(const QString& section, const QString& key, const QString& value,
+bool WritePrivateProfileString(const QString& sectionGiven, const QString& keyGiven, const QString& value,
                                const QString& file, QString* why) {
     const auto refuse = [why](const QString& text) {
         if (why) *why = text;
         return false;
     };
+    const QString section = given(sectionGiven), key = given(keyGiven);
     if (section.isEmpty()) return refuse(QStringLiteral("la section est vide"));
     if (holdsBreak(section) || holdsBreak(key) || holdsBreak(value))
         return refuse(QStringLiteral("une section, une clé ou une valeur ne peut tenir de saut de ligne"));
@@ -491,20 +542,25 @@ bool WritePrivateProfileString(const QString& section, const QString& key, const
     constexpr QFileDevice::Permissions prive = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
     const QFileDevice::Permissions droits =
         QFileInfo::exists(path) ? QFile::permissions(path) & prive : prive;
-    const QString refused = QStringLiteral("le système a refusé l'écriture (fichier protégé, disque plein)");
     QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly)) return refuse(refused);
+    if (!out.open(QIODevice::WriteOnly)) return refuse(openRefusal(path, dir));
     if (!out.setPermissions(droits)) {
         out.cancelWriting();
-        return refuse(refused);
+        return refuse(
+            QStringLiteral("les droits du nouveau fichier ne peuvent être posés : le fichier est laissé "
+                           "tel quel"));
     }
     // commit() does not see a failed flush (a full disk): flush first, so no cut file takes the
     // place of the old one.
     if (out.write(text) != text.size() || !out.flush()) {
         out.cancelWriting();
-        return refuse(refused);
+        return refuse(
+            QStringLiteral("l'écriture du nouveau fichier a échoué (disque plein ou erreur du disque) : "
+                           "le fichier est laissé tel quel"));
     }
-    return out.commit() || refuse(refused);
+    return out.commit() ||
+           refuse(QStringLiteral("le nouveau fichier n'a pu prendre la place de l'ancien (disque "
+                                 "plein ou erreur du disque) : le fichier est laissé tel quel"));
 }
 
 QStringList SectionNames(const QString& file) {
@@ -517,7 +573,8 @@ QStringList SectionNames(const QString& file) {
     return out;
 }
 
-QStringList KeyNames(const QString& section, const QString& file) {
+QStringList KeyNames(const QString& sectionGiven, const QString& file) {
+    const QString section = given(sectionGiven);
     QStringList out;
     if (const auto contents = readFile(existingPath(file))) {
         bool inSection = false;

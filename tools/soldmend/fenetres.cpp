@@ -5,6 +5,7 @@
 #include "core/common/fonction.h"
 #include "core/common/gestionerr.h"
 #include "core/common/globals.h"
+#include "platform/shell/shell.h"
 #include "platform/ui/controles.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/forme.h"
@@ -126,13 +127,17 @@ void Main::keyPressEvent(QKeyEvent* event) {
 bool Main::Form_Load() {
     ModDefRegistre::DefRegistre(false);
     ModDefRegistre::LitDossierJob(QStringLiteral("AUCUN"));
-    FichierIni = MonDossierJob + QStringLiteral("Volyra.INI");
+    // No job folder recorded ("AUCUN"): the INI of the program folder, as the other tools read it.
+    FichierIni = ModDefRegistre::FichierIniDuJob(shell::ProgramFolder());
     SectionIni = QStringLiteral("VOLYRA");
     NomBase = APIINI::GetINIString(QStringLiteral("Fichier"), QString());
     if (NomBase.trimmed().isEmpty()) {
-        ui::dialogs().MsgBox(QStringLiteral("Aucune base de donnée n'est indiquée : la clé « Fichier » de ") +
-                                 FichierIni + QStringLiteral(" est vide ou absente."),
-                             ui::vbOKOnly + ui::vbCritical, Titre);
+        ui::dialogs().MsgBox(
+            ModDefRegistre::Parametre()
+                ? QStringLiteral("Aucune base de donnée n'est indiquée : la clé « Fichier » de ") +
+                      FichierIni + QStringLiteral(" est vide ou absente.")
+                : ModDefRegistre::TexteNonParametre(Titre),
+            ui::vbOKOnly + ui::vbCritical, Titre);
         return false;
     }
     try {

@@ -1,6 +1,8 @@
 #include "tools/tabledesk/frmtables.h"
 
 #include "core/common/apiini.h"
+#include "core/common/defregistre.h"
+#include "core/common/fonction.h"
 #include "core/common/gestionerr.h"
 #include "core/common/globals.h"
 #include "platform/ui/controles.h"
@@ -164,9 +166,13 @@ bool frmTables::Form_Load(const QStringList& arguments) {
     const QString base = APIINI::GetINIString(QStringLiteral("Fichier"), QStringLiteral("AUCUN"));
     LblBase->setText(base);
     if (base == QLatin1String("AUCUN")) {
-        ui::dialogs().MsgBox(QStringLiteral("Pas de nom de base de document dans le fichier INI\n") +
-                                 FichierIni,
-                             ui::vbOKOnly, QCoreApplication::applicationName());
+        // Said as it is: Volyra never set up, no INI file at all, or an INI naming no show.
+        ui::dialogs().MsgBox(
+            !ModDefRegistre::Parametre() ? ModDefRegistre::TexteNonParametre(QStringLiteral("TableDesk"))
+            : !ModFonction::FichierExiste(FichierIni)
+                ? QStringLiteral("Le fichier INI n'existe pas\n") + FichierIni
+                : QStringLiteral("Pas de nom de base de document dans le fichier INI\n") + FichierIni,
+            ui::vbOKOnly, QCoreApplication::applicationName());
         return false;
     }
     Etat& e = etat();

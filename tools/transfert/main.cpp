@@ -9,7 +9,7 @@ int main(int argc, char** argv) {
     ModInstallation::DemarreProgramme();
     QApplication::setApplicationName(QStringLiteral("Transfert"));
     transfert::Transfer w;
-    w.Form_Load();
+    if (!w.Form_Load()) return 1;
     w.show();
     return app.exec();
 }

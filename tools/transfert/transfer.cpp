@@ -103,7 +103,7 @@ void Transfer::Dessine() {
     connect(TxtCat, &QLineEdit::returnPressed, this, &Transfer::CmdOk_Click);
 }
 
-void Transfer::Form_Load() {
+bool Transfer::Form_Load() {
     const shell::Version v = shell::ProgramVersion();
     setWindowTitle(QStringLiteral("Transfert base de donnée Version %1.%2 Révision %3")
                        .arg(v.Major)
@@ -113,10 +113,14 @@ void Transfer::Form_Load() {
     ModDefRegistre::DefRegistre(false);
     ModDefRegistre::LitDossierJob(QStringLiteral("AUCUN"));
     SectionIni = QStringLiteral("VOLYRA");
-    FichierIni =
-        (MonDossierJob == QLatin1String("AUCUN") ? DossierPgm : ModFonction::AjouteBackslash(MonDossierJob)) +
-        QStringLiteral("Volyra.INI");
+    FichierIni = ModDefRegistre::FichierIniDuJob(DossierPgm);
     const QString fichier = APIINI::GetINIString(QStringLiteral("Fichier"), QString());
+    // Before Volyra's first start there is no show to carry over: a proposed "Volyra.MDB" would
+    // name nothing.
+    if (fichier.isEmpty() && !ModDefRegistre::Parametre()) {
+        Boite(ModDefRegistre::TexteNonParametre(QStringLiteral("Transfert")), ui::vbOKOnly + ui::vbCritical);
+        return false;
+    }
     if (fichier.isEmpty()) {
         QString pgm = DossierPgm;
         pgm.chop(1);
@@ -133,6 +137,7 @@ void Transfer::Form_Load() {
     // snapshot of the current show) and in the temporary folder (the code database).
     dao::RemoveLeftovers(QFileInfo(LblNom[1]->text()).absolutePath());
     dao::RemoveLeftovers(QDir::tempPath());
+    return true;
 }
 
 void Transfer::LblNom_Click(int index) {

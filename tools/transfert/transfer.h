@@ -58,7 +58,8 @@ public:
     // Ends the program (the tests put their own in place).
     std::function<void()> FinProgramme;
 
-    void Form_Load();
+    // False when there is nothing to transfer (Volyra never set up): the program ends.
+    bool Form_Load();
     void LblNom_Click(int index);
     void CmdNext_Click();
     void CmdPrevious_Click();

@@ -76,8 +76,8 @@ Issue Demarrage(Session& s, const QString& dossierPgm, const QDateTime& maintena
     ModDefRegistre::DefRegistre(false);
     ModDefRegistre::LitDossierJob(Aucun);
     s.DossierDocuments = valeurProgramme(QStringLiteral("DossierDocuments"), Aucun);
-    if (valeurProgramme(QStringLiteral("Parametrage"), QStringLiteral("Non")) == QLatin1String("Non")) {
-        Message(QStringLiteral("Volyra n'est pas a la version 4"));
+    if (!ModDefRegistre::Parametre()) {
+        Message(ModDefRegistre::TexteNonParametre(QStringLiteral("Volyra_IO")));
         return Issue::NonParametre;
     }
     SectionIni = QStringLiteral("VOLYRA");

@@ -9,7 +9,10 @@
 #include <QFile>
 #include <QMap>
 #include <QStringEncoder>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +22,33 @@ using profile::GetPrivateProfileString;
 using profile::WritePrivateProfileString;
 
 namespace {
+
+// While it lives, the thread has an ordinary user's rights on files and folders: root's override
+// of their rights is taken off its effective capabilities, and given back after.
+class DroitsOrdinaires {
+public:
+    DroitsOrdinaires() {
+        if (!capacites(false, saved_)) return;
+        __user_cap_data_struct moins[2] = {saved_[0], saved_[1]};
+        for (const int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
+            moins[cap / 32].effective &= ~(1u << (cap % 32));
+        ok_ = capacites(true, moins);
+    }
+    ~DroitsOrdinaires() {
+        if (ok_) capacites(true, saved_);
+    }
+    DroitsOrdinaires(const DroitsOrdinaires&) = delete;
+    DroitsOrdinaires& operator=(const DroitsOrdinaires&) = delete;
+    bool ok() const { return ok_; }
+
+private:
+    static bool capacites(bool pose, __user_cap_data_struct* data) {
+        __user_cap_header_struct tete{_LINUX_CAPABILITY_VERSION_3, 0};
+        return ::syscall(pose ? SYS_capset : SYS_capget, &tete, data) == 0;
+    }
+    __user_cap_data_struct saved_[2] = {};
+    bool ok_ = false;
+};
 
 class Profile : public ::testing::Test {
 protected:
@@ -235,6 +265,21 @@ TEST_F(Profile, EveryContentReadsWritesAndReadsBack) {
         {"UTF-16 BE sans marque", be, true, marque8 + ecrit.toUtf8()},
         {"UTF-16 LE coupé", "\xFF\xFE" + le.chopped(1), false, {}},
         {"UTF-16 BE coupé sans marque", be.chopped(1), false, {}},
+        // Zeros after the text or before it (what a crash leaves) are no part of it: they neither
+        // change how it is read nor hide its first section.
+        {"UTF-16 LE sans marque puis zéros", le + zeros, true, marque8 + ecrit.toUtf8()},
+        {"UTF-16 BE sans marque puis zéros", be + zeros, true, marque8 + ecrit.toUtf8()},
+        {"UTF-16 LE avec marque puis zéros en nombre impair", "\xFF\xFE" + le + zeros.chopped(1), true,
+         marque8 + ecrit.toUtf8()},
+        {"UTF-16 BE avec marque puis zéros en nombre impair", "\xFE\xFF" + be + zeros.chopped(1), true,
+         marque8 + ecrit.toUtf8()},
+        {"UTF-16 LE sans marque entre des zéros", zeros + le + zeros, true, marque8 + ecrit.toUtf8()},
+        {"UTF-16 BE avec marque après des zéros", "\xFE\xFF" + zeros + be, true, marque8 + ecrit.toUtf8()},
+        {"zéros puis UTF-8", zeros + texte.toUtf8(), true, zeros + ecrit.toUtf8()},
+        {"trois zéros puis UTF-8", zeros.left(3) + texte.toUtf8(), true, zeros.left(3) + ecrit.toUtf8()},
+        {"EF BB BF, zéros puis UTF-8", marque8 + zeros + texte.toUtf8(), true,
+         marque8 + zeros + ecrit.toUtf8()},
+        {"zéros puis ANSI", zeros + ansi::FromUnicode(texte), true, zeros + ansi::FromUnicode(ecrit)},
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.cas);
@@ -394,6 +439,28 @@ TEST_F(Profile, MillionsOfEmptyLinesCostTheirBytesAlone) {
         << report;
 }
 
+// A section or key given with blanks around it is the one the file holds without them, for a
+// read as for a write: what is written under " k " reads back under " k " and "k".
+TEST_F(Profile, BlanksAroundTheNamesGivenFollowOneRule) {
+    writeRaw("[VOLYRA]\r\nk=1\r\n");
+    EXPECT_EQ(get(" k "), "1");
+    EXPECT_EQ(get("k", "DEF", 2048, " VOLYRA "), "1");
+    const struct {
+        const char *section, *cle, *lue;
+    } cas[] = {{"VOLYRA", " k ", "k"}, {" VOLYRA ", "k", " k "}, {"\tAutre ", " j", "j "}};
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.cle);
+        QString pourquoi;
+        ASSERT_TRUE(WritePrivateProfileString(c.section, c.cle, "2", file, &pourquoi))
+            << pourquoi.toStdString();
+        EXPECT_EQ(GetPrivateProfileString(c.section, c.cle, "DEF", 100, file), "2");
+        EXPECT_EQ(GetPrivateProfileString(QString(c.section).trimmed(), c.lue, "DEF", 100, file), "2");
+        EXPECT_EQ(profile::KeyNames(c.section, file).filter(QString(c.cle).trimmed()).size(), 1);
+    }
+    EXPECT_EQ(raw(), "[VOLYRA]\r\nk=2\r\n[Autre]\r\nj=2\r\n");
+    EXPECT_EQ(profile::SectionNames(file), (QStringList{"VOLYRA", "Autre"}));
+}
+
 TEST_F(Profile, NullValueDeletesTheKeyAndNullKeyTheSection) {
     ASSERT_TRUE(WritePrivateProfileString("A", "k1", "1", file));
     ASSERT_TRUE(WritePrivateProfileString("A", "k2", "2", file));
@@ -432,6 +499,29 @@ TEST_F(Profile, AWriteCutByAFullDiskLeavesTheFileAsItWas) {
     }
     EXPECT_FALSE(written);
     EXPECT_EQ(raw(), QByteArray("[VOLYRA]\r\nFichier=/a.mdb\r\n"));
+}
+
+// A writable file in a folder that cannot be written: a write makes a new file beside it, so it
+// is refused, saying so, and the file stays as it was.
+TEST_F(Profile, AFolderThatCannotBeWrittenIsToldAsSuch) {
+    const QString dossier = home.folder("lecture");
+    file = dossier + "Volyra.INI";
+    writeRaw("[VOLYRA]\r\nFichier=/a.mdb\r\n");
+    ASSERT_TRUE(QFile::setPermissions(dossier, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    QString pourquoi;
+    bool ecrit = true;
+    {
+        DroitsOrdinaires droits;
+        ASSERT_TRUE(droits.ok());
+        ecrit = WritePrivateProfileString("VOLYRA", "Fichier", "/b.mdb", file, &pourquoi);
+    }
+    QFile::setPermissions(dossier, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_FALSE(ecrit);
+    EXPECT_TRUE(
+        pourquoi.startsWith(QDir(dossier).absolutePath().prepend("le dossier ") + " ne peut être écrit"))
+        << pourquoi.toStdString();
+    EXPECT_FALSE(pourquoi.contains("protégé")) << pourquoi.toStdString();
+    EXPECT_EQ(raw(), "[VOLYRA]\r\nFichier=/a.mdb\r\n");
 }
 
 TEST_F(Profile, TheFileIsFoundWithoutRegardToCase) {

@@ -2,10 +2,13 @@
 #include "tools/soldmend/soldmend.h"
 
 #include "core/common/baseregistre.h"
+#include "core/common/defregistre.h"
+#include "core/common/fonction.h"
 #include "core/common/globals.h"
 #include "platform/crypto/crypto.h"
 #include "platform/dao/dao.h"
 #include "platform/registry/registry.h"
+#include "platform/shell/shell.h"
 #include "platform/shell/tests/isolated_home.h"
 #include "platform/ui/grilleflex.h"
 #include "platform/ui/scripted_dialogs.h"
@@ -181,12 +184,40 @@ TEST_F(SoldMendTest, PasswordBoxIsMaskedAsksAgainAndCancelEndsTheProgram) {
     }
 }
 
+// No database named ends the program, told as it is: before Volyra was ever set up, that; after,
+// the INI key that names none, in the INI of the job folder (of the program folder without one).
 TEST_F(SoldMendTest, MissingDatabaseIsReportedAndEndsTheProgram) {
-    ui::ScriptedDialogs d;
-    soldmend::Main w;
-    EXPECT_FALSE(w.Form_Load()); // no INI file: no database named
-    ASSERT_EQ(d.Asked().size(), 1u);
-    EXPECT_TRUE(d.Asked()[0].text.contains(QStringLiteral("Fichier")));
+    const QString job = home.folder("job");
+    const QString cle = QStringLiteral("SOFTWARE\\Volyra4");
+    const struct {
+        const char* cas;
+        const char* parametrage; // nullptr: no value
+        bool dossierJob;
+        QString dit;
+    } cas[] = {
+        {"jamais paramétré", nullptr, false, ModDefRegistre::TexteNonParametre("SoldMend")},
+        {"premier démarrage inachevé", "Non", true, ModDefRegistre::TexteNonParametre("SoldMend")},
+        {"paramétré, sans INI", "Oui", true,
+         QStringLiteral("Aucune base de donnée n'est indiquée : la clé « Fichier » de ") + job +
+             QStringLiteral("Volyra.INI est vide ou absente.")},
+        {"paramétré sans dossier de travail", "Oui", false,
+         QStringLiteral("Aucune base de donnée n'est indiquée : la clé « Fichier » de ") +
+             ModFonction::AjouteBackslash(shell::ProgramFolder()) +
+             QStringLiteral("Volyra.INI est vide ou absente.")},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.cas);
+        BaseDeRegistre::SupprimeValeur(HKEY_CURRENT_USER, cle, "Parametrage");
+        BaseDeRegistre::SupprimeValeur(HKEY_CURRENT_USER, cle, "DossierJob");
+        if (c.parametrage)
+            BaseDeRegistre::EcritRegistreTexte(HKEY_CURRENT_USER, cle, "Parametrage", c.parametrage);
+        if (c.dossierJob) BaseDeRegistre::EcritRegistreTexte(HKEY_CURRENT_USER, cle, "DossierJob", job);
+        ui::ScriptedDialogs d;
+        soldmend::Main w;
+        EXPECT_FALSE(w.Form_Load());
+        ASSERT_EQ(d.Asked().size(), 1u);
+        EXPECT_EQ(d.Asked()[0].text, c.dit);
+    }
 }
 
 TEST_F(SoldMendTest, SoldFlagRepairs) {

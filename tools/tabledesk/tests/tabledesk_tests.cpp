@@ -3,6 +3,7 @@
 
 #include "core/common/apiini.h"
 #include "core/common/baseregistre.h"
+#include "core/common/defregistre.h"
 #include "platform/shell/tests/isolated_home.h"
 #include "platform/ui/grilleflex.h"
 #include "platform/ui/scripted_dialogs.h"
@@ -14,6 +15,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -256,12 +258,33 @@ TEST_F(TableDeskShow, OKWritesOnlyWhatWasTypedSinceTheRowWasShown) {
 }
 #endif
 
+// No database named ends the program, told as it is: Volyra never set up, no INI file, or an INI
+// that names none.
 TEST_F(TableDeskShow, NoDatabaseInTheIniEndsTheProgram) {
-    APIINI::WriteINIString("VOLYRA", "Fichier", "AUCUN", job + "VOLYRA.INI");
-    tabledesk::frmTables w;
-    EXPECT_FALSE(w.Form_Load({}));
-    ASSERT_EQ(dialogs.Texts().size(), 1);
-    EXPECT_TRUE(dialogs.Texts()[0].startsWith("Pas de nom de base de document dans le fichier INI\n"));
+    const QString ini = job + "VOLYRA.INI";
+    const struct {
+        const char* cas;
+        const char* parametrage; // nullptr: no value
+        bool fichier;            // the INI file is there, naming no database
+        QString dit;
+    } cas[] = {
+        {"paramétré", "Oui", true, "Pas de nom de base de document dans le fichier INI\n" + ini},
+        {"paramétré, sans INI", "Oui", false, "Le fichier INI n'existe pas\n" + ini},
+        {"jamais paramétré", nullptr, false, ModDefRegistre::TexteNonParametre("TableDesk")},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.cas);
+        dialogs.Clear();
+        BaseDeRegistre::SupprimeValeur(HKEY_CURRENT_USER, "SOFTWARE\\Volyra4", "Parametrage");
+        if (c.parametrage)
+            BaseDeRegistre::EcritRegistreTexte(HKEY_CURRENT_USER, "SOFTWARE\\Volyra4", "Parametrage",
+                                               c.parametrage);
+        QFile::remove(ini);
+        if (c.fichier) APIINI::WriteINIString("VOLYRA", "Fichier", "AUCUN", ini);
+        tabledesk::frmTables w;
+        EXPECT_FALSE(w.Form_Load({}));
+        EXPECT_EQ(dialogs.Texts(), QStringList{c.dit});
+    }
 }
 
 } // namespace

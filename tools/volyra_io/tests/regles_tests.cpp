@@ -2,6 +2,7 @@
 // and its refusals, the log mail order.
 #include "tools/volyra_io/tests/commun.h"
 
+#include "core/common/defregistre.h"
 #include "core/common/gestionerr.h"
 #include "core/common/globals.h"
 #include "core/common/postrunner.h"
@@ -284,7 +285,7 @@ TEST_F(Demarrage, WithoutTheMainProgramsSetUpNothingIsWritten) {
         if (c.parametrageVer) reg(CleVersion(), "Parametrage", c.parametrageVer);
         reg(Cle4, "DossierJob", job);
         EXPECT_EQ(demarre(janvier), VolyraIO::Issue::NonParametre);
-        EXPECT_EQ(boites(), QStringList({"Volyra n'est pas a la version 4"}));
+        EXPECT_EQ(boites(), QStringList({ModDefRegistre::TexteNonParametre("Volyra_IO")}));
         EXPECT_EQ(dialogs.Asked()[0].title, "Volyra");
         EXPECT_TRUE(logsEchange(job).isEmpty());
         EXPECT_TRUE(logsEchange(bin).isEmpty());
