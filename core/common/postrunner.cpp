@@ -285,30 +285,51 @@ void ProposeParametres(const QStringList& adresses) {
         message(QStringLiteral("Impossible de lancer PostRunner3 : ") + erreur);
 }
 
+// The runs started without waiting. The list is never destroyed: a run still sending when this
+// program ends keeps its QProcess, whose destruction would stop it.
+QList<QProcess*>& EnCours() {
+    static auto* const enCours = new QList<QProcess*>;
+    return *enCours;
+}
+
+// The application object goes: the runs that have ended are freed, heard from the event loop or
+// not (the last turns of the loop may never have come), and no box is shown any more for them.
+void FinProgramme() {
+    for (QProcess* p : QList<QProcess*>(EnCours())) {
+        QObject::disconnect(p, &QProcess::finished, nullptr, nullptr);
+        if (p->state() == QProcess::NotRunning || p->waitForFinished(0)) delete p;
+    }
+}
+
 // The mail program started without waiting: the window's thread goes on, and the end of the
 // program is heard from the event loop, where a missing server is told and its settings offered
 // as on the waiting route (other failures it tells itself). The process is never stopped from
 // here: its channels are not pipes, so it sends on whether or not this program is still there.
 void LanceSansAttendre(const QString& fichier, const QStringList& adresses) {
-    // The runs under way: never destroyed while they run, which would stop them.
-    static QList<QProcess*> enCours;
+    static bool finInscrite = false;
+    if (!finInscrite) {
+        qAddPostRoutine([] {
+            finInscrite = false;
+            FinProgramme();
+        });
+        finInscrite = true;
+    }
     auto* p = new QProcess;
     p->setProgram(PgmPostRunner);
     p->setArguments({fichier});
     p->setProcessChannelMode(QProcess::ForwardedChannels);
     p->setStandardInputFile(QProcess::nullDevice());
+    QObject::connect(p, &QObject::destroyed, [p] { EnCours().removeOne(p); });
     QObject::connect(p, &QProcess::finished, p, [p, adresses](int code, QProcess::ExitStatus etat) {
-        enCours.removeOne(p);
         p->deleteLater();
         if (etat == QProcess::NormalExit && code == kSansServeur) ProposeParametres(adresses);
     });
     const QFileInfo programme(PgmPostRunner);
     QString erreur = QStringLiteral("Programme introuvable : ") + PgmPostRunner;
     if (programme.isFile() && programme.isExecutable()) {
-        enCours << p;
+        EnCours() << p;
         p->start();
         if (p->waitForStarted(-1)) return;
-        enCours.removeOne(p);
         erreur = QStringLiteral("Impossible de lancer %1 (%2)").arg(PgmPostRunner, p->errorString());
     }
     delete p;

@@ -15,6 +15,7 @@
 #include <QDomDocument>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
@@ -274,6 +275,38 @@ TEST_F(Ordres, WithoutAServerTheSettingsAreOffered) {
         EXPECT_EQ(vus, c.reponse == ui::vbYes ? QStringList({"1", "0"}) : QStringList({"1"}));
     }
     SansAttente = 0;
+}
+
+// A station that ends right after a sending without waiting, its event loop never turned again:
+// it ends cleanly (the process it watched freed when the run had ended), and the mail program
+// sends on to its end when it was still running.
+TEST_F(Ordres, AStationThatEndsAfterASendingWithoutWaitingLetsTheMailProgramEnd) {
+    const QString pgm = home.folder("bin") + "PostRunner3";
+    const QString pid = home.path() + "/pid";
+    const QString suite = home.path() + "/suite";
+    const QString fin = home.path() + "/fin";
+    ASSERT_TRUE(standin::Script(pgm, "echo $$ > '" + QFile::encodeName(pid) + "'\nwhile [ ! -e '" +
+                                         QFile::encodeName(suite) + "' ]; do sleep 0.05; done\necho fin > '" +
+                                         QFile::encodeName(fin) + "'\n"));
+    for (const bool pendantLEnvoi : {false, true}) {
+        SCOPED_TRACE(pendantLEnvoi ? "ends while the mail program runs" : "ends after the mail program");
+        for (const QString& f : {pid, suite, fin}) QFile::remove(f);
+        if (!pendantLEnvoi) {
+            ASSERT_TRUE(QFile(suite).open(QIODevice::WriteOnly));
+        }
+        QProcess station;
+        station.setProcessChannelMode(QProcess::ForwardedChannels);
+        station.start(ENVOI_SANS_ATTENTE, {pgm, dossier, pid, pendantLEnvoi ? "debut" : "fin"});
+        ASSERT_TRUE(station.waitForFinished(120000));
+        EXPECT_EQ(station.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(station.exitCode(), 0);
+        if (pendantLEnvoi) {
+            ASSERT_TRUE(QFile(suite).open(QIODevice::WriteOnly));
+        }
+        const QDeadlineTimer limite(60000);
+        while (!QFileInfo::exists(fin) && !limite.hasExpired()) QThread::msleep(10);
+        EXPECT_TRUE(QFileInfo::exists(fin));
+    }
 }
 
 TEST_F(Ordres, AMissingMailProgramIsTold) {

@@ -922,15 +922,21 @@ QSet<long> partsOf(const std::vector<EmbeddedFont>& fonts) {
 TEST_F(LongPdfJobTest, PrintsTheSameWhateverTheNumberOfParts) {
     if (QStandardPaths::findExecutable("pdffonts").isEmpty() || !pdfwords::PdfToolsAvailable())
         GTEST_SKIP() << "poppler-utils is not installed";
+    // Every file is painted before one is read: the readers are child processes, after which the
+    // thread sanitizer misjudges the join (README).
+    const int counts[] = {1, 2, 3, 5, 8};
+    const auto fileFor = [&](int cores) {
+        return home.folder("Pdf") + QStringLiteral("parties%1.pdf").arg(cores);
+    };
+    for (const int cores : counts) {
+        const print::detail::AssumedFreeCores assumed(cores);
+        printer.SetBackend(print::PdfFile(fileFor(cores)));
+        printLongJob();
+    }
     QString oneThread;
-    for (const int cores : {1, 2, 3, 5, 8}) {
+    for (const int cores : counts) {
         SCOPED_TRACE(cores);
-        const QString file = path("parties.pdf");
-        {
-            const print::detail::AssumedFreeCores assumed(cores);
-            printer.SetBackend(print::PdfFile(file));
-            printLongJob();
-        }
+        const QString file = fileFor(cores);
         EXPECT_EQ(pdfPages(file), Pages);
         const QString text = pdfwords::Run("pdftotext", {"-layout", file, "-"});
         if (cores == 1) oneThread = text;
