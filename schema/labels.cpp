@@ -106,12 +106,77 @@ const std::vector<LabelRow>& SmallLabelRows() {
     return rows;
 }
 
-// The label the first database's rows were made for (millimetres): on a smaller one the small
-// label's rows take their place.
+// The label the first database's rows were made for (millimetres): on a smaller one the cage
+// rows made for the small label, laid out again for its size, take their place.
 constexpr double DefaultWidth = 99, DefaultHeight = 38;
+constexpr double SmallWidth = 70, SmallHeight = 37;
+// No field is seeded smaller than this: still read at arm's length.
+constexpr int SmallestSize = 6;
 
 bool SmallLabel(double width, double height) {
     return (width > 0 && width < DefaultWidth) || (height > 0 && height < DefaultHeight);
+}
+
+// What a line of the seeded font (Arial, and the metric twin it resolves to) takes down, in
+// millimetres a point: from the top of its letters to the foot of its descenders, and from one
+// line to the next.
+constexpr double PointMm = 25.4 / 72;
+constexpr double LetterHeight = 1.117 * PointMm, LineHeight = 1.149 * PointMm;
+
+// The rows made for a label of baseW × baseH laid out for one of width × height: every place
+// scaled across and down, every font by the smaller of the two (never larger, never below
+// SmallestSize). The fields are taken line by line from the top (fields within a millimetre of
+// each other's top are one line), each field with as many lines of text as its room on the first
+// label holds; a line whose place, rounded to a whole millimetre, would reach into the text of the
+// line above at its new size is pushed down below it. While the text of the last line passes the
+// foot, every font is made smaller.
+std::vector<LabelRow> LaidOut(const std::vector<LabelRow>& rows, double baseW, double baseH, double width,
+                              double height) {
+    const double sx = width / baseW, sy = height / baseH;
+    std::vector<int> tops;
+    for (const LabelRow& r : rows) tops.push_back(r.posH);
+    std::sort(tops.begin(), tops.end());
+    tops.erase(std::unique(tops.begin(), tops.end()), tops.end());
+    std::vector<int> lines; // the top of each line of the first label
+    for (int t : tops)
+        if (lines.empty() || t - lines.back() > 1) lines.push_back(t);
+    const auto lineOf = [&](int top) { return *(std::upper_bound(lines.begin(), lines.end(), top) - 1); };
+    // The lines of text a field's room on the first label holds: down to the next line, or the foot.
+    const auto textLines = [&](const LabelRow& r) {
+        const auto next = std::upper_bound(lines.begin(), lines.end(), r.posH);
+        const double room = next == lines.end() ? baseH - r.posH : double(*next - r.posH);
+        return std::max(
+            1, 1 + static_cast<int>(std::floor((room - r.size * LetterHeight) / (r.size * LineHeight))));
+    };
+    const auto size = [](int s, double k) {
+        return std::max(SmallestSize, static_cast<int>(std::floor(s * k + 1e-9)));
+    };
+    const auto place = [](double mm) { return static_cast<int>(std::nearbyint(mm)); };
+    for (double k = std::min({sx, sy, 1.0});; k *= 0.95) {
+        std::vector<LabelRow> out = rows;
+        double end = 0;
+        std::vector<std::pair<int, int>> moved; // a line's top on the first label and here
+        for (int line : lines) {
+            const int top = std::max(place(line * sy), static_cast<int>(std::ceil(end - 1e-6)));
+            moved.emplace_back(line, top);
+            for (const LabelRow& r : rows)
+                if (lineOf(r.posH) == line) {
+                    const int s = size(r.size, k);
+                    end = std::max(end, top + place((r.posH - line) * sy) +
+                                            (textLines(r) - 1) * s * LineHeight + s * LetterHeight);
+                }
+        }
+        bool smallest = true;
+        for (LabelRow& r : out) {
+            const int line = lineOf(r.posH);
+            for (const auto& [first, here] : moved)
+                if (first == line) r.posH = here + place((r.posH - line) * sy);
+            r.posL = place(r.posL * sx);
+            r.size = size(r.size, k);
+            smallest = smallest && r.size == SmallestSize;
+        }
+        if (end <= height + 1e-6 || smallest) return out;
+    }
 }
 
 } // namespace
@@ -124,7 +189,8 @@ std::vector<LabelRow> DefaultLabelRowsFor(const QString& code, double width, dou
     for (LabelRow& r : out)
         for (const LabelRow& s : SmallLabelRows())
             if (s.seq == r.seq && code == QLatin1String(s.code)) r = s;
-    return out;
+    if (code != QLatin1String("1") || width <= 0 || height <= 0) return out;
+    return LaidOut(out, SmallWidth, SmallHeight, width, height);
 }
 
 namespace {
@@ -260,9 +326,11 @@ QHash<QString, QSizeF> LabelSizes(dao::Database& db) {
     return out;
 }
 
-// A row seeded for the field by any version, or for a label of another size.
-bool HoldsSeededPlace(const dao::Recordset& rs, const QString& code, int seq) {
-    for (const auto* table : {&OldSeededLabelRows(), &DefaultLabelRows(), &SmallLabelRows()})
+// A row seeded for the field by any version, or for a label of another size (`before`, the
+// rows seeded for the size its model had before, when it was just resized).
+bool HoldsSeededPlace(const dao::Recordset& rs, const QString& code, int seq,
+                      const std::vector<LabelRow>& before) {
+    for (const auto* table : {&OldSeededLabelRows(), &DefaultLabelRows(), &SmallLabelRows(), &before})
         for (const LabelRow& old : *table)
             if (code == QLatin1String(old.code) && seq == old.seq && HoldsPlaceOf(rs, old)) return true;
     return false;
@@ -271,10 +339,18 @@ bool HoldsSeededPlace(const dao::Recordset& rs, const QString& code, int seq) {
 } // namespace
 
 int UpgradeSeededLabelRows(dao::Database& db) {
+    return UpgradeSeededLabelRows(db, QString(), 0, 0);
+}
+
+int UpgradeSeededLabelRows(dao::Database& db, const QString& model, double oldWidth, double oldHeight) {
+    const QString resized = model.isEmpty() ? QString() : CleModele(model);
+    const std::vector<LabelRow> before = resized.isEmpty()
+                                             ? std::vector<LabelRow>{}
+                                             : DefaultLabelRowsFor(QStringLiteral("1"), oldWidth, oldHeight);
     const QStringList caisses = ModelesCaissesAnciennes(db);
     const QHash<QString, QSizeF> tailles = LabelSizes(db);
     // The current default of each row holding a seeded one; only `ecrit` changes them.
-    const auto passe = [&db, &caisses, &tailles](bool ecrit) {
+    const auto passe = [&](bool ecrit) {
         dao::Recordset rs =
             db.OpenRecordset(QStringLiteral("SELECT * FROM Etiq2 WHERE Code IN ('1', '2', '4', 'VT')"),
                              ecrit ? dao::dbOpenDynaset : dao::dbOpenSnapshot);
@@ -290,8 +366,11 @@ int UpgradeSeededLabelRows(dao::Database& db) {
                 std::find_if(cible.begin(), cible.end(), [seq](const LabelRow& r) { return r.seq == seq; });
             if (it == cible.end()) continue;
             const LabelRow& actuelle = *it;
-            const bool ancienne = code == QLatin1String("4") ? !caisses.isEmpty() && caisses.contains(cle)
-                                                             : HoldsSeededPlace(rs, code, seq);
+            const bool ancienne =
+                code == QLatin1String("4")
+                    ? !caisses.isEmpty() && caisses.contains(cle)
+                    : HoldsSeededPlace(rs, code, seq,
+                                       cle == resized && !cle.isEmpty() ? before : std::vector<LabelRow>{});
             if (!ancienne || HoldsPlaceOf(rs, actuelle)) continue;
             ++trouvees;
             if (!ecrit) continue;

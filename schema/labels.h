@@ -29,7 +29,8 @@ struct LabelRow {
 const std::vector<LabelRow>& DefaultLabelRows();
 // The default rows of a layout kind, in field order, on a label of the given size (millimetres;
 // 0 when unknown): the first database's rows, or on a label smaller than the one they were made
-// for (99 × 38 mm) the rows made for the smallest label a sheet commonly carries (70 × 37 mm).
+// for (99 × 38 mm) the rows made for the smallest label a sheet commonly carries (70 × 37 mm),
+// the cage labels' laid out again for the label's own size (places scaled to it, fonts with them).
 std::vector<LabelRow> DefaultLabelRowsFor(const QString& code, double width, double height);
 // The model a row belongs to: the kind itself for "CA" and "VT", else the sheet model.
 QString LabelRowModel(const LabelRow& row, const QString& model);
@@ -43,6 +44,9 @@ std::vector<std::pair<QString, QVariant>> LabelRowValues(const LabelRow& row, co
 // on a label too short for the earlier one, while none of its rows was touched. One transaction; returns the
 // number of rows changed.
 int UpgradeSeededLabelRows(dao::Database& db);
+// The same after the model `model` was resized from oldWidth × oldHeight (millimetres): its rows
+// still as seeded for that size are laid out again for its new one as well.
+int UpgradeSeededLabelRows(dao::Database& db, const QString& model, double oldWidth, double oldHeight);
 // Seed rows of the model's `Etiq` row and of every default layout row.
 std::vector<SeedRow> LabelSeeds();
 

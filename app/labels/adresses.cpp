@@ -99,19 +99,25 @@ std::vector<QStringList> Print_Adresse1(dao::Database& db, const OptionsAdresses
         suivi);
 }
 
+std::vector<ChampAPoser> PosesAdresse(const std::vector<Champ>& champs, const QStringList& ligne) {
+    std::vector<ChampAPoser> poses;
+    for (const Champ& c : champs)
+        if (c.Aff && c.Seq >= 0 && c.Seq <= 5) poses.push_back({&c, LignesAdresse(c, ligne.value(c.Seq))});
+    return poses;
+}
+
 int Print_Adresse2(const std::vector<QStringList>& lignes, const Modele& m, const std::vector<Champ>& champs,
                    const std::function<bool()>& annule) {
     if (lignes.empty()) return 0;
+    Coupes coupes;
+    for (const QStringList& ligne : lignes) coupes.Ajoute(m, PosesAdresse(champs, ligne));
+    if (!ImprimeMalgreCoupes(coupes, m, static_cast<int>(lignes.size()))) return -1;
     if (!ModVOLYRA::LancePrint(false)) return -1;
     RunEtiquettes run(QStringLiteral("Voly_Eti.Print_Adresse"), m, QString(), 4);
     if (!run.Ouvre()) return 0;
     for (const QStringList& ligne : lignes) {
         const bool suite = run.Etiquette([&](const Place& place) {
-            std::vector<ChampAPoser> poses;
-            for (const Champ& c : champs)
-                if (c.Aff && c.Seq >= 0 && c.Seq <= 5)
-                    poses.push_back({&c, LignesAdresse(c, ligne.value(c.Seq))});
-            ImprimeEtiquette(m, place.colonne, place.ligne, poses);
+            ImprimeEtiquette(m, place.colonne, place.ligne, PosesAdresse(champs, ligne));
         });
         if (!suite) return 0;
         if (annule && annule()) break;

@@ -2,6 +2,7 @@
 // Address labels of breeders ("2"), buyers ("3") and judges ("5"): which people a run takes, the
 // preview list's rows, and the labels of the rows left in the list.
 #include "app/labels/cages.h"
+#include "app/labels/impression.h"
 #include "app/labels/modeles.h"
 
 #include <QString>
@@ -57,13 +58,16 @@ std::vector<QStringList> LitLignes(dao::Database& db, const Requete& q, const QS
 std::vector<QStringList> Print_Adresse1(dao::Database& db, const OptionsAdresses& o,
                                         const SuiviLecture& suivi = {});
 
+// The fields printed on the address label of a list row (its cells 0 to 5), each with its lines.
+std::vector<ChampAPoser> PosesAdresse(const std::vector<Champ>& champs, const QStringList& ligne);
+
 // After the printer dialog, one label per list row, across then down the model's sheets as one
 // document. Each ticked field of Seq 0 to 5 prints at its place its constant, a blank and the
 // cell of its column, on one line and whole (a long value runs past the label's edge). `annule`
 // is asked after each label; the job is ended after a cancel too. A failure of the printer goes
 // to the error message of RunEtiquettes (impression.h). The labels printed: 0 when the run was
 // abandoned there (nothing printed) and, without asking, for an empty list; -1 when the printer
-// dialog was cancelled.
+// dialog was cancelled or, told that a ticked field cannot print whole, the user answered Non.
 int Print_Adresse2(const std::vector<QStringList>& lignes, const Modele& m, const std::vector<Champ>& champs,
                    const std::function<bool()>& annule = {});
 

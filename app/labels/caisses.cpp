@@ -80,28 +80,42 @@ int EtiquettesCaisses(const std::vector<QStringList>& lignes) {
     return n;
 }
 
+std::vector<ChampAPoser> PosesCaisse(const std::vector<Champ>& champs, const QStringList& ligne) {
+    const bool chef = !ligne.value(2).isEmpty();
+    // Fields 0 and 2 are headings: their constant alone.
+    const QString valeurs[10] = {QString(),      ligne.value(1), QString(),      ligne.value(2),
+                                 ligne.value(3), ligne.value(4), ligne.value(5), ligne.value(6),
+                                 ligne.value(7), ligne.value(8)};
+    std::vector<ChampAPoser> poses;
+    for (const Champ& c : champs) {
+        if (!c.Aff || c.Seq < 0 || c.Seq > 9) continue;
+        if ((c.Seq == 2 || c.Seq == 3) && !chef) continue;
+        poses.push_back({&c, LignesAdresse(c, valeurs[c.Seq])});
+    }
+    return poses;
+}
+
 int Print_Caisse2(const std::vector<QStringList>& lignes, const Modele& m, const std::vector<Champ>& champs,
                   const std::function<bool()>& annule) {
-    if (EtiquettesCaisses(lignes) == 0) return 0;
+    const int total = EtiquettesCaisses(lignes);
+    if (total == 0) return 0;
+    Coupes coupes;
+    for (const QStringList& ligne : lignes) {
+        const int n = std::max(0, ligne.value(0).trimmed().toInt());
+        if (n == 0) continue;
+        const int avant = coupes.etiquettes;
+        coupes.Ajoute(m, PosesCaisse(champs, ligne));
+        coupes.etiquettes += (coupes.etiquettes - avant) * (n - 1); // each of the line's crates
+    }
+    if (!ImprimeMalgreCoupes(coupes, m, total)) return -1;
     if (!ModVOLYRA::LancePrint(false)) return -1;
     RunEtiquettes run(QStringLiteral("Voly_Eti.Print_Caisse"), m, QStringLiteral("Arial"), 4);
     if (!run.Ouvre()) return 0;
     for (const QStringList& ligne : lignes) {
-        const bool chef = !ligne.value(2).isEmpty();
-        // Fields 0 and 2 are headings: their constant alone.
-        const QString valeurs[10] = {QString(),      ligne.value(1), QString(),      ligne.value(2),
-                                     ligne.value(3), ligne.value(4), ligne.value(5), ligne.value(6),
-                                     ligne.value(7), ligne.value(8)};
+        const std::vector<ChampAPoser> poses = PosesCaisse(champs, ligne);
         for (int k = std::max(0, ligne.value(0).trimmed().toInt()); k > 0; --k) {
-            const bool suite = run.Etiquette([&](const Place& place) {
-                std::vector<ChampAPoser> poses;
-                for (const Champ& c : champs) {
-                    if (!c.Aff || c.Seq < 0 || c.Seq > 9) continue;
-                    if ((c.Seq == 2 || c.Seq == 3) && !chef) continue;
-                    poses.push_back({&c, LignesAdresse(c, valeurs[c.Seq])});
-                }
-                ImprimeEtiquette(m, place.colonne, place.ligne, poses);
-            });
+            const bool suite = run.Etiquette(
+                [&](const Place& place) { ImprimeEtiquette(m, place.colonne, place.ligne, poses); });
             if (!suite) return 0;
         }
         if (annule && annule()) break;

@@ -31,6 +31,9 @@ std::vector<QStringList> Print_Caisse1(dao::Database& db, const OptionsCaisses& 
 // The labels the rows print: the sum of their first column.
 int EtiquettesCaisses(const std::vector<QStringList>& lignes);
 
+// The fields printed on each crate label of a list row, each with its lines.
+std::vector<ChampAPoser> PosesCaisse(const std::vector<Champ>& champs, const QStringList& ligne);
+
 // After the printer dialog, as many labels per row as its first column says, following each other
 // across then down the model's sheets, as one document. Each ticked field of Seq 0 to 9 prints its
 // constant, a blank and its value, whole: 0 and 2 their constant alone, 1 the exhibitor, 3 the
@@ -38,7 +41,7 @@ int EtiquettesCaisses(const std::vector<QStringList>& lignes);
 // row's labels; the job is ended after a cancel too. A failure of the printer goes to the error
 // message of RunEtiquettes (impression.h). The labels printed: 0 when the run was abandoned there
 // (nothing printed) and, without asking, when there is no label; -1 when the printer dialog was
-// cancelled.
+// cancelled or, told that a ticked field cannot print whole, the user answered Non.
 int Print_Caisse2(const std::vector<QStringList>& lignes, const Modele& m, const std::vector<Champ>& champs,
                   const std::function<bool()>& annule = {});
 

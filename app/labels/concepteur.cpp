@@ -236,6 +236,7 @@ void Concepteur::Pic_MouseMove() {
 
 void Concepteur::ChkAff_Click(int i) {
     Lbl1[n(i)]->setVisible(charge_[n(i)] && ChkAff[n(i)]->isChecked());
+    if (!chargement_ && charge_[n(i)] && ChkAff[n(i)]->isChecked()) emit Coche(i);
 }
 
 void Concepteur::TxtCnt_Change(int i) {

@@ -88,6 +88,8 @@ public:
 
 signals:
     void Change();
+    // The user ticked field i: it is to print.
+    void Coche(int i);
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;

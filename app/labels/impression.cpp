@@ -152,12 +152,12 @@ double hauteurLignes(const print::FontMetrics& f, size_t n) {
     return static_cast<double>(n - 1) * f.lineHeight + f.ascent + f.descent;
 }
 
-// The longest beginning of `texte` that takes at most `place` twips.
-QString debutQuiTient(const print::Printer& p, const QString& texte, double place) {
+// The longest beginning of `texte` that takes at most `place` twips in the font.
+QString debutQuiTient(const print::PrintFont& f, const QString& texte, double place) {
     qsizetype bas = 0, haut = texte.size();
     while (bas < haut) {
         const qsizetype milieu = (bas + haut + 1) / 2;
-        if (p.TextWidth(texte.left(milieu)) <= place)
+        if (print::MeasureLine(f, texte.left(milieu)) <= place)
             bas = milieu;
         else
             haut = milieu - 1;
@@ -202,16 +202,31 @@ std::vector<QRectF> PiecesChamps(const Modele& m, int c, int r, const std::vecto
     return pieces;
 }
 
-void ImprimeDansEtiquette(const QRectF& piece, const QPoint& pos, const std::vector<QStringList>& lignes) {
-    print::Printer& p = print::printer();
+namespace {
+
+// How a field's lines go into their room: the size they print at, the lines as printed (each
+// one a line lower) and whether that is all of them, whole.
+struct Trace {
+    double taille = 0;
+    std::vector<QString> lignes;
+    bool entier = true;
+};
+
+Trace Dispose(const QRectF& piece, const QPoint& pos, const std::vector<QStringList>& lignes,
+              print::PrintFont f) {
+    Trace out;
+    out.taille = f.size;
     // A room of no width or no height sets no bound that way.
     const bool borneL = piece.width() > 0, borneH = piece.height() > 0;
     const double largeur = borneL ? piece.right() + Jeu - pos.x() : Infini;
     const double hauteur = borneH ? piece.bottom() + Jeu - pos.y() : Infini;
+    if (lignes.empty()) return out;
     // A place outside its label (typed in the field dialog) has no room there.
-    if (lignes.empty() || (borneL && (pos.x() < piece.left() - Jeu || largeur <= Jeu)) ||
-        (borneH && (pos.y() < piece.top() - Jeu || hauteur <= Jeu)))
-        return;
+    if ((borneL && (pos.x() < piece.left() - Jeu || largeur <= Jeu)) ||
+        (borneH && (pos.y() < piece.top() - Jeu || hauteur <= Jeu))) {
+        out.entier = false;
+        return out;
+    }
     // Each line printed as one text: its pieces need no measure to follow each other.
     struct Ligne {
         QString texte;
@@ -219,8 +234,8 @@ void ImprimeDansEtiquette(const QRectF& piece, const QPoint& pos, const std::vec
         double a = 0;
         bool mesuree = false;
     };
-    const double taille = p.FontSize();
-    const Mesures& mesures = MesuresDe(p.Font());
+    const double taille = f.size;
+    const Mesures& mesures = MesuresDe(f);
     std::vector<Ligne> ls;
     ls.reserve(lignes.size());
     bool tient = true;
@@ -233,7 +248,7 @@ void ImprimeDansEtiquette(const QRectF& piece, const QPoint& pos, const std::vec
         if (auPlus && *auPlus <= largeur) {
             x.largeur = *auPlus;
         } else {
-            x.largeur = p.TextWidth(x.texte);
+            x.largeur = print::MeasureLine(f, x.texte);
             x.mesuree = true;
         }
         tient = tient && x.largeur <= largeur;
@@ -249,11 +264,11 @@ void ImprimeDansEtiquette(const QRectF& piece, const QPoint& pos, const std::vec
         const double rapport = std::min(largeur / std::max(plusLarge, 1.0), hauteur / std::max(haut, 1.0));
         double t = std::max(TailleLaPlusPetite, std::floor(taille * rapport * 2) / 2);
         for (;;) {
-            p.SetFontSize(t);
+            f.size = t;
             bool ok = haut * t / taille <= hauteur;
             for (Ligne& x : ls) {
                 if (x.largeur * t / x.a > largeur * 0.97 && x.mesuree) {
-                    x.largeur = p.TextWidth(x.texte);
+                    x.largeur = print::MeasureLine(f, x.texte);
                     x.a = t;
                 }
                 ok = ok && x.largeur * t / x.a <= largeur;
@@ -262,17 +277,54 @@ void ImprimeDansEtiquette(const QRectF& piece, const QPoint& pos, const std::vec
             t = std::max(TailleLaPlusPetite, t - 0.5);
         }
     }
-    const double t = p.FontSize();
-    const print::FontMetrics f = print::MeasureFont(p.Font());
+    out.taille = f.size;
+    const double t = f.size;
+    const print::FontMetrics m = print::MeasureFont(f);
     for (size_t k = 0; k < ls.size(); ++k) {
-        const double y = pos.y() + static_cast<double>(k) * f.lineHeight;
-        if (y - pos.y() + hauteurLignes(f, 1) > hauteur) break;
-        p.SetCurrentX(pos.x());
-        p.SetCurrentY(y);
+        const double y = static_cast<double>(k) * m.lineHeight;
+        if (y + hauteurLignes(m, 1) > hauteur) {
+            out.entier = false;
+            break;
+        }
         const Ligne& x = ls[k];
-        p.Print(x.largeur * t / x.a > largeur ? debutQuiTient(p, x.texte, largeur) : x.texte);
+        if (x.largeur * t / x.a > largeur) {
+            QString debut = debutQuiTient(f, x.texte, largeur);
+            out.entier = out.entier && debut.size() == x.texte.size();
+            out.lignes.push_back(std::move(debut));
+        } else {
+            out.lignes.push_back(x.texte);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+void ImprimeDansEtiquette(const QRectF& piece, const QPoint& pos, const std::vector<QStringList>& lignes) {
+    print::Printer& p = print::printer();
+    const Trace trace = Dispose(piece, pos, lignes, p.Font());
+    if (trace.lignes.empty()) return;
+    const double taille = p.FontSize();
+    p.SetFontSize(trace.taille);
+    const double hauteurLigne = print::MeasureFont(p.Font()).lineHeight;
+    for (size_t k = 0; k < trace.lignes.size(); ++k) {
+        p.SetCurrentX(pos.x());
+        p.SetCurrentY(pos.y() + static_cast<double>(k) * hauteurLigne);
+        p.Print(trace.lignes[k]);
     }
     p.SetFontSize(taille);
+}
+
+std::vector<size_t> ChampsCoupes(const Modele& m, const std::vector<ChampAPoser>& champs) {
+    const std::vector<QRectF> pieces = PiecesChamps(m, 1, 1, champs);
+    std::vector<size_t> out;
+    for (size_t k = 0; k < champs.size(); ++k) {
+        const Champ& ch = *champs[k].champ;
+        if (!Dispose(pieces[k], PositionChamp(m, 1, 1, ch.PosL, ch.PosH), champs[k].lignes, PoliceDe(ch))
+                 .entier)
+            out.push_back(k);
+    }
+    return out;
 }
 
 void ImprimeEtiquette(const Modele& m, int c, int r, const std::vector<ChampAPoser>& champs) {
@@ -302,6 +354,9 @@ void Print_Cheque_Detail(const Modele& m, const std::vector<Champ>& champs, cons
         for (int i = 0; i < 5; ++i) {
             const Champ* c = ChampNo(champs, i);
             if (!c || !c->Aff || v.valeur[i].isEmpty()) continue;
+            // The place is the one its constant names, the "." only ends it: without a constant
+            // a lone full stop would be printed on the cheque.
+            if (i == 4 && c->Constante.size() <= 1) continue;
             if (i == 1) PoliceChamp(*c);
             poses.push_back({c, LignesDe(i == 1 ? PrintLigne(v.valeur[i], Twips(c->PosB))
                                                 : TexteChamp(c->Constante, v.valeur[i]))});
@@ -365,6 +420,65 @@ std::vector<QString> ValeursCage(const QStringList& l, const OptionsNoms& o) {
 }
 
 } // namespace
+
+std::vector<ChampAPoser> PosesCage(const std::vector<Champ>& champs, const std::vector<QString>& valeurs,
+                                   const OptionsNoms& o) {
+    std::vector<ChampAPoser> poses;
+    for (const Champ& c : champs) {
+        if (!c.Aff || c.Seq < 0 || c.Seq >= static_cast<int>(valeurs.size())) continue;
+        const QString& v = valeurs[static_cast<size_t>(c.Seq)];
+        // Field 6 is ticked label by label: only a cage for sale shows it. An empty value
+        // prints nothing, not even its constant.
+        if (v.isEmpty()) continue;
+        const bool lignesMultiples = c.Seq == 8 || c.Seq == 9 || (c.Seq == 2 && o.deuxLignes);
+        std::vector<QStringList> lignes =
+            LignesDe(lignesMultiples && c.Constante.size() > 1 ? c.Constante + " " + v : v);
+        // On one line the constant, then the value.
+        if (!lignesMultiples && !c.Constante.isEmpty()) lignes.front().prepend(c.Constante + " ");
+        poses.push_back({&c, std::move(lignes)});
+    }
+    return poses;
+}
+
+void Coupes::Ajoute(const Modele& m, const std::vector<ChampAPoser>& champs) {
+    const std::vector<size_t> coupes = ChampsCoupes(m, champs);
+    if (coupes.empty()) return;
+    ++etiquettes;
+    for (size_t k : coupes)
+        if (!titres.contains(champs[k].champ->Titre)) titres << champs[k].champ->Titre;
+}
+
+namespace {
+
+// The label's size as the model window shows it: millimetres to the hundredth at most.
+QString TailleModele(const Modele& m) {
+    const QLocale l;
+    const auto mm = [&l](double v) { return l.toString(std::round(v * 100) / 100, 'g', 6); };
+    return mm(m.Largeur) + QStringLiteral(" x ") + mm(m.Hauteur) + QStringLiteral(" mm");
+}
+
+} // namespace
+
+QString Coupes::Texte(const Modele& m, int total) const {
+    if (titres.isEmpty()) return {};
+    const QString ou = total > 0 ? QStringLiteral("sur %1 étiquette%2 sur %3 (%4)")
+                                       .arg(etiquettes)
+                                       .arg(etiquettes > 1 ? QStringLiteral("s") : QString())
+                                       .arg(total)
+                                       .arg(TailleModele(m))
+                                 : QStringLiteral("sur l'étiquette (%1)").arg(TailleModele(m));
+    QString texte = QStringLiteral("Champs cochés qui ne tiennent pas en entier ") + ou +
+                    QStringLiteral(" : ") + titres.join(QStringLiteral(", "));
+    if (!texte.endsWith(QLatin1Char('.'))) texte += QLatin1Char('.');
+    return texte;
+}
+
+bool ImprimeMalgreCoupes(const Coupes& c, const Modele& m, int total) {
+    if (c.titres.isEmpty()) return true;
+    return ModVOLYRA::Message(c.Texte(m, total) +
+                                  QStringLiteral("\r\nIls seront coupés. Imprimer quand même ?"),
+                              ui::vbYesNo | ui::vbQuestion, ModVOLYRA::TitreApplication()) == ui::vbYes;
+}
 
 void OuvrePage(const QString& police, int taille) {
     print::Printer& p = print::printer();
@@ -438,21 +552,7 @@ int Print_Detail_Cage3(const std::vector<QStringList>& lignes, const Modele& m,
     for (const QStringList& ligne : lignes) {
         const std::vector<QString> valeurs = ValeursCage(ligne, o);
         const bool suite = run.Etiquette([&](const Place& place) {
-            std::vector<ChampAPoser> poses;
-            for (const Champ& c : champs) {
-                if (!c.Aff || c.Seq < 0 || c.Seq >= static_cast<int>(valeurs.size())) continue;
-                const QString& v = valeurs[static_cast<size_t>(c.Seq)];
-                // Field 6 is ticked label by label: only a cage for sale shows it. An empty value
-                // prints nothing, not even its constant.
-                if (v.isEmpty()) continue;
-                const bool lignesMultiples = c.Seq == 8 || c.Seq == 9 || (c.Seq == 2 && o.deuxLignes);
-                std::vector<QStringList> lignes =
-                    LignesDe(lignesMultiples && c.Constante.size() > 1 ? c.Constante + " " + v : v);
-                // On one line the constant, then the value.
-                if (!lignesMultiples && !c.Constante.isEmpty()) lignes.front().prepend(c.Constante + " ");
-                poses.push_back({&c, std::move(lignes)});
-            }
-            ImprimeEtiquette(m, place.colonne, place.ligne, poses);
+            ImprimeEtiquette(m, place.colonne, place.ligne, PosesCage(champs, valeurs, o));
         });
         if (!suite) return run.Faites();
         if (annule && annule()) break;
@@ -461,9 +561,18 @@ int Print_Detail_Cage3(const std::vector<QStringList>& lignes, const Modele& m,
     return run.Faites();
 }
 
+Coupes CoupesCages(const std::vector<QStringList>& lignes, const Modele& m, const std::vector<Champ>& champs,
+                   const OptionsNoms& o) {
+    Coupes c;
+    for (const QStringList& ligne : lignes) c.Ajoute(m, PosesCage(champs, ValeursCage(ligne, o), o));
+    return c;
+}
+
 int Print_Detail_Cage2(const std::vector<QStringList>& lignes, const Modele& m,
                        const std::vector<Champ>& champs, const OptionsNoms& o,
                        const std::function<bool()>& annule) {
+    if (!ImprimeMalgreCoupes(CoupesCages(lignes, m, champs, o), m, static_cast<int>(lignes.size())))
+        return -1;
     if (!ModVOLYRA::LancePrint(false)) return -1;
     if (!ModVOLYRA::TravailOuvert && !ModVOLYRA::OuvreFichierTravail()) return 0;
     CopieListe(ModVOLYRA::DbTravail, lignes);

@@ -45,6 +45,21 @@ std::vector<QRectF> PiecesChamps(const Modele& m, int c, int r, const std::vecto
 void ImprimeDansEtiquette(const QRectF& piece, const QPoint& pos, const std::vector<QStringList>& lignes);
 // The fields of the label in column c and row r, each at its place in its own font, in its room.
 void ImprimeEtiquette(const Modele& m, int c, int r, const std::vector<ChampAPoser>& champs);
+// The fields of a label (indexes in `champs`) that ImprimeDansEtiquette does not print whole in
+// their rooms on the model: cut at a room's edge, or lines left out.
+std::vector<size_t> ChampsCoupes(const Modele& m, const std::vector<ChampAPoser>& champs);
+// The ticked fields that cannot print whole on the labels of a run, gathered label by label.
+struct Coupes {
+    QStringList titres; // in the order met
+    int etiquettes = 0; // labels with a field cut
+    void Ajoute(const Modele& m, const std::vector<ChampAPoser>& champs);
+    // What the user is told: the fields, on how many of `total` labels (none: on the label) and
+    // the label's size. Empty when nothing is cut.
+    QString Texte(const Modele& m, int total = 0) const;
+};
+// Before a run of `total` labels: when ticked fields cannot print whole, asks whether to print all
+// the same ("Imprimer quand même ?", Oui / Non). True when nothing is cut or on Oui.
+bool ImprimeMalgreCoupes(const Coupes& c, const Modele& m, int total);
 // A text's lines (CR LF, CR or LF), each printed whole.
 std::vector<QStringList> LignesDe(const QString& texte);
 
@@ -115,6 +130,13 @@ struct OptionsNoms {
 QString NomRace(const QString& nom, const QString& nom2, const QString& nom3, const QString& nom4,
                 const OptionsNoms& o);
 
+// The fields printed on a cage label with the values of its fields 0 to 10, each with its lines.
+std::vector<ChampAPoser> PosesCage(const std::vector<Champ>& champs, const std::vector<QString>& valeurs,
+                                   const OptionsNoms& o);
+// The ticked fields that cannot print whole on the cage labels of the list rows.
+Coupes CoupesCages(const std::vector<QStringList>& lignes, const Modele& m, const std::vector<Champ>& champs,
+                   const OptionsNoms& o);
+
 // One cage label per list row (the 14 cells of LignesCages), across then down the model's sheet,
 // as one print document; `annule` is asked after each label. Field 6 prints only for a cage for
 // sale (a price text longer than one character) and only when ticked in `champs`. An empty list
@@ -122,8 +144,9 @@ QString NomRace(const QString& nom, const QString& nom2, const QString& nom3, co
 int Print_Detail_Cage3(const std::vector<QStringList>& lignes, const Modele& m,
                        const std::vector<Champ>& champs, const OptionsNoms& o,
                        const std::function<bool()>& annule = {});
-// The run from the list: the printer dialog, the rows copied into the work table, then the labels
-// of the work table; -1 when the dialog was cancelled.
+// The run from the list: the question when a ticked field cannot print whole, the printer dialog,
+// the rows copied into the work table, then the labels of the work table; -1 when the question was
+// answered Non or the dialog cancelled.
 int Print_Detail_Cage2(const std::vector<QStringList>& lignes, const Modele& m,
                        const std::vector<Champ>& champs, const OptionsNoms& o,
                        const std::function<bool()>& annule = {});

@@ -134,6 +134,8 @@ void Fenetre::dessine() {
     Stb->EnBas();
 
     Designer = new Concepteur(Client, Stb);
+    // A field ticked is to print: the user is told at once when it cannot print whole.
+    connect(Designer, &Concepteur::Coche, this, [this] { signaleCoupes(); });
     Frame2 = Designer->ListeChamps();
     Pic = Designer->Apercu();
     ui::Forme::Nomme(Frame2, "Frame2");
@@ -458,6 +460,7 @@ void Fenetre::CmbType_Click() {
         rendCourant(code);
         Charge_Champs();
         precedent_ = CmbType->currentText();
+        signaleCoupes();
     });
 }
 
@@ -472,7 +475,35 @@ void Fenetre::MnuEtiSave_Click() {
     });
 }
 
-void Fenetre::modeleEnregistre(const QString& code) {
+void Fenetre::signaleCoupes() {
+    if (!ModeleCourant || ValeurChamp.size() < 11) return;
+    const std::vector<Champ> champs = Designer->Champs();
+    std::vector<QString> v;
+    for (const QVariant& x : ValeurChamp) v.push_back(x.toString());
+    std::vector<ChampAPoser> poses;
+    if (Type == QLatin1String("1")) {
+        // The sale mark and the judging print their constant after a blank, as on a cage for sale.
+        for (size_t i : {size_t(ChampVente), size_t(7)})
+            if (v[i].isEmpty()) v[i] = QStringLiteral(" ");
+        poses = PosesCage(champs, v, Noms());
+    } else if (Type == QLatin1String("2") || Type == QLatin1String("3") || Type == QLatin1String("5")) {
+        poses = PosesAdresse(champs, QStringList(v.begin(), v.begin() + 6));
+    } else if (Type == QLatin1String("4")) {
+        poses = PosesCaisse(champs, {QStringLiteral("1"), v[1], v[3], v[4], v[5], v[6], v[7], v[8], v[9]});
+    } else {
+        return;
+    }
+    Coupes c;
+    c.Ajoute(*ModeleCourant, poses);
+    if (c.titres.isEmpty()) return;
+    ModVOLYRA::Message(
+        c.Texte(*ModeleCourant) +
+            QStringLiteral("\r\nIls seront coupés à l'impression : déplacez-les, réduisez leur "
+                           "police ou choisissez un modèle plus grand."),
+        ui::vbOKOnly | ui::vbExclamation, windowTitle());
+}
+
+void Fenetre::modeleEnregistre(const QString& code, const std::optional<Modele>& avant) {
     listes();
     // The cheques' model is not in the model list.
     if (Type != QLatin1String("6"))
@@ -480,11 +511,16 @@ void Fenetre::modeleEnregistre(const QString& code) {
             montreEntree(EntreeModele(m->Code, m->Nom));
     precedent_ = CmbType->currentText();
     rendCourant(code);
-    // A layout still as seeded for a label of another size takes the places made for this one.
-    schema::UpgradeSeededLabelRows(ModVOLYRA::Db);
+    // A layout still as seeded for a label of another size, or for the size this model had before,
+    // is laid out again for this one.
+    if (avant && CodeModele(avant->Code).compare(CodeModele(code), Qt::CaseInsensitive) == 0)
+        schema::UpgradeSeededLabelRows(ModVOLYRA::Db, code, avant->Largeur, avant->Hauteur);
+    else
+        schema::UpgradeSeededLabelRows(ModVOLYRA::Db);
     // The designer shows the model's own layout, which fits its label and is what prints; a
     // layout changed and kept unsaved stays shown, and a saving stores it under this model.
     if (!Designer->Modifie()) Charge_Champs();
+    signaleCoupes();
 }
 
 void Fenetre::MnuEtiNew_Click() {
@@ -499,10 +535,11 @@ void Fenetre::MnuEtiNew_Click() {
 void Fenetre::MnuEtiChg_Click() {
     ModVOLYRA::Garde(Nom + QStringLiteral(".MnuEtiChg_Click"), [this] {
         const QString code = Type == QLatin1String("6") ? CodeEti : CmbType->currentText().left(6);
-        if (!LitModele(ModVOLYRA::Db, code)) return;
+        const std::optional<Modele> avant = LitModele(ModVOLYRA::Db, code);
+        if (!avant) return;
         const std::optional<QString> enregistre = EditeModele(this, ModVOLYRA::Db, CodeModele(code));
         if (!enregistre) return;
-        modeleEnregistre(*enregistre);
+        modeleEnregistre(*enregistre, avant);
     });
 }
 
@@ -713,10 +750,19 @@ void Fenetre::listeAdresses(const QString& appel, const QString& titre, const Co
 }
 
 void Fenetre::Print_Juges(const SelectionCages& selection) {
+    const std::vector<Champ> champs = Designer->Champs();
+    // Told before the printer dialog, over the cages of the range, when a ticked field cannot
+    // print whole.
+    {
+        const std::vector<QStringList> toutes =
+            LignesCages(ModVOLYRA::Db, selection, ConstanteDe(champs, 6), ConstanteDe(champs, 7));
+        if (!ImprimeMalgreCoupes(CoupesCages(toutes, *ModeleCourant, champs, Noms()), *ModeleCourant,
+                                 static_cast<int>(toutes.size())))
+            return;
+    }
     if (!ModVOLYRA::LancePrint(false)) return;
     ModVOLYRA::EnProgression p(this, QStringLiteral("Impression Etiquette cage en Cours"));
     AnnuleTraitement = false;
-    const std::vector<Champ> champs = Designer->Champs();
     const std::vector<EleveurListe> juges = JugesParCode(ModVOLYRA::Db);
     // All the judges' jobs are kept in a file chosen in the printer dialog.
     ModVOLYRA::SerieImpression serie;

@@ -114,7 +114,11 @@ private:
     bool demandeSauvegarde();
     void rendCourant(const QString& code);
     // A model saved by the sheet editor: listed again and made current.
-    void modeleEnregistre(const QString& code);
+    // `avant`: the model as it was before the editor, when it was changed there.
+    void modeleEnregistre(const QString& code, const std::optional<Modele>& avant = std::nullopt);
+    // Tells the user which ticked fields of the layout shown cannot print whole on the model's
+    // label with the preview's values.
+    void signaleCoupes();
     void Print_Cage();
     void blancChampVente();
     void Charge_Liste_Cage(const SelectionCages& s);

@@ -155,8 +155,16 @@ TEST_F(Adresses, ConstantsBlankAndUntickedFields) {
     champs[2].Aff = false;
     champs[5].Constante = "";
     const QString longNom = QStringLiteral("M. ") + QString(300, QLatin1Char('X')) + " Y";
-    dialogs.AnswerPrinter(ui::PrinterChoice{});
+    // The name cannot print whole: the user is asked first, and answers Oui.
+    dialogs.Answer(ui::vbYes).AnswerPrinter(ui::PrinterChoice{});
     EXPECT_EQ(Print_Adresse2({{longNom, "", "Bât B", "01000", "Bourg", "France"}}, m, champs), 1);
+    const std::vector<ui::Question> q = dialogs.Asked();
+    ASSERT_EQ(q.size(), 2u);
+    EXPECT_TRUE(q[0].text.startsWith("Champs cochés qui ne tiennent pas en entier sur 1 étiquette sur 1 ("))
+        << q[0].text.toStdString();
+    EXPECT_TRUE(q[0].text.contains(" : Nom.\r\nIls seront coupés. Imprimer quand même ?"))
+        << q[0].text.toStdString();
+    EXPECT_EQ(q[1].kind, ui::Question::ChoosePrinter);
     const QStringList t = enregistreur().Last().Texts();
     // A name far wider than the label is made small, then cut at the label's right edge: it
     // never prints over the label beside it.

@@ -93,6 +93,15 @@ QStringList Caisse(int i) {
             l[4], l[5], "02 35 12 34 56"};
 }
 
+// A label size typed into the model window: height, width, labels across and down, the gap
+// across, the margins; and whether every cage field ticked prints whole there.
+struct Taille {
+    const char *haut, *lar, *nbrLar, *nbrHaut, *espLar, *margeG, *margeH;
+    bool toutTient;
+};
+const Taille Reduite{"33,9", "63,5", "3", "8", "2,5", "7,25", "12,9", true};
+const Taille Minuscule{"21,2", "38,1", "5", "13", "2,5", "4,75", "10,7", false};
+
 } // namespace
 
 class Decoupes : public ImpressionEtiquettes {
@@ -158,6 +167,29 @@ protected:
         w.MnuEtiNew_Click();
     }
 
+    // "Modification modèle" of the current model to the size `t`, OK'd.
+    static void Redimensionne(Fenetre& w, const Taille& t) {
+        QTimer::singleShot(0, [t] {
+            auto* f = qobject_cast<frmAsstEtiq*>(QApplication::activeModalWidget());
+            ASSERT_NE(f, nullptr);
+            const std::vector<std::pair<QLineEdit*, const char*>> boites = {
+                {f->TxtHaut, t.haut},        {f->TxtLar, t.lar},       {f->TxtNbrLar, t.nbrLar},
+                {f->TxtNbrHaut, t.nbrHaut},  {f->TxtEspLar, t.espLar}, {f->TxtEspHaut, "0"},
+                {f->TxtMarGauche, t.margeG}, {f->TxtMarHaut, t.margeH}};
+            for (const auto& [b, x] : boites) b->setText(x);
+            f->CmdOK1->click();
+            if (f->isVisible()) f->CmdAnn1->click();
+        });
+        w.MnuEtiChg_Click();
+    }
+
+    // Every field of the layout shown ticked in the designer, and the layout saved.
+    static void ToutCocher(Fenetre& w) {
+        for (QCheckBox* c : w.Designer->ChkAff)
+            if (c->isVisibleTo(&w) && !c->isChecked()) c->click();
+        w.MnuEtiSave_Click();
+    }
+
     // The layout of the kind on the model as the label window gives it: the window opened for the
     // kind, the 3 × 8 sheet created through the model window (kind "1") or picked in the model
     // list (the others), every field ticked in the designer, the layout saved and printed as shown.
@@ -173,9 +205,9 @@ protected:
             }
             EXPECT_EQ(CodeModele(w->CodeEti), "3X8") << nom.toStdString();
         }
-        for (QCheckBox* c : w->Designer->ChkAff)
-            if (c->isVisibleTo(w.get()) && !c->isChecked()) c->click();
-        w->MnuEtiSave_Click();
+        // The cheque's place is the one its constant names.
+        if (g == Genre::Cheque) w->Designer->TxtCnt[4]->setText("Fait à Rouen");
+        ToutCocher(*w);
         Feuille f{nom, g, w->ModeleCourant.value_or(Modele{}), w->Designer->Champs(), 0};
         f.etiquettes = g == Genre::Cheque ? 1 : f.modele.NbrLar * f.modele.NbrHaut;
         w->close();
@@ -300,6 +332,44 @@ void RegardeMots(const std::vector<pdfwords::Word>& mots, const Modele& m, int e
     EXPECT_EQ(croises, QStringList()) << "words over each other";
 }
 
+// What a queue's PDF of a sheet shows against the program's own PDF of the same sheet: every label
+// inked where the reference has it, and each word of the reference, itself on its label and apart
+// from the others, inked at its place, within `tolerance` millimetres.
+void RegardeFile(const QString& fichier, const QString& reference, const Modele& m, int etiquettes,
+                 double tolerance = Tolerance) {
+    const cupsqueue::Page file = cupsqueue::Render(fichier);
+    const cupsqueue::Page ref = cupsqueue::Render(reference);
+    ASSERT_GT(file.width, 0);
+    ASSERT_GT(ref.width, 0);
+    for (int n = 0; n < etiquettes; ++n) {
+        const std::optional<QRectF> attendu = ref.Ink(Decoupe(m, n));
+        const std::optional<QRectF> encre = file.Ink(Decoupe(m, n));
+        ASSERT_TRUE(attendu) << "label " << n + 1;
+        ASSERT_TRUE(encre) << "label " << n + 1;
+        EXPECT_NEAR(encre->left(), attendu->left(), tolerance) << "label " << n + 1;
+        EXPECT_NEAR(encre->top(), attendu->top(), tolerance) << "label " << n + 1;
+        EXPECT_NEAR(encre->right(), attendu->right(), tolerance) << "label " << n + 1;
+        EXPECT_NEAR(encre->bottom(), attendu->bottom(), tolerance) << "label " << n + 1;
+    }
+    // The queue's PDF carries no words to read: each word of the same sheet in the program's
+    // PDF, on its label and apart from the others there, is inked by the queue at its place.
+    const std::vector<pdfwords::Word> mots = pdfwords::Words(reference);
+    ASSERT_FALSE(mots.empty());
+    RegardeMots(mots, m, etiquettes);
+    for (const pdfwords::Word& w : mots) {
+        if (w.page != 1) continue;
+        // Inside the word's box, clear of what a queue's rendering of the line above or the
+        // word beside lets bleed over its edge.
+        const QRectF boite = QRectF(w.box.topLeft() / PointsParMm, w.box.bottomRight() / PointsParMm)
+                                 .adjusted(0.3, 0.3, -0.3, -0.3);
+        const std::optional<QRectF> attendu = ref.Ink(boite), encre = file.Ink(boite);
+        if (!attendu) continue;
+        ASSERT_TRUE(encre) << w.text.toStdString();
+        EXPECT_NEAR(encre->left(), attendu->left(), tolerance) << w.text.toStdString();
+        EXPECT_NEAR(encre->top(), attendu->top(), tolerance) << w.text.toStdString();
+    }
+}
+
 } // namespace
 
 // Through the print dialog's "print to file" (the program's own PDF) and the system printer's
@@ -373,39 +443,216 @@ TEST_F(Decoupes, EveryLabelOnItsDieCutThroughAPrinterQueue) {
     const QStringList files = cupsqueue::WaitForPdfs(dossierFile, static_cast<int>(toutes.size()));
     ASSERT_EQ(files.size(), references.size()) << cupsqueue::Log(dossierFile).toStdString();
     for (size_t i = 0; i < toutes.size(); ++i) {
-        const Feuille& f = toutes[i];
-        SCOPED_TRACE(f.nom.toStdString());
-        const Modele& m = f.modele;
-        const cupsqueue::Page file = cupsqueue::Render(files[static_cast<qsizetype>(i)]);
-        const cupsqueue::Page reference = cupsqueue::Render(references[static_cast<qsizetype>(i)]);
-        ASSERT_GT(file.width, 0);
-        ASSERT_GT(reference.width, 0);
-        for (int n = 0; n < f.etiquettes; ++n) {
-            const std::optional<QRectF> attendu = reference.Ink(Decoupe(m, n));
-            const std::optional<QRectF> encre = file.Ink(Decoupe(m, n));
-            ASSERT_TRUE(attendu) << "label " << n + 1;
-            ASSERT_TRUE(encre) << "label " << n + 1;
-            EXPECT_NEAR(encre->left(), attendu->left(), Tolerance) << "label " << n + 1;
-            EXPECT_NEAR(encre->top(), attendu->top(), Tolerance) << "label " << n + 1;
-            EXPECT_NEAR(encre->right(), attendu->right(), Tolerance) << "label " << n + 1;
-            EXPECT_NEAR(encre->bottom(), attendu->bottom(), Tolerance) << "label " << n + 1;
+        SCOPED_TRACE(toutes[i].nom.toStdString());
+        RegardeFile(files[static_cast<qsizetype>(i)], references[static_cast<qsizetype>(i)], toutes[i].modele,
+                    toutes[i].etiquettes);
+    }
+}
+
+namespace {
+
+// A cage row with values as a show commonly gives them: a four-digit cage, a long race, the
+// price, a judge's name, two weights and two rings (not the longest its columns hold).
+QStringList CageCourante(int i) {
+    QStringList l = Cage(i);
+    l[1] = "Individuelle";
+    l[2] = "Petit Papillon Tricolore";
+    l[5] = "DUPONT Jean";
+    l[9] = "FR-123456\r\nFR-654321";
+    return l;
+}
+
+// Words as the PDF reader gives them: no-break and narrow no-break spaces part words too.
+QStringList Mots(const QString& texte) {
+    QString t = texte;
+    t.replace(QChar(0x00A0), ' ').replace(QChar(0x202F), ' ');
+    return t.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+}
+
+// The words of every ticked field (its constant, then its value) that the n-th label of `mots`
+// lacks inside its die-cut, each with its field's title.
+QStringList MotsManquants(const std::vector<pdfwords::Word>& mots, const Modele& m, int n,
+                          const std::vector<Champ>& champs, const QStringList& ligne) {
+    const QRectF decoupe = Decoupe(m, n).adjusted(-0.1, -0.1, 0.1, 0.1);
+    QHash<QString, int> lus;
+    for (const pdfwords::Word& w : mots) {
+        const QRectF mm(w.box.topLeft() / PointsParMm, w.box.bottomRight() / PointsParMm);
+        if (w.page == 1 && decoupe.contains(mm.center()))
+            for (const QString& x : Mots(w.text)) ++lus[x];
+    }
+    // Fields 6 and 7 of a cage for sale print their constant alone.
+    const std::vector<QString> valeurs = {ligne[0],          ligne[1], ligne[2],  ligne[3],
+                                          QString(ligne[4]), ligne[5], QString(), QString(),
+                                          ligne[8],          ligne[9], ligne[10]};
+    QStringList manquants;
+    for (const Champ& c : champs) {
+        if (!c.Aff || c.Seq < 0 || c.Seq > 10) continue;
+        for (const QString& mot : Mots(c.Constante + " " + valeurs[static_cast<size_t>(c.Seq)]))
+            if (lus[mot]-- <= 0) manquants << c.Titre + ": " + mot;
+    }
+    return manquants;
+}
+
+} // namespace
+
+// "Modification modèle" of the 3 × 8 sheet with every cage field ticked: the label made smaller
+// (63,5 × 33,9 mm, then 38,1 × 21,2 mm) and back to 70 × 37 mm through the model window. The seeded
+// layout follows each size: on 63,5 × 33,9 every ticked value of every label prints whole, apart
+// and on its die-cut on both PDF routes, nothing to tell; on 38,1 × 21,2, where the fields cannot
+// all print whole, the designer says which and the print asks before the printer dialog, and what
+// prints still stays apart and on the labels; back at 70 × 37 the layout is the one made for it
+// again. A field the user placed himself keeps its place through every size.
+TEST_F(Decoupes, AModelResizedThroughTheModelWindowLaysItsSeededCageLayoutOutAgain) {
+    if (!pdfwords::PdfToolsAvailable()) GTEST_SKIP() << "poppler-utils is needed";
+    ModVOLYRA::TypeEtiquette = "1";
+    auto w = std::make_unique<Fenetre>();
+    CreePlanche(*w);
+    ASSERT_EQ(CodeModele(w->CodeEti), "3X8");
+    ToutCocher(*w);
+    EXPECT_EQ(dialogs.Texts(), QStringList()) << "every field fits its 70 x 37 label";
+    dialogs.Clear();
+    const std::vector<Champ> premier = w->Designer->Champs();
+    // The collection number placed by the user, away from where it was seeded.
+    db.Execute("UPDATE Etiq2 SET PosH = 2, PosL = 2 WHERE CodeEt = '3X8' AND Code = '1' AND Seq = 10");
+    w->CmbType->setEditText(EntreeModele("3X8", "Planche 3 x 8 (70 x 37 mm)"));
+    w->CmbType_Click();
+
+    int numero = 0;
+    for (const Taille& t : {Reduite, Minuscule, Taille{"37", "70", "3", "8", "0", "0", "0", true}}) {
+        SCOPED_TRACE(std::string(t.lar) + " x " + t.haut);
+        dialogs.Clear();
+        Redimensionne(*w, t);
+        const Modele m = w->ModeleCourant.value_or(Modele{});
+        ASSERT_NEAR(m.Largeur, QLocale(QLocale::French).toDouble(t.lar), 1e-4);
+        const std::vector<Champ> champs = w->Designer->Champs();
+        const auto collection =
+            std::find_if(champs.begin(), champs.end(), [](const Champ& c) { return c.Seq == 10; });
+        ASSERT_NE(collection, champs.end());
+        EXPECT_EQ(std::pair(collection->PosH, collection->PosL), std::pair(2, 2)) << "placed by the user";
+        const QStringList dites = dialogs.Texts();
+        if (t.toutTient) {
+            EXPECT_EQ(dites, QStringList());
+        } else {
+            ASSERT_EQ(dites.size(), 1) << dites.join(" | ").toStdString();
+            EXPECT_TRUE(
+                dites.front().startsWith("Champs cochés qui ne tiennent pas en entier sur l'étiquette "
+                                         "(38,1 x 21,2 mm) : "))
+                << dites.front().toStdString();
+            // Ticked again in the designer, a field that cannot print whole is told at once.
+            dialogs.Clear();
+            QCheckBox* vente = w->Designer->ChkAff[6];
+            vente->click();
+            EXPECT_EQ(dialogs.Texts(), QStringList()) << "unticked";
+            vente->click();
+            ASSERT_EQ(dialogs.Texts().size(), 1);
+            EXPECT_TRUE(dialogs.Texts().front().contains("A Vendre"))
+                << dialogs.Texts().front().toStdString();
         }
-        // The queue's PDF carries no words to read: each word of the same sheet in the program's
-        // PDF, on its label and apart from the others there, is inked by the queue at its place.
-        const std::vector<pdfwords::Word> mots = pdfwords::Words(references[static_cast<qsizetype>(i)]);
-        ASSERT_FALSE(mots.empty());
-        RegardeMots(mots, m, f.etiquettes);
-        for (const pdfwords::Word& w : mots) {
-            if (w.page != 1) continue;
-            // Inside the word's box, clear of what a queue's rendering of the line above or the
-            // word beside lets bleed over its edge.
-            const QRectF boite = QRectF(w.box.topLeft() / PointsParMm, w.box.bottomRight() / PointsParMm)
-                                     .adjusted(0.3, 0.3, -0.3, -0.3);
-            const std::optional<QRectF> attendu = reference.Ink(boite), encre = file.Ink(boite);
-            if (!attendu) continue;
-            ASSERT_TRUE(encre) << w.text.toStdString();
-            EXPECT_NEAR(encre->left(), attendu->left(), Tolerance) << w.text.toStdString();
-            EXPECT_NEAR(encre->top(), attendu->top(), Tolerance) << w.text.toStdString();
+        dialogs.Clear();
+
+        const int n = m.NbrLar * m.NbrHaut;
+        std::vector<QStringList> lignes;
+        for (int i = 1; i <= n; ++i) lignes.push_back(CageCourante(i));
+        for (Route route : {Route::Dialogue, Route::FichierImprimante}) {
+            SCOPED_TRACE(route == Route::Dialogue ? "the print dialog's PDF file" : "the printer's PDF file");
+            const QString pdf = dossier.filePath(QStringLiteral("taille%1.pdf").arg(++numero));
+            ui::PrinterChoice choix;
+            if (route == Route::Dialogue)
+                choix.outputFile = pdf;
+            else
+                print::printer().SetBackend(print::SystemPrinterToFile(pdf));
+            if (!t.toutTient) dialogs.Answer(ui::vbYes);
+            dialogs.AnswerPrinter(choix);
+            EXPECT_EQ(Print_Detail_Cage2(lignes, m, champs, {}), n);
+            const std::vector<ui::Question> posees = dialogs.Asked();
+            if (t.toutTient) {
+                EXPECT_EQ(posees.size(), 1u) << dialogs.Texts().join(" | ").toStdString();
+            } else {
+                // Asked before the printer dialog, with the fields and on how many labels.
+                ASSERT_EQ(posees.size(), 2u) << dialogs.Texts().join(" | ").toStdString();
+                EXPECT_EQ(posees[0].kind, ui::Question::MsgBox);
+                EXPECT_TRUE(posees[0].text.contains(
+                    QStringLiteral("sur %1 étiquettes sur %1 (38,1 x 21,2 mm)").arg(n)))
+                    << posees[0].text.toStdString();
+                EXPECT_TRUE(posees[0].text.endsWith("Imprimer quand même ?"));
+                EXPECT_EQ(posees[1].kind, ui::Question::ChoosePrinter);
+            }
+            dialogs.Clear();
+            const std::vector<pdfwords::Word> mots = pdfwords::Words(pdf);
+            ASSERT_FALSE(mots.empty());
+            RegardeMots(mots, m, n);
+            if (!t.toutTient) continue;
+            for (int k = 0; k < n; ++k)
+                EXPECT_EQ(MotsManquants(mots, m, k, champs, lignes[static_cast<size_t>(k)]), QStringList())
+                    << "label " << k + 1;
         }
+        if (!t.toutTient) {
+            // Answered Non: nothing prints, and the printer dialog is not shown.
+            dialogs.Answer(ui::vbNo);
+            EXPECT_EQ(Print_Detail_Cage2(lignes, m, champs, {}), -1);
+            EXPECT_EQ(dialogs.Asked().size(), 1u) << dialogs.Texts().join(" | ").toStdString();
+            dialogs.Clear();
+        }
+    }
+    // Back at the size its layout was made for.
+    const std::vector<Champ> retour = w->Designer->Champs();
+    ASSERT_EQ(retour.size(), premier.size());
+    for (size_t i = 0; i < retour.size(); ++i) {
+        if (retour[i].Seq == 10) continue;
+        EXPECT_EQ(std::tuple(retour[i].PosH, retour[i].PosL, retour[i].Size),
+                  std::tuple(premier[i].PosH, premier[i].PosL, premier[i].Size))
+            << retour[i].Titre.toStdString();
+    }
+    dialogs.Clear();
+    w->close();
+}
+
+// Through a real queue (the private CUPS server's cups-pdf queue), the labels of the model resized
+// through the model window are inked where the program's own PDF of the same sheet has them, which
+// the test above reads word by word: on 63,5 × 33,9 mm, and on 38,1 × 21,2 mm once the user said
+// to print all the same.
+TEST_F(Decoupes, AResizedModelsLabelsOnTheirDieCutsThroughAPrinterQueue) {
+    if (!pdfwords::PdfToolsAvailable()) GTEST_SKIP() << "poppler-utils is needed";
+    cupsqueue::PrintInChild();
+    const QString dossierFile = cupsqueue::FolderOfChild();
+    if (dossierFile.isEmpty()) return;
+    ASSERT_TRUE(print::PrinterNames().contains(cupsqueue::QueueName));
+    ModVOLYRA::TypeEtiquette = "1";
+    auto w = std::make_unique<Fenetre>();
+    CreePlanche(*w);
+    ToutCocher(*w);
+    std::vector<Modele> modeles;
+    QStringList references;
+    for (const Taille& t : {Reduite, Minuscule}) {
+        SCOPED_TRACE(std::string(t.lar) + " x " + t.haut);
+        Redimensionne(*w, t);
+        dialogs.Clear();
+        modeles.push_back(w->ModeleCourant.value_or(Modele{}));
+        const Modele& m = modeles.back();
+        const std::vector<Champ> champs = w->Designer->Champs();
+        std::vector<QStringList> lignes;
+        for (int i = 1; i <= m.NbrLar * m.NbrHaut; ++i) lignes.push_back(CageCourante(i));
+        references << dossier.filePath(QStringLiteral("reference-taille%1.pdf").arg(references.size()));
+        for (Route route : {Route::File, Route::Dialogue}) {
+            ui::PrinterChoice choix;
+            if (route == Route::Dialogue)
+                choix.outputFile = references.back();
+            else
+                print::printer().SetBackend(print::SystemPrinter(cupsqueue::QueueName));
+            if (!t.toutTient) dialogs.Answer(ui::vbYes);
+            dialogs.AnswerPrinter(choix);
+            EXPECT_EQ(Print_Detail_Cage2(lignes, m, champs, {}), m.NbrLar * m.NbrHaut);
+            EXPECT_EQ(dialogs.Unanswered(), 0) << dialogs.Texts().join(" | ").toStdString();
+            dialogs.Clear();
+        }
+    }
+    w->close();
+    const QStringList files = cupsqueue::WaitForPdfs(dossierFile, static_cast<int>(modeles.size()));
+    ASSERT_EQ(files.size(), references.size()) << cupsqueue::Log(dossierFile).toStdString();
+    for (size_t i = 0; i < modeles.size(); ++i) {
+        SCOPED_TRACE(references[static_cast<qsizetype>(i)].toStdString());
+        // At 6 points the queue's own fonts place a glyph up to three pixels (at 144 dpi) apart.
+        RegardeFile(files[static_cast<qsizetype>(i)], references[static_cast<qsizetype>(i)], modeles[i],
+                    modeles[i].NbrLar * modeles[i].NbrHaut, i == 0 ? Tolerance : 0.6);
     }
 }

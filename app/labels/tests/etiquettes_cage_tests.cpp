@@ -215,6 +215,9 @@ TEST_F(EtiquettesCage, EveryFieldStaysOnItsLabelAndApartFromTheOthers) {
 }
 
 TEST_F(EtiquettesCage, RunFromTheListGoesThroughTheWorkTable) {
+    // The layout's own label, where every field prints whole: nothing asked before the printer.
+    m.Largeur = 99.1;
+    m.Hauteur = 38.1;
     QStringList l = cage(7, "12,00 €", "Gaulois");
     l[10] = "3";
     dialogs.Cancel();

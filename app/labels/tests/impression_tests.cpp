@@ -54,7 +54,19 @@ TEST_F(Impression, ThreeChequesOnThreePagesAtTheirPlaces) {
     ASSERT_TRUE(ordre);
     // Ordre: PosL 8, PosH 33 on the first label of the sheet.
     EXPECT_NEAR(ordre->from.x(), Twips(5 + 8), 0.5);
-    EXPECT_EQ(job.Texts().count("."), 3); // the place, its constant empty
+    // The place is the one its constant names: without one, no lone full stop on the cheques.
+    EXPECT_FALSE(job.Texts().contains(".")) << job.Texts().join(" | ").toStdString();
+}
+
+// A place named by a constant of one character is not printed either, since that constant is not.
+TEST_F(Impression, APlaceWithoutItsNamePrintsNothing) {
+    for (Champ& c : champs)
+        if (c.Seq == 4) c.Constante = "X";
+    imprimante();
+    ASSERT_TRUE(Liste_Etiq::Imprime_Cheques(lignes, 1, 1, cheque, champs, jour));
+    const print::RecordedJob job = enregistreur().Last();
+    EXPECT_TRUE(job.Texts().contains("ALAIN"));
+    EXPECT_FALSE(job.Texts().contains(".")) << job.Texts().join(" | ").toStdString();
 }
 
 TEST_F(Impression, WordsAreFittedAndTheirConstantNeverPrinted) {

@@ -212,4 +212,49 @@ TEST_F(Modeles, ALayoutTakesThePlacesMadeForItsLabelsSize) {
     EXPECT_EQ(schema::UpgradeSeededLabelRows(db), 0);
 }
 
+// The cage layout seeded for a small label is laid out again for each size: the places scale to
+// the label (the judging, last on a 70 × 37 mm label, stays last and inside a 33,9 mm one) and the
+// fonts with it; a model resized has its rows still as seeded for its former size laid out for its
+// new one, the rows the user moved left alone, and back at 70 × 37 it has the 70 × 37 rows again.
+TEST_F(Modeles, AResizedModelsSeededCageRowsFollowItsSize) {
+    const std::vector<LigneDefaut> petit = LayoutDefaut("1", 70, 37), reduit = LayoutDefaut("1", 63.5, 33.9);
+    ASSERT_EQ(reduit.size(), petit.size());
+    for (size_t i = 0; i < petit.size(); ++i) {
+        if (petit[i].seq == 10) continue; // the window's own row, at the corner
+        EXPECT_LE(reduit[i].posH, petit[i].posH) << petit[i].seq;
+        EXPECT_LE(reduit[i].size, petit[i].size) << petit[i].seq;
+        EXPECT_GE(reduit[i].size, 6) << petit[i].seq;
+        // Nearer the top than on the 70 × 37 label, by the ratio of the heights give or take the
+        // millimetres a line is pushed down below the one above.
+        EXPECT_NEAR(reduit[i].posH, petit[i].posH * 33.9 / 37, 1.5) << petit[i].seq;
+        EXPECT_NEAR(reduit[i].posL, petit[i].posL * 63.5 / 70, 0.5) << petit[i].seq;
+    }
+    EXPECT_LE(reduit[7].posH, 30) << "the judging's line within the label";
+
+    sql("INSERT INTO Etiq (Code, Nom, Largeur, Hauteur, NbrLar, NbrHaut, EspLar, EspHaut, MarGauche, "
+        "MarHaut) "
+        "VALUES ('P3X8', 'Planche 3 x 8', 70, 37, 3, 8, 0, 0, 0, 0)");
+    Init_Titres(rs, "1", "P3X8", 70, 37);
+    sql("UPDATE Etiq2 SET PosL = 30 WHERE CodeEt = 'P3X8' AND Code = '1' AND Seq = 5");
+    rs.Close();
+    const auto tient = [&](const std::vector<LigneDefaut>& attendu) {
+        for (const LigneDefaut& l : attendu) {
+            if (l.seq == 5) continue;
+            EXPECT_EQ(champ("P3X8", "1", l.seq, "PosH").toInt(), l.posH) << l.seq;
+            EXPECT_EQ(champ("P3X8", "1", l.seq, "PosL").toInt(), l.posL) << l.seq;
+            EXPECT_EQ(champ("P3X8", "1", l.seq, "Size").toInt(), l.size) << l.seq;
+        }
+        EXPECT_EQ(champ("P3X8", "1", 5, "PosL").toInt(), 30) << "moved by the user";
+    };
+    sql("UPDATE Etiq SET Largeur = 63.5, Hauteur = 33.9 WHERE Code = 'P3X8'");
+    EXPECT_GT(schema::UpgradeSeededLabelRows(db, "P3X8", 70, 37), 0);
+    tient(reduit);
+    sql("UPDATE Etiq SET Largeur = 70, Hauteur = 37 WHERE Code = 'P3X8'");
+    // At an opening the rows of another size than the fixed ones are not known as seeded.
+    EXPECT_EQ(schema::UpgradeSeededLabelRows(db), 0);
+    EXPECT_GT(schema::UpgradeSeededLabelRows(db, "P3X8 ", 63.5, 33.9), 0);
+    tient(petit);
+    EXPECT_EQ(schema::UpgradeSeededLabelRows(db, "P3X8", 63.5, 33.9), 0);
+}
+
 } // namespace

@@ -733,6 +733,40 @@ TEST_F(FenetreEti, JudgeRunPrintsOneDocumentPerJudgeWithCages) {
     print::InstallRecording(print::printer());
 }
 
+// Judge by judge, a ticked field that cannot print whole on the range's labels is asked about once,
+// before the printer dialog: Non prints nothing, Oui prints every judge's labels.
+TEST_F(FenetreEti, JudgeRunAsksOnceBeforeThePrinterWhenAFieldCannotPrintWhole) {
+    sql("INSERT INTO Etiq (Code, Nom, Largeur, Hauteur, NbrLar, NbrHaut, EspLar, EspHaut, MarGauche, "
+        "MarHaut) "
+        "VALUES ('P65', 'Planche 5 x 13', 38.1, 21.2, 5, 13, 2.5, 0, 4.75, 10.7)");
+    ecritLigne(path, "ET", "1", "P65", 0, false);
+    testkit::AjouteJuge(db, {.code = 1, .nom = "BLANC"});
+    testkit::AjouteJuge(db, {.code = 2, .nom = "NOIR"});
+    AjouteCage(db, {.ele = 1, .ncage = 1, .pve = 10, .codeJuge = 1});
+    AjouteCage(db, {.ele = 1, .ncage = 2, .pve = 10, .codeJuge = 2});
+    auto w = ouvre("1");
+    for (QCheckBox* c : w->Designer->ChkAff)
+        if (visible(*w, c) && !c->isChecked()) c->click();
+    w->TxtNumero[0]->setText("1");
+    w->TxtNumero[1]->setText("2");
+    w->ChkJuge->setChecked(true);
+    const size_t jobs = enregistreur().Jobs().size();
+    for (const int reponse : {ui::vbNo, ui::vbYes}) {
+        dialogs.Clear();
+        dialogs.Answer(reponse).AnswerPrinter(ui::PrinterChoice{});
+        w->MnuEtiLancer_Click();
+        const std::vector<ui::Question> q = dialogs.Asked();
+        ASSERT_FALSE(q.empty());
+        EXPECT_TRUE(
+            q[0].text.startsWith("Champs cochés qui ne tiennent pas en entier sur 2 étiquettes sur 2 ("))
+            << q[0].text.toStdString();
+        EXPECT_TRUE(q[0].text.contains(" mm) : A Vendre, Jugement.")) << q[0].text.toStdString();
+        EXPECT_TRUE(q[0].text.endsWith("Imprimer quand même ?"));
+        EXPECT_EQ(q.size(), reponse == ui::vbYes ? 2u : 1u) << dialogs.Texts().join(" | ").toStdString();
+        EXPECT_EQ(enregistreur().Jobs().size(), jobs + (reponse == ui::vbYes ? 2 : 0));
+    }
+}
+
 // Every cage run, through the list or judge by judge, leaves the for-sale field of the preview
 // as a single blank, and so does the list printed later.
 TEST_F(FenetreEti, ACageRunSetsTheForSaleFieldBackToABlank) {
