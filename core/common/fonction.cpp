@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <unistd.h>
+
 namespace ModFonction {
 
 namespace {
@@ -26,9 +28,9 @@ bool DossierExiste(const QString& path) {
 bool FichierExiste(const QString& path) {
     if (path.isEmpty()) return false;
     const QString real = shell::ResolveCase(path);
-    if (!QFileInfo(real).isFile()) return false;
-    QFile f(real);
-    return f.open(QIODevice::ReadOnly);
+    // Asked without opening it: the file may be a database this program has open, whose locks a
+    // descriptor closed here would end, or a pipe, whose opening would wait for a writer.
+    return QFileInfo(real).isFile() && ::access(QFile::encodeName(real).constData(), R_OK) == 0;
 }
 
 QString ExtraireChemin(const QString& path) {

@@ -3,6 +3,7 @@
 
 #include "core/common/globals.h"
 #include "platform/dao/dao.h"
+#include "platform/sidefile/sidefile.h"
 #include "platform/ui/dialogs.h"
 
 #include <QDate>
@@ -11,6 +12,9 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QTime>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace ModGestionErr {
 
@@ -54,11 +58,29 @@ Log& log() {
     return l;
 }
 
+// The log lies in a folder other programs and stations write in: a link, a pipe or another name
+// of a file (the show's, perhaps) under its name is neither followed nor written.
 bool openLog(Log& l, QIODevice::OpenMode mode) {
     if (l.file.isOpen()) l.file.close();
     l.file.setFileName(NomFichierLog);
     l.numbered = true;
-    return !NomFichierLog.isEmpty() && l.file.open(mode);
+    if (NomFichierLog.isEmpty()) return false;
+    const QByteArray name = QFile::encodeName(NomFichierLog);
+    sidefile::Options options;
+    options.mode = 0666;
+    sidefile::Found found = sidefile::Found::Missing;
+    const int fd = sidefile::Open(name, options, &found);
+    if (fd < 0) {
+        if (found == sidefile::Found::Other)
+            sidefile::Tell(name, "le journal du programme n'y est pas écrit");
+        return false;
+    }
+    // Several stations add to one log: each line goes at its end, whoever wrote last.
+    if ((mode & QIODevice::Truncate) ? ::ftruncate(fd, 0) != 0 : ::fcntl(fd, F_SETFL, O_APPEND) != 0) {
+        ::close(fd);
+        return false;
+    }
+    return l.file.open(fd, mode, QFileDevice::AutoCloseHandle);
 }
 
 QString stamp() {

@@ -622,16 +622,8 @@ void raiseSqlite(Database::Impl& db, int rc, const QString& context, SqlKind kin
     case SQLITE_CORRUPT:
         raiseWith(technique, 3049, {db.path});
     case SQLITE_CANTOPEN:
-        if (foreignJournal(db.path))
-            throw Error(
-                3044,
-                QStringLiteral("La base de données « %1 » ne peut être ni lue ni écrite : « %1-journal », où "
-                               "le moteur garde l'écriture en cours, n'est pas un fichier ordinaire à lui "
-                               "seul (un lien, un dossier ou un tube porte ce nom). Rien n'y a été écrit. "
-                               "Faites retirer « %1-journal », qui n'est pas un fichier de ce programme, "
-                               "puis rouvrez la base.")
-                    .arg(db.path),
-                QStringLiteral("DAO"), technique);
+        if (const QString why = foreignJournalText(db.path); !why.isEmpty())
+            throw Error(3044, why, QStringLiteral("DAO"), technique);
         raiseWith(technique, 3044, {db.path});
     case SQLITE_PERM:
     case SQLITE_AUTH:

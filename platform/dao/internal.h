@@ -120,6 +120,9 @@ const char* fileSystem();
 bool ownSideFile(const struct stat& st, const QString& databasePath);
 // Whether the name of the database's journal holds something else than such a file.
 bool foreignJournal(const QString& databasePath);
+// What the user is told when it does (the engine then neither writes nor plays back a journal
+// there); empty when it does not.
+QString foreignJournalText(const QString& databasePath);
 // Said in the log once a process for each side file name that holds something else.
 void tellForeignSideFile(const QByteArray& name, const char* consequence);
 // The engine's own handle of the connection's main file, null when it gives none. The layer reads

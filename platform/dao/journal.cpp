@@ -1,25 +1,38 @@
-// The file system under every connection: SQLite's own, except that a rollback journal that is
-// there already is opened as it stands. SQLite opens the journal with the create flag at every
-// write transaction, and a journal opened so has its folder synced at its first sync, lest a new
-// journal's name be lost in a power cut while the database is being written. With the journal
-// emptied rather than deleted at each commit, the file stays, and once its folder was synced in
-// this process that sync at every write keeps nothing safe. A journal that is not there (the
-// first write, or one deleted by a station in another journal mode) is created and its folder
-// synced as before; so is the first opening of each journal in a process, whoever made the file.
+// The file system under every connection: SQLite's own, except for the rollback journal, which
+// is opened here once, without following a link, checked through that handle (a regular file of
+// its own, not the database) and handed to the engine as that very file (through /proc/self/fd):
+// a name looked at and then opened again by the engine could meanwhile hold a link to the show,
+// which the engine would take for its journal and truncate at its commit.
+//
+// SQLite opens the journal with the create flag at every write transaction, and a journal opened
+// so has its folder synced at its first sync, lest a new journal's name be lost in a power cut
+// while the database is being written. With the journal emptied rather than deleted at each
+// commit, the file stays, and once its folder was synced in this process that sync at every write
+// keeps nothing safe. A journal that is not there (the first write, or one deleted by a station in
+// another journal mode) is made here and its folder synced; so is the folder at the first opening
+// of each journal in a process, whoever made the file.
 //
 // A database file's exclusive lock (a commit, or a cache spilled into the file) is watched: while
 // SQLite is refused it, the commit waits for other connections' read locks, and the connection
 // says so through its presence lock so that the yielding readers end their reads at once. A
-// commit that nobody's read holds back says nothing, and no reader stops for it.
+// commit that nobody's read holds back says nothing, and no reader stops for it. Every database
+// file the engine opens is told to the side files' readers (device and inode) until it is closed:
+// closing a descriptor of it opened beside the engine would end the engine's locks.
 #include "platform/dao/internal.h"
+
+#include "platform/sidefile/sidefile.h"
 
 #include <QFile>
 
+#include <cerrno>
 #include <cstddef>
+#include <cstdio>
+#include <fcntl.h>
 #include <mutex>
 #include <set>
 #include <sqlite3.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace dao::detail {
@@ -35,6 +48,12 @@ std::set<std::string> gSynced; // journals whose folder was synced in this proce
 // by it).
 struct Watch {
     PresenceLock* presence;
+    // A database file: the file the engine opened, told to the side files' readers.
+    bool held;
+    dev_t device;
+    ino_t inode;
+    // A journal: the name it was handed to the engine by, which the engine keeps for the file's life.
+    char handle[32];
 };
 std::size_t gWatchAt = 0;
 const sqlite3_io_methods* gPlain = nullptr; // the base's methods for a database file
@@ -67,18 +86,6 @@ bool folderSynced(const char* name) {
     return !gSynced.insert(name).second;
 }
 
-int openJournalAsItStands(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, int* outFlags) {
-    constexpr int reused = SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_CREATE | SQLITE_OPEN_READWRITE;
-    constexpr int fresh = SQLITE_OPEN_EXCLUSIVE | SQLITE_OPEN_DELETEONCLOSE;
-    if (name && (flags & reused) == reused && !(flags & fresh) && ::access(name, F_OK) == 0 &&
-        folderSynced(name)) {
-        const int rc = gBase->xOpen(vfs, name, file, flags & ~SQLITE_OPEN_CREATE, outFlags);
-        // Removed meanwhile by another station: created again, folder synced.
-        if (rc != SQLITE_CANTOPEN) return rc;
-    }
-    return gBase->xOpen(vfs, name, file, flags, outFlags);
-}
-
 // The database whose journal is `name`.
 QString databaseOfJournal(const char* name) {
     QString path = QString::fromLocal8Bit(name);
@@ -86,17 +93,96 @@ QString databaseOfJournal(const char* name) {
     return path;
 }
 
-int openWatched(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, int* outFlags) {
-    // The engine would follow a link there, write its journal into another file (the show itself)
-    // and at its next reading take that file for a journal to play back, and truncate it.
-    if ((flags & SQLITE_OPEN_MAIN_JOURNAL) && name && foreignJournal(databaseOfJournal(name))) {
-        tellForeignSideFile(name,
-                            "la base ne peut être ni lue ni écrite tant qu'il porte le nom de son journal");
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+void syncFolderOf(const char* name) {
+    std::string folder(name);
+    const std::size_t slash = folder.rfind('/');
+    folder = slash == std::string::npos ? std::string(".")
+             : slash == 0               ? std::string("/")
+                                        : folder.substr(0, slash);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+bool procThere() {
+    static const bool there = ::access("/proc/self/fd", X_OK) == 0;
+    return there;
+}
+
+int openJournal(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, int* outFlags) {
+    const QString database = databaseOfJournal(name);
+    struct stat db {};
+    const bool known = ::stat(QFile::encodeName(database).constData(), &db) == 0;
+    sidefile::Options options;
+    options.make = flags & SQLITE_OPEN_CREATE;
+    options.readOnly = !(flags & SQLITE_OPEN_READWRITE);
+    // Only read (to see whether a stopped station left a write to play back): a journal with another
+    // name costs nothing; written, it would be written under that name too.
+    options.alone = !options.readOnly;
+    options.mode = known ? db.st_mode & 0777 : 0644;
+    options.also = [&](const struct stat& st) { return !(known && sameFile(st, db)); };
+    sidefile::Found found = sidefile::Found::Missing;
+    bool made = false;
+    const int at = sidefile::Look(QByteArray(name), options, &found, &made);
+    if (at < 0) {
+        // The engine would write its journal into the file behind a link, and at its next reading
+        // take that file (the show itself, perhaps) for a journal to play back, and truncate it.
+        if (found == sidefile::Found::Other)
+            tellForeignSideFile(
+                name, "la base ne peut être ni lue ni écrite tant qu'il porte le nom de son journal");
         file->pMethods = nullptr;
         return SQLITE_CANTOPEN;
     }
-    const int rc = openJournalAsItStands(vfs, name, file, flags, outFlags);
-    watchOf(file).presence = nullptr;
+    if (made && known) {
+        // As the engine makes it: the database's permissions whatever the umask, and its owner.
+        ::fchmod(at, db.st_mode & 0777);
+        if (::geteuid() == 0 && ::fchown(at, db.st_uid, db.st_gid) != 0) {}
+    }
+    if (folderSynced(name) == false || made) syncFolderOf(name);
+    // Without /proc, the name again: looked at a moment before, the best there is then. The engine
+    // is asked for a plain file of its own (a temporary journal that stays): told it opens a main
+    // journal, it would derive the database's name from the handle's name, which holds none.
+    Watch& w = watchOf(file);
+    if (procThere()) std::snprintf(w.handle, sizeof w.handle, "%s", sidefile::ThroughHandle(at).constData());
+    const int plain = (flags & ~(SQLITE_OPEN_CREATE | SQLITE_OPEN_MAIN_JOURNAL)) | SQLITE_OPEN_TEMP_JOURNAL;
+    const int rc = gBase->xOpen(vfs, procThere() ? w.handle : name, file, plain, outFlags);
+    ::close(at);
+    return rc;
+}
+
+// The file the engine opened as `name`: its name looked at before and after the engine says that
+// name still leads to its file.
+bool engineFileId(const char* name, sqlite3_file* file, struct stat* st) {
+    for (int tries = 0; tries < 3; ++tries) {
+        struct stat after {};
+        int moved = 1;
+        if (::stat(name, st) == 0 &&
+            file->pMethods->xFileControl(file, SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && !moved &&
+            ::stat(name, &after) == 0 && sameFile(*st, after))
+            return true;
+    }
+    return false;
+}
+
+int closeWatched(sqlite3_file* file) {
+    const Watch w = watchOf(file);
+    const int rc = gPlain->xClose(file);
+    if (w.held) sidefile::Release(w.device, w.inode);
+    return rc;
+}
+
+int openWatched(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, int* outFlags) {
+    constexpr int fresh = SQLITE_OPEN_EXCLUSIVE | SQLITE_OPEN_DELETEONCLOSE;
+    Watch& w = watchOf(file);
+    w = Watch{};
+    const int rc = (flags & SQLITE_OPEN_MAIN_JOURNAL) && name && !(flags & fresh)
+                       ? openJournal(vfs, name, file, flags, outFlags)
+                       : gBase->xOpen(vfs, name, file, flags, outFlags);
     if (rc != SQLITE_OK || !(flags & SQLITE_OPEN_MAIN_DB) || !file->pMethods) return rc;
     static std::once_flag once;
     std::call_once(once, [file] {
@@ -104,8 +190,17 @@ int openWatched(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flag
         gWatched = *gPlain;
         gWatched.xLock = lockWatched;
         gWatched.xUnlock = unlockWatched;
+        gWatched.xClose = closeWatched;
     });
-    if (file->pMethods == gPlain) file->pMethods = &gWatched;
+    if (file->pMethods != gPlain) return rc;
+    file->pMethods = &gWatched;
+    struct stat st {};
+    if (name && *name && engineFileId(name, file, &st)) {
+        w.held = true;
+        w.device = st.st_dev;
+        w.inode = st.st_ino;
+        sidefile::Hold(st.st_dev, st.st_ino);
+    }
     return rc;
 }
 
@@ -132,6 +227,33 @@ bool foreignJournal(const QString& databasePath) {
     struct stat st {};
     return ::lstat(QFile::encodeName(databasePath + QStringLiteral("-journal")).constData(), &st) == 0 &&
            !ownSideFile(st, databasePath);
+}
+
+QString foreignJournalText(const QString& databasePath) {
+    const QString journal = databasePath + QStringLiteral("-journal");
+    struct stat st {
+    }, db{};
+    if (::lstat(QFile::encodeName(journal).constData(), &st) != 0 || ownSideFile(st, databasePath)) return {};
+    const bool show = ::stat(QFile::encodeName(databasePath).constData(), &db) == 0 && sameFile(st, db);
+    if (S_ISREG(st.st_mode) && st.st_nlink > 1 && !show)
+        // A copy of the folder made of hard links ("cp -al") gives every file there a second name.
+        return QStringLiteral(
+                   "La base de données « %1 » %2 : son journal « %3 », où le moteur garde l'écriture "
+                   "en cours, a un second nom (un lien physique vers ce même fichier, comme en "
+                   "laisse une copie du dossier faite par liens, « cp -al » par exemple), sous "
+                   "lequel le moteur l'écrirait aussi. Rien n'y a été écrit. Supprimez ce second "
+                   "nom (la copie faite par liens, ou du moins son fichier « -journal ») : la base "
+                   "s'écrit de nouveau dès que son journal n'a plus que son propre nom.")
+            .arg(databasePath,
+                 st.st_size == 0 ? QStringLiteral("ne peut pas être écrite")
+                                 : QStringLiteral("ne peut être ni lue ni écrite"),
+                 journal);
+    return QStringLiteral(
+               "La base de données « %1 » ne peut être ni lue ni écrite : « %1-journal », où le moteur "
+               "garde l'écriture en cours, n'est pas un fichier ordinaire à lui seul (un lien, un "
+               "dossier ou un tube porte ce nom). Rien n'y a été écrit. Faites retirer « %1-journal », "
+               "qui n'est pas un fichier de ce programme, puis rouvrez la base.")
+        .arg(databasePath);
 }
 
 bool commitWaitsHere() {

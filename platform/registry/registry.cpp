@@ -364,6 +364,9 @@ std::optional<Stamp> stampOf(const QString& path) {
 
 enum class Load { Ok, Bad };
 
+// Far beyond any user's settings: a larger file is not read into memory, and never written over.
+constexpr qsizetype kLargest = 64 * 1024 * 1024;
+
 struct Cache {
     QMutex mutex;
     QString path;
@@ -388,8 +391,16 @@ Load loadLocked(const QString& path, Hive& out) {
     Hive h;
     Load state = Load::Ok;
     if (st) {
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly) || !parse(QString::fromUtf8(f.readAll()), h)) {
+        // A regular file only (a link to one is followed): a pipe would hold the read, and the lock
+        // with it, for ever, and a database this program has open under another name would lose the
+        // engine's locks when the descriptor closes. Neither holds values: the next write puts the
+        // file in its place. A file that cannot be read whole is never written over.
+        const QByteArray name = QFile::encodeName(path);
+        const sidefile::Content file = sidefile::Read(name, kLargest, true);
+        if (file.found == sidefile::Found::Other) {
+            sidefile::Tell(name,
+                           "le registre de l'utilisateur se lit vide, et sa prochaine écriture le remplace");
+        } else if (file.error != 0 || !parse(QString::fromUtf8(file.bytes), h)) {
             state = Load::Bad;
             h = Hive{};
         }

@@ -1,5 +1,6 @@
 #include "platform/word/document.h"
 
+#include "platform/sidefile/sidefile.h"
 #include "platform/word/package.h"
 #include "platform/word/styles.h"
 #include "platform/word/xml.h"
@@ -17,6 +18,7 @@
 #include <optional>
 
 #include <algorithm>
+#include <cstring>
 #include <list>
 
 namespace word {
@@ -1478,10 +1480,26 @@ void Document::TypeBackspace() {
     if (remaining.isNull() || d->is(remaining, QStringLiteral("rPr"))) d->cur.removeChild(run);
 }
 
+namespace {
+// Far beyond any picture a breed or a letter holds: a larger file is not read into memory.
+constexpr qsizetype kLargestPicture = 256 * 1024 * 1024;
+} // namespace
+
 void Document::InsertPicture(const QString& path) {
     d->settle();
     d->materialiseCur();
-    QImageReader reader(path);
+    // Read once, as a regular file only: a pipe would hold the document for ever, and a database
+    // this program has open under that name would lose the engine's locks when the file is closed.
+    const sidefile::Content file = sidefile::Read(QFile::encodeName(path), kLargestPicture, true);
+    if (file.error != 0 || file.found != sidefile::Found::Usable)
+        throw Error(ErrPictureUnreadable,
+                    QStringLiteral("L'image ne peut pas être lue : %1 (%2)")
+                        .arg(path, file.found == sidefile::Found::Other
+                                       ? QStringLiteral("ce n'est pas un fichier ordinaire")
+                                       : QString::fromLocal8Bit(std::strerror(file.error))));
+    QBuffer source;
+    source.setData(file.bytes);
+    QImageReader reader(&source);
     const QImage image = reader.read();
     if (image.isNull())
         throw Error(ErrPictureUnreadable,
@@ -1493,10 +1511,7 @@ void Document::InsertPicture(const QString& path) {
                                                  {QStringLiteral("jpg"), QStringLiteral("image/jpeg")},
                                                  {QStringLiteral("gif"), QStringLiteral("image/gif")},
                                                  {QStringLiteral("bmp"), QStringLiteral("image/bmp")}};
-    if (kept.contains(ext)) {
-        QFile f(path);
-        if (f.open(QIODevice::ReadOnly)) bytes = f.readAll();
-    }
+    if (kept.contains(ext)) bytes = file.bytes;
     if (bytes.isEmpty()) {
         // Other formats go in as PNG, which every word processor shows.
         QBuffer buffer(&bytes);

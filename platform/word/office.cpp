@@ -1,6 +1,7 @@
 #include "platform/word/office.h"
 
 #include "platform/shell/shell.h"
+#include "platform/sidefile/sidefile.h"
 #include "platform/word/document.h"
 
 #include <QDir>
@@ -185,28 +186,12 @@ QString pythonUno() {
 }
 
 // Only a regular file is read: a pipe, a device or a link under that name is not the suite's lock
-// (a pipe would hold the read for ever), and stays as it is.
+// (a pipe would hold the read for ever), nor is a database this program has open (closing a
+// descriptor of it would end the engine's locks); any of them stays as it is.
 QByteArray readLockRecord(const QByteArray& name, struct stat* seen) {
-    if (::lstat(name.constData(), seen) != 0 || !S_ISREG(seen->st_mode)) return {};
-    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return {};
-    struct stat opened {};
-    QByteArray record;
-    // The file opened is the one looked at, not one put under the name meanwhile.
-    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_dev == seen->st_dev &&
-        opened.st_ino == seen->st_ino) {
-        record.resize(64 * 1024);
-        qsizetype got = 0;
-        while (got < record.size()) {
-            const ssize_t n = ::read(fd, record.data() + got, static_cast<size_t>(record.size() - got));
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            got += n;
-        }
-        record.truncate(got);
-    }
-    ::close(fd);
-    return record;
+    const sidefile::Content lock = sidefile::Read(name, 64 * 1024);
+    *seen = lock.st;
+    return lock.error == 0 ? lock.bytes : QByteArray();
 }
 
 // The office suite's lock file of an open document, ".~lock.<name>#" beside it, is left there

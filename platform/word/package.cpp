@@ -1,5 +1,6 @@
 #include "platform/word/package.h"
 
+#include "platform/sidefile/sidefile.h"
 #include "platform/word/error.h"
 
 #include <QFile>
@@ -8,7 +9,10 @@
 #include <QSet>
 #include <QTemporaryFile>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <unistd.h>
 
 #include <zip.h>
 #include <zlib.h>
@@ -80,9 +84,20 @@ Error unreadable(const QString& path, const QString& reason) {
 Package Package::Read(const QString& path, const PackageBounds& bounds) {
     if (!QFileInfo(path).isFile())
         throw Error(ErrFileNotFound, QStringLiteral("Ce fichier est introuvable : %1").arg(path));
+    // A regular file only: never a pipe, nor a database this program has open under that name,
+    // whose locks would end when the archive's descriptor is closed.
+    sidefile::Found found = sidefile::Found::Missing;
+    const int fd = sidefile::OpenToRead(QFile::encodeName(path), &found);
+    if (fd < 0)
+        throw unreadable(path, found == sidefile::Found::Other
+                                   ? QStringLiteral("ce n'est pas un fichier ordinaire")
+                                   : QString::fromLocal8Bit(std::strerror(errno)));
     int code = 0;
-    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
-    if (!archive) throw unreadable(path, zipMessage(code));
+    zip_t* archive = zip_fdopen(fd, 0, &code); // owns the descriptor from now on
+    if (!archive) {
+        ::close(fd);
+        throw unreadable(path, zipMessage(code));
+    }
 
     // Sizes as the archive declares them: a part that inflates to more is refused by the reader.
     zip_uint64_t total = 0;

@@ -5,6 +5,7 @@
 #include "platform/crypto/ansi.h"
 #include "platform/error/runerror.h"
 #include "platform/shell/shell.h"
+#include "platform/sidefile/sidefile.h"
 
 #include <QFile>
 #include <QLocale>
@@ -236,7 +237,8 @@ QString messageTropGrand(const QString& chemin, qint64 taille, qint64 enregistre
 
 QString LitFichierRequete(const QString& chemin) {
     QFile f(shell::ResolveCase(chemin));
-    if (!f.open(QIODevice::ReadOnly)) throw RunError(53, QStringLiteral("Fichier introuvable : ") + chemin);
+    // A regular file only: neither a pipe, which would hold the console, nor the show under another name.
+    if (!sidefile::OpenToRead(f)) throw RunError(53, QStringLiteral("Fichier introuvable : ") + chemin);
     // Line by line, in pieces: a file of empty lines costs nothing beyond the text it keeps, and
     // no more than the box takes is ever kept. Past that the file is only counted, so that the
     // refusal names the size the console would write.

@@ -7,6 +7,7 @@
 #include "platform/dao/dao.h"
 #include "platform/error/runerror.h"
 #include "platform/shell/tests/isolated_home.h"
+#include "platform/sidefile/tests/planted.h"
 #include "platform/ui/scripted_dialogs.h"
 
 #include <QDir>
@@ -169,6 +170,27 @@ TEST(Log, WithoutAppendTheFileIsEmptiedAndStaysOpen) {
     ModGestionErr::FermeLog();
     EXPECT_EQ(readLines(NomFichierLog).size(), 2);
     ModGestionErr::OuvreLog(true);
+}
+
+// The log lies in a folder other programs write in: whatever stands under its name that is not a
+// file of its own (a link, a pipe, another name of a file, a folder) is neither followed, nor
+// written, nor waited for; the failure is shown as any other.
+TEST(Log, ALogNameHoldingSomethingElseIsNeitherFollowedNorWritten) {
+    for (const planted::Case& c : planted::Cases()) {
+        SCOPED_TRACE(c.label);
+        IsolatedHome home;
+        ui::ScriptedDialogs dialogs;
+        NomFichierLog = home.path() + "/Log_Voly12025.TXT";
+        const planted::Plant plant(c.kind, NomFichierLog, home.path() + "/ailleurs");
+        ASSERT_TRUE(plant.Made());
+        ModGestionErr::OuvreLog(true);
+        ModGestionErr::EcritLog("ligne");
+        ModGestionErr::OuvreLog(false);
+        ModGestionErr::EcritLog("ligne");
+        ModGestionErr::FermeLog();
+        EXPECT_EQ(plant.Done(), QString());
+        EXPECT_FALSE(dialogs.Asked().empty());
+    }
 }
 
 // ---- INI ------------------------------------------------------------------------------------------

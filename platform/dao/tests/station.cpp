@@ -37,6 +37,13 @@
 //                                        takes that lock (waiting up to <wait ms> behind a
 //                                        conflicting one, as it did), says "ouvert" or "refus 3356",
 //                                        waits for a line, then lets it go
+//   station attempts <db> <who> <count> tries <count> writes of a row (N the attempt, Poste <who>)
+//                                        into Numero, each in a write transaction of its own, and says
+//                                        "stocke <N>" for each one committed; a refused write is
+//                                        skipped
+//   station swap <name> <show> <other>   after saying "pret", puts in turn an empty file, a link
+//                                        to <show> and a link to <other> under <name>, each by a
+//                                        rename, until killed
 // A failure prints Jet's number and its text on the error output and ends with 1.
 #include "platform/dao/dao.h"
 #include "platform/dao/internal.h"
@@ -49,6 +56,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
@@ -119,6 +127,43 @@ int main(int argc, char** argv) {
             }
             say("fait");
             return 0;
+        }
+        if (strcmp(argv[1], "attempts") == 0) {
+            if (argc < 5) return 2;
+            std::optional<dao::Database> db; // opened again after a refused opening
+            const QString who = QString::fromLocal8Bit(argv[3]);
+            for (int n = 0; n < atoi(argv[4]); ++n) {
+                try {
+                    if (!db) db = dao::DBEngine::OpenDatabase(path);
+                    dao::Transaction txn(*db, true);
+                    db->Execute(QStringLiteral("INSERT INTO Numero (N, Poste) VALUES (?, ?)"), {n, who},
+                                dao::dbFailOnError);
+                    txn.Commit();
+                } catch (const dao::Error&) {
+                    continue;
+                }
+                printf("stocke %d\n", n);
+                fflush(stdout);
+            }
+            return 0;
+        }
+        if (strcmp(argv[1], "swap") == 0) {
+            if (argc < 5) return 2;
+            const QByteArray name = QFile::encodeName(path);
+            const QByteArray held = name + ".swap";
+            printf("pret\n");
+            fflush(stdout);
+            for (int round = 0;; ++round) {
+                const int kind = round % 3;
+                if (kind == 0) {
+                    const int fd = ::open(held.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+                    if (fd >= 0) ::close(fd);
+                } else if (::symlink(argv[kind == 1 ? 3 : 4], held.constData()) != 0) {
+                    ::unlink(held.constData());
+                    continue;
+                }
+                ::rename(held.constData(), name.constData());
+            }
         }
         if (strcmp(argv[1], "sql") == 0) {
             dao::Database db = dao::DBEngine::OpenDatabase(path);

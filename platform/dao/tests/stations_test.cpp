@@ -1,5 +1,8 @@
 // Several stations on one database, each a process of its own.
 #include "platform/dao/tests/fixture.h"
+#include "platform/mailer/mailorder.h"
+#include "platform/registry/registry.h"
+#include "platform/sidefile/sidefile.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -12,6 +15,7 @@
 #include <csignal>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <sqlite3.h>
 #include <sys/inotify.h>
@@ -1047,9 +1051,16 @@ TEST_F(SideFileTest, AJournalNameHoldingSomethingElseIsNeverOpened) {
             Database mine = DBEngine::OpenDatabase(p.show);
             mine.Execute(QStringLiteral("INSERT INTO Ordre (Qui) VALUES ('J')"), {}, dbFailOnError);
         });
-        EXPECT_TRUE(failure.startsWith(QStringLiteral("3044 La base de données « %1 » ne peut être ni lue ni "
-                                                      "écrite : « %1-journal »")
-                                           .arg(p.show)))
+        // A hard link says it is one: another name of the same file.
+        const bool secondName = c.make == ::link && c.target == To::Other;
+        EXPECT_TRUE(failure.startsWith(
+            (secondName
+                 ? QStringLiteral(
+                       "3044 La base de données « %1 » ne peut être ni lue ni écrite : son journal "
+                       "« %1-journal », où le moteur garde l'écriture en cours, a un second nom")
+                 : QStringLiteral(
+                       "3044 La base de données « %1 » ne peut être ni lue ni écrite : « %1-journal »"))
+                .arg(p.show)))
             << failure.toStdString();
         expectUntouched(p);
         ASSERT_TRUE(showFile.open(QIODevice::ReadOnly));
@@ -1062,5 +1073,165 @@ TEST_F(SideFileTest, AJournalNameHoldingSomethingElseIsNeverOpened) {
         back.Execute(QStringLiteral("INSERT INTO Ordre (Qui) VALUES ('X')"), {}, dbFailOnError);
         EXPECT_EQ(back.Scalar(QStringLiteral("SELECT group_concat(Qui) FROM Ordre")).toString(),
                   QStringLiteral("X"));
+    }
+}
+
+// A program puts an empty file, a link to the show and a link to another file under the journal's
+// name, one after the other, while stations write. The engine writes its journal only into the
+// file it opened and looked at, never into what the name holds a moment later: the show is never
+// cut nor damaged, the other file keeps its bytes, and every write a station was told is stored is
+// there.
+TEST_F(SideFileTest, AJournalNameSwappedWhileStationsWriteCutsNothing) {
+    const SideCase nothing{"nothing", [](const char*, const char*) { return 0; }, To::Absent};
+    Planted p;
+    ASSERT_NO_FATAL_FAILURE(plant(nothing, "", p));
+    const QString journal = p.show + QStringLiteral("-journal");
+    QProcess swapper;
+    swapper.start(QStringLiteral(STATION), {QStringLiteral("swap"), journal, p.show, p.other});
+    ASSERT_TRUE(swapper.waitForReadyRead(20000));
+    std::vector<std::unique_ptr<QProcess>> stations;
+    for (int i = 0; i < 3; ++i)
+        stations.emplace_back(std::make_unique<QProcess>())
+            ->start(QStringLiteral(STATION),
+                    {QStringLiteral("attempts"), p.show, QStringLiteral("P%1").arg(i), QStringLiteral("60")});
+    std::map<QString, QStringList> stored; // station -> the numbers it was told are stored
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(stations[i]->waitForFinished(300000));
+        for (const QByteArray& line : stations[i]->readAllStandardOutput().split('\n'))
+            if (line.startsWith("stocke "))
+                stored[QStringLiteral("P%1").arg(i)] << QString::fromLatin1(line.mid(7));
+    }
+    swapper.kill();
+    swapper.waitForFinished();
+    ::unlink(QFile::encodeName(journal).constData());
+    ::unlink(QFile::encodeName(journal + QStringLiteral(".swap")).constData());
+    expectUntouched(p);
+
+    Database back = DBEngine::OpenDatabase(p.show);
+    EXPECT_EQ(back.Scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    int told = 0;
+    for (const auto& [station, numbers] : stored) {
+        told += static_cast<int>(numbers.size());
+        EXPECT_EQ(back.Scalar(QStringLiteral("SELECT group_concat(N, ' ') FROM (SELECT N FROM Numero WHERE "
+                                             "Poste = ? ORDER BY N)"),
+                              {station})
+                      .toString(),
+                  numbers.join(QLatin1Char(' ')))
+            << station.toStdString();
+    }
+    EXPECT_GT(told, 0) << "no write went through: nothing was measured";
+}
+
+// A copy of the show's folder made of hard links ("cp -al") gives the journal a second name: no
+// station writes until it has its own name alone, each told so as it is, with what to do; reads go
+// on, and once the copy is removed the writes go on, without opening the show again.
+TEST_F(QueueTest, AFolderCopiedByHardLinksStopsTheWritesUntilTheCopyGoes) {
+    Database mine = DBEngine::OpenDatabase(path());
+    mine.Execute(QStringLiteral("INSERT INTO Ordre (Qui) VALUES ('A')"), {}, dbFailOnError);
+    const QString journal = path() + QStringLiteral("-journal");
+    ASSERT_TRUE(QFileInfo::exists(journal));
+    const QString copy = dir.filePath(QStringLiteral("copie"));
+    ASSERT_TRUE(QDir().mkpath(copy));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-al"), path(), journal, copy}), 0);
+    const QString told =
+        QStringLiteral("3044 La base de données « %1 » ne peut pas être écrite : son journal « %2 », "
+                       "où le moteur garde l'écriture en cours, a un second nom")
+            .arg(QFileInfo(path()).absoluteFilePath(), QFileInfo(journal).absoluteFilePath());
+    const QString failure = failureOf(
+        [&] { mine.Execute(QStringLiteral("INSERT INTO Ordre (Qui) VALUES ('B')"), {}, dbFailOnError); });
+    EXPECT_TRUE(failure.startsWith(told)) << failure.toStdString();
+    EXPECT_TRUE(failure.contains(QStringLiteral("Supprimez ce second nom"))) << failure.toStdString();
+    {
+        Writer other(path(), "C", "first");
+        ASSERT_TRUE(other.goes());
+        EXPECT_EQ(other.next(), "refus 3044");
+    }
+    EXPECT_EQ(mine.Scalar(QStringLiteral("SELECT group_concat(Qui) FROM Ordre")).toString(),
+              QStringLiteral("A"));
+
+    ASSERT_TRUE(QDir(copy).removeRecursively());
+    mine.Execute(QStringLiteral("INSERT INTO Ordre (Qui) VALUES ('D')"), {}, dbFailOnError);
+    {
+        Writer other(path(), "E", "first");
+        ASSERT_TRUE(other.goes());
+        EXPECT_EQ(other.next(), "fait");
+    }
+    EXPECT_EQ(order(), (QStringList{QStringLiteral("A"), QStringLiteral("D"), QStringLiteral("E")}));
+}
+
+namespace {
+// Points the user's configuration folder (the registry's file) into `folder` while it lives.
+class ConfigIn {
+public:
+    explicit ConfigIn(const QString& folder)
+        : had_(qEnvironmentVariableIsSet("XDG_CONFIG_HOME")), was_(qgetenv("XDG_CONFIG_HOME")) {
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder));
+    }
+    ~ConfigIn() {
+        if (had_)
+            qputenv("XDG_CONFIG_HOME", was_);
+        else
+            qunsetenv("XDG_CONFIG_HOME");
+    }
+
+private:
+    bool had_;
+    QByteArray was_;
+};
+} // namespace
+
+// Closing any descriptor of a file ends every lock the process holds on it, the engine's included.
+// A reader of a name another program may place (the mail order's claim, the user's registry file,
+// the office suite's lock) is given another name of the show while this process holds a write and
+// a station waits for it: the reader opens nothing, the station's write stays refused, and no
+// write told stored is lost.
+TEST_F(QueueTest, AReaderGivenAnotherNameOfTheShowLetsNoWaitingWriteThrough) {
+    const ConfigIn config(dir.filePath(QStringLiteral("config"))); // the user's registry file there
+    const QString order = dir.filePath(QStringLiteral("ordre.xml"));
+    struct Reader {
+        const char* label;
+        QString name; // where the other name of the show is put
+        std::function<void()> read;
+    };
+    const Reader readers[] = {
+        {"the mail order's claim", mailorder::ClaimFile(order),
+         [&] { EXPECT_EQ(mailorder::StateOf(order), mailorder::RunState::Running); }},
+        {"the user's registry file", registry::UserFile(),
+         [] {
+             registry::Key k;
+             EXPECT_EQ(
+                 registry::RegOpenKeyEx(registry::HKEY_CURRENT_USER, QStringLiteral("SOFTWARE\\Volyra4"), k),
+                 registry::ERROR_FILE_NOT_FOUND);
+         }},
+        {"the office suite's lock", dir.filePath(QStringLiteral(".~lock.Catalogue.docx#")),
+         [&] {
+             EXPECT_EQ(
+                 sidefile::Read(QFile::encodeName(dir.filePath(QStringLiteral(".~lock.Catalogue.docx#"))),
+                                64 * 1024)
+                     .found,
+                 sidefile::Found::Other);
+         }},
+    };
+    for (const Reader& r : readers) {
+        SCOPED_TRACE(r.label);
+        QDir().mkpath(QFileInfo(r.name).path());
+        ASSERT_EQ(::link(QFile::encodeName(path()).constData(), QFile::encodeName(r.name).constData()), 0)
+            << strerror(errno);
+        const quint64 start = tickets(path());
+        Database mine = DBEngine::OpenDatabase(path());
+        Transaction txn(mine, true);
+        mine.Execute(QStringLiteral("INSERT INTO Ordre (Qui) VALUES ('M')"), {}, dbFailOnError);
+        Writer waiting(path(), "C", "first", 3000);
+        ASSERT_TRUE(waiting.goes());
+        ASSERT_TRUE(ticketsReach(path(), start + 2));
+        r.read();
+        const QByteArray answer = waiting.next();
+        EXPECT_EQ(answer, "refus 3260");
+        txn.Commit();
+        const QStringList rows = this->order();
+        EXPECT_TRUE(rows.contains(QStringLiteral("M")));
+        EXPECT_TRUE(answer != "fait" || rows.contains(QStringLiteral("C"))) << "a write told stored was lost";
+        ::unlink(QFile::encodeName(r.name).constData());
+        mine.Execute(QStringLiteral("DELETE FROM Ordre"), {}, dbFailOnError);
     }
 }

@@ -215,6 +215,22 @@ TEST(RegistryLock, ALockNameHoldingSomethingElseIsNotFollowedAndNoWriteIsLost) {
     }
 }
 
+// A pipe under the registry file's name holds no values. A reader neither waits for a writer of
+// the pipe (holding the lock the while, so that every other program's write would wait for ever)
+// nor reads it; the other programs' writes go on, the first one putting the file in its place.
+TEST_F(Registry, APipeUnderTheFilesNameHoldsNothingAndHoldsUpNoWrite) {
+    QDir().mkpath(QFileInfo(UserFile()).path());
+    ASSERT_EQ(::mkfifo(QFile::encodeName(UserFile()).constData(), 0600), 0);
+    QProcess reader;
+    reader.start(QCoreApplication::applicationFilePath(), {"--reader"});
+    const bool ended = reader.waitForFinished(60000);
+    if (!ended) reader.kill();
+    ASSERT_TRUE(ended) << "the reader waits on the pipe"; // read here, it would hold this test too
+    EXPECT_EQ(reader.exitCode(), 0);
+    EXPECT_EQ(twoWritersTogether(), 100);
+    EXPECT_TRUE(QFileInfo(UserFile()).isFile());
+}
+
 int writer(const QString& tag) {
     for (int i = 0; i < 50; ++i) {
         Key k;
@@ -231,6 +247,10 @@ int writer(const QString& tag) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (argc == 3 && QString::fromLatin1(argv[1]) == "--writer") return writer(QString::fromLatin1(argv[2]));
+    if (argc == 2 && QString::fromLatin1(argv[1]) == "--reader") {
+        Key k;
+        return RegOpenKeyEx(HKEY_CURRENT_USER, "SOFTWARE\\Volyra4", k) == ERROR_FILE_NOT_FOUND ? 0 : 1;
+    }
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -4,14 +4,17 @@
 #include "core/common/fonction.h"
 #include "core/common/gestionerr.h"
 #include "core/common/globals.h"
+#include "platform/sidefile/sidefile.h"
 #include "platform/ui/dialogs.h"
 #include "tools/volyra_io/import/importeur.h"
 #include "tools/volyra_io/import/lecturexml.h"
 #include "tools/volyra_io/localeechange.h"
 
 #include <QFile>
+#include <cerrno>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -335,10 +338,16 @@ private:
                                     MonnaieDe(rs.Value(QStringLiteral("Prix")))});
     }
 
+    // A regular file only: a pipe would hold the import for ever, and the show itself under
+    // another name would lose the engine's locks when the file is closed.
     static void Ouvre(QFile& f) {
-        if (!f.open(QIODevice::ReadOnly))
+        sidefile::Found found = sidefile::Found::Missing;
+        if (!sidefile::OpenToRead(f, &found))
             throw Erreur(53, QStringLiteral("Fichier introuvable : ") + f.fileName() + QStringLiteral(" (") +
-                                 f.errorString() + QLatin1Char(')'));
+                                 (found == sidefile::Found::Other
+                                      ? QStringLiteral("ce n'est pas un fichier ordinaire")
+                                      : QString::fromLocal8Bit(std::strerror(errno))) +
+                                 QLatin1Char(')'));
     }
 
     // The file read through once, nothing kept, before anything is written: a file refused at its
