@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -297,6 +298,9 @@ struct ExclusiveUse::Hold {
     sqlite3* raw = nullptr;
     dev_t dev = 0; // the file held
     ino_t ino = 0;
+    // Why the file could not be opened as a show, for a bare hold: what an opening of this process
+    // meets instead of a wait for the bare lock.
+    std::optional<Error> refus;
     ~Hold();
     // The engine's handle of the file held, through which it is read.
     sqlite3_file* file() const;

@@ -544,6 +544,7 @@ std::unique_ptr<ExclusiveUse::Hold> holdEngine(const QString& path, const QStrin
     } catch (const Error& e) {
         if (e.Number() == 3356 || e.Number() == 3260) refuseEngine(path, e.Technique());
         // Whatever else keeps it from being opened as a show here, its file is still locked.
+        hold->refus = e;
     }
     if (!hold->db.isOpen()) lockBare(*hold, path);
     // Linked meanwhile: the second name is refused as above.
@@ -584,8 +585,12 @@ Database underGuard(const QString& path, const QString& connect) {
     const bool same = ::stat(QFile::encodeName(path).constData(), &st) == 0 && st.st_dev == hold->dev &&
                       st.st_ino == hold->ino;
     if (!same || !hold->db.isOpen()) {
-        // A bare hold given no password has nothing better to offer: the opening meets the file.
-        if (same && connect.isEmpty()) return {};
+        // A bare hold given no password has nothing better to offer: the opening meets what the
+        // hold met, rather than a wait for this process's own lock.
+        if (same && connect.isEmpty()) {
+            if (hold->refus) throw *hold->refus;
+            return {};
+        }
         // Another file took the name (a replacement under this sole use), or the password is known
         // now: held anew before anything is read of it.
         std::unique_ptr<ExclusiveUse::Hold> old;
@@ -600,6 +605,7 @@ Database underGuard(const QString& path, const QString& connect) {
         if (it == guards().end()) return {};
         it->second.hold = std::move(fresh);
         hold = it->second.hold.get();
+        if (hold && !hold->db.isOpen() && hold->refus) throw *hold->refus;
         if (!hold || !hold->db.isOpen()) return {};
     }
     return Handles::borrowed(hold->db);

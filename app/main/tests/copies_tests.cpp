@@ -316,24 +316,24 @@ TEST_F(CopieEnEcriture, AMoveOrACompactionBesideAStationWhoseLockFileIsGoneLoses
     const QString nom = QFileInfo(base).fileName();
     struct Operation {
         const char* nom;
-        std::function<QString(CopieEnEcriture&, int)> fait; // the folder it moves the show to
+        std::function<QString(int)> fait; // the folder it moves the show to
     };
     const std::vector<Operation> operations{
         {"folder wizard, moving",
-         [](CopieEnEcriture& t, int n) {
-             const QString dossier = t.home.folder(QString("deplace%1").arg(n));
-             t.assistantDossiers(dossier, 0, ui::vbAbort); // Abort to a refusal
+         [this](int n) {
+             const QString dossier = home.folder(QString("deplace%1").arg(n));
+             assistantDossiers(dossier, 0, ui::vbAbort); // Abort to a refusal
              return dossier;
          }},
         {"compaction",
-         [](CopieEnEcriture& t, int) {
+         [this](int) {
              FermeBase();
              try {
-                 VolyraMain::CompacteFichier(t.base);
+                 VolyraMain::CompacteFichier(base);
              } catch (const dao::Error& e) {
                  EXPECT_EQ(e.Number(), 3356) << e.Description().toStdString();
              }
-             return QFileInfo(t.base).absolutePath() + "/";
+             return QFileInfo(base).absolutePath() + "/";
          }},
     };
     const QString lien = home.folder("lien") + nom;
@@ -342,14 +342,18 @@ TEST_F(CopieEnEcriture, AMoveOrACompactionBesideAStationWhoseLockFileIsGoneLoses
         for (const bool parLien : {false, true}) {
             for (int tour = 0; tour < 2; ++tour, ++n) {
                 SCOPED_TRACE(std::string(op.nom) + (parLien ? ", through a link" : ", lock file removed"));
-                if (!QFileInfo::exists(base)) ASSERT_TRUE(QFile::rename(lastPlace_, base));
+                if (!QFileInfo::exists(base)) {
+                    ASSERT_TRUE(QFile::rename(lastPlace_, base));
+                }
                 QFile::remove(lien);
-                if (parLien) ASSERT_TRUE(QFile::link(base, lien));
+                if (parLien) {
+                    ASSERT_TRUE(QFile::link(base, lien));
+                }
                 Poste autre("ecrit", parLien ? lien : base);
                 ASSERT_GT(autre.commitApres(0), 0);
                 if (!parLien) QFile::remove(base + ".lck");
                 dialogs.Clear();
-                const QString dossier = op.fait(*this, n);
+                const QString dossier = op.fait(n);
                 QByteArray erreurs;
                 const int dernier = autre.arrete(&erreurs);
                 lastPlace_ = QFileInfo::exists(base) ? base : dossier + nom;
