@@ -37,18 +37,10 @@ QString sousDossier(const QString& dossierPdf, const char* sous, const QString& 
 }
 
 // The file the window itself put in place; a file of the same name is replaced, in one step once
-// the copy is whole, so a kill never leaves half a document under its name. A full disk is told as
-// such (3026), and nothing half-copied stays behind.
+// the copy is whole and on the disk, so a kill or a power cut never leaves half a document under its
+// name. A full disk is told as such (3026), and nothing half-copied stays behind.
 void copie(const QString& source, const QString& cible) {
-    const QString temp = dao::TempFileBeside(cible);
-    dao::CopyWholeFile(source, temp);
-    if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(cible).constData()) != 0) {
-        const int err = errno;
-        QFile::remove(temp);
-        throw std::runtime_error(
-            ("Impossible de remplacer " + cible + " : " + QString::fromLocal8Bit(std::strerror(err)))
-                .toStdString());
-    }
+    dao::CopyPlainFile(source, cible, true);
 }
 
 struct Ligne {

@@ -21,12 +21,13 @@ void CompacteFichier(const QString& chemin);
 void CopieEntiere(const QString& source, const QString& cible);
 
 // Copies the show database `source` onto `cible` the same way, as one moment of the show while the
-// other stations go on writing: read through the engine inside one read transaction (a journal
-// left by a station stopped mid-write is played back first). A target that another station has
-// open is never replaced (3356). A file the engine does not take for a database is copied as it
-// stands; a protected one (that the engine cannot read without its password) only while no other
-// station has it open.
-void CopieBase(const QString& source, const QString& cible);
+// other stations go on writing (the layer's one copy of a show: a journal left by a station stopped
+// mid-write played back first, the copy on the disk before it takes the target's name). A target
+// that another station has open is never replaced (3356), and no commit lands in it while it is
+// replaced. A file the engine does not take for a database is copied as it stands; a protected one
+// (that the engine cannot read without its password) only while no other station has it open.
+// `deplace`: a move, the source held from the first read to its deletion, which follows the copy.
+void CopieBase(const QString& source, const QString& cible, bool deplace = false);
 
 // True when both paths name one file: the same text without regard to case, or the same file
 // once resolved.

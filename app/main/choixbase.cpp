@@ -7,6 +7,7 @@
 #include "core/common/fonction.h"
 #include "core/common/gestionerr.h"
 #include "core/common/globals.h"
+#include "platform/dao/dao.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/dialogs.h"
 
@@ -48,9 +49,15 @@ bool PlaceBaseDefaut(const QString& nom) {
             ModGestionErr::EcritLog(QStringLiteral("Base de donnée déjà présente, non remplacée : ") + cible);
             return true;
         }
-        if (QFile::rename(job, cible)) return true;
-        if (!QFile::copy(job, cible)) return false;
-        QFile::remove(job);
+        // Held by the engine from the first read to the removal, the copy on the disk before it.
+        try {
+            dao::CopyOptions options;
+            options.removeSource = true;
+            dao::CopyShow(job, cible, options);
+        } catch (const dao::Error& e) {
+            ModGestionErr::EcritLog(QStringLiteral("Déplacement impossible : ") + e.Description());
+            return false;
+        }
         return true;
     }
     ModGestionErr::EcritLog(QStringLiteral("Fichier n'existe pas, test dans MonDossierVoly=") +

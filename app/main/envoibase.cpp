@@ -72,10 +72,7 @@ bool ArchiveBase(QString& erreur) {
     try {
         if (!dossier.isValid()) throw dao::Error(3044, dao::ErrorText(3044, {dossier.path()}));
         dao::Database db = dao::DBEngine::OpenDatabase(NomBase, false, true);
-        {
-            const dao::Snapshot moment(db, copie);
-            dao::CopyWholeFile(moment.Path(), copie);
-        }
+        dao::CopyShow(db, copie);
         db.Close();
     } catch (const dao::Error& e) {
         ModGestionErr::EcritLog(QStringLiteral("Copie de la base pour le Zip : %1 %2 %3")

@@ -80,10 +80,11 @@ bool DeplaceFichiers(const QString& origine, const QString& destination, const Q
         const QString source = origine + f.nom, cible = destination + f.nom;
         if (!f.coche || !ModFonction::FichierExiste(source) || !DoitCopier(f, cible, existant)) continue;
         bool copie = false;
-        // A show database is copied as one moment of it; one that moves is held from its copy to
-        // its deletion, so that no station has it open meanwhile (3356 while one does).
+        // A show database is copied as one moment of it; one that moves is held by the engine from
+        // its copy to its deletion, so that no station has it open nor commits into it meanwhile
+        // (3356 while one has it open).
         const bool base = f.nom.endsWith(QStringLiteral(".mdb"), Qt::CaseInsensitive);
-        std::optional<dao::ExclusiveUse> seul;
+        const bool deplace = action == Action::Deplacer;
         const bool suite = ModGestionErr::Etapes(
             QString(),
             {[&] {
@@ -92,17 +93,17 @@ bool DeplaceFichiers(const QString& origine, const QString& destination, const Q
                  if (!base) {
                      CopieEntiere(source, cible);
                  } else {
-                     if (action == Action::Deplacer && !seul) seul.emplace(source);
-                     CopieBase(source, cible);
+                     if (deplace) ModGestionErr::EcritLog(QStringLiteral("Supprime ") + source);
+                     CopieBase(source, cible, deplace);
                  }
                  copie = true;
              },
              [&] {
-                 if (action != Action::Deplacer || !copie) return;
+                 if (!deplace || !copie || base) return;
                  ModGestionErr::EcritLog(QStringLiteral("Supprime ") + source);
                  if (!QFile::remove(source))
                      throw ModGestionErr::Erreur(75, QStringLiteral("Impossible de supprimer ") + source);
-                 if (base) dao::RemoveSideFiles(source);
+                 dao::SyncFolder(QFileInfo(source).absolutePath());
              }},
             [&](const ModGestionErr::InfoErreur& e) {
                 return ModGestionErr::GestionErreur(

@@ -176,14 +176,20 @@ bool PrepareTravail() {
             EcritLog(QStringLiteral("Erreur supression WorkInscription.BAK Erreur N° 75 Erreur d'accès "
                                     "au chemin/fichier"));
         EcritLog(QStringLiteral("CompactDatabase ") + chemin);
+        // Held by the engine from the compaction's first read to the rename.
+        dao::ExclusiveUse seul(chemin);
         dao::DBEngine::CompactDatabase(chemin, copie);
-        // The compacted copy takes the work file's name in one step: killed at any moment, the
-        // station finds its work file whole, the old one or the new.
+        // The compacted copy, on the disk, takes the work file's name in one step: killed at any
+        // moment, the station finds its work file whole, the old one or the new; the old journal
+        // goes once the rename is done.
         EcritLog(QStringLiteral("Suppression ") + chemin);
-        QFile::remove(chemin + QStringLiteral("-journal"));
         EcritLog(QStringLiteral("Renome ") + copie + QStringLiteral(" en ") + chemin);
-        if (std::rename(QFile::encodeName(copie).constData(), QFile::encodeName(chemin).constData()) != 0)
+        try {
+            dao::ReplaceWith(copie, chemin);
+        } catch (const dao::Error& e) {
+            EcritLog(e.Description());
             throw ModGestionErr::Erreur(75, QStringLiteral("Erreur d'accès au chemin/fichier"), chemin);
+        }
     }
     return ModVOLYRA::OuvreFichierTravail();
 }

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -22,7 +23,8 @@ struct sqlite3;
 namespace dao {
 namespace detail {
 class PresenceLock;
-}
+struct Handles;
+} // namespace detail
 
 // Jet field type codes.
 enum DataType : int {
@@ -266,7 +268,9 @@ private:
     friend class Snapshot;
     friend class Lignes;
     friend class LecteurCedant;
+    friend struct detail::Handles;
     std::shared_ptr<Impl> d_;
+    bool borrowed_ = false; // shares the connection of this process's ExclusiveUse: Close() leaves it open
 };
 
 // A recordset: table type (keyed on an index, positioned by Seek) or the rows of a query.
@@ -336,24 +340,32 @@ private:
 };
 
 // This process's sole use of a database file: the presence lock taken exclusively, so that no
-// other station or program has the database open meanwhile. Hold it across every step that
-// replaces the file (compact into a copy, delete, rename; replace a lock database): openings
-// by this process meanwhile go ahead under it, other stations wait or are refused. Close what
-// was opened under it before it goes.
+// other station or program has the database open meanwhile, and the engine's own exclusive lock on
+// the file, so that no commit lands while it is held whatever stands under the lock file's name
+// (the engine's locks belong to the file, whatever name reached it). Hold it across every step that
+// replaces the file (copy, compact into a copy, delete, rename; replace a lock database): openings
+// of the file by this process meanwhile share the connection that holds the lock, other stations
+// wait or are refused. Close what was opened under it before it goes.
 class ExclusiveUse {
 public:
-    // Raises 3356 at once while another station or program has the database open; 3044 when the
-    // database's folder is missing, 3051 when nothing may be written there (no lock file can be made).
-    explicit ExclusiveUse(const QString& databasePath);
+    // Raises 3356 at once while another station or program has the database open (or the engine
+    // cannot be given the file to itself within the busy timeout); 3044 when the database's folder
+    // is missing, 3051 when nothing may be written there (no lock file can be made) or when the file
+    // has a second name (a hard link), through which a station could go on writing into it once
+    // replaced. `connect` opens a protected database.
+    explicit ExclusiveUse(const QString& databasePath, const QString& connect = QString());
     ~ExclusiveUse();
     ExclusiveUse(const ExclusiveUse&) = delete;
     ExclusiveUse& operator=(const ExclusiveUse&) = delete;
     // True while another station or program has the database open.
     static bool InUseElsewhere(const QString& databasePath);
+    struct Hold;
 
 private:
+    void release();
     QString path_;
     std::unique_ptr<detail::PresenceLock> lock_;
+    bool owner_ = false; // the hold of the engine's lock is this one's, not an outer one's
 };
 
 // A new database built under a temporary name beside `target` and put in place whole by
@@ -390,7 +402,41 @@ void RemoveSideFiles(const QString& path);
 int RemoveLeftovers(const QString& folder);
 // Copies the file `source` byte for byte into the new file `target` (3204 when it exists, 3026
 // on a full disk, 3044 otherwise); nothing is left at `target` when it fails.
+// Never for a show this process may have open (closing a descriptor of it would end the engine's
+// locks): CopyShow reads a show through the engine.
 void CopyWholeFile(const QString& source, const QString& target);
+
+// The one copy of a whole show, for every program: `source` copied at one moment (a journal left by
+// a station stopped mid-write played back first) into a temporary file beside `target` that no
+// start-up clean-up takes, synced with its folder, then given the name `target` (3204 when it
+// exists and `replace` is false). A target replaced, and a source removed, are held under
+// ExclusiveUse from the first read to the last step, so that no station's commit lands between the
+// copy and the removal; the target's journal goes only once the new file has its name. A file that
+// is no database this layer can read (not a database, protected without `connect`) is copied as it
+// stands under the same hold, refused while a journal waits beside it. The leftovers of an earlier
+// copy that was killed go first. Synced before any source goes.
+struct CopyOptions {
+    bool replace = false;      // an existing target is replaced
+    bool removeSource = false; // a move: the source goes, with its side files, once the copy is placed
+    QString connect;           // opens a protected source
+};
+void CopyShow(const QString& source, const QString& target, const CopyOptions& options = {});
+// The same from a connection open on the show (the moment is that connection's).
+void CopyShow(Database& source, const QString& target, bool replace = false);
+// A plain file (a document, a settings file) copied under a temporary name, synced, and put at
+// `target` in one step, replacing it when `replace` (3204 otherwise).
+void CopyPlainFile(const QString& source, const QString& target, bool replace = true);
+// The finished file `done` (closed, open nowhere in this process) takes the name `target`,
+// replacing it: synced with its folder before the rename, the folder after; the target's journal
+// removed once the rename is done. Hold the target under ExclusiveUse meanwhile.
+void ReplaceWith(const QString& done, const QString& target);
+// Syncs a folder, so that a name given, changed or removed in it survives a power cut.
+void SyncFolder(const QString& folder);
+// Test seam: called at every step of the copies that the disk must keep in order: "fichier" and
+// "dossier" (a sync of that file or folder), "nom" (the copy given its name), "retire" (the source
+// removed), with the path (null: none).
+using SyncWatcher = std::function<void(const QString& what, const QString& path)>;
+void SetSyncWatcher(SyncWatcher watcher);
 
 // A private copy of an open database at one moment, read at leisure while the stations go on
 // writing: the file is copied whole inside one read transaction of `source` (a writer at another

@@ -336,7 +336,10 @@ void Database::Impl::writeStarting(sqlite3_stmt* s) {
     }
     asked = std::chrono::steady_clock::now();
     tWritePatience.emplace(std::chrono::milliseconds(DBEngine::BusyTimeout()));
-    if (presence) turn = presence->waitTurn(*tWritePatience, db);
+    if (presence) {
+        presence->renew();
+        turn = presence->waitTurn(*tWritePatience, db);
+    }
     had = std::chrono::steady_clock::now();
     writing = true;
     holding = false;
@@ -614,6 +617,15 @@ void raiseSqlite(Database::Impl& db, int rc, const QString& context, SqlKind kin
         // may not write cannot play back (see settleJournal).
         if (extended == SQLITE_READONLY_ROLLBACK || extended == SQLITE_READONLY_RECOVERY)
             throw Error(3051, journalText(db.path), QStringLiteral("DAO"), technique);
+        // The file this connection has open no longer stands at its name.
+        if (extended == SQLITE_READONLY_DBMOVED)
+            throw Error(3044,
+                        QStringLiteral("La base de données « %1 » a été déplacée ou supprimée pendant son "
+                                       "utilisation (un autre poste ou un autre programme l'a déplacée, "
+                                       "compactée ou remplacée) : rien n'a été écrit. Fermez-la, puis "
+                                       "ouvrez-la là où elle est maintenant.")
+                            .arg(db.path),
+                        QStringLiteral("DAO"), technique);
         raiseWith(technique, 3027);
     case SQLITE_FULL:
         raiseWith(technique, 3026, {db.path});
@@ -788,6 +800,9 @@ std::shared_ptr<Database::Impl> openConnection(const QString& path, bool exclusi
 Database DBEngine::OpenDatabase(const QString& path, bool exclusive, bool readOnly, const QString& connect) {
     checkPath(path);
     if (!QFileInfo::exists(path)) Raise(3024, {path});
+    // Under this process's sole use of the file, the connection that holds the engine's lock: a
+    // connection of its own would wait for that lock.
+    if (Database shared = detail::underGuard(path, connect); shared.isOpen()) return shared;
     auto presence = detail::PresenceLock::take(path, exclusive, !exclusive);
     Database out;
     // A file made elsewhere gets the layer's catalogue only when its schema is first changed.
@@ -899,8 +914,9 @@ sqlite3* Database::handle() const {
 }
 
 void Database::Close() {
-    if (d_) d_->close();
+    if (d_ && !borrowed_) d_->close();
     d_.reset();
+    borrowed_ = false;
 }
 
 int Database::RecordsAffected() const {
@@ -1135,7 +1151,9 @@ void Database::NewPassword(const QString& oldPassword, const QString& newPasswor
     if (d_->readOnly) Raise(3027);
     if (oldPassword != d_->password) Raise(3031);
     if (d_->depth > 0) Raise(3219);
-    // The file is replaced: no other station may have it open meanwhile.
+    // The file is replaced: no other station may have it open meanwhile, and the engine's own lock
+    // is held from the copy to the rename, so that no commit lands in between whatever stands under
+    // the lock file's name.
     if (!d_->presence) Raise(3027);
     d_->presence->makeExclusive();
     struct BackToShared {
@@ -1144,24 +1162,66 @@ void Database::NewPassword(const QString& oldPassword, const QString& newPasswor
             if (d.presence && !d.exclusive) d.presence->makeShared();
         }
     } back{*d_};
-    // A fresh encrypted (or plain) copy replaces the file: SQLCipher cannot re-key a plain file in place.
     const QString path = d_->path;
+    struct stat named {};
+    if (::stat(QFile::encodeName(path).constData(), &named) == 0 && named.st_nlink > 1)
+        throw Error(
+            3051,
+            QStringLiteral("Le mot de passe de « %1 » ne peut pas être changé : la base a un second "
+                           "nom sur le disque (un lien physique vers le même fichier), sous lequel un "
+                           "poste continuerait d'écrire dans l'ancien fichier. Retirez l'autre nom, "
+                           "puis recommencez.")
+                .arg(path),
+            QStringLiteral("DAO"), QStringLiteral("%1 : %2 noms").arg(path).arg(named.st_nlink));
+    const bool exclusive = d_->exclusive;
+    struct EngineHeld {
+        sqlite3* db;
+        bool taken;
+        ~EngineHeld() {
+            // Back to the usual locking: the lock goes at the end of the next statement.
+            if (taken && db)
+                sqlite3_exec(db, "PRAGMA locking_mode = NORMAL; SELECT count(*) FROM sqlite_master", nullptr,
+                             nullptr, nullptr);
+        }
+    } held{d_->db, !exclusive};
+    if (!exclusive) {
+        sqlite3_exec(d_->db, "PRAGMA locking_mode = EXCLUSIVE", nullptr, nullptr, nullptr);
+        const int rc = sqlite3_exec(d_->db, "BEGIN EXCLUSIVE; COMMIT", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            const QString technique = detail::engineText(d_->db, rc, path);
+            sqlite3_exec(d_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw Error(
+                3356,
+                QStringLiteral("Le mot de passe de « %1 » ne peut pas être changé maintenant : un autre "
+                               "poste ou un autre programme écrit dans la base. Recommencez quand les "
+                               "autres postes l'ont fermée.")
+                    .arg(path),
+                QStringLiteral("DAO"), technique);
+        }
+    }
+    // A fresh encrypted (or plain) copy replaces the file: SQLCipher cannot re-key a plain file in place.
     const QString tmp = TempFileBeside(path);
     {
         ExclusiveUse writing(tmp);
+        bool renamed = false;
+        int err = 0;
         try {
             exportInto(*d_, tmp, newPassword);
         } catch (...) {
             detail::removeTemp(tmp);
             throw;
         }
-        const bool exclusive = d_->exclusive;
+        try {
+            // Renamed while this connection still holds the old file.
+            ReplaceWith(tmp, path);
+            renamed = true;
+        } catch (const Error& e) {
+            err = e.Number();
+        }
+        held.db = nullptr;
         auto presence = std::move(d_->presence);
         d_->close();
         d_->presence = std::move(presence);
-        const bool renamed =
-            ::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(path).constData()) == 0;
-        const int err = errno;
         detail::removeTemp(tmp);
         // The same Impl goes on, so that recordsets and copies of this handle stay valid. When the
         // file could not be replaced, the old one is still there under its old password.
@@ -1172,7 +1232,7 @@ void Database::NewPassword(const QString& oldPassword, const QString& newPasswor
         d_->stmts.swap(fresh->stmts); // its cached statements belong to the handle
         fresh->db = nullptr;
         detail::watchCommits(d_->db, d_->presence.get());
-        if (!renamed) Raise(err == ENOSPC ? 3026 : 3044, {path});
+        if (!renamed) Raise(err == 3026 ? 3026 : 3044, {path});
     }
     d_->password = newPassword;
     d_->invalidateSchema();

@@ -11,10 +11,12 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -29,7 +31,47 @@ const QString kTempMark = QStringLiteral(".volyra-");
     Raise(3044, {target});
 }
 
+SyncWatcher gSyncWatcher;
+
+void told(const char* what, const QString& path) {
+    if (gSyncWatcher) gSyncWatcher(QString::fromLatin1(what), path);
+}
+
+// 0 when the file's data reached the disk, else errno.
+int syncDescriptor(int fd, const QString& path) {
+    int rc;
+    while ((rc = ::fsync(fd)) != 0 && errno == EINTR) {}
+    if (rc != 0 && errno != EINVAL && errno != EROFS)
+        return errno; // a file system that keeps nothing to sync
+    told("fichier", path);
+    return 0;
+}
+
+// A closed file that no connection of this process has open, synced through a descriptor of its own.
+void syncFile(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) raiseFileError(errno, path);
+    const int err = syncDescriptor(fd, path);
+    ::close(fd);
+    if (err) raiseFileError(err, path);
+}
+
 } // namespace
+
+void SetSyncWatcher(SyncWatcher watcher) {
+    gSyncWatcher = std::move(watcher);
+}
+
+void SyncFolder(const QString& folder) {
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) raiseFileError(errno, folder);
+    int rc;
+    while ((rc = ::fsync(fd)) != 0 && errno == EINTR) {}
+    const int err = rc != 0 && errno != EINVAL && errno != EROFS ? errno : 0;
+    ::close(fd);
+    if (err) raiseFileError(err, folder);
+    told("dossier", folder);
+}
 
 QString TempFileBeside(const QString& target) {
     return target + kTempMark + QUuid::createUuid().toString(QUuid::Id128).left(8) + QStringLiteral(".tmp");
@@ -91,8 +133,17 @@ void finishCopy(int out, const QByteArray& target, int err) {
 // lock the process holds on the file, the engine's included (POSIX locks belong to the process
 // and the file, not to a descriptor): another station could then write, or commit over this
 // connection's own transaction. The bytes are the file's as they stand, encrypted as they are.
+void copyThroughFile(sqlite3* db, sqlite3_file* file, const QString& path, const QString& target);
+
 void copyThroughEngine(Database::Impl& d, const QString& target) {
-    sqlite3_file* file = detail::engineFile(d.db);
+    copyThroughFile(d.db, detail::engineFile(d.db), d.path, target);
+}
+
+void copyThroughFile(sqlite3* db, sqlite3_file* file, const QString& path, const QString& target) {
+    struct {
+        sqlite3* db;
+        QString path;
+    } d{db, path};
     if (!file) Raise(3043, {d.path});
     sqlite3_int64 size = 0;
     int rc = file->pMethods->xFileSize(file, &size);
@@ -170,17 +221,33 @@ Snapshot::Snapshot(Database& source, const QString& beside) : path_(TempFileBesi
             source.Scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
             // In WAL mode the last commits are in the "-wal" file beside the show, not in the file.
             const QString mode = detail::journalMode(d.db);
-            if (mode == QLatin1String("wal"))
-                throw Error(3045,
-                            QStringLiteral(
-                                "La copie de « %1 » ne peut pas être faite : un autre programme tient "
-                                "cette base en mode WAL, et ses dernières écritures sont encore dans le "
-                                "fichier « %1-wal » à côté d'elle ; une copie de la base seule les perdrait. "
-                                "Fermez cet autre programme, ouvrez la base une fois ici pour la remettre "
-                                "dans son mode habituel, puis recommencez la copie.")
-                                .arg(d.path),
-                            QStringLiteral("DAO"),
-                            QStringLiteral("journal_mode = %1 (TRUNCATE attendu)").arg(mode));
+            if (mode == QLatin1String("wal")) {
+                const bool log = QFileInfo(d.path + QStringLiteral("-wal")).size() > 0;
+                // A connection that may write leaves that mode at its opening unless another program
+                // holds the file; one that only reads never tries.
+                const QString why =
+                    d.readOnly ? QStringLiteral(
+                                     "la base est en mode WAL (un autre programme l'y a mise), et cette "
+                                     "copie, qui ne fait que la lire, ne peut pas la remettre dans son mode "
+                                     "habituel")
+                               : QStringLiteral("un autre programme tient cette base en mode WAL");
+                const QString lost =
+                    log ? QStringLiteral(
+                              "ses dernières écritures sont encore dans le fichier « %1-wal » à côté "
+                              "d'elle ; une copie de la base seule les perdrait")
+                              .arg(d.path)
+                        : QStringLiteral("ses dernières écritures pourraient être dans un fichier « %1-wal » "
+                                         "qu'une copie de la base seule n'emporterait pas")
+                              .arg(d.path);
+                throw Error(
+                    3045,
+                    QStringLiteral("La copie de « %1 » ne peut pas être faite : %2, et %3. Fermez tout "
+                                   "autre programme qui l'utilise, ouvrez-la une fois dans Volyra "
+                                   "depuis un poste qui a le droit d'écrire dans son dossier : elle "
+                                   "reprend alors son mode habituel. Puis recommencez la copie.")
+                        .arg(d.path, why, lost),
+                    QStringLiteral("DAO"), QStringLiteral("journal_mode = %1 (TRUNCATE attendu)").arg(mode));
+            }
             guard_ = std::make_unique<ExclusiveUse>(path_);
             copyThroughEngine(d, path_);
         } catch (...) {
@@ -202,6 +269,162 @@ Snapshot::~Snapshot() {
 
 Database Snapshot::Open() const {
     return DBEngine::OpenDatabase(path_, false, true, connect_);
+}
+
+namespace {
+
+const QString kJournal = QStringLiteral("-journal");
+
+QString folderOf(const QString& path) {
+    return QFileInfo(path).absolutePath();
+}
+
+// The finished file `done`, closed, takes the name `target` in one step: synced with its folder
+// before, the folder after. Replacing when `replace`, else never over a file (3204). The target's
+// journal belonged to the file replaced: it goes once the rename is done, never before.
+void placeSynced(const QString& done, const QString& target, bool replace) {
+    syncFile(done);
+    SyncFolder(folderOf(target));
+    if (!replace) {
+        PutInPlace(done, target);
+    } else {
+        if (::rename(QFile::encodeName(done).constData(), QFile::encodeName(target).constData()) != 0) {
+            const int err = errno;
+            if (err == ENOSPC || err == EDQUOT) Raise(3026, {target});
+            throw Error(3044,
+                        QStringLiteral("« %1 » ne peut pas être remplacé : %2")
+                            .arg(target, QString::fromLocal8Bit(std::strerror(err))),
+                        QStringLiteral("DAO"), QStringLiteral("rename %1 %2").arg(done, target));
+        }
+        QFile::remove(target + kJournal);
+    }
+    told("nom", target);
+    SyncFolder(folderOf(target));
+}
+
+// A file that is no database this layer can read, copied as it stands into `temp`: through the
+// engine's handle of a sole use that holds it, else (a medium nobody may write) through a
+// descriptor of its own. A journal beside it would hold half a write.
+void copyAsItStands(const QString& source, const QString& temp) {
+    if (QFileInfo(source + kJournal).size() > 0)
+        throw Error(
+            3051, QStringLiteral("« %1 » garde le journal d'une écriture interrompue, que le moteur ne peut "
+                                 "pas relire sans son mot de passe : ouvrez-la d'abord avec son mot de "
+                                 "passe, puis recommencez la copie.")
+                      .arg(source));
+    if (const ExclusiveUse::Hold* hold = detail::heldHere(source); hold && hold->file()) {
+        copyThroughFile(hold->db.isOpen() ? hold->db.handle() : hold->raw, hold->file(), source, temp);
+        return;
+    }
+    CopyWholeFile(source, temp);
+}
+
+} // namespace
+
+void CopyShow(Database& source, const QString& target, bool replace) {
+    const QString to = QFileInfo(target).absoluteFilePath();
+    std::optional<ExclusiveUse> remplacee;
+    if (QFileInfo::exists(to)) {
+        if (!replace) Raise(3204, {to});
+        // A station working in the file replaced would go on writing into a file without a name.
+        remplacee.emplace(to);
+    }
+    const Snapshot moment(source, to);
+    QFile::setPermissions(moment.Path(), QFileInfo(source.Name()).permissions());
+    placeSynced(moment.Path(), to, remplacee.has_value());
+}
+
+void CopyShow(const QString& source, const QString& target, const CopyOptions& o) {
+    const QString from = QFileInfo(source).absoluteFilePath(), to = QFileInfo(target).absoluteFilePath();
+    if (!QFileInfo(folderOf(to)).isDir()) Raise(3044, {folderOf(to)});
+    // What a copy killed earlier left beside the target.
+    RemoveLeftovers(folderOf(to));
+    if (!o.replace && QFileInfo::exists(to)) Raise(3204, {to});
+    std::optional<ExclusiveUse> seul, remplacee;
+    // A move holds its source from the first read to its removal; so does a file copied as it
+    // stands, wherever its folder may be written.
+    if (o.removeSource) seul.emplace(from, o.connect);
+    if (QFileInfo::exists(to)) remplacee.emplace(to);
+    Database db;
+    try {
+        db = DBEngine::OpenDatabase(from, false, true, o.connect);
+    } catch (const Error& e) {
+        if (e.Number() != 3343 && e.Number() != 3031) throw;
+    }
+    std::optional<Snapshot> moment;
+    QString temp;
+    try {
+        if (db.isOpen()) {
+            try {
+                moment.emplace(db, to);
+            } catch (const Error& e) {
+                // A show another program left in WAL mode is brought back to its own by an opening
+                // that may write, once that program has gone; tried once.
+                if (e.Number() != 3045 || !db.ReadOnly() || seul) throw;
+                db.Close();
+                try {
+                    db = DBEngine::OpenDatabase(from, false, false, o.connect);
+                } catch (const Error&) {
+                    throw e;
+                }
+                moment.emplace(db, to);
+            }
+            db.Close();
+            temp = moment->Path();
+        } else {
+            if (!seul && QFileInfo(folderOf(from)).isWritable()) seul.emplace(from, o.connect);
+            temp = TempFileBeside(to);
+            moment.reset();
+            ExclusiveUse enCours(temp); // not a leftover for another station's clean-up
+            try {
+                copyAsItStands(from, temp);
+                QFile::setPermissions(temp, QFileInfo(from).permissions());
+                placeSynced(temp, to, remplacee.has_value());
+            } catch (...) {
+                detail::removeTemp(temp);
+                throw;
+            }
+            detail::removeTemp(temp);
+            temp.clear();
+        }
+        if (!temp.isEmpty()) {
+            QFile::setPermissions(temp, QFileInfo(from).permissions());
+            placeSynced(temp, to, remplacee.has_value());
+        }
+    } catch (const Error& e) {
+        if (temp.isEmpty()) throw;
+        throw Error(e.Number(), QString(e.Description()).replace(temp, to), e.Source(), e.Technique());
+    }
+    moment.reset();
+    if (!o.removeSource) return;
+    // The copy is on the disk under its name: the source goes while it is still held.
+    if (::unlink(QFile::encodeName(from).constData()) != 0)
+        throw Error(3044,
+                    QStringLiteral("« %1 » a été copiée vers « %2 », mais ne peut pas être supprimée : %3")
+                        .arg(from, to, QString::fromLocal8Bit(std::strerror(errno))));
+    told("retire", from);
+    RemoveSideFiles(from);
+    SyncFolder(folderOf(from));
+}
+
+void ReplaceWith(const QString& done, const QString& target) {
+    placeSynced(done, target, true);
+}
+
+void CopyPlainFile(const QString& source, const QString& target, bool replace) {
+    const QString to = QFileInfo(target).absoluteFilePath();
+    if (!replace && QFileInfo::exists(to)) Raise(3204, {to});
+    const QString temp = TempFileBeside(to);
+    ExclusiveUse enCours(temp); // not a leftover for another station's clean-up
+    try {
+        CopyWholeFile(source, temp);
+        QFile::setPermissions(temp, QFileInfo(source).permissions());
+        placeSynced(temp, to, replace);
+    } catch (...) {
+        detail::removeTemp(temp);
+        throw;
+    }
+    detail::removeTemp(temp);
 }
 
 namespace detail {

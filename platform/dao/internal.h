@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -186,6 +187,8 @@ public:
     // Exclusive without waiting (3356 while another station holds it), and back.
     void makeExclusive();
     void makeShared();
+    // Takes the lock again on a lock file made anew when its name no longer holds the file locked.
+    void renew();
     bool exclusive() const { return exclusive_ || borrowed_; }
     bool borrowed() const { return borrowed_; }
     // Waits until every writer of the database that came earlier is done (3260 once `patience` is
@@ -206,6 +209,9 @@ private:
     [[noreturn]] void refuseExclusive() const;
     int queue(bool make); // the queue file's descriptor, -1 where none is kept
     QString path_;
+    QByteArray file_; // the lock file's name, and the identity of the file locked under it
+    dev_t dev_ = 0;
+    ino_t ino_ = 0;
     int fd_ = -1;
     int queueFd_ = -1;
     std::chrono::steady_clock::time_point queueLooked_{};
@@ -283,4 +289,44 @@ struct Database::Impl {
     long long autoSequence(const QString& table);
 };
 
+} // namespace dao
+
+namespace dao {
+
+// The engine's exclusive lock that an ExclusiveUse holds on its file: a connection of the engine in
+// exclusive locking mode, or, for a file that is no database this layer can open, a bare
+// connection whose file is locked through the engine's own methods.
+struct ExclusiveUse::Hold {
+    Database db;
+    sqlite3* raw = nullptr;
+    dev_t dev = 0; // the file held
+    ino_t ino = 0;
+    // Why the file could not be opened as a show, for a bare hold: what an opening of this process
+    // meets instead of a wait for the bare lock.
+    std::optional<Error> refus;
+    ~Hold();
+    // The engine's handle of the file held, through which it is read.
+    sqlite3_file* file() const;
+};
+
+namespace detail {
+
+struct Handles {
+    // A handle that shares `db`'s connection and leaves it open at its Close().
+    static Database borrowed(Database& db) {
+        Database out;
+        out.d_ = db.d_;
+        out.borrowed_ = true;
+        return out;
+    }
+    static Database::Impl& impl(Database& db) { return *db.d_; }
+};
+
+// The hold of this process's ExclusiveUse of the file, null when none holds the engine's lock.
+ExclusiveUse::Hold* heldHere(const QString& databasePath);
+// The connection of this process's ExclusiveUse of `path`, shared, when one holds the file that
+// stands at that name (held anew when another file took the name meanwhile); not open otherwise.
+Database underGuard(const QString& path, const QString& connect);
+
+} // namespace detail
 } // namespace dao

@@ -40,14 +40,27 @@
 namespace dao {
 namespace {
 
+// This process's sole uses of a file, by key: how many, and the hold of the engine's lock.
+struct Guard {
+    int count = 0;
+    std::unique_ptr<ExclusiveUse::Hold> hold;
+};
 QMutex gGuardsMutex;
-std::map<QString, int>& guards() {
-    static std::map<QString, int> g;
+std::map<QString, Guard>& guards() {
+    static std::map<QString, Guard> g;
     return g;
 }
 
+// The side files of a show are keyed by the file, not by the name it was reached by: a link to the
+// show (or to its folder) leads to the lock and queue files beside the file itself, shared with the
+// stations that use its own name. A name that no longer stands keeps its folder's real path.
 QString key(const QString& databasePath) {
-    return QDir::cleanPath(QFileInfo(databasePath).absoluteFilePath());
+    const QFileInfo fi(databasePath);
+    const QString real = fi.canonicalFilePath();
+    if (!real.isEmpty()) return real;
+    const QString folder = QFileInfo(fi.absolutePath()).canonicalFilePath();
+    return QDir::cleanPath(folder.isEmpty() ? fi.absoluteFilePath()
+                                            : folder + QLatin1Char('/') + fi.fileName());
 }
 
 bool heldByThisProcess(const QString& databasePath) {
@@ -282,10 +295,35 @@ std::unique_ptr<PresenceLock> PresenceLock::take(const QString& databasePath, bo
             lock->fd_ = -1;
             continue;
         }
+        if (::fstat(fd, &held) != 0) held = {};
+        lock->file_ = file;
+        lock->dev_ = held.st_dev;
+        lock->ino_ = held.st_ino;
         break;
     }
     lock->exclusive_ = exclusive;
     return lock;
+}
+
+// A lstat a write: a lock file removed by hand, or replaced, would leave this station invisible to
+// the next sole use. Made again and locked as before; one held exclusively meanwhile belongs to a
+// sole use that also holds the engine's lock, which refuses the write itself.
+void PresenceLock::renew() {
+    if (borrowed_ || unchecked_ || fd_ < 0 || file_.isEmpty()) return;
+    struct stat named {};
+    if (::lstat(file_.constData(), &named) == 0 && named.st_ino == ino_ && named.st_dev == dev_) return;
+    Side what = Side::Usable;
+    const int fd = openSideFile(file_, path_, true, &what);
+    if (fd < 0) return;
+    struct stat held {};
+    if (tryLock(fd, exclusive_) != 0 || ::fstat(fd, &held) != 0) {
+        ::close(fd);
+        return;
+    }
+    ::close(fd_);
+    fd_ = fd;
+    dev_ = held.st_dev;
+    ino_ = held.st_ino;
 }
 
 void PresenceLock::refuseExclusive() const {
@@ -435,17 +473,180 @@ std::unique_ptr<WriterTurn> PresenceLock::waitTurn(Patience& patience, sqlite3* 
 
 // ---- ExclusiveUse -------------------------------------------------------------------------
 
-ExclusiveUse::ExclusiveUse(const QString& databasePath) : path_(key(databasePath)) {
+namespace {
+
+QString secondNameText(const QString& path) {
+    return QStringLiteral("« %1 » a un second nom sur le disque (un lien physique vers le même fichier, fait "
+                          "par exemple par une sauvegarde par liens) : un poste ouvert sous cet autre nom "
+                          "continuerait d'écrire dans le fichier remplacé, et ses écritures seraient "
+                          "perdues. Rien n'a été fait. Retirez l'autre nom du fichier, puis recommencez.")
+        .arg(path);
+}
+
+[[noreturn]] void refuseEngine(const QString& path, const QString& technique) {
+    throw Error(
+        3356,
+        QStringLiteral("La base de données « %1 » est en cours d'utilisation par un autre poste ou un "
+                       "autre programme, que le moteur de base de données n'a pas pu faire attendre : "
+                       "elle ne peut être ni compactée, ni déplacée, ni remplacée maintenant. "
+                       "Recommencez quand les autres postes l'ont fermée.")
+            .arg(path),
+        QStringLiteral("DAO"), technique);
+}
+
+// A file that is no database this layer can open (not a database, protected and no password
+// given) is locked through the engine's own methods on a bare connection that reads nothing:
+// shared, reserved, then exclusive, waiting up to the busy timeout for the stations' locks.
+void lockBare(ExclusiveUse::Hold& hold, const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    bool readOnly = false;
+    int rc = sqlite3_open_v2(name.constData(), &hold.raw, SQLITE_OPEN_READWRITE, detail::fileSystem());
+    if (rc != SQLITE_OK) {
+        sqlite3_close(hold.raw);
+        hold.raw = nullptr;
+        readOnly = true;
+        rc = sqlite3_open_v2(name.constData(), &hold.raw, SQLITE_OPEN_READONLY, detail::fileSystem());
+    }
+    sqlite3_file* file = rc == SQLITE_OK ? detail::engineFile(hold.raw) : nullptr;
+    if (!file) {
+        const QString technique = detail::engineText(hold.raw, rc, path);
+        sqlite3_close(hold.raw);
+        hold.raw = nullptr;
+        throw Error(3044, ErrorText(3044, {path}), QStringLiteral("DAO"), technique);
+    }
+    detail::Patience patience{std::chrono::milliseconds(DBEngine::BusyTimeout())};
+    for (int level : {SQLITE_LOCK_SHARED, SQLITE_LOCK_RESERVED, SQLITE_LOCK_EXCLUSIVE}) {
+        if (readOnly && level != SQLITE_LOCK_SHARED) break; // nobody writes a file nobody may write
+        while ((rc = file->pMethods->xLock(file, level)) == SQLITE_BUSY && patience.lasts())
+            QThread::usleep(200);
+        if (rc != SQLITE_OK) {
+            file->pMethods->xUnlock(file, SQLITE_LOCK_NONE);
+            sqlite3_close(hold.raw);
+            hold.raw = nullptr;
+            refuseEngine(path, QStringLiteral("verrou exclusif du moteur refusé (%1)").arg(rc));
+        }
+    }
+}
+
+// The engine's exclusive lock on the file standing at `path`, null where none stands (a file still
+// to be made). A show is held by a connection of its own in exclusive locking mode, which the
+// openings of this process share meanwhile and through which its copies read.
+std::unique_ptr<ExclusiveUse::Hold> holdEngine(const QString& path, const QString& connect) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) return nullptr;
+    if (st.st_nlink > 1)
+        throw Error(3051, secondNameText(path), QStringLiteral("DAO"),
+                    QStringLiteral("%1 : %2 noms").arg(path).arg(st.st_nlink));
+    auto hold = std::make_unique<ExclusiveUse::Hold>();
+    try {
+        hold->db = DBEngine::OpenDatabase(path, true, false, connect);
+    } catch (const Error& e) {
+        if (e.Number() == 3356 || e.Number() == 3260) refuseEngine(path, e.Technique());
+        // Whatever else keeps it from being opened as a show here, its file is still locked.
+        hold->refus = e;
+    }
+    if (!hold->db.isOpen()) lockBare(*hold, path);
+    // Linked meanwhile: the second name is refused as above.
+    if (::stat(name.constData(), &st) != 0 || st.st_nlink > 1)
+        throw Error(3051, secondNameText(path), QStringLiteral("DAO"),
+                    QStringLiteral("%1 : %2 noms").arg(path).arg(st.st_nlink));
+    hold->dev = st.st_dev;
+    hold->ino = st.st_ino;
+    return hold;
+}
+
+} // namespace
+
+ExclusiveUse::Hold::~Hold() {
+    db.Close();
+    if (!raw) return;
+    if (sqlite3_file* file = detail::engineFile(raw)) file->pMethods->xUnlock(file, SQLITE_LOCK_NONE);
+    sqlite3_close(raw);
+}
+
+sqlite3_file* ExclusiveUse::Hold::file() const {
+    return detail::engineFile(db.isOpen() ? db.handle() : raw);
+}
+
+namespace detail {
+
+ExclusiveUse::Hold* heldHere(const QString& databasePath) {
+    QMutexLocker l(&gGuardsMutex);
+    auto it = guards().find(key(databasePath));
+    return it == guards().end() ? nullptr : it->second.hold.get();
+}
+
+Database underGuard(const QString& path, const QString& connect) {
+    const QString k = key(path);
+    ExclusiveUse::Hold* hold = heldHere(path);
+    if (!hold) return {};
+    struct stat st {};
+    const bool same = ::stat(QFile::encodeName(path).constData(), &st) == 0 && st.st_dev == hold->dev &&
+                      st.st_ino == hold->ino;
+    if (!same || !hold->db.isOpen()) {
+        // A bare hold given no password has nothing better to offer: the opening meets what the
+        // hold met, rather than a wait for this process's own lock.
+        if (same && connect.isEmpty()) {
+            if (hold->refus) throw *hold->refus;
+            return {};
+        }
+        // Another file took the name (a replacement under this sole use), or the password is known
+        // now: held anew before anything is read of it.
+        std::unique_ptr<ExclusiveUse::Hold> old;
+        {
+            QMutexLocker l(&gGuardsMutex);
+            old = std::move(guards()[k].hold);
+        }
+        old.reset();
+        auto fresh = holdEngine(path, connect);
+        QMutexLocker l(&gGuardsMutex);
+        auto it = guards().find(k);
+        if (it == guards().end()) return {};
+        it->second.hold = std::move(fresh);
+        hold = it->second.hold.get();
+        if (hold && !hold->db.isOpen() && hold->refus) throw *hold->refus;
+        if (!hold || !hold->db.isOpen()) return {};
+    }
+    return Handles::borrowed(hold->db);
+}
+
+} // namespace detail
+
+ExclusiveUse::ExclusiveUse(const QString& databasePath, const QString& connect) : path_(key(databasePath)) {
     lock_ = detail::PresenceLock::take(databasePath, true, false);
     if (!lock_) refuseWithoutLockFile(databasePath, errno);
-    QMutexLocker l(&gGuardsMutex);
-    ++guards()[path_];
+    {
+        QMutexLocker l(&gGuardsMutex);
+        ++guards()[path_].count;
+    }
+    if (lock_->borrowed()) return; // an outer sole use of this process holds the engine's lock
+    owner_ = true;
+    try {
+        auto hold = holdEngine(databasePath, connect);
+        QMutexLocker l(&gGuardsMutex);
+        guards()[path_].hold = std::move(hold);
+    } catch (...) {
+        release();
+        throw;
+    }
 }
 
 ExclusiveUse::~ExclusiveUse() {
-    QMutexLocker l(&gGuardsMutex);
-    auto it = guards().find(path_);
-    if (it != guards().end() && --it->second == 0) guards().erase(it);
+    release();
+}
+
+void ExclusiveUse::release() {
+    std::unique_ptr<Hold> hold;
+    {
+        QMutexLocker l(&gGuardsMutex);
+        auto it = guards().find(path_);
+        if (it == guards().end()) return;
+        if (owner_) hold = std::move(it->second.hold);
+        if (--it->second.count == 0) guards().erase(it);
+    }
+    // The engine's lock goes before the presence lock.
+    hold.reset();
 }
 
 bool ExclusiveUse::InUseElsewhere(const QString& databasePath) {

@@ -67,7 +67,7 @@ QString CheminCopie(const QString& path) {
 int64_t Compacter_BD(const QString& path, const QString& password) {
     const QString target = QFileInfo(path).absoluteFilePath();
     // No other station may have the file open from the first read to the rename.
-    dao::ExclusiveUse seul(target);
+    dao::ExclusiveUse seul(target, connectOf(password));
     std::vector<std::pair<QString, long>> avant;
     {
         dao::Database db = dao::DBEngine::OpenDatabase(target, false, true, connectOf(password));
@@ -87,9 +87,8 @@ int64_t Compacter_BD(const QString& path, const QString& password) {
                               .arg(target));
         }
         const int64_t taille = QFileInfo(temp).size();
-        // rename(2) puts the copy in the database's place in one step.
-        if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0)
-            dao::Raise(3044, {target});
+        // The copy, on the disk with its folder, takes the database's place in one step.
+        dao::ReplaceWith(temp, target);
         nettoie();
         return taille;
     } catch (...) {

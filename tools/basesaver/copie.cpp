@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <optional>
+
 namespace ModBaseSaver {
 
 namespace {
@@ -144,9 +146,19 @@ Resultat CopieBase(const QString& source, const QString& nomCopie, const Dialogu
     Statut(d, QStringLiteral("Ouverture Base"));
     dao::Database src = OuvreBaseDB(source, d, r);
     if (!src.isOpen()) return r;
+    // The copy replaced is held by the engine from its removal until the new one has its name: a
+    // station working in it would go on writing into a file without a name.
+    std::optional<dao::ExclusiveUse> remplacee;
     if (QFileInfo::exists(nomCopie)) {
         if (!d.Remplacer || !d.Remplacer()) {
             r.issue = Issue::NonRemplacee;
+            return r;
+        }
+        try {
+            remplacee.emplace(nomCopie);
+        } catch (const dao::Error& e) {
+            r.issue = Issue::Echec;
+            r.Message = TexteNumero(e);
             return r;
         }
         if (!QFile::remove(nomCopie)) {
@@ -186,6 +198,7 @@ Resultat CopieBase(const QString& source, const QString& nomCopie, const Dialogu
         db.CommitTrans();
         lu.Close();
         nouvelle.Place().Close();
+        dao::SyncFolder(QFileInfo(nomCopie).absolutePath());
     } catch (const ModTransfert::Annulation&) {
         r.issue = Issue::Echec;
         r.Message = QStringLiteral("Copie interrompue");

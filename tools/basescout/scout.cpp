@@ -17,6 +17,7 @@
 #include <optional>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 namespace ModBaseScout {
 
@@ -133,47 +134,33 @@ bool Renomme(const QString& de, const QString& vers) {
     return std::rename(a.constData(), b.constData()) == 0;
 }
 
-// The move to another file system: a copy, whole under a temporary name beside `vers` before it
-// takes that name, then the source deleted. A show is copied through the engine at one moment;
-// the caller holds it, so that moment is its last commit. A file that is not a show, or a
-// protected one, is copied as it stands: nobody may write into it meanwhile. The French reason
-// of a failure, empty when moved.
+// The move to another file system: the layer's one copy, on the disk under a temporary name beside
+// `vers` before it takes that name, then the source deleted while it is still held. A show is
+// copied through the engine at one moment, its last commit since the caller holds it; a file that
+// is not a show, or a protected one, as it stands. The French reason of a failure, empty when moved.
 QString CopieAilleurs(const QString& de, const QString& vers, bool base) {
-    std::optional<dao::Snapshot> moment;
-    std::optional<dao::ExclusiveUse> ecriture;
-    QString temp;
     try {
-        dao::Database db;
-        try {
-            if (base) db = dao::DBEngine::OpenDatabase(de, false, true);
-        } catch (const dao::Error& e) {
-            if (e.Number() != 3343 && e.Number() != 3031) throw;
+        if (base) {
+            dao::CopyOptions options;
+            options.removeSource = true;
+            dao::CopyShow(de, vers, options);
+            return {};
         }
-        if (db.isOpen()) {
-            moment.emplace(db, vers);
-            db.Close();
-            temp = moment->Path();
-        } else {
-            temp = dao::TempFileBeside(vers);
-            ecriture.emplace(temp); // not a leftover for another program's clean-up
-            dao::CopyWholeFile(de, temp);
-        }
+        dao::CopyPlainFile(de, vers, false);
     } catch (const dao::Error& e) {
         return e.Description() + QStringLiteral(" : ") + Affiche(vers);
     }
-    QFile::setPermissions(temp, QFileInfo(de).permissions());
-    const bool place = Renomme(temp, vers);
-    const int err = errno;
-    if (ecriture) {
-        if (!place) QFile::remove(temp);
-        ecriture.reset();
-        dao::RemoveSideFiles(temp);
-    }
-    if (!place)
-        return QStringLiteral("Impossible de déplacer ") + Affiche(de) + QStringLiteral(" : ") +
-               QString::fromLocal8Bit(std::strerror(err));
     if (!QFile::remove(de)) return QStringLiteral("Copiée, mais impossible de supprimer ") + Affiche(de);
     return {};
+}
+
+// Whether both names lead to one file (a link to the folder or to the file itself).
+bool MemeFichier(const QString& a, const QString& b) {
+    struct stat sa {
+    }, sb{};
+    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 &&
+           ::stat(QFile::encodeName(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
 }
 
 } // namespace
@@ -189,6 +176,16 @@ Deplacement DeplaceFichiers(const QString& source, const QString& destination, c
     for (const QString& nom : noms) {
         const QString de = src + nom, vers = dst + nom;
         if (QDir::cleanPath(de).compare(QDir::cleanPath(vers), Qt::CaseInsensitive) == 0) continue;
+        // The destination reached through a link is the file's own folder: nothing to move, and a
+        // move would delete the file it was to keep.
+        if (MemeFichier(de, vers)) {
+            r.Refus << QStringLiteral(
+                           "Non déplacé : le dossier de destination est le dossier même du fichier, "
+                           "atteint par un autre chemin (un lien) ; ") +
+                           Affiche(vers) + QStringLiteral(" et ") + Affiche(de) +
+                           QStringLiteral(" sont le même fichier.");
+            continue;
+        }
         // Nobody may open a database while it changes folder: a station that has it open keeps
         // it. The database it would replace is held the same way, since a station working in it
         // would go on writing into a file that no longer has a name. Other files (the log mode)
@@ -235,7 +232,15 @@ Deplacement DeplaceFichiers(const QString& source, const QString& destination, c
             r.Refus << QStringLiteral("Impossible de supprimer ") + Affiche(journal);
             continue;
         }
-        if (!Renomme(de, vers)) {
+        if (Renomme(de, vers)) {
+            try {
+                // The new name on the disk before anything else is removed.
+                dao::SyncFolder(QFileInfo(vers).absolutePath());
+                dao::SyncFolder(QFileInfo(de).absolutePath());
+            } catch (const dao::Error& e) {
+                r.Refus << e.Description() + QStringLiteral(" : ") + Affiche(vers);
+            }
+        } else {
             const int err = errno;
             const QString refus = err == EXDEV ? CopieAilleurs(de, vers, base)
                                                : QStringLiteral("Impossible de déplacer ") + Affiche(de) +

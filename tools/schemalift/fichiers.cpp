@@ -5,9 +5,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 namespace schemalift {
 
@@ -38,9 +35,13 @@ QString NomTemporaire(const QString& cible) {
 }
 
 void RemplaceFichier(const QString& fait, const QString& cible) {
-    if (std::rename(QFile::encodeName(fait).constData(), QFile::encodeName(cible).constData()) != 0)
-        throw ModGestionErr::Erreur(75, QStringLiteral("Impossible de remplacer %1 : %2")
-                                            .arg(cible, QString::fromLocal8Bit(std::strerror(errno))));
+    try {
+        // On the disk with its folder before it takes the name, the folder after.
+        dao::ReplaceWith(fait, cible);
+    } catch (const dao::Error& e) {
+        throw ModGestionErr::Erreur(
+            75, QStringLiteral("Impossible de remplacer %1 : %2").arg(cible, e.Description()));
+    }
 }
 
 void RetireTemporaire(const QString& tmp) {
@@ -51,23 +52,16 @@ void RetireTemporaire(const QString& tmp) {
 void CopieFichier(const QString& source, const QString& cible) {
     if (!QFileInfo(source).isFile())
         throw ModGestionErr::Erreur(53, QStringLiteral("Fichier introuvable : %1").arg(source));
-    const QString tmp = NomTemporaire(cible);
     try {
-        // Held while it is made, so that no start-up clean-up takes it for a leftover.
-        dao::ExclusiveUse enCours(tmp);
-        try {
-            dao::CopyWholeFile(source, tmp);
-        } catch (const dao::Error& e) {
-            throw ModGestionErr::Erreur(
-                75,
-                QStringLiteral("Impossible de copier %1 vers %2 : %3").arg(source, cible, e.Description()));
-        }
-        RemplaceFichier(tmp, cible);
-    } catch (...) {
-        RetireTemporaire(tmp);
-        throw;
+        // The layer's one copy of a show: read through the engine (through the connection of this
+        // run's sole use of the show, when it holds it), on the disk before it takes its name.
+        dao::CopyOptions options;
+        options.replace = true;
+        dao::CopyShow(source, cible, options);
+    } catch (const dao::Error& e) {
+        throw ModGestionErr::Erreur(
+            75, QStringLiteral("Impossible de copier %1 vers %2 : %3").arg(source, cible, e.Description()));
     }
-    RetireTemporaire(tmp);
 }
 
 int FormatCompactage(int code) {

@@ -1,5 +1,6 @@
 // The main window's copies of the show while another station writes: the copy page, the backup
 // wizard's two backups and the folder wizard's copy and move, each driven through its window.
+#include "app/main/basefichier.h"
 #include "app/main/frmasstcopie.h"
 #include "app/main/frmparametrage.h"
 #include "app/main/volyra.h"
@@ -48,7 +49,20 @@ public:
     QString ligne() {
         while (!p_.canReadLine())
             if (!p_.waitForReadyRead(60000) && p_.state() == QProcess::NotRunning) break;
-        return p_.canReadLine() ? QString::fromUtf8(p_.readLine()).trimmed() : QString();
+        if (!p_.canReadLine()) return {};
+        const QString l = QString::fromUtf8(p_.readLine()).trimmed();
+        if (l.toInt() > 0) dernier_ = l.toInt();
+        return l;
+    }
+    // Stops it, whatever its end: the last number it was told is stored, and its error output.
+    int arrete(QByteArray* erreurs) {
+        p_.write("fin\n");
+        p_.closeWriteChannel();
+        p_.waitForFinished(-1);
+        for (const QByteArray& l : p_.readAllStandardOutput().split('\n'))
+            if (l.trimmed().toInt() > 0) dernier_ = l.trimmed().toInt();
+        *erreurs = p_.readAllStandardError();
+        return dernier_;
     }
     // Waits for a commit numbered above `n`; its number, 0 when the station ended first.
     int commitApres(int n) {
@@ -73,6 +87,7 @@ public:
 
 private:
     QProcess p_;
+    int dernier_ = 0;
 };
 
 // The commit numbers that the rows and the counter of a copy hold: one moment gives one number.
@@ -102,6 +117,7 @@ class CopieEnEcriture : public testkit::VolyraTest {
 protected:
     std::unique_ptr<VOLYRA> w;
     QString base;
+    QString lastPlace_; // where the show was moved last
 
     CopieEnEcriture() { fenetreFactice = false; }
     void SetUp() override {
@@ -347,6 +363,73 @@ TEST_F(CopieEnEcriture, ACopyOverAShowLeftMidCommitHoldsNothingOfItsJournal) {
     int numero = -2;
     EXPECT_EQ(Moment(cible, &numero), QString());
     EXPECT_EQ(numero, 5);
+}
+
+// The lock file removed by hand while a station writes (users remove one they believe stale), or
+// the station on a link to the show: the folder wizard's move and the compaction wait for the
+// engine or are refused, and the show where it then stands holds the station's last commit told.
+// A station that met its show moved is told so.
+TEST_F(CopieEnEcriture, AMoveOrACompactionBesideAStationWhoseLockFileIsGoneLosesNoCommit) {
+    const QString nom = QFileInfo(base).fileName();
+    struct Operation {
+        const char* nom;
+        std::function<QString(int)> fait; // the folder it moves the show to
+    };
+    const std::vector<Operation> operations{
+        {"folder wizard, moving",
+         [this](int n) {
+             const QString dossier = home.folder(QString("deplace%1").arg(n));
+             assistantDossiers(dossier, 0, ui::vbAbort); // Abort to a refusal
+             return dossier;
+         }},
+        {"compaction",
+         [this](int) {
+             FermeBase();
+             try {
+                 VolyraMain::CompacteFichier(base);
+             } catch (const dao::Error& e) {
+                 EXPECT_EQ(e.Number(), 3356) << e.Description().toStdString();
+             }
+             return QFileInfo(base).absolutePath() + "/";
+         }},
+    };
+    const QString lien = home.folder("lien") + nom;
+    int n = 0;
+    for (const Operation& op : operations) {
+        for (const bool parLien : {false, true}) {
+            for (int tour = 0; tour < 2; ++tour, ++n) {
+                SCOPED_TRACE(std::string(op.nom) + (parLien ? ", through a link" : ", lock file removed"));
+                if (!QFileInfo::exists(base)) {
+                    ASSERT_TRUE(QFile::rename(lastPlace_, base));
+                }
+                QFile::remove(lien);
+                if (parLien) {
+                    ASSERT_TRUE(QFile::link(base, lien));
+                }
+                Poste autre("ecrit", parLien ? lien : base);
+                ASSERT_GT(autre.commitApres(0), 0);
+                if (!parLien) QFile::remove(base + ".lck");
+                dialogs.Clear();
+                const QString dossier = op.fait(n);
+                QByteArray erreurs;
+                const int dernier = autre.arrete(&erreurs);
+                lastPlace_ = QFileInfo::exists(base) ? base : dossier + nom;
+                int numero = -1;
+                EXPECT_EQ(Moment(lastPlace_, &numero), QString());
+                EXPECT_EQ(numero, dernier) << erreurs.toStdString();
+                if (!erreurs.isEmpty()) {
+                    EXPECT_TRUE(erreurs.contains("déplacée ou supprimée pendant son utilisation"))
+                        << erreurs.toStdString();
+                }
+                EXPECT_TRUE(dialogs.Texts().filter("lecture seule").isEmpty())
+                    << dialogs.Texts().join('|').toStdString();
+                if (parLien) {
+                    EXPECT_EQ(lastPlace_, base);
+                }
+                FermeBase();
+            }
+        }
+    }
 }
 
 // A move neither deletes a show that another station has open nor replaces one: the station's

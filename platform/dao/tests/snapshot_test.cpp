@@ -264,10 +264,17 @@ TEST_F(CopieTest, AShowAnotherProgramHoldsInWalModeIsNotCopied) {
             ADD_FAILURE() << "copied without its WAL";
         } catch (const Error& e) {
             EXPECT_EQ(e.Number(), 3045);
-            EXPECT_TRUE(
-                e.Description().startsWith(QStringLiteral("La copie de « %1 » ne peut pas être faite : un "
-                                                          "autre programme tient cette base en mode WAL")
-                                               .arg(path())))
+            // A connection that may write leaves WAL mode unless another program holds the file; one
+            // that only reads never tries, and says so.
+            EXPECT_TRUE(e.Description().startsWith(
+                (readOnly
+                     ? QStringLiteral("La copie de « %1 » ne peut pas être faite : la base est en mode WAL "
+                                      "(un autre programme l'y a mise), et cette copie, qui ne fait que la "
+                                      "lire, ne peut pas la remettre dans son mode habituel, et ses "
+                                      "dernières écritures sont encore dans le fichier « %1-wal »")
+                     : QStringLiteral("La copie de « %1 » ne peut pas être faite : un autre programme tient "
+                                      "cette base en mode WAL, et ses dernières écritures sont encore"))
+                    .arg(path())))
                 << e.Description().toStdString();
             EXPECT_TRUE(e.Technique().contains(QStringLiteral("journal_mode = wal")))
                 << e.Technique().toStdString();
@@ -275,6 +282,27 @@ TEST_F(CopieTest, AShowAnotherProgramHoldsInWalModeIsNotCopied) {
         EXPECT_TRUE(temporaires().isEmpty()) << temporaires().join(' ').toStdString();
     }
     sqlite3_close(other);
+
+    // That program gone, the show is still in WAL mode for a reading connection: told so, without
+    // a word of another program holding it; the layer's copy brings it back to its own mode.
+    {
+        Database lu = DBEngine::OpenDatabase(path(), false, true);
+        try {
+            Snapshot moment(lu, path(QStringLiteral("copie.db")));
+            ADD_FAILURE() << "copied in WAL mode";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.Number(), 3045);
+            EXPECT_FALSE(e.Description().contains(QStringLiteral("tient"))) << e.Description().toStdString();
+            EXPECT_TRUE(e.Description().contains(QStringLiteral("ouvrez-la une fois dans Volyra")))
+                << e.Description().toStdString();
+        }
+    }
+    CopyShow(path(), path(QStringLiteral("copie.db")));
+    {
+        Database copie = DBEngine::OpenDatabase(path(QStringLiteral("copie.db")), false, true);
+        EXPECT_EQ(brut(copie), 1000);
+        QFile::remove(path(QStringLiteral("copie.db")));
+    }
 
     Database show = DBEngine::OpenDatabase(path());
     Snapshot moment(show, path(QStringLiteral("copie.db")));

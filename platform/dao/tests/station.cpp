@@ -44,6 +44,10 @@
 //   station swap <name> <show> <other>   after saying "pret", puts in turn an empty file, a link
 //                                        to <show> and a link to <other> under <name>, each by a
 //                                        rename, until killed
+//   station writer <db> <connect>        after saying "pret", writes 1, 2, 3… into Compteur.Nbr, one
+//                                        commit each (large enough to reach the file), saying each
+//                                        number once committed, until a line on its input; a refused
+//                                        write says "refus <number> <text>" and ends it
 // A failure prints Jet's number and its text on the error output and ends with 1.
 #include "platform/dao/dao.h"
 #include "platform/dao/internal.h"
@@ -57,6 +61,7 @@
 #include <fcntl.h>
 #include <iostream>
 #include <optional>
+#include <poll.h>
 #include <string>
 #include <unistd.h>
 
@@ -205,6 +210,30 @@ int main(int argc, char** argv) {
                 usleep(static_cast<useconds_t>(rand() % 3000));
             }
             return 0;
+        }
+        if (strcmp(argv[1], "writer") == 0) {
+            dao::DBEngine::SetCacheSize(256);
+            dao::DBEngine::SetBusyTimeout(60000);
+            dao::Database db = dao::DBEngine::OpenDatabase(
+                path, false, false, argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString());
+            printf("pret\n");
+            fflush(stdout);
+            for (int n = 1;; ++n) {
+                pollfd p{STDIN_FILENO, POLLIN, 0};
+                if (::poll(&p, 1, 0) > 0) return 0;
+                try {
+                    dao::Transaction txn(db, true);
+                    db.Execute(QStringLiteral("UPDATE Compteur SET Nbr = ?, Texte = printf('%.3000d', ?)"),
+                               {n, n}, dao::dbFailOnError);
+                    txn.Commit();
+                } catch (const dao::Error& e) {
+                    printf("refus %d %s\n", e.Number(), e.Description().toUtf8().constData());
+                    fflush(stdout);
+                    return 0;
+                }
+                printf("%d\n", n);
+                fflush(stdout);
+            }
         }
         if (strcmp(argv[1], "hog") == 0) {
             dao::Database db = dao::DBEngine::OpenDatabase(path);

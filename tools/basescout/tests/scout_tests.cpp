@@ -197,6 +197,21 @@ TEST_F(Dossiers, MovingTheCurrentDatabaseRewritesFichierAndNoKeepsBothFiles) {
     EXPECT_TRUE(QDir(pgm).entryList({"Notes*"}, QDir::Files | QDir::Hidden).isEmpty());
 }
 
+// The documents folder given as a link to the show's own folder: nothing moves, and the refusal says
+// why (the same file under two names), not that another station has the show open.
+TEST_F(Dossiers, AMoveIntoTheShowsOwnFolderThroughALinkSaysWhy) {
+    Show(pgm + "Expo2026.mdb", 407, "Club");
+    const QString lien = home.folder("Liens") + "Pgm";
+    ASSERT_TRUE(QFile::link(QDir::cleanPath(pgm), lien));
+    const ModBaseScout::Deplacement r =
+        ModBaseScout::DeplaceFichiers(pgm, lien, {"Expo2026.mdb"}, ini, [](const QString&) { return true; });
+    EXPECT_TRUE(r.Deplaces.isEmpty());
+    ASSERT_EQ(r.Refus.size(), 1);
+    EXPECT_TRUE(r.Refus[0].contains(QStringLiteral("le même fichier"))) << r.Refus[0].toStdString();
+    EXPECT_FALSE(r.Refus[0].contains(QStringLiteral("autre poste"))) << r.Refus[0].toStdString();
+    EXPECT_EQ(ModBaseScout::ListeBases(pgm).size(), 1u);
+}
+
 TEST_F(Dossiers, ADatabaseOpenOnAnotherStationIsNotMoved) {
     Show(pgm + "Expo2026.mdb", 407, "Club");
     Show(pgm + "Libre.mdb", 407, "Club");

@@ -1,0 +1,314 @@
+// The operations that replace a show whole (a move, a compaction in place, a password change)
+// beside a station that commits, whatever stands under the lock file's name: the engine's own lock
+// on the file keeps every commit out from the first read to the last step, so nothing the station
+// was told is stored is lost. And the one copy routine: on the disk before its name, leftovers of a
+// killed copy removed.
+#include "platform/dao/tests/fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <functional>
+#include <unistd.h>
+
+using namespace dao;
+
+namespace {
+
+class SoleUseTest : public DaoTest {
+protected:
+    void SetUp() override {
+        DaoTest::SetUp();
+        TableDef t(QStringLiteral("Compteur"));
+        t.Fields = {Field(QStringLiteral("Nbr"), dbLong), Field(QStringLiteral("Texte"), dbMemo)};
+        db.CreateTable(t);
+        db.Execute(QStringLiteral("INSERT INTO Compteur (Nbr) VALUES (0)"), {}, dbFailOnError);
+        db.Close();
+    }
+    static int compteur(const QString& show, const QString& connect = QString()) {
+        Database d = DBEngine::OpenDatabase(show, false, true, connect);
+        return d.Scalar(QStringLiteral("SELECT Nbr FROM Compteur")).toInt();
+    }
+};
+
+// A writing station as its own process: the numbers it was told are stored, and how it ended.
+struct Ecrivain {
+    QProcess p;
+    int dernier = 0;
+    QByteArray refus;
+    void start(const QString& show, const QString& connect = QString()) {
+        p.start(QStringLiteral(STATION), {QStringLiteral("writer"), show, connect});
+        ASSERT_TRUE(p.waitForStarted(5000));
+        ASSERT_EQ(ligne(), "pret") << p.readAllStandardError().toStdString();
+    }
+    QByteArray ligne() {
+        while (!p.canReadLine())
+            if (!p.waitForReadyRead(60000)) return {};
+        return p.readLine().trimmed();
+    }
+    // Reads until it has committed `n` more numbers (or ended).
+    void attend(int n) {
+        for (const int cible = dernier + n; dernier < cible && refus.isEmpty();) {
+            const QByteArray l = ligne();
+            if (l.isEmpty()) {
+                ADD_FAILURE() << "the station ended: " << p.readAllStandardError().toStdString();
+                return;
+            }
+            lit(l);
+        }
+    }
+    void lit(const QByteArray& l) {
+        if (l.startsWith("refus"))
+            refus = l;
+        else if (!l.isEmpty())
+            dernier = l.toInt();
+    }
+    void stop() {
+        p.write("stop\n");
+        p.waitForBytesWritten(5000);
+        p.closeWriteChannel();
+        EXPECT_TRUE(p.waitForFinished(60000));
+        for (const QByteArray& l : p.readAllStandardOutput().split('\n')) lit(l.trimmed());
+    }
+};
+
+} // namespace
+
+// Each operation with the lock file removed by hand, replaced by another file, and with the
+// station on a second name of the show (a link, a hard link): it waits for the engine or is refused
+// with a true message, and the show where it then stands holds the station's last commit told.
+TEST_F(SoleUseTest, AnOperationThatReplacesTheShowLosesNoCommitWhateverStandsUnderTheLockFileName) {
+    const QString show = path(), lck = show + QStringLiteral(".lck");
+    const QString ailleurs = dir.filePath(QStringLiteral("ailleurs"));
+    ASSERT_TRUE(QDir().mkpath(ailleurs));
+    struct Cas {
+        const char* nom;
+        std::function<QString()> prepare; // the name the station uses
+        std::function<void()> apres;      // done once the station writes
+    };
+    const QString lien = ailleurs + QStringLiteral("/lien.db"), dur = ailleurs + QStringLiteral("/dur.db");
+    const std::vector<Cas> cas{
+        {"verrou retiré", [&] { return show; }, [&] { QFile::remove(lck); }},
+        {"verrou remplacé", [&] { return show; },
+         [&] {
+             QFile::remove(lck);
+             QFile f(lck);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+         }},
+        {"lien",
+         [&] {
+             EXPECT_TRUE(QFile::link(show, lien));
+             return lien;
+         },
+         [] {}},
+        {"lien physique",
+         [&] {
+             EXPECT_EQ(::link(QFile::encodeName(show).constData(), QFile::encodeName(dur).constData()), 0);
+             return dur;
+         },
+         [] {}},
+    };
+    struct Operation {
+        const char* nom;
+        std::function<QString(const QString&)> fait; // the show's place afterwards
+        QString connect;                             // to read it then
+    };
+    const QString deplacee = ailleurs + QStringLiteral("/deplacee.db");
+    const std::vector<Operation> operations{
+        {"déplacement",
+         [&](const QString& s) {
+             CopyOptions o;
+             o.removeSource = true;
+             CopyShow(s, deplacee, o);
+             return deplacee;
+         },
+         {}},
+        {"compactage",
+         [&](const QString& s) {
+             ExclusiveUse seul(s);
+             const QString temp = TempFileBeside(s);
+             DBEngine::CompactDatabase(s, temp);
+             ReplaceWith(temp, s);
+             return s;
+         },
+         {}},
+        {"mot de passe",
+         [&](const QString& s) {
+             Database d = DBEngine::OpenDatabase(s);
+             d.NewPassword(QString(), QStringLiteral("secret"));
+             return s;
+         },
+         QStringLiteral(";pwd=secret")},
+    };
+    for (const Operation& op : operations) {
+        for (const Cas& c : cas) {
+            for (int tour = 0; tour < 3; ++tour) {
+                SCOPED_TRACE(std::string(op.nom) + " / " + c.nom + " / " + std::to_string(tour));
+                // A fresh show each time, without any side file of the round before.
+                for (const QString& f : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden))
+                    QFile::remove(dir.filePath(f));
+                for (const QString& f : QDir(ailleurs).entryList(QDir::Files | QDir::Hidden | QDir::System))
+                    QFile::remove(ailleurs + QLatin1Char('/') + f);
+                SetUp();
+                Ecrivain e;
+                e.start(c.prepare());
+                e.attend(3);
+                // At once: the station may not have met the change yet.
+                c.apres();
+                QString ici = show, connect;
+                try {
+                    ici = op.fait(show);
+                    connect = op.connect;
+                } catch (const Error& err) {
+                    EXPECT_TRUE(err.Number() == 3356 || err.Number() == 3051) << err.Number();
+                    EXPECT_FALSE(err.Description().contains(QStringLiteral("lecture seule")));
+                    if (QString(c.nom).contains(QStringLiteral("physique"))) {
+                        EXPECT_TRUE(err.Description().contains(QStringLiteral("second nom")))
+                            << err.Description().toStdString();
+                    }
+                }
+                if (ici == show && connect.isEmpty()) e.attend(2); // refused: the station writes on
+                e.stop();
+                const int stocke = compteur(ici, connect);
+                EXPECT_EQ(stocke, e.dernier) << e.refus.toStdString();
+                // A station that met its show replaced is told so, not that the show is read-only.
+                if (!e.refus.isEmpty()) {
+                    EXPECT_TRUE(e.refus.contains("déplacée ou supprimée pendant son utilisation"))
+                        << e.refus.toStdString();
+                }
+                // A second name leaves the show where it was.
+                if (QString(c.nom).startsWith(QStringLiteral("lien"))) {
+                    EXPECT_TRUE(QFileInfo::exists(show));
+                }
+            }
+        }
+    }
+}
+
+// A station whose lock file was removed by hand makes it again at its next write, so that a sole
+// use sees it again.
+TEST_F(SoleUseTest, AStationMakesItsRemovedLockFileAgain) {
+    const QString lck = path() + QStringLiteral(".lck");
+    Ecrivain e;
+    e.start(path());
+    e.attend(2);
+    ASSERT_TRUE(ExclusiveUse::InUseElsewhere(path()));
+    ASSERT_TRUE(QFile::remove(lck));
+    EXPECT_FALSE(ExclusiveUse::InUseElsewhere(path()));
+    QFile::remove(lck);
+    e.attend(2);
+    EXPECT_TRUE(QFileInfo::exists(lck));
+    EXPECT_TRUE(ExclusiveUse::InUseElsewhere(path()));
+    e.stop();
+}
+
+// The file moved under an open connection: its next write says so, not that the show is read-only.
+TEST_F(SoleUseTest, AWriteToAShowMovedMeanwhileIsToldAsWhatItIs) {
+    Database d = DBEngine::OpenDatabase(path());
+    ASSERT_TRUE(QFile::rename(path(), path(QStringLiteral("ailleurs.db"))));
+    try {
+        d.Execute(QStringLiteral("UPDATE Compteur SET Nbr = 5"), {}, dbFailOnError);
+        ADD_FAILURE() << "written into a file without its name";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.Number(), 3044);
+        EXPECT_TRUE(e.Description().startsWith(
+            QStringLiteral("La base de données « %1 » a été déplacée ou supprimée pendant son utilisation")
+                .arg(path())))
+            << e.Description().toStdString();
+    }
+}
+
+// The copy is on the disk, then its folder, before it takes its name, and before the source goes.
+TEST_F(SoleUseTest, TheCopyIsSyncedWithItsFolderBeforeItsNameAndBeforeTheSourceGoes) {
+    struct Pas {
+        QString quoi, chemin;
+    };
+    std::vector<Pas> pas;
+    SetSyncWatcher([&](const QString& quoi, const QString& chemin) { pas.push_back({quoi, chemin}); });
+    const QString cible = path(QStringLiteral("copie.db")), dossier = QFileInfo(cible).absolutePath();
+    auto indice = [&](const QString& quoi, const std::function<bool(const QString&)>& chemin,
+                      size_t depuis = 0) {
+        for (size_t i = depuis; i < pas.size(); ++i)
+            if (pas[i].quoi == quoi && chemin(pas[i].chemin)) return static_cast<int>(i);
+        return -1;
+    };
+    const auto temporaire = [&](const QString& c) {
+        return c.startsWith(cible + QStringLiteral(".volyra-"));
+    };
+    const auto dansDossier = [&](const QString& c) { return QDir::cleanPath(c) == QDir::cleanPath(dossier); };
+    for (const bool deplace : {false, true}) {
+        for (const bool existe : {false, true}) {
+            SCOPED_TRACE(std::string(deplace ? "déplacement" : "copie") + (existe ? " sur une base" : ""));
+            pas.clear();
+            if (existe) {
+                QFile::remove(cible);
+                CopyShow(path(), cible);
+                pas.clear();
+            }
+            CopyOptions o;
+            o.replace = true;
+            o.removeSource = deplace;
+            CopyShow(path(), cible, o);
+            const int fichier = indice(QStringLiteral("fichier"), temporaire);
+            const int dossierAvant = indice(QStringLiteral("dossier"), dansDossier, fichier + 1);
+            const int nom = indice(QStringLiteral("nom"), [&](const QString& c) { return c == cible; });
+            const int dossierApres = indice(QStringLiteral("dossier"), dansDossier, nom + 1);
+            ASSERT_GE(fichier, 0);
+            EXPECT_LT(fichier, dossierAvant);
+            EXPECT_LT(dossierAvant, nom);
+            EXPECT_LT(nom, dossierApres);
+            const int retire =
+                indice(QStringLiteral("retire"), [&](const QString& c) { return c == path(); });
+            if (deplace) {
+                EXPECT_LT(dossierApres, retire);
+                EXPECT_FALSE(QFileInfo::exists(path()));
+                ASSERT_TRUE(QFile::rename(cible, path()));
+            } else {
+                EXPECT_EQ(retire, -1);
+            }
+            EXPECT_EQ(compteur(deplace ? path() : cible), 0);
+        }
+    }
+    // A plain file the same way.
+    pas.clear();
+    const QString doc = path(QStringLiteral("lettre.pdf")), copie = path(QStringLiteral("envoi.pdf"));
+    {
+        QFile f(doc);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-1.4\n");
+    }
+    CopyPlainFile(doc, copie);
+    const auto tempDoc = [&](const QString& c) { return c.startsWith(copie + QStringLiteral(".volyra-")); };
+    const int fichier = indice(QStringLiteral("fichier"), tempDoc);
+    const int nom = indice(QStringLiteral("nom"), [&](const QString& c) { return c == copie; });
+    ASSERT_GE(fichier, 0);
+    EXPECT_LT(fichier, indice(QStringLiteral("dossier"), dansDossier, fichier + 1));
+    EXPECT_LT(indice(QStringLiteral("dossier"), dansDossier, fichier + 1), nom);
+    SetSyncWatcher(nullptr);
+    QFile f(copie);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("%PDF-1.4\n"));
+}
+
+// What a copy killed half-way left beside its target (its temporary file, its lock file) goes at
+// the next copy there; a copy under way in this process keeps its own.
+TEST_F(SoleUseTest, TheNextCopyRemovesWhatAKilledCopyLeft) {
+    const QString cible = path(QStringLiteral("sauve.db"));
+    const QString reste = cible + QStringLiteral(".volyra-0a1b2c3d.tmp"),
+                  seulVerrou = cible + QStringLiteral(".volyra-4e5f6a7b.tmp.lck");
+    for (const QString& f : {reste, reste + QStringLiteral(".lck"), seulVerrou}) {
+        QFile fichier(f);
+        ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
+        fichier.write(QByteArray(4096, 'x'));
+    }
+    const QString enCours = TempFileBeside(cible);
+    ExclusiveUse garde(enCours);
+    QFile(enCours).open(QIODevice::WriteOnly);
+    CopyShow(path(), cible);
+    for (const QString& f : {reste, reste + QStringLiteral(".lck"), seulVerrou})
+        EXPECT_FALSE(QFileInfo::exists(f)) << f.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(enCours));
+    EXPECT_EQ(compteur(cible), 0);
+}
