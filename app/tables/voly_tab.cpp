@@ -10,6 +10,7 @@
 #include "core/app/formats.h"
 #include "core/app/saisie.h"
 #include "core/common/apiini.h"
+#include "core/common/fonction.h"
 #include "core/common/gestionerr.h"
 #include "core/common/globals.h"
 #include "platform/ui/controles.h"
@@ -507,7 +508,21 @@ bool Voly_Tab::CmdTexteOK_Click(int i) {
             ModVOLYRA::Message(avis);
             TabTexte_ON(i);
         } else {
+            // A box left as loaded shows what is stored now: another station's text, kept by the
+            // save, would otherwise be written back over at the next OK as if typed here.
+            const std::optional<TextesCharges> avant = charges;
             charges = ChargeTextes(i);
+            const auto suit = [](QPlainTextEdit* boite, const QVariant& charge, const QVariant& stocke) {
+                const QString avant = charge.toString();
+                if (ModFonction::FinsDeLigneDe(boite->toPlainText(), avant) == avant && stocke != charge)
+                    boite->setPlainText(stocke.toString());
+            };
+            if (avant) {
+                enChargement_ = true;
+                suit(TxtTexte1[i], avant->Texte1.Txt, charges->Texte1.Txt);
+                suit(TxtTexte2[i], avant->Texte2.Txt, charges->Texte2.Txt);
+                enChargement_ = false;
+            }
         }
         if (!m.isEmpty()) {
             ModVOLYRA::Message(m);

@@ -223,7 +223,8 @@ TEST_F(FenetreTab, ChangingTextSubTabWithAnEditAsksUnderItsCaption) {
 }
 
 // Invoice texts kept with CR LF line ends: "OK" with nothing typed leaves them as stored, beside
-// another station's text too, without a word; a line typed here keeps the text's line ends.
+// another station's text too, without a word, and the box then shows that text; a line typed here
+// keeps the text's line ends, and the other station's text stays.
 TEST_F(FenetreTab, TextsWithCrLfLineEndsAreComparedAndStoredInTheirOwnForm) {
     ModVOLYRA::EcritTables("F1", "Texte", "Haut\r\nde facture", 0, false);
     ModVOLYRA::EcritTables("F2", "Texte", "Bas\r\nde facture", 0, false);
@@ -235,12 +236,17 @@ TEST_F(FenetreTab, TextsWithCrLfLineEndsAreComparedAndStoredInTheirOwnForm) {
     EXPECT_EQ(dialogs.Texts(), QStringList());
     EXPECT_EQ(ligne(path, "F1", "Texte", "Txt").toString(), "Haut\r\nde facture");
     EXPECT_EQ(ligne(path, "F2", "Texte", "Txt").toString(), "Bas d'ailleurs");
+    // The box left as shown follows what is stored, so the next OK does not put it back.
+    EXPECT_EQ(w.TxtTexte2[0]->toPlainText(), "Bas d'ailleurs");
+    EXPECT_EQ(w.ModifEnCours, 0);
     w.TxtTexte1[0]->setFocus();
     w.TxtTexte1[0]->moveCursor(QTextCursor::End);
     ui::test::Touches(w.TxtTexte1[0], "", Qt::Key_Return);
     ui::test::Touches(w.TxtTexte1[0], "2026");
     w.CmdTexteOK[0]->click();
     EXPECT_EQ(ligne(path, "F1", "Texte", "Txt").toString(), "Haut\r\nde facture\r\n2026");
+    EXPECT_EQ(ligne(path, "F2", "Texte", "Txt").toString(), "Bas d'ailleurs");
+    EXPECT_TRUE(dialogs.Texts().isEmpty());
 }
 
 TEST_F(FenetreTab, TheMainWindowsTablesEntryOpensTheWindowMaximised) {
