@@ -1,5 +1,7 @@
 #include "app/veterinary/voly_vet.h"
 
+#include "core/app/ecarts.h"
+
 #include "app/veterinary/echanges.h"
 #include "app/veterinary/lettres.h"
 #include "app/veterinary/servet.h"
@@ -211,8 +213,7 @@ void Voly_Vet::Charge() {
         ChkGrp->setChecked(ModVOLYRA::LitTables("PM", "Grp_Dep", 1, 1).toInt() != 0);
         ChkGrp_Click();
         ChkNbr->setChecked(ModVOLYRA::LitTables("PM", "Vet_Nbr", 1, 1).toInt() != 0);
-        TxtHaut->setPlainText(ModVOLYRA::LitTables("SV", "DEBUT", 0, QString()).toString());
-        TxtBas->setPlainText(ModVOLYRA::LitTables("SV", "FIN", 0, QString()).toString());
+        montreTextes();
         if (!TableSerVetExiste(ModVOLYRA::Db)) {
             const int r = ModVOLYRA::Message(
                 QStringLiteral("Re-création de la table Servet qui n'existe plus.") + CRLF +
@@ -458,10 +459,23 @@ void Voly_Vet::CmdTexte_Click() {
     Frame2->raise();
 }
 
+void Voly_Vet::montreTextes() {
+    texteHaut_ = ModVOLYRA::MontreTexte(TxtHaut, QStringLiteral("SV"), QStringLiteral("DEBUT"));
+    texteBas_ = ModVOLYRA::MontreTexte(TxtBas, QStringLiteral("SV"), QStringLiteral("FIN"));
+}
+
 void Voly_Vet::CmdTxtOK_Click() {
     ModVOLYRA::Garde(Titre + QStringLiteral(".CmdTxtOK_Click"), [this] {
-        ModVOLYRA::EcritTables("SV", "DEBUT", TxtHaut->toPlainText(), 0, false);
-        ModVOLYRA::EcritTables("SV", "FIN", TxtBas->toPlainText(), 0, false);
+        // Only the texts typed here, over those loaded: another station's text is kept, and told
+        // when this one was typed too.
+        const QString avis = ModVOLYRA::AvisEcarts(ModVOLYRA::EcritTextesDepuis(
+            QStringLiteral("Texte Lettre"), {{texteHaut_, QStringLiteral("SV"), QStringLiteral("DEBUT"),
+                                              QStringLiteral("Texte Haut"), TxtHaut->toPlainText()},
+                                             {texteBas_, QStringLiteral("SV"), QStringLiteral("FIN"),
+                                              QStringLiteral("Texte Bas"), TxtBas->toPlainText()}}));
+        // The boxes show what is stored now, so the next OK is compared with it.
+        montreTextes();
+        if (!avis.isEmpty()) ModVOLYRA::Message(avis);
     });
     CmdTxtAnn_Click();
 }

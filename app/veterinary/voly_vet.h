@@ -5,6 +5,7 @@
 #include "app/veterinary/servet.h"
 #include "core/app/enregistrement.h"
 #include "core/app/fenetre.h"
+#include "core/app/tables.h"
 #include "platform/ui/listesaisie.h"
 
 #include <QWidget>
@@ -94,6 +95,9 @@ private:
     std::optional<VolyraVeterinary::FicheSerVet> chargee_;
     bool ouvrable_ = true;
     bool enCours_ = false;
+    // The letter texts as their boxes showed them at the load or the last OK.
+    void montreTextes();
+    ModVOLYRA::TexteCharge texteHaut_, texteBas_;
 };
 
 namespace VolyraVeterinary {
