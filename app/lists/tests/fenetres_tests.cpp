@@ -10,6 +10,7 @@
 #include "core/app/tables.h"
 #include "core/common/apiini.h"
 #include "core/common/globals.h"
+#include "core/testkit/textes.h"
 #include "platform/print/printer.h"
 #include "platform/ui/barreetat.h"
 #include "platform/ui/forme.h"
@@ -309,52 +310,21 @@ TEST_F(Lvt, TheDesignerLoadsTheLayoutAndAnyChangeOfItIsOfferedForSavingAtClosing
 // another station's text is kept (told when this one was typed too), and a text left as loaded
 // keeps its bytes, whatever its line ends.
 TEST_F(Lvt, TheTextsWriteOnlyWhatWasTypedAndKeepAnUntouchedTextByteForByte) {
-    const QString ecart = "Modifié sur un autre poste depuis son chargement :\r\n";
-    const struct Cas {
-        const char *nom, *debut, *fin; // the rows as stored before the window loads them
-        const char* autre;             // the other station's text of the top, nullptr: none
-        const char* saisi;             // typed into the top, nullptr: left as loaded
-        const char *debutStocke, *finStocke;
-        QString message;
-    } cas[] = {
-        {"CR LF and LF", "un\r\ndeux", "un\ndeux", nullptr, nullptr, "un\r\ndeux", "un\ndeux", ""},
-        {"mixed and a lone CR", "un\r\ndeux\ntrois\r\n", "un\rdeux", nullptr, nullptr,
-         "un\r\ndeux\ntrois\r\n", "un\rdeux", ""},
-        {"changed there, left here", "haut", "bas", "haut là-bas", nullptr, "haut là-bas", "bas", ""},
-        {"changed there and here", "haut", "bas", "haut là-bas", "haut ici", "haut là-bas", "bas",
-         ecart + "Liste Cages à Vendre, Texte Début : haut là-bas gardé, haut ici saisi ici non enregistré"},
-        {"typed into a CR LF text", "un\r\ndeux", "bas\nfin", nullptr, "un\ndeux\ntrois",
-         "un\r\ndeux\r\ntrois", "bas\nfin", ""},
-    };
-    const auto stocke = [&](const char* arg) {
-        return db.Scalar("SELECT Txt FROM Tables WHERE Pos = 'TX' AND Arg = ?", {arg}).toString();
-    };
-    for (const Cas& c : cas) {
-        SCOPED_TRACE(c.nom);
-        sql("DELETE FROM Tables WHERE Pos = 'TX' AND Arg IN ('DEBUT', 'FIN')");
-        sql("INSERT INTO Tables (Pos, Arg, Txt, Nbr, \"On\") VALUES ('TX', 'DEBUT', ?, 0, 0), "
-            "('TX', 'FIN', ?, 0, 0)",
-            {QString::fromUtf8(c.debut), QString::fromUtf8(c.fin)});
-        Voly_Lvt w;
-        w.show();
-        w.MnuEtiTexte_Click();
-        if (c.autre)
-            autrePoste([&] {
-                ModVOLYRA::Db.Execute("UPDATE Tables SET Txt = ? WHERE Pos = 'TX' AND Arg = 'DEBUT'",
-                                      {QString::fromUtf8(c.autre)}, dao::dbFailOnError);
-            });
-        if (c.saisi) w.TxtDeb->setPlainText(QString::fromUtf8(c.saisi));
-        const qsizetype avant = messages().size();
-        w.CmdTxtOK->click();
-        EXPECT_EQ(stocke("DEBUT"), QString::fromUtf8(c.debutStocke));
-        EXPECT_EQ(stocke("FIN"), QString::fromUtf8(c.finStocke));
-        EXPECT_EQ(messages().mid(avant), c.message.isEmpty() ? QStringList() : QStringList{c.message});
-        // The boxes show what is stored now: a second OK writes nothing more.
-        w.MnuEtiTexte_Click();
-        w.CmdTxtOK->click();
-        EXPECT_EQ(stocke("DEBUT"), QString::fromUtf8(c.debutStocke));
-        EXPECT_EQ(messages().size(), avant + (c.message.isEmpty() ? 0 : 1));
-    }
+    testkit::VerifieDeuxTextes(
+        {db, [this](const std::function<void()>& f) { autrePoste(f); }, [this] { return messages(); }},
+        {"TX", "DEBUT", "FIN", "Liste Cages à Vendre, Texte Début",
+         [] {
+             auto w = std::make_unique<Voly_Lvt>();
+             w->show();
+             w->MnuEtiTexte_Click();
+             return std::unique_ptr<QWidget>(std::move(w));
+         },
+         [](QWidget& w) { return static_cast<Voly_Lvt&>(w).TxtDeb; },
+         [](QWidget& w) {
+             auto& v = static_cast<Voly_Lvt&>(w);
+             v.CmdTxtOK->click();
+             v.MnuEtiTexte_Click();
+         }});
 }
 
 TEST_F(Lvt, TheRunsPrintTheLayoutAsShownAndARangeWithoutCagesSaysSoBeforeThePrinterDialog) {

@@ -10,6 +10,7 @@
 #include "core/common/globals.h"
 #include "core/common/postrunner.h"
 #include "core/testkit/fixture.h"
+#include "core/testkit/textes.h"
 #include "platform/print/printer.h"
 #include "platform/print/recording.h"
 #include "platform/ui/forme.h"
@@ -393,50 +394,19 @@ TEST_F(FenetreVet, TheMainWindowsEntriesOpenTheWindowsAndReadTheServicesAgain) {
 // rows as loaded, so another station's text is kept (told when this one was typed too), and a text
 // left as loaded keeps its bytes, whatever its line ends.
 TEST_F(FenetreVet, TheLetterTextsWriteOnlyWhatWasTypedAndKeepAnUntouchedTextByteForByte) {
-    const QString ecart = "Modifié sur un autre poste depuis son chargement :\r\n";
-    const struct Cas {
-        const char *nom, *haut, *bas; // the rows as stored before the window loads them
-        const char* autre;            // the other station's text of the top, nullptr: none
-        const char* saisi;            // typed into the top, nullptr: left as loaded
-        const char *hautStocke, *basStocke;
-        QString message;
-    } cas[] = {
-        {"CR LF and LF", "un\r\ndeux", "un\ndeux", nullptr, nullptr, "un\r\ndeux", "un\ndeux", ""},
-        {"mixed and a lone CR", "un\r\ndeux\ntrois\r\n", "un\rdeux", nullptr, nullptr,
-         "un\r\ndeux\ntrois\r\n", "un\rdeux", ""},
-        {"changed there, left here", "haut", "bas", "haut là-bas", nullptr, "haut là-bas", "bas", ""},
-        {"changed there and here", "haut", "bas", "haut là-bas", "haut ici", "haut là-bas", "bas",
-         ecart + "Texte Lettre, Texte Haut : haut là-bas gardé, haut ici saisi ici non enregistré"},
-        {"typed into a CR LF text", "un\r\ndeux", "bas\nfin", nullptr, "un\ndeux\ntrois",
-         "un\r\ndeux\r\ntrois", "bas\nfin", ""},
-    };
-    const auto stocke = [&](const char* arg) {
-        return db.Scalar("SELECT Txt FROM Tables WHERE Pos = 'SV' AND Arg = ?", {arg}).toString();
-    };
-    for (const Cas& c : cas) {
-        SCOPED_TRACE(c.nom);
-        sql("DELETE FROM Tables WHERE Pos = 'SV'");
-        sql("INSERT INTO Tables (Pos, Arg, Txt, Nbr, \"On\") VALUES ('SV', 'DEBUT', ?, 0, 0), "
-            "('SV', 'FIN', ?, 0, 0)",
-            {QString::fromUtf8(c.haut), QString::fromUtf8(c.bas)});
-        Voly_Vet w;
-        w.show();
-        w.CmdTexte->click();
-        if (c.autre)
-            autrePoste([&] {
-                ModVOLYRA::Db.Execute("UPDATE Tables SET Txt = ? WHERE Pos = 'SV' AND Arg = 'DEBUT'",
-                                      {QString::fromUtf8(c.autre)}, dao::dbFailOnError);
-            });
-        if (c.saisi) w.TxtHaut->setPlainText(QString::fromUtf8(c.saisi));
-        const qsizetype avant = messages().size();
-        w.CmdTxtOK->click();
-        EXPECT_EQ(stocke("DEBUT"), QString::fromUtf8(c.hautStocke));
-        EXPECT_EQ(stocke("FIN"), QString::fromUtf8(c.basStocke));
-        EXPECT_EQ(messages().mid(avant), c.message.isEmpty() ? QStringList() : QStringList{c.message});
-        // The boxes show what is stored now: a second OK writes nothing more.
-        w.CmdTexte->click();
-        w.CmdTxtOK->click();
-        EXPECT_EQ(stocke("DEBUT"), QString::fromUtf8(c.hautStocke));
-        EXPECT_EQ(messages().size(), avant + (c.message.isEmpty() ? 0 : 1));
-    }
+    testkit::VerifieDeuxTextes(
+        {db, [this](const std::function<void()>& f) { autrePoste(f); }, [this] { return messages(); }},
+        {"SV", "DEBUT", "FIN", "Texte Lettre, Texte Haut",
+         [] {
+             auto w = std::make_unique<Voly_Vet>();
+             w->show();
+             w->CmdTexte->click();
+             return std::unique_ptr<QWidget>(std::move(w));
+         },
+         [](QWidget& w) { return static_cast<Voly_Vet&>(w).TxtHaut; },
+         [](QWidget& w) {
+             auto& v = static_cast<Voly_Vet&>(w);
+             v.CmdTxtOK->click();
+             v.CmdTexte->click();
+         }});
 }
