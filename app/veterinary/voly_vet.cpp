@@ -213,6 +213,7 @@ void Voly_Vet::Charge() {
         ChkGrp->setChecked(ModVOLYRA::LitTables("PM", "Grp_Dep", 1, 1).toInt() != 0);
         ChkGrp_Click();
         ChkNbr->setChecked(ModVOLYRA::LitTables("PM", "Vet_Nbr", 1, 1).toInt() != 0);
+        retientOptions();
         montreTextes();
         if (!TableSerVetExiste(ModVOLYRA::Db)) {
             const int r = ModVOLYRA::Message(
@@ -521,11 +522,33 @@ void Voly_Vet::ChkPdf_Click() {
     }
 }
 
+ModVOLYRA::ValeursTables Voly_Vet::formeOption(const QString& arg) const {
+    return arg == QLatin1String("Grp_Dep")
+               ? ModVOLYRA::ValeursTables{QStringLiteral("Regrouper par département"),
+                                          ChkGrp->isChecked() ? 1 : 0, false}
+               : ModVOLYRA::ValeursTables{ChkNbr->text(), ChkNbr->isChecked() ? 1 : 0, false};
+}
+
+void Voly_Vet::retientOptions() {
+    for (auto& [arg, charge] : options_)
+        charge = {ModVOLYRA::LitValeursTables(QStringLiteral("PM"), arg), formeOption(arg)};
+}
+
 void Voly_Vet::CmdOk2_Click() {
     ModVOLYRA::Garde(Titre + QStringLiteral(".CmdOk2_Click"), [this] {
-        ModVOLYRA::EcritTables("PM", "Grp_Dep", QStringLiteral("Regrouper par département"),
-                               ChkGrp->isChecked() ? 1 : 0, false);
-        ModVOLYRA::EcritTables("PM", "Vet_Nbr", ChkNbr->text(), ChkNbr->isChecked() ? 1 : 0, false);
+        // Only a switch changed since the load, over the row as loaded: another station's choice
+        // is kept, and told when this one changed it too.
+        QStringList ecarts;
+        for (const auto& [arg, charge] : options_) {
+            const ModVOLYRA::ValeursTables v = formeOption(arg);
+            ecarts << ModVOLYRA::LignesEcarts(
+                QStringLiteral("Service Vétérinaire"),
+                ModVOLYRA::EcritTablesDepuis(charge.first, QStringLiteral("PM"), arg, v.Txt.toString(),
+                                             v.Nbr.toDouble(), false, &charge.second),
+                {{QStringLiteral("Nbr"), arg == QLatin1String("Grp_Dep") ? ChkGrp->text() : ChkNbr->text()}});
+        }
+        retientOptions();
+        if (!ecarts.isEmpty()) ModVOLYRA::Message(ModVOLYRA::AvisEcarts(ecarts));
     });
     if (enCours_) {
         AnnuleTraitement = true;

@@ -10,6 +10,7 @@
 
 #include <QWidget>
 #include <array>
+#include <map>
 #include <optional>
 
 class QAction;
@@ -98,6 +99,12 @@ private:
     // The letter texts as their boxes showed them at the load or the last OK.
     void montreTextes();
     ModVOLYRA::TexteCharge texteHaut_, texteBas_;
+    // The two switches of the letters (PM/Grp_Dep, PM/Vet_Nbr): each row as stored at the load or
+    // the last print, with the window's form of it then.
+    ModVOLYRA::ValeursTables formeOption(const QString& arg) const;
+    void retientOptions();
+    std::map<QString, std::pair<ModVOLYRA::ValeursTables, ModVOLYRA::ValeursTables>> options_{
+        {QStringLiteral("Grp_Dep"), {}}, {QStringLiteral("Vet_Nbr"), {}}};
 };
 
 namespace VolyraVeterinary {

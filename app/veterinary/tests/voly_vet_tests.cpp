@@ -410,3 +410,45 @@ TEST_F(FenetreVet, TheLetterTextsWriteOnlyWhatWasTypedAndKeepAnUntouchedTextByte
              v.CmdTexte->click();
          }});
 }
+
+// The letters' switches are written at the print only when changed since the load, over the rows
+// as loaded: another station's choice stays.
+TEST_F(FenetreVet, TheLettersSwitchesWriteOnlyWhatWasChangedHere) {
+    const struct Cas {
+        const char* nom;
+        bool autre;         // the other station unticks both meanwhile
+        bool grpIci;        // "Grouper par département" unticked here
+        const char* stocke; // Grp_Dep's Nbr | Vet_Nbr's Nbr then
+    } cas[] = {
+        {"changed there, left here", true, false, "0|0"},
+        {"changed here only", false, true, "0|1"},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        sql("DELETE FROM Tables WHERE Pos = 'PM' AND Arg IN ('Grp_Dep', 'Vet_Nbr')");
+        sql("INSERT INTO Tables (Pos, Arg, Txt, Nbr, \"On\") VALUES ('PM', 'Grp_Dep', 'g', 1, 0), "
+            "('PM', 'Vet_Nbr', 'n', 1, 0)");
+        Voly_Vet w;
+        w.show();
+        w.CmdOk->click();
+        if (c.autre)
+            autrePoste([] {
+                ModVOLYRA::Db.Execute(
+                    "UPDATE Tables SET Nbr = 0 WHERE Pos = 'PM' AND Arg IN ('Grp_Dep', 'Vet_Nbr')", {},
+                    dao::dbFailOnError);
+            });
+        if (c.grpIci) {
+            w.ChkGrp->setChecked(false);
+            w.ChkGrp_Click();
+        }
+        const qsizetype avant = messages().size();
+        dialogs.AnswerPrinter(ui::PrinterChoice{});
+        w.CmdOk2->click();
+        EXPECT_EQ(db.Scalar("SELECT (SELECT CAST(Nbr AS INTEGER) FROM Tables WHERE Pos = 'PM' AND Arg = "
+                            "'Grp_Dep') || '|' || (SELECT CAST(Nbr AS INTEGER) FROM Tables WHERE Pos = 'PM' "
+                            "AND Arg = 'Vet_Nbr')")
+                      .toString(),
+                  QString::fromUtf8(c.stocke));
+        EXPECT_EQ(messages().mid(avant).filter("Modifié sur un autre poste"), QStringList());
+    }
+}
