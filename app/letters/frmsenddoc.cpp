@@ -204,7 +204,7 @@ void frmSendDoc::montreType(int index) {
 void frmSendDoc::sauveTextes() {
     // Only what was typed since the load, over the rows as loaded: another station's sender,
     // receipt, subject or text is kept, and told when it was typed here too.
-    const QString ou = QStringLiteral("Envoi des documents");
+    const QString ou = QStringLiteral("Envoi Document par Mail");
     const ModVOLYRA::ValeursTables montre{LegendeAR, 0, accuseMontre_};
     QStringList ecarts =
         ModVOLYRA::LignesEcarts(ou,

@@ -281,7 +281,7 @@ TEST_F(EnvoiDocuments, TheTextsWriteOnlyWhatWasTypedAndKeepAnUntouchedTextByteFo
          "Texte là-bas", ""},
         {"the subject changed there and here", "Bonjour", "Objet là-bas", nullptr, false, "Objet là-bas",
          "Bonjour",
-         ecart + "Envoi des documents, Objet : Objet là-bas gardé, Objet ici saisi ici non enregistré"},
+         ecart + "Envoi Document par Mail, Objet : Objet là-bas gardé, Objet ici saisi ici non enregistré"},
     };
     programme(true);
     const auto stocke = [&](const char* arg) {
