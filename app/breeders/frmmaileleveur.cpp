@@ -51,11 +51,15 @@ frmMailEleveur::frmMailEleveur(const QString& racine, Destinataires liste, QWidg
     connect(CmdAnn, &QPushButton::clicked, this, &QDialog::reject);
 
     ModVOLYRA::Garde(QStringLiteral("frmMailEleveur.Form_Load"), [this] {
-        const ParametresMail p = LitParametresMail(RacinePrm);
-        TxtExped->setText(p.Expediteur);
-        TxtSujet->setText(p.Sujet);
-        TxtMail->setPlainText(p.Texte);
-        HsTempo->setValue(p.Attente);
+        lus_ = LitParametresMail(RacinePrm);
+        TxtExped->setText(lus_.Expediteur);
+        TxtSujet->setText(lus_.Sujet);
+        TxtMail->setPlainText(lus_.Texte);
+        HsTempo->setValue(lus_.Attente);
+        // What the OK compares with: the boxes' own form of the texts.
+        lus_.Expediteur = TxtExped->text();
+        lus_.Sujet = TxtSujet->text();
+        lus_.Texte = TxtMail->toPlainText();
     });
     NbrMail = 0;
     if (liste_.empty()) {
@@ -103,7 +107,10 @@ void frmMailEleveur::CmdOk_Click() {
     ParametresMail p{TxtExped->text(), TxtSujet->text(), TxtMail->toPlainText(), HsTempo->value()};
     int ajoutes = 0;
     const bool ok = ModGestionErr::Etapes(QStringLiteral("frmMailEleveur.CmdOk_Click"),
-                                          {[&] { EcritParametresMail(RacinePrm, p); },
+                                          {[&] {
+                                               const QString avis = EcritParametresMail(RacinePrm, lus_, p);
+                                               if (!avis.isEmpty()) ModVOLYRA::Message(avis);
+                                           },
                                            [&] { ajoutes = AjouteMails(liste_, p, TxtFile->text()); }});
     if (ok && ajoutes > 0) {
         ModPostRunner2::SansAttente = -1;

@@ -34,4 +34,6 @@ public:
 
 private:
     VolyraBreeders::Destinataires liste_;
+    // The settings as read, their texts as the boxes showed them.
+    VolyraBreeders::ParametresMail lus_;
 };

@@ -1,5 +1,6 @@
 #include "app/breeders/mailmasse.h"
 
+#include "core/app/ecarts.h"
 #include "core/app/tables.h"
 #include "core/common/gestionerr.h"
 #include "core/common/postrunner.h"
@@ -39,6 +40,9 @@ QStringList AdressesMailto(const std::vector<LigneEleveur>& lignes) {
 ParametresMail LitParametresMail(const QString& racine) {
     const QString pm = QStringLiteral("PM");
     ParametresMail p;
+    p.StockeExpediteur = ModVOLYRA::LitValeursTables(pm, cle(racine, "_DESTI"));
+    p.StockeSujet = ModVOLYRA::LitValeursTables(pm, cle(racine, "_ELESU"));
+    p.StockeTexte = ModVOLYRA::LitValeursTables(pm, cle(racine, "_ELETX"));
     p.Expediteur =
         ModVOLYRA::LitTables(pm, cle(racine, "_DESTI"), 0, QStringLiteral("Votre.adresse@a.renseigner"))
             .toString();
@@ -51,11 +55,15 @@ ParametresMail LitParametresMail(const QString& racine) {
     return p;
 }
 
-void EcritParametresMail(const QString& racine, const ParametresMail& p) {
+QString EcritParametresMail(const QString& racine, const ParametresMail& lu, const ParametresMail& p) {
     const QString pm = QStringLiteral("PM");
-    ModVOLYRA::EcritTables(pm, cle(racine, "_DESTI"), p.Expediteur, 0, true);
-    ModVOLYRA::EcritTables(pm, cle(racine, "_ELESU"), p.Sujet, 0, true);
-    ModVOLYRA::EcritTables(pm, cle(racine, "_ELETX"), p.Texte, 0, true);
+    const ModVOLYRA::TexteCharge expediteur{lu.StockeExpediteur, lu.Expediteur},
+        sujet{lu.StockeSujet, lu.Sujet}, texte{lu.StockeTexte, lu.Texte};
+    return ModVOLYRA::AvisEcarts(ModVOLYRA::EcritTextesDepuis(
+        QStringLiteral("Mail"),
+        {{expediteur, pm, cle(racine, "_DESTI"), QStringLiteral("Expéditeur"), p.Expediteur, true},
+         {sujet, pm, cle(racine, "_ELESU"), QStringLiteral("Sujet"), p.Sujet, true},
+         {texte, pm, cle(racine, "_ELETX"), QStringLiteral("Texte"), p.Texte, true}}));
 }
 
 int AttenteProposee(const QVariant& stocke) {

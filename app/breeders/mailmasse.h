@@ -3,6 +3,7 @@
 // ("MAIL" for the breeders, "JMAI" for the judges), and the mail order with one mail per
 // recipient for the mail program.
 #include "app/breeders/eleveurs.h"
+#include "core/app/tables.h"
 
 #include <QString>
 #include <vector>
@@ -29,9 +30,14 @@ struct ParametresMail {
     QString Sujet;
     QString Texte;
     int Attente = 30; // seconds between two mails
+    // The three rows as stored when read (a missing one all Null).
+    ModVOLYRA::ValeursTables StockeExpediteur = {}, StockeSujet = {}, StockeTexte = {};
 };
 ParametresMail LitParametresMail(const QString& racine);
-void EcritParametresMail(const QString& racine, const ParametresMail& p);
+// The sender, subject and text of `p` written over the rows as `lu` read them, its texts those the
+// window's boxes showed then (ModVOLYRA::EcritTextesDepuis): only what was typed since; what the
+// user is told when another station changed a value typed here too, else empty.
+QString EcritParametresMail(const QString& racine, const ParametresMail& lu, const ParametresMail& p);
 // The wait row's seconds brought into the 30 to 180 steps of 30 that the window offers.
 int AttenteProposee(const QVariant& stocke);
 

@@ -1,7 +1,7 @@
 #include "app/breeders/memo.h"
 
 #include "core/app/ecarts.h"
-#include "core/common/fonction.h"
+#include "platform/dao/writeback.h"
 
 namespace VolyraBreeders {
 
@@ -36,11 +36,11 @@ MemoInscrit LitMemo(dao::Database& db, const QString& nom) {
 
 QString EcritMemo(dao::Database& db, int code, const MemoInscrit& lu, const QString& texte,
                   const QString& ou) {
-    // Both in the stored memo's line ends: untouched, it is not written; typed, it keeps them.
+    // The box compared with itself, in the stored memo's line ends: untouched, it is not written;
+    // typed, it keeps them.
     const ModVOLYRA::Reecriture e = ModVOLYRA::EcritChangements(
         db, QStringLiteral("InsEnt"), {{QStringLiteral("CodeEle"), code}},
-        {{QStringLiteral("Memo"), lu.Stocke, ModFonction::FinsDeLigneDe(texte, lu.Stocke),
-          ModFonction::FinsDeLigneDe(lu.Texte, lu.Stocke)}},
+        {dao::ChangeOfText({{QStringLiteral("Memo"), lu.Stocke}}, QStringLiteral("Memo"), lu.Texte, texte)},
         ou, {{QStringLiteral("Memo"), QStringLiteral("Mémo")}});
     return e.avis;
 }

@@ -3,6 +3,7 @@
 #include "app/letters/envoi.h"
 #include "app/letters/voly_let.h"
 #include "core/app/documents.h"
+#include "core/app/ecarts.h"
 #include "core/app/etat.h"
 #include "core/app/fenetre.h"
 #include "core/app/geometrie.h"
@@ -117,8 +118,7 @@ frmSendDoc::frmSendDoc(const QString& document, QWidget* parent) : QDialog(paren
     ModVOLYRA::Garde(QStringLiteral("frmSendDoc.Form_Load"), [this] {
         if (!ModVOLYRA::TravailOuvert && ModVOLYRA::OuvreFichierTravail()) travailOuvertIci_ = true;
         ModSizeFrm::RestaureTaille(this, true);
-        TxtExpediteur->setText(ModVOLYRA::MailExpediteur(QStringLiteral("adresse@mail.fr")));
-        ChkAR->setChecked(ModVOLYRA::LitTables(Pm, QStringLiteral("MAIL_ACRE"), 2, false).toBool());
+        montreCommuns();
         if (ModVOLYRA::LitTables(Pm, QStringLiteral("MAIL_TEMPO"), 2, false).toBool()) {
             ChkTempo->setChecked(true);
             HsTempo->setValue(ModVOLYRA::LitTables(Pm, QStringLiteral("MAIL_TEMPO"), 1, 30).toInt());
@@ -184,21 +184,50 @@ void frmSendDoc::montreListe() {
     Label4->show();
 }
 
+void frmSendDoc::montreCommuns() {
+    TxtExpediteur->setText(ModVOLYRA::MailExpediteur(QStringLiteral("adresse@mail.fr")));
+    expediteur_ = {ModVOLYRA::LitValeursTables(Pm, QStringLiteral("MAIL_DESTI")), TxtExpediteur->text()};
+    accuse_ = ModVOLYRA::LitValeursTables(Pm, QStringLiteral("MAIL_ACRE"));
+    ChkAR->setChecked(ModVOLYRA::LitTables(Pm, QStringLiteral("MAIL_ACRE"), 2, false).toBool());
+    accuseMontre_ = ChkAR->isChecked();
+}
+
+void frmSendDoc::montreType(int index) {
+    TxtObjet->setText(ModVOLYRA::LitTables(Pm, ligneObjet(index), 0, ObjetDefaut).toString());
+    objet_ = {ModVOLYRA::LitValeursTables(Pm, ligneObjet(index)), TxtObjet->text()};
+    QString texte = ModVOLYRA::LitTables(Pm, ligneTexte(index), 0, QStringLiteral("AUCUN")).toString();
+    if (texte == QStringLiteral("AUCUN")) texte = TexteDefaut();
+    TxtTexte->setPlainText(texte);
+    texte_ = {ModVOLYRA::LitValeursTables(Pm, ligneTexte(index)), TxtTexte->toPlainText()};
+}
+
 void frmSendDoc::sauveTextes() {
-    ModVOLYRA::EcritTables(Pm, QStringLiteral("MAIL_DESTI"), TxtExpediteur->text(), 0, true);
-    ModVOLYRA::EcritTables(Pm, QStringLiteral("MAIL_ACRE"), LegendeAR, 0, ChkAR->isChecked());
-    ModVOLYRA::EcritTables(Pm, ligneObjet(TypeEnCours), TxtObjet->text(), 0, true);
-    ModVOLYRA::EcritTables(Pm, ligneTexte(TypeEnCours), TxtTexte->toPlainText(), 0, true);
+    // Only what was typed since the load, over the rows as loaded: another station's sender,
+    // receipt, subject or text is kept, and told when it was typed here too.
+    const QString ou = QStringLiteral("Envoi Document par Mail");
+    const ModVOLYRA::ValeursTables montre{LegendeAR, 0, accuseMontre_};
+    QStringList ecarts =
+        ModVOLYRA::LignesEcarts(ou,
+                                ModVOLYRA::EcritTablesDepuis(accuse_, Pm, QStringLiteral("MAIL_ACRE"),
+                                                             LegendeAR, 0, ChkAR->isChecked(), &montre),
+                                {{QStringLiteral("ON"), LegendeAR}});
+    ecarts << ModVOLYRA::EcritTextesDepuis(
+        ou, {{expediteur_, Pm, QStringLiteral("MAIL_DESTI"), QStringLiteral("Expéditeur"),
+              TxtExpediteur->text(), true},
+             {objet_, Pm, ligneObjet(TypeEnCours), QStringLiteral("Objet"), TxtObjet->text(), true},
+             {texte_, Pm, ligneTexte(TypeEnCours), QStringLiteral("Texte"), TxtTexte->toPlainText(), true}});
+    if (!ecarts.isEmpty()) ModVOLYRA::Message(ModVOLYRA::AvisEcarts(ecarts));
 }
 
 void frmSendDoc::OptType_Click(int index) {
     NomDocument = QString::fromLatin1(Types[index].second);
-    if (TexteModifie) sauveTextes();
+    if (TexteModifie) {
+        sauveTextes();
+        // The next save is compared with what is stored now.
+        montreCommuns();
+    }
     TypeEnCours = index;
-    TxtObjet->setText(ModVOLYRA::LitTables(Pm, ligneObjet(index), 0, ObjetDefaut).toString());
-    QString texte = ModVOLYRA::LitTables(Pm, ligneTexte(index), 0, QStringLiteral("AUCUN")).toString();
-    if (texte == QStringLiteral("AUCUN")) texte = TexteDefaut();
-    TxtTexte->setPlainText(texte);
+    montreType(index);
     TexteModifie = false;
 }
 

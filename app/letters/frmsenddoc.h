@@ -4,6 +4,7 @@
 // its breeder or veterinary service and queued, and "Envoi Mail" hands the whole queue to the
 // mail program as one mail order.
 #include "core/app/enregistrement.h"
+#include "core/app/tables.h"
 #include "platform/ui/barreetat.h"
 
 #include <QDialog>
@@ -65,6 +66,13 @@ protected:
 
 private:
     void sauveTextes();
+    // The sender and receipt, then the subject and text of a kind, shown as stored now; what the
+    // save compares with (the boxes' own form, the receipt's flag as shown).
+    void montreCommuns();
+    void montreType(int index);
+    ModVOLYRA::TexteCharge expediteur_, objet_, texte_;
+    ModVOLYRA::ValeursTables accuse_;
+    bool accuseMontre_ = false;
     void montreListe();
     // Orders handed over earlier: their sent documents leave the queue, the others wait again (told).
     void rapproche();

@@ -1,5 +1,6 @@
 #include "app/lists/pages.h"
 
+#include "core/app/ecarts.h"
 #include "core/app/impression.h"
 #include "core/app/monnaie.h"
 #include "core/app/sanserreur.h"
@@ -120,10 +121,12 @@ ReglagesPage LitReglagesPage() {
     return r;
 }
 
-void EnregistreTextes(const QString& debut, const QString& fin) {
-    ModVOLYRA::EcritTables(QStringLiteral("TX"), QStringLiteral("DEBUT"), PrtMemo::LignesMemo(debut), 0,
-                           false);
-    ModVOLYRA::EcritTables(QStringLiteral("TX"), QStringLiteral("FIN"), PrtMemo::LignesMemo(fin), 0, false);
+QString EnregistreTextes(const ModVOLYRA::TexteCharge& debut, const QString& texteDebut,
+                         const ModVOLYRA::TexteCharge& fin, const QString& texteFin) {
+    return ModVOLYRA::AvisEcarts(ModVOLYRA::EcritTextesDepuis(
+        QStringLiteral("Liste Cages à Vendre"),
+        {{debut, QStringLiteral("TX"), QStringLiteral("DEBUT"), QStringLiteral("Texte Début"), texteDebut},
+         {fin, QStringLiteral("TX"), QStringLiteral("FIN"), QStringLiteral("Texte Fin"), texteFin}}));
 }
 
 QSizeF TaillePreview(double largeurPage, double hauteurPage, double espace) {

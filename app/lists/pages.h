@@ -2,6 +2,7 @@
 // The cages for sale: the page layout of label type "VT" (eight fields placed on a half-scale
 // preview, printed twice per sheet), the cages offered between two numbers, and the two print
 // runs on the program's printer: one designed sheet per cage, or a plain ruled list.
+#include "core/app/tables.h"
 #include "platform/dao/currency.h"
 #include "platform/dao/dao.h"
 
@@ -54,7 +55,10 @@ struct ReglagesPage {
     QString Debut, Fin;
 };
 ReglagesPage LitReglagesPage();
-void EnregistreTextes(const QString& debut, const QString& fin);
+// The top and bottom texts typed into boxes that showed `debut` and `fin` at the load, written over
+// the rows as loaded (ModVOLYRA::EcritTextesDepuis): what the user is told, else empty.
+QString EnregistreTextes(const ModVOLYRA::TexteCharge& debut, const QString& texteDebut,
+                         const ModVOLYRA::TexteCharge& fin, const QString& texteFin);
 
 // The preview's size in twips: half the page width, a quarter of the page height less the spacing.
 QSizeF TaillePreview(double largeurPage, double hauteurPage, double espace);

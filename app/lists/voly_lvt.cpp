@@ -34,11 +34,6 @@ constexpr int Largeur = 11010, Hauteur = 6375;
 int twips(double pixels) {
     return static_cast<int>(pixels * ui::TwipsParPixel);
 }
-QString boite(const QString& t) {
-    QString s = t;
-    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return s;
-}
 } // namespace
 
 Voly_Lvt::Voly_Lvt(QWidget* parent) : QWidget(parent) {
@@ -161,8 +156,7 @@ void Voly_Lvt::charge() {
             p.setFamily(ModVOLYRA::NomPolice);
             t->setFont(p);
         }
-        TxtDeb->setPlainText(boite(r.Debut));
-        TxtFin->setPlainText(boite(r.Fin));
+        montreTextes();
         ValeurChamp = ValeursExemple(ModVOLYRA::NomAssociation, TxtDeb->toPlainText(), TxtFin->toPlainText());
         ModVOLYRA::TypeEtiquette = QStringLiteral("VT");
         for (int n = 0; n < NbrChamps; ++n) {
@@ -358,9 +352,19 @@ void Voly_Lvt::MnuEtiTexte_Click() {
     Frame2->setEnabled(false);
 }
 
+void Voly_Lvt::montreTextes() {
+    texteDebut_ = ModVOLYRA::MontreTexte(TxtDeb, QStringLiteral("TX"), QStringLiteral("DEBUT"));
+    texteFin_ = ModVOLYRA::MontreTexte(TxtFin, QStringLiteral("TX"), QStringLiteral("FIN"));
+}
+
 void Voly_Lvt::CmdTxtOK_Click() {
-    ModVOLYRA::Garde(Titre + QStringLiteral(".CmdTxtOK_Click"),
-                     [this] { EnregistreTextes(TxtDeb->toPlainText(), TxtFin->toPlainText()); });
+    ModVOLYRA::Garde(Titre + QStringLiteral(".CmdTxtOK_Click"), [this] {
+        const QString avis =
+            EnregistreTextes(texteDebut_, TxtDeb->toPlainText(), texteFin_, TxtFin->toPlainText());
+        // The boxes show what is stored now, another station's text included.
+        montreTextes();
+        if (!avis.isEmpty()) ModVOLYRA::Message(avis);
+    });
     CmdTxtAnn_Click();
 }
 

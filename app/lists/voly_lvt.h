@@ -78,4 +78,7 @@ private:
     void indicePosition(const QLabel* l);
     int champDe(const QObject* o) const;
     QString espaceLu_;
+    // The top and bottom texts as their boxes showed them at the load or the last OK.
+    void montreTextes();
+    ModVOLYRA::TexteCharge texteDebut_, texteFin_;
 };

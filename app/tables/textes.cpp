@@ -2,7 +2,6 @@
 
 #include "core/app/ecarts.h"
 #include "core/app/tables.h"
-#include "core/common/fonction.h"
 
 #include <array>
 
@@ -50,8 +49,13 @@ QString LitTexte(const CleTexte& cle) {
 TextesCharges ChargeTextes(int groupe) {
     const GroupeTextes& g = GroupeTexte(groupe);
     TextesCharges c;
-    c.Texte1 = ModVOLYRA::LitValeursTables(g.Cle1.Pos, g.Cle1.Arg);
-    if (g.aDeuxTextes()) c.Texte2 = ModVOLYRA::LitValeursTables(g.Cle2.Pos, g.Cle2.Arg);
+    const auto lit = [](const CleTexte& cle) {
+        ModVOLYRA::TexteCharge t{ModVOLYRA::LitValeursTables(cle.Pos, cle.Arg), {}};
+        t.Boite = t.Stocke.Txt.toString();
+        return t;
+    };
+    c.Texte1 = lit(g.Cle1);
+    if (g.aDeuxTextes()) c.Texte2 = lit(g.Cle2);
     return c;
 }
 
@@ -61,18 +65,14 @@ QString EcritTextes(int groupe, const QString& texte1, const QString& texte2, co
     QStringList ecarts;
     // The texts tab owns the rows of its group (Txt the text, Nbr 0, On false); with the load, only
     // the values changed since are written.
-    auto ecrit = [&](const CleTexte& cle, const QString& texte, const ModVOLYRA::ValeursTables* chargee,
+    auto ecrit = [&](const CleTexte& cle, const QString& texte, const ModVOLYRA::TexteCharge* chargee,
                      const QString& libelle) {
         if (!chargee) {
             ModVOLYRA::EcritTables(cle.Pos, cle.Arg, texte, 0, false);
             return;
         }
-        ecarts << ModVOLYRA::LignesEcarts(
-            QString(g.Legende).remove(QLatin1Char('&')),
-            // In the stored text's line ends: a text left as shown is not written in the box's.
-            ModVOLYRA::EcritTablesDepuis(*chargee, cle.Pos, cle.Arg,
-                                         ModFonction::FinsDeLigneDe(texte, chargee->Txt), 0, false),
-            {{QStringLiteral("Txt"), libelle}});
+        ecarts << ModVOLYRA::EcritTextesDepuis(QString(g.Legende).remove(QLatin1Char('&')),
+                                               {{*chargee, cle.Pos, cle.Arg, libelle, texte}});
     };
     const auto fin = [&](const QString& refus) {
         if (avis) *avis = ModVOLYRA::AvisEcarts(ecarts);

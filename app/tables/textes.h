@@ -23,9 +23,10 @@ const GroupeTextes& GroupeTexte(int i);
 
 // The stored text, empty when the row is missing or holds none.
 QString LitTexte(const CleTexte& cle);
-// The rows of a group as the tab loads them (a missing row all Null); their Txt is the text shown.
+// The rows of a group as the tab loads them (a missing row all Null), with the boxes' texts as the
+// tab showed them (a window that shows them puts its boxes' own form here): what a save compares with.
 struct TextesCharges {
-    ModVOLYRA::ValeursTables Texte1, Texte2;
+    ModVOLYRA::TexteCharge Texte1, Texte2;
 };
 TextesCharges ChargeTextes(int groupe);
 // The first text, then the second; an empty one stops with its message ("Texte 1 Obligatoire",

@@ -485,9 +485,11 @@ void Voly_Tab::SSTab2_Click(int nouveau) {
 void Voly_Tab::TabTexte_ON(int i) {
     sousOngletCourant_ = i;
     enChargement_ = true;
-    const TextesCharges& c = *(textesCharges_[static_cast<size_t>(i)] = ChargeTextes(i));
-    TxtTexte1[i]->setPlainText(c.Texte1.Txt.toString());
-    TxtTexte2[i]->setPlainText(c.Texte2.Txt.toString());
+    TextesCharges& c = *(textesCharges_[static_cast<size_t>(i)] = ChargeTextes(i));
+    TxtTexte1[i]->setPlainText(c.Texte1.Boite);
+    TxtTexte2[i]->setPlainText(c.Texte2.Boite);
+    c.Texte1.Boite = TxtTexte1[i]->toPlainText();
+    c.Texte2.Boite = TxtTexte2[i]->toPlainText();
     QFont police = TxtTexte1[i]->font();
     police.setFamily(ModVOLYRA::NomPolice); // the texts show in the font they are printed in
     TxtTexte1[i]->setFont(police);
@@ -512,17 +514,18 @@ bool Voly_Tab::CmdTexteOK_Click(int i) {
             // save, would otherwise be written back over at the next OK as if typed here.
             const std::optional<TextesCharges> avant = charges;
             charges = ChargeTextes(i);
-            const auto suit = [](QPlainTextEdit* boite, const QVariant& charge, const QVariant& stocke) {
-                const QString avant = charge.toString();
-                if (ModFonction::FinsDeLigneDe(boite->toPlainText(), avant) == avant && stocke != charge)
-                    boite->setPlainText(stocke.toString());
+            // The box's text, typed or not, is what the next OK is compared with.
+            const auto suit = [](QPlainTextEdit* boite, const ModVOLYRA::TexteCharge* avant,
+                                 ModVOLYRA::TexteCharge& maintenant) {
+                if (avant && boite->toPlainText() == avant->Boite &&
+                    maintenant.Stocke.Txt != avant->Stocke.Txt)
+                    boite->setPlainText(maintenant.Stocke.Txt.toString());
+                maintenant.Boite = boite->toPlainText();
             };
-            if (avant) {
-                enChargement_ = true;
-                suit(TxtTexte1[i], avant->Texte1.Txt, charges->Texte1.Txt);
-                suit(TxtTexte2[i], avant->Texte2.Txt, charges->Texte2.Txt);
-                enChargement_ = false;
-            }
+            enChargement_ = true;
+            suit(TxtTexte1[i], avant ? &avant->Texte1 : nullptr, charges->Texte1);
+            suit(TxtTexte2[i], avant ? &avant->Texte2 : nullptr, charges->Texte2);
+            enChargement_ = false;
         }
         if (!m.isEmpty()) {
             ModVOLYRA::Message(m);

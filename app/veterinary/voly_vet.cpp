@@ -1,5 +1,7 @@
 #include "app/veterinary/voly_vet.h"
 
+#include "core/app/ecarts.h"
+
 #include "app/veterinary/echanges.h"
 #include "app/veterinary/lettres.h"
 #include "app/veterinary/servet.h"
@@ -211,8 +213,8 @@ void Voly_Vet::Charge() {
         ChkGrp->setChecked(ModVOLYRA::LitTables("PM", "Grp_Dep", 1, 1).toInt() != 0);
         ChkGrp_Click();
         ChkNbr->setChecked(ModVOLYRA::LitTables("PM", "Vet_Nbr", 1, 1).toInt() != 0);
-        TxtHaut->setPlainText(ModVOLYRA::LitTables("SV", "DEBUT", 0, QString()).toString());
-        TxtBas->setPlainText(ModVOLYRA::LitTables("SV", "FIN", 0, QString()).toString());
+        retientOptions();
+        montreTextes();
         if (!TableSerVetExiste(ModVOLYRA::Db)) {
             const int r = ModVOLYRA::Message(
                 QStringLiteral("Re-création de la table Servet qui n'existe plus.") + CRLF +
@@ -458,10 +460,23 @@ void Voly_Vet::CmdTexte_Click() {
     Frame2->raise();
 }
 
+void Voly_Vet::montreTextes() {
+    texteHaut_ = ModVOLYRA::MontreTexte(TxtHaut, QStringLiteral("SV"), QStringLiteral("DEBUT"));
+    texteBas_ = ModVOLYRA::MontreTexte(TxtBas, QStringLiteral("SV"), QStringLiteral("FIN"));
+}
+
 void Voly_Vet::CmdTxtOK_Click() {
     ModVOLYRA::Garde(Titre + QStringLiteral(".CmdTxtOK_Click"), [this] {
-        ModVOLYRA::EcritTables("SV", "DEBUT", TxtHaut->toPlainText(), 0, false);
-        ModVOLYRA::EcritTables("SV", "FIN", TxtBas->toPlainText(), 0, false);
+        // Only the texts typed here, over those loaded: another station's text is kept, and told
+        // when this one was typed too.
+        const QString avis = ModVOLYRA::AvisEcarts(ModVOLYRA::EcritTextesDepuis(
+            QStringLiteral("Texte Lettre"), {{texteHaut_, QStringLiteral("SV"), QStringLiteral("DEBUT"),
+                                              QStringLiteral("Texte Haut"), TxtHaut->toPlainText()},
+                                             {texteBas_, QStringLiteral("SV"), QStringLiteral("FIN"),
+                                              QStringLiteral("Texte Bas"), TxtBas->toPlainText()}}));
+        // The boxes show what is stored now, so the next OK is compared with it.
+        montreTextes();
+        if (!avis.isEmpty()) ModVOLYRA::Message(avis);
     });
     CmdTxtAnn_Click();
 }
@@ -507,11 +522,33 @@ void Voly_Vet::ChkPdf_Click() {
     }
 }
 
+ModVOLYRA::ValeursTables Voly_Vet::formeOption(const QString& arg) const {
+    return arg == QLatin1String("Grp_Dep")
+               ? ModVOLYRA::ValeursTables{QStringLiteral("Regrouper par département"),
+                                          ChkGrp->isChecked() ? 1 : 0, false}
+               : ModVOLYRA::ValeursTables{ChkNbr->text(), ChkNbr->isChecked() ? 1 : 0, false};
+}
+
+void Voly_Vet::retientOptions() {
+    for (auto& [arg, charge] : options_)
+        charge = {ModVOLYRA::LitValeursTables(QStringLiteral("PM"), arg), formeOption(arg)};
+}
+
 void Voly_Vet::CmdOk2_Click() {
     ModVOLYRA::Garde(Titre + QStringLiteral(".CmdOk2_Click"), [this] {
-        ModVOLYRA::EcritTables("PM", "Grp_Dep", QStringLiteral("Regrouper par département"),
-                               ChkGrp->isChecked() ? 1 : 0, false);
-        ModVOLYRA::EcritTables("PM", "Vet_Nbr", ChkNbr->text(), ChkNbr->isChecked() ? 1 : 0, false);
+        // Only a switch changed since the load, over the row as loaded: another station's choice
+        // is kept, and told when this one changed it too.
+        QStringList ecarts;
+        for (const auto& [arg, charge] : options_) {
+            const ModVOLYRA::ValeursTables v = formeOption(arg);
+            ecarts << ModVOLYRA::LignesEcarts(
+                QStringLiteral("Service Vétérinaire"),
+                ModVOLYRA::EcritTablesDepuis(charge.first, QStringLiteral("PM"), arg, v.Txt.toString(),
+                                             v.Nbr.toDouble(), false, &charge.second),
+                {{QStringLiteral("Nbr"), arg == QLatin1String("Grp_Dep") ? ChkGrp->text() : ChkNbr->text()}});
+        }
+        retientOptions();
+        if (!ecarts.isEmpty()) ModVOLYRA::Message(ModVOLYRA::AvisEcarts(ecarts));
     });
     if (enCours_) {
         AnnuleTraitement = true;

@@ -5,10 +5,12 @@
 #include "app/veterinary/servet.h"
 #include "core/app/enregistrement.h"
 #include "core/app/fenetre.h"
+#include "core/app/tables.h"
 #include "platform/ui/listesaisie.h"
 
 #include <QWidget>
 #include <array>
+#include <map>
 #include <optional>
 
 class QAction;
@@ -94,6 +96,15 @@ private:
     std::optional<VolyraVeterinary::FicheSerVet> chargee_;
     bool ouvrable_ = true;
     bool enCours_ = false;
+    // The letter texts as their boxes showed them at the load or the last OK.
+    void montreTextes();
+    ModVOLYRA::TexteCharge texteHaut_, texteBas_;
+    // The two switches of the letters (PM/Grp_Dep, PM/Vet_Nbr): each row as stored at the load or
+    // the last print, with the window's form of it then.
+    ModVOLYRA::ValeursTables formeOption(const QString& arg) const;
+    void retientOptions();
+    std::map<QString, std::pair<ModVOLYRA::ValeursTables, ModVOLYRA::ValeursTables>> options_{
+        {QStringLiteral("Grp_Dep"), {}}, {QStringLiteral("Vet_Nbr"), {}}};
 };
 
 namespace VolyraVeterinary {

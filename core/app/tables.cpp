@@ -1,6 +1,9 @@
 #include "core/app/tables.h"
 
+#include "core/app/ecarts.h"
 #include "core/app/etat.h"
+
+#include <QPlainTextEdit>
 
 namespace ModVOLYRA {
 
@@ -67,6 +70,29 @@ std::vector<dao::FieldConflict> EcritTablesDepuis(const ValeursTables& chargee, 
                         {QStringLiteral("ON"), chargee.On, on, forme(&ValeursTables::On)}});
     t.Commit();
     return w.conflicts;
+}
+
+TexteCharge MontreTexte(QPlainTextEdit* boite, const QString& pos, const QVariant& arg) {
+    TexteCharge c{LitValeursTables(pos, arg), {}};
+    boite->setPlainText(c.Stocke.Txt.toString());
+    c.Boite = boite->toPlainText();
+    return c;
+}
+
+std::vector<dao::FieldConflict> EcritTexteDepuis(const TexteCharge& charge, const QString& pos,
+                                                 const QVariant& arg, const QString& texte, double nbr,
+                                                 bool on) {
+    const QVariant& stocke = charge.Stocke.Txt;
+    const ValeursTables montree{dao::InLineEndsOf(charge.Boite, stocke), nbr, on};
+    return EcritTablesDepuis(charge.Stocke, pos, arg, dao::InLineEndsOf(texte, stocke), nbr, on, &montree);
+}
+
+QStringList EcritTextesDepuis(const QString& ou, const std::vector<TexteSaisi>& textes) {
+    QStringList ecarts;
+    for (const TexteSaisi& t : textes)
+        ecarts << LignesEcarts(ou, EcritTexteDepuis(t.Charge, t.Pos, t.Arg, t.Texte, 0, t.On),
+                               {{QStringLiteral("Txt"), t.Libelle}});
+    return ecarts;
 }
 
 } // namespace ModVOLYRA

@@ -7,6 +7,8 @@
 #include <QVariant>
 #include <vector>
 
+class QPlainTextEdit;
+
 namespace ModVOLYRA {
 
 // Kind 0 reads Txt, kind 1 Nbr, any other kind On. A missing row gives the default and changes
@@ -31,6 +33,35 @@ ValeursTables LitValeursTables(const QString& pos, const QVariant& arg);
 std::vector<dao::FieldConflict> EcritTablesDepuis(const ValeursTables& chargee, const QString& pos,
                                                   const QVariant& arg, const QString& txt, double nbr,
                                                   bool on, const ValeursTables* montree = nullptr);
+
+// A text of Tables as a window showed it in a multi-line box: the row as stored at the load and the
+// box's text as the load left it (the box's own line ends).
+struct TexteCharge {
+    ValeursTables Stocke;
+    QString Boite;
+};
+// The box's text `texte` written over the row as loaded (EcritTablesDepuis), compared with the
+// box's text at the load and both in the stored text's line ends (dao::ChangeOfText): a text left
+// as loaded is not written, whatever its line ends. `nbr` and `on` are what the window writes with
+// its text: a missing row is created with them, an existing one keeps its own.
+// Shows the text of row Pos/Arg in `boite` (empty when the row is missing or its text Null): what
+// the save of that box is compared with.
+TexteCharge MontreTexte(QPlainTextEdit* boite, const QString& pos, const QVariant& arg);
+std::vector<dao::FieldConflict> EcritTexteDepuis(const TexteCharge& charge, const QString& pos,
+                                                 const QVariant& arg, const QString& texte, double nbr,
+                                                 bool on);
+
+// One box's text of a save of several: the row as loaded, its key, its caption in what the user is
+// told, the box's text now and the flag the window writes with it (Nbr 0).
+struct TexteSaisi {
+    const TexteCharge& Charge;
+    QString Pos, Arg, Libelle, Texte;
+    bool On = false;
+};
+// Each text through EcritTexteDepuis, in order; the lines that tell the user of the texts typed
+// here that another station changed too (ModVOLYRA::LignesEcarts named `ou`; AvisEcarts makes the
+// message), none when none.
+QStringList EcritTextesDepuis(const QString& ou, const std::vector<TexteSaisi>& textes);
 
 // Seeks the row Pos/Arg on RsTables; true when found (RsTables then stands on it).
 bool ChercheTables(const QString& pos, const QVariant& arg);

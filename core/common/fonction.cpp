@@ -1,6 +1,7 @@
 #include "core/common/fonction.h"
 
 #include "platform/dao/currency.h"
+#include "platform/dao/writeback.h"
 #include "platform/shell/shell.h"
 
 #include <QDateTime>
@@ -130,10 +131,7 @@ QString TexteXml(const QString& texte) {
 }
 
 QString FinsDeLigneDe(const QString& texteBoite, const QVariant& stocke) {
-    if (!stocke.toString().contains(QLatin1String("\r\n"))) return texteBoite;
-    QString t = texteBoite;
-    return t.replace(QLatin1String("\r\n"), QLatin1String("\n"))
-        .replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    return dao::InLineEndsOf(texteBoite, stocke);
 }
 
 bool ControleMail(const QString& adresse) {

@@ -48,6 +48,21 @@ FieldChange ChangeOf(const StoredRow& atLoad, const QString& name, const QVarian
     return {name, it.value(), edited, shown};
 }
 
+QString InLineEndsOf(const QString& boxText, const QVariant& stored) {
+    if (!stored.toString().contains(QLatin1String("\r\n"))) return boxText;
+    QString t = boxText;
+    return t.replace(QLatin1String("\r\n"), QLatin1String("\n"))
+        .replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+}
+
+FieldChange ChangeOfText(const StoredRow& atLoad, const QString& name, const QString& shown,
+                         const QString& edited) {
+    FieldChange c = ChangeOf(atLoad, name, QVariant(), QVariant());
+    c.shown = InLineEndsOf(shown, c.loaded);
+    c.edited = InLineEndsOf(edited, c.loaded);
+    return c;
+}
+
 bool SameValue(const QVariant& a, const QVariant& b) {
     const auto vide = [](const QVariant& v) {
         return !v.isValid() || v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());

@@ -51,6 +51,15 @@ std::optional<StoredRow> ReadRow(Database& db, const QString& table, const RowKe
 // window showed as `shown` and now writes as `edited`. A field the load did not read raises 3265.
 FieldChange ChangeOf(const StoredRow& atLoad, const QString& name, const QVariant& shown,
                      const QVariant& edited);
+// A multi-line box's text (its lines end in LF) in the line ends of the stored text it was loaded
+// from: CR LF when that one holds any, otherwise as the box gives it.
+QString InLineEndsOf(const QString& boxText, const QVariant& stored);
+// The change of a text field shown in a multi-line box: `shown` the box's text as the load left
+// it, `edited` its text now, both in the stored text's line ends. A box shows CR LF, a lone CR and
+// LF alike, so the box is compared with itself, never with the stored bytes: a text left as loaded
+// is not written and keeps its bytes, whatever line ends it holds; a typed one keeps the stored CR LF.
+FieldChange ChangeOfText(const StoredRow& atLoad, const QString& name, const QString& shown,
+                         const QString& edited);
 
 // Writes into the row of `table` found by `key` the fields of `fields` whose edited value differs
 // from the window's form of the loaded one and whose stored value is still the loaded one. A field

@@ -112,12 +112,8 @@ QString EnregistreDetail(dao::Database& db, dao::Recordset& rs, const QString& p
     const std::optional<double> n = nombre(nbr);
     if (chargee) {
         const dao::StoredRow& s = chargee->Stocke;
-        // The text compared and written in the stored text's line ends (the box gives LF).
-        const QVariant txtStocke = s.value(QStringLiteral("Txt"));
-        std::vector<dao::FieldChange> champs{
-            dao::ChangeOf(s, QStringLiteral("Txt"), ModFonction::FinsDeLigneDe(chargee->Txt, txtStocke),
-                          ModFonction::FinsDeLigneDe(txt, txtStocke)),
-            dao::ChangeOf(s, QStringLiteral("On"), chargee->On, on)};
+        std::vector<dao::FieldChange> champs{dao::ChangeOfText(s, QStringLiteral("Txt"), chargee->Txt, txt),
+                                             dao::ChangeOf(s, QStringLiteral("On"), chargee->On, on)};
         if (n) {
             const std::optional<double> montre = nombre(chargee->Nbr);
             champs.push_back(
@@ -132,14 +128,23 @@ QString EnregistreDetail(dao::Database& db, dao::Recordset& rs, const QString& p
         dao::Transaction tr(db, true);
         const ModAvisEcarts::Reecriture r = ModAvisEcarts::EcritChangements(
             db, QStringLiteral("Tables"), cle, champs, pos + QLatin1Char('/') + arg, libelles, texteEcart);
-        // OK stores the boxes' text and flag: a Null left as shown ("" and "Non") takes them, as
-        // long as it is still Null; a value another station stored meanwhile stays.
-        if (!r.supprimee)
-            db.Execute(
-                QStringLiteral("UPDATE Tables SET Txt = COALESCE(Txt, ?), \"On\" = COALESCE(\"On\", ?) "
-                               "WHERE Pos = ? AND Arg = ?"),
-                {ModFonction::FinsDeLigneDe(txt, txtStocke), on, cle[0].second, cle[1].second},
-                dao::dbFailOnError);
+        // OK stores the boxes' text and flag: a value loaded Null and left as shown ("" and "Non")
+        // takes them, as long as it is still Null. A value loaded otherwise is the write-back's
+        // alone: a Null another station stored since is its value, kept.
+        QStringList nuls;
+        QVariantList valeurs;
+        if (champs[0].loaded.isNull()) {
+            nuls << QStringLiteral("Txt = COALESCE(Txt, ?)");
+            valeurs << txt;
+        }
+        if (champs[1].loaded.isNull()) {
+            nuls << QStringLiteral("\"On\" = COALESCE(\"On\", ?)");
+            valeurs << on;
+        }
+        if (!r.supprimee && !nuls.isEmpty())
+            db.Execute(QStringLiteral("UPDATE Tables SET ") + nuls.join(QStringLiteral(", ")) +
+                           QStringLiteral(" WHERE Pos = ? AND Arg = ?"),
+                       valeurs << cle[0].second << cle[1].second, dao::dbFailOnError);
         tr.Commit();
         return r.avis;
     }

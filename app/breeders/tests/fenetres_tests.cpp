@@ -463,6 +463,65 @@ TEST_F(Fenetres, TheMassMailAsksAboutTheAttachmentAndReportsAFailedOrder) {
     EXPECT_EQ(vide.Stb1->currentMessage(), "Il n'y a aucun mail à envoyer");
 }
 
+// OK writes only the settings typed since the load, over the rows as loaded: another station's
+// text is kept (told when this one was typed too), and a text left as loaded keeps its bytes,
+// whatever its line ends.
+TEST_F(Fenetres, TheMassMailWritesOnlyWhatWasTypedAndKeepsAnUntouchedTextByteForByte) {
+    const QString ecart = "Modifié sur un autre poste depuis son chargement :\r\n";
+    const struct Cas {
+        const char* nom;
+        const char* texte;      // MAIL_ELETX as stored before the window loads it
+        const char* autreSujet; // the other station's subject, nullptr: none
+        const char* autreTexte; // the other station's text, nullptr: none
+        const char *sujetStocke, *texteStocke;
+        QString message;
+    } cas[] = {
+        {"CR LF", "Bonjour\r\nci-joint", nullptr, nullptr, "Sujet ici", "Bonjour\r\nci-joint", ""},
+        {"mixed", "Bonjour\r\nci-joint\nvotre\r\n", nullptr, nullptr, "Sujet ici",
+         "Bonjour\r\nci-joint\nvotre\r\n", ""},
+        {"a lone CR", "Bonjour\rci-joint", nullptr, nullptr, "Sujet ici", "Bonjour\rci-joint", ""},
+        {"the text changed there", "Bonjour", nullptr, "Texte là-bas", "Sujet ici", "Texte là-bas", ""},
+        {"the subject changed there and here", "Bonjour", "Sujet là-bas", nullptr, "Sujet là-bas", "Bonjour",
+         ecart + "Mail, Sujet : Sujet là-bas gardé, Sujet ici saisi ici non enregistré"},
+    };
+    QTemporaryDir dir;
+    ModPostRunner2::PgmPostRunner = dir.filePath("absent");
+    const auto stocke = [&](const char* arg) {
+        return db.Scalar("SELECT Txt FROM Tables WHERE Pos = 'PM' AND Arg = ?", {arg}).toString();
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        sql("DELETE FROM Tables WHERE Pos = 'PM' AND Arg IN ('MAIL_DESTI', 'MAIL_ELESU', 'MAIL_ELETX')");
+        sql("INSERT INTO Tables (Pos, Arg, Txt, Nbr, \"On\") VALUES ('PM', 'MAIL_DESTI', 'club@exemple.fr', "
+            "0, "
+            "-1), ('PM', 'MAIL_ELESU', 'Sujet', 0, -1), ('PM', 'MAIL_ELETX', ?, 0, -1)",
+            {QString::fromUtf8(c.texte)});
+        frmMailEleveur m("MAIL", {{"Dupont", "dupont@exemple.fr"}});
+        autrePoste([&] {
+            if (c.autreSujet)
+                ModVOLYRA::Db.Execute("UPDATE Tables SET Txt = ? WHERE Pos = 'PM' AND Arg = 'MAIL_ELESU'",
+                                      {QString::fromUtf8(c.autreSujet)}, dao::dbFailOnError);
+            if (c.autreTexte)
+                ModVOLYRA::Db.Execute("UPDATE Tables SET Txt = ? WHERE Pos = 'PM' AND Arg = 'MAIL_ELETX'",
+                                      {QString::fromUtf8(c.autreTexte)}, dao::dbFailOnError);
+        });
+        m.TxtSujet->setText("Sujet ici");
+        // No attachment, go on anyway, send: the mail program is missing.
+        dialogs.Answer(ui::vbYes).Answer(ui::vbYes).Answer(ui::vbYes);
+        if (!c.message.isEmpty()) dialogs.Answer(ui::vbOK);
+        dialogs.Answer(ui::vbOK);
+        const qsizetype avant = boites().size();
+        m.CmdOk->click();
+        EXPECT_EQ(stocke("MAIL_ELESU"), QString::fromUtf8(c.sujetStocke));
+        EXPECT_EQ(stocke("MAIL_ELETX"), QString::fromUtf8(c.texteStocke));
+        EXPECT_EQ(stocke("MAIL_DESTI"), "club@exemple.fr");
+        QStringList ecarts;
+        for (const QString& t : boites().mid(avant))
+            if (t.startsWith("Modifié sur un autre poste")) ecarts << t;
+        EXPECT_EQ(ecarts, c.message.isEmpty() ? QStringList() : QStringList{c.message});
+    }
+}
+
 // Each window, in each state that shows other controls, shows its captions whole on screen. The
 // code, the dates and the parts of the breeder number (named in the settings) are data.
 TEST_F(Fenetres, EveryWindowShowsItsCaptionsWhole) {

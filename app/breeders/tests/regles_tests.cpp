@@ -527,7 +527,7 @@ TEST_F(Regles, AMassMailOrderHoldsOneMailPerRecipient) {
     EXPECT_EQ(ordre->Mails[1].Destinataires[0].Nom, "Martin");
     // The settings of each root are its own.
     p.Sujet = "Juges";
-    EcritParametresMail("JMAI", p);
+    EcritParametresMail("JMAI", LitParametresMail("JMAI"), p);
     EXPECT_EQ(LitParametresMail("MAIL").Sujet, "Documents joints");
     EXPECT_EQ(LitParametresMail("JMAI").Sujet, "Juges");
     EXPECT_EQ(AttenteProposee(0), 30);

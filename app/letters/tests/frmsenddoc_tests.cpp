@@ -256,6 +256,70 @@ TEST_F(EnvoiDocuments, ABreedersSubjectAndTextTakeHisName) {
     EXPECT_EQ(ModVOLYRA::LitTables("PM", "MAIL_OBJET", 0, "").toString(), "Pour |Nom de |Asso");
 }
 
+// A save of the texts (a change of kind with something typed, or OK) writes only what was typed
+// since the load, over the rows as loaded: another station's text is kept (told when this one was
+// typed too), and a text left as loaded keeps its bytes, whatever its line ends.
+TEST_F(EnvoiDocuments, TheTextsWriteOnlyWhatWasTypedAndKeepAnUntouchedTextByteForByte) {
+    const QString ecart = "Modifié sur un autre poste depuis son chargement :\r\n";
+    const struct Cas {
+        const char* nom;
+        const char* texte;      // MAIL_TEXTE as stored before the window loads it
+        const char* autreObjet; // the other station's subject, nullptr: none
+        const char* autreTexte; // the other station's text, nullptr: none
+        bool parOk;             // saved by OK, else by a change of kind
+        const char *objetStocke, *texteStocke;
+        QString message;
+    } cas[] = {
+        {"CR LF", "Bonjour\r\nci-joint", nullptr, nullptr, false, "Objet ici", "Bonjour\r\nci-joint", ""},
+        {"mixed", "Bonjour\r\nci-joint\nvotre\r\n", nullptr, nullptr, false, "Objet ici",
+         "Bonjour\r\nci-joint\nvotre\r\n", ""},
+        {"a lone CR, by OK", "Bonjour\rci-joint", nullptr, nullptr, true, "Objet ici", "Bonjour\rci-joint",
+         ""},
+        {"the text changed there", "Bonjour", nullptr, "Texte là-bas", false, "Objet ici", "Texte là-bas",
+         ""},
+        {"the text changed there, by OK", "Bonjour", nullptr, "Texte là-bas", true, "Objet ici",
+         "Texte là-bas", ""},
+        {"the subject changed there and here", "Bonjour", "Objet là-bas", nullptr, false, "Objet là-bas",
+         "Bonjour",
+         ecart + "Envoi Document par Mail, Objet : Objet là-bas gardé, Objet ici saisi ici non enregistré"},
+    };
+    programme(true);
+    const auto stocke = [&](const char* arg) {
+        return db.Scalar("SELECT Txt FROM Tables WHERE Pos = 'PM' AND Arg = ?", {arg}).toString();
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        sql("DELETE FROM Tables WHERE Pos = 'PM' AND Arg IN ('MAIL_OBJET', 'MAIL_TEXTE', 'MAIL_DESTI')");
+        sql("INSERT INTO Tables (Pos, Arg, Txt, Nbr, \"On\") VALUES ('PM', 'MAIL_OBJET', 'Objet', 0, -1), "
+            "('PM', 'MAIL_TEXTE', ?, 0, -1), ('PM', 'MAIL_DESTI', 'club@exemple.fr\r\n', 0, -1)",
+            {QString::fromUtf8(c.texte)});
+        std::unique_ptr<frmSendDoc> w(frmSendDoc::Cree("Confirmation"));
+        ASSERT_TRUE(w);
+        autrePoste([&] {
+            if (c.autreObjet)
+                ModVOLYRA::Db.Execute("UPDATE Tables SET Txt = ? WHERE Pos = 'PM' AND Arg = 'MAIL_OBJET'",
+                                      {QString::fromUtf8(c.autreObjet)}, dao::dbFailOnError);
+            if (c.autreTexte)
+                ModVOLYRA::Db.Execute("UPDATE Tables SET Txt = ? WHERE Pos = 'PM' AND Arg = 'MAIL_TEXTE'",
+                                      {QString::fromUtf8(c.autreTexte)}, dao::dbFailOnError);
+        });
+        w->TxtObjet->setText("Objet ici");
+        const qsizetype avant = dialogs.Texts().size();
+        if (c.parOk)
+            w->OKButton->click();
+        else
+            w->OptType[1]->click();
+        EXPECT_EQ(stocke("MAIL_OBJET"), QString::fromUtf8(c.objetStocke));
+        EXPECT_EQ(stocke("MAIL_TEXTE"), QString::fromUtf8(c.texteStocke));
+        EXPECT_EQ(stocke("MAIL_DESTI"), "club@exemple.fr\r\n");
+        EXPECT_EQ(dialogs.Texts().mid(avant), c.message.isEmpty() ? QStringList() : QStringList{c.message});
+        w->reject();
+        w.reset();
+        ModVOLYRA::OuvreFichierTravail();
+        ModVOLYRA::DbTravail.Execute("DELETE FROM EnvoiMail");
+    }
+}
+
 // The default texts name the addressee and the association: a veterinary service's mail says
 // the service's own name, whether found by its département or by its country.
 TEST_F(EnvoiDocuments, AServicesSubjectAndTextTakeItsName) {

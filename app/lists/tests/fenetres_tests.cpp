@@ -10,6 +10,7 @@
 #include "core/app/tables.h"
 #include "core/common/apiini.h"
 #include "core/common/globals.h"
+#include "core/testkit/textes.h"
 #include "platform/print/printer.h"
 #include "platform/ui/barreetat.h"
 #include "platform/ui/forme.h"
@@ -303,6 +304,27 @@ TEST_F(Lvt, TheDesignerLoadsTheLayoutAndAnyChangeOfItIsOfferedForSavingAtClosing
     dialogs.Answer(ui::vbNo);
     v.close();
     EXPECT_EQ(ligne(path, "N°", "ESPACE", "Nbr").toDouble(), 0);
+}
+
+// "OK" of the text frame writes only the texts typed since the load, over the rows as loaded:
+// another station's text is kept (told when this one was typed too), and a text left as loaded
+// keeps its bytes, whatever its line ends.
+TEST_F(Lvt, TheTextsWriteOnlyWhatWasTypedAndKeepAnUntouchedTextByteForByte) {
+    testkit::VerifieDeuxTextes(
+        {db, [this](const std::function<void()>& f) { autrePoste(f); }, [this] { return messages(); }},
+        {"TX", "DEBUT", "FIN", "Liste Cages à Vendre, Texte Début",
+         [] {
+             auto w = std::make_unique<Voly_Lvt>();
+             w->show();
+             w->MnuEtiTexte_Click();
+             return std::unique_ptr<QWidget>(std::move(w));
+         },
+         [](QWidget& w) { return static_cast<Voly_Lvt&>(w).TxtDeb; },
+         [](QWidget& w) {
+             auto& v = static_cast<Voly_Lvt&>(w);
+             v.CmdTxtOK->click();
+             v.MnuEtiTexte_Click();
+         }});
 }
 
 TEST_F(Lvt, TheRunsPrintTheLayoutAsShownAndARangeWithoutCagesSaysSoBeforeThePrinterDialog) {

@@ -249,6 +249,31 @@ TEST_F(FenetreTab, TextsWithCrLfLineEndsAreComparedAndStoredInTheirOwnForm) {
     EXPECT_TRUE(dialogs.Texts().isEmpty());
 }
 
+// "OK" with nothing typed leaves each text as stored, byte for byte, whatever its line ends: the box
+// shows CR LF, LF and a lone CR alike.
+TEST_F(FenetreTab, AnUntouchedTextKeepsItsLineEndsByteForByte) {
+    const struct Cas {
+        const char *nom, *haut, *bas;
+    } cas[] = {
+        {"CR LF and LF", "Haut\r\nde facture", "Bas\nde facture"},
+        {"mixed and a lone CR", "Haut\r\nde\nfacture\r\n", "Bas\rde facture"},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        ModVOLYRA::EcritTables("F1", "Texte", QString::fromUtf8(c.haut), 0, false);
+        ModVOLYRA::EcritTables("F2", "Texte", QString::fromUtf8(c.bas), 0, false);
+        Voly_Tab& w = ouvreFenetre();
+        w.SSTab1->setCurrentIndex(Voly_Tab::Texte);
+        w.SSTab2->setCurrentIndex(0);
+        for (int fois = 0; fois < 2; ++fois) {
+            w.CmdTexteOK[0]->click();
+            EXPECT_EQ(dialogs.Texts(), QStringList());
+            EXPECT_EQ(ligne(path, "F1", "Texte", "Txt").toString(), QString::fromUtf8(c.haut));
+            EXPECT_EQ(ligne(path, "F2", "Texte", "Txt").toString(), QString::fromUtf8(c.bas));
+        }
+    }
+}
+
 TEST_F(FenetreTab, TheMainWindowsTablesEntryOpensTheWindowMaximised) {
     VolyraMain::EnregistreSousSystemes();
     VolyraMain::Ouvre("MnuMainTab", nullptr);

@@ -10,6 +10,7 @@
 #include "core/common/globals.h"
 #include "core/common/postrunner.h"
 #include "core/testkit/fixture.h"
+#include "core/testkit/textes.h"
 #include "platform/print/printer.h"
 #include "platform/print/recording.h"
 #include "platform/ui/forme.h"
@@ -388,3 +389,66 @@ TEST_F(FenetreVet, TheMainWindowsEntriesOpenTheWindowsAndReadTheServicesAgain) {
 }
 
 } // namespace
+
+// The letter texts: "&OK" of the text frame writes only the texts typed since the load, over the
+// rows as loaded, so another station's text is kept (told when this one was typed too), and a text
+// left as loaded keeps its bytes, whatever its line ends.
+TEST_F(FenetreVet, TheLetterTextsWriteOnlyWhatWasTypedAndKeepAnUntouchedTextByteForByte) {
+    testkit::VerifieDeuxTextes(
+        {db, [this](const std::function<void()>& f) { autrePoste(f); }, [this] { return messages(); }},
+        {"SV", "DEBUT", "FIN", "Texte Lettre, Texte Haut",
+         [] {
+             auto w = std::make_unique<Voly_Vet>();
+             w->show();
+             w->CmdTexte->click();
+             return std::unique_ptr<QWidget>(std::move(w));
+         },
+         [](QWidget& w) { return static_cast<Voly_Vet&>(w).TxtHaut; },
+         [](QWidget& w) {
+             auto& v = static_cast<Voly_Vet&>(w);
+             v.CmdTxtOK->click();
+             v.CmdTexte->click();
+         }});
+}
+
+// The letters' switches are written at the print only when changed since the load, over the rows
+// as loaded: another station's choice stays.
+TEST_F(FenetreVet, TheLettersSwitchesWriteOnlyWhatWasChangedHere) {
+    const struct Cas {
+        const char* nom;
+        bool autre;         // the other station unticks both meanwhile
+        bool grpIci;        // "Grouper par département" unticked here
+        const char* stocke; // Grp_Dep's Nbr | Vet_Nbr's Nbr then
+    } cas[] = {
+        {"changed there, left here", true, false, "0|0"},
+        {"changed here only", false, true, "0|1"},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        sql("DELETE FROM Tables WHERE Pos = 'PM' AND Arg IN ('Grp_Dep', 'Vet_Nbr')");
+        sql("INSERT INTO Tables (Pos, Arg, Txt, Nbr, \"On\") VALUES ('PM', 'Grp_Dep', 'g', 1, 0), "
+            "('PM', 'Vet_Nbr', 'n', 1, 0)");
+        Voly_Vet w;
+        w.show();
+        w.CmdOk->click();
+        if (c.autre)
+            autrePoste([] {
+                ModVOLYRA::Db.Execute(
+                    "UPDATE Tables SET Nbr = 0 WHERE Pos = 'PM' AND Arg IN ('Grp_Dep', 'Vet_Nbr')", {},
+                    dao::dbFailOnError);
+            });
+        if (c.grpIci) {
+            w.ChkGrp->setChecked(false);
+            w.ChkGrp_Click();
+        }
+        const qsizetype avant = messages().size();
+        dialogs.AnswerPrinter(ui::PrinterChoice{});
+        w.CmdOk2->click();
+        EXPECT_EQ(db.Scalar("SELECT (SELECT CAST(Nbr AS INTEGER) FROM Tables WHERE Pos = 'PM' AND Arg = "
+                            "'Grp_Dep') || '|' || (SELECT CAST(Nbr AS INTEGER) FROM Tables WHERE Pos = 'PM' "
+                            "AND Arg = 'Vet_Nbr')")
+                      .toString(),
+                  QString::fromUtf8(c.stocke));
+        EXPECT_EQ(messages().mid(avant).filter("Modifié sur un autre poste"), QStringList());
+    }
+}

@@ -169,13 +169,14 @@ TEST_F(TableDeskShow, OKWritesOnlyWhatWasTypedSinceTheRowWasShown) {
                              "Rien n'a été enregistré.";
     const struct Cas {
         const char* nom;
-        const char* ligne;  // Txt, Nbr, On of the row as stored before the window shows it
-        const char* autre;  // the other station's statement, nullptr: none
-        const char* texte;  // typed here, nullptr: left as shown
-        const char* nombre; // typed here, nullptr: left as shown
-        bool oui;           // "Oui" chosen here (the row is stored with "Non" or Null)
-        const char* stocke; // Txt|Nbr|On then, nullptr: no row
-        QString message;    // "" for none
+        const char* ligne;           // Txt, Nbr, On of the row as stored before the window shows it
+        const char* autre;           // the other station's statement, nullptr: none
+        const char* texte;           // typed here, nullptr: left as shown
+        const char* nombre;          // typed here, nullptr: left as shown
+        bool oui;                    // "Oui" chosen here (the row is stored with "Non" or Null)
+        const char* stocke;          // Txt|Nbr|On then, nullptr: no row
+        QString message;             // "" for none
+        const char* lu = "l1\r\nl2"; // the text of a row given as "?"
     } cas[] = {
         {"the desk takes an invoice number, the text and the flag typed here", "'Factures', 41, 0",
          "UPDATE Tables SET Nbr = 42 WHERE Pos = 'N°' AND Arg = 'FACTURE'", "Factures 2026", nullptr, true,
@@ -203,6 +204,22 @@ TEST_F(TableDeskShow, OKWritesOnlyWhatWasTypedSinceTheRowWasShown) {
          ""},
         {"a text with CR LF, a line added", "?, 41, 0", nullptr, "l1\nl2\nl3", nullptr, false,
          "l1\r\nl2\r\nl3|41|Non", ""},
+        {"a text with LF left as shown", "?, 41, 0", nullptr, nullptr, nullptr, false, "l1\nl2|41|Non", "",
+         "l1\nl2"},
+        {"a text with mixed line ends left as shown", "?, 41, 0", nullptr, nullptr, nullptr, false,
+         "l1\r\nl2\nl3\r\n|41|Non", "", "l1\r\nl2\nl3\r\n"},
+        {"a text with a lone CR left as shown", "?, 41, 0", nullptr, nullptr, nullptr, false, "l1\rl2|41|Non",
+         "", "l1\rl2"},
+        // A Null stored there after the load is that station's value, not one left as shown here.
+        {"text and flag stored Null there, left as shown here", "'Factures', 41, 0",
+         "UPDATE Tables SET Txt = NULL, \"On\" = NULL WHERE Pos = 'N°' AND Arg = 'FACTURE'", nullptr, nullptr,
+         false, "NULL|41|NULL", ""},
+        {"text stored Null there, typed here", "'Factures', 41, 0",
+         "UPDATE Tables SET Txt = NULL WHERE Pos = 'N°' AND Arg = 'FACTURE'", "Ventes 2026", nullptr, false,
+         "NULL|41|Non",
+         "Modifié sur un autre poste depuis son chargement :\r\nN°/FACTURE, Texte : (vide) gardé, Ventes "
+         "2026 "
+         "saisi ici non enregistré"},
     };
     tabledesk::frmTables w;
     ASSERT_TRUE(w.Form_Load({}));
@@ -213,7 +230,7 @@ TEST_F(TableDeskShow, OKWritesOnlyWhatWasTypedSinceTheRowWasShown) {
         const QString ligne = QString::fromUtf8(c.ligne);
         db.Execute(QString("INSERT INTO Tables (Pos, Arg, Txt, Nbr, \"On\") VALUES ('N°', 'FACTURE', %1)")
                        .arg(ligne),
-                   ligne.startsWith('?') ? QVariantList{QStringLiteral("l1\r\nl2")} : QVariantList{},
+                   ligne.startsWith('?') ? QVariantList{QString::fromUtf8(c.lu)} : QVariantList{},
                    dao::dbFailOnError);
         w.CmbPoste->clear();
         w.CmbPoste->addItems(ModTableDesk::ListePostes(db));
