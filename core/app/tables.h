@@ -40,13 +40,13 @@ struct TexteCharge {
     ValeursTables Stocke;
     QString Boite;
 };
+// Shows the text of row Pos/Arg in `boite` (empty when the row is missing or its text Null): what
+// the save of that box is compared with.
+TexteCharge MontreTexte(QPlainTextEdit* boite, const QString& pos, const QVariant& arg);
 // The box's text `texte` written over the row as loaded (EcritTablesDepuis), compared with the
 // box's text at the load and both in the stored text's line ends (dao::ChangeOfText): a text left
 // as loaded is not written, whatever its line ends. `nbr` and `on` are what the window writes with
 // its text: a missing row is created with them, an existing one keeps its own.
-// Shows the text of row Pos/Arg in `boite` (empty when the row is missing or its text Null): what
-// the save of that box is compared with.
-TexteCharge MontreTexte(QPlainTextEdit* boite, const QString& pos, const QVariant& arg);
 std::vector<dao::FieldConflict> EcritTexteDepuis(const TexteCharge& charge, const QString& pos,
                                                  const QVariant& arg, const QString& texte, double nbr,
                                                  bool on);
