@@ -1,7 +1,6 @@
 #include "core/common/fonction.h"
 
 #include "platform/dao/currency.h"
-#include "platform/dao/writeback.h"
 #include "platform/shell/shell.h"
 
 #include <QDateTime>
@@ -128,10 +127,6 @@ QString TexteXml(const QString& texte) {
         out += c;
     }
     return out;
-}
-
-QString FinsDeLigneDe(const QString& texteBoite, const QVariant& stocke) {
-    return dao::InLineEndsOf(texteBoite, stocke);
 }
 
 bool ControleMail(const QString& adresse) {

@@ -43,11 +43,6 @@ QString TexteSimple(float valeur, const QLocale& locale = QLocale());
 // U+FFFE, U+FFFF), left out rather than make the reader of the file refuse it.
 QString TexteXml(const QString& texte);
 
-// A multi-line box's text (its lines end in LF) in the line ends of the stored text it was loaded
-// from: CR LF when that one holds any, so that a memo kept with CR LF is compared and written
-// back in its own form; otherwise as the box gives it.
-QString FinsDeLigneDe(const QString& texteBoite, const QVariant& stocke);
-
 // An e-mail address that the mail program can take: an at sign with at least five characters
 // after it, and none of the blank, "*", "?", "&", "é", "è", "ê", "à".
 bool ControleMail(const QString& adresse);
