@@ -496,6 +496,22 @@ TEST_F(StationsTest, ADeskWhoseShowWasReplacedReadsItNoMoreAndLeavesTheNewFilesJ
     }
 }
 
+// A connection in exclusive locking mode takes no lock anew, so its close asks again whether its
+// file still has the name: the emptied journal there (which a station of the new file keeps
+// between its commits) is not its own to remove.
+TEST_F(StationsTest, AConnectionClosedAfterItsShowWasReplacedLeavesTheNewFilesJournalAlone) {
+    const QString journal = path() + QStringLiteral("-journal"), autre = path(QStringLiteral("autre.db"));
+    DBEngine::CreateDatabase(autre).Close();
+    Database sole = DBEngine::OpenDatabase(path(), true);
+    sole.Execute(QStringLiteral("UPDATE Eleveur SET Ville = 'Metz'"), {}, dbFailOnError);
+    ASSERT_EQ(::rename(QFile::encodeName(autre).constData(), QFile::encodeName(path()).constData()), 0);
+    QFile emptied(journal);
+    ASSERT_TRUE(emptied.open(QIODevice::WriteOnly));
+    emptied.close();
+    sole.Close();
+    EXPECT_TRUE(QFileInfo::exists(journal));
+}
+
 // The programs keep their show open in a global until they end, after the statics the layer made
 // during the run: closed then, the connection still finds what it needs, and the program ends as
 // it should, its last output written.
