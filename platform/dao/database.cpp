@@ -265,12 +265,14 @@ namespace {
 // The emptied journal goes with a writable connection, so a folder no station uses holds the
 // database alone, as before journals were kept: removed only while this connection holds the
 // write lock, taken at once or not at all (no other station is then in a write), and only empty.
+// That lock guards the journal only while its file still has the name: a connection that held its
+// lock across a replacement (in exclusive locking mode) would remove the journal of the new file.
 void dropEmptyJournal(sqlite3* db, const QString& path) {
     const QString journal = path + QStringLiteral("-journal");
     if (!QFileInfo::exists(journal) || detail::foreignJournal(path)) return;
     sqlite3_busy_handler(db, nullptr, nullptr);
     if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return;
-    if (QFileInfo(journal).size() == 0) QFile::remove(journal);
+    if (detail::stillNamed(db) && QFileInfo(journal).size() == 0) QFile::remove(journal);
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
 }
 } // namespace

@@ -131,6 +131,9 @@ void tellForeignSideFile(const QByteArray& name, const char* consequence);
 // the engine would end every lock the process holds on it (POSIX locks belong to the process and
 // the file), the engine's included.
 sqlite3_file* engineFile(sqlite3* db);
+// Whether the connection's main file still stands under the name it was opened by (every lock the
+// engine takes on it asks so, and is refused with SQLITE_READONLY_DBMOVED otherwise).
+bool stillNamed(sqlite3* db);
 // The journal mode of the connection's main database, as the engine names it ("truncate", "wal"…).
 QString journalMode(sqlite3* db);
 

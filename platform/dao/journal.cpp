@@ -18,6 +18,14 @@
 // commit that nobody's read holds back says nothing, and no reader stops for it. Every database
 // file the engine opens is told to the side files' readers (device and inode) until it is closed:
 // closing a descriptor of it opened beside the engine would end the engine's locks.
+//
+// The engine itself asks whether its file still stands under its name only as a write opens the
+// journal. A connection whose file was replaced meanwhile (compacted in place, restored, put there
+// by another program) would read on in the old file, and at its next read take the journal of the
+// file now under the name (another station's write under way) for one of its own file's, play it
+// back into the old file and empty it: that station, killed before its commit, would leave half
+// of it in the show. So every lock taken on a database file (a read's shared lock, a write's
+// reserved lock, a commit's or a playback's exclusive lock) first asks it: one stat of the name.
 #include "platform/dao/internal.h"
 
 #include "platform/sidefile/sidefile.h"
@@ -41,17 +49,27 @@ namespace {
 
 sqlite3_vfs gVfs;
 sqlite3_vfs* gBase = nullptr;
-std::mutex gMutex;
-std::set<std::string> gSynced; // journals whose folder was synced in this process
+// Never destroyed: a connection still open as the program ends (one kept in a global) closes
+// after every static of this file is gone, and may still open its journal then.
+struct Synced {
+    std::mutex mutex;
+    std::set<std::string> journals; // whose folder was synced in this process
+};
+Synced& synced() {
+    static Synced* const s = new Synced;
+    return *s;
+}
 
 // What the layer keeps beside SQLite's own part of each open file (the vfs's file size is grown
 // by it).
 struct Watch {
     PresenceLock* presence;
-    // A database file: the file the engine opened, told to the side files' readers.
+    // A database file: the file the engine opened, told to the side files' readers, and the name
+    // it opened it by (the engine keeps it until the file is closed).
     bool held;
     dev_t device;
     ino_t inode;
+    const char* name;
     // A journal: the name it was handed to the engine by, which the engine keeps for the file's life.
     char handle[32];
 };
@@ -65,8 +83,34 @@ Watch& watchOf(sqlite3_file* file) {
 
 thread_local bool tCommitWaits = false; // this thread's commit waits for the readers
 
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Whether the file the engine has open still stands under the name it opened it by. A file the
+// layer could not tell at its opening is asked of the engine (which compares the inode alone).
+bool stillNamed(sqlite3_file* file) {
+    const Watch& w = watchOf(file);
+    if (!w.name) return true;
+    if (w.held) {
+        struct stat st {};
+        return ::stat(w.name, &st) == 0 && st.st_dev == w.device && st.st_ino == w.inode;
+    }
+    int moved = 0;
+    return gPlain->xFileControl(file, SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK || !moved;
+}
+
 int lockWatched(sqlite3_file* file, int level) {
-    const int rc = gPlain->xLock(file, level);
+    // The shared lock is asked about once it is held: a sole use that replaces the file holds the
+    // engine's lock on the old one until the new one stands, so the look comes after the
+    // replacement or keeps it waiting. A higher lock, which only a shared one leads to, is asked
+    // about before it is taken, so that a refusal leaves the lock as it was.
+    const bool shared = level == SQLITE_LOCK_SHARED;
+    int rc = !shared && !stillNamed(file) ? SQLITE_READONLY_DBMOVED : gPlain->xLock(file, level);
+    if (rc == SQLITE_OK && shared && !stillNamed(file)) {
+        gPlain->xUnlock(file, SQLITE_LOCK_NONE);
+        rc = SQLITE_READONLY_DBMOVED;
+    }
     if (level == SQLITE_LOCK_EXCLUSIVE) {
         tCommitWaits = rc == SQLITE_BUSY;
         if (PresenceLock* presence = watchOf(file).presence) presence->commitWaits(tCommitWaits);
@@ -82,8 +126,9 @@ int unlockWatched(sqlite3_file* file, int level) {
 
 // True when `name`'s folder was synced in this process already; marks it so otherwise.
 bool folderSynced(const char* name) {
-    const std::lock_guard<std::mutex> lock(gMutex);
-    return !gSynced.insert(name).second;
+    Synced& s = synced();
+    const std::lock_guard<std::mutex> lock(s.mutex);
+    return !s.journals.insert(name).second;
 }
 
 // The database whose journal is `name`.
@@ -91,10 +136,6 @@ QString databaseOfJournal(const char* name) {
     QString path = QString::fromLocal8Bit(name);
     path.chop(8); // "-journal"
     return path;
-}
-
-bool sameFile(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 void syncFolderOf(const char* name) {
@@ -194,8 +235,10 @@ int openWatched(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flag
     });
     if (file->pMethods != gPlain) return rc;
     file->pMethods = &gWatched;
+    if (!name || !*name) return rc;
+    w.name = name;
     struct stat st {};
-    if (name && *name && engineFileId(name, file, &st)) {
+    if (engineFileId(name, file, &st)) {
         w.held = true;
         w.device = st.st_dev;
         w.inode = st.st_ino;
@@ -266,6 +309,11 @@ sqlite3_file* engineFile(sqlite3* db) {
         !file->pMethods)
         return nullptr;
     return file;
+}
+
+bool stillNamed(sqlite3* db) {
+    sqlite3_file* file = engineFile(db);
+    return !file || file->pMethods != &gWatched || stillNamed(file);
 }
 
 void watchCommits(sqlite3* db, PresenceLock* presence) {

@@ -259,6 +259,7 @@ std::unique_ptr<PresenceLock> PresenceLock::take(const QString& databasePath, bo
             // Nothing is written through it, and without it the other stations cannot be seen: a
             // plain opening goes on without presence, a use that needs the file alone is refused.
             lock->unchecked_ = true;
+            lock->file_ = file; // looked at again at each write
             detail::tellForeignSideFile(
                 file, "la base s'ouvre sans signaler sa présence aux autres postes, et aucun poste ne "
                       "peut plus la prendre en mode exclusif");
@@ -306,12 +307,15 @@ std::unique_ptr<PresenceLock> PresenceLock::take(const QString& databasePath, bo
 }
 
 // A lstat a write: a lock file removed by hand, or replaced, would leave this station invisible to
-// the next sole use. Made again and locked as before; one held exclusively meanwhile belongs to a
+// the next sole use, and so would a link (or a folder) that stood under the name when it opened,
+// once it is gone. Made again and locked as before; one held exclusively meanwhile belongs to a
 // sole use that also holds the engine's lock, which refuses the write itself.
 void PresenceLock::renew() {
-    if (borrowed_ || unchecked_ || fd_ < 0 || file_.isEmpty()) return;
+    if (borrowed_ || file_.isEmpty()) return;
     struct stat named {};
-    if (::lstat(file_.constData(), &named) == 0 && named.st_ino == ino_ && named.st_dev == dev_) return;
+    if (::lstat(file_.constData(), &named) == 0 &&
+        (unchecked_ ? !sidefile::Plain(named) : named.st_ino == ino_ && named.st_dev == dev_))
+        return;
     Side what = Side::Usable;
     const int fd = openSideFile(file_, path_, true, &what);
     if (fd < 0) return;
@@ -320,10 +324,11 @@ void PresenceLock::renew() {
         ::close(fd);
         return;
     }
-    ::close(fd_);
+    if (fd_ >= 0) ::close(fd_);
     fd_ = fd;
     dev_ = held.st_dev;
     ino_ = held.st_ino;
+    unchecked_ = false;
 }
 
 void PresenceLock::refuseExclusive() const {

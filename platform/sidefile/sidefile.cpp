@@ -15,28 +15,36 @@ namespace sidefile {
 
 namespace {
 
-QMutex gHeldMutex;
-std::map<std::pair<dev_t, ino_t>, int>& held() {
-    static std::map<std::pair<dev_t, ino_t>, int> h;
-    return h;
+// This process's open databases. Never destroyed: a connection kept until the program ends (in a
+// global, made before this) is closed after every static made during the run has gone.
+struct Databases {
+    QMutex mutex;
+    std::map<std::pair<dev_t, ino_t>, int> count;
+};
+Databases& held() {
+    static Databases* const d = new Databases;
+    return *d;
 }
 
 } // namespace
 
 void Hold(dev_t device, ino_t inode) {
-    QMutexLocker l(&gHeldMutex);
-    ++held()[{device, inode}];
+    Databases& d = held();
+    QMutexLocker l(&d.mutex);
+    ++d.count[{device, inode}];
 }
 
 void Release(dev_t device, ino_t inode) {
-    QMutexLocker l(&gHeldMutex);
-    const auto it = held().find({device, inode});
-    if (it != held().end() && --it->second == 0) held().erase(it);
+    Databases& d = held();
+    QMutexLocker l(&d.mutex);
+    const auto it = d.count.find({device, inode});
+    if (it != d.count.end() && --it->second == 0) d.count.erase(it);
 }
 
 bool Held(const struct stat& st) {
-    QMutexLocker l(&gHeldMutex);
-    return held().count({st.st_dev, st.st_ino}) > 0;
+    Databases& d = held();
+    QMutexLocker l(&d.mutex);
+    return d.count.count({st.st_dev, st.st_ino}) > 0;
 }
 
 bool Plain(const struct stat& st) {
@@ -180,12 +188,17 @@ bool OpenToRead(QFile& file, Found* found) {
 }
 
 void Tell(const QByteArray& name, const char* consequence) {
-    static QMutex mutex;
-    static QSet<QByteArray> told;
+    // Never destroyed either: a connection closing as the program ends may meet a journal's name
+    // holding something else.
+    struct Told {
+        QMutex mutex;
+        QSet<QByteArray> names;
+    };
+    static Told* const told = new Told;
     {
-        QMutexLocker l(&mutex);
-        if (told.contains(name)) return;
-        told.insert(name);
+        QMutexLocker l(&told->mutex);
+        if (told->names.contains(name)) return;
+        told->names.insert(name);
     }
     qWarning("« %s » n'est pas un fichier ordinaire à lui seul (un lien, un dossier, un tube ou un "
              "autre nom du même fichier) : il n'est ni lu ni écrit ; %s",

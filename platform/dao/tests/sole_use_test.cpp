@@ -187,21 +187,41 @@ TEST_F(SoleUseTest, AnOperationThatReplacesTheShowLosesNoCommitWhateverStandsUnd
     }
 }
 
-// A station whose lock file was removed by hand makes it again at its next write, so that a sole
-// use sees it again.
-TEST_F(SoleUseTest, AStationMakesItsRemovedLockFileAgain) {
-    const QString lck = path() + QStringLiteral(".lck");
-    Ecrivain e;
-    e.start(path());
-    e.attend(2);
-    ASSERT_TRUE(ExclusiveUse::InUseElsewhere(path()));
-    ASSERT_TRUE(QFile::remove(lck));
-    EXPECT_FALSE(ExclusiveUse::InUseElsewhere(path()));
-    QFile::remove(lck);
-    e.attend(2);
-    EXPECT_TRUE(QFileInfo::exists(lck));
-    EXPECT_TRUE(ExclusiveUse::InUseElsewhere(path()));
-    e.stop();
+// A station whose lock file was removed by hand makes it again at its next write, and so does one
+// that opened while a link stood under the name, once the link is gone: a sole use sees it again,
+// and a restore over the show is refused while it writes, every write it was told is stored kept.
+TEST_F(SoleUseTest, AStationMakesItsLockFileAgainOnceTheNameIsFree) {
+    const QString lck = path() + QStringLiteral(".lck"), sauvegarde = path(QStringLiteral("sauvegarde.db"));
+    CopyShow(path(), sauvegarde);
+    const std::vector<std::pair<const char*, std::function<void()>>> cas{
+        {"retiré à la main", [] {}},
+        {"un lien à l'ouverture",
+         [&] {
+             ASSERT_TRUE(QFile::remove(lck));
+             ASSERT_TRUE(QFile::link(path(QStringLiteral("ailleurs")), lck));
+         }},
+    };
+    for (const auto& [nom, avant] : cas) {
+        SCOPED_TRACE(nom);
+        avant();
+        Ecrivain e;
+        e.start(path());
+        e.attend(2);
+        ASSERT_TRUE(ExclusiveUse::InUseElsewhere(path()));
+        ASSERT_TRUE(QFile::remove(lck));
+        EXPECT_FALSE(ExclusiveUse::InUseElsewhere(path()));
+        QFile::remove(lck);
+        e.attend(2);
+        EXPECT_TRUE(QFileInfo(lck).isFile() && !QFileInfo(lck).isSymLink());
+        EXPECT_TRUE(ExclusiveUse::InUseElsewhere(path()));
+        CopyOptions remplace;
+        remplace.replace = true;
+        EXPECT_EQ(errorOf([&] { CopyShow(sauvegarde, path(), remplace); }), 3356);
+        e.attend(2);
+        e.stop();
+        EXPECT_TRUE(e.refus.isEmpty()) << e.refus.toStdString();
+        EXPECT_EQ(compteur(path()), e.dernier);
+    }
 }
 
 // The file moved under an open connection: its next write says so, not that the show is read-only.

@@ -48,6 +48,13 @@
 //                                        commit each (large enough to reach the file), saying each
 //                                        number once committed, until a line on its input; a refused
 //                                        write says "refus <number> <text>" and ends it
+//   station read <db> <statement>        opens the database and says "lu <value>" of the statement,
+//                                        then again for each line on its input (a refused read says
+//                                        "refus <number> <text>"), until its input ends
+//   station global <db> <statement>      as the programs keep theirs, opens the database into a
+//                                        connection that lives until the program ends, runs the
+//                                        statement, says how many rows it changed and "fin" (left
+//                                        in the output's buffer) and returns without closing it
 // A failure prints Jet's number and its text on the error output and ends with 1.
 #include "platform/dao/dao.h"
 #include "platform/dao/internal.h"
@@ -65,6 +72,10 @@
 #include <string>
 #include <unistd.h>
 
+namespace {
+dao::Database gGlobale; // closed once main has returned, after every static made during the run
+} // namespace
+
 int main(int argc, char** argv) {
     if (argc < 4) return 2;
     const QString path = QString::fromLocal8Bit(argv[2]);
@@ -77,6 +88,25 @@ int main(int argc, char** argv) {
             std::string line;
             std::getline(std::cin, line);
             db.Close();
+            return 0;
+        }
+        if (strcmp(argv[1], "read") == 0) {
+            dao::Database db = dao::DBEngine::OpenDatabase(path);
+            const QString sql = QString::fromLocal8Bit(argv[3]);
+            std::string line;
+            do {
+                try {
+                    printf("lu %s\n", db.Scalar(sql).toString().toUtf8().constData());
+                } catch (const dao::Error& e) {
+                    printf("refus %d %s\n", e.Number(), e.Description().toUtf8().constData());
+                }
+                fflush(stdout);
+            } while (std::getline(std::cin, line));
+            return 0;
+        }
+        if (strcmp(argv[1], "global") == 0) {
+            gGlobale = dao::DBEngine::OpenDatabase(path);
+            printf("%d\nfin\n", gGlobale.Execute(QString::fromLocal8Bit(argv[3]), {}, dao::dbFailOnError));
             return 0;
         }
         if (strcmp(argv[1], "older") == 0) {

@@ -425,6 +425,111 @@ TEST_F(StationsTest, AReadingConnectionThatMayNotWriteSaysWhyItCannotReadAStoppe
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
 }
 
+// A desk that only reads, idle while its show is replaced under it (compacted in place with its
+// lock file removed by hand, so that nothing sees it; or put there by another program), beside a
+// station whose transaction has reached the new file. The desk's next read is refused as what it
+// is: it would take that station's journal for one of its own file's, play it back there and empty
+// it, and the show would keep half the transaction once the station is killed.
+TEST_F(StationsTest, ADeskWhoseShowWasReplacedReadsItNoMoreAndLeavesTheNewFilesJournalAlone) {
+    const std::vector<std::pair<const char*, std::function<void(const QString&)>>> cases{
+        {"compactée, verrou retiré",
+         [](const QString& file) {
+             ASSERT_TRUE(QFile::remove(file + QStringLiteral(".lck")));
+             ExclusiveUse seul(file);
+             const QString temp = TempFileBeside(file);
+             DBEngine::CompactDatabase(file, temp);
+             ReplaceWith(temp, file);
+         }},
+        {"remplacée par un autre programme",
+         [](const QString& file) {
+             const QString copie = file + QStringLiteral(".copie");
+             ASSERT_TRUE(QFile::copy(file, copie));
+             ASSERT_EQ(::rename(QFile::encodeName(copie).constData(), QFile::encodeName(file).constData()),
+                       0);
+         }},
+    };
+    int n = 0;
+    for (const auto& [name, replace] : cases) {
+        SCOPED_TRACE(name);
+        const QString file = path(QStringLiteral("lignes%1.db").arg(++n)), journal = file + "-journal";
+        makeLignes(file);
+        QProcess desk;
+        desk.start(QStringLiteral(STATION),
+                   {QStringLiteral("read"), file, QStringLiteral("SELECT sum(V) FROM Ligne")});
+        ASSERT_TRUE(untilLine(desk, "lu 0")) << desk.readAllStandardError().toStdString();
+        replace(file);
+
+        QProcess writer;
+        writer.start(QStringLiteral(STATION),
+                     {QStringLiteral("pending"), file, QString(),
+                      QStringLiteral("UPDATE Ligne SET V = V + 7, Texte = printf('%.200d', N)")});
+        ASSERT_TRUE(untilLine(writer, "ecrit")) << writer.readAllStandardError().toStdString();
+        const auto contents = [&] {
+            QFile f(journal);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const QByteArray written = contents();
+        ASSERT_GT(written.size(), 0);
+
+        desk.write("encore\n");
+        ASSERT_TRUE(desk.waitForBytesWritten(5000));
+        while (!desk.canReadLine()) ASSERT_TRUE(desk.waitForReadyRead(20000));
+        const QString answer = QString::fromUtf8(desk.readLine().trimmed());
+        EXPECT_TRUE(answer.startsWith(
+            QStringLiteral("refus 3044 La base de données « %1 » a été déplacée ou supprimée pendant son "
+                           "utilisation")
+                .arg(file)))
+            << answer.toStdString();
+        desk.closeWriteChannel();
+        ASSERT_TRUE(desk.waitForFinished(10000));
+        EXPECT_EQ(desk.exitCode(), 0) << desk.readAllStandardError().toStdString();
+        EXPECT_TRUE(contents() == written) << "the writer's journal was touched";
+
+        writer.kill();
+        ASSERT_TRUE(writer.waitForFinished(5000));
+        Database back = DBEngine::OpenDatabase(file);
+        EXPECT_EQ(
+            back.Scalar(QStringLiteral("SELECT count(*) FROM Ligne WHERE V <> 0 OR Texte <> 'x'")).toInt(),
+            0);
+        EXPECT_EQ(back.Scalar(QStringLiteral("SELECT count(*) FROM Ligne")).toInt(), 6000);
+        EXPECT_EQ(back.Scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    }
+}
+
+// A connection in exclusive locking mode takes no lock anew, so its close asks again whether its
+// file still has the name: the emptied journal there (which a station of the new file keeps
+// between its commits) is not its own to remove.
+TEST_F(StationsTest, AConnectionClosedAfterItsShowWasReplacedLeavesTheNewFilesJournalAlone) {
+    const QString journal = path() + QStringLiteral("-journal"), autre = path(QStringLiteral("autre.db"));
+    DBEngine::CreateDatabase(autre).Close();
+    Database sole = DBEngine::OpenDatabase(path(), true);
+    sole.Execute(QStringLiteral("UPDATE Eleveur SET Ville = 'Metz'"), {}, dbFailOnError);
+    ASSERT_EQ(::rename(QFile::encodeName(autre).constData(), QFile::encodeName(path()).constData()), 0);
+    QFile emptied(journal);
+    ASSERT_TRUE(emptied.open(QIODevice::WriteOnly));
+    emptied.close();
+    sole.Close();
+    EXPECT_TRUE(QFileInfo::exists(journal));
+}
+
+// The programs keep their show open in a global until they end, after the statics the layer made
+// during the run: closed then, the connection still finds what it needs, and the program ends as
+// it should, its last output written.
+TEST_F(StationsTest, AProgramEndingWithItsConnectionStillOpenEndsCleanly) {
+    QProcess program;
+    program.start(QStringLiteral(STATION),
+                  {QStringLiteral("global"), path(), QStringLiteral("UPDATE Eleveur SET Ville = 'Metz'")});
+    ASSERT_TRUE(program.waitForFinished(20000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_EQ(program.readAllStandardOutput().toStdString(), "1\nfin\n");
+    EXPECT_EQ(program.readAllStandardError().toStdString(), "");
+    Database after = DBEngine::OpenDatabase(path());
+    EXPECT_EQ(after.Scalar(QStringLiteral("SELECT Ville FROM Eleveur")).toString(), QStringLiteral("Metz"));
+    after.Close();
+    EXPECT_FALSE(QFileInfo::exists(path() + QStringLiteral("-journal")));
+}
+
 // As Transfert and BaseSaver do, many times, at random moments of another station's transactions,
 // the writer killed now and then in the middle of one: every copy opens, and holds one moment.
 TEST_F(StationsTest, ACopyOfAShowInUseIsNeverCalledUnreadable) {
