@@ -41,7 +41,7 @@ std::optional<Order> fail(QString* error, const QString& text) {
 namespace {
 // An order nests four levels, and holds a few elements and attributes for each mail: far beyond
 // is damaged, or made to exhaust the program.
-constexpr xmlbound::Bounds OrderBounds{16, 2'000'000, 32, 2'000'000};
+constexpr xmlbound::Bounds OrderBounds{16, 1'000'000, 32, 1'000'000};
 } // namespace
 
 std::optional<Order> ParseOrder(const QByteArray& xml, QString* error) {
