@@ -246,8 +246,9 @@ OrdreLu litOrdre(const QString& chemin) {
     o.registre = mailorder::ReadRecord(chemin);
     // Something under a record's name that cannot be read (a link, a pipe, a file too big) is a
     // record that cannot be believed.
-    o.illisible = !o.registre && (mailorder::StandingOf(mailorder::OutcomeFile(chemin)) != mailorder::Standing::None ||
-                                  mailorder::StandingOf(mailorder::ProgressFile(chemin)) != mailorder::Standing::None);
+    o.illisible =
+        !o.registre && (mailorder::StandingOf(mailorder::OutcomeFile(chemin)) != mailorder::Standing::None ||
+                        mailorder::StandingOf(mailorder::ProgressFile(chemin)) != mailorder::Standing::None);
     if (o.registre) {
         o.digne = xml && !o.registre->digest.isEmpty() && o.registre->digest == mailorder::OrderDigest(*xml);
         // Without its order, a record cannot be checked against it.

@@ -33,9 +33,10 @@ void WriteLog(const QString& logFile, const QString& text) {
     if (found == sidefile::Found::Other) sidefile::Tell(name, "le journal de PostRunner3 n'y est pas écrit");
     if (fd < 0) return;
     const QDateTime now = QDateTime::currentDateTime();
-    const QByteArray line = (now.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" - ") +
-                             now.toString(QStringLiteral("HH:mm:ss")) + QLatin1Char('\t') + text + QLatin1Char('\n'))
-                                .toUtf8();
+    const QByteArray line =
+        (now.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" - ") +
+         now.toString(QStringLiteral("HH:mm:ss")) + QLatin1Char('\t') + text + QLatin1Char('\n'))
+            .toUtf8();
     // Appended whole, whoever else writes the log at the same moment.
     if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_APPEND) == 0)
         for (qsizetype done = 0; done < line.size();) {

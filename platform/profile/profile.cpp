@@ -315,8 +315,9 @@ void tellOnce(const QString& path, const QString& text) {
 
 // Why the file under the name cannot be read as settings, for a write's refusal and the log.
 QString tooBig(const QString& path) {
-    return QStringLiteral("le fichier %1 dépasse %2 Mo, bien plus qu'un fichier de paramètres n'en tient : il "
-                          "n'est pas lu, et il est laissé tel quel")
+    return QStringLiteral(
+               "le fichier %1 dépasse %2 Mo, bien plus qu'un fichier de paramètres n'en tient : il "
+               "n'est pas lu, et il est laissé tel quel")
         .arg(path)
         .arg(MaxFileSize >> 20);
 }
@@ -330,7 +331,8 @@ QString notAFile(const QString& path) {
 // settings file to read (`refusal` saying why in French): a link (never followed, the file a
 // write would replace being the name itself), a pipe, a folder, a device, a file beyond the
 // bound. None too for a file that cannot be opened, or read as text (`unreadable` then set).
-std::optional<Contents> readFile(const QString& path, bool* unreadable = nullptr, QString* refusal = nullptr) {
+std::optional<Contents> readFile(const QString& path, bool* unreadable = nullptr,
+                                 QString* refusal = nullptr) {
     const sidefile::Content c = sidefile::Read(QFile::encodeName(path), MaxFileSize);
     if (c.found == sidefile::Found::Usable && c.error == 0) {
         auto contents = parse(c.bytes);

@@ -17,7 +17,8 @@ bool Replacement::Open(mode_t mode) {
     static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     for (int tries = 0; tries < 100; ++tries) {
         QByteArray temp = name_ + '.';
-        for (int i = 0; i < 6; ++i) temp += letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)];
+        for (int i = 0; i < 6; ++i)
+            temp += letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)];
         fd_ = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd_ >= 0) {
             temp_ = std::move(temp);

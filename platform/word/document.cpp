@@ -19,8 +19,8 @@
 #include <optional>
 
 #include <algorithm>
-#include <limits>
 #include <cstring>
+#include <limits>
 #include <list>
 
 namespace word {

@@ -62,6 +62,14 @@ protected:
         f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         ModPostRunner2::PgmPostRunner = p;
     }
+    // The queue handed over to an order that a run took and has ended.
+    void ordreFini(QString& ordre) {
+        ModVOLYRA::DbTravail.Execute("DELETE FROM EnvoiMail");
+        queue();
+        ASSERT_TRUE(EnvoiMailAttente(ModVOLYRA::DbTravail, dossier, {.expediteur = "moi@x.fr"}));
+        ordre = ModPostRunner2::FichierOrdre;
+        ASSERT_TRUE(mailorder::ClaimForRun(ordre));
+    }
     int queued() { return ModVOLYRA::DbTravail.Scalar("SELECT COUNT(*) FROM EnvoiMail").toInt(); }
 };
 
@@ -238,11 +246,8 @@ TEST_F(Envois, ARecordThatCannotBeBelievedPutsTheDocumentsBackAndSaysSo) {
     programme("#!/bin/sh\nexit 0\n");
     for (const auto& c : cas) {
         SCOPED_TRACE(c.cas);
-        ModVOLYRA::DbTravail.Execute("DELETE FROM EnvoiMail");
-        queue();
-        ASSERT_TRUE(EnvoiMailAttente(ModVOLYRA::DbTravail, dossier, {.expediteur = "moi@x.fr"}));
-        const QString ordre = ModPostRunner2::FichierOrdre;
-        ASSERT_TRUE(mailorder::ClaimForRun(ordre)); // a run that took it and has ended
+        QString ordre;
+        ASSERT_NO_FATAL_FAILURE(ordreFini(ordre));
         QFile f(mailorder::OutcomeFile(ordre));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(c.record(mailorder::OrderDigest(*mailorder::ReadOrderBytes(ordre))));
@@ -304,11 +309,8 @@ TEST_F(Envois, AnOrderOrARecordThatCannotBeReadIsToldAndHangsNothing) {
     programme("#!/bin/sh\nexit 0\n");
     for (const auto& c : cas) {
         SCOPED_TRACE(c.cas);
-        ModVOLYRA::DbTravail.Execute("DELETE FROM EnvoiMail");
-        queue();
-        ASSERT_TRUE(EnvoiMailAttente(ModVOLYRA::DbTravail, dossier, {.expediteur = "moi@x.fr"}));
-        const QString ordre = ModPostRunner2::FichierOrdre;
-        ASSERT_TRUE(mailorder::ClaimForRun(ordre)); // a run that took it and has ended
+        QString ordre;
+        ASSERT_NO_FATAL_FAILURE(ordreFini(ordre));
         ASSERT_TRUE(c.pose(ordre));
         EXPECT_EXIT(
             {
@@ -316,7 +318,8 @@ TEST_F(Envois, AnOrderOrARecordThatCannotBeReadIsToldAndHangsNothing) {
                 const QStringList dit = RapprocheEnvois(ModVOLYRA::DbTravail, dossier);
                 bool dits = dit.size() == 3;
                 for (const QString& ligne : dit)
-                    dits = dits && ligne.endsWith(c.raison + " : ce mail a pu partir et peut être reçu deux fois");
+                    dits = dits &&
+                           ligne.endsWith(c.raison + " : ce mail a pu partir et peut être reçu deux fois");
                 std::_Exit(dits && NombreAttente(ModVOLYRA::DbTravail) == 3 ? 0 : 1);
             },
             ::testing::ExitedWithCode(0), "");

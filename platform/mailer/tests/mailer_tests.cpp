@@ -208,7 +208,8 @@ TEST(MailOrder, AnOrderBeyondItsBoundsIsRefusedWhereTheBoundIsPassed) {
         EXPECT_FALSE(mailorder::ParseOrder(c.xml, &error));
         EXPECT_TRUE(error.startsWith("Ordre de mail refusé : ")) << error.toStdString();
         EXPECT_TRUE(error.contains(QString::fromUtf8(c.reason))) << error.toStdString();
-        EXPECT_TRUE(error.endsWith(QStringLiteral("(ligne 1, colonne %1)").arg(c.column))) << error.toStdString();
+        EXPECT_TRUE(error.endsWith(QStringLiteral("(ligne 1, colonne %1)").arg(c.column)))
+            << error.toStdString();
     }
 }
 
@@ -835,7 +836,8 @@ TEST_F(MailerTest, WhatStandsUnderTheProgramsNamesIsNeitherFollowedNorHangsIt) {
     for (const auto& [label, nameOf] : names) {
         for (std::size_t k = 0; k <= planted::Cases().size(); ++k) {
             const bool sparse = k == planted::Cases().size();
-            SCOPED_TRACE(std::string(label) + ", " + (sparse ? "a sparse file of 3 GB" : planted::Cases()[k].label));
+            SCOPED_TRACE(std::string(label) + ", " +
+                         (sparse ? "a sparse file of 3 GB" : planted::Cases()[k].label));
             // A folder of its own for each, the log's name included.
             const QString orderFile = home.folder(QStringLiteral("Job%1").arg(++n)) + "Mail1.XML";
             const QString name = nameOf(orderFile);
@@ -910,7 +912,8 @@ TEST(MailOrder, TheReadersReadNothingButRegularFilesWithinTheirBounds) {
             if (plant) {
                 EXPECT_EQ(plant->Done(), QString());
             }
-            EXPECT_EQ(mailorder::StandingOf(name), sparse ? mailorder::Standing::File : mailorder::Standing::Other);
+            EXPECT_EQ(mailorder::StandingOf(name),
+                      sparse ? mailorder::Standing::File : mailorder::Standing::Other);
         }
     }
 }

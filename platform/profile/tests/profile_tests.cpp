@@ -593,7 +593,8 @@ TEST_F(Profile, WhatStandsUnderTheNameIsNeitherFollowedNorReadBeyondItsBound) {
                 const bool defaults = get("Fichier") == "DEF" && profile::SectionNames(file).isEmpty() &&
                                       profile::KeyNames("VOLYRA", file).isEmpty();
                 const bool written = WritePrivateProfileString("VOLYRA", "Fichier", "/b.mdb", file, &why);
-                const bool told = written ? why.isEmpty() : why.contains(QDir(home.path()).filePath("Volyra.INI"));
+                const bool told =
+                    written ? why.isEmpty() : why.contains(QDir(home.path()).filePath("Volyra.INI"));
                 std::_Exit(defaults && written == another && told ? 0 : 1);
             },
             ::testing::ExitedWithCode(0), "");

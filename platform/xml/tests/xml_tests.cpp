@@ -36,12 +36,14 @@ TEST(BoundedReader, EachBoundRefusesTheTextWhereItIsPassed) {
     } cases[] = {
         {"within the bounds", "<r>" + nested(3) + "<a x=\"1\" y=\"2\" z=\"3\"/></r>", "", 0},
         {"nested deeper", "<r>" + nested(60000) + "</r>", "imbrication de plus de 4 niveaux", 16},
-        {"too many elements", "<r>" + QByteArray("<m/>").repeated(9000000) + "</r>", "plus de 10 éléments", 44},
-        {"too many attributes on a tag", "<r>" + attributes(250000) + "</r>", "élément de plus de 3 attributs", 4},
+        {"too many elements", "<r>" + QByteArray("<m/>").repeated(9000000) + "</r>", "plus de 10 éléments",
+         44},
+        {"too many attributes on a tag", "<r>" + attributes(250000) + "</r>",
+         "élément de plus de 3 attributs", 4},
         {"too many attributes in all", "<r>" + QByteArray("<a x=\"\" y=\"\"/>").repeated(100) + "</r>",
          "plus de 12 attributs en tout", 102},
-        {"a document type", "<!DOCTYPE r [<!ENTITY e \"eeee\">]><r>&e;</r>", "déclaration de type de document",
-         0},
+        {"a document type", "<!DOCTYPE r [<!ENTITY e \"eeee\">]><r>&e;</r>",
+         "déclaration de type de document", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
