@@ -36,12 +36,10 @@ std::optional<Order> fail(QString* error, const QString& text) {
     return std::nullopt;
 }
 
-} // namespace
-
-namespace {
 // An order nests four levels, and holds a few elements and attributes for each mail: far beyond
 // is damaged, or made to exhaust the program.
 constexpr xmlbound::Bounds OrderBounds{16, 1'000'000, 32, 1'000'000};
+
 } // namespace
 
 std::optional<Order> ParseOrder(const QByteArray& xml, QString* error) {
@@ -396,7 +394,7 @@ std::optional<Record> ReadRecord(const QString& orderPath) {
 
 int RemoveTornRecords(const QString& orderPath) {
     const QFileInfo order(orderPath);
-    // QSaveFile's temporary name: the record's name, a dot and six characters; the claim's, its
+    // A record's temporary name: the record's name, a dot and six letters or digits; the claim's, its
     // name with the run's process number.
     const QRegularExpression torn(
         QStringLiteral("^%1\\.((encours|resultat)\\.[A-Za-z0-9]{6}|pris\\.[0-9]+\\.tmp)$")

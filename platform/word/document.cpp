@@ -225,8 +225,8 @@ void streamText(xmlbound::Reader& reader, QString& out) {
     }
 }
 
-// A part is read as a stream within the bounds its tree would be read in: its size counted by
-// the budget, its nesting and the attributes of a tag bounded (a call above for each level).
+// A part read as a stream within the bounds of its tree: 256 levels (streamText goes a call deeper
+// for each) and 256 attributes a tag; its size is counted by the budget.
 constexpr xmlbound::Bounds StreamBounds{256, std::numeric_limits<long long>::max(), 256,
                                         std::numeric_limits<long long>::max()};
 
