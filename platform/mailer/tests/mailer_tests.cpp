@@ -462,6 +462,41 @@ TEST_F(MailerTest, TheSettingsWindowShowsItsCaptionsWhole) {
     EXPECT_EQ(ui::test::LegendesCoupees(&w), QStringList());
 }
 
+// An attachment is read only from a regular file (a link to one is followed), within what a mail
+// server takes: a pipe or a device under its name hangs nothing, read in a child.
+TEST_F(MailerTest, AnAttachmentThatIsNoFileIsToldAndHangsNothing) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const QString pipe = job + "PdfMail/tube.pdf";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString big = job + "PdfMail/grand.pdf";
+    {
+        QFile f(big);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(qint64(3) << 30));
+    }
+    const QString link = job + "PdfMail/lien.pdf";
+    ASSERT_TRUE(QFile::link(attachment, link));
+    for (const auto& [path, reason] : {std::pair{pipe, "ce n'est pas un fichier ordinaire"},
+                                       {QStringLiteral("/dev/zero"), "ce n'est pas un fichier ordinaire"},
+                                       {big, "plus de 64 Mo"},
+                                       {link, ""}}) {
+        SCOPED_TRACE(path.toStdString());
+        mailorder::Mail mail;
+        mail.Destinataires << mailorder::Recipient{QString(), "a@exemple.fr"};
+        mail.PiecesJointes << path;
+        EXPECT_EXIT(
+            {
+                ::alarm(60);
+                QString error;
+                const bool built =
+                    bool(mailer::BuildMessage(mail, "club@exemple.fr", QDateTime::currentDateTime(), &error));
+                const bool told = error == "Pièce jointe illisible : " + path + " (" + reason + ")";
+                std::_Exit((*reason ? !built && told : built) ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
+}
+
 // --- The program ---
 
 QString program() {
