@@ -1,6 +1,6 @@
 // The settings file functions on a file of one long line, as a damaged or hand-made file may be:
 // a read of a key it does not hold and a write of one key, at three sizes. Each call reads the
-// whole file, and its time grows as the file does.
+// whole file, and its time grows as the file does, up to the 8 MB beyond which a file is not read.
 #include "platform/profile/profile.h"
 
 #include <QFile>
@@ -65,11 +65,11 @@ void Ecriture(benchmark::State& state) {
 
 BENCHMARK(Lecture)
     ->ArgNames({"genre", "taille"})
-    ->ArgsProduct({{0, 1, 2, 3, 4}, {1 << 20, 10 << 20, 100 << 20}})
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {1 << 20, 4 << 20, 7 << 20}})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(Ecriture)
     ->ArgNames({"genre", "taille"})
-    ->ArgsProduct({{0, 1, 2, 3, 4}, {1 << 20, 10 << 20, 100 << 20}})
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {1 << 20, 4 << 20, 7 << 20}})
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

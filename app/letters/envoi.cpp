@@ -244,8 +244,11 @@ OrdreLu litOrdre(const QString& chemin) {
     const auto xml = mailorder::ReadOrderBytes(chemin);
     if (xml) o.ordre = mailorder::ParseOrder(*xml);
     o.registre = mailorder::ReadRecord(chemin);
-    o.illisible = !o.registre && (QFile::exists(mailorder::OutcomeFile(chemin)) ||
-                                  QFile::exists(mailorder::ProgressFile(chemin)));
+    // Something under a record's name that cannot be read (a link, a pipe, a file too big) is a
+    // record that cannot be believed.
+    o.illisible =
+        !o.registre && (mailorder::StandingOf(mailorder::OutcomeFile(chemin)) != mailorder::Standing::None ||
+                        mailorder::StandingOf(mailorder::ProgressFile(chemin)) != mailorder::Standing::None);
     if (o.registre) {
         o.digne = xml && !o.registre->digest.isEmpty() && o.registre->digest == mailorder::OrderDigest(*xml);
         // Without its order, a record cannot be checked against it.
@@ -347,7 +350,7 @@ QStringList RapprocheEnvois(dao::Database& travail, const QString& dossierPdf, Q
         // The final record says what became of every mail, even while its run is closing. Else a
         // run under way is left alone; an order that no run took is taken back here, so that the
         // mail program can no longer take it; one taken by a run that has ended is read.
-        const bool fini = QFile::exists(mailorder::OutcomeFile(ordre));
+        const bool fini = mailorder::StandingOf(mailorder::OutcomeFile(ordre)) == mailorder::Standing::File;
         const mailorder::RunState etat = fini ? mailorder::RunState::Ended : mailorder::StateOf(ordre);
         // A mail program being started on it holds its hand-over: it is about to take it.
         if (etat == mailorder::RunState::Running ||

@@ -1,18 +1,21 @@
 #include "platform/mailer/mailorder.h"
+#include "platform/sidefile/replace.h"
 #include "platform/sidefile/sidefile.h"
+#include "platform/xml/reader.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace mailorder {
@@ -33,23 +36,23 @@ std::optional<Order> fail(QString* error, const QString& text) {
     return std::nullopt;
 }
 
+// An order nests four levels, and holds a few elements and attributes for each mail: far beyond
+// is damaged, or made to exhaust the program.
+constexpr xmlbound::Bounds OrderBounds{16, 1'000'000, 32, 1'000'000};
+
 } // namespace
 
 std::optional<Order> ParseOrder(const QByteArray& xml, QString* error) {
-    QXmlStreamReader r(xml);
+    xmlbound::Reader r(xml, OrderBounds);
     Order order;
     bool rooted = false;
     Mail* mail = nullptr;
-    while (!r.atEnd()) {
-        const QXmlStreamReader::TokenType token = r.readNext();
-        if (token == QXmlStreamReader::DTD)
-            return fail(error, QStringLiteral("Ordre de mail refusé : déclaration de type de document"));
-        if (token == QXmlStreamReader::EntityReference)
-            return fail(error, QStringLiteral("Ordre de mail refusé : entité inconnue"));
-        if (token == QXmlStreamReader::EndElement && r.name() == QLatin1String("Mail")) mail = nullptr;
+    while (!r.AtEnd()) {
+        const QXmlStreamReader::TokenType token = r.Next();
+        if (token == QXmlStreamReader::EndElement && r.xml().name() == QLatin1String("Mail")) mail = nullptr;
         if (token != QXmlStreamReader::StartElement) continue;
-        const QStringView name = r.name();
-        const QXmlStreamAttributes a = r.attributes();
+        const QStringView name = r.xml().name();
+        const QXmlStreamAttributes a = r.xml().attributes();
         if (!rooted) {
             if (name != QLatin1String("PostRunner3"))
                 return fail(error,
@@ -69,20 +72,24 @@ std::optional<Order> ParseOrder(const QByteArray& xml, QString* error) {
         } else if (!mail) {
             continue; // nothing outside a mail but the root
         } else if (name == QLatin1String("Ligne")) {
-            mail->Lignes << r.readElementText(QXmlStreamReader::IncludeChildElements);
+            mail->Lignes << r.ElementText();
         } else if (name == QLatin1String("Destinataire")) {
             mail->Destinataires << recipientOf(a);
         } else if (name == QLatin1String("DestinataireCC")) {
             mail->DestinatairesCC << recipientOf(a);
         } else if (name == QLatin1String("PJ")) {
-            const QString path = r.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+            const QString path = r.ElementText().trimmed();
             if (!path.isEmpty()) mail->PiecesJointes << path;
         }
     }
-    if (r.hasError())
-        return fail(error, QStringLiteral("Ordre de mail illisible : %1 (ligne %2)")
-                               .arg(r.errorString())
-                               .arg(r.lineNumber()));
+    if (r.Refused())
+        return fail(error, QStringLiteral("Ordre de mail refusé : %1 (ligne %2, colonne %3)")
+                               .arg(r.Reason())
+                               .arg(r.Line())
+                               .arg(r.Column()));
+    if (r.HasError())
+        return fail(error,
+                    QStringLiteral("Ordre de mail illisible : %1 (ligne %2)").arg(r.Reason()).arg(r.Line()));
     if (!rooted) return fail(error, QStringLiteral("Ordre de mail vide"));
     return order;
 }
@@ -90,24 +97,30 @@ std::optional<Order> ParseOrder(const QByteArray& xml, QString* error) {
 namespace {
 // Far beyond an order of every exhibitor of a show with all their letters.
 constexpr qint64 MaxOrderSize = qint64(64) << 20;
+
+QString systemText(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
 } // namespace
 
 std::optional<QByteArray> ReadOrderBytes(const QString& path, QString* error) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (error) *error = QStringLiteral("Ordre de mail introuvable : %1 (%2)").arg(path, f.errorString());
-        return std::nullopt;
+    // Whoever may write in the orders' folder may put anything under an order's name: only a
+    // regular file is read, never through a link, and never beyond what an order holds.
+    const sidefile::Content c = sidefile::Read(QFile::encodeName(path), MaxOrderSize);
+    if (c.found == sidefile::Found::Usable && c.error == 0) return c.bytes;
+    if (error) {
+        if (c.found == sidefile::Found::Other)
+            *error = QStringLiteral("Ordre de mail refusé : %1 n'est pas un fichier ordinaire (un lien, un "
+                                    "tube, un dossier ou un périphérique) : il n'est pas lu")
+                         .arg(path);
+        else if (c.error == EFBIG)
+            *error = QStringLiteral("Ordre de mail refusé : %1 est trop grand").arg(path);
+        else if (c.found == sidefile::Found::Missing && (c.error == ENOENT || c.error == ENOTDIR))
+            *error = QStringLiteral("Ordre de mail introuvable : %1 (%2)").arg(path, systemText(c.error));
+        else
+            *error = QStringLiteral("Ordre de mail illisible : %1 (%2)").arg(path, systemText(c.error));
     }
-    if (f.size() > MaxOrderSize) {
-        if (error) *error = QStringLiteral("Ordre de mail refusé : %1 est trop grand").arg(path);
-        return std::nullopt;
-    }
-    const QByteArray xml = f.read(MaxOrderSize + 1);
-    if (xml.size() > MaxOrderSize) {
-        if (error) *error = QStringLiteral("Ordre de mail refusé : %1 est trop grand").arg(path);
-        return std::nullopt;
-    }
-    return xml;
+    return std::nullopt;
 }
 
 std::optional<Order> ReadOrder(const QString& path, QString* error) {
@@ -272,21 +285,21 @@ QString field(QString text) {
 constexpr qint64 MaxOutcomeSize = qint64(4) << 20;
 
 bool writeWhole(const QString& path, const QByteArray& text, QString* error) {
-    QSaveFile f(path);
+    // Put in place over the name itself: a link there is replaced, never written through.
+    sidefile::Replacement f(QFile::encodeName(path));
     const qsizetype half = text.size() / 2;
-    bool ok = f.open(QIODevice::WriteOnly) && f.write(text.left(half)) == half;
+    bool ok = f.Open() && f.Write(QByteArrayView(text).first(half));
     if (ok) {
         AtStep("record");
-        ok = f.write(text.mid(half)) == text.size() - half && f.flush();
+        ok = f.Write(QByteArrayView(text).sliced(half));
     }
     if (ok) {
         AtStep("rename");
-        ok = f.commit();
+        ok = f.Commit();
     }
     if (ok) return true;
     if (error)
-        *error =
-            QStringLiteral("Impossible d'écrire ") + f.fileName() + QStringLiteral(" : ") + f.errorString();
+        *error = QStringLiteral("Impossible d'écrire ") + path + QStringLiteral(" : ") + systemText(errno);
     return false;
 }
 
@@ -312,10 +325,10 @@ QByteArray textOf(const Record& record, bool withEnd) {
 }
 
 std::optional<Record> readFile(const QString& path, bool complete) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly) || f.size() > MaxOutcomeSize) return std::nullopt;
-    const QByteArray text = f.read(MaxOutcomeSize + 1);
-    if (text.size() > MaxOutcomeSize) return std::nullopt;
+    // Never through a link, never a pipe, and within its bound.
+    const sidefile::Content c = sidefile::Read(QFile::encodeName(path), MaxOutcomeSize);
+    if (c.found != sidefile::Found::Usable || c.error != 0) return std::nullopt;
+    const QByteArray& text = c.bytes;
     Record record;
     record.complete = complete;
     for (const QByteArray& line : text.split('\n')) {
@@ -366,14 +379,22 @@ bool WriteRecord(const QString& orderPath, const Record& record, QString* error)
                       textOf(record, true), error);
 }
 
+Standing StandingOf(const QString& recordPath) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(recordPath).constData(), &st) != 0) return Standing::None;
+    return S_ISREG(st.st_mode) ? Standing::File : Standing::Other;
+}
+
 std::optional<Record> ReadRecord(const QString& orderPath) {
-    if (auto final = readFile(OutcomeFile(orderPath), true)) return final;
+    // Whatever stands under the final record's name is what the run left last: when it cannot be
+    // read, no progress stands for it.
+    if (StandingOf(OutcomeFile(orderPath)) != Standing::None) return readFile(OutcomeFile(orderPath), true);
     return readFile(ProgressFile(orderPath), false);
 }
 
 int RemoveTornRecords(const QString& orderPath) {
     const QFileInfo order(orderPath);
-    // QSaveFile's temporary name: the record's name, a dot and six characters; the claim's, its
+    // A record's temporary name: the record's name, a dot and six letters or digits; the claim's, its
     // name with the run's process number.
     const QRegularExpression torn(
         QStringLiteral("^%1\\.((encours|resultat)\\.[A-Za-z0-9]{6}|pris\\.[0-9]+\\.tmp)$")

@@ -37,7 +37,9 @@ struct Order {
 };
 
 // Reads an order; none (and a French text in error) when the file cannot be read or is not a
-// mail order. Document type declarations are refused.
+// mail order. Only a regular file is read, never through a link, within 64 MB; document type
+// declarations and unknown entities are refused, and so is an order nesting, or holding elements
+// or attributes, far beyond what any order does (`platform/xml`).
 std::optional<Order> ReadOrder(const QString& path, QString* error = nullptr);
 std::optional<Order> ParseOrder(const QByteArray& xml, QString* error = nullptr);
 
@@ -114,8 +116,14 @@ QString OutcomeFile(const QString& orderPath);
 QString ProgressFile(const QString& orderPath);
 // The final record when `record.complete`, else the progress of the run.
 bool WriteRecord(const QString& orderPath, const Record& record, QString* error = nullptr);
-// The final record when there is one, else the progress; none when neither is there or readable.
+// The final record when anything stands under its name, else the progress; none when neither is
+// there or the one there cannot be read. A record is read only as a regular file, never through a
+// link, never from a pipe, within 4 MB.
 std::optional<Record> ReadRecord(const QString& orderPath);
+// What stands under a record's name, links not followed: nothing, a regular file, or something
+// else (a link, a pipe, a folder), which is never read.
+enum class Standing { None, File, Other };
+Standing StandingOf(const QString& recordPath);
 // Removes the half-written records that a run killed while putting one at its name left beside
 // the order ("<order>.encours.XXXXXX"), and the second name of a claim killed while taking its own
 // ("<order>.pris.<process>.tmp"); only for an order whose run has ended. Returns how many.

@@ -1,6 +1,7 @@
 #include "platform/mailer/message.h"
 
 #include "platform/crypto/crypto.h"
+#include "platform/sidefile/sidefile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -9,9 +10,15 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include <cerrno>
+#include <cstring>
+
 namespace mailer {
 
 namespace {
+
+// Far beyond what a mail server takes in one mail.
+constexpr qsizetype MaxAttachmentSize = qsizetype(64) << 20;
 
 QString flattened(const QString& text) {
     QString out;
@@ -151,10 +158,21 @@ std::optional<Message> BuildMessage(const mailorder::Mail& mail, const QString& 
 
     QList<std::pair<QString, QByteArray>> attachments;
     for (const QString& path : mail.PiecesJointes) {
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly))
-            return fail(error, QStringLiteral("Pièce jointe illisible : %1 (%2)").arg(path, f.errorString()));
-        attachments.append({QFileInfo(path).fileName(), f.readAll()});
+        // A file the order names: a link to one is followed, but a pipe hangs nothing and a device
+        // or a file beyond what any mail server takes is not read whole.
+        const sidefile::Content c = sidefile::Read(QFile::encodeName(path), MaxAttachmentSize, true);
+        if (c.found == sidefile::Found::Other)
+            return fail(
+                error,
+                QStringLiteral("Pièce jointe illisible : %1 (ce n'est pas un fichier ordinaire)").arg(path));
+        if (c.error == EFBIG)
+            return fail(error, QStringLiteral("Pièce jointe illisible : %1 (plus de %2 Mo)")
+                                   .arg(path)
+                                   .arg(MaxAttachmentSize >> 20));
+        if (c.found != sidefile::Found::Usable || c.error != 0)
+            return fail(error, QStringLiteral("Pièce jointe illisible : %1 (%2)")
+                                   .arg(path, QString::fromLocal8Bit(std::strerror(c.error))));
+        attachments.append({QFileInfo(path).fileName(), c.bytes});
     }
 
     const QByteArray domain = from.section(QLatin1Char('@'), 1).toLatin1();

@@ -3,6 +3,7 @@
 #include "platform/mailer/mailorder.h"
 #include "platform/mailer/message.h"
 #include "platform/mailer/smtp.h"
+#include "platform/sidefile/sidefile.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -11,6 +12,10 @@
 #include <QSet>
 #include <QThread>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace mailer {
 
 QString LogFile(const QString& orderPath) {
@@ -18,12 +23,29 @@ QString LogFile(const QString& orderPath) {
 }
 
 void WriteLog(const QString& logFile, const QString& text) {
-    QFile f(logFile);
-    if (!f.open(QIODevice::Append | QIODevice::Text)) return;
+    // Anyone who may write in the orders' folder may put something under the log's name: only a
+    // regular file of its own is appended to, never through a link, and a pipe hangs nothing.
+    const QByteArray name = QFile::encodeName(logFile);
+    sidefile::Options options;
+    options.mode = 0666; // as any file the program makes, within the umask
+    sidefile::Found found = sidefile::Found::Missing;
+    const int fd = sidefile::Open(name, options, &found);
+    if (found == sidefile::Found::Other) sidefile::Tell(name, "le journal de PostRunner3 n'y est pas écrit");
+    if (fd < 0) return;
     const QDateTime now = QDateTime::currentDateTime();
-    f.write((now.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" - ") +
-             now.toString(QStringLiteral("HH:mm:ss")) + QLatin1Char('\t') + text + QLatin1Char('\n'))
-                .toUtf8());
+    const QByteArray line =
+        (now.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" - ") +
+         now.toString(QStringLiteral("HH:mm:ss")) + QLatin1Char('\t') + text + QLatin1Char('\n'))
+            .toUtf8();
+    // Appended whole, whoever else writes the log at the same moment.
+    if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_APPEND) == 0)
+        for (qsizetype done = 0; done < line.size();) {
+            const ssize_t n = ::write(fd, line.constData() + done, size_t(line.size() - done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            done += n;
+        }
+    ::close(fd);
 }
 
 RunResult RunOrder(const QString& orderPath, const Settings& settings) {

@@ -2,11 +2,15 @@
 
 #include "platform/crypto/ansi.h"
 #include "platform/shell/shell.h"
+#include "platform/sidefile/replace.h"
+#include "platform/sidefile/sidefile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSet>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -15,6 +19,7 @@
 #include <fcntl.h>
 #include <optional>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace profile {
@@ -293,13 +298,57 @@ std::optional<Contents> parse(QByteArray data) {
     return c;
 }
 
-// None when the file cannot be opened, or read as text (`unreadable` then set).
-std::optional<Contents> readFile(const QString& path, bool* unreadable = nullptr) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-    auto c = parse(f.readAll());
-    if (!c && unreadable) *unreadable = true;
-    return c;
+// Far beyond any settings file: what lies beyond is no INI a program of the set wrote.
+constexpr qsizetype MaxFileSize = qsizetype(8) << 20;
+
+// Said in the log once a process for each file: the reads give the defaults.
+void tellOnce(const QString& path, const QString& text) {
+    static QMutex mutex;
+    static QSet<QString> told;
+    {
+        QMutexLocker l(&mutex);
+        if (told.contains(path)) return;
+        told.insert(path);
+    }
+    qWarning("%s", qUtf8Printable(text));
+}
+
+// Why the file under the name cannot be read as settings, for a write's refusal and the log.
+QString tooBig(const QString& path) {
+    return QStringLiteral(
+               "le fichier %1 dépasse %2 Mo, bien plus qu'un fichier de paramètres n'en tient : il "
+               "n'est pas lu, et il est laissé tel quel")
+        .arg(path)
+        .arg(MaxFileSize >> 20);
+}
+QString notAFile(const QString& path) {
+    return QStringLiteral("%1 n'est pas un fichier ordinaire (un lien, un tube, un dossier ou un "
+                          "périphérique) : il n'est ni lu ni remplacé")
+        .arg(path);
+}
+
+// What stands under the file's name, read: nothing; the file's text; or something that is no
+// settings file to read (`refusal` saying why in French): a link (never followed, the file a
+// write would replace being the name itself), a pipe, a folder, a device, a file beyond the
+// bound. None too for a file that cannot be opened, or read as text (`unreadable` then set).
+std::optional<Contents> readFile(const QString& path, bool* unreadable = nullptr,
+                                 QString* refusal = nullptr) {
+    const sidefile::Content c = sidefile::Read(QFile::encodeName(path), MaxFileSize);
+    if (c.found == sidefile::Found::Usable && c.error == 0) {
+        auto contents = parse(c.bytes);
+        if (!contents && unreadable) *unreadable = true;
+        return contents;
+    }
+    QString why;
+    if (c.found == sidefile::Found::Other)
+        why = notAFile(path);
+    else if (c.error == EFBIG)
+        why = tooBig(path);
+    if (!why.isEmpty()) {
+        tellOnce(path, why + QStringLiteral(" ; les valeurs par défaut sont prises"));
+        if (refusal) *refusal = why;
+    }
+    return std::nullopt;
 }
 
 // The ANSI text of the file turned into UTF-8, every line reading as it read.
@@ -523,13 +572,18 @@ bool WritePrivateProfileString(const QString& sectionGiven, const QString& keyGi
     if (!QFileInfo(dir).isDir()) return refuse(QStringLiteral("le dossier %1 n'existe pas").arg(dir));
     FolderLock lock(dir);
     Contents contents;
-    if (QFileInfo::exists(path)) {
+    // What stands under the name itself, a link included (dangling or not): never followed.
+    struct stat st {};
+    const bool standing = ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+    if (standing) {
         bool unreadable = false;
-        auto read = readFile(path, &unreadable);
+        QString refusal;
+        auto read = readFile(path, &unreadable, &refusal);
         // A file that cannot be read is left as it is: a write would replace what it holds.
         if (unreadable)
             return refuse(QStringLiteral("le fichier n'est pas un texte lisible (UTF-16 coupé ou altéré) : "
                                          "il est laissé tel quel"));
+        if (!refusal.isEmpty()) return refuse(refusal);
         if (!read) return refuse(QStringLiteral("le fichier ne peut être lu"));
         contents = std::move(*read);
     }
@@ -539,26 +593,22 @@ bool WritePrivateProfileString(const QString& sectionGiven, const QString& keyGi
         return refuse(QStringLiteral("la valeur écrite ne se relirait pas telle quelle (section ou clé qui "
                                      "n'en est pas une) : le fichier est laissé tel quel"));
     // The settings hold passwords: the owner's rights only, or the stricter ones the file has.
-    constexpr QFileDevice::Permissions prive = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-    const QFileDevice::Permissions droits =
-        QFileInfo::exists(path) ? QFile::permissions(path) & prive : prive;
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly)) return refuse(openRefusal(path, dir));
-    if (!out.setPermissions(droits)) {
-        out.cancelWriting();
+    const mode_t droits = standing ? st.st_mode & 0600 : 0600;
+    // The file replaced refuses the write as the file itself would (a file protected against
+    // writing), though a new one takes its name.
+    if (standing && ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), W_OK, AT_EACCESS) != 0)
+        return refuse(openRefusal(path, dir));
+    sidefile::Replacement out(QFile::encodeName(path));
+    if (!out.Open(droits)) return refuse(openRefusal(path, dir));
+    if (::fchmod(out.Descriptor(), droits) != 0)
         return refuse(
             QStringLiteral("les droits du nouveau fichier ne peuvent être posés : le fichier est laissé "
                            "tel quel"));
-    }
-    // commit() does not see a failed flush (a full disk): flush first, so no cut file takes the
-    // place of the old one.
-    if (out.write(text) != text.size() || !out.flush()) {
-        out.cancelWriting();
+    if (!out.Write(QByteArrayView(text)))
         return refuse(
             QStringLiteral("l'écriture du nouveau fichier a échoué (disque plein ou erreur du disque) : "
                            "le fichier est laissé tel quel"));
-    }
-    return out.commit() ||
+    return out.Commit() ||
            refuse(QStringLiteral("le nouveau fichier n'a pu prendre la place de l'ancien (disque "
                                  "plein ou erreur du disque) : le fichier est laissé tel quel"));
 }

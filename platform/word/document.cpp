@@ -4,6 +4,7 @@
 #include "platform/word/package.h"
 #include "platform/word/styles.h"
 #include "platform/word/xml.h"
+#include "platform/xml/reader.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <list>
 
 namespace word {
@@ -201,11 +203,11 @@ QString mainPartOf(const Package& pkg, const QString& path) {
 }
 
 // The text of the element the reader stands on, as Impl::collectText gives it.
-void streamText(QXmlStreamReader& reader, QString& out) {
-    while (reader.readNextStartElement()) {
-        const QStringView local = reader.name();
+void streamText(xmlbound::Reader& reader, QString& out) {
+    while (reader.NextStartElement()) {
+        const QStringView local = reader.xml().name();
         if (local == QLatin1String("t")) {
-            out += reader.readElementText(QXmlStreamReader::IncludeChildElements);
+            out += reader.ElementText();
             continue;
         }
         if (local == QLatin1String("tab"))
@@ -217,40 +219,42 @@ void streamText(QXmlStreamReader& reader, QString& out) {
             local == QLatin1String("instrText") || local == QLatin1String("delText") ||
             local == QLatin1String("drawing") || local == QLatin1String("pict") ||
             local == QLatin1String("p") || local == QLatin1String("tbl"))
-            reader.skipCurrentElement();
+            reader.SkipElement();
         else
             streamText(reader, out);
     }
 }
 
+// A part read as a stream within the bounds of its tree: 256 levels (streamText goes a call deeper
+// for each) and 256 attributes a tag; its size is counted by the budget.
+constexpr xmlbound::Bounds StreamBounds{256, std::numeric_limits<long long>::max(), 256,
+                                        std::numeric_limits<long long>::max()};
+
 // The rows of a main part's first table, as TableRows(0) gives them, read as a stream: a
 // concordance of thousands of rows builds no nodes. Null when the part cannot be read so.
 std::optional<QList<QStringList>> streamFirstTableRows(const QByteArray& xml) {
-    QXmlStreamReader reader(xml);
+    xmlbound::Reader reader(xml, StreamBounds);
     const auto isW = [&](const char* local) {
-        return reader.namespaceUri() == xml::NsW && reader.name() == QLatin1String(local);
+        return reader.xml().namespaceUri() == xml::NsW && reader.xml().name() == QLatin1String(local);
     };
     QList<QStringList> rows;
     // Down to the first table, wherever it stands.
-    while (!reader.atEnd() && !(reader.readNext() == QXmlStreamReader::StartElement && isW("tbl")))
-        if (reader.tokenType() == QXmlStreamReader::DTD ||
-            reader.tokenType() == QXmlStreamReader::EntityReference)
-            return std::nullopt;
-    while (!reader.atEnd() && reader.readNextStartElement()) {
+    while (!reader.AtEnd() && !(reader.Next() == QXmlStreamReader::StartElement && isW("tbl"))) {}
+    while (!reader.AtEnd() && reader.NextStartElement()) {
         if (!isW("tr")) {
-            reader.skipCurrentElement();
+            reader.SkipElement();
             continue;
         }
         QStringList cells;
-        while (reader.readNextStartElement()) {
+        while (reader.NextStartElement()) {
             if (!isW("tc")) {
-                reader.skipCurrentElement();
+                reader.SkipElement();
                 continue;
             }
             QStringList lines;
-            while (reader.readNextStartElement()) {
+            while (reader.NextStartElement()) {
                 if (!isW("p")) {
-                    reader.skipCurrentElement();
+                    reader.SkipElement();
                     continue;
                 }
                 QString line;
@@ -261,7 +265,7 @@ std::optional<QList<QStringList>> streamFirstTableRows(const QByteArray& xml) {
         }
         rows << cells;
     }
-    if (reader.hasError()) return std::nullopt;
+    if (reader.HasError()) return std::nullopt;
     return rows;
 }
 

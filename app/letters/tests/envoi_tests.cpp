@@ -15,7 +15,10 @@
 #include <QThread>
 
 #include <csignal>
+#include <cstdlib>
 #include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace VolyraLetters;
 
@@ -58,6 +61,14 @@ protected:
         f.close();
         f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         ModPostRunner2::PgmPostRunner = p;
+    }
+    // The queue handed over to an order that a run took and has ended.
+    void ordreFini(QString& ordre) {
+        ModVOLYRA::DbTravail.Execute("DELETE FROM EnvoiMail");
+        queue();
+        ASSERT_TRUE(EnvoiMailAttente(ModVOLYRA::DbTravail, dossier, {.expediteur = "moi@x.fr"}));
+        ordre = ModPostRunner2::FichierOrdre;
+        ASSERT_TRUE(mailorder::ClaimForRun(ordre));
     }
     int queued() { return ModVOLYRA::DbTravail.Scalar("SELECT COUNT(*) FROM EnvoiMail").toInt(); }
 };
@@ -235,11 +246,8 @@ TEST_F(Envois, ARecordThatCannotBeBelievedPutsTheDocumentsBackAndSaysSo) {
     programme("#!/bin/sh\nexit 0\n");
     for (const auto& c : cas) {
         SCOPED_TRACE(c.cas);
-        ModVOLYRA::DbTravail.Execute("DELETE FROM EnvoiMail");
-        queue();
-        ASSERT_TRUE(EnvoiMailAttente(ModVOLYRA::DbTravail, dossier, {.expediteur = "moi@x.fr"}));
-        const QString ordre = ModPostRunner2::FichierOrdre;
-        ASSERT_TRUE(mailorder::ClaimForRun(ordre)); // a run that took it and has ended
+        QString ordre;
+        ASSERT_NO_FATAL_FAILURE(ordreFini(ordre));
         QFile f(mailorder::OutcomeFile(ordre));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(c.record(mailorder::OrderDigest(*mailorder::ReadOrderBytes(ordre))));
@@ -254,6 +262,67 @@ TEST_F(Envois, ARecordThatCannotBeBelievedPutsTheDocumentsBackAndSaysSo) {
         EXPECT_EQ(NombreAttente(ModVOLYRA::DbTravail), 3);
         EXPECT_EQ(QDir(dossier + "Attente").entryList(QDir::Files).size(), 3);
         QFile::remove(mailorder::OutcomeFile(ordre));
+    }
+}
+
+// An order that cannot be read as one (nesting sixty thousand levels, a pipe, a file beyond the
+// bound of any order), or a record that is no regular file (a pipe, a link): the documents go back
+// to the queue, each told it may have gone, and nothing hangs. Each case read in a child, so that
+// a hang is a failure.
+TEST_F(Envois, AnOrderOrARecordThatCannotBeReadIsToldAndHangsNothing) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const QString ordreIllisible = "ordre de PostRunner3 illisible";
+    const QString registreIllisible = "résultat de PostRunner3 illisible";
+    const auto fifo = [](const QString& chemin) {
+        QFile::remove(chemin);
+        return ::mkfifo(QFile::encodeName(chemin).constData(), 0600) == 0;
+    };
+    const struct {
+        const char* cas;
+        std::function<bool(const QString&)> pose;
+        QString raison;
+    } cas[] = {
+        {"an order nesting sixty thousand levels",
+         [](const QString& o) {
+             QFile f(o);
+             return f.open(QIODevice::WriteOnly) &&
+                    f.write("<PostRunner3><Mail><Texte><Ligne>" + QByteArray("<b>").repeated(60000)) > 0;
+         },
+         ordreIllisible},
+        {"a pipe at the order", fifo, ordreIllisible},
+        {"a sparse order of 3 GB",
+         [](const QString& o) {
+             QFile f(o);
+             return f.open(QIODevice::WriteOnly) && f.resize(qint64(3) << 30);
+         },
+         ordreIllisible},
+        {"a pipe at the final record", [&](const QString& o) { return fifo(mailorder::OutcomeFile(o)); },
+         registreIllisible},
+        {"a pipe at the progress", [&](const QString& o) { return fifo(mailorder::ProgressFile(o)); },
+         registreIllisible},
+        {"a link at the final record",
+         [](const QString& o) {
+             return QFile::link(o, mailorder::OutcomeFile(o)); // any regular file
+         },
+         registreIllisible},
+    };
+    programme("#!/bin/sh\nexit 0\n");
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.cas);
+        QString ordre;
+        ASSERT_NO_FATAL_FAILURE(ordreFini(ordre));
+        ASSERT_TRUE(c.pose(ordre));
+        EXPECT_EXIT(
+            {
+                ::alarm(60);
+                const QStringList dit = RapprocheEnvois(ModVOLYRA::DbTravail, dossier);
+                bool dits = dit.size() == 3;
+                for (const QString& ligne : dit)
+                    dits = dits &&
+                           ligne.endsWith(c.raison + " : ce mail a pu partir et peut être reçu deux fois");
+                std::_Exit(dits && NombreAttente(ModVOLYRA::DbTravail) == 3 ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
     }
 }
 

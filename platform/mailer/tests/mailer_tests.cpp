@@ -22,6 +22,11 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <iostream>
 
@@ -173,6 +178,39 @@ TEST(MailOrder, WhatIsNotAnOrderIsRefusedWithAReason) {
     QString error;
     EXPECT_FALSE(mailorder::ReadOrder("/nulle/part/Mail1.XML", &error));
     EXPECT_TRUE(error.startsWith("Ordre de mail introuvable"));
+}
+
+// An order nesting, or holding elements or attributes, far beyond any order is refused where the
+// bound is passed, with its reason and place: never a crash, and never a reading of all of it.
+TEST(MailOrder, AnOrderBeyondItsBoundsIsRefusedWhereTheBoundIsPassed) {
+    const QByteArray mail = "<PostRunner3><Mail Objet=\"x\">";
+    QByteArray manyAttributes = "<PostRunner3><Mail";
+    for (int i = 0; i < 250000; ++i) manyAttributes += " a" + QByteArray::number(i) + "=\"\"";
+    manyAttributes += "/></PostRunner3>";
+    const struct {
+        const char* what;
+        QByteArray xml;
+        const char* reason;
+        long long column;
+    } cases[] = {
+        {"a line nesting sixty thousand levels", mail + "<Texte><Ligne>" + QByteArray("<b>").repeated(60000),
+         "imbrication de plus de 16 niveaux", 83},
+        {"an attachment nesting as deep",
+         mail + "<PiecesJointes><PJ>" + QByteArray("<b>").repeated(60000) + "/a.pdf",
+         "imbrication de plus de 16 niveaux", 88},
+        {"a mail of 250 000 attributes", manyAttributes, "élément de plus de 32 attributs", 14},
+        {"nine million mails", "<PostRunner3>" + QByteArray("<Mail/>").repeated(9000000) + "</PostRunner3>",
+         "éléments", 7000014},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString error;
+        EXPECT_FALSE(mailorder::ParseOrder(c.xml, &error));
+        EXPECT_TRUE(error.startsWith("Ordre de mail refusé : ")) << error.toStdString();
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.reason))) << error.toStdString();
+        EXPECT_TRUE(error.endsWith(QStringLiteral("(ligne 1, colonne %1)").arg(c.column)))
+            << error.toStdString();
+    }
 }
 
 // Whatever stands under the hand-over's or the claim's name that is not a file of its own is
@@ -422,6 +460,41 @@ TEST_F(MailerTest, TheSettingsWindowShowsItsCaptionsWhole) {
     mailer::SettingsWindow w;
     w.show();
     EXPECT_EQ(ui::test::LegendesCoupees(&w), QStringList());
+}
+
+// An attachment is read only from a regular file (a link to one is followed), within what a mail
+// server takes: a pipe or a device under its name hangs nothing, read in a child.
+TEST_F(MailerTest, AnAttachmentThatIsNoFileIsToldAndHangsNothing) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const QString pipe = job + "PdfMail/tube.pdf";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString big = job + "PdfMail/grand.pdf";
+    {
+        QFile f(big);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(qint64(3) << 30));
+    }
+    const QString link = job + "PdfMail/lien.pdf";
+    ASSERT_TRUE(QFile::link(attachment, link));
+    for (const auto& [path, reason] : {std::pair{pipe, "ce n'est pas un fichier ordinaire"},
+                                       {QStringLiteral("/dev/zero"), "ce n'est pas un fichier ordinaire"},
+                                       {big, "plus de 64 Mo"},
+                                       {link, ""}}) {
+        SCOPED_TRACE(path.toStdString());
+        mailorder::Mail mail;
+        mail.Destinataires << mailorder::Recipient{QString(), "a@exemple.fr"};
+        mail.PiecesJointes << path;
+        EXPECT_EXIT(
+            {
+                ::alarm(60);
+                QString error;
+                const bool built =
+                    bool(mailer::BuildMessage(mail, "club@exemple.fr", QDateTime::currentDateTime(), &error));
+                const bool told = error == "Pièce jointe illisible : " + path + " (" + reason + ")";
+                std::_Exit((*reason ? !built && told : built) ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
 }
 
 // --- The program ---
@@ -740,6 +813,143 @@ TEST_F(MailerTest, ARecordSaysWhetherItIsWhole) {
         EXPECT_TRUE(record->whole);
         EXPECT_FALSE(record->damaged);
         EXPECT_EQ(record->complete, complete);
+    }
+}
+
+// A child's run of the program, ended by a kill when it outlasts any run: false then.
+bool runs(const QStringList& args, int* code) {
+    QProcess p;
+    p.start(program(), args);
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished();
+        return false;
+    }
+    *code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return true;
+}
+
+// An order nesting sixty thousand levels: the program refuses it (exit code 2, the reason in its
+// log), sends nothing, takes nothing, and the order stays as it was.
+TEST_F(MailerTest, ANestedOrderIsRefusedByTheProgramAndKeptAsItWas) {
+    SmtpListener listener;
+    ASSERT_EQ(runProgram({"--serveur", "127.0.0.1", "--port", QString::number(listener.Port()), "--securite",
+                          "Aucune"}),
+              0);
+    const QString orderFile = job + "Mail202664140710.XML";
+    const QByteArray xml = "<?xml version=\"1.0\"?><PostRunner3><Mail Objet=\"x\"><Texte><Ligne>" +
+                           QByteArray("<b>").repeated(60000) + QByteArray("</b>").repeated(60000) +
+                           "</Ligne></Texte><Destinataires><Destinataire Nom=\"\" Adresse=\"a@exemple.fr\"/>"
+                           "</Destinataires></Mail></PostRunner3>";
+    writeFile(orderFile, xml);
+    int code = 0;
+    ASSERT_TRUE(runs({orderFile}, &code));
+    listener.Stop();
+    EXPECT_EQ(code, 2);
+    EXPECT_EQ(readFile(orderFile), xml);
+    EXPECT_TRUE(listener.Messages().empty());
+    EXPECT_FALSE(QFileInfo::exists(mailorder::ClaimFile(orderFile)));
+    EXPECT_TRUE(QString::fromUtf8(readFile(mailer::LogFile(orderFile))).contains("imbrication de plus de"));
+}
+
+// Whatever stands under the names the program reads and writes (the order, its final record,
+// its progress, the log) that is not a regular file of its own is never followed nor written
+// through, and a pipe hangs nothing: the program ends, and a link's target stays as it was. A
+// file far beyond its bound (sparse, nothing written) is not read. The run is a child process,
+// so a regression is a failure, not a hang.
+TEST_F(MailerTest, WhatStandsUnderTheProgramsNamesIsNeitherFollowedNorHangsIt) {
+    SmtpListener listener;
+    ASSERT_EQ(runProgram({"--serveur", "127.0.0.1", "--port", QString::number(listener.Port()), "--securite",
+                          "Aucune"}),
+              0);
+    const std::vector<std::pair<const char*, std::function<QString(const QString&)>>> names{
+        {"the order", [](const QString& o) { return o; }},
+        {"the final record", mailorder::OutcomeFile},
+        {"the progress", mailorder::ProgressFile},
+        {"the log", mailer::LogFile}};
+    int n = 0;
+    for (const auto& [label, nameOf] : names) {
+        for (std::size_t k = 0; k <= planted::Cases().size(); ++k) {
+            const bool sparse = k == planted::Cases().size();
+            SCOPED_TRACE(std::string(label) + ", " +
+                         (sparse ? "a sparse file of 3 GB" : planted::Cases()[k].label));
+            // A folder of its own for each, the log's name included.
+            const QString orderFile = home.folder(QStringLiteral("Job%1").arg(++n)) + "Mail1.XML";
+            const QString name = nameOf(orderFile);
+            if (name != orderFile) writeFile(orderFile, order(attachment, false));
+            const QString outside = home.path() + QStringLiteral("/outside%1").arg(n);
+            std::optional<planted::Plant> plant;
+            if (sparse) {
+                QFile f(name);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Append));
+                ASSERT_TRUE(f.resize(qint64(3) << 30));
+            } else {
+                plant.emplace(planted::Cases()[k].kind, name, outside);
+                ASSERT_TRUE(plant->Made());
+            }
+            const size_t before = listener.Messages().size();
+            int code = -2;
+            ASSERT_TRUE(runs({orderFile}, &code));
+            // Another name of a file is that file, which holds no order.
+            const bool orderRead = name != orderFile;
+            EXPECT_EQ(code, orderRead ? 0 : 2);
+            EXPECT_EQ(listener.Messages().size(), before + (orderRead ? 2 : 0));
+            if (plant) {
+                // The order and the log are never written; a record is put in place over the name
+                // itself, whatever stood there (a folder refuses it).
+                if (name == orderFile || name == mailer::LogFile(orderFile)) {
+                    EXPECT_EQ(plant->Done(), QString());
+                }
+                const QByteArray target = QFile::encodeName(outside + "/target");
+                struct stat st {};
+                const bool kept = planted::Cases()[k].kind == planted::Kind::DanglingLink
+                                      ? ::lstat(target.constData(), &st) != 0
+                                      : planted::Cases()[k].kind != planted::Kind::LinkToFile ||
+                                            readFile(outside + "/target") == planted::kBytes;
+                EXPECT_TRUE(kept);
+            }
+        }
+    }
+    listener.Stop();
+}
+
+// The readers of an order and of its records, run in a child, each on what may stand under its
+// name: a pipe, a link, a folder or a file beyond its bound is not read, and hangs nothing.
+TEST(MailOrder, TheReadersReadNothingButRegularFilesWithinTheirBounds) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const bool record : {false, true}) {
+        for (std::size_t k = 0; k <= planted::Cases().size(); ++k) {
+            const bool sparse = k == planted::Cases().size();
+            if (!sparse && planted::Cases()[k].kind == planted::Kind::HardLink) continue; // a regular file
+            SCOPED_TRACE(std::string(record ? "record, " : "order, ") +
+                         (sparse ? "a sparse file of 3 GB" : planted::Cases()[k].label));
+            IsolatedHome home;
+            const QString orderFile = home.folder("Job") + "Mail1.XML";
+            const QString name = record ? mailorder::OutcomeFile(orderFile) : orderFile;
+            std::optional<planted::Plant> plant;
+            if (sparse) {
+                QFile f(name);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                ASSERT_TRUE(f.resize(qint64(3) << 30));
+            } else {
+                plant.emplace(planted::Cases()[k].kind, name, home.path() + "/outside");
+                ASSERT_TRUE(plant->Made());
+            }
+            EXPECT_EXIT(
+                {
+                    ::alarm(60);
+                    QString error;
+                    const bool read = record ? bool(mailorder::ReadRecord(orderFile))
+                                             : bool(mailorder::ReadOrder(orderFile, &error));
+                    std::_Exit(!read && (record || error.startsWith("Ordre de mail refusé")) ? 0 : 1);
+                },
+                ::testing::ExitedWithCode(0), "");
+            if (plant) {
+                EXPECT_EQ(plant->Done(), QString());
+            }
+            EXPECT_EQ(mailorder::StandingOf(name),
+                      sparse ? mailorder::Standing::File : mailorder::Standing::Other);
+        }
     }
 }
 

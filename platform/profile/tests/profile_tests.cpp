@@ -4,6 +4,7 @@
 #include "platform/shell/tests/isolated_home.h"
 
 #include "platform/shell/tests/memory_bound.h"
+#include "platform/sidefile/tests/planted.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
 #include <random>
 
 using profile::GetPrivateProfileString;
@@ -559,6 +562,51 @@ TEST_F(Profile, WrittenFilesAreTheOwnersAlone) {
     const bool ecrit = WritePrivateProfileString("VOLYRA", "Fichier", "autre", file);
     EXPECT_EQ(mode(), 0400u);
     EXPECT_EQ(raw() == texte, !ecrit);
+}
+
+// Whatever stands under the file's name that is no settings file (a link, dangling or not, a pipe,
+// a folder, a file of 3 GB made sparse) is neither followed nor read whole nor replaced: the
+// reads give the defaults, a write is refused with its reason, and what a link points to stays
+// as it was. Another name of a file is that file, read, and a write puts a new file under this
+// name alone. Run in a child, so that a pipe that hangs a regression fails the test.
+TEST_F(Profile, WhatStandsUnderTheNameIsNeitherFollowedNorReadBeyondItsBound) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (std::size_t k = 0; k <= planted::Cases().size(); ++k) {
+        const bool sparse = k == planted::Cases().size();
+        const bool another = !sparse && planted::Cases()[k].kind == planted::Kind::HardLink;
+        SCOPED_TRACE(sparse ? "a sparse file of 3 GB" : planted::Cases()[k].label);
+        const QString outside = home.path() + QStringLiteral("/outside%1").arg(k);
+        std::optional<planted::Plant> plant;
+        if (sparse) {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_TRUE(f.write("[VOLYRA]\r\nFichier=/a.mdb\r\n") > 0);
+            ASSERT_TRUE(f.resize(qint64(3) << 30));
+        } else {
+            plant.emplace(planted::Cases()[k].kind, file, outside);
+            ASSERT_TRUE(plant->Made());
+        }
+        EXPECT_EXIT(
+            {
+                ::alarm(60);
+                QString why;
+                const bool defaults = get("Fichier") == "DEF" && profile::SectionNames(file).isEmpty() &&
+                                      profile::KeyNames("VOLYRA", file).isEmpty();
+                const bool written = WritePrivateProfileString("VOLYRA", "Fichier", "/b.mdb", file, &why);
+                const bool told =
+                    written ? why.isEmpty() : why.contains(QDir(home.path()).filePath("Volyra.INI"));
+                std::_Exit(defaults && written == another && told ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+        if (plant) {
+            // The write took place in the child, under another home: here the plant stands as it was.
+            EXPECT_EQ(plant->Done(), QString());
+            plant->Remove();
+        } else {
+            EXPECT_EQ(QFileInfo(file).size(), qint64(3) << 30);
+            QFile::remove(file);
+        }
+    }
 }
 
 } // namespace

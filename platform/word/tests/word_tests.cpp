@@ -458,6 +458,31 @@ TEST_F(WordTest, ATypedTableIsTheSameWithOrWithoutNodes) {
     EXPECT_EQ(paragraphs[0].last(), (QPair<QString, bool>("Normal|Après", false)));
 }
 
+// A concordance whose table holds a text nesting sixty thousand levels is refused as damaged
+// (5151), as its tree would be: its reading as a stream never goes a call deeper for each level.
+TEST_F(WordTest, AConcordanceNestingTooDeepIsRefusedAsDamaged) {
+    word::Document concordance = word::Document::FromTemplate(templ(word::TemplateKind::Normal));
+    concordance.TypeText("Brahma\tBrahma\r\n");
+    concordance.ConvertToTable();
+    concordance.SaveAs(folder + "Index.Doc");
+    word::Package pkg = word::Package::Read(folder + "Index.Doc");
+    QByteArray main = pkg.Get("word/document.xml");
+    const qsizetype t = main.indexOf("Brahma</w:t>");
+    ASSERT_GT(t, 0);
+    main.insert(t, QByteArray("<b>").repeated(60000) + QByteArray("</b>").repeated(60000));
+    pkg.Put("word/document.xml", main);
+    pkg.Write(folder + "Index.Doc");
+
+    word::Document doc = word::Document::FromTemplate(templ(word::TemplateKind::Catalogue));
+    doc.TypeText("Brahma\r\n");
+    try {
+        doc.AutoMarkIndexEntries(folder + "Index.Doc");
+        ADD_FAILURE() << "read";
+    } catch (const word::Error& e) {
+        EXPECT_EQ(e.Number(), word::ErrUnreadable);
+    }
+}
+
 TEST_F(WordTest, IndexEntriesAreMarkedFromAConcordanceAndTheIndexIsBuiltOnOpening) {
     word::Document concordance = word::Document::FromTemplate(templ(word::TemplateKind::Normal));
     concordance.TypeText("Brahma\tBrahma\r\nCoq\tCoq\r\nDupont \"Jo\"\tDupont \"Jo\"\r\n");

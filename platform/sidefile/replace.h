@@ -1,0 +1,36 @@
+#pragma once
+// A file under a name another program may place, made anew whole: written under a name of its own
+// beside it, made with O_CREAT | O_EXCL | O_NOFOLLOW (never through what stands there), and put in
+// place by a rename over the name itself. A link, a pipe or a file under the name is replaced,
+// never followed nor written; a folder refuses it. A kill leaves the old file or the new one.
+#include <QByteArray>
+#include <QByteArrayView>
+
+#include <sys/types.h>
+
+namespace sidefile {
+
+class Replacement {
+public:
+    explicit Replacement(const QByteArray& name) : name_(name) {}
+    ~Replacement(); // the temporary file removed unless it took the name
+    Replacement(const Replacement&) = delete;
+    Replacement& operator=(const Replacement&) = delete;
+
+    // The temporary file, "<name>.XXXXXX" (six letters or digits), made with `mode` (before the
+    // umask). Each step gives false with errno saying why; the caller then stops, and the
+    // temporary file goes with the object.
+    bool Open(mode_t mode = 0666);
+    bool Write(QByteArrayView bytes);
+    // Synced to the disk, closed, and renamed over the name.
+    bool Commit();
+    int Descriptor() const { return fd_; }
+    const QByteArray& Temporary() const { return temp_; }
+
+private:
+    QByteArray name_, temp_;
+    int fd_ = -1;
+    bool placed_ = false;
+};
+
+} // namespace sidefile
