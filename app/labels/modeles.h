@@ -37,6 +37,8 @@ struct Modele {
     int NbrLar = 0, NbrHaut = 0;
     double EspLar = 0, EspHaut = 0, MarGauche = 0, MarHaut = 0;
 };
+// The model of the code, none when missing. A row beyond the ranges of its fields (16-bit counts,
+// Single sizes) raises 6 ("Dépassement de capacité").
 std::optional<Modele> LitModele(dao::Database& db, const QString& code);
 
 // One field of a layout as the print routines use it.
