@@ -498,8 +498,10 @@ void Fenetre::signaleCoupes() {
     if (c.titres.isEmpty()) return;
     ModVOLYRA::Message(
         c.Texte(*ModeleCourant) +
-            QStringLiteral("\r\nIls seront coupés à l'impression : déplacez-les, réduisez leur "
-                           "police ou choisissez un modèle plus grand."),
+            c.Suite(
+                QStringLiteral("\r\nIls seront coupés à l'impression : déplacez-les, réduisez leur "
+                               "police ou choisissez un modèle plus grand."),
+                QStringLiteral("\r\nDéplacez-les, réduisez leur police ou choisissez un modèle plus grand.")),
         ui::vbOKOnly | ui::vbExclamation, windowTitle());
 }
 
