@@ -105,7 +105,8 @@ std::optional<Modele> LitModele(dao::Database& db, const QString& code) {
     return m;
 }
 
-std::vector<Champ> LitLayout(dao::Database& db, const QString& codeEt, const QString& type) {
+std::vector<Champ> LitLayout(dao::Database& db, const QString& codeEt, const QString& type,
+                             std::vector<dao::StoredRow>* stockees) {
     dao::Recordset rs = db.OpenRecordset(
         QStringLiteral("SELECT Seq, Titre, Aff, Constante, PosH, PosB, PosL, Police, Bold, Italic, Under, "
                        "Strike, Size, Color FROM Etiq2 WHERE CodeEt = ? AND Code = ? ORDER BY Seq"),
@@ -128,6 +129,7 @@ std::vector<Champ> LitLayout(dao::Database& db, const QString& codeEt, const QSt
         c.Size = rs.Value(12).toInt();
         c.Color = rs.Value(13).toInt();
         out.push_back(c);
+        if (stockees) stockees->push_back(dao::StoredValues(rs));
     }
     return out;
 }

@@ -3,6 +3,7 @@
 // creation of missing layout rows with the renewal of their titles, and the reading of a model
 // and of a layout for printing.
 #include "platform/dao/dao.h"
+#include "platform/dao/writeback.h"
 #include "schema/labels.h"
 
 #include <QString>
@@ -54,7 +55,9 @@ struct Champ {
     int Color = 0;
 };
 // The layout of `type` for the model, in Seq order.
-std::vector<Champ> LitLayout(dao::Database& db, const QString& codeEt, const QString& type);
+// The layout's rows in Seq order; each row as stored into `stockees` when given, in the same order.
+std::vector<Champ> LitLayout(dao::Database& db, const QString& codeEt, const QString& type,
+                             std::vector<dao::StoredRow>* stockees = nullptr);
 
 // The option index kept in the INI file ("PrintMbr", "PrintTag1"...): a text that is not a whole
 // number, or a negative one, reads as 0 ("Tous").

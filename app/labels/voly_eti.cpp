@@ -406,10 +406,13 @@ void Fenetre::Calcul_Taille() {
 void Fenetre::Charge_Champs() {
     const Chargement c = ChargeLayout(ModVOLYRA::Db, CodeEti, Type);
     for (const QString& m : c.messages) ModVOLYRA::Message(m);
-    if (!c.champs.empty()) {
-        Designer->Charge(Type, c.champs, ValeurChamp);
-    }
+    montreLayout(c);
+}
+
+void Fenetre::montreLayout(const Chargement& c) {
+    if (!c.champs.empty()) Designer->Charge(Type, c.champs, ValeurChamp);
     Dernier = c.dernier;
+    chargee_ = c;
     Designer->MarqueEnregistre();
 }
 
@@ -467,11 +470,16 @@ void Fenetre::CmbType_Click() {
 void Fenetre::MnuEtiSave_Click() {
     ModVOLYRA::Garde(Nom + QStringLiteral(".MnuEtiSave_Click"), [this] {
         // Without a model there is no layout to keep; the name options are kept all the same.
-        if (CodeModele(CodeEti).isEmpty())
+        if (CodeModele(CodeEti).isEmpty()) {
             EcritOptionsNoms(Noms());
-        else
-            SauveLayout(ModVOLYRA::Db, CodeEti, Type, Designer->Champs(), Dernier, Noms());
-        Designer->MarqueEnregistre();
+            Designer->MarqueEnregistre();
+            return;
+        }
+        const QString avis = SauveLayout(ModVOLYRA::Db, CodeEti, Type, chargee_, Designer->Champs(), Noms());
+        // The designer shows the layout as stored now: another station's values kept are what
+        // prints and what the next save starts from.
+        montreLayout(ChargeLayout(ModVOLYRA::Db, CodeEti, Type));
+        if (!avis.isEmpty()) ModVOLYRA::Message(avis, ui::vbOKOnly | ui::vbExclamation, windowTitle());
     });
 }
 
@@ -506,6 +514,7 @@ void Fenetre::signaleCoupes() {
 }
 
 void Fenetre::modeleEnregistre(const QString& code, const std::optional<Modele>& avant) {
+    const QString ancien = CodeEti;
     listes();
     // The cheques' model is not in the model list.
     if (Type != QLatin1String("6"))
@@ -521,7 +530,22 @@ void Fenetre::modeleEnregistre(const QString& code, const std::optional<Modele>&
         schema::UpgradeSeededLabelRows(ModVOLYRA::Db);
     // The designer shows the model's own layout, which fits its label and is what prints; a
     // layout changed and kept unsaved stays shown, and a saving stores it under this model.
-    if (!Designer->Modifie()) Charge_Champs();
+    if (!Designer->Modifie()) {
+        Charge_Champs();
+    } else {
+        // Saved over the model's rows as stored now (laid out again, or made for a new model):
+        // under the same model only what was changed here, under another the layout as shown.
+        const Chargement maintenant = ChargeLayout(ModVOLYRA::Db, CodeEti, Type);
+        if (CodeModele(ancien).compare(CodeModele(CodeEti), Qt::CaseInsensitive) != 0) {
+            chargee_ = maintenant;
+            chargee_.dernier = Dernier;
+        } else {
+            for (size_t k = 0; k < chargee_.champs.size(); ++k)
+                for (size_t j = 0; j < maintenant.champs.size(); ++j)
+                    if (maintenant.champs[j].Seq == chargee_.champs[k].Seq)
+                        chargee_.stockees[k] = maintenant.stockees[j];
+        }
+    }
     signaleCoupes();
 }
 
