@@ -362,31 +362,31 @@ void ImprimeEtiquette(const Modele& m, int c, int r, const std::vector<ChampAPos
     }
 }
 
+std::vector<ChampAPoser> PosesCheque(const std::vector<Champ>& champs, const ValeursCheque& v) {
+    std::vector<ChampAPoser> poses;
+    for (int i = 0; i < 5; ++i) {
+        const Champ* c = ChampNo(champs, i);
+        if (!c || !c->Aff || v.valeur[i].isEmpty()) continue;
+        // The place is the one its constant names, the "." only ends it: without a constant a lone
+        // full stop would be printed on the cheque.
+        if (i == 4 && c->Constante.size() <= 1) continue;
+        if (i == 1) PoliceChamp(*c);
+        // The amount in figures prints whole or not at all.
+        poses.push_back({c,
+                         LignesDe(i == 1 ? PrintLigne(v.valeur[i], Twips(c->PosB))
+                                         : TexteChamp(c->Constante, v.valeur[i])),
+                         i == 0});
+    }
+    return poses;
+}
+
 void Print_Cheque_Detail(const Modele& m, const std::vector<Champ>& champs, const dao::Currency& montant,
                          const QString& ordre, const QString& lieu, const QDate& jour) {
     const ValeursCheque v = ValeursDuCheque(montant, ordre, jour, lieu);
-    // The fields that print, with their lines: their rooms keep each clear of the others. The
-    // words are fitted to their width first, as the cheque's design gives it, in their font.
+    // The fields that print, with their lines: their rooms keep each clear of the others.
     std::vector<ChampAPoser> poses;
-    std::vector<int> numeros;
     std::vector<ModGestionErr::Etape> etapes;
-    etapes.push_back([&] {
-        poses.clear();
-        numeros.clear();
-        for (int i = 0; i < 5; ++i) {
-            const Champ* c = ChampNo(champs, i);
-            if (!c || !c->Aff || v.valeur[i].isEmpty()) continue;
-            // The place is the one its constant names, the "." only ends it: without a constant
-            // a lone full stop would be printed on the cheque.
-            if (i == 4 && c->Constante.size() <= 1) continue;
-            if (i == 1) PoliceChamp(*c);
-            poses.push_back({c,
-                             LignesDe(i == 1 ? PrintLigne(v.valeur[i], Twips(c->PosB))
-                                             : TexteChamp(c->Constante, v.valeur[i])),
-                             i == 0});
-            numeros.push_back(i);
-        }
-    });
+    etapes.push_back([&] { poses = PosesCheque(champs, v); });
     std::vector<QRectF> pieces;
     etapes.push_back([&] { pieces = PiecesChamps(m, 1, 1, poses); });
     for (int i = 0; i < 5; ++i)
@@ -398,11 +398,9 @@ void Print_Cheque_Detail(const Modele& m, const std::vector<Champ>& champs, cons
             p.SetCurrentX(pos.x());
             p.SetCurrentY(pos.y());
             PoliceChamp(*c);
-            const auto k = std::find(numeros.begin(), numeros.end(), i) - numeros.begin();
-            if (k >= static_cast<std::ptrdiff_t>(poses.size()) || static_cast<size_t>(k) >= pieces.size())
-                return;
-            const ChampAPoser& a = poses[static_cast<size_t>(k)];
-            ImprimeDansEtiquette(pieces[static_cast<size_t>(k)], pos, a.lignes, a.montant);
+            for (size_t k = 0; k < poses.size() && k < pieces.size(); ++k)
+                if (poses[k].champ == c)
+                    ImprimeDansEtiquette(pieces[k], pos, poses[k].lignes, poses[k].montant);
         });
     if (!ModGestionErr::Etapes(QStringLiteral("Voly_Eti.Print_Cheque_Detail"), etapes)) ui::PointeurNormal();
 }

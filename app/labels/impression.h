@@ -83,6 +83,9 @@ bool ImprimeMalgreCoupes(const Coupes& c, const Modele& m, int total);
 // A text's lines (CR LF, CR or LF), each printed whole.
 std::vector<QStringList> LignesDe(const QString& texte);
 
+// The fields of a cheque that print with the values `v`, each with its lines: the words fitted to
+// their maximum width in their font (on the printer), the place only with a constant naming it.
+std::vector<ChampAPoser> PosesCheque(const std::vector<Champ>& champs, const ValeursCheque& v);
 // One cheque on the printer's current page, as the first label of the model's sheet. A failing
 // field goes to the error dialog; Abort ends this cheque.
 void Print_Cheque_Detail(const Modele& m, const std::vector<Champ>& champs, const dao::Currency& montant,

@@ -498,6 +498,9 @@ void Fenetre::signaleCoupes() {
         poses = PosesAdresse(champs, QStringList(v.begin(), v.begin() + 6));
     } else if (Type == QLatin1String("4")) {
         poses = PosesCaisse(champs, {QStringLiteral("1"), v[1], v[3], v[4], v[5], v[6], v[7], v[8], v[9]});
+    } else if (Type == QLatin1String("6")) {
+        poses = PosesCheque(champs, ValeursDuCheque(dao::Currency::fromDouble(MontantExemple), v[2],
+                                                    QDate::currentDate(), QStringLiteral(".")));
     } else {
         return;
     }
