@@ -201,10 +201,11 @@ OptionsNoms LitOptionsNoms() {
     return o;
 }
 
-void EcritOptionsNoms(const OptionsNoms& o) {
+void EcritOptionsNoms(const OptionsNoms& o, const std::optional<OptionsNoms>& chargees) {
     for (const OptionNom& n : OptionsDesNoms)
-        ModVOLYRA::EcritTables(QStringLiteral("DF"), QString::fromLatin1(n.arg), QString::fromUtf8(n.legende),
-                               o.*n.valeur ? 1 : 0, false);
+        if (!chargees || o.*n.valeur != (*chargees).*n.valeur)
+            ModVOLYRA::EcritTables(QStringLiteral("DF"), QString::fromLatin1(n.arg),
+                                   QString::fromUtf8(n.legende), o.*n.valeur ? 1 : 0, false);
 }
 
 Chargement ChargeLayout(dao::Database& db, const QString& codeEti, const QString& type) {
@@ -258,7 +259,8 @@ const ValeurEcrite ValeursEcrites[] = {
 } // namespace
 
 QString SauveLayout(dao::Database& db, const QString& codeEti, const QString& type, const Chargement& chargee,
-                    const std::vector<Champ>& champs, const OptionsNoms& noms) {
+                    const std::vector<Champ>& champs, const OptionsNoms& noms,
+                    const std::optional<OptionsNoms>& nomsCharges) {
     const QString code = CodeModele(codeEti).trimmed();
     std::map<QString, QString> libelles;
     for (const ValeurEcrite& v : ValeursEcrites)
@@ -296,7 +298,7 @@ QString SauveLayout(dao::Database& db, const QString& codeEti, const QString& ty
                             QStringList(colonnes.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
                    valeurs, dao::dbFailOnError);
     }
-    EcritOptionsNoms(noms);
+    EcritOptionsNoms(noms, nomsCharges);
     t.Commit();
     return ModVOLYRA::AvisEcarts(ecarts);
 }

@@ -66,9 +66,10 @@ long DerniereCage();
 // Every judge by code, the order of the judge run.
 std::vector<EleveurListe> JugesParCode(dao::Database& db);
 
-// The name options kept in DF / "NOMRACE" to "NOMRACE4".
+// The name options kept in DF / "NOMRACE" to "NOMRACE4". Written, given the options as the window
+// read them (`chargees`), only those changed since: another station's choice of the others stays.
 OptionsNoms LitOptionsNoms();
-void EcritOptionsNoms(const OptionsNoms& o);
+void EcritOptionsNoms(const OptionsNoms& o, const std::optional<OptionsNoms>& chargees = std::nullopt);
 
 // A layout as the window loads it: its fields 0 to 10 in Seq order, each with its row as stored
 // then, the last Seq (0 when none), and what the load tells the user (an empty layout, each gap in
@@ -88,7 +89,8 @@ Chargement ChargeLayout(dao::Database& db, const QString& codeEti, const QString
 // the field's title, an existing one keeps its title; then the name options. What the user is
 // told (ModVOLYRA::AvisEcarts), empty when nothing.
 QString SauveLayout(dao::Database& db, const QString& codeEti, const QString& type, const Chargement& chargee,
-                    const std::vector<Champ>& champs, const OptionsNoms& noms);
+                    const std::vector<Champ>& champs, const OptionsNoms& noms,
+                    const std::optional<OptionsNoms>& nomsCharges = std::nullopt);
 
 // Deletes the model's Etiq row; its layouts stay for a model made later under the same code.
 // False when there is no such model.

@@ -322,13 +322,7 @@ void Fenetre::Form_Load() {
             NouvelleListe = true;
             Stb->SetTexte(1, QString());
         },
-        [this] {
-            const OptionsNoms n = LitOptionsNoms();
-            Chk2Ligne->setChecked(n.deuxLignes);
-            ChkRace2->setChecked(n.nom2);
-            ChkRace3->setChecked(n.nom3);
-            ChkRace4->setChecked(n.nom4);
-        },
+        [this] { montreNoms(); },
         [this, r] {
             if (!r) return;
             setWindowTitle(r->legende);
@@ -387,6 +381,16 @@ void Fenetre::Form_Load() {
         };
         if (!Garde(titre, pas)) return; // Abort: the set-up done so far stays
     }
+}
+
+// The name options as stored: what the window shows and what a save writes its changes over.
+void Fenetre::montreNoms() {
+    const OptionsNoms n = LitOptionsNoms();
+    Chk2Ligne->setChecked(n.deuxLignes);
+    ChkRace2->setChecked(n.nom2);
+    ChkRace3->setChecked(n.nom3);
+    ChkRace4->setChecked(n.nom4);
+    nomsCharges_ = n;
 }
 
 void Fenetre::nomsChanges() {
@@ -470,14 +474,20 @@ void Fenetre::CmbType_Click() {
 void Fenetre::MnuEtiSave_Click() {
     ModVOLYRA::Garde(Nom + QStringLiteral(".MnuEtiSave_Click"), [this] {
         // Without a model there is no layout to keep; the name options are kept all the same.
+        QString avis;
+        if (CodeModele(CodeEti).isEmpty())
+            EcritOptionsNoms(Noms(), nomsCharges_);
+        else
+            avis =
+                SauveLayout(ModVOLYRA::Db, CodeEti, Type, chargee_, Designer->Champs(), Noms(), nomsCharges_);
+        // The window shows the layout and the name options as stored now: another station's values
+        // kept are what prints and what the next save starts from.
+        montreNoms();
+        nomsChanges();
         if (CodeModele(CodeEti).isEmpty()) {
-            EcritOptionsNoms(Noms());
             Designer->MarqueEnregistre();
             return;
         }
-        const QString avis = SauveLayout(ModVOLYRA::Db, CodeEti, Type, chargee_, Designer->Champs(), Noms());
-        // The designer shows the layout as stored now: another station's values kept are what
-        // prints and what the next save starts from.
         montreLayout(ChargeLayout(ModVOLYRA::Db, CodeEti, Type));
         if (!avis.isEmpty()) ModVOLYRA::Message(avis, ui::vbOKOnly | ui::vbExclamation, windowTitle());
     });
@@ -925,7 +935,7 @@ void Fenetre::closeEvent(QCloseEvent* e) {
                 ModVOLYRA::SauveFenetre(this, QStringLiteral("ETI"));
         });
         etape("NOMRACE", [this] {
-            if (Type == QLatin1String("1")) EcritOptionsNoms(Noms());
+            if (Type == QLatin1String("1")) EcritOptionsNoms(Noms(), nomsCharges_);
         });
     }
     if (liste_) liste_->close();

@@ -301,6 +301,33 @@ TEST_F(FenetreEti, SavingTheLayoutKeepsAnotherStationsMove) {
     }
 }
 
+// The name options too: another station that ticked "Nom 2" between this station's load and its
+// save keeps it, through the save and the closing, when this station ticked "Nom 3".
+TEST_F(FenetreEti, SavingKeepsAnotherStationsNameOption) {
+    auto w = ouvre("1");
+    ASSERT_FALSE(w->ChkRace2->isChecked());
+    w->ChkRace3->click();
+    autrePoste([] {
+        OptionsNoms n = LitOptionsNoms();
+        const OptionsNoms lues = n;
+        n.nom2 = true;
+        EcritOptionsNoms(n, lues);
+    });
+    w->MnuEtiSave_Click();
+    EXPECT_EQ(ligne(path, "DF", "NOMRACE2", "Nbr").toInt(), 1) << "the other station's";
+    EXPECT_EQ(ligne(path, "DF", "NOMRACE3", "Nbr").toInt(), 1);
+    EXPECT_TRUE(w->ChkRace2->isChecked()) << "shown as stored";
+    autrePoste([] {
+        OptionsNoms n = LitOptionsNoms();
+        const OptionsNoms lues = n;
+        n.nom4 = true;
+        EcritOptionsNoms(n, lues);
+    });
+    w->close();
+    EXPECT_EQ(ligne(path, "DF", "NOMRACE4", "Nbr").toInt(), 1) << "kept at the closing";
+    EXPECT_EQ(ligne(path, "DF", "NOMRACE2", "Nbr").toInt(), 1);
+}
+
 TEST_F(FenetreEti, UnknownModelAnsweredNoKeepsThePreviousOne) {
     planche("M2", "4"); // another model in the list
     auto w = ouvre("1");
