@@ -304,25 +304,24 @@ TEST_F(FenetreEti, SavingTheLayoutKeepsAnotherStationsMove) {
 // The name options too: another station that ticked "Nom 2" between this station's load and its
 // save keeps it, through the save and the closing, when this station ticked "Nom 3".
 TEST_F(FenetreEti, SavingKeepsAnotherStationsNameOption) {
+    // Another station ticks one option, as its window saves it.
+    const auto coche = [this](bool OptionsNoms::*option) {
+        autrePoste([option] {
+            OptionsNoms n = LitOptionsNoms();
+            const OptionsNoms lues = n;
+            n.*option = true;
+            EcritOptionsNoms(n, lues);
+        });
+    };
     auto w = ouvre("1");
     ASSERT_FALSE(w->ChkRace2->isChecked());
     w->ChkRace3->click();
-    autrePoste([] {
-        OptionsNoms n = LitOptionsNoms();
-        const OptionsNoms lues = n;
-        n.nom2 = true;
-        EcritOptionsNoms(n, lues);
-    });
+    coche(&OptionsNoms::nom2);
     w->MnuEtiSave_Click();
     EXPECT_EQ(ligne(path, "DF", "NOMRACE2", "Nbr").toInt(), 1) << "the other station's";
     EXPECT_EQ(ligne(path, "DF", "NOMRACE3", "Nbr").toInt(), 1);
     EXPECT_TRUE(w->ChkRace2->isChecked()) << "shown as stored";
-    autrePoste([] {
-        OptionsNoms n = LitOptionsNoms();
-        const OptionsNoms lues = n;
-        n.nom4 = true;
-        EcritOptionsNoms(n, lues);
-    });
+    coche(&OptionsNoms::nom4);
     w->close();
     EXPECT_EQ(ligne(path, "DF", "NOMRACE4", "Nbr").toInt(), 1) << "kept at the closing";
     EXPECT_EQ(ligne(path, "DF", "NOMRACE2", "Nbr").toInt(), 1);
