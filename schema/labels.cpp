@@ -110,6 +110,8 @@ const std::vector<LabelRow>& SmallLabelRows() {
 // rows made for the small label, laid out again for its size, take their place.
 constexpr double DefaultWidth = 99, DefaultHeight = 38;
 constexpr double SmallWidth = 70, SmallHeight = 37;
+// No sheet carries a label beyond this (millimetres).
+constexpr double MaxLabel = 10000;
 // No field is seeded smaller than this: still read at arm's length.
 constexpr int SmallestSize = 6;
 
@@ -189,7 +191,12 @@ std::vector<LabelRow> DefaultLabelRowsFor(const QString& code, double width, dou
     for (LabelRow& r : out)
         for (const LabelRow& s : SmallLabelRows())
             if (s.seq == r.seq && code == QLatin1String(s.code)) r = s;
-    if (code != QLatin1String("1") || width <= 0 || height <= 0) return out;
+    // Every label kind's rows fit the small label: each is laid out again for the label's own size
+    // alike. A size beyond any sheet (a damaged model) is laid out for no size.
+    const bool etiquette = code == QLatin1String("1") || code == QLatin1String("2") ||
+                           code == QLatin1String("3") || code == QLatin1String("4") ||
+                           code == QLatin1String("5");
+    if (!etiquette || !(width > 0 && width <= MaxLabel) || !(height > 0 && height <= MaxLabel)) return out;
     return LaidOut(out, SmallWidth, SmallHeight, width, height);
 }
 
@@ -344,16 +351,18 @@ int UpgradeSeededLabelRows(dao::Database& db) {
 
 int UpgradeSeededLabelRows(dao::Database& db, const QString& model, double oldWidth, double oldHeight) {
     const QString resized = model.isEmpty() ? QString() : CleModele(model);
-    const std::vector<LabelRow> before = resized.isEmpty()
-                                             ? std::vector<LabelRow>{}
-                                             : DefaultLabelRowsFor(QStringLiteral("1"), oldWidth, oldHeight);
+    // The rows of each kind as seeded for the size the model had before.
+    QHash<QString, std::vector<LabelRow>> before;
+    if (!resized.isEmpty())
+        for (const char* code : {"1", "2", "3", "4", "5"})
+            before.insert(QLatin1String(code), DefaultLabelRowsFor(QLatin1String(code), oldWidth, oldHeight));
     const QStringList caisses = ModelesCaissesAnciennes(db);
     const QHash<QString, QSizeF> tailles = LabelSizes(db);
     // The current default of each row holding a seeded one; only `ecrit` changes them.
     const auto passe = [&](bool ecrit) {
-        dao::Recordset rs =
-            db.OpenRecordset(QStringLiteral("SELECT * FROM Etiq2 WHERE Code IN ('1', '2', '4', 'VT')"),
-                             ecrit ? dao::dbOpenDynaset : dao::dbOpenSnapshot);
+        dao::Recordset rs = db.OpenRecordset(
+            QStringLiteral("SELECT * FROM Etiq2 WHERE Code IN ('1', '2', '3', '4', '5', 'VT')"),
+            ecrit ? dao::dbOpenDynaset : dao::dbOpenSnapshot);
         const bool avecModele = rs.HasField(QStringLiteral("CodeEt"));
         int trouvees = 0;
         for (; !rs.Eof(); rs.MoveNext()) {
@@ -367,10 +376,10 @@ int UpgradeSeededLabelRows(dao::Database& db, const QString& model, double oldWi
             if (it == cible.end()) continue;
             const LabelRow& actuelle = *it;
             const bool ancienne =
-                code == QLatin1String("4")
-                    ? !caisses.isEmpty() && caisses.contains(cle)
-                    : HoldsSeededPlace(rs, code, seq,
-                                       cle == resized && !cle.isEmpty() ? before : std::vector<LabelRow>{});
+                (code == QLatin1String("4") && caisses.contains(cle)) ||
+                HoldsSeededPlace(rs, code, seq,
+                                 cle == resized && !cle.isEmpty() ? before.value(code)
+                                                                  : std::vector<LabelRow>{});
             if (!ancienne || HoldsPlaceOf(rs, actuelle)) continue;
             ++trouvees;
             if (!ecrit) continue;

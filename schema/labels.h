@@ -30,7 +30,8 @@ const std::vector<LabelRow>& DefaultLabelRows();
 // The default rows of a layout kind, in field order, on a label of the given size (millimetres;
 // 0 when unknown): the first database's rows, or on a label smaller than the one they were made
 // for (99 × 38 mm) the rows made for the smallest label a sheet commonly carries (70 × 37 mm),
-// the cage labels' laid out again for the label's own size (places scaled to it, fonts with them).
+// those of every label kind ("1" to "5") laid out again for the label's own size (places scaled
+// to it, fonts with them).
 std::vector<LabelRow> DefaultLabelRowsFor(const QString& code, double width, double height);
 // The model a row belongs to: the kind itself for "CA" and "VT", else the sheet model.
 QString LabelRowModel(const LabelRow& row, const QString& model);
@@ -40,8 +41,9 @@ std::vector<std::pair<QString, QVariant>> LabelRowValues(const LabelRow& row, co
 // for a label of another size, to the current default of their field on their model's label
 // (DefaultLabelRowsFor): their places and fonts exactly (their tick, title and constant aside,
 // which do not say where a field prints or how big). A row the user moved or restyled is left
-// alone. Run at each opening, and after a model is saved with a new size. The crates' layout goes as a whole,
-// on a label too short for the earlier one, while none of its rows was touched. One transaction; returns the
+// alone, in every label kind. Run at each opening, and after a model is saved with a new size. The
+// crates' layout of earlier versions goes as a whole, on a label too short for it, while none of
+// its rows was touched. One transaction; returns the
 // number of rows changed.
 int UpgradeSeededLabelRows(dao::Database& db);
 // The same after the model `model` was resized from oldWidth × oldHeight (millimetres): its rows

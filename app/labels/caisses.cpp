@@ -103,9 +103,7 @@ int Print_Caisse2(const std::vector<QStringList>& lignes, const Modele& m, const
     for (const QStringList& ligne : lignes) {
         const int n = std::max(0, ligne.value(0).trimmed().toInt());
         if (n == 0) continue;
-        const int avant = coupes.etiquettes;
-        coupes.Ajoute(m, PosesCaisse(champs, ligne));
-        coupes.etiquettes += (coupes.etiquettes - avant) * (n - 1); // each of the line's crates
+        coupes.Ajoute(m, PosesCaisse(champs, ligne), n); // each of the line's crates
     }
     if (!ImprimeMalgreCoupes(coupes, m, total)) return -1;
     if (!ModVOLYRA::LancePrint(false)) return -1;

@@ -1,6 +1,7 @@
 #include "app/labels/etiquettes.h"
 
 #include "app/labels/cheques.h"
+#include "core/app/ecarts.h"
 #include "core/app/etat.h"
 #include "core/app/formats.h"
 #include "core/app/saisie.h"
@@ -9,6 +10,8 @@
 
 #include <QDate>
 #include <QLocale>
+#include <algorithm>
+#include <map>
 
 namespace Voly_Eti {
 
@@ -198,16 +201,22 @@ OptionsNoms LitOptionsNoms() {
     return o;
 }
 
-void EcritOptionsNoms(const OptionsNoms& o) {
+void EcritOptionsNoms(const OptionsNoms& o, const std::optional<OptionsNoms>& chargees) {
     for (const OptionNom& n : OptionsDesNoms)
-        ModVOLYRA::EcritTables(QStringLiteral("DF"), QString::fromLatin1(n.arg), QString::fromUtf8(n.legende),
-                               o.*n.valeur ? 1 : 0, false);
+        if (!chargees || o.*n.valeur != (*chargees).*n.valeur)
+            ModVOLYRA::EcritTables(QStringLiteral("DF"), QString::fromLatin1(n.arg),
+                                   QString::fromUtf8(n.legende), o.*n.valeur ? 1 : 0, false);
 }
 
 Chargement ChargeLayout(dao::Database& db, const QString& codeEti, const QString& type) {
     Chargement c;
-    for (const Champ& ch : LitLayout(db, codeEti, type))
-        if (ch.Seq >= 0 && ch.Seq < NbrChamps) c.champs.push_back(ch);
+    std::vector<dao::StoredRow> stockees;
+    const std::vector<Champ> champs = LitLayout(db, codeEti, type, &stockees);
+    for (size_t k = 0; k < champs.size(); ++k)
+        if (champs[k].Seq >= 0 && champs[k].Seq < NbrChamps) {
+            c.champs.push_back(champs[k]);
+            c.stockees.push_back(stockees[k]);
+        }
     if (c.champs.empty()) {
         c.messages << QStringLiteral("Table Etiq2 vide pour le type ") + type;
         return c;
@@ -224,35 +233,74 @@ Chargement ChargeLayout(dao::Database& db, const QString& codeEti, const QString
     return c;
 }
 
-void SauveLayout(dao::Database& db, const QString& codeEti, const QString& type,
-                 const std::vector<Champ>& champs, int dernier, const OptionsNoms& noms) {
+namespace {
+
+// The values of a layout row the window writes, with their captions in what the user is told.
+struct ValeurEcrite {
+    const char* nom;
+    const char* libelle;
+    QVariant (*valeur)(const Champ&);
+};
+const ValeurEcrite ValeursEcrites[] = {
+    {"PosH", "Position Verticale", [](const Champ& c) { return QVariant(c.PosH); }},
+    {"PosL", "Position Horizontal", [](const Champ& c) { return QVariant(c.PosL); }},
+    {"PosB", "Largeur maximum", [](const Champ& c) { return QVariant(c.PosB); }},
+    {"Police", "Police", [](const Champ& c) { return QVariant(c.Police); }},
+    {"Bold", "Gras", [](const Champ& c) { return QVariant(c.Bold); }},
+    {"Italic", "Italique", [](const Champ& c) { return QVariant(c.Italic); }},
+    {"Under", "Souligné", [](const Champ& c) { return QVariant(c.Under); }},
+    {"Strike", "Barré", [](const Champ& c) { return QVariant(c.Strike); }},
+    {"Size", "Taille", [](const Champ& c) { return QVariant(c.Size); }},
+    {"Color", "Couleur", [](const Champ& c) { return QVariant(c.Color); }},
+    {"Constante", "Constante", [](const Champ& c) { return QVariant(c.Constante); }},
+    {"Aff", "Imprimé", [](const Champ& c) { return QVariant(c.Aff); }},
+};
+
+} // namespace
+
+QString SauveLayout(dao::Database& db, const QString& codeEti, const QString& type, const Chargement& chargee,
+                    const std::vector<Champ>& champs, const OptionsNoms& noms,
+                    const std::optional<OptionsNoms>& nomsCharges) {
     const QString code = CodeModele(codeEti).trimmed();
+    std::map<QString, QString> libelles;
+    for (const ValeurEcrite& v : ValeursEcrites)
+        libelles[QString::fromLatin1(v.nom)] = QString::fromUtf8(v.libelle);
+    QStringList ecarts;
     dao::Transaction t(db, true);
     for (const Champ& c : champs) {
         // A field missing from the layout has nothing shown to save.
-        if (c.Seq < 0 || c.Seq > dernier) continue;
-        const QVariantList cle{code, type, c.Seq};
-        const QVariantList valeurs{c.PosH,  c.PosL,   c.PosB, c.Police, c.Bold,      c.Italic,
-                                   c.Under, c.Strike, c.Size, c.Color,  c.Constante, c.Aff};
-        const bool existe =
-            db.Scalar(QStringLiteral("SELECT COUNT(*) FROM Etiq2 WHERE CodeEt = ? AND Code = ? AND Seq = ?"),
-                      cle)
-                .toInt() > 0;
-        if (existe)
-            db.Execute(
-                QStringLiteral("UPDATE Etiq2 SET PosH = ?, PosL = ?, PosB = ?, Police = ?, Bold = ?, "
-                               "Italic = ?, Under = ?, Strike = ?, Size = ?, Color = ?, Constante = ?, "
-                               "Aff = ? WHERE CodeEt = ? AND Code = ? AND Seq = ?"),
-                valeurs + cle, dao::dbFailOnError);
-        else
-            db.Execute(
-                QStringLiteral("INSERT INTO Etiq2 (PosH, PosL, PosB, Police, Bold, Italic, Under, Strike, "
-                               "Size, Color, Constante, Aff, CodeEt, Code, Seq, Titre) "
-                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                valeurs + cle + QVariantList{c.Titre}, dao::dbFailOnError);
+        if (c.Seq < 0 || c.Seq > chargee.dernier) continue;
+        const auto charge = std::find_if(chargee.champs.begin(), chargee.champs.end(),
+                                         [&c](const Champ& l) { return l.Seq == c.Seq; });
+        // A field the window did not load has nothing typed over a row.
+        if (charge == chargee.champs.end()) continue;
+        const dao::StoredRow& stocke = chargee.stockees[static_cast<size_t>(charge - chargee.champs.begin())];
+        std::vector<dao::FieldChange> changes;
+        for (const ValeurEcrite& v : ValeursEcrites)
+            changes.push_back(
+                dao::ChangeOf(stocke, QString::fromLatin1(v.nom), v.valeur(*charge), v.valeur(c)));
+        const dao::RowKey cle = {
+            {QStringLiteral("CodeEt"), code}, {QStringLiteral("Code"), type}, {QStringLiteral("Seq"), c.Seq}};
+        const ModVOLYRA::Reecriture r =
+            ModVOLYRA::EcritChangements(db, QStringLiteral("Etiq2"), cle, changes, c.Titre, libelles);
+        ecarts << r.ecarts;
+        if (!r.supprimee) continue;
+        // A row gone since the load is made again as shown, under the field's title.
+        QStringList colonnes{QStringLiteral("CodeEt"), QStringLiteral("Code"), QStringLiteral("Seq"),
+                             QStringLiteral("Titre")};
+        QVariantList valeurs{code, type, c.Seq, c.Titre};
+        for (const ValeurEcrite& v : ValeursEcrites) {
+            colonnes << QString::fromLatin1(v.nom);
+            valeurs << v.valeur(c);
+        }
+        db.Execute(QStringLiteral("INSERT INTO Etiq2 (%1) VALUES (%2)")
+                       .arg(colonnes.join(QStringLiteral(", ")),
+                            QStringList(colonnes.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+                   valeurs, dao::dbFailOnError);
     }
-    EcritOptionsNoms(noms);
+    EcritOptionsNoms(noms, nomsCharges);
     t.Commit();
+    return ModVOLYRA::AvisEcarts(ecarts);
 }
 
 bool SupprimeModele(dao::Database& db, const QString& code) {

@@ -66,23 +66,31 @@ long DerniereCage();
 // Every judge by code, the order of the judge run.
 std::vector<EleveurListe> JugesParCode(dao::Database& db);
 
-// The name options kept in DF / "NOMRACE" to "NOMRACE4".
+// The name options kept in DF / "NOMRACE" to "NOMRACE4". Written, given the options as the window
+// read them (`chargees`), only those changed since: another station's choice of the others stays.
 OptionsNoms LitOptionsNoms();
-void EcritOptionsNoms(const OptionsNoms& o);
+void EcritOptionsNoms(const OptionsNoms& o, const std::optional<OptionsNoms>& chargees = std::nullopt);
 
-// A layout as the window loads it: its fields 0 to 10 in Seq order, the last Seq (0 when none),
-// and what the load tells the user (an empty layout, each gap in the field numbers).
+// A layout as the window loads it: its fields 0 to 10 in Seq order, each with its row as stored
+// then, the last Seq (0 when none), and what the load tells the user (an empty layout, each gap in
+// the field numbers).
 struct Chargement {
     std::vector<Champ> champs;
+    std::vector<dao::StoredRow> stockees; // by index in champs
     int dernier = 0;
     QStringList messages;
 };
 Chargement ChargeLayout(dao::Database& db, const QString& codeEti, const QString& type);
 
-// Saves the fields 0 to `dernier` of the layout as shown, in one transaction: a missing row is
-// added with the field's title, an existing one keeps its title; then the name options.
-void SauveLayout(dao::Database& db, const QString& codeEti, const QString& type,
-                 const std::vector<Champ>& champs, int dernier, const OptionsNoms& noms);
+// Saves the fields 0 to `chargee.dernier` of the layout as shown (`champs`) in one transaction,
+// each row as every window writes back a row it loaded (ModVOLYRA::EcritChangements): only the
+// values changed since the load (`chargee`), over the row as stored then; a value another station
+// changed meanwhile is kept, and told when it was changed here too. A row missing is added with
+// the field's title, an existing one keeps its title; then the name options. What the user is
+// told (ModVOLYRA::AvisEcarts), empty when nothing.
+QString SauveLayout(dao::Database& db, const QString& codeEti, const QString& type, const Chargement& chargee,
+                    const std::vector<Champ>& champs, const OptionsNoms& noms,
+                    const std::optional<OptionsNoms>& nomsCharges = std::nullopt);
 
 // Deletes the model's Etiq row; its layouts stay for a model made later under the same code.
 // False when there is no such model.

@@ -174,23 +174,28 @@ std::vector<QRectF> PiecesChamps(const Modele& m, int c, int r, const std::vecto
     struct Bande {
         double x, y, bas, droite, pied;
         bool vide; // nothing to print: it bounds no other field
+        size_t n;  // its order: of two fields at one place, the first keeps it
     };
     std::vector<Bande> b;
     b.reserve(champs.size());
     for (const ChampAPoser& a : champs) {
         const QPoint pos = PositionChamp(m, c, r, a.champ->PosL, a.champ->PosH);
         const double h = hauteurLignes(MesuresDe(PoliceDe(*a.champ)).verticales, a.lignes.size());
-        b.push_back({double(pos.x()), double(pos.y()), pos.y() + h, droite, pied, a.lignes.empty()});
+        b.push_back(
+            {double(pos.x()), double(pos.y()), pos.y() + h, droite, pied, a.lignes.empty(), b.size()});
     }
     // First across: a field ends before any field that starts to its right on its lines.
     for (Bande& i : b)
         for (const Bande& j : b)
             if (!j.vide && j.x > i.x && j.y < i.bas && i.y < j.bas)
                 i.droite = std::min(i.droite, j.x - Ecart);
-    // Then down: a field ends above any field that starts below it within its width.
+    // Then down: a field ends above any field that starts below it within its width, and a field
+    // at the very place of an earlier one has no room (neither would bound the other).
     for (Bande& i : b)
-        for (const Bande& j : b)
-            if (!j.vide && j.y > i.y && j.x < i.droite && i.x < j.droite) i.pied = std::min(i.pied, j.y);
+        for (const Bande& j : b) {
+            const bool dessous = j.y > i.y || (j.y == i.y && j.x == i.x && j.n < i.n);
+            if (!j.vide && dessous && j.x < i.droite && i.x < j.droite) i.pied = std::min(i.pied, j.y);
+        }
     std::vector<QRectF> pieces;
     pieces.reserve(b.size());
     for (const Bande& i : b) {
@@ -210,10 +215,26 @@ struct Trace {
     double taille = 0;
     std::vector<QString> lignes;
     bool entier = true;
+    // Nothing of the field prints.
+    bool Rien() const {
+        return std::all_of(lignes.begin(), lignes.end(),
+                           [](const QString& l) { return l.trimmed().isEmpty(); });
+    }
 };
 
+Trace DisposeTexte(const QRectF& piece, const QPoint& pos, const std::vector<QStringList>& lignes,
+                   print::PrintFont f);
+
+// An amount cut would read as another amount: whole, or nothing.
 Trace Dispose(const QRectF& piece, const QPoint& pos, const std::vector<QStringList>& lignes,
-              print::PrintFont f) {
+              const print::PrintFont& f, bool montant) {
+    Trace out = DisposeTexte(piece, pos, lignes, f);
+    if (montant && !out.entier) out.lignes.clear();
+    return out;
+}
+
+Trace DisposeTexte(const QRectF& piece, const QPoint& pos, const std::vector<QStringList>& lignes,
+                   print::PrintFont f) {
     Trace out;
     out.taille = f.size;
     // A room of no width or no height sets no bound that way.
@@ -300,9 +321,10 @@ Trace Dispose(const QRectF& piece, const QPoint& pos, const std::vector<QStringL
 
 } // namespace
 
-void ImprimeDansEtiquette(const QRectF& piece, const QPoint& pos, const std::vector<QStringList>& lignes) {
+void ImprimeDansEtiquette(const QRectF& piece, const QPoint& pos, const std::vector<QStringList>& lignes,
+                          bool montant) {
     print::Printer& p = print::printer();
-    const Trace trace = Dispose(piece, pos, lignes, p.Font());
+    const Trace trace = Dispose(piece, pos, lignes, p.Font(), montant);
     if (trace.lignes.empty()) return;
     const double taille = p.FontSize();
     p.SetFontSize(trace.taille);
@@ -315,14 +337,14 @@ void ImprimeDansEtiquette(const QRectF& piece, const QPoint& pos, const std::vec
     p.SetFontSize(taille);
 }
 
-std::vector<size_t> ChampsCoupes(const Modele& m, const std::vector<ChampAPoser>& champs) {
+std::vector<ChampCoupe> ChampsCoupes(const Modele& m, const std::vector<ChampAPoser>& champs) {
     const std::vector<QRectF> pieces = PiecesChamps(m, 1, 1, champs);
-    std::vector<size_t> out;
+    std::vector<ChampCoupe> out;
     for (size_t k = 0; k < champs.size(); ++k) {
         const Champ& ch = *champs[k].champ;
-        if (!Dispose(pieces[k], PositionChamp(m, 1, 1, ch.PosL, ch.PosH), champs[k].lignes, PoliceDe(ch))
-                 .entier)
-            out.push_back(k);
+        const Trace t = Dispose(pieces[k], PositionChamp(m, 1, 1, ch.PosL, ch.PosH), champs[k].lignes,
+                                PoliceDe(ch), champs[k].montant);
+        if (!t.entier) out.push_back({k, t.Rien()});
     }
     return out;
 }
@@ -336,33 +358,35 @@ void ImprimeEtiquette(const Modele& m, int c, int r, const std::vector<ChampAPos
         p.SetCurrentX(pos.x());
         p.SetCurrentY(pos.y());
         PoliceChamp(ch);
-        ImprimeDansEtiquette(pieces[k], pos, champs[k].lignes);
+        ImprimeDansEtiquette(pieces[k], pos, champs[k].lignes, champs[k].montant);
     }
+}
+
+std::vector<ChampAPoser> PosesCheque(const std::vector<Champ>& champs, const ValeursCheque& v) {
+    std::vector<ChampAPoser> poses;
+    for (int i = 0; i < 5; ++i) {
+        const Champ* c = ChampNo(champs, i);
+        if (!c || !c->Aff || v.valeur[i].isEmpty()) continue;
+        // The place is the one its constant names, the "." only ends it: without a constant a lone
+        // full stop would be printed on the cheque.
+        if (i == 4 && c->Constante.size() <= 1) continue;
+        if (i == 1) PoliceChamp(*c);
+        // The amount in figures prints whole or not at all.
+        poses.push_back({c,
+                         LignesDe(i == 1 ? PrintLigne(v.valeur[i], Twips(c->PosB))
+                                         : TexteChamp(c->Constante, v.valeur[i])),
+                         i == 0});
+    }
+    return poses;
 }
 
 void Print_Cheque_Detail(const Modele& m, const std::vector<Champ>& champs, const dao::Currency& montant,
                          const QString& ordre, const QString& lieu, const QDate& jour) {
     const ValeursCheque v = ValeursDuCheque(montant, ordre, jour, lieu);
-    // The fields that print, with their lines: their rooms keep each clear of the others. The
-    // words are fitted to their width first, as the cheque's design gives it, in their font.
+    // The fields that print, with their lines: their rooms keep each clear of the others.
     std::vector<ChampAPoser> poses;
-    std::vector<int> numeros;
     std::vector<ModGestionErr::Etape> etapes;
-    etapes.push_back([&] {
-        poses.clear();
-        numeros.clear();
-        for (int i = 0; i < 5; ++i) {
-            const Champ* c = ChampNo(champs, i);
-            if (!c || !c->Aff || v.valeur[i].isEmpty()) continue;
-            // The place is the one its constant names, the "." only ends it: without a constant
-            // a lone full stop would be printed on the cheque.
-            if (i == 4 && c->Constante.size() <= 1) continue;
-            if (i == 1) PoliceChamp(*c);
-            poses.push_back({c, LignesDe(i == 1 ? PrintLigne(v.valeur[i], Twips(c->PosB))
-                                                : TexteChamp(c->Constante, v.valeur[i]))});
-            numeros.push_back(i);
-        }
-    });
+    etapes.push_back([&] { poses = PosesCheque(champs, v); });
     std::vector<QRectF> pieces;
     etapes.push_back([&] { pieces = PiecesChamps(m, 1, 1, poses); });
     for (int i = 0; i < 5; ++i)
@@ -374,10 +398,9 @@ void Print_Cheque_Detail(const Modele& m, const std::vector<Champ>& champs, cons
             p.SetCurrentX(pos.x());
             p.SetCurrentY(pos.y());
             PoliceChamp(*c);
-            const auto k = std::find(numeros.begin(), numeros.end(), i) - numeros.begin();
-            if (k >= static_cast<std::ptrdiff_t>(poses.size()) || static_cast<size_t>(k) >= pieces.size())
-                return;
-            ImprimeDansEtiquette(pieces[static_cast<size_t>(k)], pos, poses[static_cast<size_t>(k)].lignes);
+            for (size_t k = 0; k < poses.size() && k < pieces.size(); ++k)
+                if (poses[k].champ == c)
+                    ImprimeDansEtiquette(pieces[k], pos, poses[k].lignes, poses[k].montant);
         });
     if (!ModGestionErr::Etapes(QStringLiteral("Voly_Eti.Print_Cheque_Detail"), etapes)) ui::PointeurNormal();
 }
@@ -435,17 +458,24 @@ std::vector<ChampAPoser> PosesCage(const std::vector<Champ>& champs, const std::
             LignesDe(lignesMultiples && c.Constante.size() > 1 ? c.Constante + " " + v : v);
         // On one line the constant, then the value.
         if (!lignesMultiples && !c.Constante.isEmpty()) lignes.front().prepend(c.Constante + " ");
-        poses.push_back({&c, std::move(lignes)});
+        // The sale price prints whole or not at all.
+        poses.push_back({&c, std::move(lignes), c.Seq == 3});
     }
     return poses;
 }
 
-void Coupes::Ajoute(const Modele& m, const std::vector<ChampAPoser>& champs) {
-    const std::vector<size_t> coupes = ChampsCoupes(m, champs);
-    if (coupes.empty()) return;
-    ++etiquettes;
-    for (size_t k : coupes)
-        if (!titres.contains(champs[k].champ->Titre)) titres << champs[k].champ->Titre;
+void Coupes::Ajoute(const Modele& m, const std::vector<ChampAPoser>& champs, int fois) {
+    const std::vector<ChampCoupe> champsCoupes = ChampsCoupes(m, champs);
+    if (champsCoupes.empty() || fois <= 0) return;
+    etiquettes += fois;
+    for (const ChampCoupe& k : champsCoupes) {
+        const QString& titre = champs[k.index].champ->Titre;
+        if (!titres.contains(titre)) titres << titre;
+        std::vector<Compte>& liste = k.rien ? absents : coupes;
+        auto it = std::find_if(liste.begin(), liste.end(), [&](const Compte& c) { return c.titre == titre; });
+        if (it == liste.end()) it = liste.insert(liste.end(), {titre, 0});
+        it->etiquettes += fois;
+    }
 }
 
 namespace {
@@ -467,16 +497,35 @@ QString Coupes::Texte(const Modele& m, int total) const {
                                        .arg(total)
                                        .arg(TailleModele(m))
                                  : QStringLiteral("sur l'étiquette (%1)").arg(TailleModele(m));
-    QString texte = QStringLiteral("Champs cochés qui ne tiennent pas en entier ") + ou +
-                    QStringLiteral(" : ") + titres.join(QStringLiteral(", "));
-    if (!texte.endsWith(QLatin1Char('.'))) texte += QLatin1Char('.');
-    return texte;
+    const auto phrase = [](QString t) {
+        if (!t.endsWith(QLatin1Char('.'))) t += QLatin1Char('.');
+        return t;
+    };
+    QString texte = phrase(QStringLiteral("Champs cochés qui ne tiennent pas en entier ") + ou +
+                           QStringLiteral(" : ") + titres.join(QStringLiteral(", ")));
+    if (absents.empty()) return texte;
+    // Which print in part and which print nothing at all, each on how many labels.
+    const auto liste = [total](const std::vector<Compte>& l) {
+        QStringList t;
+        for (const Compte& c : l)
+            t << (total > 0 ? QStringLiteral("%1 (%2 sur %3)").arg(c.titre).arg(c.etiquettes).arg(total)
+                            : c.titre);
+        return t.join(QStringLiteral(", "));
+    };
+    if (!coupes.empty())
+        texte += QStringLiteral("\r\n") + phrase(QStringLiteral("Coupés : ") + liste(coupes));
+    return texte + QStringLiteral("\r\n") + phrase(QStringLiteral("Rien d'imprimé : ") + liste(absents));
+}
+
+QString Coupes::Suite(const QString& coupes, const QString& sinon) const {
+    return absents.empty() ? coupes : sinon;
 }
 
 bool ImprimeMalgreCoupes(const Coupes& c, const Modele& m, int total) {
     if (c.titres.isEmpty()) return true;
     return ModVOLYRA::Message(c.Texte(m, total) +
-                                  QStringLiteral("\r\nIls seront coupés. Imprimer quand même ?"),
+                                  c.Suite(QStringLiteral("\r\nIls seront coupés. Imprimer quand même ?"),
+                                          QStringLiteral("\r\nImprimer quand même ?")),
                               ui::vbYesNo | ui::vbQuestion, ModVOLYRA::TitreApplication()) == ui::vbYes;
 }
 

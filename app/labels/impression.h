@@ -30,32 +30,52 @@ QRectF BoiteEtiquette(const Modele& m, int c, int r);
 struct ChampAPoser {
     const Champ* champ = nullptr;
     std::vector<QStringList> lignes;
+    // An amount: printed whole or not at all, never cut into another amount.
+    bool montant = false;
 };
 // The room of each field of a label in column c and row r (twips, in the order given): from the
 // label's corner to its right edge and its foot, or, nearer, to a millimetre before the first
 // field printed to its right on its lines and to the top of the first field printed below it
-// within its width. So no field prints over another, whatever the length of the values.
+// within its width. Of two fields at one place the first keeps it and the later one has no room.
+// So no field prints over another, whatever the length of the values.
 std::vector<QRectF> PiecesChamps(const Modele& m, int c, int r, const std::vector<ChampAPoser>& champs);
 // The lines of a field from `pos` in the printer's current font, every line at pos.x() and each
 // one a line lower, kept inside its room (`piece`, from PiecesChamps): a field too wide or too
 // high for it is printed smaller, down to 6 points, and what still does not fit is left out (the
 // end of a line past the room's right edge, the lines past its foot). A room of no width or no
-// height (a model that gives its label no size) bounds nothing that way. Each line is measured
-// once, and not at all when it plainly fits.
-void ImprimeDansEtiquette(const QRectF& piece, const QPoint& pos, const std::vector<QStringList>& lignes);
+// height (a model that gives its label no size) bounds nothing that way. An amount (`montant`)
+// that does not fit whole prints nothing. Each line is measured once, and not at all when it
+// plainly fits.
+void ImprimeDansEtiquette(const QRectF& piece, const QPoint& pos, const std::vector<QStringList>& lignes,
+                          bool montant = false);
 // The fields of the label in column c and row r, each at its place in its own font, in its room.
 void ImprimeEtiquette(const Modele& m, int c, int r, const std::vector<ChampAPoser>& champs);
-// The fields of a label (indexes in `champs`) that ImprimeDansEtiquette does not print whole in
-// their rooms on the model: cut at a room's edge, or lines left out.
-std::vector<size_t> ChampsCoupes(const Modele& m, const std::vector<ChampAPoser>& champs);
+// The fields of a label (index in `champs`) that ImprimeDansEtiquette does not print whole in
+// their rooms on the model: cut at a room's edge or lines left out, or nothing of it printed.
+struct ChampCoupe {
+    size_t index;
+    bool rien; // nothing of it prints
+};
+std::vector<ChampCoupe> ChampsCoupes(const Modele& m, const std::vector<ChampAPoser>& champs);
 // The ticked fields that cannot print whole on the labels of a run, gathered label by label.
 struct Coupes {
-    QStringList titres; // in the order met
-    int etiquettes = 0; // labels with a field cut
-    void Ajoute(const Modele& m, const std::vector<ChampAPoser>& champs);
+    // A field's title and on how many labels.
+    struct Compte {
+        QString titre;
+        int etiquettes = 0;
+    };
+    QStringList titres;          // in the order met
+    int etiquettes = 0;          // labels with a field not whole
+    std::vector<Compte> coupes;  // printed in part
+    std::vector<Compte> absents; // nothing of it printed
+    // The fields of a label that is printed `fois` times.
+    void Ajoute(const Modele& m, const std::vector<ChampAPoser>& champs, int fois = 1);
     // What the user is told: the fields, on how many of `total` labels (none: on the label) and
-    // the label's size. Empty when nothing is cut.
+    // the label's size; when some print nothing at all, which are cut and which print nothing, each
+    // on how many labels. Empty when every field prints whole.
     QString Texte(const Modele& m, int total = 0) const;
+    // What follows the text: `coupes` when every field named prints in part, else `sinon`.
+    QString Suite(const QString& coupes, const QString& sinon) const;
 };
 // Before a run of `total` labels: when ticked fields cannot print whole, asks whether to print all
 // the same ("Imprimer quand même ?", Oui / Non). True when nothing is cut or on Oui.
@@ -63,6 +83,9 @@ bool ImprimeMalgreCoupes(const Coupes& c, const Modele& m, int total);
 // A text's lines (CR LF, CR or LF), each printed whole.
 std::vector<QStringList> LignesDe(const QString& texte);
 
+// The fields of a cheque that print with the values `v`, each with its lines: the words fitted to
+// their maximum width in their font (on the printer), the place only with a constant naming it.
+std::vector<ChampAPoser> PosesCheque(const std::vector<Champ>& champs, const ValeursCheque& v);
 // One cheque on the printer's current page, as the first label of the model's sheet. A failing
 // field goes to the error dialog; Abort ends this cheque.
 void Print_Cheque_Detail(const Modele& m, const std::vector<Champ>& champs, const dao::Currency& montant,

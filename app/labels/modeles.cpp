@@ -3,6 +3,9 @@
 #include "core/common/gestionerr.h"
 #include "schema/labels.h"
 
+#include <cmath>
+#include <limits>
+
 namespace Voly_Eti {
 
 namespace {
@@ -19,6 +22,27 @@ const std::vector<schema::LabelRow>& LignesEnPlus() {
         {"6", 4, "Lieu", true, "", 43, 0, 80, false, false, false, 12, 0},
     };
     return lignes;
+}
+
+// The values of a model row within the ranges of their fields: a row beyond them (a foreign or
+// damaged show) is refused, as the sheet's sums would overflow.
+[[noreturn]] void Depassement() {
+    throw ModGestionErr::Erreur(6, QStringLiteral("Dépassement de capacité"));
+}
+
+int EntierCourt(const QVariant& v) {
+    if (v.isNull()) return 0;
+    bool ok = false;
+    const qlonglong n = v.toLongLong(&ok);
+    if (!ok || n < -32768 || n > 32767) Depassement();
+    return static_cast<int>(n);
+}
+
+double Simple(const QVariant& v) {
+    if (v.isNull()) return 0;
+    const double d = v.toDouble();
+    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) Depassement();
+    return d;
 }
 
 } // namespace
@@ -70,18 +94,19 @@ std::optional<Modele> LitModele(dao::Database& db, const QString& code) {
     Modele m;
     m.Code = rs.Value(0).toString();
     m.Nom = rs.Value(1).toString();
-    m.Largeur = rs.Value(2).toDouble();
-    m.Hauteur = rs.Value(3).toDouble();
-    m.NbrLar = rs.Value(4).toInt();
-    m.NbrHaut = rs.Value(5).toInt();
-    m.EspLar = rs.Value(6).toDouble();
-    m.EspHaut = rs.Value(7).toDouble();
-    m.MarGauche = rs.Value(8).toDouble();
-    m.MarHaut = rs.Value(9).toDouble();
+    m.Largeur = Simple(rs.Value(2));
+    m.Hauteur = Simple(rs.Value(3));
+    m.NbrLar = EntierCourt(rs.Value(4));
+    m.NbrHaut = EntierCourt(rs.Value(5));
+    m.EspLar = Simple(rs.Value(6));
+    m.EspHaut = Simple(rs.Value(7));
+    m.MarGauche = Simple(rs.Value(8));
+    m.MarHaut = Simple(rs.Value(9));
     return m;
 }
 
-std::vector<Champ> LitLayout(dao::Database& db, const QString& codeEt, const QString& type) {
+std::vector<Champ> LitLayout(dao::Database& db, const QString& codeEt, const QString& type,
+                             std::vector<dao::StoredRow>* stockees) {
     dao::Recordset rs = db.OpenRecordset(
         QStringLiteral("SELECT Seq, Titre, Aff, Constante, PosH, PosB, PosL, Police, Bold, Italic, Under, "
                        "Strike, Size, Color FROM Etiq2 WHERE CodeEt = ? AND Code = ? ORDER BY Seq"),
@@ -104,6 +129,7 @@ std::vector<Champ> LitLayout(dao::Database& db, const QString& codeEt, const QSt
         c.Size = rs.Value(12).toInt();
         c.Color = rs.Value(13).toInt();
         out.push_back(c);
+        if (stockees) stockees->push_back(dao::StoredValues(rs));
     }
     return out;
 }

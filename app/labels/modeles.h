@@ -3,6 +3,7 @@
 // creation of missing layout rows with the renewal of their titles, and the reading of a model
 // and of a layout for printing.
 #include "platform/dao/dao.h"
+#include "platform/dao/writeback.h"
 #include "schema/labels.h"
 
 #include <QString>
@@ -37,6 +38,8 @@ struct Modele {
     int NbrLar = 0, NbrHaut = 0;
     double EspLar = 0, EspHaut = 0, MarGauche = 0, MarHaut = 0;
 };
+// The model of the code, none when missing. A row beyond the ranges of its fields (16-bit counts,
+// Single sizes) raises 6 ("Dépassement de capacité").
 std::optional<Modele> LitModele(dao::Database& db, const QString& code);
 
 // One field of a layout as the print routines use it.
@@ -52,7 +55,9 @@ struct Champ {
     int Color = 0;
 };
 // The layout of `type` for the model, in Seq order.
-std::vector<Champ> LitLayout(dao::Database& db, const QString& codeEt, const QString& type);
+// The layout's rows in Seq order; each row as stored into `stockees` when given, in the same order.
+std::vector<Champ> LitLayout(dao::Database& db, const QString& codeEt, const QString& type,
+                             std::vector<dao::StoredRow>* stockees = nullptr);
 
 // The option index kept in the INI file ("PrintMbr", "PrintTag1"...): a text that is not a whole
 // number, or a negative one, reads as 0 ("Tous").

@@ -1,7 +1,10 @@
 #include "app/labels/planche.h"
 
+#include "core/common/gestionerr.h"
+
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace Voly_Eti {
 
@@ -14,6 +17,9 @@ long Twips(double mm) {
     // Products like 56.68 × 117 carry a binary error far below a twip: decide on the value
     // rounded to a millionth, so that exact halves go to the even neighbour.
     const double propre = std::round(t * 1e6) / 1e6;
+    // A place no page holds (a model's sizes far beyond any sheet) is no place to print at.
+    if (!(std::fabs(propre) <= std::numeric_limits<int>::max()))
+        throw ModGestionErr::Erreur(6, QStringLiteral("Dépassement de capacité"));
     const double bas = std::floor(propre);
     const double reste = propre - bas;
     if (reste > 0.5) return static_cast<long>(bas) + 1;

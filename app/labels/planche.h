@@ -9,7 +9,8 @@
 namespace Voly_Eti {
 
 // Millimetres to twips at the system's 56.68 twips per millimetre, rounded to a whole twip with
-// halves to the even neighbour.
+// halves to the even neighbour. A length beyond what a place holds raises 6 ("Dépassement de
+// capacité").
 long Twips(double mm);
 
 // The printer position of a field at (posL, posH) of the label in column c and row r (from 1),

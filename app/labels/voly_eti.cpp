@@ -322,13 +322,7 @@ void Fenetre::Form_Load() {
             NouvelleListe = true;
             Stb->SetTexte(1, QString());
         },
-        [this] {
-            const OptionsNoms n = LitOptionsNoms();
-            Chk2Ligne->setChecked(n.deuxLignes);
-            ChkRace2->setChecked(n.nom2);
-            ChkRace3->setChecked(n.nom3);
-            ChkRace4->setChecked(n.nom4);
-        },
+        [this] { montreNoms(); },
         [this, r] {
             if (!r) return;
             setWindowTitle(r->legende);
@@ -389,6 +383,16 @@ void Fenetre::Form_Load() {
     }
 }
 
+// The name options as stored: what the window shows and what a save writes its changes over.
+void Fenetre::montreNoms() {
+    const OptionsNoms n = LitOptionsNoms();
+    Chk2Ligne->setChecked(n.deuxLignes);
+    ChkRace2->setChecked(n.nom2);
+    ChkRace3->setChecked(n.nom3);
+    ChkRace4->setChecked(n.nom4);
+    nomsCharges_ = n;
+}
+
 void Fenetre::nomsChanges() {
     if (ValeurChamp.size() < 3 || Type != QLatin1String("1")) return;
     ValeurChamp[2] = Exemple_Race(Noms());
@@ -406,10 +410,13 @@ void Fenetre::Calcul_Taille() {
 void Fenetre::Charge_Champs() {
     const Chargement c = ChargeLayout(ModVOLYRA::Db, CodeEti, Type);
     for (const QString& m : c.messages) ModVOLYRA::Message(m);
-    if (!c.champs.empty()) {
-        Designer->Charge(Type, c.champs, ValeurChamp);
-    }
+    montreLayout(c);
+}
+
+void Fenetre::montreLayout(const Chargement& c) {
+    if (!c.champs.empty()) Designer->Charge(Type, c.champs, ValeurChamp);
     Dernier = c.dernier;
+    chargee_ = c;
     Designer->MarqueEnregistre();
 }
 
@@ -467,11 +474,22 @@ void Fenetre::CmbType_Click() {
 void Fenetre::MnuEtiSave_Click() {
     ModVOLYRA::Garde(Nom + QStringLiteral(".MnuEtiSave_Click"), [this] {
         // Without a model there is no layout to keep; the name options are kept all the same.
+        QString avis;
         if (CodeModele(CodeEti).isEmpty())
-            EcritOptionsNoms(Noms());
+            EcritOptionsNoms(Noms(), nomsCharges_);
         else
-            SauveLayout(ModVOLYRA::Db, CodeEti, Type, Designer->Champs(), Dernier, Noms());
-        Designer->MarqueEnregistre();
+            avis =
+                SauveLayout(ModVOLYRA::Db, CodeEti, Type, chargee_, Designer->Champs(), Noms(), nomsCharges_);
+        // The window shows the layout and the name options as stored now: another station's values
+        // kept are what prints and what the next save starts from.
+        montreNoms();
+        nomsChanges();
+        if (CodeModele(CodeEti).isEmpty()) {
+            Designer->MarqueEnregistre();
+            return;
+        }
+        montreLayout(ChargeLayout(ModVOLYRA::Db, CodeEti, Type));
+        if (!avis.isEmpty()) ModVOLYRA::Message(avis, ui::vbOKOnly | ui::vbExclamation, windowTitle());
     });
 }
 
@@ -490,6 +508,9 @@ void Fenetre::signaleCoupes() {
         poses = PosesAdresse(champs, QStringList(v.begin(), v.begin() + 6));
     } else if (Type == QLatin1String("4")) {
         poses = PosesCaisse(champs, {QStringLiteral("1"), v[1], v[3], v[4], v[5], v[6], v[7], v[8], v[9]});
+    } else if (Type == QLatin1String("6")) {
+        poses = PosesCheque(champs, ValeursDuCheque(dao::Currency::fromDouble(MontantExemple), v[2],
+                                                    QDate::currentDate(), QStringLiteral(".")));
     } else {
         return;
     }
@@ -498,12 +519,15 @@ void Fenetre::signaleCoupes() {
     if (c.titres.isEmpty()) return;
     ModVOLYRA::Message(
         c.Texte(*ModeleCourant) +
-            QStringLiteral("\r\nIls seront coupés à l'impression : déplacez-les, réduisez leur "
-                           "police ou choisissez un modèle plus grand."),
+            c.Suite(
+                QStringLiteral("\r\nIls seront coupés à l'impression : déplacez-les, réduisez leur "
+                               "police ou choisissez un modèle plus grand."),
+                QStringLiteral("\r\nDéplacez-les, réduisez leur police ou choisissez un modèle plus grand.")),
         ui::vbOKOnly | ui::vbExclamation, windowTitle());
 }
 
 void Fenetre::modeleEnregistre(const QString& code, const std::optional<Modele>& avant) {
+    const QString ancien = CodeEti;
     listes();
     // The cheques' model is not in the model list.
     if (Type != QLatin1String("6"))
@@ -519,7 +543,22 @@ void Fenetre::modeleEnregistre(const QString& code, const std::optional<Modele>&
         schema::UpgradeSeededLabelRows(ModVOLYRA::Db);
     // The designer shows the model's own layout, which fits its label and is what prints; a
     // layout changed and kept unsaved stays shown, and a saving stores it under this model.
-    if (!Designer->Modifie()) Charge_Champs();
+    if (!Designer->Modifie()) {
+        Charge_Champs();
+    } else {
+        // Saved over the model's rows as stored now (laid out again, or made for a new model):
+        // under the same model only what was changed here, under another the layout as shown.
+        const Chargement maintenant = ChargeLayout(ModVOLYRA::Db, CodeEti, Type);
+        if (CodeModele(ancien).compare(CodeModele(CodeEti), Qt::CaseInsensitive) != 0) {
+            chargee_ = maintenant;
+            chargee_.dernier = Dernier;
+        } else {
+            for (size_t k = 0; k < chargee_.champs.size(); ++k)
+                for (size_t j = 0; j < maintenant.champs.size(); ++j)
+                    if (maintenant.champs[j].Seq == chargee_.champs[k].Seq)
+                        chargee_.stockees[k] = maintenant.stockees[j];
+        }
+    }
     signaleCoupes();
 }
 
@@ -896,7 +935,7 @@ void Fenetre::closeEvent(QCloseEvent* e) {
                 ModVOLYRA::SauveFenetre(this, QStringLiteral("ETI"));
         });
         etape("NOMRACE", [this] {
-            if (Type == QLatin1String("1")) EcritOptionsNoms(Noms());
+            if (Type == QLatin1String("1")) EcritOptionsNoms(Noms(), nomsCharges_);
         });
     }
     if (liste_) liste_->close();

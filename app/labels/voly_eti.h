@@ -111,6 +111,7 @@ private:
     void listes();
     void montreEntree(const QString& entree);
     void nomsChanges();
+    void montreNoms();
     bool demandeSauvegarde();
     void rendCourant(const QString& code);
     // A model saved by the sheet editor: listed again and made current.
@@ -137,8 +138,12 @@ private:
     void listeAdresses(const QString& appel, const QString& titre, const ColonnesListe& colonnes,
                        const Rassemble& rassemble, const Imprime& imprime);
     static int choix(const std::array<QRadioButton*, 3>& options);
+    // The layout shown, as loaded: what a save writes the designer's changes over.
+    void montreLayout(const Chargement& c);
     bool charge_ = false;
-    QString precedent_; // the entry of the model current before a choice
+    QString precedent_;       // the entry of the model current before a choice
+    Chargement chargee_;      // the layout shown as loaded, each row as stored then
+    OptionsNoms nomsCharges_; // the name options as read
     QPointer<Liste_Etiq::Fenetre> liste_;
 };
 

@@ -218,3 +218,33 @@ TEST_F(Adresses, PrinterFailureAskedAndAbandonDropsTheJob) {
 }
 
 } // namespace
+
+// Two fields at one place (the country moved onto the postcode, as a place brought onto a small
+// label puts them): the first keeps the place and the other prints nothing, never over it, and
+// the question says which fields print nothing at all, beside the one cut, on how many labels.
+TEST_F(Adresses, TwoFieldsAtOnePlacePrintOneAndTellTheOther) {
+    auto champs = layout("2", "L7163");
+    champs[5].Aff = true;
+    champs[5].PosH = champs[3].PosH;
+    champs[5].PosL = champs[3].PosL;
+    const QString longNom = QStringLiteral("M. ") + QString(300, QLatin1Char('X')) + " Y";
+    dialogs.Answer(ui::vbYes).AnswerPrinter(ui::PrinterChoice{});
+    EXPECT_EQ(Print_Adresse2({{longNom, "1 rue Haute", "", "01000", "Bourg", "France"},
+                              {"M. Court", "2 rue Basse", "", "02000", "Laon", "France"}},
+                             m, champs),
+              2);
+    const std::vector<ui::Question> q = dialogs.Asked();
+    ASSERT_EQ(q.size(), 2u);
+    EXPECT_EQ(q[0].text, "Champs cochés qui ne tiennent pas en entier sur 2 étiquettes sur 2 (70 x 37 mm) : "
+                         "Nom, Pays.\r\nCoupés : Nom (1 sur 2).\r\nRien d'imprimé : Pays (2 sur 2).\r\n"
+                         "Imprimer quand même ?");
+    const print::RecordedJob& job = enregistreur().Last();
+    EXPECT_TRUE(job.Texts().contains("01000"));
+    EXPECT_FALSE(job.Texts().contains("France"));
+    const print::RecordedOp* cp = job.FindText("01000");
+    ASSERT_TRUE(cp);
+    for (const print::RecordedOp& op : job.ops) {
+        if (&op == cp || op.page != cp->page || op.text.isEmpty()) continue;
+        EXPECT_FALSE(op.Place().adjusted(1, 1, -1, -1).intersects(cp->Place())) << op.text.toStdString();
+    }
+}

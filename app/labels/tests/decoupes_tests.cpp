@@ -53,7 +53,7 @@ QRectF Decoupe(const Modele& m, int n) {
 }
 
 enum class Route { Dialogue, FichierImprimante, File };
-enum class Genre { Cages, Eleveurs, Acheteurs, Caisses, Cheque };
+enum class Genre { Cages, Eleveurs, Acheteurs, Caisses, Cheque, Juges };
 
 // A text as long as its column holds (the start of `texte`, which is longer).
 QString Plein(const QString& texte, int n) {
@@ -144,6 +144,8 @@ protected:
             return "4";
         case Genre::Cheque:
             return "6";
+        case Genre::Juges:
+            return "5";
         }
         return {};
     }
@@ -253,6 +255,7 @@ protected:
                 break;
             case Genre::Eleveurs:
             case Genre::Acheteurs:
+            case Genre::Juges:
                 EXPECT_EQ(Print_Adresse2(lignes, f.modele, f.champs), f.etiquettes);
                 break;
             case Genre::Caisses:
@@ -469,10 +472,10 @@ QStringList Mots(const QString& texte) {
     return t.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
 }
 
-// The words of every ticked field (its constant, then its value) that the n-th label of `mots`
-// lacks inside its die-cut, each with its field's title.
+// The words of every ticked field (its constant, then its value by field number) that the n-th
+// label of `mots` lacks inside its die-cut, each with its field's title.
 QStringList MotsManquants(const std::vector<pdfwords::Word>& mots, const Modele& m, int n,
-                          const std::vector<Champ>& champs, const QStringList& ligne) {
+                          const std::vector<Champ>& champs, const std::vector<QString>& valeurs) {
     const QRectF decoupe = Decoupe(m, n).adjusted(-0.1, -0.1, 0.1, 0.1);
     QHash<QString, int> lus;
     for (const pdfwords::Word& w : mots) {
@@ -480,17 +483,37 @@ QStringList MotsManquants(const std::vector<pdfwords::Word>& mots, const Modele&
         if (w.page == 1 && decoupe.contains(mm.center()))
             for (const QString& x : Mots(w.text)) ++lus[x];
     }
-    // Fields 6 and 7 of a cage for sale print their constant alone.
-    const std::vector<QString> valeurs = {ligne[0],          ligne[1], ligne[2],  ligne[3],
-                                          QString(ligne[4]), ligne[5], QString(), QString(),
-                                          ligne[8],          ligne[9], ligne[10]};
     QStringList manquants;
     for (const Champ& c : champs) {
-        if (!c.Aff || c.Seq < 0 || c.Seq > 10) continue;
+        if (!c.Aff || c.Seq < 0 || c.Seq >= static_cast<int>(valeurs.size())) continue;
         for (const QString& mot : Mots(c.Constante + " " + valeurs[static_cast<size_t>(c.Seq)]))
             if (lus[mot]-- <= 0) manquants << c.Titre + ": " + mot;
     }
     return manquants;
+}
+QStringList MotsManquants(const std::vector<pdfwords::Word>& mots, const Modele& m, int n,
+                          const std::vector<Champ>& champs, const QStringList& ligne) {
+    // Fields 6 and 7 of a cage for sale print their constant alone.
+    return MotsManquants(mots, m, n, champs,
+                         std::vector<QString>{ligne[0], ligne[1], ligne[2], ligne[3], QString(ligne[4]),
+                                              ligne[5], QString(), QString(), ligne[8], ligne[9], ligne[10]});
+}
+
+// The texts of a recorded job's page 1 whose places cross, as "a / b".
+QStringList TextesCroises(const print::RecordedJob& job) {
+    std::vector<const print::RecordedOp*> textes;
+    for (const print::RecordedOp& op : job.ops)
+        if (op.kind == print::RecordedOp::Text && op.page == 1 && !op.text.trimmed().isEmpty())
+            textes.push_back(&op);
+    QStringList croises;
+    for (size_t i = 0; i < textes.size(); ++i)
+        for (size_t j = i + 1; j < textes.size(); ++j)
+            if (textes[i]
+                    ->Place()
+                    .adjusted(1, 1, -1, -1)
+                    .intersects(textes[j]->Place().adjusted(1, 1, -1, -1)))
+                croises << textes[i]->text + " / " + textes[j]->text;
+    return croises;
 }
 
 } // namespace
@@ -655,4 +678,148 @@ TEST_F(Decoupes, AResizedModelsLabelsOnTheirDieCutsThroughAPrinterQueue) {
         RegardeFile(files[static_cast<qsizetype>(i)], references[static_cast<qsizetype>(i)], modeles[i],
                     modeles[i].NbrLar * modeles[i].NbrHaut, i == 0 ? Tolerance : 0.6);
     }
+}
+
+namespace {
+
+// The value of each field (by number) of the n-th label (from 1) of a breeders', judges' or crate
+// list, as its words print: the crates' headings print their constant alone.
+std::vector<QString> ValeursChamps(Genre g, int i) {
+    if (g == Genre::Caisses) {
+        const QStringList l = Caisse(i);
+        return {QString(), l[1], QString(), l[2], l[3], l[4], l[5], l[6], l[7], l[8]};
+    }
+    const QStringList l = Adresse(i);
+    return {l.begin(), l.end()};
+}
+
+} // namespace
+
+// "Modification modèle" of the 3 × 8 sheet with every field of the breeders', crate and judges'
+// labels ticked, as for the cage labels: their layouts follow the model's size as the cage
+// layout does. On 70 × 37 mm every value of every label prints whole; on 38,1 × 21,2 mm what
+// prints stays apart and on its label (on the program's PDF and on the recording printer), and
+// every word that does not print is of a field the designer and the question before the printer
+// dialog name, with which print in part and which print nothing at all.
+TEST_F(Decoupes, AResizedModelsAddressCrateAndJudgeLabelsPrintApartOrSayWhatDoesNot) {
+    if (!pdfwords::PdfToolsAvailable()) GTEST_SKIP() << "poppler-utils is needed";
+    const Taille Planche{"37", "70", "3", "8", "0", "0", "0", true};
+    int numero = 0;
+    for (auto [g, genre] : {std::pair{Genre::Eleveurs, "breeders' address labels"},
+                            {Genre::Caisses, "crate labels"},
+                            {Genre::Juges, "judges' address labels"}}) {
+        SCOPED_TRACE(genre);
+        ModVOLYRA::TypeEtiquette = TypeDe(g);
+        auto w = std::make_unique<Fenetre>();
+        if (!LitModele(db, "3X8")) {
+            CreePlanche(*w);
+        } else {
+            w->CmbType->setEditText(EntreeModele("3X8", "Planche 3 x 8 (70 x 37 mm)"));
+            w->CmbType_Click();
+        }
+        ToutCocher(*w);
+        EXPECT_EQ(dialogs.Texts(), QStringList()) << "every field fits its 70 x 37 label";
+        dialogs.Clear();
+        for (const Taille& t : {Minuscule, Planche}) {
+            SCOPED_TRACE(std::string(t.lar) + " x " + t.haut);
+            Redimensionne(*w, t);
+            const QStringList dites = dialogs.Texts();
+            dialogs.Clear();
+            const Modele m = w->ModeleCourant.value_or(Modele{});
+            const std::vector<Champ> champs = w->Designer->Champs();
+            const int n = m.NbrLar * m.NbrHaut;
+            std::vector<QStringList> lignes;
+            for (int i = 1; i <= n; ++i) lignes.push_back(g == Genre::Caisses ? Caisse(i) : Adresse(i));
+            const auto imprime = [&](const QString& pdf) {
+                ui::PrinterChoice choix;
+                choix.outputFile = pdf;
+                if (!t.toutTient) dialogs.Answer(ui::vbYes);
+                dialogs.AnswerPrinter(choix);
+                EXPECT_EQ(g == Genre::Caisses ? Print_Caisse2(lignes, m, champs)
+                                              : Print_Adresse2(lignes, m, champs),
+                          n);
+                const std::vector<ui::Question> q = dialogs.Asked();
+                dialogs.Clear();
+                EXPECT_EQ(q.size(), t.toutTient ? 1u : 2u);
+                return q.size() == 2 ? q.front().text : QString();
+            };
+            // The recording printer (the PDF route before put its own device in): no text over another.
+            const print::RecordingBackend& enregistre = print::InstallRecording(print::printer());
+            const QString question = imprime(QString());
+            EXPECT_EQ(TextesCroises(enregistre.Last()), QStringList());
+            const QString pdf = dossier.filePath(QStringLiteral("adresses%1.pdf").arg(++numero));
+            EXPECT_EQ(imprime(pdf), question);
+            const std::vector<pdfwords::Word> mots = pdfwords::Words(pdf);
+            ASSERT_FALSE(mots.empty());
+            RegardeMots(mots, m, n);
+            if (t.toutTient) {
+                EXPECT_EQ(dites, QStringList());
+                for (int k = 0; k < n; ++k)
+                    EXPECT_EQ(MotsManquants(mots, m, k, champs, ValeursChamps(g, k + 1)), QStringList())
+                        << "label " << k + 1;
+                continue;
+            }
+            // The designer tells with its sample values, shorter than these.
+            for (const QString& d : dites)
+                EXPECT_TRUE(d.startsWith(
+                    "Champs cochés qui ne tiennent pas en entier sur l'étiquette (38,1 x 21,2 mm) : "))
+                    << d.toStdString();
+            EXPECT_TRUE(question.startsWith("Champs cochés qui ne tiennent pas en entier sur "))
+                << question.toStdString();
+            EXPECT_TRUE(question.endsWith("Imprimer quand même ?")) << question.toStdString();
+            // Every word missing is of a field the question names, as cut or as printing nothing.
+            const QStringList lignesQuestion = question.split("\r\n");
+            for (int k = 0; k < n; ++k)
+                for (const QString& manque : MotsManquants(mots, m, k, champs, ValeursChamps(g, k + 1))) {
+                    const QString titre = manque.section(": ", 0, 0);
+                    EXPECT_TRUE(lignesQuestion.front().contains(titre))
+                        << manque.toStdString() << " label " << k + 1 << "\n"
+                        << question.toStdString();
+                }
+        }
+        dialogs.Clear();
+        w->close();
+    }
+}
+
+// On a label too small for the sale price beside its constant, the amount prints whole or not at
+// all, never cut into another amount ("1 250,0" for 1 250,00 €), and the question says that the
+// price prints nothing; on the 70 × 37 mm label it prints whole on every label.
+TEST_F(Decoupes, AnAmountPrintsWholeOrNotAtAllAndIsTold) {
+    ModVOLYRA::TypeEtiquette = "1";
+    auto w = std::make_unique<Fenetre>();
+    CreePlanche(*w);
+    ToutCocher(*w);
+    const QString prix = ModVOLYRA::TexteMonnaie(dao::Currency::fromDouble(1250));
+    for (const Taille& t : {Minuscule, Taille{"37", "70", "3", "8", "0", "0", "0", true}}) {
+        SCOPED_TRACE(std::string(t.lar) + " x " + t.haut);
+        Redimensionne(*w, t);
+        dialogs.Clear();
+        const Modele m = w->ModeleCourant.value_or(Modele{});
+        const std::vector<Champ> champs = w->Designer->Champs();
+        const int n = m.NbrLar * m.NbrHaut;
+        std::vector<QStringList> lignes;
+        for (int i = 1; i <= n; ++i) lignes.push_back(CageCourante(i));
+        if (!t.toutTient) dialogs.Answer(ui::vbYes);
+        dialogs.AnswerPrinter(ui::PrinterChoice{});
+        EXPECT_EQ(Print_Detail_Cage2(lignes, m, champs, {}), n);
+        const std::vector<ui::Question> q = dialogs.Asked();
+        dialogs.Clear();
+        const QStringList textes = enregistreur().Last().Texts().filter("Prix Vente");
+        for (const QString& texte : textes) EXPECT_TRUE(texte.endsWith(" " + prix)) << texte.toStdString();
+        EXPECT_EQ(TextesCroises(enregistreur().Last()), QStringList());
+        if (t.toutTient) {
+            EXPECT_EQ(q.size(), 1u);
+            EXPECT_EQ(textes.size(), n);
+            continue;
+        }
+        ASSERT_EQ(q.size(), 2u);
+        if (textes.size() < n) {
+            EXPECT_TRUE(q[0].text.contains(QStringLiteral("\r\nRien d'imprimé : ")) &&
+                        q[0].text.section("Rien d'imprimé : ", 1).contains("Prix Vente"))
+                << q[0].text.toStdString();
+        }
+    }
+    dialogs.Clear();
+    w->close();
 }

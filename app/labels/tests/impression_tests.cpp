@@ -133,3 +133,24 @@ TEST_F(Impression, PrintLigneReportsWhatItCannotPrint) {
 }
 
 } // namespace
+
+// The amount in figures placed where it has no room for all its digits (by the label's right
+// edge) prints nothing rather than a part that reads as another amount; the other fields print.
+TEST_F(Impression, AnAmountWithoutRoomForItsDigitsPrintsNothingOfThem) {
+    cheque.Largeur = 175;
+    cheque.Hauteur = 80;
+    for (Champ& c : champs)
+        if (c.Seq == 0) c.PosL = 170;
+    imprimante();
+    ASSERT_TRUE(Liste_Etiq::Imprime_Cheques(lignes, 2, 2, cheque, champs, jour));
+    const QStringList textes = enregistreur().Last().Texts();
+    EXPECT_TRUE(textes.contains("BEA"));
+    const QString figures = ModVOLYRA::TexteMonnaie(dao::Currency::fromDouble(1981.05), 2);
+    for (const QString& t : textes)
+        EXPECT_FALSE(!t.isEmpty() && figures.startsWith(t.trimmed())) << t.toStdString();
+    const std::vector<ChampCoupe> coupes =
+        ChampsCoupes(cheque, PosesCheque(champs, ValeursDuCheque(dao::Currency::fromDouble(1981.05), "BEA",
+                                                                 jour, QStringLiteral("."))));
+    ASSERT_EQ(coupes.size(), 1u);
+    EXPECT_TRUE(coupes[0].rien);
+}

@@ -1,5 +1,7 @@
 #include "app/labels/etiquettes.h"
 #include "app/labels/modeles.h"
+#include "app/labels/planche.h"
+#include "core/common/gestionerr.h"
 
 #include "core/app/etat.h"
 #include "core/app/tables.h"
@@ -8,6 +10,7 @@
 
 #include <QFontMetricsF>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace Voly_Eti;
 
@@ -258,3 +261,41 @@ TEST_F(Modeles, AResizedModelsSeededCageRowsFollowItsSize) {
 }
 
 } // namespace
+
+// A model row beyond the ranges its fields hold (a show of another program, or damaged, written
+// without the file's checks) is refused as an overflow: the sheet's sums would overflow with it
+// (65536 labels across and down make no labels a sheet at all).
+TEST_F(Modeles, AModelRowBeyondItsFieldsRangesIsRefused) {
+    struct Cas {
+        const char* nom;
+        const char* champ;
+        QVariant valeur;
+    };
+    const Cas cas[] = {{"labels across beyond 16 bits", "NbrLar", 65536},
+                       {"labels down beyond 16 bits", "NbrHaut", 65536},
+                       {"labels across below 16 bits", "NbrLar", -40000},
+                       {"a width beyond a Single", "Largeur", 1e300},
+                       {"a gap beyond a Single", "EspHaut", -1e300},
+                       {"a margin that is no number", "MarGauche", std::numeric_limits<double>::infinity()}};
+    db.Execute("PRAGMA ignore_check_constraints = ON");
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        db.Execute("DELETE FROM Etiq WHERE Code = 'DEBORD'");
+        db.Execute(
+            "INSERT INTO Etiq (Code, Nom, Largeur, Hauteur, NbrLar, NbrHaut, EspLar, EspHaut, MarGauche, "
+            "MarHaut) VALUES ('DEBORD', 'Planche abimee', 70, 37, 3, 8, 0, 0, 0, 0)");
+        db.Execute(QStringLiteral("UPDATE Etiq SET %1 = ? WHERE Code = 'DEBORD'").arg(c.champ), {c.valeur});
+        try {
+            LitModele(db, "DEBORD");
+            ADD_FAILURE() << "read";
+        } catch (const ModGestionErr::Erreur& e) {
+            EXPECT_EQ(e.Info().Number, 6);
+            EXPECT_EQ(e.Info().Description, "Dépassement de capacité");
+        }
+    }
+    db.Execute("UPDATE Etiq SET Largeur = 70, EspHaut = 0, MarGauche = 0, NbrLar = 32767, NbrHaut = 32767 "
+               "WHERE Code = 'DEBORD'");
+    const std::optional<Modele> m = LitModele(db, "DEBORD");
+    ASSERT_TRUE(m) << "the largest counts the fields hold";
+    EXPECT_EQ(ParPlanche(m->NbrLar, m->NbrHaut), 32767 * 32767);
+}

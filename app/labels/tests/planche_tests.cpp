@@ -1,4 +1,5 @@
 #include "app/labels/planche.h"
+#include "core/common/gestionerr.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,21 @@ TEST(Planche, MarginsAreTheDieCutsDistancesFromThePapersEdges) {
 TEST(Planche, TwipsRoundHalvesToEven) {
     const std::pair<double, long> cas[] = {{0, 0}, {1, 57}, {117, 6632}, {88, 4988}, {0.5, 28}, {-1, -57}};
     for (const auto& [mm, t] : cas) EXPECT_EQ(Twips(mm), t) << mm;
+}
+
+// A label so large that its second column lies beyond any page (a Single holds it) is no place to
+// print at: refused as an overflow, not a place wrapped round to another.
+TEST(Planche, APlaceBeyondAnyPageIsAnOverflow) {
+    Modele m = Exemple();
+    m.Largeur = 1e30;
+    EXPECT_EQ(PositionChamp(m, 1, 1, 10, 4), QPoint(850, 1077));
+    try {
+        PositionChamp(m, 2, 1, 10, 4);
+        ADD_FAILURE() << "placed";
+    } catch (const ModGestionErr::Erreur& e) {
+        EXPECT_EQ(e.Info().Number, 6);
+        EXPECT_EQ(e.Info().Description, "Dépassement de capacité");
+    }
 }
 
 TEST(Planche, TwentyFifthLabelStartsPageTwo) {

@@ -2,6 +2,7 @@
 
 #include "app/labels/concepteur.h"
 #include "app/labels/frmasstetiq.h"
+#include "app/labels/frmdetailetiqu.h"
 #include "app/labels/tests/fixture.h"
 #include "app/main/navigation.h"
 #include "app/main/sous_systemes.h"
@@ -214,7 +215,8 @@ TEST_F(FenetreEti, AModelDeletedSinceIsToldAndKeptEmpty) {
 }
 
 // Two stations save layouts at once: neither save fails on the other's lock, the layout both
-// saved ends as one of them wrote it, and the layout only one saved keeps what it wrote.
+// changed whole ends as the first to save wrote it (the other's saves keep it), and the layout
+// only one saved keeps what it wrote.
 TEST_F(FenetreEti, TwoStationsSavingLayoutsAtOnceEachKeepAWholeLayout) {
     {
         auto w = ouvre("1");
@@ -222,27 +224,107 @@ TEST_F(FenetreEti, TwoStationsSavingLayoutsAtOnceEachKeepAWholeLayout) {
     }
     deuxPostes([](int poste) {
         for (const char* type : {"1", "2"}) {
-            // Both stations save type 1 (PosH 10 + Seq or 40 + Seq); only station 2 saves type 2.
+            // Both stations save type 1 (PosH 50 + Seq or 70 + Seq, every field changed from the
+            // load); only station 2 saves type 2.
             if (QString(type) == "2" && poste == 1) continue;
-            Chargement c = ChargeLayout(ModVOLYRA::Db, "L7163", type);
+            const Chargement charge = ChargeLayout(ModVOLYRA::Db, "L7163", type);
+            Chargement c = charge;
             for (int n = 0; n < 20; ++n) {
                 for (Champ& f : c.champs) {
-                    f.PosH = (poste == 1 ? 10 : 40) + f.Seq;
+                    f.PosH = (poste == 1 ? 50 : 70) + f.Seq;
                     f.Constante = QStringLiteral("P%1").arg(poste);
                 }
-                SauveLayout(ModVOLYRA::Db, "L7163", type, c.champs, c.dernier, {});
+                SauveLayout(ModVOLYRA::Db, "L7163", type, charge, c.champs, {});
             }
         }
     });
     const Chargement cage = ChargeLayout(db, "L7163", "1");
     ASSERT_EQ(cage.champs.size(), 11u);
     const int base = cage.champs[0].PosH - cage.champs[0].Seq;
-    EXPECT_TRUE(base == 10 || base == 40) << base;
+    EXPECT_TRUE(base == 50 || base == 70) << base;
     for (const Champ& f : cage.champs) {
         EXPECT_EQ(f.PosH, base + f.Seq) << f.Seq;
-        EXPECT_EQ(f.Constante, base == 10 ? "P1" : "P2") << f.Seq;
+        EXPECT_EQ(f.Constante, base == 50 ? "P1" : "P2") << f.Seq;
     }
     for (const Champ& f : ChargeLayout(db, "L7163", "2").champs) EXPECT_EQ(f.Constante, "P2") << f.Seq;
+}
+
+// "Sauvegarder Parametres" writes only what was changed in the designer, over the layout as it was
+// loaded: another station (a child process) that moved the postcode between this station's load
+// and its save keeps its place when this station changed another field, and when this station
+// moved the postcode too its place is kept and the user is told; the designer then shows the
+// place stored.
+TEST_F(FenetreEti, SavingTheLayoutKeepsAnotherStationsMove) {
+    const auto champ = [this](int seq, const char* nom) {
+        return db.Scalar(
+            QStringLiteral("SELECT %1 FROM Etiq2 WHERE CodeEt = 'L7163' AND Code = '2' AND Seq = ?").arg(nom),
+            {seq});
+    };
+    for (const bool memeChamp : {false, true}) {
+        SCOPED_TRACE(memeChamp ? "the same field moved here" : "another field changed here");
+        sql("UPDATE Etiq2 SET PosH = 21, Constante = '' WHERE CodeEt = 'L7163' AND Code = '2' AND Seq IN (1, "
+            "3)");
+        auto w = ouvre("2");
+        dialogs.Clear();
+        if (memeChamp) {
+            // Moved here through the field dialog, as a user moves it.
+            w->Designer->MontreDetail = [](frmDetailEtiqu& d) {
+                d.Txt[0]->setText("14");
+                d.CmdOK->click();
+            };
+            w->Designer->Lbl1_MouseDown(3, Qt::RightButton, 30, 30);
+        } else {
+            w->Designer->TxtCnt[1]->setText("Adr");
+        }
+        ASSERT_TRUE(w->ModifChamps());
+        autrePoste([] {
+            Chargement c = ChargeLayout(ModVOLYRA::Db, "L7163", "2");
+            const Chargement charge = c;
+            c.champs[3].PosH = 9;
+            EXPECT_EQ(SauveLayout(ModVOLYRA::Db, "L7163", "2", charge, c.champs, {}), QString());
+        });
+        w->MnuEtiSave_Click();
+        EXPECT_EQ(champ(3, "PosH").toInt(), 9) << "the other station's move";
+        EXPECT_EQ(w->Designer->PosHChamp[3], 9);
+        EXPECT_FALSE(w->ModifChamps());
+        if (memeChamp) {
+            EXPECT_EQ(boites(), QStringList({"Modifié sur un autre poste depuis son chargement :\r\nCd Post, "
+                                             "Position Verticale : 9 gardé, 14 saisi ici non enregistré"}));
+        } else {
+            EXPECT_EQ(boites(), QStringList());
+            EXPECT_EQ(champ(1, "Constante").toString(), "Adr");
+        }
+        // Nothing else of the layout was written back.
+        EXPECT_EQ(champ(1, "PosH").toInt(), 21);
+        dialogs.Clear();
+        w->close();
+    }
+}
+
+// The name options too: another station that ticked "Nom 2" between this station's load and its
+// save keeps it, through the save and the closing, when this station ticked "Nom 3".
+TEST_F(FenetreEti, SavingKeepsAnotherStationsNameOption) {
+    // Another station ticks one option, as its window saves it.
+    const auto coche = [this](bool OptionsNoms::*option) {
+        autrePoste([option] {
+            OptionsNoms n = LitOptionsNoms();
+            const OptionsNoms lues = n;
+            n.*option = true;
+            EcritOptionsNoms(n, lues);
+        });
+    };
+    auto w = ouvre("1");
+    ASSERT_FALSE(w->ChkRace2->isChecked());
+    w->ChkRace3->click();
+    coche(&OptionsNoms::nom2);
+    w->MnuEtiSave_Click();
+    EXPECT_EQ(ligne(path, "DF", "NOMRACE2", "Nbr").toInt(), 1) << "the other station's";
+    EXPECT_EQ(ligne(path, "DF", "NOMRACE3", "Nbr").toInt(), 1);
+    EXPECT_TRUE(w->ChkRace2->isChecked()) << "shown as stored";
+    coche(&OptionsNoms::nom4);
+    w->close();
+    EXPECT_EQ(ligne(path, "DF", "NOMRACE4", "Nbr").toInt(), 1) << "kept at the closing";
+    EXPECT_EQ(ligne(path, "DF", "NOMRACE2", "Nbr").toInt(), 1);
 }
 
 TEST_F(FenetreEti, UnknownModelAnsweredNoKeepsThePreviousOne) {
@@ -269,7 +351,8 @@ TEST_F(FenetreEti, UnknownModelAnsweredNoKeepsThePreviousOne) {
 
 TEST_F(FenetreEti, LayoutSavingRoundTrip) {
     auto w = ouvre("1");
-    Chargement c = ChargeLayout(db, w->CodeEti, "1");
+    const Chargement charge = ChargeLayout(db, w->CodeEti, "1");
+    Chargement c = charge;
     ASSERT_EQ(c.champs.size(), 11u);
     sql("DELETE FROM Etiq2 WHERE CodeEt = 'L7163' AND Code = '1' AND Seq = 3");
     c.champs[0].PosH = 5;
@@ -277,7 +360,7 @@ TEST_F(FenetreEti, LayoutSavingRoundTrip) {
     c.champs[0].Aff = false;
     c.champs[0].Titre = "Autre"; // an existing row keeps its title
     c.champs[4].Size = 9;
-    SauveLayout(db, w->CodeEti, "1", c.champs, c.dernier, {.nom3 = true});
+    SauveLayout(db, w->CodeEti, "1", charge, c.champs, {.nom3 = true});
     const Chargement relu = ChargeLayout(db, "L7163", "1");
     ASSERT_EQ(relu.champs.size(), 11u);
     EXPECT_TRUE(relu.messages.isEmpty());

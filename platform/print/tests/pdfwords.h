@@ -51,6 +51,7 @@ inline std::vector<Word> Words(const QString& path) {
                      .replace(QStringLiteral("&lt;"), QStringLiteral("<"))
                      .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
                      .replace(QStringLiteral("&quot;"), QStringLiteral("\""))
+                     .replace(QStringLiteral("&apos;"), QStringLiteral("'"))
                      .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
         w.page = page;
         words.push_back(w);
