@@ -3,6 +3,7 @@
 // at once), and a write into a large one. Each read parses the file again (its time stamp moved
 // between rounds), and its time grows as the file does.
 #include "platform/registry/registry.h"
+#include "platform/registry/tests/fichiers.h"
 #include "platform/shell/tests/isolated_home.h"
 
 #include <QCoreApplication>
@@ -17,34 +18,18 @@ namespace {
 
 using namespace registry;
 
-QByteArray Header() {
-    return "Volyra registry 1\n";
-}
-
-// Kinds: 0 one key `n` levels deep (3 bytes a level), 1 `n` keys side by side, 2 `n` values in one key, 3 six
-// values of `n` characters each (six times 10,000,000: a 60 MB file).
+// Kinds: 0 one key `n` levels deep (3 bytes a level), 1 `n` keys side by side, 2 `n` values in
+// one key, 3 six values of `n` characters each (six times 10,000,000: a 60 MB file).
 QByteArray Contenu(int genre, int n) {
-    QByteArray out = Header();
     switch (genre) {
-    case 0: { // "a\A\a…": names that differ in case compare character by character
-        out += "\n[\"a";
-        for (int i = 1; i < n; ++i) out += i % 2 ? "\\\\A" : "\\\\a";
-        return out + "\"]\n\"v\"=sz:\"fond\"\n";
-    }
+    case 0:
+        return registre_fichiers::Profond(n);
     case 1:
-        for (int i = 0; i < n; ++i)
-            out += "\n[\"SOFTWARE\\\\K" + QByteArray::number(i) +
-                   "\"]\n\"v\"=dword:" + QByteArray::number(i, 16) + "\n";
-        return out;
+        return registre_fichiers::Cles(n);
     case 2:
-        out += "\n[\"SOFTWARE\\\\Volyra4\"]\n";
-        for (int i = 0; i < n; ++i) out += "\"V" + QByteArray::number(i) + "\"=sz:\"valeur\"\n";
-        return out;
+        return registre_fichiers::Valeurs(n, 6);
     default:
-        out += "\n[\"SOFTWARE\\\\Volyra4\"]\n";
-        for (int i = 0; i < 6; ++i)
-            out += "\"V" + QByteArray::number(i) + "\"=sz:\"" + QByteArray(n, 'x') + "\"\n";
-        return out;
+        return registre_fichiers::Valeurs(6, n);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "platform/registry/registry.h"
+#include "platform/registry/tests/fichiers.h"
 #include "platform/shell/tests/isolated_home.h"
 #include "platform/sidefile/tests/planted.h"
 
@@ -170,37 +171,6 @@ TEST_F(Registry, AnUnreadableFileIsNeverWrittenOver) {
 
 // ---- bounds: a file is read in time linear in its size, or refused whole -----------------------
 
-// Files as a user (or another program) may place them, beside the file as the registry writes it.
-QByteArray Header() {
-    return "Volyra registry 1\n";
-}
-
-// One key `levels` deep ("a\a\…", 3 bytes a level), with one value.
-QByteArray DeepFile(int levels) {
-    QByteArray path;
-    for (int i = 0; i < levels; ++i) path += i ? "\\\\a" : "a";
-    return Header() + "\n[\"" + path + "\"]\n\"v\"=sz:\"fond\"\n";
-}
-
-// `keys` keys side by side under one, each with its own value.
-QByteArray ManyKeys(int keys) {
-    QByteArray out = Header();
-    out.reserve(keys * 40);
-    for (int i = 0; i < keys; ++i)
-        out += "\n[\"SOFTWARE\\\\K" + QByteArray::number(i) +
-               "\"]\n\"v\"=dword:" + QByteArray::number(i, 16) + "\n";
-    return out;
-}
-
-// `values` values in one key, of `width` characters each.
-QByteArray ManyValues(int values, int width = 1) {
-    QByteArray out = Header() + "\n[\"SOFTWARE\\\\Volyra4\"]\n";
-    const QByteArray text(width, 'x');
-    out.reserve(out.size() + qsizetype(values) * (width + 24));
-    for (int i = 0; i < values; ++i) out += "\"V" + QByteArray::number(i) + "\"=sz:\"" + text + "\"\n";
-    return out;
-}
-
 void Place(const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(UserFile()).path());
     QFile f(UserFile());
@@ -223,11 +193,11 @@ TEST(RegistryBounds, AFileBeyondABoundIsRefusedWholeAndNeverWrittenOver) {
         QByteArray bytes;
         const char* logged;
     } cases[] = {
-        {"une clé 3 000 niveaux de profondeur (9 Ko)", DeepFile(3000), "512 niveaux"},
-        {"une clé à 513 niveaux", DeepFile(513), "512 niveaux"},
-        {"100 001 clés", ManyKeys(100001), "clés"},
-        {"100 001 valeurs dans une clé", ManyValues(100001), "valeurs"},
-        {"60 Mo de petites valeurs", ManyValues(1500000, 24), "valeurs"},
+        {"une clé 3 000 niveaux de profondeur (9 Ko)", registre_fichiers::Profond(3000), "512 niveaux"},
+        {"une clé à 513 niveaux", registre_fichiers::Profond(513), "512 niveaux"},
+        {"100 001 clés", registre_fichiers::Cles(100001), "clés"},
+        {"100 001 valeurs dans une clé", registre_fichiers::Valeurs(100001), "valeurs"},
+        {"60 Mo de petites valeurs", registre_fichiers::Valeurs(1500000, 24), "valeurs"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -247,7 +217,7 @@ TEST(RegistryBounds, AFileBeyondABoundIsRefusedWholeAndNeverWrittenOver) {
 // A file larger than 64 MiB is not even read into memory.
 TEST(RegistryBounds, AFileOverTheLargestSizeIsRefused) {
     IsolatedHome home;
-    Place(Header());
+    Place(registre_fichiers::Entete());
     ASSERT_EQ(::truncate(QFile::encodeName(UserFile()).constData(), 64 * 1024 * 1024 + 1), 0);
     EXPECT_TRUE(UserFileDamaged());
     Key k;
@@ -265,7 +235,7 @@ TEST_F(Registry, AFileAtTheBoundsReadsWholeAndTakesWrites) {
         EXPECT_EQ(RegSetValueEx(k, "Parametrage", Value::Sz("Oui")), ERROR_SUCCESS);
         EXPECT_EQ(read(HKEY_CURRENT_USER, "software\\volyra4.7", "PARAMETRAGE").text, "Oui");
     };
-    Place(DeepFile(512));
+    Place(registre_fichiers::Profond(512));
     QString deep = "a";
     for (int i = 1; i < 512; ++i) deep += "\\A";
     EXPECT_EQ(read(HKEY_CURRENT_USER, deep, "v").text, "fond");
@@ -279,8 +249,8 @@ TEST_F(Registry, AFileAtTheBoundsReadsWholeAndTakesWrites) {
     readable("512 niveaux");
     EXPECT_EQ(read(HKEY_CURRENT_USER, deep, "v").text, "fond");
 
-    Place(ManyKeys(99998));   // and the key above them
-    readable("100 000 clés"); // the 100,000th
+    Place(registre_fichiers::Cles(99998)); // and the key above them
+    readable("100 000 clés");              // the 100,000th
     QStringList names;
     ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "SOFTWARE", k), ERROR_SUCCESS);
     RegEnumKeys(k, names);
@@ -291,7 +261,7 @@ TEST_F(Registry, AFileAtTheBoundsReadsWholeAndTakesWrites) {
     EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "SOFTWARE\\Encore", k), ERROR_NOT_ENOUGH_QUOTA);
     EXPECT_TRUE(LastWriteRefusal().contains("clés")) << LastWriteRefusal().toStdString();
 
-    Place(ManyValues(99999));
+    Place(registre_fichiers::Valeurs(99999));
     readable("100 000 valeurs");
     ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "SOFTWARE\\Volyra4", k), ERROR_SUCCESS);
     RegEnumValues(k, names);
@@ -306,7 +276,7 @@ TEST_F(Registry, AFileAtTheBoundsReadsWholeAndTakesWrites) {
 // A 60 MB file of a few long values reads whole, and a write keeps them; a value that would make
 // the file larger than 64 MiB is refused and the file kept.
 TEST_F(Registry, ALargeFileOfLongValuesReadsWholeAndAWriteKeepsIt) {
-    Place(ManyValues(6, 10 * 1000 * 1000));
+    Place(registre_fichiers::Valeurs(6, 10 * 1000 * 1000));
     Key k = create("SOFTWARE\\Volyra4.7");
     ASSERT_EQ(RegSetValueEx(k, "Parametrage", Value::Sz("Oui")), ERROR_SUCCESS);
     EXPECT_GT(QFileInfo(UserFile()).size(), 60 * 1000 * 1000);
