@@ -21,6 +21,24 @@
 
 namespace {
 
+// A show in a folder of its own, named by the INI file of the job folder.
+struct ShowDuJob {
+    QString job, path;
+    explicit ShowDuJob(const IsolatedHome& home)
+        : job(home.folder("job")), path(home.folder("Expo") + "Expo.mdb") {
+        schema::CreateDatabase(path, schema::ShowDatabase()).Close();
+        APIINI::WriteINIString("VOLYRA", "Fichier", path, job + "Volyra.INI");
+    }
+};
+
+// The texts of the message boxes the program showed, in order.
+QStringList Boites(const testkit::Programme& p) {
+    QStringList out;
+    for (const QString& l : p.Rapport())
+        if (l.startsWith("boite ")) out << l.section(" | ", 1);
+    return out;
+}
+
 TEST(Programmes, EachProgramEndsWhenItsWindowClosesAndFreesTheShow) {
     struct Cas {
         const char* programme;
@@ -36,11 +54,8 @@ TEST(Programmes, EachProgramEndsWhenItsWindowClosesAndFreesTheShow) {
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.programme);
         IsolatedHome home;
-        const QString job = home.folder("job");
-        const QString path = home.folder("Expo") + "Expo.mdb";
-        schema::CreateDatabase(path, schema::ShowDatabase()).Close();
+        const auto [job, path] = ShowDuJob(home);
         BaseDeRegistre::EcritRegistreTexte(HKEY_CURRENT_USER, "SOFTWARE\\Volyra4", "DossierJob", job);
-        APIINI::WriteINIString("VOLYRA", "Fichier", path, job + "Volyra.INI");
         testkit::Programme p(QString::fromLatin1(c.programme));
         ASSERT_TRUE(p.Lance({}, c.actions));
         ASSERT_TRUE(p.Fini()) << p.Trace();
@@ -67,11 +82,8 @@ TEST(Programmes, BeforeVolyraIsSetUpEachToolSaysSoAndEnds) {
         ASSERT_TRUE(p.Fini()) << p.Trace();
         EXPECT_TRUE(p.Normal());
         EXPECT_TRUE(p.ToutFait()) << p.Trace();
-        QStringList boites;
-        for (const QString& l : p.Rapport())
-            if (l.startsWith("boite ")) boites << l.section(" | ", 1);
         EXPECT_EQ(
-            boites,
+            Boites(p),
             QStringList{ModDefRegistre::TexteNonParametre(QString::fromLatin1(programme)).replace('\n', ' ')})
             << p.Trace();
         EXPECT_EQ(p.Code(), 1) << p.Trace();
@@ -104,19 +116,10 @@ TEST(Programmes, SettingsThatCannotBeUsedAreToldOnceAndNotTakenForAFirstStart) {
          "ni "
          "lus ni enregistrés tant qu'il n'est pas réparé ou remplacé ; il est conservé tel quel."},
     };
-    const auto boites = [](const testkit::Programme& p) {
-        QStringList out;
-        for (const QString& l : p.Rapport())
-            if (l.startsWith("boite ")) out << l.section(" | ", 1);
-        return out;
-    };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);
         IsolatedHome home;
-        const QString job = home.folder("job");
-        const QString path = home.folder("Expo") + "Expo.mdb";
-        schema::CreateDatabase(path, schema::ShowDatabase()).Close();
-        APIINI::WriteINIString("VOLYRA", "Fichier", path, job + "Volyra.INI");
+        const auto [job, path] = ShowDuJob(home);
         QDir().mkpath(QFileInfo(registry::UserFile()).path());
         ASSERT_TRUE(c.place(registry::UserFile()));
         const QString boite = c.boite.arg(registry::UserFile());
@@ -125,7 +128,7 @@ TEST(Programmes, SettingsThatCannotBeUsedAreToldOnceAndNotTakenForAFirstStart) {
         ASSERT_TRUE(p.Lance({job}, {"boite OK", "ferme frmTables"}));
         ASSERT_TRUE(p.Fini()) << p.Trace();
         EXPECT_TRUE(p.ToutFait()) << p.Trace();
-        EXPECT_EQ(boites(p), QStringList{boite}) << p.Trace();
+        EXPECT_EQ(Boites(p), QStringList{boite}) << p.Trace();
         EXPECT_EQ(p.Code(), 0) << p.Trace();
         EXPECT_TRUE(testkit::ShowLibre(path));
 
@@ -133,7 +136,7 @@ TEST(Programmes, SettingsThatCannotBeUsedAreToldOnceAndNotTakenForAFirstStart) {
         ASSERT_TRUE(q.Lance({}, {"boite OK", "boite OK"}));
         ASSERT_TRUE(q.Fini()) << q.Trace();
         EXPECT_TRUE(q.ToutFait()) << q.Trace();
-        const QStringList vues = boites(q);
+        const QStringList vues = Boites(q);
         ASSERT_EQ(vues.size(), 2) << q.Trace();
         EXPECT_EQ(vues[0], boite);
         EXPECT_TRUE(vues[1].startsWith("Le fichier INI n'existe pas ")) << q.Trace();
