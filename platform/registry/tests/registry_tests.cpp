@@ -183,10 +183,10 @@ QByteArray Stored() {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// Beyond a bound, a file is refused whole with the words of an unreadable one, at once (read as
-// the bytes come, each line once), and never written over. Read with the cost of each key's path
-// or of each value growing with the ones before, the first case took three minutes and the
-// others longer.
+// Beyond a bound, a file is refused whole with the words of an unreadable one, as soon as the line
+// beyond it is read, and never written over. Without bounds, the deep key was taken in and written
+// back one line a level, each with the path above it (13 MB for the first case), and 100,001 keys
+// took minutes, each key found among all the ones before it.
 TEST(RegistryBounds, AFileBeyondABoundIsRefusedWholeAndNeverWrittenOver) {
     const struct Case {
         const char* label;
@@ -198,11 +198,16 @@ TEST(RegistryBounds, AFileBeyondABoundIsRefusedWholeAndNeverWrittenOver) {
         {"100 001 clés", registre_fichiers::Cles(100001), "clés"},
         {"100 001 valeurs dans une clé", registre_fichiers::Valeurs(100001), "valeurs"},
         {"60 Mo de petites valeurs", registre_fichiers::Valeurs(1500000, 24), "valeurs"},
+        {"plus de 64 Mo (jamais lus en mémoire)", {}, "plus de 67108864 octets"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         IsolatedHome home;
-        Place(c.bytes);
+        Place(c.bytes.isEmpty() ? registre_fichiers::Entete() : c.bytes);
+        if (c.bytes.isEmpty()) {
+            ASSERT_EQ(::truncate(QFile::encodeName(UserFile()).constData(), 64 * 1024 * 1024 + 1), 0);
+        }
+        const QByteArray placed = Stored();
         planted::LogCapture log;
         EXPECT_TRUE(UserFileDamaged());
         EXPECT_TRUE(log.text().contains(c.logged)) << log.text().toStdString();
@@ -210,19 +215,8 @@ TEST(RegistryBounds, AFileBeyondABoundIsRefusedWholeAndNeverWrittenOver) {
         EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "SOFTWARE\\Volyra4", k), ERROR_FILE_NOT_FOUND);
         EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "SOFTWARE\\Volyra4", k), ERROR_BADDB);
         EXPECT_FALSE(LastWriteRefusal().isEmpty());
-        EXPECT_TRUE(Stored() == c.bytes);
+        EXPECT_TRUE(Stored() == placed);
     }
-}
-
-// A file larger than 64 MiB is not even read into memory.
-TEST(RegistryBounds, AFileOverTheLargestSizeIsRefused) {
-    IsolatedHome home;
-    Place(registre_fichiers::Entete());
-    ASSERT_EQ(::truncate(QFile::encodeName(UserFile()).constData(), 64 * 1024 * 1024 + 1), 0);
-    EXPECT_TRUE(UserFileDamaged());
-    Key k;
-    EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "SOFTWARE\\Volyra4", k), ERROR_BADDB);
-    EXPECT_EQ(QFileInfo(UserFile()).size(), 64 * 1024 * 1024 + 1);
 }
 
 // At the bounds, a file reads whole and takes writes. A lookup costs the path's own length: at
