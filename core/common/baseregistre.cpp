@@ -33,18 +33,42 @@ bool ouvreOuCree(uint32_t root, const QString& key, Key& k) {
     return CreeCleRegistre(root, key, k);
 }
 
-// A damaged settings file reads as empty and refuses every write (it is kept as it is, never
-// replaced): the user is told once per run, naming the file, instead of a silent first start.
+// The user learns once per run that the settings cannot be kept, and why: a damaged file (read
+// as empty, kept as it is, never replaced), a folder under its name, a refused write. Otherwise
+// the programs would go on as if a first start had never set them up, their writes lost.
+bool& signale() {
+    static bool s = false;
+    return s;
+}
+
+void dit(const QString& texte) {
+    signale() = true;
+    ui::dialogs().MsgBox(texte, ui::vbOKOnly + ui::vbCritical, QCoreApplication::applicationName());
+}
+
+void signaleRefus(const QString& raison) {
+    dit(QStringLiteral("Les réglages du programme ne peuvent pas être enregistrés dans le fichier %1 : %2.\n"
+                       "Ceux qui seront changés pendant cette session ne seront pas conservés.")
+            .arg(registry::UserFile(), raison));
+}
+
+// Before a read or a write: what a read of the file finds.
 void signaleSiEndommage(uint32_t root) {
-    static bool signale = false;
-    if (signale || root != HKEY_CURRENT_USER || !registry::UserFileDamaged()) return;
-    signale = true;
-    ui::dialogs().MsgBox(
-        QStringLiteral("Le fichier des réglages %1 est endommagé ou illisible.\n"
-                       "Les réglages du programme ne peuvent être ni lus ni enregistrés tant qu'il "
-                       "n'est pas réparé ou remplacé ; il est conservé tel quel.")
-            .arg(registry::UserFile()),
-        ui::vbOKOnly + ui::vbCritical, QCoreApplication::applicationName());
+    if (signale() || root != HKEY_CURRENT_USER) return;
+    if (registry::UserFileDamaged()) {
+        dit(QStringLiteral("Le fichier des réglages %1 est endommagé ou illisible.\n"
+                           "Les réglages du programme ne peuvent être ni lus ni enregistrés tant qu'il "
+                           "n'est pas réparé ou remplacé ; il est conservé tel quel.")
+                .arg(registry::UserFile()));
+        return;
+    }
+    if (const QString raison = registry::UserFileUnwritable(); !raison.isEmpty()) signaleRefus(raison);
+}
+
+// After a write: what refused it, when the file did.
+void signaleSiRefuse(uint32_t root) {
+    if (signale() || root != HKEY_CURRENT_USER) return;
+    if (const QString raison = registry::LastWriteRefusal(); !raison.isEmpty()) signaleRefus(raison);
 }
 
 } // namespace
@@ -85,8 +109,8 @@ long EcritValeurLong(const Key& handle, const QString& valueName, int32_t number
 void EcritRegistreTexte(uint32_t root, const QString& key, const QString& valueName, const QString& text) {
     signaleSiEndommage(root);
     Key k;
-    if (!ouvreOuCree(root, key, k)) return;
-    EcritValeurTexte(k, valueName, text);
+    if (ouvreOuCree(root, key, k)) EcritValeurTexte(k, valueName, text);
+    signaleSiRefuse(root);
     RegCloseKey(k);
 }
 
@@ -96,8 +120,8 @@ void EcritRegistreLong(uint32_t root, const QString& key, const QString& valueNa
     if (!(r >= std::numeric_limits<int32_t>::min() && r <= std::numeric_limits<int32_t>::max())) return;
     signaleSiEndommage(root);
     Key k;
-    if (!ouvreOuCree(root, key, k)) return;
-    EcritValeurLong(k, valueName, static_cast<int32_t>(r));
+    if (ouvreOuCree(root, key, k)) EcritValeurLong(k, valueName, static_cast<int32_t>(r));
+    signaleSiRefuse(root);
     RegCloseKey(k);
 }
 
@@ -106,6 +130,7 @@ bool SupprimeValeur(uint32_t root, const QString& key, const QString& valueName)
     Key k;
     if (RegOpenKeyEx(root, key, k) != ERROR_SUCCESS) return false;
     const bool ok = RegDeleteValue(k, valueName) == ERROR_SUCCESS;
+    signaleSiRefuse(root);
     RegCloseKey(k);
     return ok;
 }

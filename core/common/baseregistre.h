@@ -1,7 +1,8 @@
 #pragma once
 // Registry access for every program: reading any value as text with a default, writing text and
-// number values, creating the key when it is missing. Callers never see an error; a damaged
-// settings file of the user is reported to the user once per run.
+// number values, creating the key when it is missing. Callers never see an error; the user is told
+// once per run that the settings cannot be kept, and why (a damaged settings file, a folder under
+// its name, a refused write).
 #include <QString>
 #include <cstdint>
 

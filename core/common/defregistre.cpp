@@ -3,6 +3,7 @@
 #include "core/common/baseregistre.h"
 #include "core/common/fonction.h"
 #include "core/common/globals.h"
+#include "platform/registry/registry.h"
 #include "platform/shell/shell.h"
 
 #include <QStandardPaths>
@@ -69,8 +70,11 @@ QString DossierDocuments() {
 }
 
 bool Parametre() {
-    return Lit(CleDuDossierJob(CleDeVersion()), QStringLiteral("Parametrage"), QStringLiteral("Non")) !=
-           QLatin1String("Non");
+    const QString parametrage =
+        Lit(CleDuDossierJob(CleDeVersion()), QStringLiteral("Parametrage"), QStringLiteral("Non"));
+    // Settings that cannot be read say nothing of a first start; the read above told the user why.
+    if (registry::UserFileDamaged() || !registry::UserFileUnwritable().isEmpty()) return true;
+    return parametrage != QLatin1String("Non");
 }
 
 QString TexteNonParametre(const QString& programme) {

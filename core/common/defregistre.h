@@ -21,7 +21,9 @@ QString DossierDocuments();
 
 // Whether Volyra's first start has set this user up: "Parametrage" of the program's key (the key
 // DefRegistre(false) and LitDossierJob settle on) reads other than "Non", as the main program
-// decides whether to run its first-run wizards. Reads the registry only.
+// decides whether to run its first-run wizards. Reads the registry only. True when the user's
+// settings file cannot be read or written (damaged, too large, a folder under its name): that says
+// nothing of a first start, and the user is told so apart.
 bool Parametre();
 // What a tool says when it finds nothing to work on because Volyra was never set up: what is, and
 // what to do. `programme` is the tool's own name.

@@ -164,6 +164,8 @@ QString TexteStatut(long code) {
         return QStringLiteral("La base de registre est endommagée.");
     case registry::ERROR_CANTWRITE:
         return QStringLiteral("Impossible d'écrire dans la base de registre.");
+    case registry::ERROR_NOT_ENOUGH_QUOTA:
+        return QStringLiteral("Quota insuffisant pour traiter cette commande.");
     default:
         return QStringLiteral("Erreur système %1.").arg(code);
     }

@@ -37,6 +37,8 @@ constexpr long ERROR_ACCESS_DENIED = 5;
 constexpr long ERROR_INVALID_HANDLE = 6;
 constexpr long ERROR_BADDB = 1009; // the user's registry file cannot be read: nothing is written over it
 constexpr long ERROR_CANTWRITE = 1013;
+// The user's registry file would go beyond its bounds (levels, keys, values, size): nothing is written.
+constexpr long ERROR_NOT_ENOUGH_QUOTA = 1816;
 constexpr long ERROR_NO_MORE_ITEMS = 259;
 
 // One value. Text values may hold NUL characters; binary values any bytes.
@@ -75,9 +77,17 @@ long RegEnumKeys(const Key& key, QStringList& names);
 
 // The file that holds HKCU for the current user (follows XDG_CONFIG_HOME and HOME).
 QString UserFile();
-// True when that file exists but cannot be read or parsed: its keys then read as missing and
-// every write is refused with ERROR_BADDB, so the file is never replaced.
+// True when that file exists but cannot be read or parsed, or goes beyond the bounds of the
+// registry (512 levels of keys, 100,000 keys, 100,000 values, 64 MiB): its keys then read as
+// missing and every write is refused with ERROR_BADDB, so the file is never replaced.
 bool UserFileDamaged();
+// Why no write can replace that file, when a read finds so (a folder stands under its name: every
+// write is refused with ERROR_CANTWRITE), in French for the user; empty otherwise.
+QString UserFileUnwritable();
+// Why the last write of this thread to that file was refused (ERROR_BADDB, ERROR_CANTWRITE,
+// ERROR_NOT_ENOUGH_QUOTA), in French for the user ("le disque de son dossier … est plein"); empty
+// when it was not.
+QString LastWriteRefusal();
 // Removes the temporary copies of that file left by a program killed while writing it (a
 // writer holds the lock while its copy exists). Returns how many were removed.
 int RemoveLeftovers();

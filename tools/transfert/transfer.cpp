@@ -115,9 +115,10 @@ bool Transfer::Form_Load() {
     SectionIni = QStringLiteral("VOLYRA");
     FichierIni = ModDefRegistre::FichierIniDuJob(DossierPgm);
     const QString fichier = APIINI::GetINIString(QStringLiteral("Fichier"), QString());
-    // Before Volyra's first start there is no show to carry over: a proposed "Volyra.MDB" would
-    // name nothing.
-    if (fichier.isEmpty() && !ModDefRegistre::Parametre()) {
+    // Where nothing at all is set up (no show named, no job folder, no first start) there is no
+    // show to carry over: a proposed "Volyra.MDB" would name nothing. A job folder recorded gets
+    // the proposal beside the program's folder.
+    if (fichier.isEmpty() && MonDossierJob == QLatin1String("AUCUN") && !ModDefRegistre::Parametre()) {
         Boite(ModDefRegistre::TexteNonParametre(QStringLiteral("Transfert")), ui::vbOKOnly + ui::vbCritical);
         return false;
     }

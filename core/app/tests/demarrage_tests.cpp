@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 using namespace ModVOLYRA;
 
@@ -148,6 +149,31 @@ TEST_F(Demarre, TeamViewerIsFoundInItsFolderOrIsAucun) {
     ASSERT_TRUE(demarre());
     EXPECT_EQ(PgmTeamViewer, tv + "teamviewer");
     EXPECT_EQ(DossierProgramFiles, "/opt/");
+}
+
+// A folder under the user's settings file: the start says once that the settings cannot be kept,
+// and why, before the first-start wizards (whose choices could not be kept either), and goes on.
+TEST_F(Demarre, SettingsThatCannotBeWrittenAreToldOnceBeforeTheFirstStartWizards) {
+    QFile::remove(registry::UserFile());
+    ASSERT_TRUE(QDir().mkpath(registry::UserFile()));
+    size_t avant = 0;
+    AssistantsPremierPassage = [&] {
+        avant = dialogs.Asked().size();
+        reg(CleRegistre, "Parametrage", "Oui");
+        reg(CleRegistre, "DossierJob", MonDossierJob);
+    };
+    const bool demarree = demarre();
+    AssistantsPremierPassage = nullptr;
+    ASSERT_TRUE(demarree);
+    EXPECT_EQ(fenetres, 1);
+    EXPECT_EQ(avant, 1u);
+    ASSERT_EQ(dialogs.Asked().size(), 1u) << messages().join("|").toStdString();
+    EXPECT_TRUE(
+        dialogs.Asked()[0].text.startsWith("Les réglages du programme ne peuvent pas être enregistrés "
+                                           "dans le fichier " +
+                                           registry::UserFile() + " : un dossier porte son nom"))
+        << dialogs.Asked()[0].text.toStdString();
+    EXPECT_TRUE(QFileInfo(registry::UserFile()).isDir());
 }
 
 // A second start while the program runs ends before anything is written.

@@ -16,7 +16,9 @@
 #include <QStandardPaths>
 #include <QStringEncoder>
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace registry;
 
@@ -386,6 +388,74 @@ TEST_F(Common, ADamagedRegistryFileIsReportedOnceAndKept) {
     QFile f(fichier);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("\x01\x02 pas un registre\n"));
+}
+
+// Settings that cannot be written (a folder stands under the file's name) are told once per run,
+// with why, whether the program reads or writes first; nothing says they were kept, and they are
+// not taken for a Volyra never set up.
+TEST_F(Common, SettingsThatCannotBeWrittenAreToldOnceWithWhy) {
+    ASSERT_TRUE(QDir().mkpath(registry::UserFile()));
+    EXPECT_EQ(BaseDeRegistre::LitRegistre(HKEY_CURRENT_USER, "SOFTWARE\\Volyra4", "Parametrage", "Non"),
+              "Non");
+    BaseDeRegistre::EcritRegistreTexte(HKEY_CURRENT_USER, "SOFTWARE\\Volyra4", "Parametrage", "Oui");
+    BaseDeRegistre::EcritRegistreLong(HKEY_CURRENT_USER, "SOFTWARE\\Varko\\Volyra", "Size_VOLYRA_Top", 12);
+    EXPECT_EQ(BaseDeRegistre::LitRegistre(HKEY_CURRENT_USER, "SOFTWARE\\Volyra4", "Parametrage", "AUCUN"),
+              "AUCUN");
+    EXPECT_TRUE(ModDefRegistre::Parametre());
+    ASSERT_EQ(dialogs.Asked().size(), 1u);
+    EXPECT_EQ(dialogs.Asked()[0].text,
+              "Les réglages du programme ne peuvent pas être enregistrés dans le fichier " +
+                  registry::UserFile() +
+                  " : un dossier porte son nom, et aucun fichier ne peut prendre sa place.\n"
+                  "Ceux qui seront changés pendant cette session ne seront pas conservés.");
+    EXPECT_TRUE(QFileInfo(registry::UserFile()).isDir());
+}
+
+// A write the file refuses by itself (here a key deeper than the registry takes) is told once,
+// with why; the other writes go on.
+TEST_F(Common, AWriteTheFileRefusesIsToldOnceWithWhy) {
+    QString deep = "SOFTWARE";
+    for (int i = 0; i < 512; ++i) deep += "\\Niveau";
+    BaseDeRegistre::EcritRegistreTexte(HKEY_CURRENT_USER, deep, "v", "1");
+    BaseDeRegistre::EcritRegistreLong(HKEY_CURRENT_USER, deep, "w", 1);
+    BaseDeRegistre::EcritRegistreTexte(HKEY_CURRENT_USER, "SOFTWARE\\Volyra4", "Parametrage", "Oui");
+    EXPECT_EQ(BaseDeRegistre::LitRegistre(HKEY_CURRENT_USER, "SOFTWARE\\Volyra4", "Parametrage", "Non"),
+              "Oui");
+    EXPECT_EQ(BaseDeRegistre::LitRegistre(HKEY_CURRENT_USER, deep, "v", "AUCUN"), "AUCUN");
+    ASSERT_EQ(dialogs.Asked().size(), 1u);
+    EXPECT_TRUE(
+        dialogs.Asked()[0].text.contains(" : une clé y serait à plus de 512 niveaux de profondeur.\n"))
+        << dialogs.Asked()[0].text.toStdString();
+}
+
+// A settings file that cannot be read says nothing of Volyra's first start: it is not called "not
+// set up yet" (which would send the user to a first start whose writes would be refused too).
+TEST_F(Common, ASettingsFileThatCannotBeReadIsNotCalledNeverSetUp) {
+    EXPECT_FALSE(ModDefRegistre::Parametre()); // nothing yet: never set up
+    const struct Case {
+        const char* label;
+        std::function<void(const QString&)> place;
+    } cases[] = {
+        {"plus de 64 Mo",
+         [](const QString& f) {
+             QFile(f).open(QIODevice::WriteOnly);
+             ASSERT_EQ(::truncate(QFile::encodeName(f).constData(), 64 * 1024 * 1024 + 1), 0);
+         }},
+        {"pas un registre",
+         [](const QString& f) {
+             QFile file(f);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write("pas un registre\n");
+         }},
+        {"un dossier", [](const QString& f) { ASSERT_TRUE(QDir().mkpath(f)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        IsolatedHome ici;
+        QDir().mkpath(QFileInfo(registry::UserFile()).path());
+        c.place(registry::UserFile());
+        EXPECT_TRUE(ModDefRegistre::Parametre());
+    }
 }
 
 // ---- path helpers -------------------------------------------------------------------------------

@@ -1,4 +1,5 @@
 #include "platform/registry/registry.h"
+#include "platform/registry/tests/fichiers.h"
 #include "platform/shell/tests/isolated_home.h"
 #include "platform/sidefile/tests/planted.h"
 
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace registry;
 
@@ -165,6 +167,173 @@ TEST_F(Registry, AnUnreadableFileIsNeverWrittenOver) {
     EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "SOFTWARE\\Volyra4", k), ERROR_BADDB);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("ceci n'est pas un registre\n"));
+}
+
+// ---- bounds: a file is read in time linear in its size, or refused whole -----------------------
+
+void Place(const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(UserFile()).path());
+    QFile f(UserFile());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+QByteArray Stored() {
+    QFile f(UserFile());
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Beyond a bound, a file is refused whole with the words of an unreadable one, as soon as the line
+// beyond it is read, and never written over. Without bounds, the deep key was taken in and written
+// back one line a level, each with the path above it (13 MB for the first case), and 100,001 keys
+// took minutes, each key found among all the ones before it.
+TEST(RegistryBounds, AFileBeyondABoundIsRefusedWholeAndNeverWrittenOver) {
+    const struct Case {
+        const char* label;
+        QByteArray bytes;
+        const char* logged;
+    } cases[] = {
+        {"une clé 3 000 niveaux de profondeur (9 Ko)", registre_fichiers::Profond(3000), "512 niveaux"},
+        {"une clé à 513 niveaux", registre_fichiers::Profond(513), "512 niveaux"},
+        {"100 001 clés", registre_fichiers::Cles(100001), "clés"},
+        {"100 001 valeurs dans une clé", registre_fichiers::Valeurs(100001), "valeurs"},
+        {"60 Mo de petites valeurs", registre_fichiers::Valeurs(1500000, 24), "valeurs"},
+        {"plus de 64 Mo (jamais lus en mémoire)", {}, "plus de 67108864 octets"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        IsolatedHome home;
+        Place(c.bytes.isEmpty() ? registre_fichiers::Entete() : c.bytes);
+        if (c.bytes.isEmpty()) {
+            ASSERT_EQ(::truncate(QFile::encodeName(UserFile()).constData(), 64 * 1024 * 1024 + 1), 0);
+        }
+        const QByteArray placed = Stored();
+        planted::LogCapture log;
+        EXPECT_TRUE(UserFileDamaged());
+        EXPECT_TRUE(log.text().contains(c.logged)) << log.text().toStdString();
+        Key k;
+        EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "SOFTWARE\\Volyra4", k), ERROR_FILE_NOT_FOUND);
+        EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "SOFTWARE\\Volyra4", k), ERROR_BADDB);
+        EXPECT_FALSE(LastWriteRefusal().isEmpty());
+        EXPECT_TRUE(Stored() == placed);
+    }
+}
+
+// At the bounds, a file reads whole and takes writes. A lookup costs the path's own length: at
+// the cost of the keys or values before it, these reads would take minutes.
+TEST_F(Registry, AFileAtTheBoundsReadsWholeAndTakesWrites) {
+    const auto readable = [this](const char* label) {
+        SCOPED_TRACE(label);
+        EXPECT_FALSE(UserFileDamaged());
+        Key k = create("SOFTWARE\\Volyra4.7");
+        EXPECT_EQ(RegSetValueEx(k, "Parametrage", Value::Sz("Oui")), ERROR_SUCCESS);
+        EXPECT_EQ(read(HKEY_CURRENT_USER, "software\\volyra4.7", "PARAMETRAGE").text, "Oui");
+    };
+    Place(registre_fichiers::Profond(512));
+    QString deep = "a";
+    for (int i = 1; i < 512; ++i) deep += "\\A";
+    EXPECT_EQ(read(HKEY_CURRENT_USER, deep, "v").text, "fond");
+    // Another key would be a 513th level.
+    Key k;
+    ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, deep, k), ERROR_SUCCESS);
+    const QByteArray before = Stored();
+    EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, deep + "\\b", k), ERROR_NOT_ENOUGH_QUOTA);
+    EXPECT_TRUE(LastWriteRefusal().contains("512 niveaux")) << LastWriteRefusal().toStdString();
+    EXPECT_TRUE(Stored() == before);
+    readable("512 niveaux");
+    EXPECT_EQ(read(HKEY_CURRENT_USER, deep, "v").text, "fond");
+
+    Place(registre_fichiers::Cles(99998)); // and the key above them
+    readable("100 000 clés");              // the 100,000th
+    QStringList names;
+    ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "SOFTWARE", k), ERROR_SUCCESS);
+    RegEnumKeys(k, names);
+    ASSERT_EQ(names.size(), 100000); // and the user's shell folders' key
+    EXPECT_EQ(names.first(), "K0");
+    EXPECT_EQ(names[99998], "Volyra4.7");
+    EXPECT_EQ(read(HKEY_CURRENT_USER, "SOFTWARE\\k99997", "v").dword, 99997u);
+    EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "SOFTWARE\\Encore", k), ERROR_NOT_ENOUGH_QUOTA);
+    EXPECT_TRUE(LastWriteRefusal().contains("clés")) << LastWriteRefusal().toStdString();
+
+    Place(registre_fichiers::Valeurs(99999));
+    readable("100 000 valeurs");
+    ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "SOFTWARE\\Volyra4", k), ERROR_SUCCESS);
+    RegEnumValues(k, names);
+    EXPECT_EQ(names.size(), 99999);
+    EXPECT_EQ(read(HKEY_CURRENT_USER, "SOFTWARE\\Volyra4", "v99998").text, "x");
+    EXPECT_EQ(RegSetValueEx(k, "V0", Value::Sz("changée")), ERROR_SUCCESS); // no new value
+    EXPECT_EQ(RegSetValueEx(k, "Encore", Value::Sz("x")), ERROR_NOT_ENOUGH_QUOTA);
+    EXPECT_TRUE(LastWriteRefusal().contains("valeurs")) << LastWriteRefusal().toStdString();
+    EXPECT_EQ(read(HKEY_CURRENT_USER, "SOFTWARE\\Volyra4", "v0").text, "changée");
+}
+
+// A 60 MB file of a few long values reads whole, and a write keeps them; a value that would make
+// the file larger than 64 MiB is refused and the file kept.
+TEST_F(Registry, ALargeFileOfLongValuesReadsWholeAndAWriteKeepsIt) {
+    Place(registre_fichiers::Valeurs(6, 10 * 1000 * 1000));
+    Key k = create("SOFTWARE\\Volyra4.7");
+    ASSERT_EQ(RegSetValueEx(k, "Parametrage", Value::Sz("Oui")), ERROR_SUCCESS);
+    EXPECT_GT(QFileInfo(UserFile()).size(), 60 * 1000 * 1000);
+    const Value v = read(HKEY_CURRENT_USER, "SOFTWARE\\Volyra4", "V5");
+    EXPECT_EQ(v.text.size(), 10 * 1000 * 1000);
+    EXPECT_EQ(v.text.count('x'), 10 * 1000 * 1000);
+    const QByteArray before = Stored();
+    EXPECT_EQ(RegSetValueEx(k, "Gros", Value::Binary(QByteArray(3 * 1000 * 1000, '\x7f'))),
+              ERROR_NOT_ENOUGH_QUOTA);
+    EXPECT_TRUE(LastWriteRefusal().contains("64 Mo")) << LastWriteRefusal().toStdString();
+    EXPECT_TRUE(Stored() == before);
+    EXPECT_EQ(read(HKEY_CURRENT_USER, "SOFTWARE\\Volyra4.7", "Parametrage").text, "Oui");
+}
+
+// A deep key is one line of the file, not one line a level with the path above it, and keys
+// keep their order, their names and their case through the file.
+TEST_F(Registry, KeysKeepTheirOrderAndADeepKeyIsOneLine) {
+    create("SOFTWARE\\X");
+    create("SOFTWARE\\Z");
+    create("SOFTWARE\\x\\Y"); // under X, made after Z
+    Key k = create("SOFTWARE\\Société");
+    RegSetValueEx(k, "Été", Value::Sz("1"));
+    EXPECT_EQ(read(HKEY_CURRENT_USER, "software\\SOCIÉTÉ", "éTÉ").text, "1");
+    QString deep = "SOFTWARE";
+    for (int i = 1; i < 512; ++i) deep += "\\Niveau";
+    create(deep);
+    EXPECT_LT(QFileInfo(UserFile()).size(), 10000); // one line a level: over 1 MB
+    Key parent;
+    ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "software", parent), ERROR_SUCCESS);
+    QStringList names;
+    RegEnumKeys(parent, names);
+    EXPECT_EQ(names, QStringList({"X", "Z", "Société", "Niveau", "Microsoft"})); // the facts' last
+    ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "software\\x", parent), ERROR_SUCCESS);
+    EXPECT_EQ(parent.path, "SOFTWARE\\X");
+    RegEnumKeys(parent, names);
+    EXPECT_EQ(names, QStringList{"Y"});
+    EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, deep.toLower(), parent), ERROR_SUCCESS);
+    EXPECT_EQ(parent.path, deep);
+}
+
+// A folder under the file's name is neither read nor replaceable: every write is refused, said
+// as it is, and the log says so too (not that the next write replaces it).
+TEST_F(Registry, AFolderUnderTheFilesNameRefusesEveryWriteAndSaysWhy) {
+    ASSERT_TRUE(QDir().mkpath(UserFile()));
+    planted::LogCapture log;
+    EXPECT_FALSE(UserFileDamaged());
+    EXPECT_TRUE(UserFileUnwritable().contains("un dossier porte son nom"))
+        << UserFileUnwritable().toStdString();
+    Key k;
+    EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "SOFTWARE\\Volyra4", k), ERROR_CANTWRITE);
+    EXPECT_EQ(LastWriteRefusal(), UserFileUnwritable());
+    EXPECT_TRUE(log.text().contains("aucune écriture ne peut le remplacer")) << log.text().toStdString();
+    EXPECT_FALSE(log.text().contains("prochaine écriture le remplace")) << log.text().toStdString();
+    EXPECT_TRUE(QFileInfo(UserFile()).isDir());
+    const QStringList left =
+        QDir(QFileInfo(UserFile()).absolutePath()).entryList({".hkcu.reg.*"}, QDir::Files | QDir::Hidden);
+    EXPECT_TRUE(left.isEmpty()) << left.join(",").toStdString();
+    // Once the folder is gone, the next write makes the file.
+    ASSERT_TRUE(QDir(UserFile()).removeRecursively());
+    EXPECT_TRUE(UserFileUnwritable().isEmpty());
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "SOFTWARE\\Volyra4", k), ERROR_SUCCESS);
+    EXPECT_TRUE(LastWriteRefusal().isEmpty());
+    EXPECT_TRUE(QFileInfo(UserFile()).isFile());
 }
 
 // Two processes writing values at the same time, each its own: the number of values found after.

@@ -5,6 +5,7 @@
 #include "core/common/baseregistre.h"
 #include "core/common/globals.h"
 #include "platform/dao/tests/restes.h"
+#include "platform/shell/shell.h"
 #include "platform/ui/tests/legendes.h"
 
 #include <QCheckBox>
@@ -68,6 +69,22 @@ TEST_F(TransfertWindow, ProposesTheNamesAndRefusesOneFileTwice) {
     EXPECT_EQ(w->NumEtape, 1);
     EXPECT_TRUE(dialogs.Texts().last().startsWith(
         "Cette base de donnée est à la version 406 le programme est à la version 407"));
+}
+
+// A job folder recorded, no first start finished and no show named: the databases are proposed
+// beside the program's folder, with no box.
+TEST_F(TransfertWindow, WithAJobFolderAndNoShowNamedItProposesTheDatabasesBesideTheProgramsFolder) {
+    ASSERT_TRUE(QFile::remove(job + "Volyra.INI"));
+    transfert::Transfer w;
+    w.FinProgramme = [this] { ++fins; };
+    ASSERT_TRUE(w.Form_Load());
+    QString pgm = shell::ProgramFolder();
+    pgm.chop(1);
+    const QString dessus = QFileInfo(pgm).path() + "/";
+    EXPECT_EQ(w.LblNom[0]->text(), dessus + "Volyra.MDB");
+    EXPECT_EQ(w.LblNom[1]->text(), dessus + "Copie.MDB");
+    EXPECT_TRUE(dialogs.Texts().isEmpty()) << dialogs.Texts().join("|").toStdString();
+    EXPECT_EQ(fins, 0);
 }
 
 TEST_F(TransfertWindow, TheStartRemovesWhatKilledTransfersLeftBesideTheNextDatabaseButNotALiveOne) {
