@@ -635,13 +635,21 @@ namespace Liste_Etiq {
 bool Imprime_Cheques(const std::vector<LigneCheque>& lignes, int premiere, int derniere,
                      const Voly_Eti::Modele& m, const std::vector<Voly_Eti::Champ>& champs,
                      const QDate& jour) {
+    const int debut = std::max(premiere, 1);
+    const int fin = std::min<int>(derniere, static_cast<int>(lignes.size()));
+    // A cheque whose amount or order finds no room on the model is told before anything prints.
+    Voly_Eti::Coupes coupes;
+    for (int r = debut; r <= fin; ++r)
+        coupes.Ajoute(m, Voly_Eti::PosesCheque(champs, Voly_Eti::ValeursDuCheque(lignes[r - 1].Montant,
+                                                                                 lignes[r - 1].Nom, jour,
+                                                                                 QStringLiteral("."))));
+    if (!Voly_Eti::ImprimeMalgreCoupes(coupes, m, fin - debut + 1)) return false;
     if (!ModVOLYRA::LancePrint(false)) return false;
     const Voly_Eti::SurLaFeuille feuille;
     const ModVOLYRA::TravailImpression travail;
     print::Printer& p = print::printer();
-    const int fin = std::min<int>(derniere, static_cast<int>(lignes.size()));
-    for (int r = std::max(premiere, 1); r <= fin; ++r) {
-        if (r > std::max(premiere, 1)) p.NewPage();
+    for (int r = debut; r <= fin; ++r) {
+        if (r > debut) p.NewPage();
         const LigneCheque& l = lignes[r - 1];
         Voly_Eti::Print_Cheque_Detail(m, champs, l.Montant, l.Nom, QStringLiteral("."), jour);
     }

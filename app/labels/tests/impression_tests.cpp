@@ -141,8 +141,22 @@ TEST_F(Impression, AnAmountWithoutRoomForItsDigitsPrintsNothingOfThem) {
     cheque.Hauteur = 80;
     for (Champ& c : champs)
         if (c.Seq == 0) c.PosL = 170;
+    // The run asks first, naming the figures that would print nothing; answered Non, nothing prints.
+    const size_t travaux = enregistreur().Jobs().size();
+    dialogs.Answer(ui::vbNo);
+    EXPECT_FALSE(Liste_Etiq::Imprime_Cheques(lignes, 2, 2, cheque, champs, jour));
+    EXPECT_EQ(enregistreur().Jobs().size(), travaux);
+    dialogs.Answer(ui::vbYes);
     imprimante();
     ASSERT_TRUE(Liste_Etiq::Imprime_Cheques(lignes, 2, 2, cheque, champs, jour));
+    const std::vector<ui::Question> q = dialogs.Asked();
+    ASSERT_EQ(q.size(), 3u);
+    for (size_t i : {0u, 1u}) {
+        EXPECT_TRUE(q[i].text.contains(QStringLiteral("Rien d'imprimé : ")) &&
+                    q[i].text.endsWith(QStringLiteral("Imprimer quand même ?")))
+            << q[i].text.toStdString();
+    }
+    EXPECT_EQ(q[2].kind, ui::Question::ChoosePrinter);
     const QStringList textes = enregistreur().Last().Texts();
     EXPECT_TRUE(textes.contains("BEA"));
     const QString figures = ModVOLYRA::TexteMonnaie(dao::Currency::fromDouble(1981.05), 2);
