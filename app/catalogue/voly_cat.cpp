@@ -418,7 +418,13 @@ void Voly_Cat::charge() {
             TestAdd();
         },
         [&] { Charge_Prm(); },
-        [&] { options_.Retient(LignesOptions(optionsFenetre())); },
+        [&] {
+            // A margin box left without a number (a Null margin) is refused by the print, which
+            // says so; the first print then writes the options over the rows as it finds them.
+            try {
+                options_.Retient(LignesOptions(optionsFenetre()));
+            } catch (const ModGestionErr::Erreur&) {}
+        },
     };
     if (!ModGestionErr::Etapes(QStringLiteral("Voly_CatForm_Load"), etapes) && Reponse == ui::vbAbort)
         ui::PointeurNormal();
