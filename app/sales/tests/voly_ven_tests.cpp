@@ -460,6 +460,11 @@ TEST_F(Fenetre, TheInvoiceColumnWidthsWriteOnlyWhatWasChangedHere) {
     EXPECT_EQ(boites().mid(avant),
               QStringList{"Modifié sur un autre poste depuis son chargement :\r\nLargeur Colonnes Facture, "
                           "Lot : 60 gardé, 50 saisi ici non enregistré"});
+    // A second "Sauver" finds nothing changed here since the first: the kept width stays, untold.
+    const qsizetype apres = boites().size();
+    w->CmdColOk->click();
+    EXPECT_EQ(ligne(path, "PM", "LARCOLFAC2", "Nbr").toDouble(), 60);
+    EXPECT_EQ(boites().size(), apres);
 }
 
 TEST_F(Fenetre, APaymentChangeFromTheInvoiceStep) {
