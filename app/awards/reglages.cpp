@@ -1,6 +1,7 @@
 #include "app/awards/reglages.h"
 
 #include "app/awards/classement.h"
+#include "core/app/ecarts.h"
 #include "core/app/etat.h"
 #include "core/app/tables.h"
 #include "core/common/apiini.h"
@@ -60,9 +61,17 @@ void SauveChoixGPE(const QStringList& reels, const QStringList& possibles, int d
     t.Commit();
 }
 
-void SauveMaxiEleveur(const QString& texte) {
-    ModVOLYRA::EcritTables(PM, QStringLiteral("NbrMaxEle"), QStringLiteral("Nombre Maxi Eleveur dans GPE"),
-                           texte.toInt(), false);
+ModVOLYRA::ReglageTables LigneMaxiEleveur(const QString& texte) {
+    return {PM,
+            QStringLiteral("NbrMaxEle"),
+            QStringLiteral("Nombre Maxi Eleveur dans GPE"),
+            double(texte.toInt()),
+            false,
+            QStringLiteral("Nbr Maxi")};
+}
+
+QString SauveMaxiEleveur(ModVOLYRA::ReglagesCharges& charges, const QString& texte) {
+    return ModVOLYRA::AvisEcarts(charges.Ecrit(QStringLiteral("G.P.E"), {LigneMaxiEleveur(texte)}));
 }
 
 void SauveLargeurs(int largeurEleveur, const std::vector<int>& largeursCriteres, bool cumul, bool societe) {

@@ -140,8 +140,10 @@ Voly_GPE::Voly_GPE(QWidget* parent) : QWidget(parent) {
 
     FiltreTouches(TxtMax, [](int& t) { return ModVOLYRA::FiltreChiffre(t); });
     connect(TxtMax, &QLineEdit::editingFinished, this, [this] {
+        QString avis;
         ModVOLYRA::Garde(Titre + QStringLiteral("TxtMax_LostFocus"),
-                         [this] { SauveMaxiEleveur(TxtMax->text()); });
+                         [&] { avis = SauveMaxiEleveur(maxiEleveur_, TxtMax->text()); });
+        if (!avis.isEmpty()) ModVOLYRA::Message(avis);
     });
     connect(List1, &QListWidget::itemClicked, this, [this] { List1_Click(); });
     connect(List2, &QListWidget::itemClicked, this, [this] { List2_Click(); });
@@ -180,6 +182,7 @@ void Voly_GPE::Charge() {
         Stb->SetTexte(2, QString());
         const ReglagesGPE r = LitReglagesGPE();
         TxtMax->setText(r.maxiEleveur);
+        maxiEleveur_.Retient({LigneMaxiEleveur(TxtMax->text())});
         SldDecim->setValue(r.decimales);
         ChkOnlyGPE->setChecked(r.seulementGPE);
         ChkEM->setChecked(r.marqueCH);

@@ -8,6 +8,7 @@
 #include "core/app/enregistrement.h"
 #include "core/app/fenetre.h"
 #include "core/app/progression.h"
+#include "core/app/tables.h"
 #include "platform/ui/controles.h"
 
 #include <QWidget>
@@ -92,6 +93,8 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    // PM/NbrMaxEle as loaded or last stored: the box's focus leaving writes it only when changed here.
+    ModVOLYRA::ReglagesCharges maxiEleveur_;
     ModVOLYRA::Occupation occupation();
     // The progress bar shown from 0.
     void barreAZero();

@@ -1,5 +1,6 @@
 #include "app/catalogue/colonnes.h"
 
+#include "core/app/ecarts.h"
 #include "core/app/etat.h"
 #include "core/app/tables.h"
 
@@ -276,22 +277,35 @@ QString DescriptionPolice(const PoliceNiveau& p) {
     return t;
 }
 
-void SauveOptions(const OptionsStockees& o) {
-    using ModVOLYRA::EcritTables;
-    EcritTables("N°", "COLONNE", "Nombre de colonne dans le catalogue", o.NbrColonne, o.Trais);
-    EcritTables("N°", "CatMrgHaut", "Marge Haut du catalogue", o.MargeHaut, false);
-    EcritTables("N°", "CatMrgBas", "Marge Bas du catalogue", o.MargeBas, false);
-    EcritTables("N°", "CatMrgGau", "Marge Gauche du catalogue", o.MargeGauche, false);
-    EcritTables("PM", "CatChk3", o.LegendeChk3, 3, o.Chk3);
-    EcritTables("PM", "CatChk4", o.LegendeChk4, 4, o.Chk4);
-    EcritTables("PM", "CatChk5", o.LegendeChk5, 5, o.Chk5);
-    EcritTables("PM", "CatChkNom", "Titre race séparé", 0, o.ChkNom);
+std::vector<ModVOLYRA::ReglageTables> LignesOptions(const OptionsStockees& o) {
+    const QString no = QStringLiteral("N°"), pm = QStringLiteral("PM");
+    std::vector<ModVOLYRA::ReglageTables> l{
+        {no, QStringLiteral("COLONNE"), QStringLiteral("Nombre de colonne dans le catalogue"),
+         double(o.NbrColonne), o.Trais, QStringLiteral("Nombre de colonnes")},
+        {no, QStringLiteral("CatMrgHaut"), QStringLiteral("Marge Haut du catalogue"), o.MargeHaut, false,
+         QStringLiteral("Marge Haut")},
+        {no, QStringLiteral("CatMrgBas"), QStringLiteral("Marge Bas du catalogue"), o.MargeBas, false,
+         QStringLiteral("Marge Bas")},
+        {no, QStringLiteral("CatMrgGau"), QStringLiteral("Marge Gauche du catalogue"), o.MargeGauche, false,
+         QStringLiteral("Marge Gauche")},
+        {pm, QStringLiteral("CatChk3"), o.LegendeChk3, 3, o.Chk3, o.LegendeChk3},
+        {pm, QStringLiteral("CatChk4"), o.LegendeChk4, 4, o.Chk4, o.LegendeChk4},
+        {pm, QStringLiteral("CatChk5"), o.LegendeChk5, 5, o.Chk5, o.LegendeChk5},
+        {pm, QStringLiteral("CatChkNom"), QStringLiteral("Titre race séparé"), 0, o.ChkNom,
+         QStringLiteral("Titre race séparé")}};
     for (int k = 0; k < 3; ++k)
-        EcritTables("PM", QStringLiteral("ChkNomRac%1").arg(k + 2),
-                    QStringLiteral("Ligne %1 Nom race du catalogue").arg(k + 2), o.NomRace[k], false);
+        l.push_back({pm, QStringLiteral("ChkNomRac%1").arg(k + 2),
+                     QStringLiteral("Ligne %1 Nom race du catalogue").arg(k + 2), double(o.NomRace[k]), false,
+                     QStringLiteral("Nom %1").arg(k + 2)});
     for (int c = 1; c <= NbrColonnes; ++c)
-        EcritTables("CA", QString::number(c), o.TitreColonne[c - 1], o.PosColonne[c - 1],
-                    c == 3 || o.PosColonne[c - 1] < NonImprimee);
+        l.push_back({QStringLiteral("CA"), QString::number(c), o.TitreColonne[c - 1],
+                     double(o.PosColonne[c - 1]), c == 3 || o.PosColonne[c - 1] < NonImprimee,
+                     o.TitreColonne[c - 1]});
+    return l;
+}
+
+QString SauveOptions(ModVOLYRA::ReglagesCharges& charges, const OptionsStockees& o) {
+    return ModVOLYRA::AvisEcarts(charges.Ecrit(QStringLiteral("Catalogue"), LignesOptions(o)));
 }
 
 OptionsLues LitOptions() {

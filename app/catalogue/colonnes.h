@@ -2,6 +2,7 @@
 // The catalogue's settings that need no window: the column table (rows CA/1 to CA/11 of Tables)
 // with its seeding and upgrade, the printing order of the columns, the five print levels (rows
 // CA/CA/0 to 4 of Etiq2), the ready-made layouts and the saving of the options.
+#include "core/app/tables.h"
 #include "platform/dao/dao.h"
 
 #include <QString>
@@ -115,8 +116,11 @@ struct OptionsStockees {
     Titres TitreColonne;
     Positions PosColonne{};
 };
-// Through ModVOLYRA::EcritTables, in the stored order.
-void SauveOptions(const OptionsStockees& o);
+// The rows of Tables that hold `o`, in the stored order.
+std::vector<ModVOLYRA::ReglageTables> LignesOptions(const OptionsStockees& o);
+// Writes the rows of `o` changed since `charges` retained them (ModVOLYRA::ReglagesCharges);
+// what the user is told of another station's changes kept, empty when none.
+QString SauveOptions(ModVOLYRA::ReglagesCharges& charges, const OptionsStockees& o);
 
 // The settings the window shows when it opens, as stored: a row missing leaves an invalid value
 // (the N° rows) or the default.

@@ -418,6 +418,13 @@ void Voly_Cat::charge() {
             TestAdd();
         },
         [&] { Charge_Prm(); },
+        [&] {
+            // A margin box left without a number (a Null margin) is refused by the print, which
+            // says so; the first print then writes the options over the rows as it finds them.
+            try {
+                options_.Retient(LignesOptions(optionsFenetre()));
+            } catch (const ModGestionErr::Erreur&) {}
+        },
     };
     if (!ModGestionErr::Etapes(QStringLiteral("Voly_CatForm_Load"), etapes) && Reponse == ui::vbAbort)
         ui::PointeurNormal();
@@ -611,44 +618,48 @@ MiseEnPage Voly_Cat::MiseEnPageCourante() const {
     return m;
 }
 
+VolyraCatalogue::OptionsStockees Voly_Cat::optionsFenetre() const {
+    OptionsStockees o;
+    for (int k = 1; k <= 3; ++k)
+        if (OptCol[k]->isChecked()) o.NbrColonne = k;
+    o.Trais = ChkTrais->isChecked();
+    auto marge = [](const QLineEdit* z) {
+        bool ok = false;
+        const double v = QLocale().toDouble(z->text().trimmed(), &ok);
+        if (!ok) throw ModGestionErr::Erreur(13, QStringLiteral("Type incompatible : ") + z->text());
+        return v;
+    };
+    o.MargeHaut = marge(TxtMrg[1]);
+    o.MargeBas = marge(TxtMrg[0]);
+    o.MargeGauche = marge(TxtMrg[2]);
+    o.LegendeChk3 = Chk[3]->text();
+    o.LegendeChk4 = Chk[4]->text();
+    o.LegendeChk5 = Chk[5]->text();
+    o.Chk3 = Chk[3]->isChecked();
+    o.Chk4 = Chk[4]->isChecked();
+    o.Chk5 = Chk[5]->isChecked();
+    o.ChkNom = ChkNom->isChecked();
+    for (int k = 0; k < 3; ++k) o.NomRace[k] = ChkNomRace[k + 2]->isChecked() ? 1 : 0;
+    o.TitreColonne = TitreColonne;
+    o.PosColonne = PosColonne;
+    return o;
+}
+
 void Voly_Cat::Sauve_Prm() {
     PrmModifie = false;
-    const bool fin = ModGestionErr::Etapes(
-        QStringLiteral("Voly_Cat.Sauve_Prm"),
-        {
-            [&] {
-                TableNiveaux n;
-                for (int s = 0; s < 5; ++s) n[s] = niveauDuPanneau(s);
-                SauveNiveaux(ModVOLYRA::Db, n, DernierNiveau);
-            },
-            [&] {
-                OptionsStockees o;
-                for (int k = 1; k <= 3; ++k)
-                    if (OptCol[k]->isChecked()) o.NbrColonne = k;
-                o.Trais = ChkTrais->isChecked();
-                auto marge = [](const QLineEdit* z) {
-                    bool ok = false;
-                    const double v = QLocale().toDouble(z->text().trimmed(), &ok);
-                    if (!ok)
-                        throw ModGestionErr::Erreur(13, QStringLiteral("Type incompatible : ") + z->text());
-                    return v;
-                };
-                o.MargeHaut = marge(TxtMrg[1]);
-                o.MargeBas = marge(TxtMrg[0]);
-                o.MargeGauche = marge(TxtMrg[2]);
-                o.LegendeChk3 = Chk[3]->text();
-                o.LegendeChk4 = Chk[4]->text();
-                o.LegendeChk5 = Chk[5]->text();
-                o.Chk3 = Chk[3]->isChecked();
-                o.Chk4 = Chk[4]->isChecked();
-                o.Chk5 = Chk[5]->isChecked();
-                o.ChkNom = ChkNom->isChecked();
-                for (int k = 0; k < 3; ++k) o.NomRace[k] = ChkNomRace[k + 2]->isChecked() ? 1 : 0;
-                o.TitreColonne = TitreColonne;
-                o.PosColonne = PosColonne;
-                SauveOptions(o);
-            },
-        });
+    const bool fin = ModGestionErr::Etapes(QStringLiteral("Voly_Cat.Sauve_Prm"),
+                                           {
+                                               [&] {
+                                                   TableNiveaux n;
+                                                   for (int s = 0; s < 5; ++s) n[s] = niveauDuPanneau(s);
+                                                   SauveNiveaux(ModVOLYRA::Db, n, DernierNiveau);
+                                               },
+                                               [&] {
+                                                   const QString avis =
+                                                       SauveOptions(options_, optionsFenetre());
+                                                   if (!avis.isEmpty()) ModVOLYRA::Message(avis);
+                                               },
+                                           });
     if (!fin && Reponse == ui::vbAbort) ui::PointeurNormal();
 }
 

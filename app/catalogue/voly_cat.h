@@ -138,8 +138,12 @@ private:
     void aide(QWidget* w, const QString& texte);
     bool indexArrete(bool precedent);
     QString modeleCatalogue() const;
+    // The options as the print stores them, from the window's controls.
+    VolyraCatalogue::OptionsStockees optionsFenetre() const;
 
     Voly_Ann* ann_ = nullptr;
+    // The options' rows as loaded or last stored: a print writes only what was changed here since.
+    ModVOLYRA::ReglagesCharges options_;
     bool chargement_ = false;
     bool regles_ = false; // a rule is changing boxes: their clicks do not run again
     std::vector<std::pair<QWidget*, QString>> aides_;

@@ -92,7 +92,13 @@ MiseEnPage LitMiseEnPage(dao::Database& db) {
     return m;
 }
 
-void EnregistreMiseEnPage(dao::Database& db, const MiseEnPage& m, double espace) {
+ModVOLYRA::ReglageTables LigneEspace(double espace) {
+    return {Numero, QStringLiteral("ESPACE"),         QStringLiteral("Espace Liste à Vendre"), espace,
+            false,  QStringLiteral("Espace Haut/Bas")};
+}
+
+QString EnregistreMiseEnPage(dao::Database& db, const MiseEnPage& m, double espace,
+                             ModVOLYRA::ReglagesCharges& charges) {
     // Immediate: it reads what it then writes, and a transaction that has read cannot take the
     // write lock while another station writes.
     dao::Transaction t(db, true);
@@ -107,9 +113,9 @@ void EnregistreMiseEnPage(dao::Database& db, const MiseEnPage& m, double espace)
                     static_cast<int>(Arrondi(c->Size)), c->Constante, c->Aff, n},
                    dao::dbFailOnError);
     }
-    ModVOLYRA::EcritTables(Numero, QStringLiteral("ESPACE"), QStringLiteral("Espace Liste à Vendre"), espace,
-                           false);
+    const QStringList ecarts = charges.Ecrit(QStringLiteral("Liste Cages à Vendre"), {LigneEspace(espace)});
     t.Commit();
+    return ModVOLYRA::AvisEcarts(ecarts);
 }
 
 ReglagesPage LitReglagesPage() {

@@ -43,9 +43,14 @@ double Arrondi(double v);
 
 // The rows "VT"/"VT" of Seq 0 to 7 (a row of Seq 8 or more is ignored).
 MiseEnPage LitMiseEnPage(dao::Database& db);
+// The row N°/ESPACE that holds the spacing `espace`.
+ModVOLYRA::ReglageTables LigneEspace(double espace);
 // Each loaded field into its row (positions and size as whole numbers, the fields being
-// integers) and the spacing into N°/ESPACE, in one transaction. Titre is never written.
-void EnregistreMiseEnPage(dao::Database& db, const MiseEnPage& m, double espace);
+// integers) and the spacing into N°/ESPACE when changed since `charges` retained it
+// (ModVOLYRA::ReglagesCharges), in one transaction. Titre is never written. What the user is told
+// of another station's spacing kept, else empty.
+QString EnregistreMiseEnPage(dao::Database& db, const MiseEnPage& m, double espace,
+                             ModVOLYRA::ReglagesCharges& charges);
 
 // The settings the window shows at load: spacing (N°/ESPACE), last cage number (N°/CAGE), top
 // and bottom texts (TX/DEBUT, TX/FIN).

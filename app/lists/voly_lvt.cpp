@@ -148,6 +148,7 @@ void Voly_Lvt::charge() {
         const ReglagesPage r = LitReglagesPage();
         TxtEsp->setText(QString::number(r.Espace));
         espaceLu_ = TxtEsp->text();
+        espace_.Retient({LigneEspace(Espace())});
         taillePreview();
         Stb->SetTexte(1, QString());
         TxtNFin->setText(QString::number(r.DerniereCage));
@@ -391,13 +392,15 @@ PageVente Voly_Lvt::PageCourante() const {
 }
 
 void Voly_Lvt::MnuEtiSave_Click() {
-    if (ModVOLYRA::Garde(Titre + QStringLiteral(".MnuEtiSave_Click"), [this] {
+    QString avis;
+    if (ModVOLYRA::Garde(Titre + QStringLiteral(".MnuEtiSave_Click"), [&] {
             const PageVente p = PageCourante();
-            EnregistreMiseEnPage(ModVOLYRA::Db, p.Champs, p.Espace);
+            avis = EnregistreMiseEnPage(ModVOLYRA::Db, p.Champs, p.Espace, espace_);
         })) {
         Modifie = false;
         espaceLu_ = TxtEsp->text();
     }
+    if (!avis.isEmpty()) ModVOLYRA::Message(avis);
 }
 
 void Voly_Lvt::ImpressionListe(const QString& mode) {

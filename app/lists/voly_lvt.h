@@ -81,4 +81,6 @@ private:
     // The top and bottom texts as their boxes showed them at the load or the last OK.
     void montreTextes();
     ModVOLYRA::TexteCharge texteDebut_, texteFin_;
+    // N°/ESPACE as loaded or last saved: a save writes the spacing only when changed here since.
+    ModVOLYRA::ReglagesCharges espace_;
 };

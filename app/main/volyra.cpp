@@ -6,6 +6,7 @@
 #include "app/main/frmsociete.h"
 #include "app/main/listecage.h"
 #include "app/main/navigation.h"
+#include "core/app/ecarts.h"
 #include "core/app/fenetre.h"
 #include "core/app/fin.h"
 #include "core/app/geometrie.h"
@@ -830,11 +831,21 @@ void VOLYRA::MnuFicPrm_Click() {
                                 QStringLiteral("Nom de l'Association"), NomAssociation, nom))
         return;
     nom = nom.trimmed();
-    // Nbr and On of the row (On: several stations) stay as they are.
-    const double nbr = LitTables(QStringLiteral("MP"), QStringLiteral("VOLYRA"), 1, 0).toDouble();
-    EcritTables(QStringLiteral("MP"), QStringLiteral("VOLYRA"), nom, nbr, MultiUtilisateur);
-    NomAssociation = nom;
+    // Only a name typed here, over the name the opening loaded (the box's default): another
+    // station's name is kept, and told when this one typed one too. Nbr and On (several stations)
+    // are never written back.
+    const ValeursTables stocke = LitValeursTables(QStringLiteral("MP"), QStringLiteral("VOLYRA"));
+    const ValeursTables chargee{NomAssociation, stocke.Nbr, stocke.On};
+    const ValeursTables montree{NomAssociation, stocke.Nbr.toDouble(),
+                                stocke.On.isNull() ? MultiUtilisateur : stocke.On.toBool()};
+    const QString avis =
+        AvisEcarts(LignesEcarts(QStringLiteral("Nom de l'Association"),
+                                EcritTablesDepuis(chargee, QStringLiteral("MP"), QStringLiteral("VOLYRA"),
+                                                  nom, montree.Nbr.toDouble(), montree.On.toBool(), &montree),
+                                {{QStringLiteral("Txt"), QStringLiteral("Nom")}}));
+    NomAssociation = LitTables(QStringLiteral("MP"), QStringLiteral("VOLYRA"), 0, nom).toString();
     AfficheTitre();
+    if (!avis.isEmpty()) ModVOLYRA::Message(avis);
 }
 
 void VOLYRA::MnuHelpIndex_Click() {

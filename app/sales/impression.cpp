@@ -1,6 +1,7 @@
 #include "app/sales/impression.h"
 
 #include "app/sales/ventes.h"
+#include "core/app/ecarts.h"
 #include "core/app/etat.h"
 #include "core/app/impression.h"
 #include "core/app/saisie.h"
@@ -347,7 +348,18 @@ long TotalColonnes(const std::array<QString, 5>& boites) {
     return total;
 }
 
-QString SauveColonnes(std::array<QString, 4>& colonnes, int margeGauche, double largeurPage) {
+std::vector<ModVOLYRA::ReglageTables> LignesColonnes(const std::array<QString, 4>& colonnes) {
+    const char* libelles[] = {"N° Cage", "Race", "Lot", "Prix"};
+    std::vector<ModVOLYRA::ReglageTables> l;
+    for (int i = 0; i < 4; ++i)
+        l.push_back({QStringLiteral("PM"), QStringLiteral("LARCOLFAC%1").arg(i),
+                     QStringLiteral("Largeur Colonne facture"), Decimal(colonnes[static_cast<size_t>(i)]),
+                     true, QString::fromUtf8(libelles[i])});
+    return l;
+}
+
+QString SauveColonnes(ModVOLYRA::ReglagesCharges& charges, std::array<QString, 4>& colonnes, int margeGauche,
+                      double largeurPage) {
     long somme = 0;
     for (int i = 0; i < 4; ++i) {
         QString& t = colonnes[static_cast<size_t>(i)];
@@ -362,13 +374,12 @@ QString SauveColonnes(std::array<QString, 4>& colonnes, int margeGauche, double 
         return QStringLiteral("Le total ") + QString::number(margeGauche + somme) +
                QStringLiteral(" est plus grand que la largeur de la feuille ") +
                QString::number(ArrondiTwips(largeurPage / TwipsMm));
+    // The four rows as one write, for one disk sync.
     dao::Transaction t(ModVOLYRA::Db, true);
-    for (int i = 0; i < 4; ++i)
-        ModVOLYRA::EcritTables(QStringLiteral("PM"), QStringLiteral("LARCOLFAC%1").arg(i),
-                               QStringLiteral("Largeur Colonne facture"),
-                               Decimal(colonnes[static_cast<size_t>(i)]), true);
+    const QStringList ecarts =
+        charges.Ecrit(QStringLiteral("Largeur Colonnes Facture"), LignesColonnes(colonnes));
     t.Commit();
-    return {};
+    return ModVOLYRA::AvisEcarts(ecarts);
 }
 
 } // namespace VolyraSales

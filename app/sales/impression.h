@@ -3,6 +3,7 @@
 // a page header addressed to the buyer, a line per standing cage sale (with the seller line and
 // the rings sold) and per standing annex line, the totals per payment mode on the last page, all
 // inside a ruled frame; and the check of the column widths that "Sauver" stores.
+#include "core/app/tables.h"
 #include "platform/dao/dao.h"
 
 #include <QString>
@@ -44,10 +45,14 @@ int ImprimeCopies(dao::Database& db, int16_t nfacture, const MiseEnPage& mise, i
 // "Aucune cage encore en vente sur cette facture : <n>".
 QString TexteFactureVide(int16_t nfacture);
 
+// The four rows PM/LARCOLFACn as the boxes `colonnes` give them.
+std::vector<ModVOLYRA::ReglageTables> LignesColonnes(const std::array<QString, 4>& colonnes);
 // "Sauver": the refusal ("La colonne 3 est trop petite", "Le total … est plus grand que la largeur
-// de la feuille …"), or "" once the four PM/LARCOLFACn rows are written. A width that is not a
-// number is first set to "0" in `colonnes`.
-QString SauveColonnes(std::array<QString, 4>& colonnes, int margeGauche, double largeurPage);
+// de la feuille …"), or else the four PM/LARCOLFACn rows written where changed since `charges`
+// retained them (ModVOLYRA::ReglagesCharges) and what the user is told of another station's widths
+// kept, "" when none. A width that is not a number is first set to "0" in `colonnes`.
+QString SauveColonnes(ModVOLYRA::ReglagesCharges& charges, std::array<QString, 4>& colonnes, int margeGauche,
+                      double largeurPage);
 // The "Total" label of Frame1: the five boxes summed, each rounded after its addition.
 long TotalColonnes(const std::array<QString, 5>& boites);
 

@@ -2,6 +2,7 @@
 
 #include "app/sales/impression.h"
 #include "app/sales/ventes.h"
+#include "core/app/ecarts.h"
 #include "core/app/etat.h"
 #include "core/app/formats.h"
 #include "core/app/impression.h"
@@ -264,10 +265,17 @@ std::array<long, 8> LargeursListe() {
     return v;
 }
 
-void EcritLargeursListe(const std::array<long, 8>& largeurs) {
+std::vector<ModVOLYRA::ReglageTables> LignesLargeursListe(const std::array<long, 8>& largeurs) {
+    std::vector<ModVOLYRA::ReglageTables> l;
     for (int i = 0; i < 8; ++i)
-        ModVOLYRA::EcritTables(QStringLiteral("PG"), QStringLiteral("LSTVCOL%1").arg(i), QString(),
-                               double(largeurs[i]), false);
+        l.push_back({QStringLiteral("PG"), QStringLiteral("LSTVCOL%1").arg(i), QString(), double(largeurs[i]),
+                     false, QStringLiteral("Largeur colonne %1").arg(i + 1)});
+    return l;
+}
+
+QString EcritLargeursListe(ModVOLYRA::ReglagesCharges& charges, const std::array<long, 8>& largeurs) {
+    return ModVOLYRA::AvisEcarts(
+        charges.Ecrit(QStringLiteral("Liste cages vendues"), LignesLargeursListe(largeurs)));
 }
 
 QString TexteListeVendue(const std::vector<std::array<QString, 8>>& lignes) {

@@ -2,6 +2,7 @@
 // The follow-up's lists, read through the yielding reader: one exhibitor's cages and sales, the
 // sold list between two moments, the sales count by race group and category, and the cages the
 // hall board shows with its pages and timing.
+#include "core/app/tables.h"
 #include "platform/dao/dao.h"
 
 #include <QDateTime>
@@ -83,10 +84,13 @@ struct ListeVendue {
 };
 ListeVendue LitListeVendue(dao::Database& db, const QDateTime& debut, const QDateTime& fin,
                            FiltreListe filtre, TriListe tri);
-// The widths of PG/LSTVCOL0..7 (defaults 600, 2800, 2800, 650, 700, 1200, 2000, 800), and their
-// writing at a printout.
+// The widths of PG/LSTVCOL0..7 (defaults 600, 2800, 2800, 650, 700, 1200, 2000, 800); the rows
+// that hold `largeurs`; their writing at a printout, of the widths changed since `charges`
+// retained them (ModVOLYRA::ReglagesCharges), with what the user is told of another station's
+// widths kept ("" when none).
 std::array<long, 8> LargeursListe();
-void EcritLargeursListe(const std::array<long, 8>& largeurs);
+std::vector<ModVOLYRA::ReglageTables> LignesLargeursListe(const std::array<long, 8>& largeurs);
+QString EcritLargeursListe(ModVOLYRA::ReglagesCharges& charges, const std::array<long, 8>& largeurs);
 // TAB between cells, CR LF after each line, no header.
 QString TexteListeVendue(const std::vector<std::array<QString, 8>>& lignes);
 

@@ -476,6 +476,9 @@ void Voly_Ven::Charge() {
         for (int i = 0; i < 4; ++i)
             TxtColFac[i]->setText(ModFonction::CStr(QVariant(static_cast<float>(p.colonnes[i]))));
         TxtColFac[4]->setText(QString::number(ModVOLYRA::MargeGauche));
+        std::array<QString, 4> c;
+        for (size_t i = 0; i < 4; ++i) c[i] = TxtColFac[i]->text();
+        colonnes_.Retient(LignesColonnes(c));
     });
     chargee_ = true;
 }
@@ -1174,7 +1177,7 @@ void Voly_Ven::CmdColOk_Click() {
     for (int i = 0; i < 4; ++i) c[static_cast<size_t>(i)] = TxtColFac[static_cast<size_t>(i)]->text();
     QString refus;
     ModVOLYRA::Garde("Voly_Ven.CmdColOk_Click", [&] {
-        refus = SauveColonnes(c, ModVOLYRA::MargeGauche, print::printer().ScaleWidth());
+        refus = SauveColonnes(colonnes_, c, ModVOLYRA::MargeGauche, print::printer().ScaleWidth());
     });
     for (int i = 0; i < 4; ++i) TxtColFac[static_cast<size_t>(i)]->setText(c[static_cast<size_t>(i)]);
     if (!refus.isEmpty()) ModVOLYRA::Message(refus);

@@ -11,6 +11,7 @@
 #include "app/sales/ventes.h"
 #include "core/app/enregistrement.h"
 #include "core/app/fenetre.h"
+#include "core/app/tables.h"
 #include "platform/ui/controles.h"
 #include "platform/ui/grilleflex.h"
 #include "platform/ui/liaison.h"
@@ -271,6 +272,10 @@ private:
     dao::Currency PrixCourant() const;
 
     bool chargee_ = false;
+    // The invoice's column widths as loaded or last saved: "Sauver" writes only what was changed here.
+    ModVOLYRA::ReglagesCharges colonnes_;
+    // The sold list's widths as stored when it was built: a printout writes the widths changed since.
+    ModVOLYRA::ReglagesCharges largeursListe_;
     std::array<bool, PageEtapes + 1> pagesFaites_{};
     // What the load gives the later steps, kept for them until they are made.
     bool margesTrouvees_ = false;

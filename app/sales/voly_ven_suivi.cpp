@@ -747,6 +747,7 @@ void Voly_Ven::CmdListeOk_Click() {
             ModVOLYRA::EnProgression occupe(
                 this, {.annulation = ModVOLYRA::Annulation::Aucune, .progression = false, .sablier = true});
             largeurs = LargeursListe();
+            largeursListe_.Retient(LignesLargeursListe(largeurs));
             l = LitListeVendue(Db, b.debut, b.fin, filtre, tri);
         })) {
         GridV->SetRedraw(true);
@@ -825,12 +826,13 @@ void Voly_Ven::OptListe_Click(int index) {
 
 void Voly_Ven::CmdLstPrint_Click() {
     if (!ModVOLYRA::LancePrint(false)) return;
+    QString avis;
     ModVOLYRA::Garde("Voly_Ven.CmdLstPrint_Click", [&] {
         ModVOLYRA::EnProgression occupe(
             this, {.annulation = ModVOLYRA::Annulation::Aucune, .progression = false, .sablier = true});
         std::array<long, 8> largeurs{};
         for (int c = 0; c < 8; ++c) largeurs[c] = GridV->ColWidth(c);
-        EcritLargeursListe(largeurs);
+        avis = EcritLargeursListe(largeursListe_, largeurs);
         std::vector<std::array<QString, 8>> grille;
         for (int r = 0; r < GridV->Rows(); ++r) {
             std::array<QString, 8> ligne;
@@ -840,6 +842,7 @@ void Voly_Ven::CmdLstPrint_Click() {
         ImprimeListeVendue(grille, largeurs);
     });
     ModVOLYRA::Bip();
+    if (!avis.isEmpty()) ModVOLYRA::Message(avis);
 }
 
 void Voly_Ven::CmdAnnV_Click() {

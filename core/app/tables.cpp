@@ -95,4 +95,26 @@ QStringList EcritTextesDepuis(const QString& ou, const std::vector<TexteSaisi>& 
     return ecarts;
 }
 
+void ReglagesCharges::Retient(const std::vector<ReglageTables>& lignes) {
+    for (const ReglageTables& l : lignes)
+        charges_[{l.Pos, argText(l.Arg)}] = {LitValeursTables(l.Pos, l.Arg), {l.Txt, l.Nbr, l.On}};
+}
+
+QStringList ReglagesCharges::Ecrit(const QString& ou, const std::vector<ReglageTables>& lignes) {
+    QStringList ecarts;
+    for (const ReglageTables& l : lignes) {
+        const auto it = charges_.find({l.Pos, argText(l.Arg)});
+        const std::vector<dao::FieldConflict> c =
+            it == charges_.end()
+                ? EcritTablesDepuis(LitValeursTables(l.Pos, l.Arg), l.Pos, l.Arg, l.Txt, l.Nbr, l.On)
+                : EcritTablesDepuis(it->second.first, l.Pos, l.Arg, l.Txt, l.Nbr, l.On, &it->second.second);
+        ecarts << LignesEcarts(ou, c,
+                               {{QStringLiteral("Txt"), l.Libelle},
+                                {QStringLiteral("Nbr"), l.Libelle},
+                                {QStringLiteral("ON"), l.Libelle}});
+    }
+    Retient(lignes);
+    return ecarts;
+}
+
 } // namespace ModVOLYRA

@@ -5,6 +5,8 @@
 
 #include <QString>
 #include <QVariant>
+#include <map>
+#include <utility>
 #include <vector>
 
 class QPlainTextEdit;
@@ -62,6 +64,32 @@ struct TexteSaisi {
 // here that another station changed too (ModVOLYRA::LignesEcarts named `ou`; AvisEcarts makes the
 // message), none when none.
 QStringList EcritTextesDepuis(const QString& ou, const std::vector<TexteSaisi>& textes);
+
+// A settings row as a window writes it from its controls, with its caption in what the user is told.
+struct ReglageTables {
+    QString Pos;
+    QVariant Arg;
+    QString Txt;
+    double Nbr = 0;
+    bool On = false;
+    QString Libelle;
+};
+// Settings rows a window loaded and writes back at an action (a print, a run, a button): each row
+// as stored at the load with the window's form of it then, so that the action writes only what
+// was changed here since, over the row as loaded (EcritTablesDepuis).
+class ReglagesCharges {
+public:
+    // Each row as stored now, and `lignes` as the window's form of it: once the load has filled
+    // the controls, and again after each write.
+    void Retient(const std::vector<ReglageTables>& lignes);
+    // Each row of `lignes` in order through EcritTablesDepuis (a row not retained: over the row as
+    // stored now), then retained anew; the lines that tell the user of the values changed here
+    // that another station changed too (LignesEcarts named `ou`), none when none.
+    QStringList Ecrit(const QString& ou, const std::vector<ReglageTables>& lignes);
+
+private:
+    std::map<std::pair<QString, QString>, std::pair<ValeursTables, ValeursTables>> charges_;
+};
 
 // Seeks the row Pos/Arg on RsTables; true when found (RsTables then stands on it).
 bool ChercheTables(const QString& pos, const QVariant& arg);

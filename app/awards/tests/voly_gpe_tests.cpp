@@ -298,5 +298,35 @@ TEST_F(FenetreGPE, TableDesPointsCouleursComptesEtSaisie) {
     EXPECT_EQ(f.Tab1->tabText(1), "1");
 }
 
+// The breeder maximum is written when the box is left only when changed here since the load, over
+// the row as loaded: another station's maximum stays, and the user is told when he typed one too.
+TEST_F(FenetreGPE, TheBreederMaximumIsWrittenOnlyWhenTypedHere) {
+    const struct Cas {
+        const char* nom;
+        const char* ici; // typed here, none: the box only passed through
+        QStringList dit;
+    } cas[] = {
+        {"passed through", nullptr, {}},
+        {"typed here too",
+         "2",
+         {"Modifié sur un autre poste depuis son chargement :\r\nG.P.E, Nbr Maxi : 5 gardé, 2 saisi ici non "
+          "enregistré"}},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        sql("DELETE FROM Tables WHERE Pos = 'PM' AND Arg = 'NbrMaxEle'");
+        Voly_GPE w;
+        w.show();
+        autrePoste(
+            [] { ModVOLYRA::EcritTables("PM", "NbrMaxEle", "Nombre Maxi Eleveur dans GPE", 5, false); });
+        if (c.ici) w.TxtMax->setText(c.ici);
+        const qsizetype avant = boites().size();
+        QKeyEvent entree(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(w.TxtMax, &entree);
+        EXPECT_EQ(ligne(path, "PM", "NbrMaxEle", "Nbr").toInt(), 5);
+        EXPECT_EQ(boites().mid(avant), c.dit);
+    }
+}
+
 } // namespace
 } // namespace awards_test

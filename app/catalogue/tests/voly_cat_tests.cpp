@@ -348,3 +348,36 @@ TEST_F(FenetreCat, ShowsItsCaptionsWholeWithThePrinterPanel) {
 }
 
 } // namespace
+
+// The print stores only the options changed here since the load, over the rows as loaded: another
+// station's options stay, and the user is told of the one both changed.
+TEST_F(FenetreCat, ThePrintStoresOnlyTheOptionsChangedHere) {
+    print::RecordingBackend& rec = enregistreur();
+    Voly_Cat& w = ouvre();
+    autrePoste([] {
+        ModVOLYRA::EcritTables("N°", "CatMrgHaut", "Marge Haut du catalogue", 7, false);
+        ModVOLYRA::EcritTables("N°", "CatMrgGau", "Marge Gauche du catalogue", 4, false);
+        ModVOLYRA::EcritTables("PM", "CatChkNom", "Titre race séparé", 0, true);
+    });
+    ModVOLYRA::CtrlCollec = false; // as SetUp left it before the show was opened again
+    w.CmdPrint->click();
+    w.TxtMrg[0]->setText("3"); // bottom: here only
+    w.TxtMrg[1]->setText("9"); // top: both
+    const size_t avant = dialogs.Asked(ui::Question::MsgBox).size();
+    dialogs.AnswerPrinter(ui::PrinterChoice{});
+    w.CmdWord[2]->click();
+    ASSERT_EQ(rec.Jobs().size(), 1u) << dialogs.Texts().join('|').toStdString();
+    const auto nbr = [&](const char* pos, const char* arg) {
+        return db.Scalar("SELECT Nbr FROM Tables WHERE Pos = ? AND Arg = ?", {pos, arg}).toDouble();
+    };
+    EXPECT_EQ(nbr("N°", "CatMrgBas"), 3);
+    EXPECT_EQ(nbr("N°", "CatMrgHaut"), 7);
+    EXPECT_EQ(nbr("N°", "CatMrgGau"), 4);
+    EXPECT_TRUE(db.Scalar("SELECT \"On\" FROM Tables WHERE Pos = 'PM' AND Arg = 'CatChkNom'").toBool());
+    QStringList dits;
+    const auto poses = dialogs.Asked(ui::Question::MsgBox);
+    for (size_t i = avant; i < poses.size(); ++i) dits << poses[i].text;
+    EXPECT_EQ(dits.filter("Modifié sur un autre poste").size(), 1);
+    EXPECT_EQ(dits.filter("Catalogue, Marge Haut : 7 gardé, 9 saisi ici non enregistré").size(), 1)
+        << dits.join('|').toStdString();
+}

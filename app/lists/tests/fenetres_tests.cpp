@@ -306,6 +306,41 @@ TEST_F(Lvt, TheDesignerLoadsTheLayoutAndAnyChangeOfItIsOfferedForSavingAtClosing
     EXPECT_EQ(ligne(path, "N°", "ESPACE", "Nbr").toDouble(), 0);
 }
 
+// Saving the layout writes the spacing only when changed here since the load, over the row as
+// loaded: another station's spacing stays, and the user is told when he changed it too.
+TEST_F(Lvt, SavingTheLayoutWritesTheSpacingOnlyWhenChangedHere) {
+    const struct Cas {
+        const char* nom;
+        const char* ici; // the spacing typed here, none: left as loaded
+        QStringList dit;
+    } cas[] = {
+        {"left here", nullptr, {}},
+        {"typed here too",
+         "20",
+         {"Modifié sur un autre poste depuis son chargement :\r\nListe Cages à Vendre, Espace Haut/Bas : 15 "
+          "gardé, 20 saisi ici non enregistré"}},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        sql("DELETE FROM Tables WHERE Pos = 'N°' AND Arg = 'ESPACE'");
+        sql("UPDATE Etiq2 SET Aff = -1 WHERE CodeEt = 'VT' AND Seq = 2");
+        Voly_Lvt v;
+        v.show();
+        autrePoste([] { ModVOLYRA::EcritTables("N°", "ESPACE", "Espace Liste à Vendre", 15, false); });
+        v.ChkAff[2]->click();
+        if (c.ici) {
+            v.TxtEsp->setText(c.ici);
+            v.TxtEsp_LostFocus();
+        }
+        const qsizetype avant = messages().size();
+        v.MnuEtiSave_Click();
+        EXPECT_EQ(ligne(path, "N°", "ESPACE", "Nbr").toDouble(), 15);
+        EXPECT_EQ(messages().mid(avant), c.dit);
+        EXPECT_FALSE(db.Scalar("SELECT Aff FROM Etiq2 WHERE CodeEt = 'VT' AND Seq = 2").toBool());
+        v.Modifie = false;
+    }
+}
+
 // "OK" of the text frame writes only the texts typed since the load, over the rows as loaded:
 // another station's text is kept (told when this one was typed too), and a text left as loaded
 // keeps its bytes, whatever its line ends.

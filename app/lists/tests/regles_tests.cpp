@@ -45,7 +45,8 @@ TEST_F(ListesTest, TheLayoutReadsTheEightSeededRowsAndIgnoresASeqOfEight) {
     change[5]->Titre = "Autre";
     change[5]->Aff = false;
     change[5]->Constante = "€";
-    EnregistreMiseEnPage(db, change, 20);
+    ModVOLYRA::ReglagesCharges charges;
+    EnregistreMiseEnPage(db, change, 20, charges);
     const MiseEnPage relue = LitMiseEnPage(db);
     EXPECT_EQ(relue[5]->PosH, 40);
     EXPECT_EQ(relue[5]->PosL, 4);

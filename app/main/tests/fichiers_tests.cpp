@@ -13,6 +13,7 @@
 #include "core/app/etat.h"
 #include "core/app/menus.h"
 #include "core/app/ouverture.h"
+#include "core/app/tables.h"
 #include "core/common/apiini.h"
 #include "core/common/baseregistre.h"
 #include "core/common/fonction.h"
@@ -626,6 +627,52 @@ void ecrit(const QString& chemin, const QByteArray& contenu, const QDateTime& da
 QByteArray lit(const QString& chemin) {
     QFile f(chemin);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("ABSENT");
+}
+
+// The association's name is written only when typed here, over the name the opening loaded:
+// another station's name and the multi-user flag stay, and the user is told when he typed one too.
+class NomAssociationPoste : public testkit::ShowOuverte {};
+
+TEST_F(NomAssociationPoste, TheNameIsWrittenOnlyWhenTypedAndTheMultiUserFlagIsNeverWrittenBack) {
+    const struct Cas {
+        const char* nom;
+        const char* saisi;
+        const char* stocke;
+        QStringList dit;
+    } cas[] = {
+        {"left as shown", "Club A", "Club B", {}},
+        {"typed here too",
+         "Club C",
+         "Club B",
+         {"Modifié sur un autre poste depuis son chargement :\r\nNom de l'Association, Nom : Club B gardé, "
+          "Club C saisi ici non enregistré"}},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        ModVOLYRA::EcritTables("MP", "VOLYRA", "Club A", 0, false);
+        quitteShow();
+        ouvre(path);
+        ASSERT_EQ(NomAssociation, "Club A");
+        ASSERT_FALSE(MultiUtilisateur);
+        Principale = nullptr;
+        VOLYRA w;
+        w.EtatAvecFichier();
+        autrePoste([] { ModVOLYRA::EcritTables("MP", "VOLYRA", "Club B", 0, true); });
+        // What this station's opening loaded, before the fixture opened the show again.
+        NomAssociation = "Club A";
+        MultiUtilisateur = false;
+        dialogs.AnswerText(QString::fromUtf8(c.saisi));
+        const size_t avant = dialogs.Asked(ui::Question::MsgBox).size();
+        w.MnuFicPrm_Click();
+        EXPECT_EQ(db.Scalar("SELECT Txt FROM Tables WHERE Pos = 'MP' AND Arg = 'VOLYRA'").toString(),
+                  c.stocke);
+        EXPECT_TRUE(db.Scalar("SELECT \"On\" FROM Tables WHERE Pos = 'MP' AND Arg = 'VOLYRA'").toBool());
+        EXPECT_EQ(NomAssociation, c.stocke);
+        QStringList dits;
+        const auto poses = dialogs.Asked(ui::Question::MsgBox);
+        for (size_t i = avant; i < poses.size(); ++i) dits << poses[i].text;
+        EXPECT_EQ(dits, c.dit);
+    }
 }
 
 class Parametrage : public testkit::VolyraTest {};

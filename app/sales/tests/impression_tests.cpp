@@ -163,17 +163,18 @@ TEST_F(Facture, ALongInvoiceRunsOverPagesWithItsTotalsOnTheLast) {
 }
 
 TEST_F(Facture, TheColumnWidths) {
+    ModVOLYRA::ReglagesCharges charges;
     std::array<QString, 4> c = {"15", "72", "9", "29"};
-    EXPECT_EQ(SauveColonnes(c, 0, 11900), "La colonne 3 est trop petite");
+    EXPECT_EQ(SauveColonnes(charges, c, 0, 11900), "La colonne 3 est trop petite");
     c = {"15", "abc", "61", "29"};
-    EXPECT_EQ(SauveColonnes(c, 0, 11900), "La colonne 2 est trop petite");
+    EXPECT_EQ(SauveColonnes(charges, c, 0, 11900), "La colonne 2 est trop petite");
     EXPECT_EQ(c[1], "0");
     c = {"40", "80", "61", "29"};
-    EXPECT_EQ(SauveColonnes(c, 20, 203 * 56.68),
+    EXPECT_EQ(SauveColonnes(charges, c, 20, 203 * 56.68),
               "Le total 230 est plus grand que la largeur de la feuille 203");
     EXPECT_TRUE(ligne(path, "PM", "LARCOLFAC0", "Nbr").isNull());
     c = {"15,5", "72", "61", "29"};
-    EXPECT_EQ(SauveColonnes(c, 0, 11900), "");
+    EXPECT_EQ(SauveColonnes(charges, c, 0, 11900), "");
     EXPECT_EQ(ligne(path, "PM", "LARCOLFAC0", "Nbr").toDouble(), 15.5);
     EXPECT_EQ(TotalColonnes({"15,5", "72", "61", "29", "0"}), 178);
 }

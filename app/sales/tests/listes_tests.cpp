@@ -296,7 +296,8 @@ TEST_F(Listes, TheSoldListFitsThePrintableWidthWhateverTheGridsWidths) {
 
 TEST_F(Listes, TheListsColumnWidths) {
     EXPECT_EQ(LargeursListe(), (std::array<long, 8>{600, 2800, 2800, 650, 700, 1200, 2000, 800}));
-    EcritLargeursListe({600, 3100, 2800, 650, 700, 1200, 2000, 801});
+    ModVOLYRA::ReglagesCharges charges;
+    EXPECT_EQ(EcritLargeursListe(charges, {600, 3100, 2800, 650, 700, 1200, 2000, 801}), "");
     EXPECT_EQ(LargeursListe()[1], 3100);
     EXPECT_EQ(LargeursListe()[7], 801);
 }

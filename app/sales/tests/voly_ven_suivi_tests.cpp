@@ -424,6 +424,30 @@ TEST_F(OngletsSuivi, TheSoldListTab) {
     EXPECT_FALSE(w->LblNote[1]->isHidden());
 }
 
+// A printout writes only the widths changed here since the list was built, over the rows as they
+// were then: another station's widths stay, and the user is told of the one both changed.
+TEST_F(OngletsSuivi, TheSoldListPrintoutWritesOnlyTheWidthsChangedHere) {
+    w->Tab1->setCurrentIndex(2);
+    w->CmdListeOk_Click();
+    ASSERT_TRUE(w->FrameVendue->isVisible());
+    autrePoste([] {
+        for (const auto& [arg, v] : {std::pair{"LSTVCOL3", 900}, std::pair{"LSTVCOL5", 1500}})
+            ModVOLYRA::EcritTables("PG", arg, QString(), v, false);
+    });
+    w->GridV->SetColWidth(0, 700);  // here only
+    w->GridV->SetColWidth(5, 1300); // both
+    const qsizetype avant = boites().size();
+    dialogs.AnswerPrinter({});
+    w->CmdLstPrint_Click();
+    EXPECT_EQ(ligne(path, "PG", "LSTVCOL0", "Nbr").toInt(), 700);
+    EXPECT_EQ(ligne(path, "PG", "LSTVCOL3", "Nbr").toInt(), 900);
+    EXPECT_EQ(ligne(path, "PG", "LSTVCOL5", "Nbr").toInt(), 1500);
+    EXPECT_EQ(ligne(path, "PG", "LSTVCOL6", "Nbr").toInt(), 2000);
+    EXPECT_EQ(boites().mid(avant).filter("Modifié sur un autre poste"),
+              QStringList{"Modifié sur un autre poste depuis son chargement :\r\nListe cages vendues, "
+                          "Largeur colonne 6 : 1500 gardé, 1300 saisi ici non enregistré"});
+}
+
 // Each line of the sold list in its colours over the whole row, its first cell included: a cage
 // sale as the grid draws it, an annex sale light yellow, a cancelled sale red and its
 // counter-entry dark red with white text, the totals in the buttons' colour.

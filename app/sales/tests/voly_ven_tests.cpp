@@ -443,6 +443,30 @@ TEST_F(Fenetre, TheInvoiceColumnWidthsTakeDecimals) {
     EXPECT_EQ(relu, "72,25");
 }
 
+// "Sauver" writes only the widths changed here since the load, over the rows as loaded: another
+// station's widths stay, and the user is told of the one both changed.
+TEST_F(Fenetre, TheInvoiceColumnWidthsWriteOnlyWhatWasChangedHere) {
+    autrePoste([] {
+        for (const auto& [arg, v] : {std::pair{"LARCOLFAC1", 70}, std::pair{"LARCOLFAC2", 60}})
+            ModVOLYRA::EcritTables("PM", arg, "Largeur Colonne facture", v, true);
+    });
+    w->TxtColFac[0]->setText("20"); // here only
+    w->TxtColFac[2]->setText("50"); // both
+    const qsizetype avant = boites().size();
+    w->CmdColOk->click();
+    EXPECT_EQ(ligne(path, "PM", "LARCOLFAC0", "Nbr").toDouble(), 20);
+    EXPECT_EQ(ligne(path, "PM", "LARCOLFAC1", "Nbr").toDouble(), 70);
+    EXPECT_EQ(ligne(path, "PM", "LARCOLFAC2", "Nbr").toDouble(), 60);
+    EXPECT_EQ(boites().mid(avant),
+              QStringList{"Modifié sur un autre poste depuis son chargement :\r\nLargeur Colonnes Facture, "
+                          "Lot : 60 gardé, 50 saisi ici non enregistré"});
+    // A second "Sauver" finds nothing changed here since the first: the kept width stays, untold.
+    const qsizetype apres = boites().size();
+    w->CmdColOk->click();
+    EXPECT_EQ(ligne(path, "PM", "LARCOLFAC2", "Nbr").toDouble(), 60);
+    EXPECT_EQ(boites().size(), apres);
+}
+
 TEST_F(Fenetre, APaymentChangeFromTheInvoiceStep) {
     jusquAuxCages();
     montreCage(1);
