@@ -671,10 +671,13 @@ namespace {
 void exportInto(Database::Impl& d, const detail::TempFile& file, const QString& password) {
     d.exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
     try {
-        {
+        try {
             detail::Stmt att(d, QStringLiteral("ATTACH DATABASE ? AS copie KEY ?"));
             att.bindAll({file.path(), password});
             att.step();
+        } catch (const Error&) {
+            file.check(); // what the engine met at the name may be another file
+            throw;
         }
         file.engineHas(d.db, "copie");
         // One commit for the whole copy: its tables and rows cost one disk sync, not one each.
@@ -855,7 +858,13 @@ NewDatabase::NewDatabase(const QString& target, const QString& connect)
         file_ = std::make_unique<detail::TempFile>(target_);
         temp_ = file_->path();
         const QString password = DBEngine::PasswordFromConnect(connect);
-        sqlite3* db = openRaw(temp_, SQLITE_OPEN_READWRITE, password);
+        sqlite3* db = nullptr;
+        try {
+            db = openRaw(temp_, SQLITE_OPEN_READWRITE, password);
+        } catch (const Error&) {
+            file_->check(); // what the engine met at the name may be another file
+            throw;
+        }
         try {
             file_->engineHas(db, "main");
         } catch (...) {
@@ -865,8 +874,10 @@ NewDatabase::NewDatabase(const QString& target, const QString& connect)
         db_.d_ = makeImpl(db, temp_, password, false, false);
         db_.d_->ensureCatalogue();
     } catch (const Error& e) {
+        const QString temp = temp_;
         discard();
-        throw Error(e.Number(), QString(e.Description()).replace(temp_, target_), e.Source());
+        if (temp.isEmpty()) throw;
+        throw Error(e.Number(), QString(e.Description()).replace(temp, target_), e.Source(), e.Technique());
     } catch (...) {
         discard();
         throw;

@@ -51,27 +51,27 @@ void rememberMade(int fd) {
     made().insert({st.st_dev, st.st_ino});
 }
 
-[[noreturn]] void raiseReplaced(const QString& temp, const QString& technique) {
-    throw Error(3051,
-                QStringLiteral("Le fichier temporaire « %1 » a été remplacé par un autre (un lien ou un "
-                               "fichier mis à son nom par un autre programme ou un autre compte) : rien "
-                               "n'y a été écrit ni mis en place. Recommencez ; si cela se reproduit, "
-                               "vérifiez qui peut écrire dans ce dossier.")
-                    .arg(temp),
-                QStringLiteral("DAO"), technique);
+// `target`'s temporary file, found to be another file than the one this process made.
+[[noreturn]] void raiseReplaced(const QString& target, const QString& technique) {
+    throw Error(
+        3051,
+        QStringLiteral("Le fichier temporaire fait pour « %1 » a été remplacé par un autre (un lien ou "
+                       "un fichier mis à son nom par un autre programme ou un autre compte) : rien n'y "
+                       "a été écrit ni mis en place. Recommencez ; si cela se reproduit, vérifiez qui "
+                       "peut écrire dans ce dossier.")
+            .arg(target),
+        QStringLiteral("DAO"), technique);
 }
 
 // The name `temp` as it stands (links not followed), opened as a handle that reads and writes
-// nothing, when it is a regular file this process made; 3051 otherwise.
-int openMadeHere(const QString& temp) {
+// nothing, when it is a regular file this process made; 3051 (for `target`) otherwise.
+int openMadeHere(const QString& temp, const QString& target) {
     const int fd = ::open(QFile::encodeName(temp).constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) raiseFileError(errno, temp);
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !detail::madeHere(st)) {
-        ::close(fd);
-        raiseReplaced(temp, QStringLiteral("%1 : pas un fichier fait par ce programme").arg(temp));
-    }
-    return fd;
+    if (::fstat(fd, &st) == 0 && detail::madeHere(st)) return fd;
+    ::close(fd);
+    raiseReplaced(target, QStringLiteral("%1 : pas un fichier fait par ce programme").arg(temp));
 }
 
 void told(const char* what, const QString& path) {
@@ -139,6 +139,7 @@ bool madeHere(const struct stat& st) {
 TempFile::TempFile(const QString& target) {
     // A name that stands already (another creator's, or one placed to be followed) is never opened:
     // another is drawn.
+    target_ = RealPath(target);
     for (int tries = 0; fd_ < 0; ++tries) {
         path_ = TempFileBeside(target);
         fd_ = ::open(QFile::encodeName(path_).constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
@@ -170,21 +171,29 @@ void TempFile::close() {
     fd_ = -1;
 }
 
+bool TempFile::named() const {
+    struct stat ours {
+    }, st{};
+    return ::fstat(fd_, &ours) == 0 && ::lstat(QFile::encodeName(path_).constData(), &st) == 0 &&
+           S_ISREG(st.st_mode) && st.st_dev == ours.st_dev && st.st_ino == ours.st_ino;
+}
+
+void TempFile::check() const {
+    if (!named())
+        raiseReplaced(target_, QStringLiteral("%1 : plus le fichier fait par ce programme").arg(path_));
+}
+
 void TempFile::engineHas(sqlite3* db, const char* schema) const {
     // The engine keeps the name it opened: the same as this one (no link followed), its file still
     // the one under it (not moved), and that one this very file.
     const char* opened = sqlite3_db_filename(db, schema);
     int moved = 1;
-    struct stat ours {
-    }, named{};
     const bool same = opened && QFile::decodeName(opened) == path_ &&
                       sqlite3_file_control(db, schema, SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK &&
-                      !moved && ::fstat(fd_, &ours) == 0 &&
-                      ::lstat(QFile::encodeName(path_).constData(), &named) == 0 && S_ISREG(named.st_mode) &&
-                      named.st_dev == ours.st_dev && named.st_ino == ours.st_ino;
+                      !moved && named();
     if (!same)
-        raiseReplaced(path_, QStringLiteral("le moteur a ouvert %1 pour %2")
-                                 .arg(opened ? QFile::decodeName(opened) : QStringLiteral("?"), path_));
+        raiseReplaced(target_, QStringLiteral("le moteur a ouvert %1 pour %2")
+                                   .arg(opened ? QFile::decodeName(opened) : QStringLiteral("?"), path_));
 }
 
 } // namespace detail
@@ -193,7 +202,7 @@ void PutInPlace(const QString& temp, const QString& target) {
     const QByteArray from = QFile::encodeName(temp), to = QFile::encodeName(target);
     // The very file checked takes the name: through its handle where /proc shows it, else by the
     // name looked at a moment before.
-    const int held = openMadeHere(temp);
+    const int held = openMadeHere(temp, target);
     const QByteArray handle = QByteArrayLiteral("/proc/self/fd/") + QByteArray::number(held);
     int rc = ::linkat(AT_FDCWD, handle.constData(), AT_FDCWD, to.constData(), AT_SYMLINK_FOLLOW);
     int err = rc == 0 ? 0 : errno;
@@ -407,13 +416,13 @@ QString folderOf(const QString& path) {
 // before, the folder after. Replacing when `replace`, else never over a file (3204). The target's
 // journal belonged to the file replaced: it goes once the rename is done, never before.
 void placeSynced(const QString& done, const QString& target, bool replace) {
+    // Only a file this process made takes the name: never a link put at the temporary name.
+    ::close(openMadeHere(done, target));
     syncFile(done);
     SyncFolder(folderOf(target));
     if (!replace) {
         PutInPlace(done, target);
     } else {
-        // Only a file this process made replaces the target: never a link put at its name.
-        ::close(openMadeHere(done));
         if (::rename(QFile::encodeName(done).constData(), QFile::encodeName(target).constData()) != 0) {
             const int err = errno;
             if (err == ENOSPC || err == EDQUOT) Raise(3026, {target});

@@ -172,11 +172,14 @@ public:
     // 3051 unless the engine's file `schema` of `db` is this very file, standing under its name:
     // a link or a file put at the name by another program is never written.
     void engineHas(sqlite3* db, const char* schema) const;
+    // 3051 unless the name still leads to this very file; for a step that failed on what it found.
+    void check() const;
     // Once the engine has let the file go: closing a descriptor of a file ends the engine's locks.
     void close();
 
 private:
-    QString path_;
+    bool named() const;
+    QString target_, path_;
     int fd_ = -1;
     std::unique_ptr<ExclusiveUse> guard_;
 };
