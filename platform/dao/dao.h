@@ -429,7 +429,10 @@ void CopyWholeFile(const QString& source, const QString& target);
 // copy and the removal; the target's journal goes only once the new file has its name. A file that
 // is no database this layer can read (not a database, protected without `connect`) is copied as it
 // stands under the same hold, refused while a journal waits beside it. The leftovers of an earlier
-// copy that was killed go first. Synced before any source goes.
+// copy that was killed go first. Synced before any source goes. Both names are the files they lead
+// to (`RealPath`): a link stays a link; a source reached through a link that is moved takes the link
+// with it; a copy of a file onto itself is refused (3051). A replaced target's second names keep the
+// old file.
 struct CopyOptions {
     bool replace = false;      // an existing target is replaced
     bool removeSource = false; // a move: the source goes, with its side files, once the copy is placed
