@@ -23,7 +23,8 @@ void SupprimeCopie(const QString& temp) {
 } // namespace
 
 void CompacteFichier(const QString& chemin) {
-    const QString source = QFileInfo(chemin).absoluteFilePath();
+    // The show itself, when the name is a link to it: the link stays a link.
+    const QString source = dao::RealPath(chemin);
     // No other station may open the file, nor commit into it, from the first read to the
     // replacement: the engine's own lock is held meanwhile.
     dao::ExclusiveUse seul(source);

@@ -23,6 +23,7 @@ struct sqlite3;
 namespace dao {
 namespace detail {
 class PresenceLock;
+class TempFile;
 struct Handles;
 } // namespace detail
 
@@ -348,12 +349,17 @@ private:
 // wait or are refused. Close what was opened under it before it goes.
 class ExclusiveUse {
 public:
+    // What the file held is to become. A show replaced in place (compacted, re-keyed, moved) must
+    // have one name: a station opening it later under a second name (a hard link) would write into
+    // the old file. The target of a copy keeps its other names (a backup folder kept as hard-link
+    // snapshots): they hold the old file, as meant.
+    enum class Replaced { InPlace, ByCopy };
     // Raises 3356 at once while another station or program has the database open (or the engine
     // cannot be given the file to itself within the busy timeout); 3044 when the database's folder
-    // is missing, 3051 when nothing may be written there (no lock file can be made) or when the file
-    // has a second name (a hard link), through which a station could go on writing into it once
-    // replaced. `connect` opens a protected database.
-    explicit ExclusiveUse(const QString& databasePath, const QString& connect = QString());
+    // is missing, 3051 when nothing may be written there (no lock file can be made) or, `InPlace`,
+    // when the file has a second name. `connect` opens a protected database.
+    explicit ExclusiveUse(const QString& databasePath, const QString& connect = QString(),
+                          Replaced replaced = Replaced::InPlace);
     ~ExclusiveUse();
     ExclusiveUse(const ExclusiveUse&) = delete;
     ExclusiveUse& operator=(const ExclusiveUse&) = delete;
@@ -386,13 +392,22 @@ public:
 private:
     void discard();
     QString target_, temp_, connect_;
-    std::unique_ptr<ExclusiveUse> guard_;
+    std::unique_ptr<detail::TempFile> file_; // its sole use held until it is placed
     Database db_;
 };
 
-// A unique name beside `target` for a file that is finished before it takes the target's name.
+// The file a name leads to, links followed (to the file and to its folders); for a name that
+// stands nowhere, that name in its folder's real path. Every whole-show operation works on it, so
+// that a show reached through a symbolic link is replaced, re-keyed or moved itself, the link
+// left a link.
+QString RealPath(const QString& path);
+
+// A unique name beside the real file of `target` for a file that is finished before it takes the
+// target's name.
 QString TempFileBeside(const QString& target);
 // Gives the finished file `temp` the name `target` unless that exists (3204); 3026 on a full disk.
+// Only a regular file this process made is given the name (3051 when another program put
+// something else at `temp`).
 void PutInPlace(const QString& temp, const QString& target);
 // Removes the side files the layer made beside the database `path` (its journal, presence and queue
 // files), once it is closed for good or has taken another name.
@@ -414,7 +429,10 @@ void CopyWholeFile(const QString& source, const QString& target);
 // copy and the removal; the target's journal goes only once the new file has its name. A file that
 // is no database this layer can read (not a database, protected without `connect`) is copied as it
 // stands under the same hold, refused while a journal waits beside it. The leftovers of an earlier
-// copy that was killed go first. Synced before any source goes.
+// copy that was killed go first. Synced before any source goes. Both names are the files they lead
+// to (`RealPath`): a link stays a link; a source reached through a link that is moved takes the link
+// with it; a copy of a file onto itself is refused (3051). A replaced target's second names keep the
+// old file.
 struct CopyOptions {
     bool replace = false;      // an existing target is replaced
     bool removeSource = false; // a move: the source goes, with its side files, once the copy is placed
@@ -455,7 +473,7 @@ public:
 
 private:
     QString path_, connect_;
-    std::unique_ptr<ExclusiveUse> guard_;
+    std::unique_ptr<detail::TempFile> file_;
 };
 
 // RAII transaction: rolls back unless committed.

@@ -134,13 +134,6 @@ sqlite3* openRaw(const QString& path, int flags, const QString& password) {
     return db;
 }
 
-// ATTACH cannot create a file on a connection opened without SQLITE_OPEN_CREATE: an empty
-// file is an empty database to SQLite.
-void createEmptyFile(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) Raise(3044, {path});
-}
-
 int probe(sqlite3* db) {
     return sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
 }
@@ -675,15 +668,20 @@ void raiseSqlite(Database::Impl& db, int rc, const QString& context, SqlKind kin
 namespace {
 
 // Writes a copy of the connection's database into the new file `file` under `password`.
-void exportInto(Database::Impl& d, const QString& file, const QString& password) {
-    createEmptyFile(file);
+// Into the new, empty temporary file `file` (an empty file is an empty database to SQLite); nothing
+// is written before the engine is found to hold that very file.
+void exportInto(Database::Impl& d, const detail::TempFile& file, const QString& password) {
     d.exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
     try {
-        {
+        try {
             detail::Stmt att(d, QStringLiteral("ATTACH DATABASE ? AS copie KEY ?"));
-            att.bindAll({file, password});
+            att.bindAll({file.path(), password});
             att.step();
+        } catch (const Error&) {
+            file.check(); // what the engine met at the name may be another file
+            throw;
         }
+        file.engineHas(d.db, "copie");
         // One commit for the whole copy: its tables and rows cost one disk sync, not one each.
         d.exec(QStringLiteral("BEGIN"));
         {
@@ -819,28 +817,33 @@ Database DBEngine::CreateDatabase(const QString& path, const QString& connect) {
     return made.Place();
 }
 
-void DBEngine::CompactDatabase(const QString& source, const QString& target, const QString& password,
+void DBEngine::CompactDatabase(const QString& source, const QString& given, const QString& password,
                                const QString& sourceConnect) {
-    checkPath(target);
+    checkPath(given);
+    const QString target = RealPath(given);
     if (QFileInfo::exists(target)) Raise(3204, {target});
-    if (QFileInfo(source).absoluteFilePath() == QFileInfo(target).absoluteFilePath()) Raise(3204, {target});
+    if (RealPath(source) == target) Raise(3204, {target});
     // Exclusive: a station that is connected would go on writing into the source meanwhile.
     Database src = OpenDatabase(source, true, false, sourceConnect);
-    const QString tmp = TempFileBeside(target);
+    QString tmp;
+    std::optional<detail::TempFile> into;
     try {
-        ExclusiveUse writing(tmp);
-        exportInto(*src.d_, tmp, password);
+        into.emplace(target);
+        tmp = into->path();
+        exportInto(*src.d_, *into, password);
+        into->close();
         src.Close();
         PutInPlace(tmp, target);
         detail::removeTemp(tmp);
     } catch (const Error& e) {
         src.Close();
+        if (tmp.isEmpty()) throw;
         detail::removeTemp(tmp);
         // The caller knows its target, not the temporary name.
-        throw Error(e.Number(), QString(e.Description()).replace(tmp, target), e.Source());
+        throw Error(e.Number(), QString(e.Description()).replace(tmp, target), e.Source(), e.Technique());
     } catch (...) {
         src.Close();
-        detail::removeTemp(tmp);
+        if (!tmp.isEmpty()) detail::removeTemp(tmp);
         throw;
     }
 }
@@ -851,17 +854,32 @@ NewDatabase::NewDatabase(const QString& target, const QString& connect)
     : target_(QFileInfo(target).absoluteFilePath()), connect_(connect) {
     checkPath(target);
     if (QFileInfo::exists(target)) Raise(3204, {target});
-    temp_ = TempFileBeside(target_);
     try {
+        // Made new before its name is announced, and given to the engine as that very file.
         // Held until the file is placed, so that no start-up clean-up takes it for a leftover.
-        guard_ = std::make_unique<ExclusiveUse>(temp_);
+        file_ = std::make_unique<detail::TempFile>(target_);
+        temp_ = file_->path();
         const QString password = DBEngine::PasswordFromConnect(connect);
-        sqlite3* db = openRaw(temp_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, password);
+        sqlite3* db = nullptr;
+        try {
+            db = openRaw(temp_, SQLITE_OPEN_READWRITE, password);
+        } catch (const Error&) {
+            file_->check(); // what the engine met at the name may be another file
+            throw;
+        }
+        try {
+            file_->engineHas(db, "main");
+        } catch (...) {
+            sqlite3_close_v2(db);
+            throw;
+        }
         db_.d_ = makeImpl(db, temp_, password, false, false);
         db_.d_->ensureCatalogue();
     } catch (const Error& e) {
+        const QString temp = temp_;
         discard();
-        throw Error(e.Number(), QString(e.Description()).replace(temp_, target_), e.Source());
+        if (temp.isEmpty()) throw;
+        throw Error(e.Number(), QString(e.Description()).replace(temp, target_), e.Source(), e.Technique());
     } catch (...) {
         discard();
         throw;
@@ -874,9 +892,10 @@ NewDatabase::~NewDatabase() {
 
 void NewDatabase::discard() {
     db_.Close();
+    if (file_) file_->close(); // once the engine has let the file go
     if (!temp_.isEmpty()) detail::removeTemp(temp_);
     temp_.clear();
-    guard_.reset();
+    file_.reset();
 }
 
 Database NewDatabase::Place() {
@@ -886,6 +905,7 @@ Database NewDatabase::Place() {
         if (db_.TransactionDepth() > 0) Raise(3219);
         markCollationCurrent(*db_.d_);
         db_.Close();
+        file_->close();
         PutInPlace(temp_, target_);
     } catch (...) {
         discard();
@@ -1164,7 +1184,8 @@ void Database::NewPassword(const QString& oldPassword, const QString& newPasswor
             if (d.presence && !d.exclusive) d.presence->makeShared();
         }
     } back{*d_};
-    const QString path = d_->path;
+    // The file itself is replaced, not a link that leads to it.
+    const QString path = RealPath(d_->path);
     struct stat named {};
     if (::stat(QFile::encodeName(path).constData(), &named) == 0 && named.st_nlink > 1)
         throw Error(
@@ -1202,15 +1223,18 @@ void Database::NewPassword(const QString& oldPassword, const QString& newPasswor
         }
     }
     // A fresh encrypted (or plain) copy replaces the file: SQLCipher cannot re-key a plain file in place.
-    const QString tmp = TempFileBeside(path);
+    QString tmp;
     {
-        ExclusiveUse writing(tmp);
+        std::optional<detail::TempFile> into;
         bool renamed = false;
         int err = 0;
         try {
-            exportInto(*d_, tmp, newPassword);
+            into.emplace(path);
+            tmp = into->path();
+            exportInto(*d_, *into, newPassword);
+            into->close();
         } catch (...) {
-            detail::removeTemp(tmp);
+            if (!tmp.isEmpty()) detail::removeTemp(tmp);
             throw;
         }
         try {

@@ -11,13 +11,17 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <mutex>
 #include <optional>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace dao {
@@ -32,6 +36,43 @@ const QString kTempMark = QStringLiteral(".volyra-");
 }
 
 SyncWatcher gSyncWatcher;
+
+// The temporary files and copies this process made (device, inode): only those take a name.
+std::mutex gMadeMutex;
+std::set<std::pair<dev_t, ino_t>>& made() {
+    static std::set<std::pair<dev_t, ino_t>> m;
+    return m;
+}
+
+void rememberMade(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return;
+    const std::lock_guard<std::mutex> l(gMadeMutex);
+    made().insert({st.st_dev, st.st_ino});
+}
+
+// `target`'s temporary file, found to be another file than the one this process made.
+[[noreturn]] void raiseReplaced(const QString& target, const QString& technique) {
+    throw Error(
+        3051,
+        QStringLiteral("Le fichier temporaire fait pour « %1 » a été remplacé par un autre (un lien ou "
+                       "un fichier mis à son nom par un autre programme ou un autre compte) : rien n'y "
+                       "a été écrit ni mis en place. Recommencez ; si cela se reproduit, vérifiez qui "
+                       "peut écrire dans ce dossier.")
+            .arg(target),
+        QStringLiteral("DAO"), technique);
+}
+
+// The name `temp` as it stands (links not followed), opened as a handle that reads and writes
+// nothing, when it is a regular file this process made; 3051 (for `target`) otherwise.
+int openMadeHere(const QString& temp, const QString& target) {
+    const int fd = ::open(QFile::encodeName(temp).constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) raiseFileError(errno, temp);
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && detail::madeHere(st)) return fd;
+    ::close(fd);
+    raiseReplaced(target, QStringLiteral("%1 : pas un fichier fait par ce programme").arg(temp));
+}
 
 void told(const char* what, const QString& path) {
     if (gSyncWatcher) gSyncWatcher(QString::fromLatin1(what), path);
@@ -73,17 +114,107 @@ void SyncFolder(const QString& folder) {
     told("dossier", folder);
 }
 
-QString TempFileBeside(const QString& target) {
-    return target + kTempMark + QUuid::createUuid().toString(QUuid::Id128).left(8) + QStringLiteral(".tmp");
+QString RealPath(const QString& path) {
+    const QFileInfo fi(path);
+    const QString real = fi.canonicalFilePath();
+    if (!real.isEmpty()) return real;
+    const QString folder = QFileInfo(fi.absolutePath()).canonicalFilePath();
+    return QDir::cleanPath(folder.isEmpty() ? fi.absoluteFilePath()
+                                            : folder + QLatin1Char('/') + fi.fileName());
 }
+
+QString TempFileBeside(const QString& target) {
+    return RealPath(target) + kTempMark + QUuid::createUuid().toString(QUuid::Id128).left(8) +
+           QStringLiteral(".tmp");
+}
+
+namespace detail {
+
+bool madeHere(const struct stat& st) {
+    if (!S_ISREG(st.st_mode)) return false;
+    const std::lock_guard<std::mutex> l(gMadeMutex);
+    return made().count({st.st_dev, st.st_ino}) > 0;
+}
+
+TempFile::TempFile(const QString& target) {
+    // A name that stands already (another creator's, or one placed to be followed) is never opened:
+    // another is drawn.
+    target_ = RealPath(target);
+    for (int tries = 0; fd_ < 0; ++tries) {
+        path_ = TempFileBeside(target);
+        fd_ = ::open(QFile::encodeName(path_).constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                     0666);
+        if (fd_ >= 0 || (errno == EEXIST && tries < 8)) continue;
+        // A folder that holds no file holds no lock file either: told as the sole use tells it.
+        if (errno == ENOENT || errno == ENOTDIR || errno == EACCES || errno == EPERM || errno == EROFS)
+            refuseWithoutLockFile(path_, errno);
+        raiseFileError(errno, path_);
+    }
+    rememberMade(fd_);
+    try {
+        guard_ = std::make_unique<ExclusiveUse>(path_);
+    } catch (...) {
+        removeTemp(path_);
+        close();
+        throw;
+    }
+    told("temporaire", path_);
+}
+
+TempFile::~TempFile() {
+    close();
+    guard_.reset();
+}
+
+void TempFile::close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
+bool TempFile::named() const {
+    struct stat ours {
+    }, st{};
+    return ::fstat(fd_, &ours) == 0 && ::lstat(QFile::encodeName(path_).constData(), &st) == 0 &&
+           S_ISREG(st.st_mode) && st.st_dev == ours.st_dev && st.st_ino == ours.st_ino;
+}
+
+void TempFile::check() const {
+    if (!named())
+        raiseReplaced(target_, QStringLiteral("%1 : plus le fichier fait par ce programme").arg(path_));
+}
+
+void TempFile::engineHas(sqlite3* db, const char* schema) const {
+    // The engine keeps the name it opened: the same as this one (no link followed), its file still
+    // the one under it (not moved), and that one this very file.
+    const char* opened = sqlite3_db_filename(db, schema);
+    int moved = 1;
+    const bool same = opened && QFile::decodeName(opened) == path_ &&
+                      sqlite3_file_control(db, schema, SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK &&
+                      !moved && named();
+    if (!same)
+        raiseReplaced(target_, QStringLiteral("le moteur a ouvert %1 pour %2")
+                                   .arg(opened ? QFile::decodeName(opened) : QStringLiteral("?"), path_));
+}
+
+} // namespace detail
 
 void PutInPlace(const QString& temp, const QString& target) {
     const QByteArray from = QFile::encodeName(temp), to = QFile::encodeName(target);
-    if (::link(from.constData(), to.constData()) == 0) {
+    // The very file checked takes the name: through its handle where /proc shows it, else by the
+    // name looked at a moment before.
+    const int held = openMadeHere(temp, target);
+    const QByteArray handle = QByteArrayLiteral("/proc/self/fd/") + QByteArray::number(held);
+    int rc = ::linkat(AT_FDCWD, handle.constData(), AT_FDCWD, to.constData(), AT_SYMLINK_FOLLOW);
+    int err = rc == 0 ? 0 : errno;
+    if (rc != 0 && err == ENOENT && ::access("/proc/self/fd", X_OK) != 0) {
+        rc = ::link(from.constData(), to.constData());
+        err = rc == 0 ? 0 : errno;
+    }
+    ::close(held);
+    if (rc == 0) {
         ::unlink(from.constData());
         return;
     }
-    int err = errno;
     if (err == EEXIST || err == ENOSPC || err == EDQUOT || err == ENOENT) raiseFileError(err, target);
     // File systems without hard links.
     if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) return;
@@ -115,8 +246,9 @@ int writeAll(int fd, const char* data, size_t n) {
 
 // The new file `target` for a copy, created here: 3204 when it exists.
 int createCopy(const QByteArray& target) {
-    const int out = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int out = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (out < 0) raiseFileError(errno, QFile::decodeName(target));
+    rememberMade(out);
     return out;
 }
 
@@ -128,61 +260,39 @@ void finishCopy(int out, const QByteArray& target, int err) {
     raiseFileError(err == EEXIST ? EIO : err, QFile::decodeName(target));
 }
 
-// The main file of an open database copied into the new file `target` through the engine's own
-// handle of it. A descriptor of the file opened and closed beside the engine would end every
-// lock the process holds on the file, the engine's included (POSIX locks belong to the process
-// and the file, not to a descriptor): another station could then write, or commit over this
-// connection's own transaction. The bytes are the file's as they stand, encrypted as they are.
-void copyThroughFile(sqlite3* db, sqlite3_file* file, const QString& path, const QString& target);
-
-void copyThroughEngine(Database::Impl& d, const QString& target) {
-    copyThroughFile(d.db, detail::engineFile(d.db), d.path, target);
-}
-
-void copyThroughFile(sqlite3* db, sqlite3_file* file, const QString& path, const QString& target) {
-    struct {
-        sqlite3* db;
-        QString path;
-    } d{db, path};
-    if (!file) Raise(3043, {d.path});
+// The main file of an open database copied into the new file `out` (named `target`) through the
+// engine's own handle of it. A descriptor of the file opened and closed beside the engine would end
+// every lock the process holds on the file, the engine's included (POSIX locks belong to the
+// process and the file, not to a descriptor): another station could then write, or commit over
+// this connection's own transaction. The bytes are the file's as they stand, encrypted as they are.
+void copyThroughFile(sqlite3* db, sqlite3_file* file, const QString& path, int out, const QString& target) {
+    if (!file) Raise(3043, {path});
     sqlite3_int64 size = 0;
     int rc = file->pMethods->xFileSize(file, &size);
     if (rc != SQLITE_OK)
-        throw Error(3043, ErrorText(3043, {d.path}), QStringLiteral("DAO"),
-                    detail::engineText(d.db, rc, d.path));
-    const QByteArray to = QFile::encodeName(target);
-    const int out = createCopy(to);
+        throw Error(3043, ErrorText(3043, {path}), QStringLiteral("DAO"), detail::engineText(db, rc, path));
     std::vector<char> buffer(1 << 16);
-    int err = 0;
-    for (sqlite3_int64 at = 0; at < size && !err;) {
+    for (sqlite3_int64 at = 0; at < size;) {
         const int n =
             static_cast<int>(std::min<sqlite3_int64>(static_cast<sqlite3_int64>(buffer.size()), size - at));
         rc = file->pMethods->xRead(file, buffer.data(), n, at);
-        if (rc != SQLITE_OK) {
-            ::close(out);
-            ::unlink(to.constData());
-            throw Error(3043, ErrorText(3043, {d.path}), QStringLiteral("DAO"),
-                        detail::engineText(d.db, rc, d.path));
-        }
-        err = writeAll(out, buffer.data(), static_cast<size_t>(n));
+        if (rc != SQLITE_OK)
+            throw Error(3043, ErrorText(3043, {path}), QStringLiteral("DAO"),
+                        detail::engineText(db, rc, path));
+        if (const int err = writeAll(out, buffer.data(), static_cast<size_t>(n)))
+            raiseFileError(err == EEXIST ? EIO : err, target);
         at += n;
     }
-    finishCopy(out, to, err);
 }
 
-} // namespace
+void copyThroughEngine(Database::Impl& d, const detail::TempFile& into) {
+    copyThroughFile(d.db, detail::engineFile(d.db), d.path, into.fd(), into.path());
+}
 
-void CopyWholeFile(const QString& source, const QString& target) {
+// The bytes of the file `source` written into `out`: the errno, 0 when all were written.
+int copyBytes(const QString& source, int out) {
     const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
     if (in < 0) Raise(3044, {source});
-    const QByteArray to = QFile::encodeName(target);
-    int out = -1;
-    try {
-        out = createCopy(to);
-    } catch (...) {
-        ::close(in);
-        throw;
-    }
     int err = 0;
     char buffer[1 << 16];
     for (;;) {
@@ -193,6 +303,27 @@ void CopyWholeFile(const QString& source, const QString& target) {
         if ((err = writeAll(out, buffer, static_cast<size_t>(n)))) break;
     }
     ::close(in);
+    return err;
+}
+
+// The file `source` copied into the temporary file `into`, which its caller removes on failure.
+void copyInto(const QString& source, const detail::TempFile& into) {
+    if (const int err = copyBytes(source, into.fd())) raiseFileError(err == EEXIST ? EIO : err, into.path());
+}
+
+} // namespace
+
+void CopyWholeFile(const QString& source, const QString& target) {
+    const QByteArray to = QFile::encodeName(target);
+    const int out = createCopy(to);
+    int err = 0;
+    try {
+        err = copyBytes(source, out);
+    } catch (...) {
+        ::close(out);
+        ::unlink(to.constData());
+        throw;
+    }
     finishCopy(out, to, err);
 }
 
@@ -200,7 +331,7 @@ void CopyWholeFile(const QString& source, const QString& target) {
 // it was. Inside a transaction of the caller, that one holds the moment, with its write lock if it
 // has one; a transaction that has already changed the database is refused (3246), its pages
 // possibly half in the file. The copy keeps the source's encryption and key.
-Snapshot::Snapshot(Database& source, const QString& beside) : path_(TempFileBeside(beside)) {
+Snapshot::Snapshot(Database& source, const QString& beside) {
     if (!source.isOpen()) Raise(3420);
     Database::Impl& d = *source.d_;
     if (!d.password.isEmpty()) connect_ = QStringLiteral(";pwd=") + d.password;
@@ -248,23 +379,25 @@ Snapshot::Snapshot(Database& source, const QString& beside) : path_(TempFileBesi
                         .arg(d.path, why, lost),
                     QStringLiteral("DAO"), QStringLiteral("journal_mode = %1 (TRUNCATE attendu)").arg(mode));
             }
-            guard_ = std::make_unique<ExclusiveUse>(path_);
-            copyThroughEngine(d, path_);
+            file_ = std::make_unique<detail::TempFile>(beside);
+            path_ = file_->path();
+            copyThroughEngine(d, *file_);
+            file_->close();
         } catch (...) {
             if (own) source.Rollback();
             throw;
         }
         if (own) source.CommitTrans();
     } catch (...) {
-        if (guard_) detail::removeTemp(path_);
-        guard_.reset();
+        if (!path_.isEmpty()) detail::removeTemp(path_);
+        file_.reset();
         throw;
     }
 }
 
 Snapshot::~Snapshot() {
-    detail::removeTemp(path_);
-    guard_.reset();
+    if (!path_.isEmpty()) detail::removeTemp(path_);
+    file_.reset();
 }
 
 Database Snapshot::Open() const {
@@ -283,6 +416,8 @@ QString folderOf(const QString& path) {
 // before, the folder after. Replacing when `replace`, else never over a file (3204). The target's
 // journal belonged to the file replaced: it goes once the rename is done, never before.
 void placeSynced(const QString& done, const QString& target, bool replace) {
+    // Only a file this process made takes the name: never a link put at the temporary name.
+    ::close(openMadeHere(done, target));
     syncFile(done);
     SyncFolder(folderOf(target));
     if (!replace) {
@@ -305,7 +440,7 @@ void placeSynced(const QString& done, const QString& target, bool replace) {
 // A file that is no database this layer can read, copied as it stands into `temp`: through the
 // engine's handle of a sole use that holds it, else (a medium nobody may write) through a
 // descriptor of its own. A journal beside it would hold half a write.
-void copyAsItStands(const QString& source, const QString& temp) {
+void copyAsItStands(const QString& source, const detail::TempFile& temp) {
     if (QFileInfo(source + kJournal).size() > 0)
         throw Error(
             3051, QStringLiteral("« %1 » garde le journal d'une écriture interrompue, que le moteur ne peut "
@@ -313,38 +448,59 @@ void copyAsItStands(const QString& source, const QString& temp) {
                                  "passe, puis recommencez la copie.")
                       .arg(source));
     if (const ExclusiveUse::Hold* hold = detail::heldHere(source); hold && hold->file()) {
-        copyThroughFile(hold->db.isOpen() ? hold->db.handle() : hold->raw, hold->file(), source, temp);
+        copyThroughFile(hold->db.isOpen() ? hold->db.handle() : hold->raw, hold->file(), source, temp.fd(),
+                        temp.path());
         return;
     }
-    CopyWholeFile(source, temp);
+    copyInto(source, temp);
+}
+
+} // namespace
+
+namespace {
+
+// The real file a copy goes to: its folder there, what an earlier copy that was killed left beside
+// it gone, 3204 when it stands and may not be replaced.
+QString copyTarget(const QString& target, bool replace) {
+    const QString to = RealPath(target);
+    if (!QFileInfo(folderOf(to)).isDir()) Raise(3044, {folderOf(to)});
+    RemoveLeftovers(folderOf(to));
+    if (!replace && QFileInfo::exists(to)) Raise(3204, {to});
+    return to;
+}
+
+// The target replaced, held from the first read to the rename: a station working in it would go on
+// writing into a file without a name. Its other names (a backup kept as hard-link snapshots) keep
+// the old file, as meant.
+void holdTarget(std::optional<ExclusiveUse>& held, const QString& to) {
+    if (QFileInfo::exists(to)) held.emplace(to, QString(), ExclusiveUse::Replaced::ByCopy);
 }
 
 } // namespace
 
 void CopyShow(Database& source, const QString& target, bool replace) {
-    const QString to = QFileInfo(target).absoluteFilePath();
+    const QString to = copyTarget(target, replace);
     std::optional<ExclusiveUse> remplacee;
-    if (QFileInfo::exists(to)) {
-        if (!replace) Raise(3204, {to});
-        // A station working in the file replaced would go on writing into a file without a name.
-        remplacee.emplace(to);
-    }
+    holdTarget(remplacee, to);
     const Snapshot moment(source, to);
     QFile::setPermissions(moment.Path(), QFileInfo(source.Name()).permissions());
     placeSynced(moment.Path(), to, remplacee.has_value());
 }
 
 void CopyShow(const QString& source, const QString& target, const CopyOptions& o) {
-    const QString from = QFileInfo(source).absoluteFilePath(), to = QFileInfo(target).absoluteFilePath();
-    if (!QFileInfo(folderOf(to)).isDir()) Raise(3044, {folderOf(to)});
-    // What a copy killed earlier left beside the target.
-    RemoveLeftovers(folderOf(to));
-    if (!o.replace && QFileInfo::exists(to)) Raise(3204, {to});
+    // The show a link leads to is the one copied or moved; the link stays as it was.
+    const QString named = QFileInfo(source).absoluteFilePath(), from = RealPath(source);
+    const QString to = copyTarget(target, o.replace);
+    if (from == to)
+        throw Error(3051,
+                    QStringLiteral("« %1 » et « %2 » sont le même fichier (l'un est un lien vers l'autre) : "
+                                   "rien n'a été copié.")
+                        .arg(named, QFileInfo(target).absoluteFilePath()));
     std::optional<ExclusiveUse> seul, remplacee;
     // A move holds its source from the first read to its removal; so does a file copied as it
     // stands, wherever its folder may be written.
     if (o.removeSource) seul.emplace(from, o.connect);
-    if (QFileInfo::exists(to)) remplacee.emplace(to);
+    holdTarget(remplacee, to);
     Database db;
     try {
         db = DBEngine::OpenDatabase(from, false, true, o.connect);
@@ -373,15 +529,17 @@ void CopyShow(const QString& source, const QString& target, const CopyOptions& o
             temp = moment->Path();
         } else {
             if (!seul && QFileInfo(folderOf(from)).isWritable()) seul.emplace(from, o.connect);
-            temp = TempFileBeside(to);
             moment.reset();
-            ExclusiveUse enCours(temp); // not a leftover for another station's clean-up
+            std::optional<detail::TempFile> into;
             try {
-                copyAsItStands(from, temp);
+                into.emplace(to);
+                temp = into->path();
+                copyAsItStands(from, *into);
+                into->close();
                 QFile::setPermissions(temp, QFileInfo(from).permissions());
                 placeSynced(temp, to, remplacee.has_value());
             } catch (...) {
-                detail::removeTemp(temp);
+                if (!temp.isEmpty()) detail::removeTemp(temp);
                 throw;
             }
             detail::removeTemp(temp);
@@ -405,23 +563,31 @@ void CopyShow(const QString& source, const QString& target, const CopyOptions& o
     told("retire", from);
     RemoveSideFiles(from);
     SyncFolder(folderOf(from));
+    // The name the show was reached by, a link to it, would lead nowhere now.
+    struct stat st {};
+    if (named != from && ::lstat(QFile::encodeName(named).constData(), &st) == 0 && S_ISLNK(st.st_mode) &&
+        ::unlink(QFile::encodeName(named).constData()) == 0)
+        SyncFolder(folderOf(named));
 }
 
 void ReplaceWith(const QString& done, const QString& target) {
-    placeSynced(done, target, true);
+    placeSynced(done, RealPath(target), true);
 }
 
 void CopyPlainFile(const QString& source, const QString& target, bool replace) {
-    const QString to = QFileInfo(target).absoluteFilePath();
+    const QString to = RealPath(target);
     if (!replace && QFileInfo::exists(to)) Raise(3204, {to});
-    const QString temp = TempFileBeside(to);
-    ExclusiveUse enCours(temp); // not a leftover for another station's clean-up
+    std::optional<detail::TempFile> into;
+    QString temp;
     try {
-        CopyWholeFile(source, temp);
+        into.emplace(to);
+        temp = into->path();
+        copyInto(source, *into);
+        into->close();
         QFile::setPermissions(temp, QFileInfo(source).permissions());
         placeSynced(temp, to, replace);
     } catch (...) {
-        detail::removeTemp(temp);
+        if (!temp.isEmpty()) detail::removeTemp(temp);
         throw;
     }
     detail::removeTemp(temp);
@@ -430,7 +596,13 @@ void CopyPlainFile(const QString& source, const QString& target, bool replace) {
 namespace detail {
 
 void removeTemp(const QString& temp) {
-    QFile::remove(temp);
+    const QByteArray name = QFile::encodeName(temp);
+    struct stat st {};
+    if (::lstat(name.constData(), &st) == 0 && madeHere(st)) {
+        const std::lock_guard<std::mutex> l(gMadeMutex);
+        made().erase({st.st_dev, st.st_ino});
+    }
+    ::unlink(name.constData());
     RemoveSideFiles(temp);
 }
 
@@ -453,6 +625,11 @@ int RemoveLeftovers(const QString& folder) {
     }
     int removed = 0;
     for (const QString& temp : std::as_const(bases)) {
+        // A temporary file is made before its lock file: one without it is being made right now.
+        struct stat st {};
+        if (::lstat(QFile::encodeName(temp).constData(), &st) == 0 &&
+            ::lstat(QFile::encodeName(detail::PresenceLock::fileOf(temp)).constData(), &st) != 0)
+            continue;
         std::unique_ptr<detail::PresenceLock> lock;
         try {
             lock = detail::PresenceLock::take(temp, true, false);

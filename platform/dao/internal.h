@@ -158,6 +158,40 @@ void passStillTurns(bool pass);
 // Removes a temporary file with its journal and lock file.
 void removeTemp(const QString& temp);
 
+// A temporary file beside the real file of a target, made new by this process (never through a
+// link, never over a file) before its presence file announces its name, then held under this
+// process's sole use, so that no start-up clean-up takes it for a leftover. Its descriptor stays
+// open until the engine is done with it (`close`), so that the name can be checked to still lead
+// to this very file, whose inode is not reused meanwhile. Its end lets the sole use go; the file
+// itself goes through removeTemp.
+class TempFile {
+public:
+    explicit TempFile(const QString& target);
+    ~TempFile();
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+    const QString& path() const { return path_; }
+    int fd() const { return fd_; }
+    // 3051 unless the engine's file `schema` of `db` is this very file, standing under its name:
+    // a link or a file put at the name by another program is never written.
+    void engineHas(sqlite3* db, const char* schema) const;
+    // 3051 unless the name still leads to this very file; for a step that failed on what it found.
+    void check() const;
+    // Once the engine has let the file go: closing a descriptor of a file ends the engine's locks.
+    void close();
+
+private:
+    bool named() const;
+    QString target_, path_;
+    int fd_ = -1;
+    std::unique_ptr<ExclusiveUse> guard_;
+};
+// Why no lock file of `databasePath` can be made (errno `cause`): its folder missing, or nothing
+// may be written there.
+[[noreturn]] void refuseWithoutLockFile(const QString& databasePath, int cause);
+// Whether `st` is a regular file this process made as a temporary file or a copy.
+bool madeHere(const struct stat& st);
+
 // A writer's place in the writers' queue of a database (presence.cpp), held from before its write
 // lock is asked for until its transaction ends; the next writer goes on when it goes.
 class WriterTurn {
@@ -304,6 +338,7 @@ struct ExclusiveUse::Hold {
     sqlite3* raw = nullptr;
     dev_t dev = 0; // the file held
     ino_t ino = 0;
+    bool oneName = true; // a second name of the file refused (held anew so)
     // Why the file could not be opened as a show, for a bare hold: what an opening of this process
     // meets instead of a wait for the bare lock.
     std::optional<Error> refus;

@@ -55,12 +55,7 @@ std::map<QString, Guard>& guards() {
 // show (or to its folder) leads to the lock and queue files beside the file itself, shared with the
 // stations that use its own name. A name that no longer stands keeps its folder's real path.
 QString key(const QString& databasePath) {
-    const QFileInfo fi(databasePath);
-    const QString real = fi.canonicalFilePath();
-    if (!real.isEmpty()) return real;
-    const QString folder = QFileInfo(fi.absolutePath()).canonicalFilePath();
-    return QDir::cleanPath(folder.isEmpty() ? fi.absoluteFilePath()
-                                            : folder + QLatin1Char('/') + fi.fileName());
+    return RealPath(databasePath);
 }
 
 bool heldByThisProcess(const QString& databasePath) {
@@ -184,6 +179,10 @@ int openSideFile(const QByteArray& name, const QString& databasePath, bool make,
     Raise(3356, {databasePath});
 }
 
+} // namespace
+
+namespace detail {
+
 // No lock file could be made beside the database, `cause` (errno) saying why: the folder is
 // missing or may not be written, which is not another station's doing.
 [[noreturn]] void refuseWithoutLockFile(const QString& databasePath, int cause) {
@@ -206,10 +205,6 @@ int openSideFile(const QByteArray& name, const QString& databasePath, bool make,
         throw Error(3026, ErrorText(3026, {folder}), QStringLiteral("DAO"), technique);
     throw Error(3043, ErrorText(3043, {folder}), QStringLiteral("DAO"), technique);
 }
-
-} // namespace
-
-namespace detail {
 
 void tellForeignSideFile(const QByteArray& name, const char* consequence) {
     sidefile::Tell(name, consequence);
@@ -536,14 +531,15 @@ void lockBare(ExclusiveUse::Hold& hold, const QString& path) {
 // The engine's exclusive lock on the file standing at `path`, null where none stands (a file still
 // to be made). A show is held by a connection of its own in exclusive locking mode, which the
 // openings of this process share meanwhile and through which its copies read.
-std::unique_ptr<ExclusiveUse::Hold> holdEngine(const QString& path, const QString& connect) {
+std::unique_ptr<ExclusiveUse::Hold> holdEngine(const QString& path, const QString& connect, bool oneName) {
     const QByteArray name = QFile::encodeName(path);
     struct stat st {};
     if (::stat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) return nullptr;
-    if (st.st_nlink > 1)
+    if (oneName && st.st_nlink > 1)
         throw Error(3051, secondNameText(path), QStringLiteral("DAO"),
                     QStringLiteral("%1 : %2 noms").arg(path).arg(st.st_nlink));
     auto hold = std::make_unique<ExclusiveUse::Hold>();
+    hold->oneName = oneName;
     try {
         hold->db = DBEngine::OpenDatabase(path, true, false, connect);
     } catch (const Error& e) {
@@ -553,7 +549,7 @@ std::unique_ptr<ExclusiveUse::Hold> holdEngine(const QString& path, const QStrin
     }
     if (!hold->db.isOpen()) lockBare(*hold, path);
     // Linked meanwhile: the second name is refused as above.
-    if (::stat(name.constData(), &st) != 0 || st.st_nlink > 1)
+    if (::stat(name.constData(), &st) != 0 || (oneName && st.st_nlink > 1))
         throw Error(3051, secondNameText(path), QStringLiteral("DAO"),
                     QStringLiteral("%1 : %2 noms").arg(path).arg(st.st_nlink));
     hold->dev = st.st_dev;
@@ -603,8 +599,9 @@ Database underGuard(const QString& path, const QString& connect) {
             QMutexLocker l(&gGuardsMutex);
             old = std::move(guards()[k].hold);
         }
+        const bool oneName = !old || old->oneName;
         old.reset();
-        auto fresh = holdEngine(path, connect);
+        auto fresh = holdEngine(path, connect, oneName);
         QMutexLocker l(&gGuardsMutex);
         auto it = guards().find(k);
         if (it == guards().end()) return {};
@@ -618,9 +615,10 @@ Database underGuard(const QString& path, const QString& connect) {
 
 } // namespace detail
 
-ExclusiveUse::ExclusiveUse(const QString& databasePath, const QString& connect) : path_(key(databasePath)) {
+ExclusiveUse::ExclusiveUse(const QString& databasePath, const QString& connect, Replaced replaced)
+    : path_(key(databasePath)) {
     lock_ = detail::PresenceLock::take(databasePath, true, false);
-    if (!lock_) refuseWithoutLockFile(databasePath, errno);
+    if (!lock_) detail::refuseWithoutLockFile(databasePath, errno);
     {
         QMutexLocker l(&gGuardsMutex);
         ++guards()[path_].count;
@@ -628,7 +626,7 @@ ExclusiveUse::ExclusiveUse(const QString& databasePath, const QString& connect) 
     if (lock_->borrowed()) return; // an outer sole use of this process holds the engine's lock
     owner_ = true;
     try {
-        auto hold = holdEngine(databasePath, connect);
+        auto hold = holdEngine(databasePath, connect, replaced == Replaced::InPlace);
         QMutexLocker l(&gGuardsMutex);
         guards()[path_].hold = std::move(hold);
     } catch (...) {

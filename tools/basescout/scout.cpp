@@ -120,10 +120,12 @@ QString AuDernierCommit(const QString& chemin) {
     return {};
 }
 
-// One step on one file system, never over a file that came to stand at `vers` meanwhile; false
-// with errno set otherwise (EXDEV across file systems).
-bool Renomme(const QString& de, const QString& vers) {
+// One step on one file system: over the file at `vers` when `remplace` (the old one keeps its
+// name until the new one takes it), else never over a file that came to stand there meanwhile;
+// false with errno set otherwise (EXDEV across file systems).
+bool Renomme(const QString& de, const QString& vers, bool remplace) {
     const QByteArray a = QFile::encodeName(de), b = QFile::encodeName(vers);
+    if (remplace) return std::rename(a.constData(), b.constData()) == 0;
     if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE) == 0) return true;
     if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
     // A file system that cannot refuse to replace: the name was looked at just before.
@@ -137,16 +139,19 @@ bool Renomme(const QString& de, const QString& vers) {
 // The move to another file system: the layer's one copy, on the disk under a temporary name beside
 // `vers` before it takes that name, then the source deleted while it is still held. A show is
 // copied through the engine at one moment, its last commit since the caller holds it; a file that
-// is not a show, or a protected one, as it stands. The French reason of a failure, empty when moved.
-QString CopieAilleurs(const QString& de, const QString& vers, bool base) {
+// is not a show, or a protected one, as it stands. A file at `vers` is replaced (`remplace`) only
+// once the copy takes its name: a copy that fails leaves it. The French reason of a failure, empty
+// when moved.
+QString CopieAilleurs(const QString& de, const QString& vers, bool base, bool remplace) {
     try {
         if (base) {
             dao::CopyOptions options;
+            options.replace = remplace;
             options.removeSource = true;
             dao::CopyShow(de, vers, options);
             return {};
         }
-        dao::CopyPlainFile(de, vers, false);
+        dao::CopyPlainFile(de, vers, remplace);
     } catch (const dao::Error& e) {
         return e.Description() + QStringLiteral(" : ") + Affiche(vers);
     }
@@ -197,7 +202,9 @@ Deplacement DeplaceFichiers(const QString& source, const QString& destination, c
             if (base) {
                 seul.emplace(de);
                 destination = true;
-                remplacee.emplace(vers);
+                // A second name of the file replaced (a backup kept as hard-link snapshots) keeps
+                // the old file, as meant.
+                remplacee.emplace(vers, QString(), dao::ExclusiveUse::Replaced::ByCopy);
             }
         } catch (const dao::Error& e) {
             if (e.Number() != 3356)
@@ -218,13 +225,9 @@ Deplacement DeplaceFichiers(const QString& source, const QString& destination, c
                 continue;
             }
         }
-        if (QFileInfo::exists(vers)) {
-            if (!remplacer || !remplacer(nom)) continue;
-            if (!QFile::remove(vers)) {
-                r.Refus << QStringLiteral("Impossible de supprimer ") + Affiche(vers);
-                continue;
-            }
-        }
+        // The file at the destination keeps its name until the moved one takes it.
+        const bool remplace = QFileInfo::exists(vers);
+        if (remplace && (!remplacer || !remplacer(nom))) continue;
         // A journal left under the destination name belongs to another file: the engine would
         // play it back into the moved show.
         const QString journal = vers + QStringLiteral("-journal");
@@ -232,7 +235,7 @@ Deplacement DeplaceFichiers(const QString& source, const QString& destination, c
             r.Refus << QStringLiteral("Impossible de supprimer ") + Affiche(journal);
             continue;
         }
-        if (Renomme(de, vers)) {
+        if (Renomme(de, vers, remplace)) {
             try {
                 // The new name on the disk before anything else is removed.
                 dao::SyncFolder(QFileInfo(vers).absolutePath());
@@ -242,7 +245,7 @@ Deplacement DeplaceFichiers(const QString& source, const QString& destination, c
             }
         } else {
             const int err = errno;
-            const QString refus = err == EXDEV ? CopieAilleurs(de, vers, base)
+            const QString refus = err == EXDEV ? CopieAilleurs(de, vers, base, remplace)
                                                : QStringLiteral("Impossible de déplacer ") + Affiche(de) +
                                                      QStringLiteral(" : ") +
                                                      QString::fromLocal8Bit(std::strerror(err));

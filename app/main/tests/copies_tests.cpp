@@ -432,6 +432,24 @@ TEST_F(CopieEnEcriture, AMoveOrACompactionBesideAStationWhoseLockFileIsGoneLoses
     }
 }
 
+// A show kept elsewhere and reached through a link: the compaction through the link compacts the
+// show itself and leaves the link a link, so that a station on either name writes into one file.
+TEST_F(CopieEnEcriture, ACompactionThroughALinkCompactsTheShowAndLeavesTheLink) {
+    const QString lien = home.folder("lien") + QFileInfo(base).fileName();
+    ASSERT_TRUE(QFile::link(base, lien));
+    FermeBase();
+    VolyraMain::CompacteFichier(lien);
+    EXPECT_TRUE(QFileInfo(lien).isSymLink());
+    EXPECT_EQ(QFileInfo(lien).symLinkTarget(), QFileInfo(base).absoluteFilePath());
+    Poste autre("ecrit", lien);
+    ASSERT_GT(autre.commitApres(0), 0);
+    QByteArray erreurs;
+    const int dernier = autre.arrete(&erreurs);
+    int numero = -1;
+    EXPECT_EQ(Moment(base, &numero), QString());
+    EXPECT_EQ(numero, dernier) << erreurs.toStdString();
+}
+
 // A move neither deletes a show that another station has open nor replaces one: the station's
 // own, or the one of the same name in the folder it would go to.
 TEST_F(CopieEnEcriture, AShowThatAnotherStationHasOpenIsNotMovedOverAndNothingIsDeleted) {

@@ -508,3 +508,35 @@ TEST_F(Travail, ARebuiltFileKeepsItsQueueOrSaysItLostIt) {
         dialogs = {};
     }
 }
+
+// Another account of the shared folder puts a link to another database at the new file's
+// temporary name the moment its lock file makes that name known: nothing is written into that
+// database, the link takes no name, and the user is told what happened.
+TEST_F(Travail, ALinkPutAtTheNewFilesTemporaryNameIsNeverFollowed) {
+    const QString autre = job + "Autre.mdb";
+    fichier(12);
+    ASSERT_TRUE(QFile::rename(chemin(), autre));
+    const auto contenu = [](const QString& f) {
+        QFile file(f);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray avant = contenu(autre);
+    int places = 0;
+    dao::SetSyncWatcher([&](const QString& quoi, const QString& c) {
+        if (quoi != "temporaire") return;
+        ::unlink(QFile::encodeName(c).constData());
+        EXPECT_EQ(::symlink(QFile::encodeName(autre).constData(), QFile::encodeName(c).constData()), 0);
+        ++places;
+    });
+    EXPECT_FALSE(Creation_Base_Travail());
+    dao::SetSyncWatcher(nullptr);
+    EXPECT_EQ(places, 1);
+    EXPECT_EQ(contenu(autre), avant);
+    EXPECT_FALSE(QFileInfo(chemin()).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(chemin()));
+    EXPECT_FALSE(log().filter("Erreur 3051 ").isEmpty()) << log().join("|").toStdString();
+    ASSERT_EQ(dialogs.Asked().size(), 1u);
+    EXPECT_TRUE(dialogs.Asked()[0].text.contains("remplacé par un autre"))
+        << dialogs.Asked()[0].text.toStdString();
+    EXPECT_FALSE(dialogs.Asked()[0].text.contains("existe déjà")) << dialogs.Asked()[0].text.toStdString();
+}

@@ -11,6 +11,7 @@
 #include <QProcess>
 
 #include <functional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace dao;
@@ -331,4 +332,238 @@ TEST_F(SoleUseTest, TheNextCopyRemovesWhatAKilledCopyLeft) {
         EXPECT_FALSE(QFileInfo::exists(f)) << f.toStdString();
     EXPECT_TRUE(QFileInfo::exists(enCours));
     EXPECT_EQ(compteur(cible), 0);
+}
+
+namespace {
+
+void metNombre(const QString& show, int n, const QString& connect = QString()) {
+    Database d = DBEngine::OpenDatabase(show, false, false, connect);
+    d.Execute(QStringLiteral("UPDATE Compteur SET Nbr = ?"), {n}, dbFailOnError);
+}
+
+QByteArray contenu(const QString& file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The files of `folder` whose name holds `part`.
+QStringList fichiers(const QString& folder, const QString& part = QString()) {
+    QStringList l;
+    for (const QString& f : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (f.contains(part)) l << f;
+    return l;
+}
+
+} // namespace
+
+// A show kept elsewhere and reached through a symbolic link from the usual folder: each operation
+// that replaces it whole acts on the show itself and leaves the link a link, so that the stations
+// using either name still write into one file.
+TEST_F(SoleUseTest, AWholeShowOperationThroughALinkActsOnTheShowAndLeavesTheLink) {
+    const QString show = path(), sauve = path(QStringLiteral("sauve.db"));
+    const QString usuel = dir.filePath(QStringLiteral("usuel")), lien = usuel + QStringLiteral("/show.db");
+    const QString ailleurs = dir.filePath(QStringLiteral("ailleurs")),
+                  deplacee = ailleurs + QStringLiteral("/show.db");
+    ASSERT_TRUE(QDir().mkpath(usuel));
+    ASSERT_TRUE(QDir().mkpath(ailleurs));
+    const auto nouvelle = [&] {
+        for (const QString& d : {dir.path(), usuel, ailleurs})
+            for (const QString& f : fichiers(d)) QFile::remove(d + QLatin1Char('/') + f);
+        SetUp();
+        metNombre(show, 7);
+        CopyShow(show, sauve);
+        metNombre(sauve, 42);
+        ASSERT_TRUE(QFile::link(show, lien));
+    };
+    struct Operation {
+        const char* nom;
+        std::function<void()> fait;
+        int attendu; // Compteur.Nbr of the show afterwards
+        QString connect;
+    };
+    const std::vector<Operation> operations{
+        {"compactage",
+         [&] {
+             ExclusiveUse seul(lien);
+             const QString temp = TempFileBeside(lien);
+             DBEngine::CompactDatabase(lien, temp);
+             ReplaceWith(temp, lien);
+         },
+         7,
+         {}},
+        {"mot de passe",
+         [&] {
+             Database d = DBEngine::OpenDatabase(lien);
+             d.NewPassword(QString(), QStringLiteral("secret"));
+         },
+         7, QStringLiteral(";pwd=secret")},
+        {"restauration",
+         [&] {
+             CopyOptions o;
+             o.replace = true;
+             CopyShow(sauve, lien, o);
+         },
+         42,
+         {}},
+        {"restauration depuis une connexion",
+         [&] {
+             Database d = DBEngine::OpenDatabase(sauve, false, true);
+             CopyShow(d, lien, true);
+         },
+         42,
+         {}},
+    };
+    for (const Operation& op : operations) {
+        SCOPED_TRACE(op.nom);
+        nouvelle();
+        op.fait();
+        EXPECT_TRUE(QFileInfo(lien).isSymLink());
+        EXPECT_EQ(QFileInfo(lien).symLinkTarget(), show);
+        EXPECT_EQ(compteur(show, op.connect), op.attendu);
+        EXPECT_EQ(fichiers(usuel), QStringList{QStringLiteral("show.db")});
+        EXPECT_TRUE(fichiers(dir.path(), QStringLiteral(".volyra-")).isEmpty());
+        // A station through the link writes into the show itself.
+        Ecrivain e;
+        e.start(lien, op.connect);
+        e.attend(3);
+        e.stop();
+        EXPECT_EQ(compteur(show, op.connect), e.dernier) << e.refus.toStdString();
+    }
+    {
+        SCOPED_TRACE("déplacement");
+        nouvelle();
+        CopyOptions o;
+        o.removeSource = true;
+        CopyShow(lien, deplacee, o);
+        EXPECT_EQ(compteur(deplacee), 7);
+        EXPECT_FALSE(QFileInfo::exists(show)) << "the show stayed behind its copy";
+        struct stat st {};
+        EXPECT_NE(::lstat(QFile::encodeName(lien).constData(), &st), 0) << "a link that leads nowhere";
+    }
+    {
+        SCOPED_TRACE("déplacement sur le fichier même");
+        nouvelle();
+        CopyOptions o;
+        o.replace = true;
+        o.removeSource = true;
+        try {
+            CopyShow(lien, show, o);
+            ADD_FAILURE() << "no error";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.Number(), 3051);
+            EXPECT_TRUE(e.Description().contains(QStringLiteral("même fichier")))
+                << e.Description().toStdString();
+        }
+        EXPECT_EQ(compteur(show), 7);
+        EXPECT_TRUE(QFileInfo(lien).isSymLink());
+    }
+}
+
+// A backup folder kept as hard-link snapshots gives the last backup a second name: the next backup
+// over it is made (the snapshot keeps the old one), and is still refused while a station has the
+// target open.
+TEST_F(SoleUseTest, ABackupOverATargetWithASecondNameIsMadeUnlessAStationHasItOpen) {
+    const QString show = path(), sauve = path(QStringLiteral("sauve.db")),
+                  hier = path(QStringLiteral("sauve-hier.db"));
+    CopyShow(show, sauve);
+    CopyOptions o;
+    o.replace = true;
+    const std::vector<std::pair<const char*, std::function<void()>>> copies{
+        {"copie", [&] { CopyShow(show, sauve, o); }},
+        {"copie depuis une connexion",
+         [&] {
+             Database d = DBEngine::OpenDatabase(show, false, true);
+             CopyShow(d, sauve, true);
+         }},
+    };
+    int n = 0;
+    for (const auto& [nom, copie] : copies) {
+        SCOPED_TRACE(nom);
+        QFile::remove(hier);
+        ASSERT_EQ(::link(QFile::encodeName(sauve).constData(), QFile::encodeName(hier).constData()), 0);
+        const int avant = compteur(sauve);
+        metNombre(show, ++n + 10);
+        copie();
+        EXPECT_EQ(compteur(sauve), n + 10);
+        EXPECT_EQ(compteur(hier), avant);
+    }
+    Ecrivain e;
+    e.start(sauve);
+    e.attend(2);
+    try {
+        CopyShow(show, sauve, o);
+        ADD_FAILURE() << "no error";
+    } catch (const Error& err) {
+        EXPECT_EQ(err.Number(), 3356) << err.Description().toStdString();
+    }
+    e.stop();
+    EXPECT_EQ(compteur(sauve), e.dernier);
+}
+
+// Another account of a shared folder puts a link to another show at a temporary name the moment
+// its lock file makes that name known: the link is never followed, the show it leads to is never
+// written, the target never becomes a link, and the operation says what happened.
+TEST_F(SoleUseTest, ALinkPutAtATemporaryNameIsNeverFollowed) {
+    const QString show = path(), autre = path(QStringLiteral("autre.db")),
+                  cible = path(QStringLiteral("cible.db"));
+    CopyShow(show, autre);
+    metNombre(autre, 99);
+    const QByteArray avant = contenu(autre);
+    int places = 0;
+    SetSyncWatcher([&](const QString& quoi, const QString& chemin) {
+        if (quoi != QLatin1String("temporaire")) return;
+        EXPECT_TRUE(QFileInfo::exists(chemin + QStringLiteral(".lck"))) << chemin.toStdString();
+        ::unlink(QFile::encodeName(chemin).constData());
+        EXPECT_EQ(::symlink(QFile::encodeName(autre).constData(), QFile::encodeName(chemin).constData()), 0);
+        ++places;
+    });
+    const QString doc = path(QStringLiteral("lettre.txt"));
+    {
+        QFile f(doc);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("lettre\n");
+    }
+    const std::vector<std::pair<const char*, std::function<void()>>> operations{
+        {"compactage", [&] { DBEngine::CompactDatabase(show, cible); }},
+        {"base nouvelle", [&] { DBEngine::CreateDatabase(cible).Close(); }},
+        {"base nouvelle protégée",
+         [&] {
+             NewDatabase nouvelle(cible, QStringLiteral(";pwd=x"));
+             TableDef t(QStringLiteral("Tables"));
+             t.Fields = {Field(QStringLiteral("Nbr"), dbLong)};
+             nouvelle.Db().CreateTable(t);
+             nouvelle.Place().Close();
+         }},
+        {"mot de passe",
+         [&] {
+             Database d = DBEngine::OpenDatabase(show);
+             d.NewPassword(QString(), QStringLiteral("secret"));
+         }},
+        {"copie", [&] { CopyShow(show, cible); }},
+        {"copie d'un document", [&] { CopyPlainFile(doc, cible); }},
+    };
+    for (const auto& [nom, fait] : operations) {
+        SCOPED_TRACE(nom);
+        places = 0;
+        QFile::remove(cible);
+        try {
+            fait();
+            ADD_FAILURE() << "done through the link";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.Number(), 3051) << e.Description().toStdString();
+            EXPECT_TRUE(e.Description().contains(QStringLiteral("remplacé par un autre")))
+                << e.Description().toStdString();
+            EXPECT_FALSE(e.Description().contains(QStringLiteral(".volyra-")))
+                << e.Description().toStdString();
+        }
+        EXPECT_EQ(places, 1);
+        EXPECT_EQ(contenu(autre), avant);
+        EXPECT_FALSE(QFileInfo(cible).isSymLink());
+        EXPECT_FALSE(QFileInfo::exists(cible));
+        EXPECT_TRUE(fichiers(dir.path(), QStringLiteral(".volyra-")).isEmpty())
+            << fichiers(dir.path(), QStringLiteral(".volyra-")).join(' ').toStdString();
+        EXPECT_EQ(compteur(show), 0);
+    }
+    SetSyncWatcher(nullptr);
+    EXPECT_EQ(compteur(autre), 99);
 }

@@ -408,3 +408,23 @@ TEST(Purge, OnlyTheSystemsOwnOldLogAndMailFiles) {
 }
 
 } // namespace
+
+// A move to another file system replaces the file at the destination only once the copy takes its
+// name: a copy that fails leaves the destination and the source as they were.
+TEST_F(Dossiers, AMoveAcrossFileSystemsThatFailsKeepsTheDestination) {
+    QTemporaryDir shm(QStringLiteral("/dev/shm/basescout-XXXXXX"));
+    if (!shm.isValid() || MemeSysteme(shm.path(), pgm)) GTEST_SKIP() << "no second file system";
+    const QString dest = shm.path() + "/";
+    // A source that cannot be read as a file: its copy fails once the destination would be gone.
+    ASSERT_TRUE(QDir().mkpath(pgm + "Notes.txt"));
+    Ecrit(dest + "Notes.txt", "la sienne");
+    const ModBaseScout::Deplacement r =
+        ModBaseScout::DeplaceFichiers(pgm, dest, {"Notes.txt"}, ini, [](const QString&) { return true; });
+    EXPECT_TRUE(r.Deplaces.isEmpty());
+    EXPECT_EQ(r.Refus.size(), 1) << r.Refus.join("\n").toStdString();
+    QFile sienne(dest + "Notes.txt");
+    ASSERT_TRUE(sienne.open(QIODevice::ReadOnly));
+    EXPECT_EQ(sienne.readAll(), "la sienne");
+    EXPECT_TRUE(QFileInfo(pgm + "Notes.txt").isDir());
+    EXPECT_TRUE(QDir(shm.path()).entryList({"*.volyra-*"}, QDir::Files | QDir::Hidden).isEmpty());
+}
