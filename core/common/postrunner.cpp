@@ -242,8 +242,10 @@ QString nomOrdre(const QString& base, int rang) {
     return rang == 0 ? base + QStringLiteral(".XML") : base + QStringLiteral("_%1.XML").arg(rang);
 }
 
-QString texteSysteme(int erreur) {
-    return QString::fromLocal8Bit(std::strerror(erreur));
+std::runtime_error echecEcriture(const QString& nom, int erreur) {
+    return std::runtime_error(QStringLiteral("Impossible d'écrire %1 (%2)")
+                                  .arg(nom, QString::fromLocal8Bit(std::strerror(erreur)))
+                                  .toStdString());
 }
 
 // The order written under the first name of its second that nothing holds (a file, or a link,
@@ -258,9 +260,7 @@ QString EcritOrdre(const QByteArray& xml) {
         nom = nomOrdre(base, rang);
         pris = ::open(QFile::encodeName(nom).constData(),
                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (pris < 0 && errno != EEXIST)
-            throw std::runtime_error(
-                QStringLiteral("Impossible d'écrire %1 (%2)").arg(nom, texteSysteme(errno)).toStdString());
+        if (pris < 0 && errno != EEXIST) throw echecEcriture(nom, errno);
     }
     sidefile::Replacement ordre(QFile::encodeName(nom));
     if (ordre.Open() && ordre.Write(xml) && ordre.Commit()) {
@@ -275,8 +275,7 @@ QString EcritOrdre(const QByteArray& xml) {
         reserve.st_dev == present.st_dev && reserve.st_ino == present.st_ino)
         ::unlink(QFile::encodeName(nom).constData());
     ::close(pris);
-    throw std::runtime_error(
-        QStringLiteral("Impossible d'écrire %1 (%2)").arg(nom, texteSysteme(erreur)).toStdString());
+    throw echecEcriture(nom, erreur);
 }
 
 } // namespace
