@@ -5,6 +5,8 @@
 #include "core/common/gestionerr.h"
 #include "core/common/postrunner.h"
 #include "platform/mailer/mailorder.h"
+#include "platform/sidefile/replace.h"
+#include "platform/sidefile/sidefile.h"
 #include "platform/ui/dialogs.h"
 
 #include <QCoreApplication>
@@ -13,7 +15,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
-#include <QSaveFile>
 #include <QScopeGuard>
 #include <QSet>
 
@@ -61,17 +62,39 @@ Destinataire cherche(dao::Database& db, const QString& condition, const QVariant
 
 } // namespace
 
+// The mail folder is the show's, open to every station: a key is put in place whole by a rename
+// over its name, so whatever stood there (a link, a pipe) is replaced and never written through.
 void NoteCle(const QString& document, const QString& titre, const QString& cle) {
-    QSaveFile f(cheminCle(ModPdfCreator::FichierPdf(document, titre)));
-    const QByteArray texte = cle.toUtf8();
-    if (!f.open(QIODevice::WriteOnly) || f.write(texte) != texte.size() || !f.commit())
-        throw std::runtime_error(("Impossible d'écrire " + f.fileName()).toStdString());
+    const QString chemin = cheminCle(ModPdfCreator::FichierPdf(document, titre));
+    sidefile::Replacement f(QFile::encodeName(chemin));
+    if (!f.Open() || !f.Write(cle.toUtf8()) || !f.Commit())
+        throw std::runtime_error(QStringLiteral("Impossible d'écrire %1 (%2)")
+                                     .arg(chemin, QString::fromLocal8Bit(std::strerror(errno)))
+                                     .toStdString());
 }
 
+namespace {
+// A breeder's number, with room to spare.
+constexpr qsizetype MaxCle = 256;
+} // namespace
+
+// Read only from a regular file under its name, never through a link nor from a pipe, and within
+// what a key holds. One that cannot be read so is said in the log; the file is then matched by its
+// title, as one without a key.
 QString CleFichier(const QString& cheminPdf) {
-    QFile f(cheminCle(cheminPdf));
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return QString::fromUtf8(f.readAll()).trimmed();
+    const QString chemin = cheminCle(cheminPdf);
+    const sidefile::Content c = sidefile::Read(QFile::encodeName(chemin), MaxCle);
+    if (c.found == sidefile::Found::Usable && c.error == 0) return QString::fromUtf8(c.bytes).trimmed();
+    if (c.found == sidefile::Found::Missing && c.error == ENOENT) return {};
+    const QString raison = c.found == sidefile::Found::Other
+                               ? QStringLiteral("ce n'est pas un fichier ordinaire (un lien, un tube, un "
+                                                "dossier ou un périphérique)")
+                           : c.error == EFBIG ? QStringLiteral("plus de %1 octets").arg(MaxCle)
+                                              : QString::fromLocal8Bit(std::strerror(c.error));
+    ModGestionErr::EcritLog(QStringLiteral("Clé du destinataire illisible : %1 (%2) : le destinataire est "
+                                           "cherché par le nom du fichier")
+                                .arg(chemin, raison));
+    return {};
 }
 
 namespace {

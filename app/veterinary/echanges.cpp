@@ -7,13 +7,15 @@
 #include "core/common/postrunner.h"
 #include "libs/squeezer/zipcls.h"
 #include "platform/crypto/ansi.h"
+#include "platform/sidefile/replace.h"
 
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 #include <QXmlStreamWriter>
+#include <cerrno>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -226,10 +228,13 @@ void ExportXML(dao::Database& db, const QString& chemin, const QString& version)
     w.writeEndElement();
     // The declaration with the version alone; the file is UTF-8.
     xml = QByteArrayLiteral("<?xml version=\"1.0\"?>\n") + xml.trimmed() + '\n';
-    QSaveFile f(chemin);
-    if (!f.open(QIODevice::WriteOnly) || f.write(xml) != xml.size() || !f.commit())
+    // The job folder is open to every station: a link under the name is replaced, never written
+    // through.
+    sidefile::Replacement f(QFile::encodeName(chemin));
+    if (!f.Open() || !f.Write(xml) || !f.Commit())
         throw std::runtime_error((QStringLiteral("Le fichier ") + chemin +
-                                  QStringLiteral(" n'a pas pu être écrit : ") + f.errorString())
+                                  QStringLiteral(" n'a pas pu être écrit : ") +
+                                  QString::fromLocal8Bit(std::strerror(errno)))
                                      .toStdString());
 }
 

@@ -5,6 +5,7 @@
 #include "core/common/globals.h"
 #include "core/common/shelldoc.h"
 #include "platform/shell/shell.h"
+#include "platform/sidefile/replace.h"
 #include "platform/ui/dialogs.h"
 
 #include <QCoreApplication>
@@ -12,13 +13,17 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QXmlStreamWriter>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <optional>
 #include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace ModPostRunner2 {
 
@@ -223,15 +228,65 @@ QStringList DossiersOrdres() {
     return dossiers;
 }
 
-QString NomFichierMail() {
-    const QString dossier = DossierOrdres();
+namespace {
+
+// The order's name of this second; two orders within one second keep both files, the later one
+// under "_1", "_2"…
+QString baseOrdre() {
     const QDateTime t = QDateTime::currentDateTime();
-    const QString base = dossier + QStringLiteral("Mail") + QString::number(t.date().year()) +
-                         QString::number(t.date().dayOfYear()) + t.toString(QStringLiteral("HHmmss"));
-    // Two orders within one second keep both files.
-    QString nom = base + QStringLiteral(".XML");
-    for (int i = 1; QFileInfo::exists(nom); ++i) nom = base + QStringLiteral("_%1.XML").arg(i);
-    return nom;
+    return DossierOrdres() + QStringLiteral("Mail") + QString::number(t.date().year()) +
+           QString::number(t.date().dayOfYear()) + t.toString(QStringLiteral("HHmmss"));
+}
+
+QString nomOrdre(const QString& base, int rang) {
+    return rang == 0 ? base + QStringLiteral(".XML") : base + QStringLiteral("_%1.XML").arg(rang);
+}
+
+std::runtime_error echecEcriture(const QString& nom, int erreur) {
+    return std::runtime_error(QStringLiteral("Impossible d'écrire %1 (%2)")
+                                  .arg(nom, QString::fromLocal8Bit(std::strerror(erreur)))
+                                  .toStdString());
+}
+
+// The order written under the first name of its second that nothing holds (a file, or a link,
+// dangling or not), taken with O_EXCL and never followed: the job folder may be shared, and
+// another station's order of the same second keeps its name. The order is written whole beside
+// it and renamed over that name, so the mail program never reads half an order.
+QString EcritOrdre(const QByteArray& xml) {
+    const QString base = baseOrdre();
+    QString nom;
+    int pris = -1;
+    for (int rang = 0; pris < 0; ++rang) {
+        nom = nomOrdre(base, rang);
+        pris = ::open(QFile::encodeName(nom).constData(),
+                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (pris < 0 && errno != EEXIST) throw echecEcriture(nom, errno);
+    }
+    sidefile::Replacement ordre(QFile::encodeName(nom));
+    if (ordre.Open() && ordre.Write(xml) && ordre.Commit()) {
+        ::close(pris);
+        return nom;
+    }
+    const int erreur = errno;
+    // The name given back, unless another program has put something else under it meanwhile.
+    struct stat reserve {
+    }, present{};
+    if (::fstat(pris, &reserve) == 0 && ::lstat(QFile::encodeName(nom).constData(), &present) == 0 &&
+        reserve.st_dev == present.st_dev && reserve.st_ino == present.st_ino)
+        ::unlink(QFile::encodeName(nom).constData());
+    ::close(pris);
+    throw echecEcriture(nom, erreur);
+}
+
+} // namespace
+
+QString NomFichierMail() {
+    const QString base = baseOrdre();
+    // A name a link holds is no free name, even when the link leads nowhere.
+    struct stat st {};
+    int rang = 0;
+    while (::lstat(QFile::encodeName(nomOrdre(base, rang)).constData(), &st) == 0) ++rang;
+    return nomOrdre(base, rang);
 }
 
 namespace {
@@ -348,13 +403,8 @@ bool CallPostRunner(const std::function<void(const QString& fichierOrdre)>& remi
     const auto vide = qScopeGuard([] { ordre.reset(); });
     try {
         if (!ordre) throw std::runtime_error("Variable objet ou variable de bloc With non définie");
-        FichierOrdre = NomFichierMail();
         numero = 75;
-        QSaveFile f(FichierOrdre);
-        const QByteArray xml = XmlOrdre();
-        // A failed flush (a full disk) is not seen by commit(): flushed first.
-        if (!f.open(QIODevice::WriteOnly) || f.write(xml) != xml.size() || !f.flush() || !f.commit())
-            throw std::runtime_error(("Impossible d'écrire " + FichierOrdre).toStdString());
+        FichierOrdre = EcritOrdre(XmlOrdre());
         const QStringList adresses = AdressesOrdre();
         ordre.reset();
         if (remise) {

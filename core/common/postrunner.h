@@ -38,7 +38,8 @@ bool AjouteMail(const QString& expediteur, const QString& destinataires, const Q
 bool CallPostRunner(const std::function<void(const QString& fichierOrdre)>& remise = {});
 // Empties the pending order (a caller that gives up before handing it over).
 void AbandonneOrdre();
-// "<folder>Mail<year><day of year><hhmmss>.XML", never the name of an existing file.
+// "<folder>Mail<year><day of year><hhmmss>.XML" ("_1", "_2"… after it), never a name that a file
+// or a link (dangling or not) holds. The order itself takes its name by O_EXCL as it is saved.
 QString NomFichierMail();
 // The folders the orders are saved into, the one of NomFichierMail first.
 QStringList DossiersOrdres();

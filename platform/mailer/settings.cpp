@@ -2,6 +2,7 @@
 
 #include "platform/crypto/crypto.h"
 #include "platform/registry/registry.h"
+#include "platform/sidefile/sidefile.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,8 @@
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,51 +41,55 @@ bool writeText(const registry::Key& key, const QString& name, const QString& tex
     return rc == registry::ERROR_SUCCESS;
 }
 
-// The key, created on first use; none when it cannot be read or made.
+// The key, created on first use; none when it cannot be read or made. It is read only as a
+// regular file under its name, never through a link nor from a pipe, and no further than a key.
 // A key that another user can read, or that is not the user's own, no longer protects the
-// password: it is never used. A new password gets a new key in its place.
-bool exposed(const QString& path) {
-    struct stat st {};
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return false;
-    return !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & (S_IRWXG | S_IRWXO)) != 0;
-}
-
+// password: it is never used, and neither is what is no file. A new password gets a new key in
+// their place.
 std::optional<QByteArray> passwordKey(bool create, QString* error) {
     const QString path = KeyFile();
-    if (exposed(path)) {
-        if (!create) {
-            if (error)
-                *error =
-                    QStringLiteral("La clé du mot de passe %1 est lisible par d'autres utilisateurs : elle "
-                                   "n'est pas utilisée. Saisissez de nouveau le mot de passe.")
-                        .arg(path);
-            return std::nullopt;
-        }
-        QFile::remove(path);
-    }
-    QFile f(path);
-    if (f.open(QIODevice::ReadOnly)) {
-        const QByteArray key = f.readAll();
-        if (key.size() == KeyLength) return key;
-        if (error) *error = QStringLiteral("La clé du mot de passe est endommagée : %1").arg(path);
+    const sidefile::Content c = sidefile::Read(QFile::encodeName(path), KeyLength);
+    const bool opened = c.found == sidefile::Found::Usable && (c.error == 0 || c.error == EFBIG);
+    const bool exposed = opened && (c.st.st_uid != ::geteuid() || (c.st.st_mode & (S_IRWXG | S_IRWXO)) != 0);
+    const bool missing = c.found == sidefile::Found::Missing && c.error == ENOENT;
+    const auto fail = [error](const QString& text) -> std::optional<QByteArray> {
+        if (error) *error = text;
         return std::nullopt;
+    };
+    if (opened && !exposed) {
+        if (c.error == 0 && c.bytes.size() == KeyLength) return c.bytes;
+        return fail(QStringLiteral("La clé du mot de passe est endommagée : %1").arg(path));
     }
+    if (!exposed && !missing && c.found != sidefile::Found::Other)
+        return fail(QStringLiteral("La clé du mot de passe ne peut pas être lue : %1 (%2)")
+                        .arg(path, QString::fromLocal8Bit(std::strerror(c.error))));
     if (!create) {
-        if (error) *error = QStringLiteral("La clé du mot de passe est introuvable : %1").arg(path);
-        return std::nullopt;
+        if (exposed)
+            return fail(
+                QStringLiteral("La clé du mot de passe %1 est lisible par d'autres utilisateurs : elle "
+                               "n'est pas utilisée. Saisissez de nouveau le mot de passe.")
+                    .arg(path));
+        if (!missing)
+            return fail(
+                QStringLiteral("La clé du mot de passe %1 n'est pas un fichier ordinaire (un lien, un "
+                               "tube, un dossier ou un périphérique) : elle n'est pas utilisée. "
+                               "Saisissez de nouveau le mot de passe.")
+                    .arg(path));
+        return fail(QStringLiteral("La clé du mot de passe est introuvable : %1").arg(path));
     }
+    // A new password: what stood under the name goes (a link itself, never what it leads to).
+    if (!missing) QFile::remove(path);
     QDir().mkpath(QFileInfo(path).absolutePath());
     const QByteArray key = crypto::RandomBytes(KeyLength);
-    // Created readable by the user alone, and never over an existing file.
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL, S_IRUSR | S_IWUSR);
+    // Created readable by the user alone, and never over an existing file nor through a link.
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
     const bool written =
         fd >= 0 && ::write(fd, key.constData(), key.size()) == key.size() && ::fsync(fd) == 0;
     if (fd >= 0) ::close(fd);
     if (!written) {
         if (fd >= 0) QFile::remove(path);
-        if (error) *error = QStringLiteral("La clé du mot de passe ne peut pas être créée : %1").arg(path);
-        return std::nullopt;
+        return fail(QStringLiteral("La clé du mot de passe ne peut pas être créée : %1").arg(path));
     }
     return key;
 }

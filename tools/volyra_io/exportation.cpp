@@ -4,8 +4,13 @@
 #include "core/common/gestionerr.h"
 #include "tools/volyra_io/localeechange.h"
 
-#include <QSaveFile>
+#include "platform/sidefile/replace.h"
+
+#include <QFile>
 #include <QXmlStreamWriter>
+
+#include <cerrno>
+#include <cstring>
 
 namespace VolyraIO {
 
@@ -95,12 +100,14 @@ bool EcritExport(dao::Database& db, const QString& chemin, const std::vector<Sec
     const QByteArray document = QByteArrayLiteral("<?xml version=\"1.0\"?>") + xml;
     bool ecrit = false;
     ModGestionErr::Etapes(titre, {[&] {
-                              QSaveFile f(chemin);
-                              if (!f.open(QIODevice::WriteOnly) || f.write(document) != document.size() ||
-                                  !f.flush() || !f.commit())
-                                  throw ModGestionErr::Erreur(75, QStringLiteral("Impossible d'écrire ") +
-                                                                      chemin + QStringLiteral(" : ") +
-                                                                      f.errorString());
+                              // Put in place by a rename over the name: a link there is
+                              // replaced, never written through.
+                              sidefile::Replacement f(QFile::encodeName(chemin));
+                              if (!f.Open() || !f.Write(document) || !f.Commit())
+                                  throw ModGestionErr::Erreur(
+                                      75, QStringLiteral("Impossible d'écrire ") + chemin +
+                                              QStringLiteral(" : ") +
+                                              QString::fromLocal8Bit(std::strerror(errno)));
                               ecrit = true;
                           }});
     return ecrit;

@@ -7,6 +7,7 @@
 #include "core/common/postrunner.h"
 #include "core/testkit/fixture.h"
 #include "platform/mailer/mailorder.h"
+#include "platform/sidefile/tests/planted.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -17,6 +18,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -95,6 +97,64 @@ TEST_F(Envois, AFileIsMatchedByTheKeyRecordedWithIt) {
     // The key goes with the file.
     ASSERT_TRUE(DeplacePdf(pdf, attente(QFileInfo(pdf).fileName())));
     EXPECT_EQ(CleFichier(attente(QFileInfo(pdf).fileName())), "7");
+}
+
+// The mail folder is the show's: a key is written in place of whatever stands under its name (a
+// link, to a file or to nothing, a pipe), never through it, and read only from a regular file
+// within what a key holds; what is none is said in the log and the file goes by its title. Each
+// reading is a child, so a regression fails instead of hanging.
+TEST_F(Envois, WhatStandsUnderAKeysNameIsNeitherFollowedNorHangsIt) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const QString pdf = ModPdfCreator::FichierPdf("Confirmation", "DUPONT");
+    const QString cle = pdf + ".cle";
+    for (std::size_t k = 0; k <= planted::Cases().size(); ++k) {
+        const bool creux = k == planted::Cases().size();
+        const planted::Kind sorte = creux ? planted::Kind::Folder : planted::Cases()[k].kind;
+        if (!creux && sorte == planted::Kind::HardLink) continue; // a regular file, read as one
+        SCOPED_TRACE(creux ? "a sparse file of 3 GB" : planted::Cases()[k].label);
+        const QString dehors = home.path() + QStringLiteral("/dehors%1").arg(k);
+        std::optional<planted::Plant> plant;
+        if (creux) {
+            QFile f(cle);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            ASSERT_TRUE(f.resize(qint64(3) << 30));
+        } else {
+            plant.emplace(sorte, cle, dehors);
+            ASSERT_TRUE(plant->Made());
+        }
+        const QString raison = creux
+                                   ? "plus de 256 octets"
+                                   : "ce n'est pas un fichier ordinaire (un lien, un tube, un dossier ou un "
+                                     "périphérique)";
+        const QString dit = "Clé du destinataire illisible : " + cle + " (" + raison +
+                            ") : le destinataire est cherché par le nom du fichier";
+        EXPECT_EXIT(
+            {
+                ::alarm(60);
+                std::_Exit(CleFichier(pdf).isEmpty() && log().contains(dit) ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+        if (plant) {
+            EXPECT_EQ(plant->Done(), QString());
+        }
+        if (!creux && sorte == planted::Kind::Folder) {
+            EXPECT_THROW(NoteCle("Confirmation", "DUPONT", "3"), std::runtime_error);
+            EXPECT_EQ(plant->Done(), QString());
+            plant->Remove();
+            continue;
+        }
+        NoteCle("Confirmation", "DUPONT", "3");
+        EXPECT_EQ(CleFichier(pdf), "3");
+        struct stat st {};
+        EXPECT_EQ(::lstat(QFile::encodeName(dehors + "/target").constData(), &st) == 0,
+                  sorte == planted::Kind::LinkToFile);
+        if (sorte == planted::Kind::LinkToFile) {
+            QFile cible(dehors + "/target");
+            ASSERT_TRUE(cible.open(QIODevice::ReadOnly));
+            EXPECT_EQ(cible.readAll(), planted::kBytes);
+        }
+        ASSERT_TRUE(QFile::remove(cle));
+    }
 }
 
 TEST_F(Envois, WithoutAKeyTheTitleNamesTheBreederWithOrWithoutItsCategory) {

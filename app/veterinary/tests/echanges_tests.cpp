@@ -5,6 +5,7 @@
 #include "app/veterinary/servet.h"
 #include "core/testkit/fixture.h"
 #include "platform/crypto/ansi.h"
+#include "platform/sidefile/tests/planted.h"
 
 #include <QFile>
 
@@ -65,6 +66,27 @@ TEST_F(Echanges, TheExportReadsBackAndAReimportChangesNothing) {
     EXPECT_EQ(champ("01", "Nom"), "DDPP & Ain \"<>\"");
     EXPECT_EQ(db.Scalar("SELECT DtModif FROM SerVet WHERE CodeDep = '01'").toDate(), QDate(2025, 2, 4));
     EXPECT_EQ(champ("01", "Tel"), "0478000000");
+}
+
+// The job folder is open to every station: what stands under the export's name (a link, to a
+// file or to nothing, a pipe) is replaced by the export, never followed nor written through.
+TEST_F(Echanges, TheExportReplacesWhatStandsUnderItsNameAndFollowsNoLink) {
+    const QString chemin = job + "/ExportDSV.XML";
+    for (const planted::Kind sorte :
+         {planted::Kind::LinkToFile, planted::Kind::DanglingLink, planted::Kind::Pipe}) {
+        SCOPED_TRACE(int(sorte));
+        const QString dehors = job + QStringLiteral("/dehors%1").arg(int(sorte));
+        const planted::Plant plant(sorte, chemin, dehors);
+        ASSERT_TRUE(plant.Made());
+        ExportXML(db, chemin, "4.7.0");
+        QFile f(chemin);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll().trimmed(), "<?xml version=\"1.0\"?>\n<SerVet VersionVolyra=\"4.7.0\"/>");
+        QFile cible(dehors + "/target");
+        EXPECT_EQ(cible.open(QIODevice::ReadOnly) ? cible.readAll() : QByteArray("absent"),
+                  sorte == planted::Kind::LinkToFile ? planted::kBytes : QByteArray("absent"));
+        ASSERT_TRUE(QFile::remove(chemin));
+    }
 }
 
 // The attributes of a service stand in the file's order, at every run.

@@ -7,6 +7,7 @@
 #include "platform/shell/shell.h"
 #include "platform/shell/tests/isolated_home.h"
 #include "platform/shell/tests/standin.h"
+#include "platform/sidefile/tests/planted.h"
 #include "platform/ui/scripted_dialogs.h"
 
 #include <QCoreApplication>
@@ -21,6 +22,8 @@
 #include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <vector>
 
 using namespace ModPostRunner2;
 
@@ -111,6 +114,40 @@ TEST_F(Ordres, FileNamesKeepEveryOrderAndFallBackToAFolderOfTheUsersOwn) {
         EXPECT_TRUE(nom.startsWith(prive)) << d.toStdString() << " " << nom.toStdString();
         EXPECT_NE(QFileInfo(nom).absolutePath(), QDir::tempPath());
         EXPECT_EQ(QFileInfo(prive).permissions() & 0x0077, 0);
+    }
+}
+
+// The job folder may be shared: whatever stands under the name of an order of this second (a
+// link, to a file or to nothing, a pipe, a folder, another name of a file) is passed over, never
+// followed nor written, and the order goes whole under the next name.
+TEST_F(Ordres, WhatStandsUnderAnOrdersNameIsPassedOverAndNeverFollowed) {
+    PgmPostRunner = "/bin/true";
+    int n = 0;
+    for (const planted::Case& c : planted::Cases()) {
+        SCOPED_TRACE(c.label);
+        // Under the first name of each second the call may come in.
+        std::vector<planted::Plant> plants;
+        const QDateTime maintenant = QDateTime::currentDateTime();
+        for (int s = 0; s < 30; ++s) {
+            const QDateTime t = maintenant.addSecs(s);
+            const QString nom = dossier + "Mail" + QString::number(t.date().year()) +
+                                QString::number(t.date().dayOfYear()) + t.toString("HHmmss") + ".XML";
+            plants.emplace_back(c.kind, nom, home.path() + QStringLiteral("/dehors%1").arg(++n));
+            ASSERT_TRUE(plants.back().Made());
+        }
+        AjouteMail("e@club.fr", "a@b.fr", "O", "T", 0, "", "", false, false, false);
+        const QByteArray xml = XmlOrdre();
+        ASSERT_TRUE(CallPostRunner());
+        EXPECT_TRUE(FichierOrdre.endsWith("_1.XML")) << FichierOrdre.toStdString();
+        QFile f(FichierOrdre);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), xml);
+        EXPECT_EQ(QDir(dossier).entryList({"*.XML.*"}, QDir::AllEntries | QDir::System), QStringList());
+        for (const planted::Plant& p : plants) {
+            EXPECT_EQ(p.Done(), QString());
+            p.Remove();
+        }
+        QFile::remove(FichierOrdre);
     }
 }
 

@@ -407,6 +407,78 @@ TEST_F(MailerTest, AKeyFileReadableByOthersIsRefused) {
     EXPECT_TRUE(error.isEmpty()) << error.toStdString();
 }
 
+// What stands under the key's name that is no regular file of the user's own (a link to a file or
+// to nothing, a pipe, a folder) is never followed nor read, and a file far beyond a key (sparse) is
+// not read whole: the password is not used and the reason is told; a new password replaces the
+// link itself, never what it leads to. Each reading is a child, so a regression fails, not hangs.
+TEST_F(MailerTest, WhatStandsUnderTheKeysNameIsNeitherFollowedNorHangsIt) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    mailer::Settings s;
+    s.server = "smtp.exemple.fr";
+    s.account = "club";
+    s.password = "secret-1";
+    ASSERT_TRUE(mailer::SaveSettings(s, true));
+    for (std::size_t k = 0; k <= planted::Cases().size(); ++k) {
+        const bool sparse = k == planted::Cases().size();
+        if (!sparse && planted::Cases()[k].kind == planted::Kind::HardLink) continue; // a regular file
+        SCOPED_TRACE(sparse ? "a sparse file of 3 GB" : planted::Cases()[k].label);
+        const QString outside = home.path() + QStringLiteral("/outside%1").arg(k);
+        ASSERT_TRUE(QFile::remove(mailer::KeyFile()));
+        std::optional<planted::Plant> plant;
+        if (sparse) {
+            QFile f(mailer::KeyFile());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            ASSERT_TRUE(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+            ASSERT_TRUE(f.resize(qint64(3) << 30));
+        } else {
+            plant.emplace(planted::Cases()[k].kind, mailer::KeyFile(), outside);
+            ASSERT_TRUE(plant->Made());
+        }
+        const QString reason = sparse ? "La clé du mot de passe est endommagée"
+                                      : "n'est pas un fichier ordinaire (un lien, un tube, un dossier ou un "
+                                        "périphérique) : elle n'est pas utilisée";
+        EXPECT_EXIT(
+            {
+                ::alarm(60);
+                QString error;
+                const mailer::Settings back = mailer::LoadSettings(&error);
+                std::_Exit(back.password.isEmpty() && back.server == "smtp.exemple.fr" &&
+                                   error.contains(reason)
+                               ? 0
+                               : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+        if (plant) {
+            EXPECT_EQ(plant->Done(), QString());
+        }
+        // A new password: a new key in place of what stood there, but neither over a folder nor
+        // over a damaged key, which the user removes.
+        const bool folder = !sparse && planted::Cases()[k].kind == planted::Kind::Folder;
+        s.password = "secret-2";
+        QString error;
+        EXPECT_EQ(mailer::SaveSettings(s, true, &error), !folder && !sparse) << error.toStdString();
+        if (folder || sparse) {
+            EXPECT_TRUE(error.contains(sparse ? "endommagée" : "ne peut pas être créée"))
+                << error.toStdString();
+            if (plant) {
+                EXPECT_EQ(plant->Done(), QString());
+                plant->Remove();
+            } else {
+                ASSERT_TRUE(QFile::remove(mailer::KeyFile()));
+            }
+            ASSERT_TRUE(mailer::SaveSettings(s, true));
+        }
+        struct stat st {};
+        EXPECT_EQ(::lstat(QFile::encodeName(outside + "/target").constData(), &st) == 0,
+                  !sparse && planted::Cases()[k].kind == planted::Kind::LinkToFile);
+        if (!sparse && planted::Cases()[k].kind == planted::Kind::LinkToFile) {
+            EXPECT_EQ(readFile(outside + "/target"), planted::kBytes);
+        }
+        EXPECT_EQ(mailer::LoadSettings(&error).password, "secret-2") << error.toStdString();
+        EXPECT_EQ(QFile::permissions(mailer::KeyFile()).toInt() & 0x0077, 0);
+    }
+}
+
 // A password about to cross the network in the clear is warned of, before any mail goes out.
 TEST_F(MailerTest, APasswordOverAnUnencryptedConnectionIsWarnedOf) {
     struct Case {

@@ -6,6 +6,7 @@
 #include "core/common/gestionerr.h"
 #include "core/common/globals.h"
 #include "core/common/postrunner.h"
+#include "platform/sidefile/tests/planted.h"
 #include "tools/volyra_io/demarrage.h"
 #include "tools/volyra_io/exportation.h"
 #include "tools/volyra_io/localeechange.h"
@@ -133,6 +134,22 @@ TEST_F(ExportWeb, ExportAnimauxListsTheRacesInCodeOrder) {
     EXPECT_EQ(race.attribute("Nom"), "Coq Gaulois");
     EXPECT_EQ(race.nextSiblingElement().attribute("Nom"), "Lapin Bélier");
     EXPECT_EQ(lignesExport(), QStringList({"ExportTab SELECT * FROM Animaux ORDER BY CodeAni / Race"}));
+}
+
+// A link under the export's name (to a file or to nothing) is replaced, never written through.
+TEST_F(ExportWeb, TheExportReplacesALinkUnderItsName) {
+    for (const planted::Kind sorte : {planted::Kind::LinkToFile, planted::Kind::DanglingLink}) {
+        SCOPED_TRACE(int(sorte));
+        const QString dehors = job + QStringLiteral("dehors%1").arg(int(sorte));
+        const planted::Plant plant(sorte, fichier, dehors);
+        ASSERT_TRUE(plant.Made());
+        ASSERT_TRUE(VolyraIO::Export(db, fichier));
+        EXPECT_EQ(lit(fichier).documentElement().tagName(), "ExportVolyra");
+        QFile cible(dehors + "/target");
+        EXPECT_EQ(cible.open(QIODevice::ReadOnly) ? cible.readAll() : QByteArray("absent"),
+                  sorte == planted::Kind::LinkToFile ? planted::kBytes : QByteArray("absent"));
+        ASSERT_TRUE(QFile::remove(fichier));
+    }
 }
 
 TEST_F(ExportWeb, SectionsWithoutRowsGiveNoContainer) {
