@@ -179,8 +179,12 @@ Deplacement DeplaceFichiers(const QString& source, const QString& destination, c
         profile::GetPrivateProfileString(section, cle, QStringLiteral("AUCUN"), 2048, fichierIni));
     const QString src = ModFonction::AjouteBackslash(source), dst = ModFonction::AjouteBackslash(destination);
     for (const QString& nom : noms) {
-        const QString de = src + nom, vers = dst + nom;
-        if (QDir::cleanPath(de).compare(QDir::cleanPath(vers), Qt::CaseInsensitive) == 0) continue;
+        const QString nomde = src + nom, vers = dst + nom;
+        if (QDir::cleanPath(nomde).compare(QDir::cleanPath(vers), Qt::CaseInsensitive) == 0) continue;
+        // A show listed through a link is kept elsewhere: the show itself moves, and the link,
+        // which would lead nowhere, goes once it has.
+        const bool lien = EstBase(nom) && QFileInfo(nomde).isSymLink();
+        const QString de = lien ? dao::RealPath(nomde) : nomde;
         // The destination reached through a link is the file's own folder: nothing to move, and a
         // move would delete the file it was to keep.
         if (MemeFichier(de, vers)) {
@@ -256,8 +260,11 @@ Deplacement DeplaceFichiers(const QString& source, const QString& destination, c
         }
         // The source's journal, presence and queue files go while it is still held.
         if (base) dao::RemoveSideFiles(de);
+        if (lien && !QFile::remove(nomde))
+            r.Refus << QStringLiteral("Déplacée, mais impossible de supprimer le lien ") + Affiche(nomde);
         r.Deplaces << nom;
-        if (QDir::cleanPath(de).compare(actuelle, Qt::CaseInsensitive) == 0) {
+        if (QDir::cleanPath(nomde).compare(actuelle, Qt::CaseInsensitive) == 0 ||
+            QDir::cleanPath(de).compare(actuelle, Qt::CaseInsensitive) == 0) {
             if (profile::WritePrivateProfileString(section, cle, vers, fichierIni))
                 r.IniReecrit = true;
             else

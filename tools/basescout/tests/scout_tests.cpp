@@ -212,6 +212,37 @@ TEST_F(Dossiers, AMoveIntoTheShowsOwnFolderThroughALinkSaysWhy) {
     EXPECT_EQ(ModBaseScout::ListeBases(pgm).size(), 1u);
 }
 
+// A show listed through a link (kept on another disk, reached from the program's folder) is the
+// show that moves, on one file system or across two: the link goes, nothing is left behind it.
+TEST_F(Dossiers, AShowListedThroughALinkMovesItselfAndTheLinkGoes) {
+    QTemporaryDir shm(QStringLiteral("/dev/shm/basescout-XXXXXX"));
+    struct Cas {
+        const char* nom;
+        QString ailleurs;
+    };
+    std::vector<Cas> cas{{"same file system", home.folder("Disque")}};
+    if (shm.isValid() && !MemeSysteme(shm.path(), docs))
+        cas.push_back({"across file systems", shm.path() + "/"});
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        const QString vraie = c.ailleurs + "Expo2026.mdb", lien = pgm + "Expo2026.mdb";
+        ShowEcrite(vraie, 7);
+        ASSERT_TRUE(QFile::link(vraie, lien));
+        profile::WritePrivateProfileString("VOLYRA", "Fichier", lien, ini);
+        const ModBaseScout::Deplacement r = ModBaseScout::DeplaceFichiers(
+            pgm, docs, {"Expo2026.mdb"}, ini, [](const QString&) { return true; });
+        EXPECT_EQ(r.Deplaces, QStringList{"Expo2026.mdb"}) << r.Refus.join("\n").toStdString();
+        EXPECT_TRUE(r.Refus.isEmpty()) << r.Refus.join("\n").toStdString();
+        const QFileInfo arrivee(docs + "Expo2026.mdb");
+        EXPECT_TRUE(arrivee.isFile() && !arrivee.isSymLink());
+        EXPECT_EQ(UnCommit(docs + "Expo2026.mdb", 7), QString());
+        EXPECT_FALSE(QFileInfo(lien).exists() || QFileInfo(lien).isSymLink());
+        EXPECT_FALSE(QFileInfo::exists(vraie));
+        EXPECT_TRUE(r.IniReecrit);
+        QFile::remove(docs + "Expo2026.mdb");
+    }
+}
+
 TEST_F(Dossiers, ADatabaseOpenOnAnotherStationIsNotMoved) {
     Show(pgm + "Expo2026.mdb", 407, "Club");
     Show(pgm + "Libre.mdb", 407, "Club");
