@@ -45,10 +45,18 @@ struct Guard {
     int count = 0;
     std::unique_ptr<ExclusiveUse::Hold> hold;
 };
-QMutex gGuardsMutex;
+// Never destroyed: a sole use kept until the program ends (held by a global) lets go after every
+// static of this file is gone.
+struct Guards {
+    QMutex mutex;
+    std::map<QString, Guard> byKey;
+};
+Guards& allGuards() {
+    static Guards* const g = new Guards;
+    return *g;
+}
 std::map<QString, Guard>& guards() {
-    static std::map<QString, Guard> g;
-    return g;
+    return allGuards().byKey;
 }
 
 // The side files of a show are keyed by the file, not by the name it was reached by: a link to the
@@ -59,7 +67,7 @@ QString key(const QString& databasePath) {
 }
 
 bool heldByThisProcess(const QString& databasePath) {
-    QMutexLocker l(&gGuardsMutex);
+    QMutexLocker l(&allGuards().mutex);
     return guards().count(key(databasePath)) > 0;
 }
 
@@ -573,7 +581,7 @@ sqlite3_file* ExclusiveUse::Hold::file() const {
 namespace detail {
 
 ExclusiveUse::Hold* heldHere(const QString& databasePath) {
-    QMutexLocker l(&gGuardsMutex);
+    QMutexLocker l(&allGuards().mutex);
     auto it = guards().find(key(databasePath));
     return it == guards().end() ? nullptr : it->second.hold.get();
 }
@@ -596,13 +604,13 @@ Database underGuard(const QString& path, const QString& connect) {
         // now: held anew before anything is read of it.
         std::unique_ptr<ExclusiveUse::Hold> old;
         {
-            QMutexLocker l(&gGuardsMutex);
+            QMutexLocker l(&allGuards().mutex);
             old = std::move(guards()[k].hold);
         }
         const bool oneName = !old || old->oneName;
         old.reset();
         auto fresh = holdEngine(path, connect, oneName);
-        QMutexLocker l(&gGuardsMutex);
+        QMutexLocker l(&allGuards().mutex);
         auto it = guards().find(k);
         if (it == guards().end()) return {};
         it->second.hold = std::move(fresh);
@@ -620,14 +628,14 @@ ExclusiveUse::ExclusiveUse(const QString& databasePath, const QString& connect, 
     lock_ = detail::PresenceLock::take(databasePath, true, false);
     if (!lock_) detail::refuseWithoutLockFile(databasePath, errno);
     {
-        QMutexLocker l(&gGuardsMutex);
+        QMutexLocker l(&allGuards().mutex);
         ++guards()[path_].count;
     }
     if (lock_->borrowed()) return; // an outer sole use of this process holds the engine's lock
     owner_ = true;
     try {
         auto hold = holdEngine(databasePath, connect, replaced == Replaced::InPlace);
-        QMutexLocker l(&gGuardsMutex);
+        QMutexLocker l(&allGuards().mutex);
         guards()[path_].hold = std::move(hold);
     } catch (...) {
         release();
@@ -642,7 +650,7 @@ ExclusiveUse::~ExclusiveUse() {
 void ExclusiveUse::release() {
     std::unique_ptr<Hold> hold;
     {
-        QMutexLocker l(&gGuardsMutex);
+        QMutexLocker l(&allGuards().mutex);
         auto it = guards().find(path_);
         if (it == guards().end()) return;
         if (owner_) hold = std::move(it->second.hold);

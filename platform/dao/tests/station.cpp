@@ -54,7 +54,9 @@
 //   station global <db> <statement>      as the programs keep theirs, opens the database into a
 //                                        connection that lives until the program ends, runs the
 //                                        statement, says how many rows it changed and "fin" (left
-//                                        in the output's buffer) and returns without closing it
+//                                        in the output's buffer) and returns without closing it;
+//                                        with "seul" after it, holds the show's sole use first, in
+//                                        a global too
 // A failure prints Jet's number and its text on the error output and ends with 1.
 #include "platform/dao/dao.h"
 #include "platform/dao/internal.h"
@@ -74,6 +76,7 @@
 
 namespace {
 dao::Database gGlobale; // closed once main has returned, after every static made during the run
+std::optional<dao::ExclusiveUse> gSeul; // likewise let go, as a tool holds its show for the run
 } // namespace
 
 int main(int argc, char** argv) {
@@ -105,6 +108,7 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (strcmp(argv[1], "global") == 0) {
+            if (argc > 4 && strcmp(argv[4], "seul") == 0) gSeul.emplace(path);
             gGlobale = dao::DBEngine::OpenDatabase(path);
             printf("%d\nfin\n", gGlobale.Execute(QString::fromLocal8Bit(argv[3]), {}, dao::dbFailOnError));
             return 0;

@@ -516,18 +516,24 @@ TEST_F(StationsTest, AConnectionClosedAfterItsShowWasReplacedLeavesTheNewFilesJo
 // during the run: closed then, the connection still finds what it needs, and the program ends as
 // it should, its last output written.
 TEST_F(StationsTest, AProgramEndingWithItsConnectionStillOpenEndsCleanly) {
-    QProcess program;
-    program.start(QStringLiteral(STATION),
-                  {QStringLiteral("global"), path(), QStringLiteral("UPDATE Eleveur SET Ville = 'Metz'")});
-    ASSERT_TRUE(program.waitForFinished(20000));
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program.exitCode(), 0);
-    EXPECT_EQ(program.readAllStandardOutput().toStdString(), "1\nfin\n");
-    EXPECT_EQ(program.readAllStandardError().toStdString(), "");
-    Database after = DBEngine::OpenDatabase(path());
-    EXPECT_EQ(after.Scalar(QStringLiteral("SELECT Ville FROM Eleveur")).toString(), QStringLiteral("Metz"));
-    after.Close();
-    EXPECT_FALSE(QFileInfo::exists(path() + QStringLiteral("-journal")));
+    // A connection alone, as the main program keeps its show; and under a sole use held the same way.
+    for (const char* seul : {"-", "seul"}) {
+        SCOPED_TRACE(seul);
+        QProcess program;
+        program.start(QStringLiteral(STATION),
+                      {QStringLiteral("global"), path(),
+                       QStringLiteral("UPDATE Eleveur SET Ville = 'Metz%1'").arg(seul), QLatin1String(seul)});
+        ASSERT_TRUE(program.waitForFinished(20000));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0);
+        EXPECT_EQ(program.readAllStandardOutput().toStdString(), "1\nfin\n");
+        EXPECT_EQ(program.readAllStandardError().toStdString(), "");
+        Database after = DBEngine::OpenDatabase(path());
+        EXPECT_EQ(after.Scalar(QStringLiteral("SELECT Ville FROM Eleveur")).toString(),
+                  QStringLiteral("Metz%1").arg(seul));
+        after.Close();
+        EXPECT_FALSE(QFileInfo::exists(path() + QStringLiteral("-journal")));
+    }
 }
 
 // As Transfert and BaseSaver do, many times, at random moments of another station's transactions,
