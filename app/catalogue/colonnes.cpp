@@ -16,12 +16,7 @@ const QString Catalogue = QStringLiteral("Catalogue");
 
 // The values of a level's row the window writes, with the captions of the printer panel in what
 // the user is told.
-struct ValeurNiveau {
-    const char* nom;
-    const char* libelle;
-    QVariant (*valeur)(const Niveau&);
-};
-const ValeurNiveau ValeursNiveau[] = {
+const ModVOLYRA::ChampDisposition<Niveau> ValeursNiveau[] = {
     {"Constante", "Constante", [](const Niveau& n) { return QVariant(n.Constante); }},
     {"PosH", "Haut", [](const Niveau& n) { return QVariant(n.PosH); }},
     {"PosB", "Bas", [](const Niveau& n) { return QVariant(n.PosB); }},
@@ -265,12 +260,9 @@ ModVOLYRA::AvisReecritures SauveNiveaux(dao::Database& db, const TableNiveaux& n
         // A level whose row the window did not load has nothing typed over a row.
         if (!charges.Stockes[s]) continue;
         const Niveau& montre = charges.Montres[s];
-        std::vector<ModVOLYRA::ValeurDisposition> valeurs;
-        for (const ValeurNiveau& v : ValeursNiveau)
-            valeurs.push_back({QString::fromLatin1(v.nom), QString::fromUtf8(v.libelle), v.valeur(montre),
-                               v.valeur(niveaux[s])});
         const ModVOLYRA::LigneReecrite r = ModVOLYRA::EcritLigneDisposition(
-            db, CodeCA, CodeCA, s, *charges.Stockes[s], valeurs,
+            db, CodeCA, CodeCA, s, *charges.Stockes[s],
+            ModVOLYRA::ValeursDisposition(ValeursNiveau, montre, niveaux[s]),
             Catalogue + QStringLiteral(", ") + TitreAffiche(s, montre.Titre));
         avis.ecarts << r.ecarts;
         if (r.supprimee) avis.supprimees << r.avis;

@@ -235,12 +235,7 @@ Chargement ChargeLayout(dao::Database& db, const QString& codeEti, const QString
 namespace {
 
 // The values of a layout row the window writes, with their captions in what the user is told.
-struct ValeurEcrite {
-    const char* nom;
-    const char* libelle;
-    QVariant (*valeur)(const Champ&);
-};
-const ValeurEcrite ValeursEcrites[] = {
+const ModVOLYRA::ChampDisposition<Champ> ValeursEcrites[] = {
     {"PosH", "Position Verticale", [](const Champ& c) { return QVariant(c.PosH); }},
     {"PosL", "Position Horizontal", [](const Champ& c) { return QVariant(c.PosL); }},
     {"PosB", "Largeur maximum", [](const Champ& c) { return QVariant(c.PosB); }},
@@ -271,12 +266,10 @@ QString SauveLayout(dao::Database& db, const QString& codeEti, const QString& ty
         // A field the window did not load has nothing typed over a row.
         if (charge == chargee.champs.end()) continue;
         const dao::StoredRow& stocke = chargee.stockees[static_cast<size_t>(charge - chargee.champs.begin())];
-        std::vector<ModVOLYRA::ValeurDisposition> valeurs;
-        for (const ValeurEcrite& v : ValeursEcrites)
-            valeurs.push_back(
-                {QString::fromLatin1(v.nom), QString::fromUtf8(v.libelle), v.valeur(*charge), v.valeur(c)});
         // A row gone since the load is made again as shown, under the field's title.
-        ecarts << ModVOLYRA::EcritLigneDisposition(db, code, type, c.Seq, stocke, valeurs, c.Titre, c.Titre)
+        ecarts << ModVOLYRA::EcritLigneDisposition(db, code, type, c.Seq, stocke,
+                                                   ModVOLYRA::ValeursDisposition(ValeursEcrites, *charge, c),
+                                                   c.Titre, c.Titre)
                       .ecarts;
     }
     EcritOptionsNoms(noms, nomsCharges);

@@ -23,12 +23,7 @@ const QString Legende = QStringLiteral("Liste Cages à Vendre");
 
 // The values of a layout row the window writes, with their captions in what the user is told:
 // positions and size as whole numbers, the fields being integers.
-struct ValeurPage {
-    const char* nom;
-    const char* libelle;
-    QVariant (*valeur)(const ChampPage&);
-};
-const ValeurPage ValeursPage[] = {
+const ModVOLYRA::ChampDisposition<ChampPage> ValeursPage[] = {
     {"PosH", "Position Verticale",
      [](const ChampPage& c) { return QVariant(static_cast<int>(Arrondi(c.PosH))); }},
     {"PosL", "Position Horizontal",
@@ -138,12 +133,9 @@ QString EnregistreMiseEnPage(dao::Database& db, const MiseEnPage& m, double espa
         const auto& montre = chargee.Montree[i];
         // A field whose row the window did not load has nothing typed over a row.
         if (!c || !montre || !chargee.Stockees[i]) continue;
-        std::vector<ModVOLYRA::ValeurDisposition> valeurs;
-        for (const ValeurPage& v : ValeursPage)
-            valeurs.push_back(
-                {QString::fromLatin1(v.nom), QString::fromUtf8(v.libelle), v.valeur(*montre), v.valeur(*c)});
         const ModVOLYRA::LigneReecrite r =
-            ModVOLYRA::EcritLigneDisposition(db, CodeVT, CodeVT, n, *chargee.Stockees[i], valeurs,
+            ModVOLYRA::EcritLigneDisposition(db, CodeVT, CodeVT, n, *chargee.Stockees[i],
+                                             ModVOLYRA::ValeursDisposition(ValeursPage, *montre, *c),
                                              Legende + QStringLiteral(", ") + montre->Titre);
         avis.ecarts << r.ecarts;
         if (r.supprimee) avis.supprimees << r.avis;

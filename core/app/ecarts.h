@@ -40,6 +40,23 @@ struct ValeurDisposition {
     QString Champ, Libelle;
     QVariant Montree, Saisie;
 };
+// One field of a layout row as a window writes it from its own form `T` of the row: the field,
+// its caption in what the user is told, its value.
+template <class T> struct ChampDisposition {
+    const char* nom;
+    const char* libelle;
+    QVariant (*valeur)(const T&);
+};
+// The values of the fields `champs` of a row the window showed as `montree` and writes as `saisie`.
+template <class T, size_t N>
+std::vector<ValeurDisposition> ValeursDisposition(const ChampDisposition<T> (&champs)[N], const T& montree,
+                                                  const T& saisie) {
+    std::vector<ValeurDisposition> v;
+    for (const ChampDisposition<T>& c : champs)
+        v.push_back(
+            {QString::fromLatin1(c.nom), QString::fromUtf8(c.libelle), c.valeur(montree), c.valeur(saisie)});
+    return v;
+}
 struct LigneReecrite : Reecriture {
     bool refaite = false;                  // deleted meanwhile and made again as shown
     std::optional<dao::StoredRow> stockee; // the row as stored after the write, none when gone
