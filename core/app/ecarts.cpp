@@ -59,7 +59,6 @@ LigneReecrite EcritLigneDisposition(dao::Database& db, const QString& codeEt, co
                             QStringList(colonnes.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
                    donnees, dao::dbFailOnError);
         r.supprimee = false;
-        r.refaite = true;
         r.ecrits = champs;
         r.avis.clear();
     }

@@ -58,13 +58,12 @@ std::vector<ValeurDisposition> ValeursDisposition(const ChampDisposition<T> (&ch
     return v;
 }
 struct LigneReecrite : Reecriture {
-    bool refaite = false;                  // deleted meanwhile and made again as shown
     std::optional<dao::StoredRow> stockee; // the row as stored after the write, none when gone
 };
-// Writes back the layout row `codeEt`, `code`, `seq` that a window loaded as `chargee`: each value through
-// dao::ChangeOf and EcritChangements, the row named `ou`. A row deleted at another station since the load is
-// made again as shown under `titre` when one is given; otherwise nothing is written and `avis` tells it
-// (AvisSupprime).
+// Writes back the layout row `codeEt`, `code`, `seq` that a window loaded as `chargee`: each
+// value through dao::ChangeOf and EcritChangements, the row named `ou`. A row deleted at another
+// station since the load is made again as shown under `titre` when one is given; otherwise
+// nothing is written and `avis` tells it (AvisSupprime).
 LigneReecrite EcritLigneDisposition(dao::Database& db, const QString& codeEt, const QString& code, int seq,
                                     const dao::StoredRow& chargee,
                                     const std::vector<ValeurDisposition>& valeurs, const QString& ou,
