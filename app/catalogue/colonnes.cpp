@@ -10,6 +10,27 @@ namespace VolyraCatalogue {
 
 namespace {
 
+const QString CodeCA = QStringLiteral("CA");
+// The window's caption, which names it in what the user is told.
+const QString Catalogue = QStringLiteral("Catalogue");
+
+// The values of a level's row the window writes, with the captions of the printer panel in what
+// the user is told.
+const ModVOLYRA::ChampDisposition<Niveau> ValeursNiveau[] = {
+    {"Constante", "Constante", [](const Niveau& n) { return QVariant(n.Constante); }},
+    {"PosH", "Haut", [](const Niveau& n) { return QVariant(n.PosH); }},
+    {"PosB", "Bas", [](const Niveau& n) { return QVariant(n.PosB); }},
+    {"PosL", "Gauche", [](const Niveau& n) { return QVariant(n.PosL); }},
+    {"Aff", "Imprimé", [](const Niveau& n) { return QVariant(n.Aff); }},
+    {"Police", "Police", [](const Niveau& n) { return QVariant(n.Font.Police); }},
+    {"Bold", "Gras", [](const Niveau& n) { return QVariant(n.Font.Bold); }},
+    {"Italic", "Italique", [](const Niveau& n) { return QVariant(n.Font.Italic); }},
+    {"Under", "Souligné", [](const Niveau& n) { return QVariant(n.Font.Under); }},
+    {"Strike", "Barré", [](const Niveau& n) { return QVariant(n.Font.Strike); }},
+    {"Size", "Taille", [](const Niveau& n) { return QVariant(n.Font.Size); }},
+    {"Color", "Couleur", [](const Niveau& n) { return QVariant(static_cast<qlonglong>(n.Font.Color)); }},
+};
+
 struct Semence {
     int arg;
     const char* txt;
@@ -189,7 +210,7 @@ QString TitreAffiche(int seq, const QString& titre) {
     return titre;
 }
 
-int LitNiveaux(dao::Database& db, TableNiveaux& niveaux) {
+int LitNiveaux(dao::Database& db, TableNiveaux& niveaux, NiveauxStockes* stockes) {
     dao::Recordset rs = db.OpenRecordset(
         QStringLiteral("SELECT * FROM Etiq2 WHERE CodeEt >= 'CA' ORDER BY CodeEt, Code, Seq"),
         dao::dbOpenSnapshot);
@@ -223,23 +244,35 @@ int LitNiveaux(dao::Database& db, TableNiveaux& niveaux) {
         booleen("Strike", n.Font.Strike);
         entier("Size", n.Font.Size);
         if (!rs.Value("Color").isNull()) n.Font.Color = static_cast<long>(rs.Value("Color").toLongLong());
+        if (stockes && rs.Value("CodeEt").toString().compare(CodeCA, Qt::CaseInsensitive) == 0)
+            (*stockes)[s] = dao::StoredValues(rs);
         dernier = s;
     }
     return dernier;
 }
 
-void SauveNiveaux(dao::Database& db, const TableNiveaux& niveaux, int dernier) {
+ModVOLYRA::AvisReecritures SauveNiveaux(dao::Database& db, const TableNiveaux& niveaux, int dernier,
+                                        NiveauxCharges& charges) {
+    dao::Transaction t(db, true);
+    ModVOLYRA::AvisReecritures avis;
+    NiveauxCharges ecrits = charges;
     for (int s = 0; s <= dernier && s < 5; ++s) {
-        const Niveau& n = niveaux[s];
-        const PoliceNiveau& p = n.Font;
-        db.Execute(QStringLiteral(
-                       "UPDATE Etiq2 SET Constante = ?, PosH = ?, PosB = ?, PosL = ?, Aff = ?, Police = ?, "
-                       "Bold = ?, Italic = ?, Under = ?, Strike = ?, Size = ?, Color = ? "
-                       "WHERE CodeEt = 'CA' AND Code = 'CA' AND Seq = ?"),
-                   {n.Constante, n.PosH, n.PosB, n.PosL, n.Aff, p.Police, p.Bold, p.Italic, p.Under, p.Strike,
-                    p.Size, static_cast<qlonglong>(p.Color), s},
-                   dao::dbFailOnError);
+        // A level whose row the window did not load has nothing typed over a row.
+        if (!charges.Stockes[s]) continue;
+        const Niveau& montre = charges.Montres[s];
+        const ModVOLYRA::LigneReecrite r = ModVOLYRA::EcritLigneDisposition(
+            db, CodeCA, CodeCA, s, *charges.Stockes[s],
+            ModVOLYRA::ValeursDisposition(ValeursNiveau, montre, niveaux[s]),
+            Catalogue + QStringLiteral(", ") + TitreAffiche(s, montre.Titre));
+        avis.ecarts << r.ecarts;
+        if (r.supprimee) avis.supprimees << r.avis;
+        ecrits.Stockes[s] = r.stockee;
+        ecrits.Montres[s] = niveaux[s];
+        ecrits.Montres[s].Titre = montre.Titre;
     }
+    t.Commit();
+    charges = ecrits;
+    return avis;
 }
 
 TableNiveaux DispositionDefaut(int colonnes) {
@@ -304,8 +337,8 @@ std::vector<ModVOLYRA::ReglageTables> LignesOptions(const OptionsStockees& o) {
     return l;
 }
 
-QString SauveOptions(ModVOLYRA::ReglagesCharges& charges, const OptionsStockees& o) {
-    return ModVOLYRA::AvisEcarts(charges.Ecrit(QStringLiteral("Catalogue"), LignesOptions(o)));
+QStringList SauveOptions(ModVOLYRA::ReglagesCharges& charges, const OptionsStockees& o) {
+    return charges.Ecrit(Catalogue, LignesOptions(o));
 }
 
 OptionsLues LitOptions() {

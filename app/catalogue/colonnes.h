@@ -2,12 +2,14 @@
 // The catalogue's settings that need no window: the column table (rows CA/1 to CA/11 of Tables)
 // with its seeding and upgrade, the printing order of the columns, the five print levels (rows
 // CA/CA/0 to 4 of Etiq2), the ready-made layouts and the saving of the options.
+#include "core/app/ecarts.h"
 #include "core/app/tables.h"
 #include "platform/dao/dao.h"
 
 #include <QString>
 #include <QVariant>
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace VolyraCatalogue {
@@ -96,10 +98,24 @@ QString LegendeNiveau(int seq);
 QString TitreAffiche(int seq, const QString& titre);
 
 // Reads the rows CA/CA from Seq 0 on, stopping at the first row of another Code; a Null field
-// leaves the entry of `niveaux` as it was. Returns the Seq of the last row read (0 when none).
-int LitNiveaux(dao::Database& db, TableNiveaux& niveaux);
-// Updates the existing rows 0 to `dernier` (never creates one; Titre never written).
-void SauveNiveaux(dao::Database& db, const TableNiveaux& niveaux, int dernier);
+// leaves the entry of `niveaux` as it was. Returns the Seq of the last row read (0 when none). In
+// `stockes`, when given, each row of CodeEt "CA" as stored (a row of another CodeEt that the walk
+// reads is shown but never written).
+using NiveauxStockes = std::array<std::optional<dao::StoredRow>, 5>;
+int LitNiveaux(dao::Database& db, TableNiveaux& niveaux, NiveauxStockes* stockes = nullptr);
+// The levels as the window loaded them or last saved them: each row as stored then, and the
+// window's form of it (the panel as the load left it).
+struct NiveauxCharges {
+    NiveauxStockes Stockes;
+    TableNiveaux Montres;
+};
+// In one transaction, each loaded row of the levels 0 to `dernier` written back as every layout
+// row is (ModVOLYRA::EcritLigneDisposition): only the values changed since `charges`, over the row
+// as stored then; a value another station changed meanwhile is kept, and told when changed here
+// too; a row deleted meanwhile is not made again (this window never creates one) and is told.
+// Titre is never written. Retained anew as written; what the user is told.
+ModVOLYRA::AvisReecritures SauveNiveaux(dao::Database& db, const TableNiveaux& niveaux, int dernier,
+                                        NiveauxCharges& charges);
 // The ready-made layout for 1, 2 or 3 columns.
 TableNiveaux DispositionDefaut(int colonnes);
 // "Arial 28 Gras Souligné".
@@ -119,8 +135,8 @@ struct OptionsStockees {
 // The rows of Tables that hold `o`, in the stored order.
 std::vector<ModVOLYRA::ReglageTables> LignesOptions(const OptionsStockees& o);
 // Writes the rows of `o` changed since `charges` retained them (ModVOLYRA::ReglagesCharges);
-// what the user is told of another station's changes kept, empty when none.
-QString SauveOptions(ModVOLYRA::ReglagesCharges& charges, const OptionsStockees& o);
+// the lines that tell the user of another station's changes kept (ModVOLYRA::LignesEcarts).
+QStringList SauveOptions(ModVOLYRA::ReglagesCharges& charges, const OptionsStockees& o);
 
 // The settings the window shows when it opens, as stored: a row missing leaves an invalid value
 // (the N° rows) or the default.

@@ -527,12 +527,16 @@ void Voly_Cat::Charge_Prm() {
         n[s].Aff = ChkPrm[s]->isChecked();
         n[s].Font = PoliceNiveau[s];
     }
-    DernierNiveau = LitNiveaux(ModVOLYRA::Db, n);
+    niveaux_ = {};
+    DernierNiveau = LitNiveaux(ModVOLYRA::Db, n, &niveaux_.Stockes);
     for (int s = 0; s < 5; ++s) {
         if (!n[s].Lu) continue;
         ChkPrm[s]->setText(TitreAffiche(s, n[s].Titre));
         if (s == 0 || s == 1 || s == 4) ChkPrm[s]->setChecked(n[s].Aff);
         montreNiveau(s, n[s]);
+        // What a save compares with: the level as the panel shows it now.
+        niveaux_.Montres[s] = niveauDuPanneau(s);
+        niveaux_.Montres[s].Titre = n[s].Titre;
     }
     PrmModifie = false;
 }
@@ -647,19 +651,19 @@ VolyraCatalogue::OptionsStockees Voly_Cat::optionsFenetre() const {
 
 void Voly_Cat::Sauve_Prm() {
     PrmModifie = false;
-    const bool fin = ModGestionErr::Etapes(QStringLiteral("Voly_Cat.Sauve_Prm"),
-                                           {
-                                               [&] {
-                                                   TableNiveaux n;
-                                                   for (int s = 0; s < 5; ++s) n[s] = niveauDuPanneau(s);
-                                                   SauveNiveaux(ModVOLYRA::Db, n, DernierNiveau);
-                                               },
-                                               [&] {
-                                                   const QString avis =
-                                                       SauveOptions(options_, optionsFenetre());
-                                                   if (!avis.isEmpty()) ModVOLYRA::Message(avis);
-                                               },
-                                           });
+    ModVOLYRA::AvisReecritures avis;
+    const bool fin =
+        ModGestionErr::Etapes(QStringLiteral("Voly_Cat.Sauve_Prm"),
+                              {
+                                  [&] {
+                                      TableNiveaux n;
+                                      for (int s = 0; s < 5; ++s) n[s] = niveauDuPanneau(s);
+                                      avis = SauveNiveaux(ModVOLYRA::Db, n, DernierNiveau, niveaux_);
+                                  },
+                                  [&] { avis.ecarts << SauveOptions(options_, optionsFenetre()); },
+                              });
+    // What was kept or found deleted is told however the steps ended.
+    if (const QString texte = avis.Texte(); !texte.isEmpty()) ModVOLYRA::Message(texte);
     if (!fin && Reponse == ui::vbAbort) ui::PointeurNormal();
 }
 

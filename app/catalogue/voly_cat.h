@@ -142,8 +142,10 @@ private:
     VolyraCatalogue::OptionsStockees optionsFenetre() const;
 
     Voly_Ann* ann_ = nullptr;
-    // The options' rows as loaded or last stored: a print writes only what was changed here since.
+    // The options' and the levels' rows as loaded or last stored: a print writes only what was
+    // changed here since.
     ModVOLYRA::ReglagesCharges options_;
+    VolyraCatalogue::NiveauxCharges niveaux_;
     bool chargement_ = false;
     bool regles_ = false; // a rule is changing boxes: their clicks do not run again
     std::vector<std::pair<QWidget*, QString>> aides_;

@@ -11,7 +11,6 @@
 #include <QDate>
 #include <QLocale>
 #include <algorithm>
-#include <map>
 
 namespace Voly_Eti {
 
@@ -236,12 +235,7 @@ Chargement ChargeLayout(dao::Database& db, const QString& codeEti, const QString
 namespace {
 
 // The values of a layout row the window writes, with their captions in what the user is told.
-struct ValeurEcrite {
-    const char* nom;
-    const char* libelle;
-    QVariant (*valeur)(const Champ&);
-};
-const ValeurEcrite ValeursEcrites[] = {
+const ModVOLYRA::ChampDisposition<Champ> ValeursEcrites[] = {
     {"PosH", "Position Verticale", [](const Champ& c) { return QVariant(c.PosH); }},
     {"PosL", "Position Horizontal", [](const Champ& c) { return QVariant(c.PosL); }},
     {"PosB", "Largeur maximum", [](const Champ& c) { return QVariant(c.PosB); }},
@@ -262,9 +256,6 @@ QString SauveLayout(dao::Database& db, const QString& codeEti, const QString& ty
                     const std::vector<Champ>& champs, const OptionsNoms& noms,
                     const std::optional<OptionsNoms>& nomsCharges) {
     const QString code = CodeModele(codeEti).trimmed();
-    std::map<QString, QString> libelles;
-    for (const ValeurEcrite& v : ValeursEcrites)
-        libelles[QString::fromLatin1(v.nom)] = QString::fromUtf8(v.libelle);
     QStringList ecarts;
     dao::Transaction t(db, true);
     for (const Champ& c : champs) {
@@ -275,28 +266,11 @@ QString SauveLayout(dao::Database& db, const QString& codeEti, const QString& ty
         // A field the window did not load has nothing typed over a row.
         if (charge == chargee.champs.end()) continue;
         const dao::StoredRow& stocke = chargee.stockees[static_cast<size_t>(charge - chargee.champs.begin())];
-        std::vector<dao::FieldChange> changes;
-        for (const ValeurEcrite& v : ValeursEcrites)
-            changes.push_back(
-                dao::ChangeOf(stocke, QString::fromLatin1(v.nom), v.valeur(*charge), v.valeur(c)));
-        const dao::RowKey cle = {
-            {QStringLiteral("CodeEt"), code}, {QStringLiteral("Code"), type}, {QStringLiteral("Seq"), c.Seq}};
-        const ModVOLYRA::Reecriture r =
-            ModVOLYRA::EcritChangements(db, QStringLiteral("Etiq2"), cle, changes, c.Titre, libelles);
-        ecarts << r.ecarts;
-        if (!r.supprimee) continue;
         // A row gone since the load is made again as shown, under the field's title.
-        QStringList colonnes{QStringLiteral("CodeEt"), QStringLiteral("Code"), QStringLiteral("Seq"),
-                             QStringLiteral("Titre")};
-        QVariantList valeurs{code, type, c.Seq, c.Titre};
-        for (const ValeurEcrite& v : ValeursEcrites) {
-            colonnes << QString::fromLatin1(v.nom);
-            valeurs << v.valeur(c);
-        }
-        db.Execute(QStringLiteral("INSERT INTO Etiq2 (%1) VALUES (%2)")
-                       .arg(colonnes.join(QStringLiteral(", ")),
-                            QStringList(colonnes.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
-                   valeurs, dao::dbFailOnError);
+        ecarts << ModVOLYRA::EcritLigneDisposition(db, code, type, c.Seq, stocke,
+                                                   ModVOLYRA::ValeursDisposition(ValeursEcrites, *charge, c),
+                                                   c.Titre, c.Titre)
+                      .ecarts;
     }
     EcritOptionsNoms(noms, nomsCharges);
     t.Commit();

@@ -83,7 +83,7 @@ struct Chargement {
 Chargement ChargeLayout(dao::Database& db, const QString& codeEti, const QString& type);
 
 // Saves the fields 0 to `chargee.dernier` of the layout as shown (`champs`) in one transaction,
-// each row as every window writes back a row it loaded (ModVOLYRA::EcritChangements): only the
+// each row as every layout row is written back (ModVOLYRA::EcritLigneDisposition): only the
 // values changed since the load (`chargee`), over the row as stored then; a value another station
 // changed meanwhile is kept, and told when it was changed here too. A row missing is added with
 // the field's title, an existing one keeps its title; then the name options. What the user is

@@ -17,6 +17,27 @@ namespace VolyraLists {
 namespace {
 
 const QString Numero = QStringLiteral("N°");
+const QString CodeVT = QStringLiteral("VT");
+// The window's caption, which names it in what the user is told.
+const QString Legende = QStringLiteral("Liste Cages à Vendre");
+
+// The values of a layout row the window writes, with their captions in what the user is told:
+// positions and size as whole numbers, the fields being integers.
+const ModVOLYRA::ChampDisposition<ChampPage> ValeursPage[] = {
+    {"PosH", "Position Verticale",
+     [](const ChampPage& c) { return QVariant(static_cast<int>(Arrondi(c.PosH))); }},
+    {"PosL", "Position Horizontal",
+     [](const ChampPage& c) { return QVariant(static_cast<int>(Arrondi(c.PosL))); }},
+    {"Police", "Police", [](const ChampPage& c) { return QVariant(c.Police); }},
+    {"Bold", "Gras", [](const ChampPage& c) { return QVariant(c.Bold); }},
+    {"Italic", "Italique", [](const ChampPage& c) { return QVariant(c.Italic); }},
+    {"Under", "Souligné", [](const ChampPage& c) { return QVariant(c.Under); }},
+    {"Strike", "Barré", [](const ChampPage& c) { return QVariant(c.Strike); }},
+    {"Color", "Couleur", [](const ChampPage& c) { return QVariant(static_cast<qlonglong>(c.Color)); }},
+    {"Size", "Taille", [](const ChampPage& c) { return QVariant(static_cast<int>(Arrondi(c.Size))); }},
+    {"Constante", "Constante", [](const ChampPage& c) { return QVariant(c.Constante); }},
+    {"Aff", "Imprimé", [](const ChampPage& c) { return QVariant(c.Aff); }},
+};
 
 print::PrintFont police(const ChampPage& c) {
     print::PrintFont f;
@@ -67,7 +88,7 @@ double Arrondi(double v) {
     return std::nearbyint(v);
 }
 
-MiseEnPage LitMiseEnPage(dao::Database& db) {
+MiseEnPage LitMiseEnPage(dao::Database& db, LignesStockees* stockees) {
     MiseEnPage m;
     dao::Recordset rs = db.OpenRecordset(
         QStringLiteral("SELECT * FROM Etiq2 WHERE CodeEt = 'VT' AND Code = 'VT' AND Seq >= 0 AND Seq < 8 "
@@ -87,7 +108,9 @@ MiseEnPage LitMiseEnPage(dao::Database& db) {
         if (!rs.Value("Size").isNull()) c.Size = rs.Value("Size").toDouble();
         c.PosH = rs.Value("PosH").toDouble();
         c.PosL = rs.Value("PosL").toDouble();
-        m[static_cast<size_t>(rs.Value("Seq").toInt())] = c;
+        const auto n = static_cast<size_t>(rs.Value("Seq").toInt());
+        m[n] = c;
+        if (stockees) (*stockees)[n] = dao::StoredValues(rs);
     }
     return m;
 }
@@ -98,24 +121,31 @@ ModVOLYRA::ReglageTables LigneEspace(double espace) {
 }
 
 QString EnregistreMiseEnPage(dao::Database& db, const MiseEnPage& m, double espace,
-                             ModVOLYRA::ReglagesCharges& charges) {
+                             MiseEnPageChargee& chargee, ModVOLYRA::ReglagesCharges& charges) {
     // Immediate: it reads what it then writes, and a transaction that has read cannot take the
     // write lock while another station writes.
     dao::Transaction t(db, true);
+    ModVOLYRA::AvisReecritures avis;
+    MiseEnPageChargee ecrite = chargee;
     for (int n = 0; n < NbrChamps; ++n) {
-        const auto& c = m[static_cast<size_t>(n)];
-        if (!c) continue;
-        db.Execute(QStringLiteral("UPDATE Etiq2 SET PosH = ?, PosL = ?, Police = ?, Bold = ?, Italic = ?, "
-                                  "Under = ?, Strike = ?, Color = ?, Size = ?, Constante = ?, Aff = ? "
-                                  "WHERE CodeEt = 'VT' AND Code = 'VT' AND Seq = ?"),
-                   {static_cast<int>(Arrondi(c->PosH)), static_cast<int>(Arrondi(c->PosL)), c->Police,
-                    c->Bold, c->Italic, c->Under, c->Strike, static_cast<qlonglong>(c->Color),
-                    static_cast<int>(Arrondi(c->Size)), c->Constante, c->Aff, n},
-                   dao::dbFailOnError);
+        const auto i = static_cast<size_t>(n);
+        const auto& c = m[i];
+        const auto& montre = chargee.Montree[i];
+        // A field whose row the window did not load has nothing typed over a row.
+        if (!c || !montre || !chargee.Stockees[i]) continue;
+        const ModVOLYRA::LigneReecrite r =
+            ModVOLYRA::EcritLigneDisposition(db, CodeVT, CodeVT, n, *chargee.Stockees[i],
+                                             ModVOLYRA::ValeursDisposition(ValeursPage, *montre, *c),
+                                             Legende + QStringLiteral(", ") + montre->Titre);
+        avis.ecarts << r.ecarts;
+        if (r.supprimee) avis.supprimees << r.avis;
+        ecrite.Stockees[i] = r.stockee;
+        ecrite.Montree[i] = c;
     }
-    const QStringList ecarts = charges.Ecrit(QStringLiteral("Liste Cages à Vendre"), {LigneEspace(espace)});
+    avis.ecarts << charges.Ecrit(Legende, {LigneEspace(espace)});
     t.Commit();
-    return ModVOLYRA::AvisEcarts(ecarts);
+    chargee = ecrite;
+    return avis.Texte();
 }
 
 ReglagesPage LitReglagesPage() {
@@ -130,7 +160,7 @@ ReglagesPage LitReglagesPage() {
 QString EnregistreTextes(const ModVOLYRA::TexteCharge& debut, const QString& texteDebut,
                          const ModVOLYRA::TexteCharge& fin, const QString& texteFin) {
     return ModVOLYRA::AvisEcarts(ModVOLYRA::EcritTextesDepuis(
-        QStringLiteral("Liste Cages à Vendre"),
+        Legende,
         {{debut, QStringLiteral("TX"), QStringLiteral("DEBUT"), QStringLiteral("Texte Début"), texteDebut},
          {fin, QStringLiteral("TX"), QStringLiteral("FIN"), QStringLiteral("Texte Fin"), texteFin}}));
 }

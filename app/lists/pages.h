@@ -41,16 +41,28 @@ long CouleurRGB(const QColor& c);
 // The nearest whole number, halves to the even one.
 double Arrondi(double v);
 
-// The rows "VT"/"VT" of Seq 0 to 7 (a row of Seq 8 or more is ignored).
-MiseEnPage LitMiseEnPage(dao::Database& db);
+// The rows "VT"/"VT" of Seq 0 to 7 (a row of Seq 8 or more is ignored); in `stockees`, when
+// given, each row as stored.
+using LignesStockees = std::array<std::optional<dao::StoredRow>, NbrChamps>;
+MiseEnPage LitMiseEnPage(dao::Database& db, LignesStockees* stockees = nullptr);
+// The layout as the window loaded it or last saved it: each field's row as stored then, and the
+// window's form of it (positions pulled into the preview, Aff and Constante as the boxes showed
+// them).
+struct MiseEnPageChargee {
+    LignesStockees Stockees;
+    MiseEnPage Montree;
+};
 // The row N°/ESPACE that holds the spacing `espace`.
 ModVOLYRA::ReglageTables LigneEspace(double espace);
-// Each loaded field into its row (positions and size as whole numbers, the fields being
-// integers) and the spacing into N°/ESPACE when changed since `charges` retained it
-// (ModVOLYRA::ReglagesCharges), in one transaction. Titre is never written. What the user is told
-// of another station's spacing kept, else empty.
+// In one transaction, each loaded field's row written back as every layout row is
+// (ModVOLYRA::EcritLigneDisposition): only the values changed since `chargee` (positions and size
+// as whole numbers, the fields being integers), over the row as stored then; a value another
+// station changed meanwhile is kept, and told when changed here too; a row deleted meanwhile is
+// not made again and is told. Then the spacing into N°/ESPACE when changed since `charges`
+// retained it (ModVOLYRA::ReglagesCharges). Titre is never written. Both are retained anew as
+// written; what the user is told, else empty.
 QString EnregistreMiseEnPage(dao::Database& db, const MiseEnPage& m, double espace,
-                             ModVOLYRA::ReglagesCharges& charges);
+                             MiseEnPageChargee& chargee, ModVOLYRA::ReglagesCharges& charges);
 
 // The settings the window shows at load: spacing (N°/ESPACE), last cage number (N°/CAGE), top
 // and bottom texts (TX/DEBUT, TX/FIN).

@@ -167,7 +167,8 @@ void Voly_Lvt::charge() {
             TxtCnt[i]->hide();
             Lbl1[i]->hide();
         }
-        Champs = LitMiseEnPage(ModVOLYRA::Db);
+        chargee_ = {};
+        Champs = LitMiseEnPage(ModVOLYRA::Db, &chargee_.Stockees);
         const int hPic = twips(Pic->height()), lPic = twips(Pic->width());
         for (int n = 0; n < NbrChamps; ++n) {
             const auto i = static_cast<size_t>(n);
@@ -186,6 +187,8 @@ void Voly_Lvt::charge() {
                                static_cast<int>(c->PosH * TwipsMm), twips(Lbl1[i]->width()),
                                twips(Lbl1[i]->height()));
         }
+        // What a save compares with: the layout as the window shows it now, positions pulled in.
+        chargee_.Montree = PageCourante().Champs;
         ui::Forme::Deplace(Frame2, 0, 480, 3015, 4935);
         ui::Forme::Deplace(FrameTxt, 0, 0, 9495, 5055);
     });
@@ -395,7 +398,7 @@ void Voly_Lvt::MnuEtiSave_Click() {
     QString avis;
     if (ModVOLYRA::Garde(Titre + QStringLiteral(".MnuEtiSave_Click"), [&] {
             const PageVente p = PageCourante();
-            avis = EnregistreMiseEnPage(ModVOLYRA::Db, p.Champs, p.Espace, espace_);
+            avis = EnregistreMiseEnPage(ModVOLYRA::Db, p.Champs, p.Espace, chargee_, espace_);
         })) {
         Modifie = false;
         espaceLu_ = TxtEsp->text();

@@ -81,6 +81,8 @@ private:
     // The top and bottom texts as their boxes showed them at the load or the last OK.
     void montreTextes();
     ModVOLYRA::TexteCharge texteDebut_, texteFin_;
-    // N°/ESPACE as loaded or last saved: a save writes the spacing only when changed here since.
+    // N°/ESPACE and the layout rows as loaded or last saved: a save writes only what was changed
+    // here since.
     ModVOLYRA::ReglagesCharges espace_;
+    VolyraLists::MiseEnPageChargee chargee_;
 };

@@ -21,4 +21,56 @@ Reecriture EcritChangements(dao::Database& db, const QString& table, const dao::
     return ModAvisEcarts::EcritChangements(db, table, cle, champs, ou, libelles, TexteValeur);
 }
 
+LigneReecrite EcritLigneDisposition(dao::Database& db, const QString& codeEt, const QString& code, int seq,
+                                    const dao::StoredRow& chargee,
+                                    const std::vector<ValeurDisposition>& valeurs, const QString& ou,
+                                    const std::optional<QString>& titre) {
+    const QString table = QStringLiteral("Etiq2");
+    const dao::RowKey cle{
+        {QStringLiteral("CodeEt"), codeEt}, {QStringLiteral("Code"), code}, {QStringLiteral("Seq"), seq}};
+    std::vector<dao::FieldChange> changes;
+    std::map<QString, QString> libelles;
+    QStringList champs;
+    for (const ValeurDisposition& v : valeurs) {
+        changes.push_back(dao::ChangeOf(chargee, v.Champ, v.Montree, v.Saisie));
+        libelles[v.Champ] = v.Libelle;
+        champs << v.Champ;
+    }
+    // The write and the row read back are one moment: what the next save compares with is what
+    // this one left.
+    dao::Transaction t(db, true);
+    LigneReecrite r;
+    static_cast<Reecriture&>(r) = EcritChangements(db, table, cle, changes, ou, libelles);
+    if (r.supprimee && titre) {
+        QStringList colonnes;
+        QVariantList donnees;
+        for (const auto& [champ, valeur] : cle) {
+            colonnes << champ;
+            donnees << valeur;
+        }
+        colonnes << QStringLiteral("Titre");
+        donnees << *titre;
+        for (const ValeurDisposition& v : valeurs) {
+            colonnes << v.Champ;
+            donnees << v.Saisie;
+        }
+        db.Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                       .arg(table, colonnes.join(QStringLiteral(", ")),
+                            QStringList(colonnes.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+                   donnees, dao::dbFailOnError);
+        r.supprimee = false;
+        r.ecrits = champs;
+        r.avis.clear();
+    }
+    r.stockee = dao::ReadRow(db, table, cle, champs);
+    t.Commit();
+    return r;
+}
+
+QString AvisReecritures::Texte() const {
+    QStringList paragraphes = supprimees;
+    if (!ecarts.isEmpty()) paragraphes.prepend(AvisEcarts(ecarts));
+    return paragraphes.join(QStringLiteral("\r\n\r\n"));
+}
+
 } // namespace ModVOLYRA

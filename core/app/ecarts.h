@@ -7,7 +7,9 @@
 #include "core/common/avisecarts.h"
 
 #include <QString>
+#include <QStringList>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace ModVOLYRA {
@@ -30,5 +32,49 @@ QStringList LignesEcarts(const QString& ou, const std::vector<dao::FieldConflict
 Reecriture EcritChangements(dao::Database& db, const QString& table, const dao::RowKey& cle,
                             const std::vector<dao::FieldChange>& champs, const QString& ou,
                             const std::map<QString, QString>& libelles);
+
+// One value of a layout row of Etiq2 (a label kind, the catalogue's levels, the cages-for-sale
+// page) as a window writes it: the field, its caption in what the user is told, the window's form
+// of it at the load and now.
+struct ValeurDisposition {
+    QString Champ, Libelle;
+    QVariant Montree, Saisie;
+};
+// One field of a layout row as a window writes it from its own form `T` of the row: the field,
+// its caption in what the user is told, its value.
+template <class T> struct ChampDisposition {
+    const char* nom;
+    const char* libelle;
+    QVariant (*valeur)(const T&);
+};
+// The values of the fields `champs` of a row the window showed as `montree` and writes as `saisie`.
+template <class T, size_t N>
+std::vector<ValeurDisposition> ValeursDisposition(const ChampDisposition<T> (&champs)[N], const T& montree,
+                                                  const T& saisie) {
+    std::vector<ValeurDisposition> v;
+    for (const ChampDisposition<T>& c : champs)
+        v.push_back(
+            {QString::fromLatin1(c.nom), QString::fromUtf8(c.libelle), c.valeur(montree), c.valeur(saisie)});
+    return v;
+}
+struct LigneReecrite : Reecriture {
+    std::optional<dao::StoredRow> stockee; // the row as stored after the write, none when gone
+};
+// Writes back the layout row `codeEt`, `code`, `seq` that a window loaded as `chargee`: each
+// value through dao::ChangeOf and EcritChangements, the row named `ou`. A row deleted at another
+// station since the load is made again as shown under `titre` when one is given; otherwise
+// nothing is written and `avis` tells it (AvisSupprime).
+LigneReecrite EcritLigneDisposition(dao::Database& db, const QString& codeEt, const QString& code, int seq,
+                                    const dao::StoredRow& chargee,
+                                    const std::vector<ValeurDisposition>& valeurs, const QString& ou,
+                                    const std::optional<QString>& titre = std::nullopt);
+
+// What a save of several rows tells the user: the values changed here that another station
+// changed too (LignesEcarts, its value kept) and the rows it deleted meanwhile (AvisSupprime).
+struct AvisReecritures {
+    QStringList ecarts, supprimees;
+    // AvisEcarts of the lines, then each deletion, a blank line between; empty when neither.
+    QString Texte() const;
+};
 
 } // namespace ModVOLYRA

@@ -381,3 +381,86 @@ TEST_F(FenetreCat, ThePrintStoresOnlyTheOptionsChangedHere) {
     EXPECT_EQ(dits.filter("Catalogue, Marge Haut : 7 gardé, 9 saisi ici non enregistré").size(), 1)
         << dits.join('|').toStdString();
 }
+
+// The print writes back only the level values changed here since the load, over each row as
+// loaded: another station's change stays, and the user is told when he changed the same value; a
+// level's row another station deleted stays deleted and is told. A second print then writes and
+// tells nothing.
+TEST_F(FenetreCat, ThePrintWritesBackOnlyTheLevelValuesChangedHere) {
+    print::RecordingBackend& rec = enregistreur();
+    const auto valeur = [this](int seq, const char* champ) {
+        return db.Scalar(
+            QStringLiteral("SELECT %1 FROM Etiq2 WHERE CodeEt = 'CA' AND Code = 'CA' AND Seq = ?").arg(champ),
+            {seq});
+    };
+    const auto dits = [this](size_t avant) {
+        QStringList t;
+        const auto poses = dialogs.Asked(ui::Question::MsgBox);
+        for (size_t i = avant; i < poses.size(); ++i) t << poses[i].text;
+        return t.filter("sur un autre poste");
+    };
+    const struct Cas {
+        const char* nom;
+        bool memeValeur; // the top spacing of "Grande Race" typed here; otherwise the left one of "Petite
+                         // Race"
+        bool supprime;   // the other station deletes the row of "Grande Race"; otherwise sets its top spacing
+        QStringList dit;
+    } cas[] = {
+        {"another value here", false, false, {}},
+        {"the same value here",
+         true,
+         false,
+         {"Modifié sur un autre poste depuis son chargement :\r\nCatalogue, Grande Race, Haut : 9 gardé, 7 "
+          "saisi ici "
+          "non enregistré"}},
+        {"the row deleted there",
+         true,
+         true,
+         {"Supprimé sur un autre poste depuis son chargement :\r\nCatalogue, Grande Race\r\nRien n'a été "
+          "enregistré."}},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        sql("DELETE FROM Etiq2 WHERE CodeEt = 'CA' AND Code = 'CA' AND Seq = 0");
+        sql("INSERT INTO Etiq2 (CodeEt, Code, Seq, Titre, Aff, Constante, PosH, PosB, PosL, Police, Bold, "
+            "Italic, Under, Strike, Size, Color) VALUES ('CA', 'CA', 0, 'Grande Rac', -1, '', 5, 0, 10, "
+            "'Arial', "
+            "-1, 0, -1, 0, 12, 0)");
+        sql("UPDATE Etiq2 SET PosL = 5 WHERE CodeEt = 'CA' AND Code = 'CA' AND Seq = 1");
+        Voly_Cat& w = ouvre();
+        w.CmdPrint->click();
+        (c.memeValeur ? w.TxtPrmH[0] : w.TxtPrmL[1])->setText("7");
+        ASSERT_TRUE(w.PrmModifie);
+        autrePoste([&c] {
+            ModVOLYRA::Db.Execute(c.supprime
+                                      ? "DELETE FROM Etiq2 WHERE CodeEt = 'CA' AND Code = 'CA' AND Seq = 0"
+                                      : "UPDATE Etiq2 SET PosH = 9 WHERE CodeEt = 'CA' AND Code = 'CA' "
+                                        "AND Seq = 0",
+                                  {}, dao::dbFailOnError);
+        });
+        ModVOLYRA::CtrlCollec = false; // as SetUp left it before the show was opened again
+        const size_t jobs = rec.Jobs().size();
+        const size_t avant = dialogs.Asked(ui::Question::MsgBox).size();
+        dialogs.AnswerPrinter(ui::PrinterChoice{});
+        w.CmdWord[2]->click();
+        ASSERT_EQ(rec.Jobs().size(), jobs + 1) << dialogs.Texts().join('|').toStdString();
+        EXPECT_EQ(dits(avant), c.dit);
+        if (c.supprime)
+            EXPECT_EQ(compte("Etiq2", "CodeEt = 'CA' AND Code = 'CA' AND Seq = 0"), 0);
+        else
+            EXPECT_EQ(valeur(0, "PosH").toInt(), 9) << "the other station's value";
+        EXPECT_EQ(valeur(1, "PosL").toInt(), c.memeValeur ? 5 : 7);
+        // Nothing else of the levels was written back.
+        EXPECT_EQ(valeur(1, "PosH").toInt(), 3);
+
+        // What this print left is what the next one compares with.
+        w.CmdPrint->click();
+        dialogs.AnswerPrinter(ui::PrinterChoice{});
+        w.CmdWord[2]->click();
+        ASSERT_EQ(rec.Jobs().size(), jobs + 2);
+        EXPECT_EQ(dits(avant), c.dit);
+        if (!c.supprime) {
+            EXPECT_EQ(valeur(0, "PosH").toInt(), 9);
+        }
+    }
+}

@@ -341,6 +341,83 @@ TEST_F(Lvt, SavingTheLayoutWritesTheSpacingOnlyWhenChangedHere) {
     }
 }
 
+// Saving the layout writes back only the values changed here since the load, over each row as
+// loaded: another station's move of a field stays, and the user is told when he moved it too; a
+// row another station deleted stays deleted and is told. A second save then writes and tells
+// nothing.
+TEST_F(Lvt, SavingTheLayoutKeepsAnotherStationsMove) {
+    const auto valeur = [this](int seq, const char* champ) {
+        return db.Scalar(
+            QStringLiteral("SELECT %1 FROM Etiq2 WHERE CodeEt = 'VT' AND Code = 'VT' AND Seq = ?").arg(champ),
+            {seq});
+    };
+    const struct Cas {
+        const char* nom;
+        bool deplaceIci; // field 4 dragged here; otherwise the constant of field 2 typed
+        bool supprime;   // the other station deletes the row of field 4; otherwise it moves it down
+    } cas[] = {{"another value here", false, false},
+               {"the same field moved here", true, false},
+               {"the row deleted there", true, true}};
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        sql("DELETE FROM Etiq2 WHERE CodeEt = 'VT' AND Code = 'VT' AND Seq = 4");
+        sql("INSERT INTO Etiq2 (CodeEt, Code, Seq, Titre, Aff, Constante, PosH, PosB, PosL, Police, Bold, "
+            "Italic, Under, Strike, Size, Color) VALUES ('VT', 'VT', 4, 'Animal', -1, '', 10, 0, 10, "
+            "'Arial', "
+            "0, 0, 0, 0, 24, 0)");
+        sql("UPDATE Etiq2 SET PosH = 10, Constante = '' WHERE CodeEt = 'VT' AND Code = 'VT' AND Seq = 2");
+        Voly_Lvt v;
+        v.show();
+        QLabel* l = v.Lbl1[4];
+        if (c.deplaceIci) {
+            souris(l, QEvent::MouseButtonPress, Qt::LeftButton, {2, 2}, Qt::LeftButton);
+            souris(l, QEvent::MouseMove, Qt::NoButton, {2 + 20, 2 + 10}, Qt::LeftButton);
+            souris(l, QEvent::MouseButtonRelease, Qt::LeftButton, {22, 12}, Qt::NoButton);
+        } else {
+            v.TxtCnt[2]->setText("N°");
+            v.TxtCnt_Change(2);
+        }
+        ASSERT_TRUE(v.Modifie);
+        const int posH = static_cast<int>(std::nearbyint(ui::Twips(l->y()) / 56.68));
+        const int posL = static_cast<int>(std::nearbyint(ui::Twips(l->x()) / 56.68));
+        autrePoste([&c] {
+            ModVOLYRA::Db.Execute(c.supprime
+                                      ? "DELETE FROM Etiq2 WHERE CodeEt = 'VT' AND Code = 'VT' AND Seq = 4"
+                                      : "UPDATE Etiq2 SET PosH = 30 WHERE CodeEt = 'VT' AND Code = 'VT' "
+                                        "AND Seq = 4",
+                                  {}, dao::dbFailOnError);
+        });
+        const qsizetype avant = messages().size();
+        v.MnuEtiSave_Click();
+        QStringList dit;
+        if (c.supprime) {
+            EXPECT_EQ(compte("Etiq2", "CodeEt = 'VT' AND Code = 'VT' AND Seq = 4"), 0);
+            dit << "Supprimé sur un autre poste depuis son chargement :\r\nListe Cages à Vendre, "
+                   "Animal\r\nRien n'a été enregistré.";
+        } else {
+            EXPECT_EQ(valeur(4, "PosH").toInt(), 30) << "the other station's move";
+            EXPECT_EQ(valeur(4, "PosL").toInt(), c.deplaceIci ? posL : 10);
+            if (c.deplaceIci)
+                dit << QStringLiteral("Modifié sur un autre poste depuis son chargement :\r\nListe Cages à "
+                                      "Vendre, Animal, Position Verticale : 30 gardé, %1 saisi ici non "
+                                      "enregistré")
+                           .arg(posH);
+        }
+        EXPECT_EQ(messages().mid(avant), dit);
+        EXPECT_EQ(valeur(2, "Constante").toString(), c.deplaceIci ? "" : "N°");
+        // Nothing else of the layout was written back.
+        EXPECT_EQ(valeur(2, "PosH").toInt(), 10);
+        EXPECT_FALSE(v.Modifie);
+
+        // What this save left is what the next one compares with.
+        v.MnuEtiSave_Click();
+        EXPECT_EQ(messages().mid(avant), dit);
+        if (!c.supprime) {
+            EXPECT_EQ(valeur(4, "PosH").toInt(), 30);
+        }
+    }
+}
+
 // "OK" of the text frame writes only the texts typed since the load, over the rows as loaded:
 // another station's text is kept (told when this one was typed too), and a text left as loaded
 // keeps its bytes, whatever its line ends.

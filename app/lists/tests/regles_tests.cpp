@@ -30,7 +30,9 @@ TEST_F(ListesTest, TheLayoutReadsTheEightSeededRowsAndIgnoresASeqOfEight) {
         "-1, 1, 1, "
         "10)");
     sql("DELETE FROM Etiq2 WHERE CodeEt = 'VT' AND Seq = 3");
-    const MiseEnPage m = LitMiseEnPage(db);
+    MiseEnPageChargee chargee;
+    const MiseEnPage m = LitMiseEnPage(db, &chargee.Stockees);
+    chargee.Montree = m;
     EXPECT_FALSE(m[3].has_value());
     ASSERT_TRUE(m[5].has_value());
     EXPECT_EQ(m[5]->Titre, "Prix Vente");
@@ -46,7 +48,7 @@ TEST_F(ListesTest, TheLayoutReadsTheEightSeededRowsAndIgnoresASeqOfEight) {
     change[5]->Aff = false;
     change[5]->Constante = "€";
     ModVOLYRA::ReglagesCharges charges;
-    EnregistreMiseEnPage(db, change, 20, charges);
+    EnregistreMiseEnPage(db, change, 20, chargee, charges);
     const MiseEnPage relue = LitMiseEnPage(db);
     EXPECT_EQ(relue[5]->PosH, 40);
     EXPECT_EQ(relue[5]->PosL, 4);
