@@ -332,13 +332,10 @@ TEST_F(Catalogue, TheTextFileReplacesWhatStandsUnderItsNameAndFollowsNoLink) {
     for (const planted::Case& c : planted::Replaced()) {
         SCOPED_TRACE(c.label);
         const QString outside = shows + QStringLiteral("dehors%1").arg(n++);
-        const planted::Plant plant(c.kind, fichier(), outside);
-        ASSERT_TRUE(plant.Made());
-        const planted::PipeEnd pipe(fichier());
-        EXPECT_EQ(lignes(true).value(0), "T1Grandes races");
-        EXPECT_EQ(pipe.Through(), 0);
-        EXPECT_EQ(planted::Outside(c.kind, outside), QString());
-        EXPECT_TRUE(QFileInfo(fichier()).isFile() && !QFileInfo(fichier()).isSymLink());
+        QStringList l;
+        ASSERT_EQ(planted::Replacing(c.kind, fichier(), outside, [&] { l = lignes(true); }), QString());
+        EXPECT_EQ(l.value(0), "T1Grandes races");
+        EXPECT_EQ(l.value(l.size() - 1), "TF");
         ASSERT_TRUE(QFile::remove(fichier()));
     }
 }

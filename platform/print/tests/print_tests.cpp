@@ -409,22 +409,20 @@ TEST_F(PrinterTest, APdfReplacesWhatStandsUnderItsNameAndFollowsNoLink) {
             SCOPED_TRACE(std::string(route.label) + ", " + c.label);
             const QString folder = home.folder(QStringLiteral("Mail%1").arg(n));
             const QString name = folder + route.file;
-            const planted::Plant plant(c.kind, name, home.path() + QStringLiteral("/dehors%1").arg(n++));
-            ASSERT_TRUE(plant.Made());
-            const planted::PipeEnd pipe(name);
-            printer.SetBackend(route.backend(folder));
-            printer.SetDocumentName("Martin");
-            if (route.run) printer.BeginRun();
-            for (int page = 1; page <= route.pages; ++page) {
-                printer.Print(QStringLiteral("Page %1 de Martin").arg(page));
-                if (page < route.pages) printer.NewPage();
-            }
-            printer.EndDoc();
-            if (route.run) printer.EndRun();
-            EXPECT_EQ(pipe.Through(), 0);
-            EXPECT_EQ(planted::Outside(c.kind, home.path() + QStringLiteral("/dehors%1").arg(n - 1)),
+            const QString outside = home.path() + QStringLiteral("/dehors%1").arg(n++);
+            ASSERT_EQ(planted::Replacing(c.kind, name, outside,
+                                         [&] {
+                                             printer.SetBackend(route.backend(folder));
+                                             printer.SetDocumentName("Martin");
+                                             if (route.run) printer.BeginRun();
+                                             for (int page = 1; page <= route.pages; ++page) {
+                                                 printer.Print(QStringLiteral("Page %1 de Martin").arg(page));
+                                                 if (page < route.pages) printer.NewPage();
+                                             }
+                                             printer.EndDoc();
+                                             if (route.run) printer.EndRun();
+                                         }),
                       QString());
-            EXPECT_TRUE(QFileInfo(name).isFile() && !QFileInfo(name).isSymLink());
             EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::System), QStringList{route.file});
             bool available = false;
             const QString text = pdfText(name, &available);

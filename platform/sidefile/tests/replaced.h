@@ -11,7 +11,9 @@
 
 #include <atomic>
 #include <fcntl.h>
+#include <functional>
 #include <poll.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -31,6 +33,11 @@ class PipeEnd {
 public:
     explicit PipeEnd(const QString& name)
         : fd_(::open(QFile::encodeName(name).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC)) {
+        struct stat st {};
+        if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || !S_ISFIFO(st.st_mode))) {
+            ::close(fd_);
+            fd_ = -1;
+        }
         if (fd_ < 0) return;
         reader_ = std::thread([this] {
             char buffer[65536];
@@ -68,6 +75,28 @@ inline QString Outside(Kind kind, const QString& outside) {
         return there && target.readAll() == kBytes ? QString()
                                                    : QStringLiteral("the file pointed to was written");
     return there ? QStringLiteral("a file was made where the link points") : QString();
+}
+
+// Plants `kind` under `name` (what it points to in `outside`), has `write` put its document there
+// with the pipe's other end open, and says what went wrong: empty when the name holds a regular
+// file of its own afterwards and nothing went through the plant.
+inline QString Replacing(Kind kind, const QString& name, const QString& outside,
+                         const std::function<void()>& write) {
+    const Plant plant(kind, name, outside);
+    if (!plant.Made()) return QStringLiteral("nothing could be planted");
+    long long through = 0;
+    {
+        const PipeEnd pipe(name);
+        write();
+        through = pipe.Through();
+    }
+    if (through != 0) return QStringLiteral("the document went through the pipe");
+    const QString done = Outside(kind, outside);
+    if (!done.isEmpty()) return done;
+    struct stat st {};
+    if (::lstat(QFile::encodeName(name).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return QStringLiteral("the name holds no file of its own");
+    return {};
 }
 
 } // namespace planted

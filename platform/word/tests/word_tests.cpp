@@ -965,16 +965,9 @@ TEST_F(WordTest, ASaveReplacesWhatStandsUnderTheDocumentsNameAndFollowsNoLink) {
             SCOPED_TRACE(std::string(draft ? "draft, " : "save, ") + c.label);
             const QString name = folder + QStringLiteral("Catalog%1.docx").arg(n);
             const QString outside = home.path() + QStringLiteral("/dehors%1").arg(n++);
-            const planted::Plant plant(c.kind, name, outside);
-            ASSERT_TRUE(plant.Made());
-            const planted::PipeEnd pipe(name);
-            if (draft)
-                doc.SaveDraft(name);
-            else
-                doc.SaveAs(name);
-            EXPECT_EQ(pipe.Through(), 0);
-            EXPECT_EQ(planted::Outside(c.kind, outside), QString());
-            ASSERT_TRUE(QFileInfo(name).isFile() && !QFileInfo(name).isSymLink());
+            ASSERT_EQ(planted::Replacing(c.kind, name, outside,
+                                         [&] { draft ? doc.SaveDraft(name) : doc.SaveAs(name); }),
+                      QString());
             EXPECT_TRUE(stylesAndTexts(word::Document::Open(name)).join('\n').contains("Brahma herminée"));
         }
 }
@@ -990,14 +983,12 @@ TEST_F(WordTest, AnUpdatedDocumentReplacesWhatStandsUnderItsNameAndFollowsNoLink
         SCOPED_TRACE(c.label);
         const QString name = folder + QStringLiteral("A_jour%1.docx").arg(n);
         const QString outside = home.path() + QStringLiteral("/dehors%1").arg(n++);
-        const planted::Plant plant(c.kind, name, outside);
-        ASSERT_TRUE(plant.Made());
-        const planted::PipeEnd pipe(name);
         QString error;
-        ASSERT_TRUE(word::UpdateFields(folder + "Source.docx", name, &error)) << error.toStdString();
-        EXPECT_EQ(pipe.Through(), 0);
-        EXPECT_EQ(planted::Outside(c.kind, outside), QString());
-        ASSERT_TRUE(QFileInfo(name).isFile() && !QFileInfo(name).isSymLink());
+        ASSERT_EQ(planted::Replacing(
+                      c.kind, name, outside,
+                      [&] { EXPECT_TRUE(word::UpdateFields(folder + "Source.docx", name, &error)); }),
+                  QString())
+            << error.toStdString();
         EXPECT_TRUE(stylesAndTexts(word::Document::Open(name)).join('\n').contains("Brahma herminée"));
     }
 }
