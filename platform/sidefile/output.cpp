@@ -96,8 +96,8 @@ bool ReplacingFile::open(OpenMode mode) {
     struct stat st {};
     const bool there = ::lstat(name.constData(), &st) == 0 && S_ISREG(st.st_mode);
     replacement_ = std::make_unique<Replacement>(name);
-    if (replacement_->Open(there ? st.st_mode & 07777 : 0666)) {
-        if (there) ::fchmod(replacement_->Descriptor(), st.st_mode & 07777);
+    if (replacement_->Open(there ? st.st_mode & 0777 : 0666)) {
+        if (there) ::fchmod(replacement_->Descriptor(), st.st_mode & 0777);
         return QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     }
     const int err = errno;
