@@ -5,10 +5,10 @@
 #include "core/common/fonction.h"
 #include "core/common/gestionerr.h"
 #include "platform/crypto/ansi.h"
+#include "platform/sidefile/output.h"
 
 #include <QHash>
 #include <QLocale>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <vector>
@@ -369,7 +369,10 @@ void EcritTableTravail(dao::Database& travail, const ComptesCollections& comptes
 // ---- text file ------------------------------------------------------------------------------
 
 struct FichierAnsi::Impl {
-    QSaveFile fichier;
+    explicit Impl(const QString& chemin) : fichier(chemin) {}
+    // Put in place by a rename over the name, or written directly where no file can be made beside
+    // it: a link or a pipe under the name is never followed.
+    sidefile::ReplacingFile fichier;
     QByteArray enAttente; // lines written by blocks, not one device call per line
     bool ferme = false;
     void vide() {
@@ -380,11 +383,12 @@ struct FichierAnsi::Impl {
     }
 };
 
-FichierAnsi::FichierAnsi(const QString& chemin) : d(std::make_unique<Impl>()) {
-    d->fichier.setFileName(chemin);
+FichierAnsi::FichierAnsi(const QString& chemin) : d(std::make_unique<Impl>(chemin)) {
     d->fichier.setDirectWriteFallback(true);
     if (!d->fichier.open(QIODevice::WriteOnly))
-        throw ModGestionErr::Erreur(75, QStringLiteral("Erreur d'accès au chemin/fichier : ") + chemin);
+        throw ModGestionErr::Erreur(75, QStringLiteral("Erreur d'accès au chemin/fichier : ") + chemin +
+                                            QStringLiteral(" (") + d->fichier.errorString() +
+                                            QLatin1Char(')'));
 }
 
 FichierAnsi::~FichierAnsi() {
@@ -408,7 +412,8 @@ void FichierAnsi::Ferme() {
     d->vide();
     if (!d->fichier.commit())
         throw ModGestionErr::Erreur(75, QStringLiteral("Erreur d'accès au chemin/fichier : ") +
-                                            d->fichier.fileName());
+                                            d->fichier.fileName() + QStringLiteral(" (") +
+                                            d->fichier.errorString() + QLatin1Char(')'));
 }
 
 SortieTexte::SortieTexte(const QString& chemin, bool identifier, const Options& o)

@@ -11,9 +11,13 @@
 #include "core/common/gestionerr.h"
 #include "core/common/globals.h"
 #include "platform/dao/dao.h"
+#include "platform/sidefile/output.h"
 #include "platform/ui/dialogs.h"
 
 #include <QFile>
+
+#include <cerrno>
+#include <cstring>
 
 #include <memory>
 #include <vector>
@@ -65,6 +69,24 @@ QString NomLogInit(const QDateTime& debut) {
            debut.toString(QStringLiteral("yyyyMMdd_HHmmss")) + QStringLiteral(".TXT");
 }
 
+bool OuvreLogInit(const QString& chemin) {
+    if (NumFichierMessage.isOpen()) NumFichierMessage.close();
+    NumFichierMessage.setFileName(chemin);
+    ModGestionErr::EcritLog(QStringLiteral("Ouvre fichier ") + chemin);
+    // The job folder is shared: a link, a pipe or a folder under the name is neither followed nor
+    // waited for; the run's messages then go to the program's log alone.
+    sidefile::Found trouve = sidefile::Found::Missing;
+    if (sidefile::OpenToWrite(NumFichierMessage, QIODevice::WriteOnly | QIODevice::Truncate, 0666, &trouve))
+        return true;
+    const int err = errno;
+    if (trouve == sidefile::Found::Other)
+        sidefile::Tell(QFile::encodeName(chemin), "les messages de l'initialisation n'y sont pas écrits");
+    else
+        ModGestionErr::EcritLog(QStringLiteral("Impossible d'ouvrir ") + chemin + QStringLiteral(" : ") +
+                                QString::fromLocal8Bit(std::strerror(err)));
+    return false;
+}
+
 QString TexteAvertissement(const QString& table) {
     const QString crlf = QStringLiteral("\r\n");
     return QStringLiteral("ATTENTION il n'est pas obligatoire d'effacer la table ") + table + crlf + crlf +
@@ -104,12 +126,7 @@ bool InitialiseNouvelleExpo(const ChoixInit& choix, QStatusBar* barre) {
     }
 
     const QString chemin = NomLogInit(QDateTime::currentDateTime());
-    if (NumFichierMessage.isOpen()) NumFichierMessage.close();
-    NumFichierMessage.setFileName(chemin);
-    ModGestionErr::EcritLog(QStringLiteral("Ouvre fichier ") + chemin);
-    if (!NumFichierMessage.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        ModGestionErr::EcritLog(QStringLiteral("Impossible d'ouvrir ") + chemin + QStringLiteral(" : ") +
-                                NumFichierMessage.errorString());
+    OuvreLogInit(chemin);
     const auto fin = [] { NumFichierMessage.close(); };
 
     std::vector<ModGestionErr::Etape> etapes;

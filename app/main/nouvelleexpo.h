@@ -23,6 +23,10 @@ struct ChoixInit {
 // MonDossierJob + "Log_Init_Voly" + yyyymmdd_hhnnss + ".TXT".
 QString NomLogInit(const QDateTime& debut);
 
+// Opens NumFichierMessage on the new-show log `chemin`, made or emptied: only a regular file of its
+// own, never through a link, a pipe or a folder under the name (said in the log, and false).
+bool OuvreLogInit(const QString& chemin);
+
 // The warning of a ticked box for table T.
 QString TexteAvertissement(const QString& table);
 

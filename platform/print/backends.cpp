@@ -3,6 +3,7 @@
 #include "platform/print/parts.h"
 #include "platform/print/pdfmerge.h"
 #include "platform/print/printer.h"
+#include "platform/sidefile/output.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -15,7 +16,6 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRawFont>
-#include <QSaveFile>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -539,8 +539,9 @@ constexpr size_t PagesInParts = 24; // from this many pages
 constexpr size_t PagesPerPart = 8;  // at least, so that every part's fonts pay their way
 constexpr int MostParts = 8;
 
-Error notWritten(const QString& path) {
-    return printerError(QStringLiteral("le fichier ") + path + QStringLiteral(" n'a pas pu être écrit"));
+Error notWritten(const QString& path, const QString& reason = QString()) {
+    return printerError(QStringLiteral("le fichier ") + path + QStringLiteral(" n'a pas pu être écrit") +
+                        (reason.isEmpty() ? QString() : QStringLiteral(" (") + reason + QLatin1Char(')')));
 }
 
 class PartPainter : public PainterBackend {
@@ -710,9 +711,9 @@ public:
         }
         if (painted) {
             const bool written = file_->write(*painted) == painted->size() && file_->commit();
-            const QString path = file_->fileName();
+            const QString path = file_->fileName(), reason = file_->errorString();
             file_.reset();
-            if (!written) throw notWritten(path);
+            if (!written) throw notWritten(path, reason);
             return;
         }
         commencePdf(job.setup);
@@ -741,8 +742,9 @@ private:
         keepPageBuffers();
         const QString path = namer_(job);
         QDir().mkpath(QFileInfo(path).absolutePath());
-        // The file appears, or replaces the one of that name, only when the job (or the run) ends.
-        file_ = std::make_unique<QSaveFile>(path);
+        // The file appears, or replaces whatever stood under that name (a link is never followed),
+        // only when the job (or the run) ends.
+        file_ = std::make_unique<sidefile::ReplacingFile>(path);
         if (!file_->open(QIODevice::WriteOnly)) {
             const QString reason = file_->errorString();
             file_.reset();
@@ -779,8 +781,9 @@ private:
         writer_.reset();
         const bool written = painted && file_ && file_->commit();
         const QString path = file_ ? file_->fileName() : QString();
+        const QString reason = painted && file_ ? file_->errorString() : QString();
         file_.reset();
-        if (!written) throw notWritten(path);
+        if (!written) throw notWritten(path, reason);
     }
 
     void fermeFichier() {
@@ -797,7 +800,7 @@ private:
     int pagesDeSuite_ = 0; // jobs of the run already in the file
     bool coin_ = false;    // FromSheetCorner
     std::optional<KeptJob> job_;
-    std::unique_ptr<QSaveFile> file_;
+    std::unique_ptr<sidefile::ReplacingFile> file_;
     std::unique_ptr<QPdfWriter> writer_;
 };
 

@@ -1,13 +1,13 @@
 #include "platform/word/office.h"
 
 #include "platform/shell/shell.h"
+#include "platform/sidefile/output.h"
 #include "platform/sidefile/sidefile.h"
 #include "platform/word/document.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -287,11 +287,18 @@ bool UpdateFields(const QString& path, const QString& output, QString* error) {
     if (temp.isEmpty()) return false;
     // Put in place whole, the output being the source itself at times: the old file stays until
     // the new one is complete beside it.
+    // A link under the output's name is replaced, never written through.
     QFile resultat(temp);
-    QSaveFile cible(output);
-    if (!resultat.open(QIODevice::ReadOnly) || !cible.open(QIODevice::WriteOnly) ||
-        cible.write(resultat.readAll()) < 0 || !cible.commit()) {
-        if (error) *error = QStringLiteral("Impossible d'écrire ") + output;
+    sidefile::ReplacingFile cible(output);
+    if (!resultat.open(QIODevice::ReadOnly)) {
+        if (error) *error = QStringLiteral("Impossible de lire le document produit par la suite bureautique");
+        return false;
+    }
+    const QByteArray produit = resultat.readAll();
+    if (!cible.open(QIODevice::WriteOnly) || cible.write(produit) != produit.size() || !cible.commit()) {
+        if (error)
+            *error =
+                QStringLiteral("Impossible d'écrire ") + output + QStringLiteral(" : ") + cible.errorString();
         return false;
     }
     return true;

@@ -1,11 +1,11 @@
 #include "platform/word/package.h"
 
+#include "platform/sidefile/output.h"
 #include "platform/sidefile/sidefile.h"
 #include "platform/word/error.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 #include <QTemporaryFile>
 
@@ -57,8 +57,8 @@ QString zipMessage(int code) {
 }
 
 // Qt's reasons are English too.
-QString fileMessage(const QFileDevice& file) {
-    switch (file.error()) {
+QString fileMessage(QFileDevice::FileError error) {
+    switch (error) {
     case QFileDevice::ResourceError:
         return runerror::Text(runerror::DiskFull);
     case QFileDevice::PermissionsError:
@@ -282,13 +282,14 @@ void Package::Write(const QString& path, const QHash<QString, CompressedPart>& c
             ErrCommandFailed,
             QStringLiteral("La commande a échoué : %1 ne peut pas être enregistré (%2)").arg(path, reason));
     };
-    // Written beside the target and put in its place once complete; QSaveFile also syncs it. A
+    // Written beside the target and put in its place once complete, by a rename over the name
+    // itself (a link there is replaced, never written through); a durable save is also synced. A
     // draft left unfinished is removed.
-    QSaveFile durableFile(path);
+    sidefile::ReplacingFile durableFile(path);
     QTemporaryFile draftFile(path + QStringLiteral(".XXXXXX"));
-    QFileDevice& file = durable ? static_cast<QFileDevice&>(durableFile) : draftFile;
-    if (!(durable ? durableFile.open(QIODevice::WriteOnly) : draftFile.open()))
-        throw failed(fileMessage(file));
+    QIODevice& file = durable ? static_cast<QIODevice&>(durableFile) : draftFile;
+    const auto why = [&] { return fileMessage(durable ? durableFile.error() : draftFile.error()); };
+    if (!(durable ? durableFile.open(QIODevice::WriteOnly) : draftFile.open())) throw failed(why());
     if (!durable)
         draftFile.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
                                  QFileDevice::ReadOther);
@@ -332,7 +333,7 @@ void Package::Write(const QString& path, const QHash<QString, CompressedPart>& c
         le16(header, 0);
         header += utf8;
         if (file.write(header) != header.size() || file.write(part->deflated) != part->deflated.size())
-            throw failed(fileMessage(file));
+            throw failed(why());
         le32(directory, 0x02014b50);
         le16(directory, 20);
         directory += header.mid(4, 26);
@@ -356,7 +357,7 @@ void Package::Write(const QString& path, const QHash<QString, CompressedPart>& c
     le32(end, static_cast<quint32>(offset));
     le16(end, 0);
     if (file.write(directory) != directory.size() || file.write(end) != end.size() || !commit())
-        throw failed(fileMessage(file));
+        throw failed(why());
 }
 
 } // namespace word

@@ -7,7 +7,9 @@
 #include "core/app/tables.h"
 #include "core/app/travail.h"
 #include "platform/crypto/ansi.h"
+#include "platform/sidefile/tests/replaced.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 
 using namespace VolyraCatalogue;
@@ -321,6 +323,21 @@ TEST_F(Catalogue, RingAndWeightColumnsShowTheFirstRing) {
     s.Fin();
     EXPECT_EQ(ansi::ToUnicode(contenu(fichier())).split("\r\n").filter(QRegularExpression("^T5")),
               QStringList({"T5101\tFR-1\t2500", "T5102\tFR-3\t2,5", "T5103\t\t"}));
+}
+
+// The documents folder is shared: what another program left under "Catalog.TXT" (a link to a
+// file, a link to nothing, a pipe) is replaced by the catalogue, never followed nor written through.
+TEST_F(Catalogue, TheTextFileReplacesWhatStandsUnderItsNameAndFollowsNoLink) {
+    int n = 0;
+    for (const planted::Case& c : planted::Replaced()) {
+        SCOPED_TRACE(c.label);
+        const QString outside = shows + QStringLiteral("dehors%1").arg(n++);
+        QStringList l;
+        ASSERT_EQ(planted::Replacing(c.kind, fichier(), outside, [&] { l = lignes(true); }), QString());
+        EXPECT_EQ(l.value(0), "T1Grandes races");
+        EXPECT_EQ(l.value(l.size() - 1), "TF");
+        ASSERT_TRUE(QFile::remove(fichier()));
+    }
 }
 
 TEST_F(Catalogue, TheWorkTableReceivesTheCountsOfTheRun) {

@@ -11,6 +11,7 @@
 #include "app/main/voly_abo.h"
 #include "app/main/volyra.h"
 #include "core/app/etat.h"
+#include "core/app/fin.h"
 #include "core/app/menus.h"
 #include "core/app/ouverture.h"
 #include "core/app/tables.h"
@@ -23,6 +24,7 @@
 #include "core/testkit/fixture.h"
 #include "platform/crypto/crypto.h"
 #include "platform/dao/dao.h"
+#include "platform/sidefile/tests/replaced.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -138,6 +140,48 @@ TEST_F(NouvelleExpo, TheTicksDecideWhichBreedersAndBuyersStay) {
         if (c.eleveurs && c.acheteurs) {
             EXPECT_EQ(Db.Scalar("SELECT Nbr FROM Tables WHERE Pos = 'N°' AND Arg = 'ELEVEUR'").toInt(), 0);
         }
+    }
+}
+
+// The job folder is shared: what another program left under the new-show log's name is neither
+// followed, nor written, nor waited for; the run's messages go to the program's log. A file of its
+// own is emptied, a missing one made.
+TEST_F(NouvelleExpo, TheNewShowLogIsWrittenOnlyIntoAFileOfItsOwn) {
+    int n = 0;
+    for (const planted::Case& c : planted::Cases()) {
+        SCOPED_TRACE(c.label);
+        // A name of its own for each case: the log tells a name once.
+        const QString chemin = VolyraMain::NomLogInit(QDateTime(QDate(2024, 12, 1), QTime(14, 30, n)));
+        const planted::Plant plant(c.kind, chemin, MonDossierJob + QStringLiteral("dehors%1").arg(n++));
+        ASSERT_TRUE(plant.Made());
+        const planted::PipeEnd pipe(chemin);
+        const planted::LogCapture journal;
+        EXPECT_FALSE(VolyraMain::OuvreLogInit(chemin));
+        MessageSave("Efface Table GpeRes", &barre);
+        EXPECT_EQ(pipe.Through(), 0);
+        EXPECT_EQ(plant.Done(), QString());
+        EXPECT_TRUE(journal.text().contains("n'est pas un fichier ordinaire"))
+            << journal.text().toStdString();
+        NumFichierMessage.close();
+        plant.Remove();
+    }
+    const QString chemin = VolyraMain::NomLogInit(QDateTime(QDate(2024, 12, 1), QTime(14, 30, 45)));
+    for (const bool existe : {true, false}) {
+        SCOPED_TRACE(existe ? "a file of its own" : "no file");
+        if (existe) {
+            QFile ancien(chemin);
+            ASSERT_TRUE(ancien.open(QIODevice::WriteOnly));
+            ancien.write("ancien texte\r\n");
+        }
+        ASSERT_TRUE(VolyraMain::OuvreLogInit(chemin));
+        MessageSave("Efface Table GpeRes", &barre);
+        NumFichierMessage.close();
+        QFile f(chemin);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray texte = f.readAll();
+        EXPECT_TRUE(texte.endsWith(" - Efface Table GpeRes\r\n")) << texte.toStdString();
+        EXPECT_FALSE(texte.contains("ancien"));
+        ASSERT_TRUE(QFile::remove(chemin));
     }
 }
 

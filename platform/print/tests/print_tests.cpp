@@ -5,6 +5,7 @@
 #include "platform/print/tests/cupsqueue.h"
 #include "platform/print/tests/pdfwords.h"
 #include "platform/shell/tests/isolated_home.h"
+#include "platform/sidefile/tests/replaced.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -381,6 +382,55 @@ TEST_F(PrinterTest, AKilledPdfJobLeavesThePreviousFileUntouched) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), first);
     EXPECT_EQ(QDir(home.path() + "/Pdf").entryList(QDir::Files), QStringList{"lettre.pdf"});
+}
+
+// The mail and documents folders are shared: what another program left under a PDF's name (a link
+// to a file, a link to nothing, a pipe) is replaced by the PDF, never followed nor written through,
+// whether the job is a run's, a letter of the mail folder or a long job painted in parts.
+TEST_F(PrinterTest, APdfReplacesWhatStandsUnderItsNameAndFollowsNoLink) {
+    struct Route {
+        const char* label;
+        const char* file;
+        std::function<std::unique_ptr<print::Backend>(const QString& folder)> backend;
+        bool run;
+        int pages;
+    };
+    const std::vector<Route> routes{
+        {"a run to the chosen file", "lettres.pdf",
+         [](const QString& folder) { return print::PdfFile(folder + "lettres.pdf"); }, true, 2},
+        {"a letter of the mail folder", "LDSV_Martin.pdf",
+         [](const QString& folder) { return print::PdfMailFolder(folder, "LDSV"); }, false, 1},
+        {"a long job in parts", "liste.pdf",
+         [](const QString& folder) { return print::PdfFile(folder + "liste.pdf"); }, false, 30},
+    };
+    int n = 0;
+    for (const Route& route : routes)
+        for (const planted::Case& c : planted::Replaced()) {
+            SCOPED_TRACE(std::string(route.label) + ", " + c.label);
+            const QString folder = home.folder(QStringLiteral("Mail%1").arg(n));
+            const QString name = folder + route.file;
+            const QString outside = home.path() + QStringLiteral("/dehors%1").arg(n++);
+            ASSERT_EQ(planted::Replacing(c.kind, name, outside,
+                                         [&] {
+                                             printer.SetBackend(route.backend(folder));
+                                             printer.SetDocumentName("Martin");
+                                             if (route.run) printer.BeginRun();
+                                             for (int page = 1; page <= route.pages; ++page) {
+                                                 printer.Print(QStringLiteral("Page %1 de Martin").arg(page));
+                                                 if (page < route.pages) printer.NewPage();
+                                             }
+                                             printer.EndDoc();
+                                             if (route.run) printer.EndRun();
+                                         }),
+                      QString());
+            EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::System), QStringList{route.file});
+            bool available = false;
+            const QString text = pdfText(name, &available);
+            if (!available) continue;
+            EXPECT_EQ(pdfPages(name), route.pages);
+            EXPECT_TRUE(text.contains(QStringLiteral("Page %1 de Martin").arg(route.pages)))
+                << text.toStdString();
+        }
 }
 
 // Several jobs to one chosen file (every letter, each judge's labels): a run keeps every job's

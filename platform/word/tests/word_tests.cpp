@@ -2,6 +2,7 @@
 #include "platform/shell/tests/isolated_home.h"
 #include "platform/shell/tests/memory_bound.h"
 #include "platform/shell/tests/standin.h"
+#include "platform/sidefile/tests/replaced.h"
 #include "platform/word/document.h"
 #include "platform/word/office.h"
 #include "platform/word/package.h"
@@ -950,6 +951,46 @@ TEST_F(WordTest, AWidePictureIsShrunkToTheTextWidth) {
     EXPECT_TRUE(hasElement(document, "wp:docPr", {{"id", "1"}}) &&
                 hasElement(document, "wp:docPr", {{"id", "2"}}));
     EXPECT_FALSE(part(folder + "Images.docx", "word/media/image2.png").isEmpty());
+}
+
+// The documents folder is shared: what another program left under a document's name (a link to a
+// file, a link to nothing, a pipe) is replaced by the document, never followed nor written through,
+// at a save as at a draft's.
+TEST_F(WordTest, ASaveReplacesWhatStandsUnderTheDocumentsNameAndFollowsNoLink) {
+    word::Document doc = word::Document::FromTemplate(templ(word::TemplateKind::Normal));
+    doc.TypeText("Brahma herminée\r\n");
+    int n = 0;
+    for (const bool draft : {false, true})
+        for (const planted::Case& c : planted::Replaced()) {
+            SCOPED_TRACE(std::string(draft ? "draft, " : "save, ") + c.label);
+            const QString name = folder + QStringLiteral("Catalog%1.docx").arg(n);
+            const QString outside = home.path() + QStringLiteral("/dehors%1").arg(n++);
+            ASSERT_EQ(planted::Replacing(c.kind, name, outside,
+                                         [&] { draft ? doc.SaveDraft(name) : doc.SaveAs(name); }),
+                      QString());
+            EXPECT_TRUE(stylesAndTexts(word::Document::Open(name)).join('\n').contains("Brahma herminée"));
+        }
+}
+
+// The document the office suite updated is put under the output's name the same way.
+TEST_F(WordTest, AnUpdatedDocumentReplacesWhatStandsUnderItsNameAndFollowsNoLink) {
+    if (word::OfficeProgram().isEmpty()) GTEST_SKIP() << "no office suite installed";
+    word::Document doc = word::Document::FromTemplate(templ(word::TemplateKind::Normal));
+    doc.TypeText("Brahma herminée\r\n");
+    doc.SaveAs(folder + "Source.docx");
+    int n = 0;
+    for (const planted::Case& c : planted::Replaced()) {
+        SCOPED_TRACE(c.label);
+        const QString name = folder + QStringLiteral("A_jour%1.docx").arg(n);
+        const QString outside = home.path() + QStringLiteral("/dehors%1").arg(n++);
+        QString error;
+        ASSERT_EQ(planted::Replacing(
+                      c.kind, name, outside,
+                      [&] { EXPECT_TRUE(word::UpdateFields(folder + "Source.docx", name, &error)); }),
+                  QString())
+            << error.toStdString();
+        EXPECT_TRUE(stylesAndTexts(word::Document::Open(name)).join('\n').contains("Brahma herminée"));
+    }
 }
 
 TEST_F(WordTest, TheOfficeSuiteConvertsTheDocumentWhenInstalled) {
