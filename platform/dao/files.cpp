@@ -38,16 +38,24 @@ const QString kTempMark = QStringLiteral(".volyra-");
 SyncWatcher gSyncWatcher;
 
 // The temporary files and copies this process made (device, inode): only those take a name.
-std::mutex gMadeMutex;
+// Never destroyed, as the layer's other tables: a temporary let go as the program ends still
+// looks here.
+struct Made {
+    std::mutex mutex;
+    std::set<std::pair<dev_t, ino_t>> files;
+};
+Made& allMade() {
+    static Made* const m = new Made;
+    return *m;
+}
 std::set<std::pair<dev_t, ino_t>>& made() {
-    static std::set<std::pair<dev_t, ino_t>> m;
-    return m;
+    return allMade().files;
 }
 
 void rememberMade(int fd) {
     struct stat st {};
     if (::fstat(fd, &st) != 0) return;
-    const std::lock_guard<std::mutex> l(gMadeMutex);
+    const std::lock_guard<std::mutex> l(allMade().mutex);
     made().insert({st.st_dev, st.st_ino});
 }
 
@@ -132,7 +140,7 @@ namespace detail {
 
 bool madeHere(const struct stat& st) {
     if (!S_ISREG(st.st_mode)) return false;
-    const std::lock_guard<std::mutex> l(gMadeMutex);
+    const std::lock_guard<std::mutex> l(allMade().mutex);
     return made().count({st.st_dev, st.st_ino}) > 0;
 }
 
@@ -599,7 +607,7 @@ void removeTemp(const QString& temp) {
     const QByteArray name = QFile::encodeName(temp);
     struct stat st {};
     if (::lstat(name.constData(), &st) == 0 && madeHere(st)) {
-        const std::lock_guard<std::mutex> l(gMadeMutex);
+        const std::lock_guard<std::mutex> l(allMade().mutex);
         made().erase({st.st_dev, st.st_ino});
     }
     ::unlink(name.constData());
