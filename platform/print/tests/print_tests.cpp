@@ -403,10 +403,19 @@ TEST_F(PrinterTest, APdfReplacesWhatStandsUnderItsNameAndFollowsNoLink) {
         {"a long job in parts", "liste.pdf",
          [](const QString& folder) { return print::PdfFile(folder + "liste.pdf"); }, false, 30},
     };
+    struct Fait {
+        std::string trace;
+        QString name;
+        int pages;
+    };
+    std::vector<Fait> faits;
     int n = 0;
+    // Every job is painted before any PDF is read back: the reader is a child process, after which
+    // ThreadSanitizer no longer judges the painting threads right.
     for (const Route& route : routes)
         for (const planted::Case& c : planted::Replaced()) {
-            SCOPED_TRACE(std::string(route.label) + ", " + c.label);
+            const std::string trace = std::string(route.label) + ", " + c.label;
+            SCOPED_TRACE(trace);
             const QString folder = home.folder(QStringLiteral("Mail%1").arg(n));
             const QString name = folder + route.file;
             const QString outside = home.path() + QStringLiteral("/dehors%1").arg(n++);
@@ -424,13 +433,16 @@ TEST_F(PrinterTest, APdfReplacesWhatStandsUnderItsNameAndFollowsNoLink) {
                                          }),
                       QString());
             EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::System), QStringList{route.file});
-            bool available = false;
-            const QString text = pdfText(name, &available);
-            if (!available) continue;
-            EXPECT_EQ(pdfPages(name), route.pages);
-            EXPECT_TRUE(text.contains(QStringLiteral("Page %1 de Martin").arg(route.pages)))
-                << text.toStdString();
+            faits.push_back({trace, name, route.pages});
         }
+    for (const Fait& f : faits) {
+        SCOPED_TRACE(f.trace);
+        bool available = false;
+        const QString text = pdfText(f.name, &available);
+        if (!available) continue;
+        EXPECT_EQ(pdfPages(f.name), f.pages);
+        EXPECT_TRUE(text.contains(QStringLiteral("Page %1 de Martin").arg(f.pages))) << text.toStdString();
+    }
 }
 
 // Several jobs to one chosen file (every letter, each judge's labels): a run keeps every job's
