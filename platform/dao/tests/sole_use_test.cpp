@@ -212,8 +212,11 @@ TEST_F(SoleUseTest, AStationMakesItsLockFileAgainOnceTheNameIsFree) {
         ASSERT_TRUE(QFile::remove(lck));
         EXPECT_FALSE(ExclusiveUse::InUseElsewhere(path()));
         QFile::remove(lck);
-        e.attend(2);
-        EXPECT_TRUE(QFileInfo(lck).isFile() && !QFileInfo(lck).isSymLink());
+        // Every write looks at the name, but the lines read may be of writes told before the
+        // removal: the state itself is waited for, within a few writes.
+        const auto fait = [&] { return QFileInfo(lck).isFile() && !QFileInfo(lck).isSymLink(); };
+        for (int n = 0; n < 50 && !fait() && e.refus.isEmpty(); ++n) e.attend(1);
+        EXPECT_TRUE(fait());
         EXPECT_TRUE(ExclusiveUse::InUseElsewhere(path()));
         CopyOptions remplace;
         remplace.replace = true;
