@@ -138,10 +138,38 @@ QString TempFileBeside(const QString& target) {
 
 namespace detail {
 
+// A temporary file is locked from the moment it is made until its descriptor closes, at a byte no
+// database lock uses: a clean-up tells one being made (not yet beside its lock file) from one a
+// killed program left.
+constexpr off_t kEnFabrication = off_t(1) << 62;
+
+struct flock octetFabrication(short type) {
+    struct flock fl {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = kEnFabrication;
+    fl.l_len = 1;
+    return fl;
+}
+
 bool madeHere(const struct stat& st) {
     if (!S_ISREG(st.st_mode)) return false;
     const std::lock_guard<std::mutex> l(allMade().mutex);
     return made().count({st.st_dev, st.st_ino}) > 0;
+}
+
+// Whether the temporary file at `temp`, without its lock file, is still being made by a live
+// program; in doubt (it cannot be opened or asked), it is.
+bool enFabrication(const QString& temp) {
+    const int fd =
+        ::open(QFile::encodeName(temp).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return true;
+    struct stat st {};
+    struct flock fl = octetFabrication(F_WRLCK);
+    const bool libre = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && !madeHere(st) &&
+                       ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type == F_UNLCK;
+    ::close(fd);
+    return !libre;
 }
 
 TempFile::TempFile(const QString& target) {
@@ -152,7 +180,17 @@ TempFile::TempFile(const QString& target) {
         path_ = TempFileBeside(target);
         fd_ = ::open(QFile::encodeName(path_).constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                      0666);
-        if (fd_ >= 0 || (errno == EEXIST && tries < 8)) continue;
+        if (fd_ >= 0) {
+            // Locked as being made, then asked whether the name is still the file opened: a
+            // clean-up that took it for a leftover in between has removed it, another is drawn.
+            struct flock fl = octetFabrication(F_WRLCK);
+            ::fcntl(fd_, F_OFD_SETLK, &fl);
+            if (named()) continue;
+            close();
+            if (tries < 8) continue;
+            errno = EEXIST;
+        }
+        if (errno == EEXIST && tries < 8) continue;
         // A folder that holds no file holds no lock file either: told as the sole use tells it.
         if (errno == ENOENT || errno == ENOTDIR || errno == EACCES || errno == EPERM || errno == EROFS)
             refuseWithoutLockFile(path_, errno);
@@ -633,10 +671,12 @@ int RemoveLeftovers(const QString& folder) {
     }
     int removed = 0;
     for (const QString& temp : std::as_const(bases)) {
-        // A temporary file is made before its lock file: one without it is being made right now.
+        // A temporary file is made before its lock file: one without it is being made right now,
+        // unless the program that made it is gone.
         struct stat st {};
         if (::lstat(QFile::encodeName(temp).constData(), &st) == 0 &&
-            ::lstat(QFile::encodeName(detail::PresenceLock::fileOf(temp)).constData(), &st) != 0)
+            ::lstat(QFile::encodeName(detail::PresenceLock::fileOf(temp)).constData(), &st) != 0 &&
+            detail::enFabrication(temp))
             continue;
         std::unique_ptr<detail::PresenceLock> lock;
         try {
