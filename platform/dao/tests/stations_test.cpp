@@ -1104,9 +1104,11 @@ TEST_F(SideFileTest, ASideFileNameHoldingSomethingElseIsNeitherFollowedNorWritte
             SCOPED_TRACE(std::string(side) + ": " + c.name);
             Planted p;
             ASSERT_NO_FATAL_FAILURE(plant(c, side, p));
-            // Stations write at once, one of them rolling a write back.
+            // Stations write at once, one of them rolling a write back. Without the queue they
+            // wait through the engine's own polling: a whole suite on every core once made one
+            // wait past 10 s.
             {
-                Counters others(p.show, 3, 20, 10000);
+                Counters others(p.show, 3, 20, 60000);
                 Database mine = DBEngine::OpenDatabase(p.show);
                 {
                     Transaction undone(mine, true);
