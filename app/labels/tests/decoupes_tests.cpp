@@ -132,6 +132,34 @@ protected:
         QLocale::setDefault(avant_);
     }
 
+    // One sheet printed twice: to the real queue, then through the print dialog's PDF file
+    // `reference`, answering Oui first where the model asks (`demande`).
+    void ImprimeAuxDeux(const QString& reference, bool demande, int etiquettes,
+                        const std::function<int()>& imprime) {
+        for (Route route : {Route::File, Route::Dialogue}) {
+            ui::PrinterChoice choix;
+            if (route == Route::Dialogue)
+                choix.outputFile = reference;
+            else
+                print::printer().SetBackend(print::SystemPrinter(cupsqueue::QueueName));
+            if (demande) dialogs.Answer(ui::vbYes);
+            dialogs.AnswerPrinter(choix);
+            EXPECT_EQ(imprime(), etiquettes);
+            EXPECT_EQ(dialogs.Unanswered(), 0) << dialogs.Texts().join(" | ").toStdString();
+            dialogs.Clear();
+        }
+    }
+    // The 3 × 8 sheet in the window: created through the model window the first time, then picked
+    // in the model list.
+    void OuvrePlanche(Fenetre& w) {
+        if (!LitModele(db, "3X8")) {
+            CreePlanche(w);
+        } else {
+            w.CmbType->setEditText(EntreeModele("3X8", "Planche 3 x 8 (70 x 37 mm)"));
+            w.CmbType_Click();
+        }
+    }
+
     static QString TypeDe(Genre g) {
         switch (g) {
         case Genre::Cages:
@@ -199,12 +227,7 @@ protected:
         ModVOLYRA::TypeEtiquette = TypeDe(g);
         auto w = std::make_unique<Fenetre>();
         if (planche) {
-            if (!LitModele(db, "3X8")) {
-                CreePlanche(*w);
-            } else {
-                w->CmbType->setEditText(EntreeModele("3X8", "Planche 3 x 8 (70 x 37 mm)"));
-                w->CmbType_Click();
-            }
+            OuvrePlanche(*w);
             EXPECT_EQ(CodeModele(w->CodeEti), "3X8") << nom.toStdString();
         }
         // The cheque's place is the one its constant names.
@@ -370,6 +393,18 @@ void RegardeFile(const QString& fichier, const QString& reference, const Modele&
         ASSERT_TRUE(encre) << w.text.toStdString();
         EXPECT_NEAR(encre->left(), attendu->left(), tolerance) << w.text.toStdString();
         EXPECT_NEAR(encre->top(), attendu->top(), tolerance) << w.text.toStdString();
+    }
+}
+
+// The queue's files, one a model, inked where their references are within `tolerance(i)`.
+void RegardeFiles(const QString& dossierFile, const QStringList& references,
+                  const std::vector<Modele>& modeles, const std::function<double(size_t)>& tolerance) {
+    const QStringList files = cupsqueue::WaitForPdfs(dossierFile, static_cast<int>(modeles.size()));
+    ASSERT_EQ(files.size(), references.size()) << cupsqueue::Log(dossierFile).toStdString();
+    for (size_t i = 0; i < modeles.size(); ++i) {
+        SCOPED_TRACE(references[static_cast<qsizetype>(i)].toStdString());
+        RegardeFile(files[static_cast<qsizetype>(i)], references[static_cast<qsizetype>(i)], modeles[i],
+                    modeles[i].NbrLar * modeles[i].NbrHaut, tolerance(i));
     }
 }
 
@@ -656,28 +691,12 @@ TEST_F(Decoupes, AResizedModelsLabelsOnTheirDieCutsThroughAPrinterQueue) {
         std::vector<QStringList> lignes;
         for (int i = 1; i <= m.NbrLar * m.NbrHaut; ++i) lignes.push_back(CageCourante(i));
         references << dossier.filePath(QStringLiteral("reference-taille%1.pdf").arg(references.size()));
-        for (Route route : {Route::File, Route::Dialogue}) {
-            ui::PrinterChoice choix;
-            if (route == Route::Dialogue)
-                choix.outputFile = references.back();
-            else
-                print::printer().SetBackend(print::SystemPrinter(cupsqueue::QueueName));
-            if (!t.toutTient) dialogs.Answer(ui::vbYes);
-            dialogs.AnswerPrinter(choix);
-            EXPECT_EQ(Print_Detail_Cage2(lignes, m, champs, {}), m.NbrLar * m.NbrHaut);
-            EXPECT_EQ(dialogs.Unanswered(), 0) << dialogs.Texts().join(" | ").toStdString();
-            dialogs.Clear();
-        }
+        ImprimeAuxDeux(references.back(), !t.toutTient, m.NbrLar * m.NbrHaut,
+                       [&] { return Print_Detail_Cage2(lignes, m, champs, {}); });
     }
     w->close();
-    const QStringList files = cupsqueue::WaitForPdfs(dossierFile, static_cast<int>(modeles.size()));
-    ASSERT_EQ(files.size(), references.size()) << cupsqueue::Log(dossierFile).toStdString();
-    for (size_t i = 0; i < modeles.size(); ++i) {
-        SCOPED_TRACE(references[static_cast<qsizetype>(i)].toStdString());
-        // At 6 points the queue's own fonts place a glyph up to three pixels (at 144 dpi) apart.
-        RegardeFile(files[static_cast<qsizetype>(i)], references[static_cast<qsizetype>(i)], modeles[i],
-                    modeles[i].NbrLar * modeles[i].NbrHaut, i == 0 ? Tolerance : 0.6);
-    }
+    // At 6 points the queue's own fonts place a glyph up to three pixels (at 144 dpi) apart.
+    RegardeFiles(dossierFile, references, modeles, [](size_t i) { return i == 0 ? Tolerance : 0.6; });
 }
 
 namespace {
@@ -711,12 +730,7 @@ TEST_F(Decoupes, AResizedModelsAddressCrateAndJudgeLabelsPrintApartOrSayWhatDoes
         SCOPED_TRACE(genre);
         ModVOLYRA::TypeEtiquette = TypeDe(g);
         auto w = std::make_unique<Fenetre>();
-        if (!LitModele(db, "3X8")) {
-            CreePlanche(*w);
-        } else {
-            w->CmbType->setEditText(EntreeModele("3X8", "Planche 3 x 8 (70 x 37 mm)"));
-            w->CmbType_Click();
-        }
+        OuvrePlanche(*w);
         ToutCocher(*w);
         EXPECT_EQ(dialogs.Texts(), QStringList()) << "every field fits its 70 x 37 label";
         dialogs.Clear();
@@ -780,6 +794,40 @@ TEST_F(Decoupes, AResizedModelsAddressCrateAndJudgeLabelsPrintApartOrSayWhatDoes
         dialogs.Clear();
         w->close();
     }
+}
+
+// Through the real queue, the breeders' and crate labels of the model resized to 38,1 × 21,2 mm
+// are inked on their die-cuts where the print dialog's PDF file of the same sheet has them, which
+// the test above reads word by word.
+TEST_F(Decoupes, AResizedModelsAddressAndCrateLabelsOnTheirDieCutsThroughAPrinterQueue) {
+    if (!pdfwords::PdfToolsAvailable()) GTEST_SKIP() << "poppler-utils is needed";
+    cupsqueue::PrintInChild();
+    const QString dossierFile = cupsqueue::FolderOfChild();
+    if (dossierFile.isEmpty()) return;
+    ASSERT_TRUE(print::PrinterNames().contains(cupsqueue::QueueName));
+    std::vector<Modele> modeles;
+    QStringList references;
+    for (Genre g : {Genre::Eleveurs, Genre::Caisses}) {
+        ModVOLYRA::TypeEtiquette = TypeDe(g);
+        auto w = std::make_unique<Fenetre>();
+        OuvrePlanche(*w);
+        ToutCocher(*w);
+        Redimensionne(*w, Minuscule);
+        dialogs.Clear();
+        modeles.push_back(w->ModeleCourant.value_or(Modele{}));
+        const Modele& m = modeles.back();
+        const std::vector<Champ> champs = w->Designer->Champs();
+        const int n = m.NbrLar * m.NbrHaut;
+        std::vector<QStringList> lignes;
+        for (int i = 1; i <= n; ++i) lignes.push_back(g == Genre::Caisses ? Caisse(i) : Adresse(i));
+        references << dossier.filePath(QStringLiteral("reference-genre%1.pdf").arg(references.size()));
+        ImprimeAuxDeux(references.back(), true, n, [&] {
+            return g == Genre::Caisses ? Print_Caisse2(lignes, m, champs) : Print_Adresse2(lignes, m, champs);
+        });
+        w->close();
+    }
+    // At 6 points the queue's own fonts place a glyph up to three pixels (at 144 dpi) apart.
+    RegardeFiles(dossierFile, references, modeles, [](size_t) { return 0.6; });
 }
 
 // On a label too small for the sale price beside its constant, the amount prints whole or not at
