@@ -5,8 +5,10 @@
 #include <QProcess>
 #include <QRectF>
 #include <QRegularExpression>
+#include <QSizeF>
 #include <QStandardPaths>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -73,6 +75,39 @@ inline QString Info(const QString& path, const QString& key) {
     for (const QString& line : Run(QStringLiteral("pdfinfo"), {path}).split(QLatin1Char('\n')))
         if (line.startsWith(key + QLatin1Char(':'))) return line.mid(key.size() + 1).trimmed();
     return {};
+}
+
+// Each pair of words on one page whose boxes cross, as "a / b (page n)", the rounding of a box
+// (`jeu` points on each side) left out; and each word that leaves its page, as "a (page n)".
+// A page's size is in points, as pdfinfo gives it for the first page.
+inline QStringList Overlapping(const std::vector<Word>& words, double jeu = 0.15) {
+    QStringList pairs;
+    for (size_t i = 0; i < words.size(); ++i) {
+        const QRectF a = words[i].box.adjusted(jeu, jeu, -jeu, -jeu);
+        for (size_t j = i + 1; j < words.size(); ++j)
+            if (words[j].page == words[i].page && a.intersects(words[j].box.adjusted(jeu, jeu, -jeu, -jeu)))
+                pairs << QStringLiteral("%1 / %2 (page %3)")
+                             .arg(words[i].text, words[j].text)
+                             .arg(words[i].page);
+    }
+    return pairs;
+}
+
+// The first page's size in points ("Page size: 595.276 x 841.89 pts"); empty when unknown.
+inline QSizeF PageSize(const QString& path) {
+    static const QRegularExpression size(QStringLiteral("([0-9.]+) x ([0-9.]+)"));
+    const QRegularExpressionMatch m = size.match(Info(path, QStringLiteral("Page size")));
+    if (!m.hasMatch()) return {};
+    return {m.captured(1).toDouble(), m.captured(2).toDouble()};
+}
+
+inline QStringList OffThePage(const std::vector<Word>& words, const QSizeF& page) {
+    QStringList off;
+    const QRectF sheet(QPointF(0, 0), page);
+    for (const Word& w : words)
+        if (!sheet.adjusted(-0.1, -0.1, 0.1, 0.1).contains(w.box))
+            off << QStringLiteral("%1 (page %2)").arg(w.text).arg(w.page);
+    return off;
 }
 
 } // namespace pdfwords
