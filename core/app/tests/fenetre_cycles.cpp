@@ -20,23 +20,32 @@ int main(int argc, char** argv) {
     if (faite) f.winId();
     ModSizeFrm::RestaureTaille(&f, true);
     f.show();
-    // Framed, and still for a moment: the window manager has done its placing.
+    // Framed as the user sees it (the window manager's frame extents known, the inside moved
+    // below the frame's top by the title bar), and still for a moment: the manager has done its
+    // placing. On a loaded machine the frame's margins can be known before the inside has moved:
+    // until it has, the place read is the frame's for both.
+    constexpr int Patience = 50000;
     QElapsedTimer t, calme;
     t.start();
     calme.start();
     QRect avant;
-    while (t.elapsed() < 10000) {
+    bool prete = false;
+    while (!prete && t.elapsed() < Patience) {
         QApplication::processEvents(QEventLoop::AllEvents, 20);
-        const bool encadree = f.windowHandle() && !f.windowHandle()->frameMargins().isNull();
+        const bool encadree =
+            f.windowHandle() && !f.windowHandle()->frameMargins().isNull() && f.geometry().y() > f.y();
         const QRect maintenant(f.pos(), f.geometry().topLeft());
         if (!encadree || maintenant != avant) {
             avant = maintenant;
             calme.restart();
-        } else if (calme.elapsed() > 400) {
-            break;
+        } else {
+            prete = calme.elapsed() > 400;
         }
     }
     std::printf("%d %d, %d %d\n", f.x(), f.y(), f.geometry().x(), f.geometry().y());
     ModSizeFrm::SauveTaille(&f);
-    return t.elapsed() < 10000 ? 0 : 3;
+    if (!prete)
+        std::fprintf(stderr, "window never framed with its inside below the frame's top in %d s\n",
+                     Patience / 1000);
+    return prete ? 0 : 3;
 }
