@@ -37,10 +37,6 @@ constexpr OptionNom OptionsDesNoms[] = {{"NOMRACE", "Autant de ligne que de nom"
                                         {"NOMRACE3", "Nom 3", &OptionsNoms::nom3},
                                         {"NOMRACE4", "Nom 4", &OptionsNoms::nom4}};
 
-bool EstCheque(const QString& code) {
-    return CodeModele(code).compare(CodeCheque, Qt::CaseInsensitive) == 0;
-}
-
 } // namespace
 
 std::optional<ReglageType> ReglageDuType(const QString& type) {

@@ -16,7 +16,6 @@ namespace Voly_Eti {
 inline constexpr int NbrChamps = 11; // fields 0 to 10
 inline constexpr int ChampVente = 6; // the for-sale mark of a cage label
 inline constexpr double MontantExemple = 341.12;
-inline const QString CodeCheque = QStringLiteral("CHEQU");
 
 // What the window shows for a kind: its caption and the option frames.
 struct ReglageType {

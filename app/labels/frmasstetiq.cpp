@@ -109,7 +109,7 @@ void frmAsstEtiq::dessine() {
 }
 
 void frmAsstEtiq::Form_Load(const QString& codeEti, double largeurPage, double hauteurPage) {
-    Active_Grille(CodeModele(codeEti) != QLatin1String("CHEQU"));
+    Active_Grille(!EstCheque(codeEti));
     PageHaut = PageMm(hauteurPage);
     PageLarg = PageMm(largeurPage);
     if (PageLarg <= 0 || PageHaut <= 0) {
@@ -165,6 +165,13 @@ void frmAsstEtiq::Charge_Etiquette(const std::optional<Modele>& m) {
     TxtMarHaut->setText(s.MarHaut);
 }
 
+void frmAsstEtiq::Modification(const std::optional<ModeleCharge>& c) {
+    if (!c) return;
+    Charge_Etiquette(c->modele);
+    TxtCode->setEnabled(false);
+    charge_ = c;
+}
+
 Modele frmAsstEtiq::Figure() const {
     return SaisieApproximative({TxtCode->text(), TxtNom->text(), TxtHaut->text(), TxtLar->text(),
                                 TxtNbrLar->text(), TxtNbrHaut->text(), TxtEspLar->text(), TxtEspHaut->text(),
@@ -205,18 +212,22 @@ bool frmAsstEtiq::Enregistre_Modele() {
         ModVOLYRA::Bip();
         return false;
     }
-    QString refus;
+    EnregistrementModele e;
     if (!ModVOLYRA::Garde(
             QStringLiteral("frmAsstEtiq.Enregistre_Modele"),
-            [&] { refus = EnregistreModele(db_, *l.modele, TxtCode->isEnabled()); },
+            [&] { e = EnregistreModele(db_, *l.modele, TxtCode->isEnabled(), charge_); },
             ModVOLYRA::Reprise::Aucune))
         return false;
-    if (!refus.isEmpty()) {
-        Stb->SetTexte(1, refus);
+    if (!e.refus.isEmpty()) {
+        Stb->SetTexte(1, e.refus);
         ModVOLYRA::Bip();
         return false;
     }
-    TxtCode->setEnabled(false);
+    // The boxes show the model as stored, another station's values kept included: the next save
+    // is compared with it.
+    Modification(e.charge);
+    Calcul_Marges();
+    if (!e.avis.isEmpty()) ModVOLYRA::Message(e.avis);
     enregistre_ = CodeModele(TxtCode->text());
     return true;
 }
@@ -259,7 +270,7 @@ std::optional<QString> EditeModele(QWidget* parent, dao::Database& db, const QSt
     if (CodeModele(code).trimmed().isEmpty()) {
         f.InitNouveauModele(QString());
     } else {
-        f.Charge_Etiquette(LitModele(db, code));
+        f.Modification(ChargeModele(db, code));
         f.TxtCode->setEnabled(false);
     }
     return montre(f);

@@ -2,7 +2,7 @@
 // frmAsstEtiq "Gestion modèle Etiquette": creates or changes a label sheet model (table Etiq),
 // checked against the printer's page. The figures, the sketch, the check and the writing are
 // gestion_modele.h's.
-#include "app/labels/modeles.h"
+#include "app/labels/gestion_modele.h"
 
 #include <QDialog>
 #include <QString>
@@ -50,6 +50,9 @@ public:
     void InitNouveauModele(const QString& codeModele);
     // The boxes from the model (nothing when there is none).
     void Charge_Etiquette(const std::optional<Voly_Eti::Modele>& m);
+    // "Modification modèle": the boxes from the model as stored, the code box closed; the saves
+    // write back over it only what is typed here.
+    void Modification(const std::optional<Voly_Eti::ModeleCharge>& c);
     void DesinePage();
     void Calcul_Marges();
     void Active_Grille(bool actif);
@@ -75,4 +78,6 @@ private:
     dao::Database& db_;
     double largeurPage_ = 0, hauteurPage_ = 0; // twips
     std::optional<QString> enregistre_;
+    // The model as stored at the load or the last save, once there is one.
+    std::optional<Voly_Eti::ModeleCharge> charge_;
 };

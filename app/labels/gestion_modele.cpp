@@ -1,6 +1,7 @@
 #include "app/labels/gestion_modele.h"
 
 #include "app/labels/disposition.h"
+#include "core/app/ecarts.h"
 #include "core/common/fonction.h"
 
 #include <QLocale>
@@ -22,16 +23,31 @@ QString separateur(QString t) {
     return t.replace(QLatin1Char('.'), QLocale().decimalPoint());
 }
 
+// A size box: its caption, its text, its field of Etiq and the value written there (Single sizes,
+// 16-bit counts).
 struct Boite {
     const char* legende;
     QString SaisieModele::*texte;
+    const char* champ;
+    QVariant (*valeur)(const Modele&);
 };
+template <double Modele::*membre> QVariant simple(const Modele& m) {
+    return static_cast<float>(m.*membre);
+}
+template <int Modele::*membre> QVariant entier(const Modele& m) {
+    return m.*membre;
+}
 const Boite Tailles[] = {
-    {"Hauteur mm", &SaisieModele::Hauteur},      {"Largeur mm", &SaisieModele::Largeur},
-    {"Nbr en Largeur", &SaisieModele::NbrLar},   {"Nbr en Hauteur", &SaisieModele::NbrHaut},
-    {"Espacement Larg.", &SaisieModele::EspLar}, {"Espacement Haut.", &SaisieModele::EspHaut},
-    {"Marge Gauche", &SaisieModele::MarGauche},  {"Marge Haut", &SaisieModele::MarHaut},
+    {"Hauteur mm", &SaisieModele::Hauteur, "Hauteur", simple<&Modele::Hauteur>},
+    {"Largeur mm", &SaisieModele::Largeur, "Largeur", simple<&Modele::Largeur>},
+    {"Nbr en Largeur", &SaisieModele::NbrLar, "NbrLar", entier<&Modele::NbrLar>},
+    {"Nbr en Hauteur", &SaisieModele::NbrHaut, "NbrHaut", entier<&Modele::NbrHaut>},
+    {"Espacement Larg.", &SaisieModele::EspLar, "EspLar", simple<&Modele::EspLar>},
+    {"Espacement Haut.", &SaisieModele::EspHaut, "EspHaut", simple<&Modele::EspHaut>},
+    {"Marge Gauche", &SaisieModele::MarGauche, "MarGauche", simple<&Modele::MarGauche>},
+    {"Marge Haut", &SaisieModele::MarHaut, "MarHaut", simple<&Modele::MarHaut>},
 };
+const QString Nom = QStringLiteral("Nom");
 
 void remplit(Modele& m, const double v[8]) {
     m.Hauteur = static_cast<float>(v[0]);
@@ -46,6 +62,10 @@ void remplit(Modele& m, const double v[8]) {
 
 bool compte(size_t k) {
     return k == 2 || k == 3;
+}
+// The label's own height and width.
+bool taille(size_t k) {
+    return k < 2;
 }
 
 // Single precision, as the sheet's sums are made.
@@ -78,15 +98,27 @@ std::optional<double> NombreSaisi(const QString& texte) {
 
 LectureModele LitSaisie(const SaisieModele& s) {
     double v[8];
+    const int compteMini = EstCheque(s.Code) ? 0 : 1;
     for (size_t k = 0; k < std::size(Tailles); ++k) {
-        const std::optional<double> x = NombreSaisi(s.*Tailles[k].texte);
-        const bool entier = x && std::floor(*x) == *x && *x <= 99;
-        if (!x || (compte(k) && !entier)) {
-            const QString quoi = QString::fromUtf8(Tailles[k].legende);
-            return {std::nullopt,
-                    compte(k) ? QStringLiteral("« %1 » doit être un nombre entier de 0 à 99.").arg(quoi)
-                              : QStringLiteral("« %1 » doit être un nombre (en mm).").arg(quoi)};
+        const QString quoi = QString::fromUtf8(Tailles[k].legende);
+        const QString t = (s.*Tailles[k].texte).trimmed();
+        // A sign pasted into the box: the number is read all the same, to say what is wrong with it.
+        const bool negatif = t.startsWith(QLatin1Char('-'));
+        std::optional<double> x = NombreSaisi(negatif ? t.mid(1) : t);
+        if (x && negatif) x = 0.0 - *x;
+        QString refus;
+        if (compte(k)) {
+            if (!x || std::floor(*x) != *x || *x < compteMini || *x > 99)
+                refus =
+                    QStringLiteral("« %1 » doit être un nombre entier de %2 à 99.").arg(quoi).arg(compteMini);
+        } else if (!x) {
+            refus = QStringLiteral("« %1 » doit être un nombre (en mm).").arg(quoi);
+        } else if (taille(k) && *x <= 0) {
+            refus = QStringLiteral("« %1 » doit être plus grand que 0 (en mm).").arg(quoi);
+        } else if (*x < 0) {
+            refus = QStringLiteral("« %1 » ne peut pas être négatif (en mm).").arg(quoi);
         }
+        if (!refus.isEmpty()) return {std::nullopt, refus};
         v[k] = *x;
     }
     Modele m;
@@ -201,32 +233,53 @@ QString RefusPage(const Modele& m, double largeurTwips, double hauteurTwips) {
                  hauteurTwips, " plus grande que hauteur Imprimante ");
 }
 
-QString EnregistreModele(dao::Database& db, const Modele& m, bool nouveau) {
+std::optional<ModeleCharge> ChargeModele(dao::Database& db, const QString& code) {
+    ModeleCharge c;
+    std::optional<Modele> m = LitModele(db, code, &c.stocke);
+    if (!m) return std::nullopt;
+    c.modele = std::move(*m);
+    return c;
+}
+
+EnregistrementModele EnregistreModele(dao::Database& db, const Modele& m, bool nouveau,
+                                      const std::optional<ModeleCharge>& charge) {
     const QString code = CodeModele(m.Code);
+    EnregistrementModele r;
     dao::Transaction t(db, true);
     const QVariant existant = db.Scalar(QStringLiteral("SELECT Code FROM Etiq WHERE Code = ?"), {code});
-    if (!existant.isNull() && nouveau) return QStringLiteral("Code Existe déja");
-    const QVariantList valeurs = {m.Nom,
-                                  static_cast<float>(m.Largeur),
-                                  static_cast<float>(m.Hauteur),
-                                  m.NbrLar,
-                                  m.NbrHaut,
-                                  static_cast<float>(m.MarGauche),
-                                  static_cast<float>(m.MarHaut),
-                                  static_cast<float>(m.EspLar),
-                                  static_cast<float>(m.EspHaut)};
-    if (existant.isNull())
-        db.Execute(
-            QStringLiteral("INSERT INTO Etiq (Nom, Largeur, Hauteur, NbrLar, NbrHaut, MarGauche, MarHaut, "
-                           "EspLar, EspHaut, Code) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            valeurs + QVariantList{code}, dao::dbFailOnError);
-    else
-        db.Execute(
-            QStringLiteral("UPDATE Etiq SET Nom = ?, Largeur = ?, Hauteur = ?, NbrLar = ?, NbrHaut = ?, "
-                           "MarGauche = ?, MarHaut = ?, EspLar = ?, EspHaut = ? WHERE Code = ?"),
-            valeurs + QVariantList{existant}, dao::dbFailOnError);
+    if (!existant.isNull() && nouveau) {
+        r.refus = QStringLiteral("Code Existe déja");
+        return r;
+    }
+    if (existant.isNull()) {
+        QStringList colonnes{QStringLiteral("Code"), Nom};
+        QVariantList valeurs{code, m.Nom};
+        for (const Boite& b : Tailles) {
+            colonnes << QString::fromLatin1(b.champ);
+            valeurs << b.valeur(m);
+        }
+        db.Execute(QStringLiteral("INSERT INTO Etiq (%1) VALUES (%2)")
+                       .arg(colonnes.join(QStringLiteral(", ")),
+                            QStringList(colonnes.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+                   valeurs, dao::dbFailOnError);
+    } else {
+        const ModeleCharge base = charge ? *charge : *ChargeModele(db, existant.toString());
+        // What the editor writes had the user changed nothing: the boxes as the load filled them.
+        const Modele montre = SaisieApproximative(SaisieDe(base.modele));
+        std::vector<dao::FieldChange> changes{dao::ChangeOf(base.stocke, Nom, montre.Nom, m.Nom)};
+        std::map<QString, QString> libelles{{Nom, Nom}};
+        for (const Boite& b : Tailles) {
+            const QString champ = QString::fromLatin1(b.champ);
+            changes.push_back(dao::ChangeOf(base.stocke, champ, b.valeur(montre), b.valeur(m)));
+            libelles[champ] = QString::fromUtf8(b.legende);
+        }
+        r.avis = ModVOLYRA::EcritChangements(db, QStringLiteral("Etiq"), {{QStringLiteral("Code"), existant}},
+                                             changes, QStringLiteral("Modèle ") + code, libelles)
+                     .avis;
+    }
+    r.charge = ChargeModele(db, code);
     t.Commit();
-    return QString();
+    return r;
 }
 
 } // namespace Voly_Eti

@@ -19,8 +19,10 @@ struct SaisieModele {
 // A size box as a number: digits with one decimal separator ("," or "."); none when it is empty,
 // holds two separators or anything else.
 std::optional<double> NombreSaisi(const QString& texte);
-// The model of the boxes, or the French message naming the first box that holds no number (a
-// count must be a whole number of at most two digits). Code and name are taken as typed.
+// The model of the boxes, or the French message naming the first box that holds no number, or a
+// number no sheet has: a label's height or width of 0 or less, a count that is not a whole number
+// of 1 to 99 (of 0 to 99 on the cheque form, whose counts are fixed), a gap or margin below 0.
+// Code and name are taken as typed.
 struct LectureModele {
     std::optional<Modele> modele;
     QString refus;
@@ -60,9 +62,26 @@ std::vector<QLineF> Esquisse(const Modele& m, int echelle);
 // and a refusal gives the page in millimetres with at most one decimal.
 QString RefusPage(const Modele& m, double largeurTwips, double hauteurTwips);
 
-// Writes the model in one transaction: a new model is refused when its code is in use (letter
-// case and trailing blanks aside), with "Code Existe déja"; a change rewrites the row of its code.
-// The code is stored without trailing blanks. Empty when written.
-QString EnregistreModele(dao::Database& db, const Modele& m, bool nouveau);
+// A model as the editor loaded it: its values and the row as stored then.
+struct ModeleCharge {
+    Modele modele;
+    dao::StoredRow stocke;
+};
+// The model of the code as stored now, none when missing.
+std::optional<ModeleCharge> ChargeModele(dao::Database& db, const QString& code);
+
+struct EnregistrementModele {
+    QString refus; // why nothing was written ("Code Existe déja"), empty when written
+    QString avis;  // the values typed here that another station changed too, kept (AvisEcarts)
+    std::optional<ModeleCharge> charge; // the model as stored after the write, for the next one
+};
+// Writes the model in one transaction. A new model is refused when its code is in use (letter case
+// and trailing blanks aside), with "Code Existe déja"; its code is stored without trailing blanks.
+// A change writes back over the row as `charge` loaded it only the values typed since (compared in
+// the editor's own form of the loaded row), a value another station changed since kept and told
+// (ModVOLYRA::EcritChangements); without `charge`, over the row as stored now. A model deleted
+// meanwhile is added again whole.
+EnregistrementModele EnregistreModele(dao::Database& db, const Modele& m, bool nouveau,
+                                      const std::optional<ModeleCharge>& charge = std::nullopt);
 
 } // namespace Voly_Eti

@@ -85,7 +85,11 @@ void Init_Titres(dao::Recordset& rs, const QString& type, const QString& codeEt,
     for (const LigneDefaut& l : LayoutDefaut(type, largeur, hauteur)) InitEtiq2(rs, codeEt, l);
 }
 
-std::optional<Modele> LitModele(dao::Database& db, const QString& code) {
+bool EstCheque(const QString& code) {
+    return CodeModele(code).compare(CodeCheque, Qt::CaseInsensitive) == 0;
+}
+
+std::optional<Modele> LitModele(dao::Database& db, const QString& code, dao::StoredRow* stocke) {
     dao::Recordset rs = db.OpenRecordset(
         QStringLiteral("SELECT Code, Nom, Largeur, Hauteur, NbrLar, NbrHaut, EspLar, EspHaut, MarGauche, "
                        "MarHaut FROM Etiq WHERE Code = ?"),
@@ -102,6 +106,7 @@ std::optional<Modele> LitModele(dao::Database& db, const QString& code) {
     m.EspHaut = Simple(rs.Value(7));
     m.MarGauche = Simple(rs.Value(8));
     m.MarHaut = Simple(rs.Value(9));
+    if (stocke) *stocke = dao::StoredValues(rs);
     return m;
 }
 

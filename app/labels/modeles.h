@@ -31,6 +31,11 @@ void InitEtiq2(dao::Recordset& rsEtiq2, const QString& codeEt, const LigneDefaut
 void Init_Titres(dao::Recordset& rsEtiq2, const QString& type, const QString& codeEt, double largeur = 0,
                  double hauteur = 0);
 
+// The return cheques' form: one cheque a page, its counts and gaps fixed.
+inline const QString CodeCheque = QStringLiteral("CHEQU");
+// Whether `code` names it (letter case and trailing blanks aside).
+bool EstCheque(const QString& code);
+
 // A sheet model as Etiq holds it (millimetres).
 struct Modele {
     QString Code, Nom;
@@ -39,8 +44,8 @@ struct Modele {
     double EspLar = 0, EspHaut = 0, MarGauche = 0, MarHaut = 0;
 };
 // The model of the code, none when missing. A row beyond the ranges of its fields (16-bit counts,
-// Single sizes) raises 6 ("Dépassement de capacité").
-std::optional<Modele> LitModele(dao::Database& db, const QString& code);
+// Single sizes) raises 6 ("Dépassement de capacité"). The row as stored into `stocke` when given.
+std::optional<Modele> LitModele(dao::Database& db, const QString& code, dao::StoredRow* stocke = nullptr);
 
 // One field of a layout as the print routines use it.
 struct Champ {

@@ -123,6 +123,9 @@ frmSendDoc::frmSendDoc(const QString& document, QWidget* parent) : QDialog(paren
             ChkTempo->setChecked(true);
             HsTempo->setValue(ModVOLYRA::LitTables(Pm, QStringLiteral("MAIL_TEMPO"), 1, 30).toInt());
         }
+        tempoCoche_ = ChkTempo->isChecked();
+        tempoCharge_ = HsTempo->value();
+        tempo_.Retient({tempo()});
         DossierPdf = ModPdfCreator::DossierPdfMail();
         LblChemin->setText(QDir::toNativeSeparators(DossierPdf));
         TexteModifie = false;
@@ -182,6 +185,19 @@ void frmSendDoc::montreListe() {
     HsTempo->setVisible(ChkTempo->isChecked());
     if (!ChkTempo->isChecked()) HsTempo->setValue(0);
     Label4->show();
+}
+
+ModVOLYRA::ReglageTables frmSendDoc::tempo() const {
+    // Unticked since the load, the slider is hidden and no setting of the user's: the box's
+    // showing brings it to 0, which the delay as loaded is written back over.
+    const bool touche = ChkTempo->isChecked() || tempoCoche_;
+    return {Pm,
+            QStringLiteral("MAIL_TEMPO"),
+            TxtExpediteur->text(),
+            static_cast<double>(touche ? HsTempo->value() : tempoCharge_),
+            ChkTempo->isChecked(),
+            QStringLiteral("Temporisation envoi"),
+            QStringLiteral("Expéditeur")};
 }
 
 void frmSendDoc::montreCommuns() {
@@ -319,13 +335,16 @@ void frmSendDoc::CmdEnvoi_Click() {
 void frmSendDoc::done(int r) {
     if (enScan_) return; // a scan under way finishes first
     Timer1->stop();
-    ModVOLYRA::Garde(QStringLiteral("frmSendDoc.Form_Unload"), [this] {
+    QStringList ecarts;
+    ModVOLYRA::Garde(QStringLiteral("frmSendDoc.Form_Unload"), [&] {
         ModSizeFrm::SauveTaille(this);
-        ModVOLYRA::EcritTables(Pm, QStringLiteral("MAIL_TEMPO"), TxtExpediteur->text(), HsTempo->value(),
-                               ChkTempo->isChecked());
+        // Only what was changed here since the load: another station's delay is kept, and told
+        // when it was changed here too.
+        ecarts = tempo_.Ecrit(QStringLiteral("Envoi Document par Mail"), {tempo()});
         if (travailOuvertIci_) ModVOLYRA::FermeFichierTravail();
         travailOuvertIci_ = false;
     });
+    if (!ecarts.isEmpty()) ModVOLYRA::Message(ModVOLYRA::AvisEcarts(ecarts));
     QDialog::done(r);
 }
 

@@ -70,6 +70,12 @@ private:
     // save compares with (the boxes' own form, the receipt's flag as shown).
     void montreCommuns();
     void montreType(int index);
+    // The delay row PM/MAIL_TEMPO as the window writes it; as loaded, so that the closing writes
+    // only what was changed here.
+    ModVOLYRA::ReglageTables tempo() const;
+    ModVOLYRA::ReglagesCharges tempo_;
+    bool tempoCoche_ = false;
+    int tempoCharge_ = 30;
     ModVOLYRA::TexteCharge expediteur_, objet_, texte_;
     ModVOLYRA::ValeursTables accuse_;
     bool accuseMontre_ = false;

@@ -1,6 +1,7 @@
 #include "app/lists/frmtableau.h"
 
 #include "app/lists/tableau.h"
+#include "core/app/ecarts.h"
 #include "core/app/etat.h"
 #include "core/app/fenetre.h"
 #include "core/app/fin.h"
@@ -67,7 +68,13 @@ frmTableau::frmTableau(QWidget* parent) : QDialog(parent) {
         ChkCadreDroite->setChecked(r.AligneDroite);
         Taille = r.Taille;
         OptSize[static_cast<size_t>(Taille)]->setChecked(true);
+        marges_.Retient(LignesMarges(reglages()));
     });
+}
+
+ReglagesTableau frmTableau::reglages() const {
+    return {TxtMrg[0]->text().toInt(), TxtMrg[1]->text().toInt(), TxtMrg[2]->text().toInt(),
+            ChkCadreDroite->isChecked(), Taille};
 }
 
 void frmTableau::CmdPrint_Click() {
@@ -100,10 +107,11 @@ void frmTableau::CmdPrint_Click() {
 }
 
 void frmTableau::closeEvent(QCloseEvent* e) {
-    ModVOLYRA::Garde(Titre + QStringLiteral(".Form_Unload"), [this] {
-        // An empty box is stored as 0.
-        EnregistreMarges({TxtMrg[0]->text().toInt(), TxtMrg[1]->text().toInt(), TxtMrg[2]->text().toInt(),
-                          ChkCadreDroite->isChecked(), Taille});
-    });
+    // Only what was changed here since the load: another station's margins are kept, and told
+    // when they were changed here too.
+    QStringList ecarts;
+    ModVOLYRA::Garde(Titre + QStringLiteral(".Form_Unload"),
+                     [&] { ecarts = EnregistreMarges(marges_, reglages()); });
+    if (!ecarts.isEmpty()) ModVOLYRA::Message(ModVOLYRA::AvisEcarts(ecarts));
     e->accept();
 }

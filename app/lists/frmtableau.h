@@ -1,6 +1,8 @@
 #pragma once
 // frmTableau "Tableau": the award table's margins, font size and alignment of the award code, and
 // its printing. The rules are in tableau.h.
+#include "app/lists/tableau.h"
+
 #include <QDialog>
 #include <array>
 
@@ -27,4 +29,10 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+
+private:
+    // The margins, the alignment and the size as the controls hold them (an empty box is 0).
+    VolyraLists::ReglagesTableau reglages() const;
+    // The margin rows as loaded, so that the closing writes only what was changed here.
+    ModVOLYRA::ReglagesCharges marges_;
 };

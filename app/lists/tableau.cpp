@@ -51,13 +51,18 @@ ReglagesTableau LitReglagesTableau() {
     return r;
 }
 
-void EnregistreMarges(const ReglagesTableau& r) {
-    ModVOLYRA::EcritTables(PM, QStringLiteral("MrgHautRec"), QStringLiteral("Marge_Haut_Recompense"), r.Haut,
-                           false);
-    ModVOLYRA::EcritTables(PM, QStringLiteral("MrgGauRec"), QStringLiteral("Marge_Gauche_Recompense"),
-                           r.Gauche, false);
-    ModVOLYRA::EcritTables(PM, QStringLiteral("MrgDroRec"), QStringLiteral("Marge_Droite_Recompense"),
-                           r.Droite, r.AligneDroite);
+std::vector<ModVOLYRA::ReglageTables> LignesMarges(const ReglagesTableau& r) {
+    return {{PM, QStringLiteral("MrgHautRec"), QStringLiteral("Marge_Haut_Recompense"), double(r.Haut), false,
+             QStringLiteral("Haut de Page")},
+            {PM, QStringLiteral("MrgGauRec"), QStringLiteral("Marge_Gauche_Recompense"), double(r.Gauche),
+             false, QStringLiteral("Marge Gauche")},
+            {PM, QStringLiteral("MrgDroRec"), QStringLiteral("Marge_Droite_Recompense"), double(r.Droite),
+             r.AligneDroite, QStringLiteral("Marge droite"), QString(),
+             QStringLiteral("Aligne récompense à droite")}};
+}
+
+QStringList EnregistreMarges(ModVOLYRA::ReglagesCharges& charges, const ReglagesTableau& r) {
+    return charges.Ecrit(QStringLiteral("Tableau"), LignesMarges(r));
 }
 
 void EnregistreTaille(int taille) {

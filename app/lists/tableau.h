@@ -4,6 +4,7 @@
 // full. Its margins (Tables rows PM/MrgHautRec, PM/MrgGauRec, PM/MrgDroRec) and font size (INI
 // key "Police_Size_Recompense").
 #include "app/lists/pages.h"
+#include "core/app/tables.h"
 #include "platform/dao/dao.h"
 
 #include <QString>
@@ -24,8 +25,12 @@ struct ReglagesTableau {
 };
 // The margins from Tables (the INI margin keys as defaults while a row is missing), the size from INI.
 ReglagesTableau LitReglagesTableau();
-// The margins and the alignment into Tables (at closing).
-void EnregistreMarges(const ReglagesTableau& r);
+// The rows of the margins and the alignment as the window writes them.
+std::vector<ModVOLYRA::ReglageTables> LignesMarges(const ReglagesTableau& r);
+// The margins and the alignment into Tables (at closing): only what was changed since `charges`
+// retained them (ModVOLYRA::ReglagesCharges); the lines that tell of a value another station
+// changed too, kept.
+QStringList EnregistreMarges(ModVOLYRA::ReglagesCharges& charges, const ReglagesTableau& r);
 // The font size into INI (at each print).
 void EnregistreTaille(int taille);
 // A size of the INI that names no option falls back on 8.

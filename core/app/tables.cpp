@@ -108,10 +108,11 @@ QStringList ReglagesCharges::Ecrit(const QString& ou, const std::vector<ReglageT
             it == charges_.end()
                 ? EcritTablesDepuis(LitValeursTables(l.Pos, l.Arg), l.Pos, l.Arg, l.Txt, l.Nbr, l.On)
                 : EcritTablesDepuis(it->second.first, l.Pos, l.Arg, l.Txt, l.Nbr, l.On, &it->second.second);
+        const auto libelle = [&l](const QString& propre) { return propre.isEmpty() ? l.Libelle : propre; };
         ecarts << LignesEcarts(ou, c,
-                               {{QStringLiteral("Txt"), l.Libelle},
+                               {{QStringLiteral("Txt"), libelle(l.LibelleTxt)},
                                 {QStringLiteral("Nbr"), l.Libelle},
-                                {QStringLiteral("ON"), l.Libelle}});
+                                {QStringLiteral("ON"), libelle(l.LibelleOn)}});
     }
     Retient(lignes);
     return ecarts;

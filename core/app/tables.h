@@ -73,6 +73,9 @@ struct ReglageTables {
     double Nbr = 0;
     bool On = false;
     QString Libelle;
+    // The captions of Txt and On where the row holds another setting there than in Nbr (empty:
+    // Libelle).
+    QString LibelleTxt = {}, LibelleOn = {};
 };
 // Settings rows a window loaded and writes back at an action (a print, a run, a button): each row
 // as stored at the load with the window's form of it then, so that the action writes only what

@@ -1,5 +1,6 @@
 // The sheet model editor: the page figures and the sketch, the check against the printer's page,
 // and the window offscreen: a new model saved and saved again, refusals that write nothing.
+#include "app/labels/etiquettes.h"
 #include "app/labels/frmasstetiq.h"
 #include "app/labels/gestion_modele.h"
 #include "app/labels/tests/bips.h"
@@ -130,11 +131,46 @@ TEST(GestionModele, BoxesReadAsNumbers) {
     SaisieModele s{"AB", "Essai", "37", "70", "3", "8", "0", "0", "0", "0,5"};
     EXPECT_TRUE(LitSaisie(s).modele);
     s.NbrLar = "2,5";
-    EXPECT_EQ(LitSaisie(s).refus, "« Nbr en Largeur » doit être un nombre entier de 0 à 99.");
+    EXPECT_EQ(LitSaisie(s).refus, "« Nbr en Largeur » doit être un nombre entier de 1 à 99.");
     s.NbrLar = "3";
     s.EspHaut = "";
     EXPECT_EQ(LitSaisie(s).refus, "« Espacement Haut. » doit être un nombre (en mm).");
     EXPECT_EQ(SaisieApproximative(s).EspHaut, 0);
+}
+
+// No sheet has a label of no height or width, no label across or down, or a gap or margin below
+// 0: each is refused, naming its box; the cheque form, whose counts are fixed, keeps its counts.
+TEST(GestionModele, SizesNoSheetHasAreRefused) {
+    const SaisieModele juste{"AB", "Essai", "37", "70", "3", "8", "0", "0", "0", "0"};
+    struct Cas {
+        QString SaisieModele::*boite;
+        const char* texte;
+        const char* refus;
+    };
+    const Cas cas[] = {
+        {&SaisieModele::Largeur, "0", "« Largeur mm » doit être plus grand que 0 (en mm)."},
+        {&SaisieModele::Largeur, "0,0", "« Largeur mm » doit être plus grand que 0 (en mm)."},
+        {&SaisieModele::Hauteur, "-4", "« Hauteur mm » doit être plus grand que 0 (en mm)."},
+        {&SaisieModele::Hauteur, "-0", "« Hauteur mm » doit être plus grand que 0 (en mm)."},
+        {&SaisieModele::NbrLar, "0", "« Nbr en Largeur » doit être un nombre entier de 1 à 99."},
+        {&SaisieModele::NbrHaut, "-2", "« Nbr en Hauteur » doit être un nombre entier de 1 à 99."},
+        {&SaisieModele::MarGauche, "-1", "« Marge Gauche » ne peut pas être négatif (en mm)."},
+        {&SaisieModele::EspHaut, "-0,5", "« Espacement Haut. » ne peut pas être négatif (en mm)."},
+        {&SaisieModele::MarHaut, "-", "« Marge Haut » doit être un nombre (en mm)."},
+    };
+    for (const Cas& c : cas) {
+        SaisieModele s = juste;
+        s.*c.boite = QString::fromUtf8(c.texte);
+        const LectureModele l = LitSaisie(s);
+        EXPECT_FALSE(l.modele) << c.texte;
+        EXPECT_EQ(l.refus, QString::fromUtf8(c.refus)) << c.texte;
+    }
+    // A margin or a gap of 0 is a sheet's own.
+    EXPECT_TRUE(LitSaisie(juste).modele);
+    SaisieModele cheque{"CHEQU ", "Chèque retour", "80", "175", "0", "0", "0", "0", "5", "5"};
+    ASSERT_TRUE(LitSaisie(cheque).modele);
+    cheque.Largeur = "0";
+    EXPECT_EQ(LitSaisie(cheque).refus, "« Largeur mm » doit être plus grand que 0 (en mm).");
 }
 
 TEST(GestionModele, SketchDrawsEachLabelAndEachGap) {
@@ -280,7 +316,7 @@ TEST_F(Editeur, CodeTakenMeanwhileByAnotherStation) {
         Modele m = planche(2, 7, 99, 38, 0, 0, 0, 0);
         m.Code = "ab";
         m.Nom = "Planche de l'autre";
-        EXPECT_EQ(EnregistreModele(ModVOLYRA::Db, m, true), "");
+        EXPECT_EQ(EnregistreModele(ModVOLYRA::Db, m, true).refus, "");
     });
     f->CmdApplic->click();
     EXPECT_EQ(f->Stb->Texte(1), "Code Existe déja");
@@ -311,6 +347,20 @@ TEST_F(Editeur, ChangeOfAModel) {
     for (QLineEdit* z : {cheque.TxtNbrLar, cheque.TxtNbrHaut, cheque.TxtEspLar, cheque.TxtEspHaut})
         EXPECT_FALSE(z->isEnabled());
     EXPECT_TRUE(cheque.TxtLar->isEnabled());
+}
+
+// A change of the cheque form to a width of 0 mm is refused and writes nothing.
+TEST_F(Editeur, AChequeOfNoWidthIsRefused) {
+    EnFrancais fr;
+    AssureModeleCheque(db);
+    frmAsstEtiq f(nullptr, db, "CHEQU", A4Largeur, A4Hauteur);
+    f.Modification(ChargeModele(db, "CHEQU"));
+    ASSERT_EQ(f.TxtLar->text(), "175");
+    f.TxtLar->setText("0");
+    f.CmdOK1->click();
+    EXPECT_EQ(dialogs.Texts(), QStringList{"« Largeur mm » doit être plus grand que 0 (en mm)."});
+    EXPECT_FALSE(f.CodeEnregistre());
+    EXPECT_FLOAT_EQ(static_cast<float>(LitModele(db, "CHEQU")->Largeur), 175.0f);
 }
 
 TEST_F(Editeur, PageAndSketch) {

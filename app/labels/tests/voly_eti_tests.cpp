@@ -3,6 +3,8 @@
 #include "app/labels/concepteur.h"
 #include "app/labels/frmasstetiq.h"
 #include "app/labels/frmdetailetiqu.h"
+#include "app/labels/gestion_modele.h"
+#include "app/labels/planche.h"
 #include "app/labels/tests/fixture.h"
 #include "app/main/navigation.h"
 #include "app/main/sous_systemes.h"
@@ -325,6 +327,64 @@ TEST_F(FenetreEti, SavingKeepsAnotherStationsNameOption) {
     w->close();
     EXPECT_EQ(ligne(path, "DF", "NOMRACE4", "Nbr").toInt(), 1) << "kept at the closing";
     EXPECT_EQ(ligne(path, "DF", "NOMRACE2", "Nbr").toInt(), 1);
+}
+
+// "Modification modèle" writes back only what was typed in the editor, over the model as loaded:
+// a left margin another station (a child process) set meanwhile is kept when only the row count
+// was changed here, and kept and told when it was typed here too; the labels then print where the
+// model as stored says.
+TEST_F(FenetreEti, TheModelEditorKeepsAnotherStationsMargin) {
+    testkit::AjouteEleveur(db, {.code = 1, .nom = "ALAIN", .eleveur = true});
+    for (const bool aussiIci : {false, true}) {
+        SCOPED_TRACE(aussiIci ? "the margin typed here too" : "only the rows changed here");
+        sql("UPDATE Etiq SET MarGauche = 4.65, NbrHaut = 7 WHERE Code = 'L7163'");
+        auto w = ouvre("2");
+        dialogs.Clear();
+        QTimer::singleShot(0, [this, aussiIci] {
+            auto* f = qobject_cast<frmAsstEtiq*>(QApplication::activeModalWidget());
+            ASSERT_NE(f, nullptr);
+            ASSERT_FALSE(f->TxtCode->isEnabled());
+            f->TxtNbrHaut->setText("6");
+            if (aussiIci) f->TxtMarGauche->setText("5");
+            autrePoste([] {
+                // As its own editor writes it.
+                const std::optional<ModeleCharge> c = ChargeModele(ModVOLYRA::Db, "L7163");
+                ASSERT_TRUE(c);
+                Modele m = c->modele;
+                m.MarGauche = 7;
+                EXPECT_EQ(EnregistreModele(ModVOLYRA::Db, m, false, c).refus, "");
+            });
+            f->CmdOK1->click();
+        });
+        w->MnuEtiChg_Click();
+        const std::optional<Modele> m = LitModele(db, "L7163");
+        ASSERT_TRUE(m);
+        EXPECT_FLOAT_EQ(static_cast<float>(m->MarGauche), 7.0f) << "the other station's";
+        EXPECT_EQ(m->NbrHaut, 6);
+        EXPECT_FLOAT_EQ(static_cast<float>(m->Largeur), 99.1f) << "not written back";
+        EXPECT_EQ(boites(), aussiIci ? QStringList{"Modifié sur un autre poste depuis son chargement :\r\n"
+                                                   "Modèle L7163, Marge Gauche : 7 gardé, 5 saisi ici non "
+                                                   "enregistré"}
+                                     : QStringList());
+        ASSERT_TRUE(w->ModeleCourant);
+        EXPECT_FLOAT_EQ(static_cast<float>(w->ModeleCourant->MarGauche), 7.0f);
+
+        dialogs.AnswerPrinter(ui::PrinterChoice{});
+        surListe(*w, [](Liste_Etiq::Fenetre& l) { l.CmdPrint->click(); });
+        const size_t jobs = enregistreur().Jobs().size();
+        w->MnuEtiLancer_Click();
+        ASSERT_EQ(enregistreur().Jobs().size(), jobs + 1);
+        const print::RecordedJob job = enregistreur().Last();
+        const auto nom = std::find_if(job.ops.begin(), job.ops.end(), [](const print::RecordedOp& o) {
+            return o.kind == print::RecordedOp::Text && o.text.contains("ALAIN");
+        });
+        ASSERT_NE(nom, job.ops.end());
+        const Champ champ = LitLayout(db, "L7163", "2").at(0);
+        const QPoint place = PositionChamp(*m, 1, 1, champ.PosL, champ.PosH);
+        EXPECT_NEAR(nom->from.x(), place.x(), 1) << "at the left margin stored";
+        dialogs.Clear();
+        w->close();
+    }
 }
 
 TEST_F(FenetreEti, UnknownModelAnsweredNoKeepsThePreviousOne) {

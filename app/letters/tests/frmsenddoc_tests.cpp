@@ -420,6 +420,62 @@ TEST_F(EnvoiDocuments, ASentQueueGoesToEnvoyeAndAFailedOneStaysWaiting) {
     }
 }
 
+// The closing writes the sending delay back only where it was changed here since the load:
+// another station's delay (a child process, between the opening and the closing) is kept when
+// nothing was changed here, also once the queue's showing has brought the hidden slider to 0, and
+// kept and told when the delay was changed here too.
+TEST_F(EnvoiDocuments, TheClosingKeepsAnotherStationsDelay) {
+    programme(true);
+    const struct Cas {
+        const char* nom;
+        bool coche;     // the delay box ticked as stored
+        int autre, ici; // the other station's delay, the one set here; -1: none
+        bool fichier;   // a document queued by OK
+        int stocke;
+        bool onStocke;
+        QString message;
+    } cas[] = {
+        {"nothing changed here", true, 9, -1, false, 9, true, ""},
+        {"changed here", true, -1, 60, false, 60, true, ""},
+        {"changed here and there", true, 9, 60, false, 9, true,
+         "Modifié sur un autre poste depuis son chargement :\r\nEnvoi Document par Mail, Temporisation "
+         "envoi : 9 gardé, 60 saisi ici non enregistré"},
+        {"unticked, a document queued", false, 9, -1, true, 9, false, ""},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        sql("DELETE FROM Tables WHERE Pos = 'PM' AND Arg = 'MAIL_TEMPO'");
+        sql("INSERT INTO Tables (Pos, Arg, Txt, Nbr, \"On\") VALUES ('PM', 'MAIL_TEMPO', 'club@exemple.fr', "
+            "5, ?)",
+            {c.coche});
+        if (c.fichier) pdf("Confirmation_DUPONT.pdf");
+        std::unique_ptr<frmSendDoc> w(frmSendDoc::Cree("Confirmation"));
+        ASSERT_TRUE(w);
+        w->show();
+        ASSERT_EQ(w->ChkTempo->isChecked(), c.coche);
+        if (c.autre >= 0)
+            autrePoste([&c] {
+                ModVOLYRA::Db.Execute("UPDATE Tables SET Nbr = ? WHERE Pos = 'PM' AND Arg = 'MAIL_TEMPO'",
+                                      {c.autre}, dao::dbFailOnError);
+            });
+        if (c.ici >= 0) w->HsTempo->setValue(c.ici);
+        if (c.fichier) {
+            w->OKButton->click();
+            ASSERT_EQ(queued(), 1);
+            ASSERT_EQ(w->HsTempo->value(), 0); // brought in line with the unticked box
+        }
+        const qsizetype avant = dialogs.Texts().size();
+        w->CancelButton->click();
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_EQ(db.Scalar("SELECT Nbr FROM Tables WHERE Pos = 'PM' AND Arg = 'MAIL_TEMPO'").toInt(),
+                  c.stocke);
+        EXPECT_EQ(db.Scalar("SELECT \"On\" FROM Tables WHERE Pos = 'PM' AND Arg = 'MAIL_TEMPO'").toBool(),
+                  c.onStocke);
+        EXPECT_EQ(dialogs.Texts().mid(avant), c.message.isEmpty() ? QStringList() : QStringList{c.message});
+        w.reset();
+    }
+}
+
 // The mail server cannot be reached: the user is told which mail was not sent and why, and its
 // document waits again in the queue, to go with the next send.
 TEST_F(EnvoiDocuments, AFailedDeliveryIsToldAndItsDocumentsWaitAgain) {

@@ -29,6 +29,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -146,6 +147,58 @@ TEST_F(Fenetres, TheAwardTableShowsItsDefaultsPrintsWithAOneMillimetreMarginAndS
     dialogs.Cancel();
     w.CmdPrint->click();
     EXPECT_EQ(enregistreur().Jobs().size(), jobs);
+}
+
+// The closing writes back only what was changed in the window since its load, as the awards
+// window opens it: another station's top margin (a child process, between the opening and the
+// closing) is kept when nothing, or another value, was changed here, and kept and told when this
+// window changed it too.
+TEST_F(Fenetres, TheAwardTableKeepsAnotherStationsMarginAtClosing) {
+    const struct Cas {
+        const char* nom;
+        const char* haut;   // typed here, nullptr: none
+        const char* gauche; // typed here, nullptr: none
+        int hautStocke, gaucheStocke;
+        QString message;
+    } cas[] = {
+        {"nothing changed here", nullptr, nullptr, 15, 10, ""},
+        {"the left margin changed here", nullptr, "20", 15, 20, ""},
+        {"the top margin changed here too", "8", nullptr, 15, 10,
+         "Modifié sur un autre poste depuis son chargement :\r\nTableau, Haut de Page : 15 gardé, 8 saisi "
+         "ici non enregistré"},
+    };
+    const auto stocke = [this](const char* arg) {
+        return db.Scalar("SELECT Nbr FROM Tables WHERE Pos = 'PM' AND Arg = ?", {arg}).toInt();
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        ModVOLYRA::EcritTables("PM", "MrgHautRec", "Marge_Haut_Recompense", 5, false);
+        ModVOLYRA::EcritTables("PM", "MrgGauRec", "Marge_Gauche_Recompense", 10, false);
+        dialogs.Clear();
+        ModVOLYRA::LiensListe().TableauRecompense(nullptr);
+        QPointer<frmTableau> w;
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (auto* f = qobject_cast<frmTableau*>(t); f && f->isVisible()) w = f;
+        ASSERT_TRUE(w);
+        ASSERT_EQ(w->TxtMrg[0]->text(), "5");
+        autrePoste([] {
+            // As its own window writes it at its closing.
+            ModVOLYRA::ReglagesCharges charges;
+            ReglagesTableau r = LitReglagesTableau();
+            charges.Retient(LignesMarges(r));
+            r.Haut = 15;
+            EXPECT_EQ(EnregistreMarges(charges, r), QStringList());
+        });
+        if (c.haut) w->TxtMrg[0]->setText(c.haut);
+        if (c.gauche) w->TxtMrg[1]->setText(c.gauche);
+        w->CmdFermer->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(w) << "unloaded at its closing";
+        EXPECT_EQ(stocke("MrgHautRec"), c.hautStocke);
+        EXPECT_EQ(stocke("MrgGauRec"), c.gaucheStocke);
+        EXPECT_EQ(stocke("MrgDroRec"), 0);
+        EXPECT_EQ(messages(), c.message.isEmpty() ? QStringList() : QStringList{c.message});
+    }
 }
 
 // ---- address export

@@ -379,7 +379,8 @@ TEST_F(Tableau, LeftAlignedCodesStartAtTheOffsetAndSettingsComeBackFromTables) {
     EXPECT_EQ(LitReglagesTableau().Haut, 7);
     EXPECT_EQ(LitReglagesTableau().Taille, 8);
     r = {3, 4, 2, false, 6};
-    EnregistreMarges(r);
+    ModVOLYRA::ReglagesCharges charges;
+    EnregistreMarges(charges, r);
     EnregistreTaille(6);
     const ReglagesTableau relu = LitReglagesTableau();
     EXPECT_EQ(relu.Haut, 3);
