@@ -394,14 +394,9 @@ void RegardeMots(const std::vector<pdfwords::Word>& mots, const Modele& m, int e
     EXPECT_EQ(hors, QStringList()) << "words off their label";
     EXPECT_EQ(croises, QStringList()) << "words over each other";
     // A ring or the collection number cut would read as another one.
-    static const QStringList bagues = {"FR-2026-AB-123456789", "FR-2026-AB-987654321", "FR-123456",
-                                       "FR-654321"};
-    QStringList coupes;
-    for (const pdfwords::Word& w : mots)
-        if ((w.text.startsWith("FR-") && !bagues.contains(w.text)) ||
-            (w.text.startsWith("321") && w.text != "32123"))
-            coupes << w.text;
-    EXPECT_EQ(coupes, QStringList()) << "identifiers cut";
+    EXPECT_EQ(pdfwords::Cut(
+                  mots, {"FR-2026-AB-123456789", "FR-2026-AB-987654321", "FR-123456", "FR-654321", "32123"}),
+              QStringList());
 }
 
 // What a queue's PDF of a sheet shows against the program's own PDF of the same sheet: every label

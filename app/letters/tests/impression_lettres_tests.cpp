@@ -738,12 +738,7 @@ TEST_F(LettreImprimee, EveryCellStaysInItsColumnWithTheLongestValuesOnEveryRoute
                 EXPECT_EQ(pdfwords::Overlapping(mots), QStringList());
                 EXPECT_EQ(pdfwords::OffThePage(mots, pdfwords::PageSize(pdf)), QStringList());
                 // A ring and the collection number are whole where they print.
-                QStringList coupes;
-                for (const pdfwords::Word& w : mots)
-                    if ((w.text.startsWith("FR-") && !bagues.contains(w.text)) ||
-                        (w.text.startsWith("321") && w.text != "32123"))
-                        coupes << w.text;
-                EXPECT_EQ(coupes, QStringList()) << "identifiers cut";
+                EXPECT_EQ(pdfwords::Cut(mots, bagues + QStringList{"32123"}), QStringList());
                 EXPECT_TRUE(pdfwords::Find(mots, bagues[0]));
                 EXPECT_TRUE(type == 2 || pdfwords::Find(mots, "32123"));
                 // The table's words, from its headings to what follows its frame, each between two

@@ -917,13 +917,10 @@ TEST_F(ListeCage, EveryCellStaysInItsColumnWithTheLongestValues) {
         ASSERT_FALSE(mots.empty());
         EXPECT_EQ(pdfwords::Overlapping(mots), QStringList());
         EXPECT_EQ(pdfwords::OffThePage(mots, pdfwords::PageSize(pdf)), QStringList());
-        int lues = 0;
-        for (const pdfwords::Word& w : mots)
-            if (w.text.startsWith("FR-")) {
-                EXPECT_TRUE(bagues.contains(w.text)) << w.text.toStdString();
-                ++lues;
-            }
-        EXPECT_EQ(lues, 6);
+        EXPECT_EQ(pdfwords::Cut(mots, bagues), QStringList());
+        EXPECT_EQ(std::count_if(mots.begin(), mots.end(),
+                                [&](const pdfwords::Word& w) { return bagues.contains(w.text); }),
+                  6);
         // Each word of a cage's line between the boundaries of its column, from the headings down.
         print::Printer& p = print::printer();
         const VolyraMain::Colonnes c = VolyraMain::CalculeColonnes(p.ScaleWidth(), 10);
