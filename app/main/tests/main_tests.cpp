@@ -879,8 +879,9 @@ TEST_F(ListeCage, ThreeCagesPrintTwoLinesWithRingsOnTheirLine) {
 
 // With the longest values its fields take (a four-digit cage, the longest cage type, a
 // 40-character race, a long size's text, three 20-character rings), the list read back from its
-// PDF on both routes of the print dialog: no two words overlap, none leaves the paper or its
-// column, and each ring prints whole, the rings that do not fit beside the first going on under it.
+// PDF on both routes of the print dialog, over two pages: no two words overlap, none leaves the
+// paper or its column, and each ring prints whole, the rings that do not fit beside the first
+// going on under it.
 TEST_F(ListeCage, EveryCellStaysInItsColumnWithTheLongestValues) {
     if (!pdfwords::PdfToolsAvailable()) GTEST_SKIP() << "poppler-utils is needed";
     Db.Execute(
@@ -888,11 +889,12 @@ TEST_F(ListeCage, EveryCellStaysInItsColumnWithTheLongestValues) {
     Db.Execute("INSERT INTO TypeCage (Type, Nom) VALUES ('D', 'Cage double grillagé')");
     Db.Execute("INSERT INTO Tables (Pos, Arg, Txt) VALUES ('TC', 'G', 'Grande race lourde de plus de 5 kg')");
     const QStringList bagues = {"FR-2026-AB-123456789", "FR-2026-AB-987654321", "FR-2026-AB-555555555"};
-    for (int n : {9998, 9999}) {
+    // Enough cages for a second page, where a cage's further ring lines must not pass the foot.
+    for (int n = 9940; n <= 9999; ++n) {
         Db.Execute(
             "INSERT INTO InsDet (CodeEle, CodeAni, Taille, Type, Seq, NCage) VALUES (1, '110101', 'G', "
             "'D', ?, ?)",
-            {n - 9997, n});
+            {n - 9939, n});
         const QVariant id =
             Db.OpenRecordset("SELECT CageID FROM InsDet WHERE NCage = ?", dao::dbOpenSnapshot, {n}).Value(0);
         for (const QString& b : bagues)
@@ -917,10 +919,11 @@ TEST_F(ListeCage, EveryCellStaysInItsColumnWithTheLongestValues) {
         ASSERT_FALSE(mots.empty());
         EXPECT_EQ(pdfwords::Overlapping(mots), QStringList());
         EXPECT_EQ(pdfwords::OffThePage(mots, pdfwords::PageSize(pdf)), QStringList());
+        EXPECT_GE(pdfwords::Info(pdf, "Pages").toInt(), 2);
         EXPECT_EQ(pdfwords::Cut(mots, bagues), QStringList());
         EXPECT_EQ(std::count_if(mots.begin(), mots.end(),
                                 [&](const pdfwords::Word& w) { return bagues.contains(w.text); }),
-                  6);
+                  180);
         // Each word of a cage's line between the boundaries of its column, from the headings down.
         print::Printer& p = print::printer();
         const VolyraMain::Colonnes c = VolyraMain::CalculeColonnes(p.ScaleWidth(), 10);
