@@ -101,8 +101,10 @@ std::vector<QStringList> Print_Adresse1(dao::Database& db, const OptionsAdresses
 
 std::vector<ChampAPoser> PosesAdresse(const std::vector<Champ>& champs, const QStringList& ligne) {
     std::vector<ChampAPoser> poses;
+    // The postcode prints whole or not at all.
     for (const Champ& c : champs)
-        if (c.Aff && c.Seq >= 0 && c.Seq <= 5) poses.push_back({&c, LignesAdresse(c, ligne.value(c.Seq))});
+        if (c.Aff && c.Seq >= 0 && c.Seq <= 5)
+            poses.push_back({&c, LignesAdresse(c, ligne.value(c.Seq)), c.Seq == 3});
     return poses;
 }
 

@@ -90,7 +90,8 @@ std::vector<ChampAPoser> PosesCaisse(const std::vector<Champ>& champs, const QSt
     for (const Champ& c : champs) {
         if (!c.Aff || c.Seq < 0 || c.Seq > 9) continue;
         if ((c.Seq == 2 || c.Seq == 3) && !chef) continue;
-        poses.push_back({&c, LignesAdresse(c, valeurs[c.Seq])});
+        // The postcode and the telephone number print whole or not at all.
+        poses.push_back({&c, LignesAdresse(c, valeurs[c.Seq]), c.Seq == 6 || c.Seq == 9});
     }
     return poses;
 }

@@ -152,19 +152,6 @@ double hauteurLignes(const print::FontMetrics& f, size_t n) {
     return static_cast<double>(n - 1) * f.lineHeight + f.ascent + f.descent;
 }
 
-// The longest beginning of `texte` that takes at most `place` twips in the font.
-QString debutQuiTient(const print::PrintFont& f, const QString& texte, double place) {
-    qsizetype bas = 0, haut = texte.size();
-    while (bas < haut) {
-        const qsizetype milieu = (bas + haut + 1) / 2;
-        if (print::MeasureLine(f, texte.left(milieu)) <= place)
-            bas = milieu;
-        else
-            haut = milieu - 1;
-    }
-    return texte.left(bas);
-}
-
 } // namespace
 
 std::vector<QRectF> PiecesChamps(const Modele& m, int c, int r, const std::vector<ChampAPoser>& champs) {
@@ -222,19 +209,8 @@ struct Trace {
     }
 };
 
-Trace DisposeTexte(const QRectF& piece, const QPoint& pos, const std::vector<QStringList>& lignes,
-                   print::PrintFont f);
-
-// An amount cut would read as another amount: whole, or nothing.
 Trace Dispose(const QRectF& piece, const QPoint& pos, const std::vector<QStringList>& lignes,
-              const print::PrintFont& f, bool montant) {
-    Trace out = DisposeTexte(piece, pos, lignes, f);
-    if (montant && !out.entier) out.lignes.clear();
-    return out;
-}
-
-Trace DisposeTexte(const QRectF& piece, const QPoint& pos, const std::vector<QStringList>& lignes,
-                   print::PrintFont f) {
+              print::PrintFont f, bool entier) {
     Trace out;
     out.taille = f.size;
     // A room of no width or no height sets no bound that way.
@@ -309,9 +285,12 @@ Trace DisposeTexte(const QRectF& piece, const QPoint& pos, const std::vector<QSt
         }
         const Ligne& x = ls[k];
         if (x.largeur * t / x.a > largeur) {
-            QString debut = debutQuiTient(f, x.texte, largeur);
-            out.entier = out.entier && debut.size() == x.texte.size();
-            out.lignes.push_back(std::move(debut));
+            // Its beginning that fits, at this size; an amount, a number or an identifier cut
+            // would read as another one: none of it, its line left blank.
+            const ModVOLYRA::CelluleAjustee debut =
+                ModVOLYRA::AjusteCellule(f, x.texte, 0, largeur, {ModVOLYRA::Alignement::Gauche, t, entier});
+            out.entier = out.entier && debut.entiere;
+            out.lignes.push_back(debut.texte);
         } else {
             out.lignes.push_back(x.texte);
         }
@@ -322,10 +301,10 @@ Trace DisposeTexte(const QRectF& piece, const QPoint& pos, const std::vector<QSt
 } // namespace
 
 void ImprimeDansEtiquette(const QRectF& piece, const QPoint& pos, const std::vector<QStringList>& lignes,
-                          bool montant) {
+                          bool entier) {
     print::Printer& p = print::printer();
-    const Trace trace = Dispose(piece, pos, lignes, p.Font(), montant);
-    if (trace.lignes.empty()) return;
+    const Trace trace = Dispose(piece, pos, lignes, p.Font(), entier);
+    if (trace.Rien()) return;
     const double taille = p.FontSize();
     p.SetFontSize(trace.taille);
     const double hauteurLigne = print::MeasureFont(p.Font()).lineHeight;
@@ -343,7 +322,7 @@ std::vector<ChampCoupe> ChampsCoupes(const Modele& m, const std::vector<ChampAPo
     for (size_t k = 0; k < champs.size(); ++k) {
         const Champ& ch = *champs[k].champ;
         const Trace t = Dispose(pieces[k], PositionChamp(m, 1, 1, ch.PosL, ch.PosH), champs[k].lignes,
-                                PoliceDe(ch), champs[k].montant);
+                                PoliceDe(ch), champs[k].entier);
         if (!t.entier) out.push_back({k, t.Rien()});
     }
     return out;
@@ -358,7 +337,7 @@ void ImprimeEtiquette(const Modele& m, int c, int r, const std::vector<ChampAPos
         p.SetCurrentX(pos.x());
         p.SetCurrentY(pos.y());
         PoliceChamp(ch);
-        ImprimeDansEtiquette(pieces[k], pos, champs[k].lignes, champs[k].montant);
+        ImprimeDansEtiquette(pieces[k], pos, champs[k].lignes, champs[k].entier);
     }
 }
 
@@ -371,11 +350,11 @@ std::vector<ChampAPoser> PosesCheque(const std::vector<Champ>& champs, const Val
         // full stop would be printed on the cheque.
         if (i == 4 && c->Constante.size() <= 1) continue;
         if (i == 1) PoliceChamp(*c);
-        // The amount in figures prints whole or not at all.
+        // The amount in figures and the date print whole or not at all.
         poses.push_back({c,
                          LignesDe(i == 1 ? PrintLigne(v.valeur[i], Twips(c->PosB))
                                          : TexteChamp(c->Constante, v.valeur[i])),
-                         i == 0});
+                         i == 0 || i == 3});
     }
     return poses;
 }
@@ -400,7 +379,7 @@ void Print_Cheque_Detail(const Modele& m, const std::vector<Champ>& champs, cons
             PoliceChamp(*c);
             for (size_t k = 0; k < poses.size() && k < pieces.size(); ++k)
                 if (poses[k].champ == c)
-                    ImprimeDansEtiquette(pieces[k], pos, poses[k].lignes, poses[k].montant);
+                    ImprimeDansEtiquette(pieces[k], pos, poses[k].lignes, poses[k].entier);
         });
     if (!ModGestionErr::Etapes(QStringLiteral("Voly_Eti.Print_Cheque_Detail"), etapes)) ui::PointeurNormal();
 }
@@ -458,8 +437,10 @@ std::vector<ChampAPoser> PosesCage(const std::vector<Champ>& champs, const std::
             LignesDe(lignesMultiples && c.Constante.size() > 1 ? c.Constante + " " + v : v);
         // On one line the constant, then the value.
         if (!lignesMultiples && !c.Constante.isEmpty()) lignes.front().prepend(c.Constante + " ");
-        // The sale price prints whole or not at all.
-        poses.push_back({&c, std::move(lignes), c.Seq == 3});
+        // The cage number, the sale price, the weights, the rings and the collection number print
+        // whole or not at all.
+        const bool entier = c.Seq == 0 || c.Seq == 3 || c.Seq == 8 || c.Seq == 9 || c.Seq == 10;
+        poses.push_back({&c, std::move(lignes), entier});
     }
     return poses;
 }

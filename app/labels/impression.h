@@ -30,8 +30,9 @@ QRectF BoiteEtiquette(const Modele& m, int c, int r);
 struct ChampAPoser {
     const Champ* champ = nullptr;
     std::vector<QStringList> lignes;
-    // An amount: printed whole or not at all, never cut into another amount.
-    bool montant = false;
+    // An amount, a number or an identifier: each line printed whole or not at all, never cut into
+    // another one.
+    bool entier = false;
 };
 // The room of each field of a label in column c and row r (twips, in the order given): from the
 // label's corner to its right edge and its foot, or, nearer, to a millimetre before the first
@@ -43,11 +44,11 @@ std::vector<QRectF> PiecesChamps(const Modele& m, int c, int r, const std::vecto
 // one a line lower, kept inside its room (`piece`, from PiecesChamps): a field too wide or too
 // high for it is printed smaller, down to 6 points, and what still does not fit is left out (the
 // end of a line past the room's right edge, the lines past its foot). A room of no width or no
-// height (a model that gives its label no size) bounds nothing that way. An amount (`montant`)
-// that does not fit whole prints nothing. Each line is measured once, and not at all when it
-// plainly fits.
+// height (a model that gives its label no size) bounds nothing that way. A line of an amount, a
+// number or an identifier (`entier`) that does not fit whole prints nothing. Each line is
+// measured once, and not at all when it plainly fits.
 void ImprimeDansEtiquette(const QRectF& piece, const QPoint& pos, const std::vector<QStringList>& lignes,
-                          bool montant = false);
+                          bool entier = false);
 // The fields of the label in column c and row r, each at its place in its own font, in its room.
 void ImprimeEtiquette(const Modele& m, int c, int r, const std::vector<ChampAPoser>& champs);
 // The fields of a label (index in `champs`) that ImprimeDansEtiquette does not print whole in

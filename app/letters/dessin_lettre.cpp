@@ -24,6 +24,29 @@ QString nombre(double v) {
     return QString::number(v, 'g', 10);
 }
 
+using ModVOLYRA::Alignement;
+using ModVOLYRA::ImprimeAjustee;
+using ModVOLYRA::RegleCellule;
+
+// The smallest sizes a cell is printed at to stay within its column: a text still read at arm's
+// length (a race name, drawn smaller by its own rule, a little below), then cut; a number or an
+// identifier rather small than gone or cut into another one.
+constexpr double TailleTexte = 6;
+constexpr double TailleRace = 4;
+constexpr double TailleNombre = 2;
+const RegleCellule Texte{Alignement::Gauche, TailleTexte, false};
+const RegleCellule Nombre{Alignement::Gauche, TailleNombre, true};
+const RegleCellule Montant{Alignement::Droite, TailleNombre, true};
+
+// Each line of a text (cut at CR LF) at `gauche` and within `droite`, one under the other.
+void lignes(print::Printer& p, const QString& texte, double gauche, double droite) {
+    if (texte.isEmpty()) return;
+    for (const QString& l : texte.split(QStringLiteral("\r\n"))) {
+        ImprimeAjustee(p, l, gauche, droite, Texte);
+        p.Print();
+    }
+}
+
 bool aMemo(const ContenuLettre& c) {
     return c.positionMemo != PositionMemo::Non && !c.memo.isNull() && !c.memo.toString().isEmpty();
 }
@@ -84,8 +107,10 @@ private:
         p_.SetFontName(c_.police);
         p_.Print();
         p_.SetFontSize(18);
-        p_.SetCurrentX(p_.TextWidth(QStringLiteral("     ")));
-        p_.Print(c_.association);
+        // The name ends before the page label, which stands on its line.
+        ImprimeAjustee(p_, c_.association, p_.TextWidth(QStringLiteral("     ")), marge_ + 129 * PixelMM,
+                       Texte);
+        p_.Print();
         p_.SetFontSize(12);
         memo(c_.texteLT);
         p_.SetCurrentY(p_.ScaleHeight() / 3); // fold mark
@@ -103,11 +128,12 @@ private:
             p_.SetCurrentX(marge_ + 10 * PixelMM);
             p_.Print(c_.nEleveur);
         }
+        // The breeder's address up to the printable edge, the group leader's before it.
         p_.SetCurrentY(50 * PixelMM);
-        PrtMemo::PrintMemo(c_.adresse, std::lround(marge_ + 105 * PixelMM));
+        lignes(p_, c_.adresse, std::lround(marge_ + 105 * PixelMM), p_.ScaleWidth() - 57);
         if (c_.groupage.size() > 1) {
             p_.SetCurrentY(50 * PixelMM);
-            PrtMemo::PrintMemo(c_.groupage, std::lround(marge_ + 10 * PixelMM));
+            lignes(p_, c_.groupage, std::lround(marge_ + 10 * PixelMM), marge_ + 104 * PixelMM);
         }
         p_.SetCurrentY(f_.yTableau);
         if (premiere) {
@@ -128,12 +154,7 @@ private:
             if (!c_.colonnes[i].imprime) continue;
             // A heading wider than its column ("Identification" at its default width) is
             // printed smaller, so that it ends before the next one.
-            const double place = droites_[i] - gauches_[i] - 57 - 30;
-            p_.SetFontSize(10);
-            while (p_.FontSize() > 6 && p_.TextWidth(c_.colonnes[i].titre) > place)
-                p_.SetFontSize(p_.FontSize() - 0.5);
-            p_.SetCurrentX(gauches_[i] + 57);
-            p_.Print(c_.colonnes[i].titre, false);
+            ImprimeAjustee(p_, c_.colonnes[i].titre, gauches_[i] + 57, droites_[i] - 30, Texte);
         }
         p_.SetFontSize(10);
         p_.Print();
@@ -145,29 +166,37 @@ private:
 
     void cellule(size_t i, const Cellule& cel) {
         if (cel.texte.isEmpty()) return;
+        const double gauche = gauches_[i] + 57, fin = droites_[i] - 57;
+        bool entiere = true;
         switch (cel.placement) {
         case Placement::Texte:
-            p_.SetCurrentX(gauches_[i] + 57);
+            ImprimeAjustee(p_, cel.texte, gauche, fin, Texte);
+            break;
+        case Placement::Numero:
+            entiere = ImprimeAjustee(p_, cel.texte, gauche, fin, Nombre);
             break;
         case Placement::Drapeau:
-            p_.SetCurrentX(gauches_[i] + 115);
+            entiere = ImprimeAjustee(p_, cel.texte, gauches_[i] + 115, fin, Nombre);
             break;
         case Placement::Droite:
-            p_.SetCurrentX(droites_[i] - 57 - p_.TextWidth(cel.texte));
+            entiere = ImprimeAjustee(p_, cel.texte, gauche, fin, Montant);
             break;
         case Placement::Race: {
-            const double largeur = c_.colonnes[i].mm * PixelMM, texte = p_.TextWidth(cel.texte);
-            const double taille = p_.FontSize();
-            // A name wider than its column is printed smaller, 5 mm narrower than the column.
-            if (texte > largeur)
-                p_.SetFontSize(std::max(1.0, (c_.colonnes[i].mm - 5) * PixelMM / texte * taille));
-            p_.SetCurrentX(gauches_[i] + 57);
-            p_.Print(cel.texte, false);
-            p_.SetFontSize(taille);
-            return;
+            // A name wider than its column is printed smaller, 5 mm narrower than the column;
+            // one that only misses the column's last millimetre, just as much smaller.
+            const double largeur = c_.colonnes[i].mm * PixelMM;
+            const double cinq = gauche + largeur - 5 * PixelMM;
+            const double droite =
+                p_.TextWidth(cel.texte) > largeur && cinq > gauche ? std::min(cinq, fin) : fin;
+            ImprimeAjustee(p_, cel.texte, gauche, droite, {Alignement::Gauche, TailleRace, false});
+            break;
         }
         }
-        p_.Print(cel.texte, false);
+        // A number that cannot print whole in so narrow a column is left out rather than cut.
+        if (!entiere)
+            ModGestionErr::EcritLog(QStringLiteral("Colonne trop étroite, non imprimé : ") +
+                                    c_.colonnes[i].titre + QStringLiteral(" = ") + cel.texte.trimmed() +
+                                    QStringLiteral(" (") + c_.titre + QLatin1Char(')'));
     }
 
     void rangCage(const RangLettre& r, bool ligneImprimee) {
@@ -293,17 +322,14 @@ void DessineTotaux(const Totaux& t, bool avecDevise, const QString& libelleDevis
     p.Print();
     const double yHaut = nearest(p.CurrentY());
     const double R = avecDevise ? 7690 : 6400;
+    // Each text within its column of the box: the labels before the first rule, each amount
+    // after the rule on its left, printed smaller when it is wider, never cut.
     for (const LigneTotal& l : t.lignes) {
-        p.SetCurrentX(3120);
-        p.Print(l.libelle, false);
-        if (avecDevise && l.devise) {
-            const QString s = FormatMontant(*l.devise);
-            p.SetCurrentX(R - 150 - p.TextWidth(s));
-            p.Print(s, false);
-        }
-        const QString s = FormatMontant(l.montant.toDouble());
-        p.SetCurrentX(6250 - p.TextWidth(s));
-        p.Print(s);
+        ImprimeAjustee(p, l.libelle, 3120, 5110 - 57, Texte);
+        if (avecDevise && l.devise)
+            ImprimeAjustee(p, FormatMontant(*l.devise), R - 1290 + 57, R - 150, Montant);
+        ImprimeAjustee(p, FormatMontant(l.montant.toDouble()), 5110 + 57, 6250, Montant);
+        p.Print();
     }
     const double yBas = nearest(p.CurrentY() + 100);
     p.SetDrawWidth(5);

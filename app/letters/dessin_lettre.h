@@ -20,8 +20,12 @@ enum class Placement {
     Texte,   // 1 mm in
     Drapeau, // a one-letter flag, 2 mm in
     Droite,  // right-aligned, 1 mm from the right edge
-    Race     // a text cell whose size is cut down until it fits the column less 5 mm
+    Race,    // a text cell whose size is cut down until it fits the column less 5 mm
+    Numero   // a number as a text cell
 };
+// Every cell stays within its column, 1 mm clear of its right rule: a text is printed smaller,
+// then cut; a number, an identifier, an amount or a flag (Numero, Droite, Drapeau) is printed
+// smaller or not at all, never cut.
 
 struct Cellule {
     QString texte;

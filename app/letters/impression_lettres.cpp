@@ -130,19 +130,19 @@ std::vector<Ligne> LitCages(dao::Database& db, const Requete& q) {
 
 std::vector<Cellule> CellulesConfirmation(const Ligne& l, bool nomRace12) {
     const auto& v = l.v;
-    return {{Nombre(v[NCage])},
+    return {{Nombre(v[NCage]), Placement::Numero},
             {v[NBague].toString(), Placement::Droite},
             {v[TypeNom].toString()},
             {Drapeau(v[Jeune], "J", "A"), Placement::Drapeau},
             {NomRace(v[Nom], v[Nom2], v[Nom3], v[Nom4], nomRace12), Placement::Race},
             {Montant(v[Prv]), Placement::Droite},
             {Drapeau(v[PrtGpe], "O", "N"), Placement::Drapeau},
-            {v[NCollec].toLongLong() > 0 ? Nombre(v[NCollec]) : QString()}};
+            {v[NCollec].toLongLong() > 0 ? Nombre(v[NCollec]) : QString(), Placement::Numero}};
 }
 
 std::vector<Cellule> CellulesRetour(const Ligne& l, bool nomRace12) {
     const auto& v = l.v;
-    return {{Nombre(v[NCage])},
+    return {{Nombre(v[NCage]), Placement::Numero},
             {Drapeau(v[Vendu], "Oui", "Non")},
             {v[NBague].toString(), Placement::Droite},
             {v[TypeNom].toString()},

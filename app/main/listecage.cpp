@@ -16,6 +16,7 @@
 #include <QDateTime>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -66,6 +67,29 @@ void EnTete(print::Printer& p, const Colonnes& c) {
     p.Print();
 }
 
+// The smallest sizes a cell is printed at to stay within its column: a name still read at arm's
+// length, then cut; a number or a ring rather small than gone or cut into another one.
+const RegleCellule Texte{Alignement::Gauche, 6, false};
+const RegleCellule Numero{Alignement::Gauche, 2, true};
+
+// The rings of a cage, each whole and followed by a blank, as many to a line as its column holds
+// from `gauche` to `droite` in the font; one alone wider than the column is a line of its own.
+QStringList LignesBagues(const print::PrintFont& f, const QStringList& bagues, double gauche, double droite) {
+    QStringList out;
+    QString ligne;
+    for (const QString& bague : bagues) {
+        const QString suite = ligne + bague + QLatin1Char(' ');
+        if (!ligne.isEmpty() && print::MeasureLine(f, suite.trimmed()) > droite - gauche) {
+            out << ligne;
+            ligne = bague + QLatin1Char(' ');
+        } else {
+            ligne = suite;
+        }
+    }
+    if (!ligne.isEmpty()) out << ligne;
+    return out;
+}
+
 } // namespace
 
 Colonnes CalculeColonnes(double largeurTwips, int marge) {
@@ -114,7 +138,15 @@ void MnuGenLst_Click(QWidget* principale) {
         for (const LigneCage& ligne : cages) {
             const bool suite = etape([&] {
                 ++compteur;
-                if (p.CurrentY() > p.Height() - 1500) {
+                // The rings end at the printable edge, a millimetre clear of it, and go on on
+                // further lines of their column rather than off the paper.
+                const double finBagues = p.ScaleWidth() - Mm;
+                print::PrintFont police = p.Font();
+                police.name = NomPolice; // the page head's, should this line start a page
+                const QStringList bagues = LignesBagues(police, ligne.Bagues, c.B4 * Mm, finBagues);
+                const double suite =
+                    std::max<qsizetype>(bagues.size() - 1, 0) * p.TextHeight(QStringLiteral("A"));
+                if (p.CurrentY() + suite > p.Height() - 1500) {
                     p.NewPage();
                     p.Print();
                     p.SetCurrentY(0);
@@ -124,20 +156,16 @@ void MnuGenLst_Click(QWidget* principale) {
                     EnTete(p, c);
                     enTete = false;
                 }
-                p.SetCurrentX(MargeGauche * Mm);
-                p.Print(print::NumberText(ligne.NCage), false);
-                p.SetCurrentX(c.B1 * Mm);
-                p.Print(ligne.Type, false);
-                p.SetCurrentX(c.B2 * Mm);
-                p.Print(ligne.Animal, false);
-                p.SetCurrentX(c.B3 * Mm);
-                p.Print(ligne.Taille, false);
-                p.SetCurrentX(c.B4 * Mm);
-                // The rings one after the other, each followed by a blank: one text, which needs
-                // no measuring of each ring to place the next.
-                QString bagues;
-                for (const QString& bague : ligne.Bagues) bagues += bague + QLatin1Char(' ');
-                p.Print(bagues);
+                // Each cell within its column, a millimetre clear of the next one.
+                ImprimeAjustee(p, print::NumberText(ligne.NCage), MargeGauche * Mm, (c.B1 - 1) * Mm, Numero);
+                ImprimeAjustee(p, ligne.Type, c.B1 * Mm, (c.B2 - 1) * Mm, Texte);
+                ImprimeAjustee(p, ligne.Animal, c.B2 * Mm, (c.B3 - 1) * Mm, Texte);
+                ImprimeAjustee(p, ligne.Taille, c.B3 * Mm, (c.B4 - 1) * Mm, Texte);
+                for (const QString& l : bagues) {
+                    ImprimeAjustee(p, l, c.B4 * Mm, finBagues, Numero);
+                    p.Print();
+                }
+                if (bagues.isEmpty()) p.Print();
             });
             if (!suite) return false;
             // The bar and a click on Annuler every 50 ms, not at each cage.

@@ -114,6 +114,70 @@ void ImprimeCellule(print::Printer& p, const QString& texte, double x, double la
     p.SetFontSize(taille);
 }
 
+CelluleAjustee AjusteCellule(const print::PrintFont& police, const QString& texte, double gauche,
+                             double droite, const RegleCellule& regle) {
+    CelluleAjustee c;
+    c.taille = police.size;
+    c.x = gauche;
+    if (texte.isEmpty()) return c;
+    const double place = droite - gauche;
+    print::PrintFont f = police;
+    double largeur = print::MeasureLine(f, texte);
+    if (largeur > place && place > 0 && regle.tailleMin < f.size) {
+        // Widths go with the size, nearly: straight to the size the room gives, then down by
+        // quarter points where the font's steps are not quite in proportion.
+        const double premiere = std::max(regle.tailleMin, f.size * place / largeur);
+        for (double t = premiere;; t = std::max(regle.tailleMin, t - 0.25)) {
+            f.size = t;
+            largeur = print::MeasureLine(f, texte);
+            if (largeur <= place || t <= regle.tailleMin) break;
+        }
+    }
+    c.taille = f.size;
+    c.texte = texte;
+    if (largeur > place) {
+        c.entiere = false;
+        if (regle.entier) {
+            c.texte.clear();
+            return c;
+        }
+        // The longest beginning that fits.
+        qsizetype bas = 0, haut = texte.size();
+        while (bas < haut) {
+            const qsizetype milieu = (bas + haut + 1) / 2;
+            if (print::MeasureLine(f, texte.left(milieu)) <= place)
+                bas = milieu;
+            else
+                haut = milieu - 1;
+        }
+        c.texte = texte.left(bas);
+        largeur = print::MeasureLine(f, c.texte);
+    }
+    switch (regle.alignement) {
+    case Alignement::Gauche:
+        break;
+    case Alignement::Droite:
+        c.x = droite - largeur;
+        break;
+    case Alignement::Centre:
+        c.x = gauche + (place - largeur) / 2;
+        break;
+    }
+    return c;
+}
+
+bool ImprimeAjustee(print::Printer& p, const QString& texte, double gauche, double droite,
+                    const RegleCellule& regle) {
+    const CelluleAjustee c = AjusteCellule(p.Font(), texte, gauche, droite, regle);
+    if (c.texte.isEmpty()) return c.entiere;
+    const double taille = p.FontSize();
+    p.SetFontSize(c.taille);
+    p.SetCurrentX(c.x);
+    p.Print(c.texte, false);
+    p.SetFontSize(taille);
+    return c.entiere;
+}
+
 long PrintNomAnimaux(const QString& texte, long x, long) {
     long y = std::lround(print::printer().CurrentY());
     if (texte.isEmpty()) return y;

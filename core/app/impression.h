@@ -1,6 +1,8 @@
 #pragma once
 // Printing aids around the program's printer: the printer dialog before a job, multi-line texts
 // at a left position, a change of font, the show's left margin and the colouring of grid cells.
+#include "platform/print/printer.h"
+
 #include <QColor>
 #include <QString>
 #include <QVariant>
@@ -9,9 +11,6 @@
 
 namespace ui {
 class GrilleFlex;
-}
-namespace print {
-class Printer;
 }
 
 namespace ModVOLYRA {
@@ -59,6 +58,32 @@ std::vector<double> LargeursAuPapier(const std::vector<double>& largeurs, double
 // One cell of such a list at x in the size `taille`, brought down to nine tenths of its column
 // when it is wider than the column; the size is left at `taille`.
 void ImprimeCellule(print::Printer& p, const QString& texte, double x, double largeur, double taille);
+// How a cell of a printout stands in its room.
+enum class Alignement { Gauche, Droite, Centre };
+// What a cell's text may become to stay within its room: shrunk, down to `tailleMin` points at
+// most (a size not below the one given: never shrunk), then a text cut to its longest beginning
+// that fits. A number or an identifier (`entier`) is never cut, since its beginning reads as
+// another one: it prints whole or not at all.
+struct RegleCellule {
+    Alignement alignement = Alignement::Gauche;
+    double tailleMin = 0;
+    bool entier = false;
+};
+// A cell fitted into its room, from `gauche` to `droite` (twips).
+struct CelluleAjustee {
+    QString texte;       // what prints: the text, its beginning, or nothing
+    double taille = 0;   // points
+    double x = 0;        // where it starts
+    bool entiere = true; // all of it prints
+};
+// The text in the font `police` fitted into its room by the rule: at its size when it fits, else
+// first at the size that makes it as wide as the room, smaller while it is still wider.
+CelluleAjustee AjusteCellule(const print::PrintFont& police, const QString& texte, double gauche,
+                             double droite, const RegleCellule& regle);
+// The cell so fitted on the current line in the printer's font, the line kept open and the size
+// left as it was. False when not all of it printed.
+bool ImprimeAjustee(print::Printer& p, const QString& texte, double gauche, double droite,
+                    const RegleCellule& regle);
 // Each name of "a -/- b" on its own line at x; the y position after the last one.
 long PrintNomAnimaux(const QString& texte, long x, long largeur = 0);
 // Reprints nothing: a blank line in the size + 4 keeps the line height, then font and size change.

@@ -61,8 +61,8 @@ QString Plein(const QString& texte, int n) {
 }
 
 // The rows of a list as long as a show gives them: a four-digit cage, the longest cage type and
-// race, "1 250,00 €", the longest judge's name, two rings and two weights; the names and addresses
-// at their columns' widths.
+// race, "1 250,00 €", the longest judge's name, two rings, two weights and a five-digit collection
+// number; the names and addresses at their columns' widths.
 QStringList Cage(int i) {
     QStringList l(14);
     l[0] = QString::number(9990 + i);
@@ -75,7 +75,7 @@ QStringList Cage(int i) {
     l[7] = "Jugement 01/01/2004";
     l[8] = "12,75\r\n10,5";
     l[9] = Plein("FR-2026-AB-123456789", 20) + "\r\n" + Plein("FR-2026-AB-987654321", 20);
-    l[10] = "12";
+    l[10] = "32123";
     return l;
 }
 QStringList Adresse(int i) {
@@ -101,6 +101,7 @@ struct Taille {
 };
 const Taille Reduite{"33,9", "63,5", "3", "8", "2,5", "7,25", "12,9", true};
 const Taille Minuscule{"21,2", "38,1", "5", "13", "2,5", "4,75", "10,7", false};
+const Taille Planche{"37", "70", "3", "8", "0", "0", "0", true};
 
 } // namespace
 
@@ -176,6 +177,42 @@ protected:
             return "5";
         }
         return {};
+    }
+
+    // One sheet of the kind, of the rows `ligne(i)`, printed on the recording printer once the
+    // window's model is resized to `t` through the model window: Oui where the print asks, the
+    // printer dialog confirmed.
+    struct Tirage {
+        Modele modele;
+        std::vector<Champ> champs;
+        int etiquettes = 0;
+        std::vector<ui::Question> questions;
+    };
+    Tirage ImprimeA(Fenetre& w, const Taille& t, Genre g, const std::function<QStringList(int)>& ligne) {
+        Redimensionne(w, t);
+        dialogs.Clear();
+        Tirage r{w.ModeleCourant.value_or(Modele{}), w.Designer->Champs(), 0, {}};
+        r.etiquettes = r.modele.NbrLar * r.modele.NbrHaut;
+        std::vector<QStringList> lignes;
+        for (int i = 1; i <= r.etiquettes; ++i) lignes.push_back(ligne(i));
+        if (!t.toutTient) dialogs.Answer(ui::vbYes);
+        dialogs.AnswerPrinter(ui::PrinterChoice{});
+        EXPECT_EQ(g == Genre::Cages     ? Print_Detail_Cage2(lignes, r.modele, r.champs, {})
+                  : g == Genre::Caisses ? Print_Caisse2(lignes, r.modele, r.champs)
+                                        : Print_Adresse2(lignes, r.modele, r.champs),
+                  r.etiquettes);
+        r.questions = dialogs.Asked();
+        dialogs.Clear();
+        return r;
+    }
+
+    // The label window of the kind on the 3 × 8 sheet, every field ticked and the layout saved.
+    std::unique_ptr<Fenetre> SurLaPlanche(Genre g) {
+        ModVOLYRA::TypeEtiquette = TypeDe(g);
+        auto w = std::make_unique<Fenetre>();
+        OuvrePlanche(*w);
+        ToutCocher(*w);
+        return w;
     }
 
     // "Création nouveau modèle" of the common sheet: 3 × 8 labels of 70 × 37 mm, no gaps, no margins.
@@ -356,6 +393,10 @@ void RegardeMots(const std::vector<pdfwords::Word>& mots, const Modele& m, int e
     }
     EXPECT_EQ(hors, QStringList()) << "words off their label";
     EXPECT_EQ(croises, QStringList()) << "words over each other";
+    // A ring or the collection number cut would read as another one.
+    EXPECT_EQ(pdfwords::Cut(
+                  mots, {"FR-2026-AB-123456789", "FR-2026-AB-987654321", "FR-123456", "FR-654321", "32123"}),
+              QStringList());
 }
 
 // What a queue's PDF of a sheet shows against the program's own PDF of the same sheet: every label
@@ -722,16 +763,12 @@ std::vector<QString> ValeursChamps(Genre g, int i) {
 // dialog name, with which print in part and which print nothing at all.
 TEST_F(Decoupes, AResizedModelsAddressCrateAndJudgeLabelsPrintApartOrSayWhatDoesNot) {
     if (!pdfwords::PdfToolsAvailable()) GTEST_SKIP() << "poppler-utils is needed";
-    const Taille Planche{"37", "70", "3", "8", "0", "0", "0", true};
     int numero = 0;
     for (auto [g, genre] : {std::pair{Genre::Eleveurs, "breeders' address labels"},
                             {Genre::Caisses, "crate labels"},
                             {Genre::Juges, "judges' address labels"}}) {
         SCOPED_TRACE(genre);
-        ModVOLYRA::TypeEtiquette = TypeDe(g);
-        auto w = std::make_unique<Fenetre>();
-        OuvrePlanche(*w);
-        ToutCocher(*w);
+        auto w = SurLaPlanche(g);
         EXPECT_EQ(dialogs.Texts(), QStringList()) << "every field fits its 70 x 37 label";
         dialogs.Clear();
         for (const Taille& t : {Minuscule, Planche}) {
@@ -830,6 +867,81 @@ TEST_F(Decoupes, AResizedModelsAddressAndCrateLabelsOnTheirDieCutsThroughAPrinte
     RegardeFiles(dossierFile, references, modeles, [](size_t) { return 0.6; });
 }
 
+namespace {
+
+// The numbers and identifiers of the n-th row (from 1) of a list of the kind, each with its field:
+// on a cage label the cage number, the weights, the rings and the collection number; on an
+// address label the postcode; on a crate label the postcode and the telephone number.
+std::vector<std::pair<int, QString>> Identifiants(Genre g, int i) {
+    if (g == Genre::Cages) {
+        const QStringList l = Cage(i);
+        std::vector<std::pair<int, QString>> out = {{0, l[0]}, {10, l[10]}};
+        for (const QString& p : l[8].split("\r\n")) out.emplace_back(8, p);
+        for (const QString& b : l[9].split("\r\n")) out.emplace_back(9, b);
+        return out;
+    }
+    if (g == Genre::Caisses) return {{6, Caisse(i)[5]}, {9, Caisse(i)[8]}};
+    return {{3, Adresse(i)[3]}};
+}
+
+} // namespace
+
+// On the 38,1 × 21,2 mm label and on the 70 × 37 mm one, every number and identifier of a cage,
+// breeders' or crate label prints whole or not at all, never cut into another one ("N° Col 32"
+// for 32123, "FR-2026-AB-1" for a ring): the line of the label that shows its beginning shows all
+// of it. One that does not print whole on some label is named by the question before the printer
+// dialog, with the number of labels.
+TEST_F(Decoupes, ANumberOrAnIdentifierPrintsWholeOrNotAtAllAndIsTold) {
+    for (auto [g, genre] : {std::pair{Genre::Cages, "cage labels"},
+                            {Genre::Eleveurs, "breeders' address labels"},
+                            {Genre::Caisses, "crate labels"}}) {
+        SCOPED_TRACE(genre);
+        auto w = SurLaPlanche(g);
+        for (const Taille& t : {Minuscule, Planche}) {
+            SCOPED_TRACE(std::string(t.lar) + " x " + t.haut);
+            const Tirage r = ImprimeA(*w, t, g, [g](int i) {
+                return g == Genre::Cages ? Cage(i) : g == Genre::Caisses ? Caisse(i) : Adresse(i);
+            });
+            const Modele& m = r.modele;
+            const std::vector<Champ>& champs = r.champs;
+            const int n = r.etiquettes;
+            const QString question = r.questions.size() == 2 ? r.questions.front().text : QString();
+            const print::RecordedJob& job = enregistreur().Last();
+            EXPECT_EQ(TextesCroises(job), QStringList());
+            for (int k = 0; k < n; ++k) {
+                const QRectF decoupe = Decoupe(m, k);
+                QStringList textes;
+                for (const print::RecordedOp& op : job.ops)
+                    if (op.kind == print::RecordedOp::Text && op.page == 1 &&
+                        decoupe.contains(op.from / print::TwipsParMillimetre + QPointF(0.01, 0.01)))
+                        textes << op.text;
+                for (const auto& [seq, valeur] : Identifiants(g, k + 1)) {
+                    const QString v = valeur.trimmed();
+                    const auto champ = std::find_if(champs.begin(), champs.end(),
+                                                    [seq](const Champ& c) { return c.Seq == seq && c.Aff; });
+                    if (champ == champs.end()) continue;
+                    bool entier = false;
+                    for (const QString& texte : textes) {
+                        entier = entier || texte.contains(v);
+                        // A line that ends in a beginning of it: cut there.
+                        const QString fin = " " + texte.trimmed();
+                        for (qsizetype l = 1; l < v.size(); ++l)
+                            if (!v.left(l).endsWith(' ') && fin.endsWith(" " + v.left(l)))
+                                ADD_FAILURE() << texte.toStdString() << " for " << v.toStdString()
+                                              << ", label " << k + 1;
+                    }
+                    if (!entier) {
+                        EXPECT_TRUE(question.section("\r\n", 0, 0).contains(champ->Titre))
+                            << champ->Titre.toStdString() << " label " << k + 1 << "\n"
+                            << question.toStdString();
+                    }
+                }
+            }
+        }
+        w->close();
+    }
+}
+
 // On a label too small for the sale price beside its constant, the amount prints whole or not at
 // all, never cut into another amount ("1 250,0" for 1 250,00 €), and the question says that the
 // price prints nothing; on the 70 × 37 mm label it prints whole on every label.
@@ -839,20 +951,11 @@ TEST_F(Decoupes, AnAmountPrintsWholeOrNotAtAllAndIsTold) {
     CreePlanche(*w);
     ToutCocher(*w);
     const QString prix = ModVOLYRA::TexteMonnaie(dao::Currency::fromDouble(1250));
-    for (const Taille& t : {Minuscule, Taille{"37", "70", "3", "8", "0", "0", "0", true}}) {
+    for (const Taille& t : {Minuscule, Planche}) {
         SCOPED_TRACE(std::string(t.lar) + " x " + t.haut);
-        Redimensionne(*w, t);
-        dialogs.Clear();
-        const Modele m = w->ModeleCourant.value_or(Modele{});
-        const std::vector<Champ> champs = w->Designer->Champs();
-        const int n = m.NbrLar * m.NbrHaut;
-        std::vector<QStringList> lignes;
-        for (int i = 1; i <= n; ++i) lignes.push_back(CageCourante(i));
-        if (!t.toutTient) dialogs.Answer(ui::vbYes);
-        dialogs.AnswerPrinter(ui::PrinterChoice{});
-        EXPECT_EQ(Print_Detail_Cage2(lignes, m, champs, {}), n);
-        const std::vector<ui::Question> q = dialogs.Asked();
-        dialogs.Clear();
+        const Tirage r = ImprimeA(*w, t, Genre::Cages, CageCourante);
+        const int n = r.etiquettes;
+        const std::vector<ui::Question>& q = r.questions;
         const QStringList textes = enregistreur().Last().Texts().filter("Prix Vente");
         for (const QString& texte : textes) EXPECT_TRUE(texte.endsWith(" " + prix)) << texte.toStdString();
         EXPECT_EQ(TextesCroises(enregistreur().Last()), QStringList());

@@ -12,12 +12,14 @@
 #include "core/common/globals.h"
 #include "core/testkit/fixture.h"
 #include "platform/print/printer.h"
+#include "platform/print/tests/pdfwords.h"
 #include "platform/ui/tests/legendes_imprimees.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -660,6 +662,111 @@ TEST_F(LettreImprimee, PdfLettersAreNamedByKindAndBreederWithTheirKey) {
     EXPECT_EQ(DestinataireEleveur(db, chemin, r.typeDocument).codeEle, 2);
     EXPECT_FALSE(QFileInfo::exists(QDir(ModPdfCreator::DossierPdfMail()).filePath("../ETC")));
     ModPdfCreator::RestaurePdfCreator();
+}
+
+// The longest values a show's fields take: a breeder's name and address at their columns'
+// widths, a group leader as long, a 40-character race with a 40-character second name, the
+// longest cage type, 20-character rings, a four-digit cage, a five-digit collection number, the
+// longest award code and the largest amounts. Both letters are read back from their PDF on every
+// route (the print dialog's PDF file, the system printer's own PDF file, the mail queue's PDF of
+// the letter): no two words overlap, none leaves the paper, none of the table crosses a column's
+// rule or the frame, and a ring or a number prints whole or not at all.
+TEST_F(LettreImprimee, EveryCellStaysInItsColumnWithTheLongestValuesOnEveryRoute) {
+    if (!pdfwords::PdfToolsAvailable()) GTEST_SKIP() << "poppler-utils is needed";
+    const QString a30 = "Résidence les Tilleuls bâtimen";
+    sql("UPDATE Eleveur SET Pol = 'Mme', Nom = 'DE LA FONTAINE-MARTIN JEAN-PIE', Adr1 = ?, Adr2 = ?, "
+        "CdP = '76000', Ville = 'Saint-Martin-de-Boscherville s', Pays = 'République fédérale d''Allema' "
+        "WHERE CodeEle = 1",
+        {"12 bis avenue du Maréchal Lecl", a30});
+    lettre.adresseGroupage = "Groupage\r\nM. MARTIN-DESCHAMPS PAUL-HENRI LO\r\n" + a30 + "\r\n" + a30 +
+                             "\r\n76000 Saint-Martin-de-Boscherville s\r\nRépublique fédérale d'Allema";
+    testkit::AjouteRace(db, {.code = "110303",
+                             .nom = "Petit Papillon Tricolore Noir-jaune sur",
+                             .nom2 = "Grand Argenté de Champagne à bavette noi"});
+    testkit::AjouteTypeCage(db, {.code = "2", .nom = "Cage double grillagé"});
+    const QStringList bagues = {"FR-2026-AB-123456789", "FR-2026-AB-987654321"};
+    testkit::Insere(db, "RecompenseV3", {{"NRec", 1}, {"CodeRec", "Champion 1"}, {"Montant", 99999.99}});
+    for (int n : {9998, 9999}) {
+        const qlonglong id = testkit::AjouteCage(
+            db, {.race = "110303", .type = "2", .ncage = n, .prv = 99999.99, .nrec = 1, .ncollec = 32123});
+        for (const QString& b : bagues) testkit::AjouteBague(db, {.cageId = id, .numero = b});
+    }
+    sql("UPDATE InsDet SET Vendu = -1, PrtGPE = -1, Jeune = -1 WHERE NCage = 9998");
+    sql("UPDATE InsEnt SET CUV = 9999999.99, PrD = 9999999.99, Prp = 9999999.99, Don = 9999999.99, "
+        "Recompense = 199999.98, Achat = 9999999.99, CuVDev = 9999999.99");
+    lettre.avecDevise = true;
+    lettre.taux = 0.5f;
+    lettre.libelleDevise = "Franc suisse";
+    const QTemporaryDir dossier;
+    enum class Route { Dialogue, FichierImprimante, Courrier };
+    for (int type : {1, 2})
+        for (int marge : {0, 10})
+            for (Route route : {Route::Dialogue, Route::FichierImprimante, Route::Courrier}) {
+                SCOPED_TRACE(QStringLiteral("letter %1, margin %2 mm, route %3")
+                                 .arg(type)
+                                 .arg(marge)
+                                 .arg(int(route))
+                                 .toStdString());
+                ModVOLYRA::MargeGauche = marge;
+                ReglagesLettre r = reglages(type);
+                r.colonnes[7].imprime = true;
+                QString pdf = dossier.filePath(
+                    QStringLiteral("lettre%1-%2-%3.pdf").arg(type).arg(marge).arg(int(route)));
+                std::optional<ModPdfCreator::ExecutionPdf> execution;
+                if (route == Route::Dialogue) print::printer().SetBackend(print::PdfFile(pdf));
+                if (route == Route::FichierImprimante)
+                    print::printer().SetBackend(print::SystemPrinterToFile(pdf));
+                if (route == Route::Courrier) {
+                    r.pdf = true;
+                    ASSERT_TRUE(ModPdfCreator::PreparePdf(r.typeDocument));
+                    execution.emplace(r.typeDocument);
+                }
+                const double gaucheZone =
+                    print::printer().backend().PrintableArea(print::OrientationPortrait).left();
+                EXPECT_EQ(type == 1 ? Imprime_Confirm(db, r, lettre, etat, {}, {})
+                                    : Imprime_Retour(db, r, lettre, etat, {}, {}),
+                          4);
+                if (route == Route::Courrier) {
+                    execution.reset();
+                    pdf = ModPdfCreator::FichierPdf(r.typeDocument, "DE LA FONTAINE-MARTIN JEAN-PIE");
+                    ModPdfCreator::RestaurePdfCreator();
+                }
+                dialogs.Clear();
+                ASSERT_TRUE(QFileInfo::exists(pdf)) << pdf.toStdString();
+                const std::vector<pdfwords::Word> mots = pdfwords::Words(pdf);
+                ASSERT_FALSE(mots.empty());
+                EXPECT_EQ(pdfwords::Overlapping(mots), QStringList());
+                EXPECT_EQ(pdfwords::OffThePage(mots, pdfwords::PageSize(pdf)), QStringList());
+                // A ring and the collection number are whole where they print.
+                EXPECT_EQ(pdfwords::Cut(mots, bagues + QStringList{"32123"}), QStringList());
+                EXPECT_TRUE(pdfwords::Find(mots, bagues[0]));
+                EXPECT_TRUE(type == 2 || pdfwords::Find(mots, "32123"));
+                // The table's words, from its headings to what follows its frame, each between two
+                // of its rules: the frame's sides and the right edge of each column.
+                const QStringList& largeurs = type == 1 ? LargeursConfirmation : LargeursRetour;
+                std::vector<double> regles; // points from the paper's edge
+                double x = std::nearbyint(ModVOLYRA::MargeGauche * 56.68) + 5;
+                regles.push_back(x);
+                for (int i = 0; i < largeurs.size(); ++i) {
+                    if (!r.colonnes[static_cast<size_t>(i)].imprime) continue;
+                    x = std::nearbyint(largeurs[i].toDouble() * 56.68 + x);
+                    regles.push_back(x);
+                }
+                for (double& rg : regles) rg = (rg + gaucheZone) / 20;
+                const pdfwords::Word* tete = pdfwords::Find(mots, "Identification");
+                const pdfwords::Word* apres = pdfwords::Find(mots, type == 1 ? "Salutations" : "Cumul");
+                ASSERT_TRUE(tete && apres);
+                QStringList hors;
+                for (const pdfwords::Word& w : mots) {
+                    if (w.page != 1 || w.box.top() < tete->box.top() - 0.5 || w.box.top() >= apres->box.top())
+                        continue;
+                    const QRectF b = w.box.adjusted(0.15, 0, -0.15, 0);
+                    bool coupe = b.left() < regles.front() || b.right() > regles.back();
+                    for (double rg : regles) coupe = coupe || (b.left() < rg && b.right() > rg);
+                    if (coupe) hors << w.text;
+                }
+                EXPECT_EQ(hors, QStringList()) << "words across a column's rule";
+            }
 }
 
 } // namespace

@@ -34,6 +34,7 @@
 #include "core/testkit/fixture.h"
 #include "platform/print/printer.h"
 #include "platform/print/recording.h"
+#include "platform/print/tests/pdfwords.h"
 #include "platform/profile/profile.h"
 #include "platform/registry/registry.h"
 #include "platform/shell/shell.h"
@@ -61,6 +62,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <functional>
@@ -873,6 +875,75 @@ TEST_F(ListeCage, ThreeCagesPrintTwoLinesWithRingsOnTheirLine) {
     const VolyraMain::Colonnes c = VolyraMain::CalculeColonnes(print::printer().ScaleWidth(), 10);
     EXPECT_NEAR(bague->from.x(), c.B4 * print::TwipsParMillimetre, 1);
     EXPECT_NEAR(cage->from.x(), 10 * print::TwipsParMillimetre, 1);
+}
+
+// With the longest values its fields take (a four-digit cage, the longest cage type, a
+// 40-character race, a long size's text, three 20-character rings), the list read back from its
+// PDF on both routes of the print dialog, over two pages: no two words overlap, none leaves the
+// paper or its column, and each ring prints whole, the rings that do not fit beside the first
+// going on under it.
+TEST_F(ListeCage, EveryCellStaysInItsColumnWithTheLongestValues) {
+    if (!pdfwords::PdfToolsAvailable()) GTEST_SKIP() << "poppler-utils is needed";
+    Db.Execute(
+        "INSERT INTO Animaux (CodeAni, Nom) VALUES ('110101', 'Petit Papillon Tricolore Noir-jaune sur')");
+    Db.Execute("INSERT INTO TypeCage (Type, Nom) VALUES ('D', 'Cage double grillagé')");
+    Db.Execute("INSERT INTO Tables (Pos, Arg, Txt) VALUES ('TC', 'G', 'Grande race lourde de plus de 5 kg')");
+    const QStringList bagues = {"FR-2026-AB-123456789", "FR-2026-AB-987654321", "FR-2026-AB-555555555"};
+    // Enough cages for a second page, where a cage's further ring lines must not pass the foot.
+    for (int n = 9940; n <= 9999; ++n) {
+        Db.Execute(
+            "INSERT INTO InsDet (CodeEle, CodeAni, Taille, Type, Seq, NCage) VALUES (1, '110101', 'G', "
+            "'D', ?, ?)",
+            {n - 9939, n});
+        const QVariant id =
+            Db.OpenRecordset("SELECT CageID FROM InsDet WHERE NCage = ?", dao::dbOpenSnapshot, {n}).Value(0);
+        for (const QString& b : bagues)
+            Db.Execute("INSERT INTO Bague (CageID, NBague) VALUES (?, ?)", {id, b});
+    }
+    FermeBase();
+    Init_Files();
+    MargeGauche = 10;
+    QTemporaryDir dossier;
+    for (bool fichierImprimante : {false, true}) {
+        SCOPED_TRACE(fichierImprimante ? "the printer's PDF file" : "the print dialog's PDF file");
+        const QString pdf = dossier.filePath(fichierImprimante ? "imprimante.pdf" : "dialogue.pdf");
+        ui::PrinterChoice choix;
+        if (fichierImprimante)
+            print::printer().SetBackend(print::SystemPrinterToFile(pdf));
+        else
+            choix.outputFile = pdf;
+        dialogs.AnswerPrinter(choix);
+        VolyraMain::MnuGenLst_Click(nullptr);
+        dialogs.Clear();
+        const std::vector<pdfwords::Word> mots = pdfwords::Words(pdf);
+        ASSERT_FALSE(mots.empty());
+        EXPECT_EQ(pdfwords::Overlapping(mots), QStringList());
+        EXPECT_EQ(pdfwords::OffThePage(mots, pdfwords::PageSize(pdf)), QStringList());
+        EXPECT_GE(pdfwords::Info(pdf, "Pages").toInt(), 2);
+        EXPECT_EQ(pdfwords::Cut(mots, bagues), QStringList());
+        EXPECT_EQ(std::count_if(mots.begin(), mots.end(),
+                                [&](const pdfwords::Word& w) { return bagues.contains(w.text); }),
+                  180);
+        // Each word of a cage's line between the boundaries of its column, from the headings down.
+        print::Printer& p = print::printer();
+        const VolyraMain::Colonnes c = VolyraMain::CalculeColonnes(p.ScaleWidth(), 10);
+        const double gaucheZone = p.backend().PrintableArea(print::OrientationPortrait).left();
+        std::vector<double> bornes;
+        for (double mm : {10.0, double(c.B1), double(c.B2), double(c.B3), double(c.B4)})
+            bornes.push_back((mm * print::TwipsParMillimetre + gaucheZone) / 20);
+        bornes.push_back((p.ScaleWidth() + gaucheZone) / 20);
+        const pdfwords::Word* tete = pdfwords::Find(mots, "Animaux");
+        ASSERT_TRUE(tete);
+        QStringList hors;
+        for (const pdfwords::Word& w : mots) {
+            if (w.box.top() <= tete->box.top() + 1) continue;
+            const QRectF b = w.box.adjusted(0.15, 0, -0.15, 0);
+            bool coupe = b.left() < bornes.front() || b.right() > bornes.back();
+            for (double x : bornes) coupe = coupe || (b.left() < x && b.right() > x);
+            if (coupe) hors << w.text;
+        }
+        EXPECT_EQ(hors, QStringList()) << "words across a column's boundary";
+    }
 }
 
 TEST_F(ListeCage, NoCageGivesAMessageAndNoPrinterDialog) {

@@ -455,4 +455,87 @@ TEST_F(Impression, AwardCodesAndFields) {
     EXPECT_FALSE(t.Fields[1].AllowZeroLength);
 }
 
+// A cell within its room: at its size when it fits, aligned as asked; a text wider is printed
+// smaller down to the rule's floor, then cut to its beginning; a number or an identifier is
+// printed smaller or not at all, never cut into another one.
+TEST(Cellules, ACellStaysWithinItsRoomWholeSmallerCutOrNotAtAll) {
+    const print::PrintFont f{QStringLiteral("Arial"), 10};
+    const QString bague = QStringLiteral("FR-2026-AB-123456789");
+    const double w = print::MeasureLine(f, bague);
+    const struct {
+        const char* cas;
+        double place;
+        RegleCellule regle;
+        bool entiere, plusPetite, rien;
+    } cas[] = {
+        {"fits, left", w + 100, {Alignement::Gauche, 6, true}, true, false, false},
+        {"fits, right", w + 100, {Alignement::Droite, 6, true}, true, false, false},
+        {"fits, centred", w + 100, {Alignement::Centre, 6, true}, true, false, false},
+        {"half as wide, shrunk", w / 2, {Alignement::Droite, 4, true}, true, true, false},
+        {"half as wide, not shrunk below 8: cut", w / 2, {Alignement::Gauche, 8, false}, false, true, false},
+        {"half as wide, not shrunk, an identifier: nothing",
+         w / 2,
+         {Alignement::Droite, 10, true},
+         false,
+         false,
+         true},
+        {"a tenth as wide, floor 6, an identifier: nothing",
+         w / 10,
+         {Alignement::Gauche, 6, true},
+         false,
+         true,
+         true},
+        {"no room", 0, {Alignement::Gauche, 1, false}, false, false, true},
+    };
+    for (const auto& k : cas) {
+        SCOPED_TRACE(k.cas);
+        const double gauche = 1000, droite = gauche + k.place;
+        const CelluleAjustee c = AjusteCellule(f, bague, gauche, droite, k.regle);
+        EXPECT_EQ(c.entiere, k.entiere);
+        EXPECT_EQ(c.texte.isEmpty(), k.rien);
+        EXPECT_EQ(c.taille < 10, k.plusPetite) << c.taille;
+        EXPECT_GE(c.taille, std::min(10.0, k.regle.tailleMin));
+        if (k.entiere) {
+            EXPECT_EQ(c.texte, bague);
+        } else if (!k.rien) {
+            EXPECT_TRUE(bague.startsWith(c.texte) && c.texte.size() < bague.size()) << c.texte.toStdString();
+        }
+        if (c.texte.isEmpty()) continue;
+        print::PrintFont g = f;
+        g.size = c.taille;
+        const double l = print::MeasureLine(g, c.texte);
+        EXPECT_GE(c.x, gauche - 0.01);
+        EXPECT_LE(c.x + l, droite + 0.01);
+        switch (k.regle.alignement) {
+        case Alignement::Droite:
+            EXPECT_NEAR(c.x + l, droite, 0.01);
+            break;
+        case Alignement::Gauche:
+            EXPECT_NEAR(c.x, gauche, 0.01);
+            break;
+        case Alignement::Centre:
+            EXPECT_NEAR(c.x - gauche, droite - (c.x + l), 0.01);
+            break;
+        }
+    }
+}
+
+// Printed, the cell keeps the line open and the printer's size as it was.
+TEST_F(Impression, AFittedCellIsPrintedOnTheLineInItsSize) {
+    print::Printer& p = print::printer();
+    p.SetFontSize(10);
+    p.SetCurrentY(500);
+    const QString bague = QStringLiteral("FR-2026-AB-123456789");
+    const double w = p.TextWidth(bague);
+    EXPECT_TRUE(ImprimeAjustee(p, bague, 1000, 1000 + w / 2, {Alignement::Droite, 4, true}));
+    EXPECT_FALSE(ImprimeAjustee(p, bague, 3000, 3000 + w / 2, {Alignement::Droite, 10, true}));
+    EXPECT_DOUBLE_EQ(p.FontSize(), 10);
+    EXPECT_DOUBLE_EQ(p.CurrentY(), 500);
+    p.EndDoc();
+    const print::RecordedJob& j = enregistreur().Last();
+    ASSERT_EQ(j.Texts(), QStringList{bague});
+    EXPECT_LT(j.ops.front().font.size, 10);
+    EXPECT_NEAR(j.ops.front().Place().right(), 1000 + w / 2, 1);
+}
+
 } // namespace

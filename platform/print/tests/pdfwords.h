@@ -93,6 +93,19 @@ inline QStringList Overlapping(const std::vector<Word>& words, double jeu = 0.15
     return pairs;
 }
 
+// Each word that begins as one of `entiers` (its first three characters) without being one of
+// them: a number or an identifier cut, which reads as another one.
+inline QStringList Cut(const std::vector<Word>& words, const QStringList& entiers) {
+    QStringList cut;
+    for (const Word& w : words)
+        for (const QString& e : entiers)
+            if (w.text.startsWith(e.left(3)) && !entiers.contains(w.text)) {
+                cut << QStringLiteral("%1 (page %2)").arg(w.text).arg(w.page);
+                break;
+            }
+    return cut;
+}
+
 // The first page's size in points ("Page size: 595.276 x 841.89 pts"); empty when unknown.
 inline QSizeF PageSize(const QString& path) {
     static const QRegularExpression size(QStringLiteral("([0-9.]+) x ([0-9.]+)"));
