@@ -172,7 +172,7 @@ Source::Source(const QByteArray& data, int maxAttributes) {
     if (decoded_)
         text_.truncate(tags.Scan(QStringView(text_)));
     else
-        bytes_ = data.left(tags.Scan(QByteArrayView(data)));
+        bytes_ = data.left(data.size() - bytes.size() + tags.Scan(bytes)); // the mark is no character
     if (const auto& over = tags.OverBound()) {
         where_ = *over;
         fault_ = QStringLiteral("élément de plus de %1 attributs")

@@ -88,6 +88,8 @@ TEST(BoundedReader, TheBoundsAreCountedOnTheTextAsItIsDecoded) {
          "élément de plus de 32 attributs", 2, 1},
         {"UTF-32 LE", encoded(many, QStringConverter::Utf32LE), "élément de plus de 32 attributs", 2, 1},
         {"UTF-8", encoded(many, QStringConverter::Utf8, false), "élément de plus de 32 attributs", 2, 1},
+        {"UTF-8 with its mark", encoded(many.mid(4), QStringConverter::Utf8),
+         "élément de plus de 32 attributs", 1, 1},
         {"a declaration in UTF-8", declared.toUtf8(), "déclaration de type de document", 2, 3},
         {"a declaration in UTF-16", encoded(declared, QStringConverter::Utf16LE),
          "déclaration de type de document", 2, 3},
