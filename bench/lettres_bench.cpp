@@ -1,7 +1,8 @@
 // The cage-return letters of the generated 20,000-cage show printed to the PDF device, one file
 // per letter as the mail queue takes them: the time per letter and the memory the run takes at
 // its peak, after 300 and after 3,000 letters, so that a run that keeps something per letter
-// shows it. Every question (the prize-money check) gets the scripted dialogs' safe answer.
+// shows it, and the write calls a letter takes. Every question (the prize-money check) gets the scripted
+// dialogs' safe answer.
 #include "app/letters/reglages.h"
 #include "bench/programshow.h"
 #include "bench/showmain.h"
@@ -26,6 +27,15 @@ long Memoire(const char* cle) {
     for (const QByteArray& l : f.readAll().split('\n'))
         if (l.startsWith(cle))
             return l.mid(static_cast<int>(qstrlen(cle))).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+// The write calls of the process so far (/proc/self/io); 0 when unreadable.
+long long AppelsWrite() {
+    QFile f(QStringLiteral("/proc/self/io"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& l : f.readAll().split('\n'))
+        if (l.startsWith("syscw:")) return l.mid(6).trimmed().toLongLong();
     return 0;
 }
 
@@ -77,6 +87,7 @@ void ReturnLetters(benchmark::State& state) {
     if (QFile clear(QStringLiteral("/proc/self/clear_refs")); clear.open(QIODevice::WriteOnly))
         clear.write("5");
     const long depart = Memoire("VmRSS:");
+    const long long ecritures = AppelsWrite();
     long rangs = 0;
     for (auto _ : state) {
         // The PDF device of the mail queue, put in for the run as the letters window does.
@@ -96,6 +107,9 @@ void ReturnLetters(benchmark::State& state) {
     // Memory: the growth of the resident set over the run and the peak above where it started.
     state.counters["kio_rss_plus"] = static_cast<double>(Memoire("VmRSS:") - depart);
     state.counters["kio_pic_plus"] = static_cast<double>(Memoire("VmHWM:") - depart);
+    // Each a round trip on a network folder.
+    state.counters["write_par_lettre"] =
+        static_cast<double>(AppelsWrite() - ecritures) / (lettres * iterations);
 }
 
 } // namespace

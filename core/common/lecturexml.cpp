@@ -273,12 +273,9 @@ public:
             const QXmlStreamReader::TokenType t = Jeton(r_, 0);
             if (!lecture_.raison.isEmpty()) return lecture_;
             switch (t) {
-            case QXmlStreamReader::DTD: {
-                // Told where it begins (the reader stands at its end): the file's first declaration.
-                const auto& d = balises_.FirstDeclaration();
-                return d ? Refuse({QStringLiteral("déclaration DOCTYPE refusée"), d->line, d->column + 1})
-                         : Refuse(QStringLiteral("déclaration DOCTYPE refusée"));
-            }
+            case QXmlStreamReader::DTD:
+                // Never handed to the reader (the scan stops where it begins): a last guard.
+                return Refuse(QStringLiteral("déclaration DOCTYPE refusée"));
             case QXmlStreamReader::EntityReference:
                 return Refuse(QStringLiteral("entité refusée (") + r_.name().toString() + QLatin1Char(')'));
             case QXmlStreamReader::StartElement:
@@ -367,6 +364,11 @@ private:
             if (const auto& balise = balises_.OverBound()) {
                 Refuse({QStringLiteral("balise de plus de %1 attributs").arg(AttributsMaxBaliseXml),
                         balise->line, balise->column + 1});
+                return QXmlStreamReader::Invalid;
+            }
+            // The text handed stops where the declaration begins: the reader would read it whole first.
+            if (const auto& d = balises_.FirstDeclaration()) {
+                Refuse({QStringLiteral("déclaration DOCTYPE refusée"), d->line, d->column + 1});
                 return QXmlStreamReader::Invalid;
             }
             QString texte;

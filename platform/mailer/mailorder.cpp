@@ -284,7 +284,8 @@ QString field(QString text) {
 }
 constexpr qint64 MaxOutcomeSize = qint64(4) << 20;
 
-bool writeWhole(const QString& path, const QByteArray& text, QString* error) {
+// `keep`: a descriptor of the file that took the name, for what is appended to it.
+bool writeWhole(const QString& path, const QByteArray& text, QString* error, int* keep = nullptr) {
     // Put in place over the name itself: a link there is replaced, never written through.
     sidefile::Replacement f(QFile::encodeName(path));
     const qsizetype half = text.size() / 2;
@@ -293,59 +294,102 @@ bool writeWhole(const QString& path, const QByteArray& text, QString* error) {
         AtStep("record");
         ok = f.Write(QByteArrayView(text).sliced(half));
     }
+    int kept = -1;
+    if (ok && keep) ok = (kept = ::fcntl(f.Descriptor(), F_DUPFD_CLOEXEC, 0)) >= 0;
     if (ok) {
         AtStep("rename");
         ok = f.Commit();
     }
-    if (ok) return true;
+    if (ok) {
+        if (keep) *keep = kept;
+        return true;
+    }
+    const int err = errno;
+    if (kept >= 0) ::close(kept);
     if (error)
-        *error = QStringLiteral("Impossible d'écrire ") + path + QStringLiteral(" : ") + systemText(errno);
+        *error = QStringLiteral("Impossible d'écrire ") + path + QStringLiteral(" : ") + systemText(err);
     return false;
 }
 
+QByteArray headerOf(const QByteArray& digest) {
+    if (digest.isEmpty()) return {};
+    return (QStringList{Header, QString(), QString::fromLatin1(digest)}.join(QLatin1Char('\t')) +
+            QLatin1Char('\n'))
+        .toUtf8();
+}
+
+QByteArray lineOf(const Outcome& o) {
+    QStringList addresses;
+    for (const QString& a : o.addresses) addresses << field(a);
+    QStringList parts{o.sent ? Sent : Failed, addresses.join(QLatin1Char(',')), field(o.reason)};
+    if (o.index >= 0) parts << QString::number(o.index);
+    return (parts.join(QLatin1Char('\t')) + QLatin1Char('\n')).toUtf8();
+}
+
+QByteArray endOf(qsizetype mails, bool complete) {
+    return (QStringList{End, QString::number(mails), kindOf(complete)}.join(QLatin1Char('\t')) +
+            QLatin1Char('\n'))
+        .toUtf8();
+}
+
 QByteArray textOf(const Record& record, bool withEnd) {
-    QByteArray text;
-    if (!record.digest.isEmpty())
-        text += (QStringList{Header, QString(), QString::fromLatin1(record.digest)}.join(QLatin1Char('\t')) +
-                 QLatin1Char('\n'))
-                    .toUtf8();
-    for (const Outcome& o : record.mails) {
-        QStringList addresses;
-        for (const QString& a : o.addresses) addresses << field(a);
-        QStringList parts{o.sent ? Sent : Failed, addresses.join(QLatin1Char(',')), field(o.reason)};
-        if (o.index >= 0) parts << QString::number(o.index);
-        text += (parts.join(QLatin1Char('\t')) + QLatin1Char('\n')).toUtf8();
-    }
-    if (withEnd)
-        text += (QStringList{End, QString::number(record.mails.size()), kindOf(record.complete)}.join(
-                     QLatin1Char('\t')) +
-                 QLatin1Char('\n'))
-                    .toUtf8();
+    QByteArray text = headerOf(record.digest);
+    for (const Outcome& o : record.mails) text += lineOf(o);
+    if (withEnd) text += endOf(record.mails.size(), record.complete);
     return text;
+}
+
+bool isMail(const QByteArray& line) {
+    return line.startsWith(Sent.toLatin1() + '\t') || line.startsWith(Failed.toLatin1() + '\t');
+}
+
+// How much of a progress its reader takes: up to its last end when what follows is an append cut
+// short (at most a mail's line, whole or not, and part of the end after it); all of it otherwise.
+qsizetype progressPart(const QByteArray& text) {
+    // The last end that is a whole line: one after the last line end is itself cut short.
+    const qsizetype lastLine = text.lastIndexOf('\n');
+    const qsizetype last = lastLine < 1 ? -1 : text.lastIndexOf("\n" + End.toLatin1() + '\t', lastLine - 1);
+    if (last < 0) return text.size();
+    const qsizetype end = text.indexOf('\n', last + 1);
+    if (end < 0) return text.size();
+    const QByteArrayView tail = QByteArrayView(text).sliced(end + 1);
+    const qsizetype lineEnd = tail.indexOf('\n');
+    if (lineEnd < 0) return end + 1; // part of a line
+    const QByteArray mail = tail.first(lineEnd + 1).toByteArray();
+    const QByteArrayView rest = tail.sliced(lineEnd + 1);
+    // A whole mail line, then part of its end at most.
+    if (isMail(mail) && !rest.contains('\n') &&
+        End.toLatin1().startsWith(rest.first(std::min<qsizetype>(rest.size(), 4))))
+        return end + 1;
+    return text.size();
 }
 
 std::optional<Record> readFile(const QString& path, bool complete) {
     // Never through a link, never a pipe, and within its bound.
     const sidefile::Content c = sidefile::Read(QFile::encodeName(path), MaxOutcomeSize);
     if (c.found != sidefile::Found::Usable || c.error != 0) return std::nullopt;
-    const QByteArray& text = c.bytes;
+    // A progress grows by appends, each a mail and a new end: what follows its last end may be
+    // one cut short, which the run had not recorded yet.
+    const QByteArray text = complete ? c.bytes : c.bytes.left(progressPart(c.bytes));
     Record record;
     record.complete = complete;
+    bool ended = false; // an end was met
     for (const QByteArray& line : text.split('\n')) {
         if (line.isEmpty()) continue;
         const QStringList parts = QString::fromUtf8(line).split(QLatin1Char('\t'));
-        // Nothing follows the end of a whole record.
-        if (record.whole) {
+        // Nothing follows the end of a whole final record; a progress goes on after each of its ends.
+        if (record.whole && (complete || !isMail(line))) {
             record.damaged = true;
             continue;
         }
+        record.whole = false;
         if (parts.value(0) == End) {
             bool ok = false;
             const qsizetype count = parts.value(1).toLongLong(&ok);
             if (parts.size() != 3 || !ok || count != record.mails.size() ||
                 parts.value(2) != kindOf(complete))
                 record.damaged = true;
-            record.whole = true;
+            record.whole = ended = true;
             continue;
         }
         if (parts.value(0) == Header) {
@@ -369,6 +413,8 @@ std::optional<Record> readFile(const QString& path, bool complete) {
         if (parts.size() > 4 || (parts.size() == 4 && o.index < 0)) record.damaged = true;
         record.mails << o;
     }
+    // Mails after an end and none after them: no append of the run leaves that.
+    if (ended && !record.whole) record.damaged = true;
     return record;
 }
 
@@ -377,6 +423,48 @@ std::optional<Record> readFile(const QString& path, bool complete) {
 bool WriteRecord(const QString& orderPath, const Record& record, QString* error) {
     return writeWhole(record.complete ? OutcomeFile(orderPath) : ProgressFile(orderPath),
                       textOf(record, true), error);
+}
+
+Progress::~Progress() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool Progress::Record(const QList<Outcome>& outcomes, QString* error) {
+    const QString path = ProgressFile(path_);
+    bool ok;
+    int err = 0;
+    if (fd_ < 0) {
+        ok = writeWhole(path, textOf({digest_, outcomes, false}, true), error, &fd_);
+    } else {
+        QByteArray text;
+        for (qsizetype i = written_; i < outcomes.size(); ++i) text += lineOf(outcomes[i]);
+        text += endOf(outcomes.size(), false);
+        // Appended where the last end stands, on the file that took the name, and synced: a
+        // kill or a power cut leaves the progress before or after this mail.
+        const qsizetype half = text.size() / 2;
+        ok = sidefile::WriteAll(fd_, QByteArrayView(text).first(half));
+        if (ok) {
+            AtStep("record");
+            ok = sidefile::WriteAll(fd_, QByteArrayView(text).sliced(half));
+        }
+        if (ok) {
+            AtStep("rename");
+            ok = sidefile::Sync(fd_);
+        }
+        err = errno;
+    }
+    if (ok) {
+        written_ = outcomes.size();
+        return true;
+    }
+    if (fd_ >= 0) {
+        if (error)
+            *error = QStringLiteral("Impossible d'écrire ") + path + QStringLiteral(" : ") + systemText(err);
+        ::close(fd_);
+        fd_ = -1;
+    }
+    QFile::remove(path);
+    return false;
 }
 
 Standing StandingOf(const QString& recordPath) {

@@ -114,8 +114,33 @@ std::optional<QByteArray> ReadOrderBytes(const QString& path, QString* error = n
 
 QString OutcomeFile(const QString& orderPath);
 QString ProgressFile(const QString& orderPath);
-// The final record when `record.complete`, else the progress of the run.
+// The final record when `record.complete`, else the progress of the run, written whole.
 bool WriteRecord(const QString& orderPath, const Record& record, QString* error = nullptr);
+
+// The progress of a run as it goes, at a cost bounded for each mail whatever the order's size:
+// made whole at its name before the first mail (its header and an end of no mail), then each
+// mail's outcome appended with a new end and synced, on the file that took the name. A kill, or
+// an append cut short, leaves it as it stood after the last mail recorded whole: its reader takes
+// it up to its last end.
+class Progress {
+public:
+    Progress(const QString& orderPath, const QByteArray& digest) : path_(orderPath), digest_(digest) {}
+    ~Progress();
+    Progress(const Progress&) = delete;
+    Progress& operator=(const Progress&) = delete;
+
+    // Brings the progress up to `outcomes` (those recorded before them first, in the same order):
+    // the new ones appended, or all written whole when the progress is not at its name yet or
+    // its last writing failed. A failure (`error` saying why) removes the progress, which would
+    // otherwise tell an earlier mail as the last one tried.
+    bool Record(const QList<Outcome>& outcomes, QString* error = nullptr);
+
+private:
+    QString path_;
+    QByteArray digest_;
+    int fd_ = -1;           // the progress at its name, appended to
+    qsizetype written_ = 0; // the outcomes it holds
+};
 // The final record when anything stands under its name, else the progress; none when neither is
 // there or the one there cannot be read. A record is read only as a regular file, never through a
 // link, never from a pipe, within 4 MB.

@@ -79,17 +79,25 @@ RunResult RunOrder(const QString& orderPath, const Settings& settings) {
                     : error);
         return result;
     }
-    mailorder::Record record{mailorder::OrderDigest(*xml), {}, false};
+    const QByteArray digest = mailorder::OrderDigest(*xml);
+    // Appended to after each mail: its cost does not grow with the mails before.
+    mailorder::Progress progress(orderPath, digest);
     const auto write = [&](bool complete) {
-        record.mails = result.outcomes;
-        record.complete = complete;
         QString e;
-        const bool written = mailorder::WriteRecord(orderPath, record, &e);
-        if (!written) problem(e);
-        // The progress goes once the final record stands; a progress that could not be brought up
-        // to date goes too, since it would tell an earlier mail as the last one tried.
-        if (complete && written) mailorder::AtStep("removal");
-        if (complete == written) QFile::remove(mailorder::ProgressFile(orderPath));
+        if (!complete) {
+            // A progress that cannot be brought up to date goes, since it would tell an earlier
+            // mail as the last one tried.
+            if (!progress.Record(result.outcomes, &e)) problem(e);
+            return;
+        }
+        const bool written = mailorder::WriteRecord(orderPath, {digest, result.outcomes, true}, &e);
+        if (!written) {
+            problem(e);
+            return;
+        }
+        // The progress goes once the final record stands.
+        mailorder::AtStep("removal");
+        QFile::remove(mailorder::ProgressFile(orderPath));
     };
     const auto outcome = [&](qsizetype i, bool sent, const QString& reason) {
         result.outcomes << mailorder::Outcome{sent, recipients(order->Mails[i]), reason, static_cast<int>(i)};

@@ -114,20 +114,34 @@ bool ReplacingFile::open(OpenMode mode) {
 
 qint64 ReplacingFile::writeData(const char* data, qint64 len) {
     if (broken_) return -1;
-    errno = 0;
-    const bool ok = direct_.isOpen() ? direct_.write(data, len) == len
-                                     : replacement_ && replacement_->Write(QByteArrayView(data, len));
-    if (!ok) {
-        failed(QFileDevice::WriteError, errno ? errno : EIO);
-        broken_ = true;
-        return -1;
+    // Gathered: a painter writes a document in pieces of a few bytes, each a round trip to a
+    // network folder when handed alone.
+    if (buffer_.size() + len > BufferSize && !flush()) return -1;
+    if (len >= BufferSize) {
+        buffer_ = QByteArray::fromRawData(data, len);
+        if (!flush()) return -1;
+    } else {
+        buffer_.append(data, len);
     }
     size_ = std::max(size_, pos() + len);
     return len;
 }
 
+bool ReplacingFile::flush() {
+    if (broken_) return false;
+    if (buffer_.isEmpty()) return true;
+    errno = 0;
+    const bool ok = direct_.isOpen() ? direct_.write(buffer_) == buffer_.size()
+                                     : replacement_ && replacement_->Write(QByteArrayView(buffer_));
+    buffer_.clear();
+    if (ok) return true;
+    failed(QFileDevice::WriteError, errno ? errno : EIO);
+    broken_ = true;
+    return false;
+}
+
 bool ReplacingFile::seek(qint64 pos) {
-    if (!isOpen() || pos < 0) return false;
+    if (!isOpen() || pos < 0 || !flush()) return false;
     const bool moved =
         direct_.isOpen() ? direct_.seek(pos) : ::lseek(replacement_->Descriptor(), pos, SEEK_SET) == pos;
     return moved && QIODevice::seek(pos);
@@ -135,23 +149,23 @@ bool ReplacingFile::seek(qint64 pos) {
 
 bool ReplacingFile::commit() {
     if (!isOpen()) return failed(QFileDevice::WriteError, EBADF);
+    flush();
     QIODevice::close();
     if (broken_) {
         cancelWriting();
         return false; // the failed write said why
     }
     if (direct_.isOpen()) {
-        const bool synced = direct_.flush() && ::fsync(direct_.handle()) == 0;
+        const bool synced = direct_.flush() && Sync(direct_.handle());
         const int err = errno;
         direct_.close();
         if (!synced || direct_.error() != QFileDevice::NoError)
             return failed(QFileDevice::WriteError, synced ? EIO : err);
         return true;
     }
-    // Synced first, so that a failure there is told as the write it is, not as the rename.
-    int rc;
-    while ((rc = ::fsync(replacement_->Descriptor())) != 0 && errno == EINTR) {}
-    if (rc != 0 && errno != EINVAL && errno != EROFS) {
+    // Synced first, so that a failure there is told as the write it is, not as the rename; the
+    // rename then syncs no more.
+    if (!replacement_->Sync()) {
         const int err = errno;
         replacement_.reset();
         return failed(QFileDevice::WriteError, err);
@@ -163,6 +177,7 @@ bool ReplacingFile::commit() {
 }
 
 void ReplacingFile::cancelWriting() {
+    buffer_.clear();
     replacement_.reset();
     if (direct_.isOpen()) direct_.close();
     if (isOpen()) QIODevice::close();

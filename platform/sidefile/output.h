@@ -24,6 +24,7 @@ bool OpenToWrite(QFile& file, QIODevice::OpenMode mode, mode_t perms = 0666, Fou
 // temporary goes and the name is untouched. A file that was there gives the new one its
 // permissions. With the direct-write fallback, a folder where no file can be made (but whose file
 // may be written) has the file itself emptied and written, when it is a regular file of its own.
+// Writes are gathered into blocks; a failed one fails the writes after it and the commit.
 class ReplacingFile : public QIODevice {
 public:
     explicit ReplacingFile(const QString& name);
@@ -54,11 +55,16 @@ protected:
     qint64 writeData(const char* data, qint64 len) override;
 
 private:
+    static constexpr qint64 BufferSize = 64 << 10;
+
     bool failed(QFileDevice::FileError kind, int cause);
+    // What was written and not yet handed to the file, handed; false once a write failed.
+    bool flush();
 
     QString name_;
     std::unique_ptr<Replacement> replacement_;
-    QFile direct_; // the direct write, opened on the file itself
+    QFile direct_;      // the direct write, opened on the file itself
+    QByteArray buffer_; // written, not yet handed to the file (it ends where the device stands)
     qint64 size_ = 0;
     bool fallback_ = false;
     bool broken_ = false; // a write failed: nothing is committed

@@ -29,13 +29,9 @@ bool Replacement::Open(mode_t mode) {
     return false;
 }
 
-bool Replacement::Write(QByteArrayView bytes) {
-    if (fd_ < 0) {
-        errno = EBADF;
-        return false;
-    }
+bool WriteAll(int fd, QByteArrayView bytes) {
     for (qsizetype done = 0; done < bytes.size();) {
-        const ssize_t n = ::write(fd_, bytes.data() + done, size_t(bytes.size() - done));
+        const ssize_t n = ::write(fd, bytes.data() + done, size_t(bytes.size() - done));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return false;
         done += n;
@@ -43,14 +39,33 @@ bool Replacement::Write(QByteArrayView bytes) {
     return true;
 }
 
-bool Replacement::Commit() {
+bool Sync(int fd) {
+    int rc;
+    while ((rc = ::fsync(fd)) != 0 && errno == EINTR) {}
+    return rc == 0 || errno == EINVAL || errno == EROFS;
+}
+
+bool Replacement::Write(QByteArrayView bytes) {
     if (fd_ < 0) {
         errno = EBADF;
         return false;
     }
-    int rc;
-    while ((rc = ::fsync(fd_)) != 0 && errno == EINTR) {}
-    if (rc != 0 && errno != EINVAL && errno != EROFS) return false;
+    synced_ = false;
+    return WriteAll(fd_, bytes);
+}
+
+bool Replacement::Sync() {
+    if (fd_ < 0) {
+        errno = EBADF;
+        return false;
+    }
+    if (!synced_ && !sidefile::Sync(fd_)) return false;
+    synced_ = true;
+    return true;
+}
+
+bool Replacement::Commit() {
+    if (!Sync()) return false;
     const int fd = fd_;
     fd_ = -1;
     // A close can be the first to tell a failed write (a network folder, a full disk).

@@ -10,6 +10,13 @@
 
 namespace sidefile {
 
+// All of `bytes` written through `fd`, a short write or an interruption resumed; false with errno
+// saying why.
+bool WriteAll(int fd, QByteArrayView bytes);
+// The file synced to the disk, an interruption resumed; a file system that cannot sync (EINVAL,
+// EROFS) is no failure. False with errno saying why.
+bool Sync(int fd);
+
 class Replacement {
 public:
     explicit Replacement(const QByteArray& name) : name_(name) {}
@@ -22,7 +29,9 @@ public:
     // temporary file goes with the object.
     bool Open(mode_t mode = 0666);
     bool Write(QByteArrayView bytes);
-    // Synced to the disk, closed, and renamed over the name.
+    // Synced to the disk (once: a caller that told a failed sync as a write may sync first).
+    bool Sync();
+    // Synced when it is not yet, closed, and renamed over the name.
     bool Commit();
     int Descriptor() const { return fd_; }
     const QByteArray& Temporary() const { return temp_; }
@@ -30,6 +39,7 @@ public:
 private:
     QByteArray name_, temp_;
     int fd_ = -1;
+    bool synced_ = false; // nothing written since the last sync
     bool placed_ = false;
 };
 

@@ -103,10 +103,12 @@ bool Read(QXmlStreamReader& reader, QDomDocument& doc, const QString& partName, 
 } // namespace
 
 QDomDocument Parse(const QByteArray& data, const QString& partName) {
-    if (xmltags::TagScanner(MaxAttributes).Scan(QByteArrayView(data)) < data.size())
-        throw malformed(partName, QStringLiteral("élément de plus de %1 attributs").arg(MaxAttributes));
+    // A tag over the bound or a declaration refuses the part before the reader reads any of it.
+    const xmltags::Source source(data, MaxAttributes);
+    if (!source.Fault().isEmpty()) throw malformed(partName, source.Fault());
     QDomDocument doc;
-    QXmlStreamReader reader(data);
+    QXmlStreamReader reader;
+    source.HandTo(reader);
     const bool declared = Read(reader, doc, partName);
     if (doc.documentElement().isNull()) throw malformed(partName, QStringLiteral("vide"));
     if (!declared)

@@ -15,18 +15,14 @@ QString count(long long n) {
 } // namespace
 
 Reader::Reader(const QByteArray& data, const Bounds& bounds) : bounds_(bounds) {
-    // The reader checks each attribute of a tag against all those before it: a tag over the bound
-    // never reaches it, the text stops before it.
-    xmltags::TagScanner tags(bounds.attributesPerTag);
-    const qsizetype handed = tags.Scan(QByteArrayView(data));
-    if (const auto& over = tags.OverBound()) {
-        cut_ = true;
-        overLine_ = over->line;
-        overColumn_ = over->column + 1;
-        r_.addData(data.left(handed));
-    } else {
-        r_.addData(data);
-    }
+    // The reader checks each attribute of a tag against all those before it, and reads a whole
+    // document type declaration before telling it: the text stops before a tag over the bound or
+    // a declaration, which the reader never sees.
+    const xmltags::Source source(data, bounds.attributesPerTag);
+    source.HandTo(r_);
+    cut_ = source.Fault();
+    overLine_ = source.Where().line;
+    overColumn_ = source.Where().column + 1;
 }
 
 void Reader::refuse(const QString& reason) {
@@ -63,12 +59,15 @@ QXmlStreamReader::TokenType Reader::Next() {
     case QXmlStreamReader::EndElement:
         --depth_;
         break;
+    case QXmlStreamReader::EndDocument:
     case QXmlStreamReader::Invalid:
-        // The text handed stops before the tag over the bound: that tag is the fault.
-        if (cut_ && r_.error() == QXmlStreamReader::PrematureEndOfDocumentError) {
+        // The reading reached the end of the text handed, which stops at the fault: that is where
+        // the text is refused (a declaration after the root would otherwise end it unseen).
+        if (!cut_.isEmpty() && (t == QXmlStreamReader::EndDocument ||
+                                r_.error() == QXmlStreamReader::PrematureEndOfDocumentError)) {
             atCut_ = true;
-            reason_ = QStringLiteral("élément de plus de %1 attributs").arg(count(bounds_.attributesPerTag));
-            r_.raiseError(reason_);
+            refuse(cut_);
+            return QXmlStreamReader::Invalid;
         }
         break;
     default:

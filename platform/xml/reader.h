@@ -50,8 +50,8 @@ private:
 
     QXmlStreamReader r_;
     Bounds bounds_;
-    bool cut_ = false;   // the text handed stops before a tag over the attribute bound
-    bool atCut_ = false; // the reading reached it
+    QString cut_;        // why the text handed stops short (a tag over the bound, a declaration)
+    bool atCut_ = false; // the reading reached where it stops
     long long overLine_ = 0, overColumn_ = 0;
     int depth_ = 0;
     long long elements_ = 0, attributes_ = 0;

@@ -17,11 +17,13 @@
 #include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStringEncoder>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -128,6 +130,32 @@ QByteArray order(const QString& attachment, bool deleteAttachments) {
     return xml;
 }
 
+// The text in that encoding, its byte order mark first.
+QByteArray encoded(const QString& text, QStringConverter::Encoding encoding) {
+    return QStringEncoder(encoding, QStringConverter::Flag::WriteBom)(text);
+}
+
+// Orders built to exhaust their reader: a mail of a hundred thousand attributes in UTF-16, its
+// name holding "Ģ" (U+0122, whose low byte is a quote), and a document type declaring fifty
+// thousand attributes. `column`: where each is refused, on line 1.
+struct Hostile {
+    const char* what;
+    QByteArray xml;
+    const char* reason;
+    long long column;
+};
+std::vector<Hostile> hostileOrders() {
+    QString many = QStringLiteral("<PostRunner3><Mail\u0122");
+    for (int i = 0; i < 100000; ++i) many += QStringLiteral(" a%1=\"\"").arg(i);
+    many += QStringLiteral("/></PostRunner3>");
+    QByteArray declared = "<?xml version=\"1.0\"?><!DOCTYPE PostRunner3 [<!ATTLIST PostRunner3";
+    for (int i = 0; i < 50000; ++i) declared += " a" + QByteArray::number(i) + " CDATA \"x\"";
+    declared += ">]><PostRunner3/>";
+    return {{"a UTF-16 mail of 100 000 attributes", encoded(many, QStringConverter::Utf16LE),
+             "élément de plus de 32 attributs", 14},
+            {"a document type of 50 000 attributes", declared, "déclaration de type de document", 22}};
+}
+
 TEST(MailOrder, AnOrderIsReadAsTheProgramsWriteIt) {
     QString error;
     const auto o = mailorder::ParseOrder(order("/job/PdfMail/LCFE_Dupont.pdf", true), &error);
@@ -160,6 +188,28 @@ TEST(MailOrder, AnOrderIsReadAsTheProgramsWriteIt) {
     EXPECT_EQ(io->Programme, "");
     EXPECT_EQ(io->Attente, 5);
     EXPECT_TRUE(io->Mails[0].Lignes.isEmpty());
+}
+
+// An order in UTF-16 or UTF-32 reads as the same order in UTF-8.
+TEST(MailOrder, AnOrderIsReadInEveryEncodingItMayCome) {
+    const QString text = QString::fromUtf8(order("/job/PdfMail/LCFE_Dupont.pdf", false));
+    const auto utf8 = mailorder::ParseOrder(text.toUtf8());
+    ASSERT_TRUE(utf8);
+    for (const auto encoding :
+         {QStringConverter::Utf16LE, QStringConverter::Utf16BE, QStringConverter::Utf32LE}) {
+        SCOPED_TRACE(QStringConverter::nameForEncoding(encoding));
+        QString error;
+        const auto o = mailorder::ParseOrder(encoded(text, encoding), &error);
+        ASSERT_TRUE(o) << error.toStdString();
+        ASSERT_EQ(o->Mails.size(), utf8->Mails.size());
+        EXPECT_EQ(o->Programme, utf8->Programme);
+        for (qsizetype i = 0; i < o->Mails.size(); ++i) {
+            EXPECT_EQ(o->Mails[i].Objet, utf8->Mails[i].Objet);
+            EXPECT_EQ(o->Mails[i].Body(), utf8->Mails[i].Body());
+            EXPECT_EQ(o->Mails[i].Destinataires[0].Adresse, utf8->Mails[i].Destinataires[0].Adresse);
+            EXPECT_EQ(o->Mails[i].PiecesJointes, utf8->Mails[i].PiecesJointes);
+        }
+    }
 }
 
 TEST(MailOrder, WhatIsNotAnOrderIsRefusedWithAReason) {
@@ -202,15 +252,17 @@ TEST(MailOrder, AnOrderBeyondItsBoundsIsRefusedWhereTheBoundIsPassed) {
         {"nine million mails", "<PostRunner3>" + QByteArray("<Mail/>").repeated(9000000) + "</PostRunner3>",
          "éléments", 7000014},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
+    const auto refused = [](const char* what, const QByteArray& xml, const char* reason, long long column) {
+        SCOPED_TRACE(what);
         QString error;
-        EXPECT_FALSE(mailorder::ParseOrder(c.xml, &error));
+        EXPECT_FALSE(mailorder::ParseOrder(xml, &error));
         EXPECT_TRUE(error.startsWith("Ordre de mail refusé : ")) << error.toStdString();
-        EXPECT_TRUE(error.contains(QString::fromUtf8(c.reason))) << error.toStdString();
-        EXPECT_TRUE(error.endsWith(QStringLiteral("(ligne 1, colonne %1)").arg(c.column)))
+        EXPECT_TRUE(error.contains(QString::fromUtf8(reason))) << error.toStdString();
+        EXPECT_TRUE(error.endsWith(QStringLiteral("(ligne 1, colonne %1)").arg(column)))
             << error.toStdString();
-    }
+    };
+    for (const auto& c : cases) refused(c.what, c.xml, c.reason, c.column);
+    for (const auto& c : hostileOrders()) refused(c.what, c.xml, c.reason, c.column);
 }
 
 // Whatever stands under the hand-over's or the claim's name that is not a file of its own is
@@ -783,6 +835,33 @@ TEST_F(MailerTest, AFailedDeliveryIsToldInFrenchWithTheTechnicalTextInTheLog) {
     EXPECT_TRUE(log.contains("(code 7,")) << log.toStdString();
 }
 
+// An order of three mails, to a, b and c.
+QByteArray threeMailOrder() {
+    QByteArray xml = "<?xml version=\"1.0\"?><PostRunner3 Expediteur=\"club@exemple.fr\" Attente=\"0\" "
+                     "DeletePJ=\"False\">";
+    for (const char* to : {"a@exemple.fr", "b@exemple.fr", "c@exemple.fr"})
+        xml += QByteArray(
+                   "<Mail Objet=\"x\" BodyHtml=\"False\" AccuseRecep=\"False\"><Texte><Ligne>Bonjour</Ligne>"
+                   "</Texte><Destinataires><Destinataire Nom=\"\" Adresse=\"") +
+               to + "\"/></Destinataires></Mail>";
+    return xml + "</PostRunner3>";
+}
+
+// The progress a killed run left of that order: whole, its own, naming its first `sent` mails as sent.
+void expectProgress(const QString& orderFile, const QByteArray& xml, int sent) {
+    const auto record = mailorder::ReadRecord(orderFile);
+    ASSERT_TRUE(record);
+    EXPECT_FALSE(record->complete);
+    EXPECT_TRUE(record->whole);
+    EXPECT_FALSE(record->damaged);
+    EXPECT_EQ(record->digest, mailorder::OrderDigest(xml));
+    ASSERT_EQ(record->mails.size(), sent);
+    for (int i = 0; i < sent; ++i) {
+        EXPECT_TRUE(record->mails[i].sent);
+        EXPECT_EQ(record->mails[i].index, i);
+    }
+}
+
 // The program is killed in the middle of an order, before its first mail and after it: the
 // record it kept as it went names the mails it sent, for this order, and no other run sends the
 // order again. While it runs, its hold on the order says so; once killed, it says it ended.
@@ -791,14 +870,7 @@ TEST_F(MailerTest, AProgramKilledPartWayLeavesTheRecordOfWhatItSent) {
     ASSERT_EQ(runProgram({"--serveur", "127.0.0.1", "--port", QString::number(listener.Port()), "--securite",
                           "Aucune"}),
               0);
-    QByteArray xml = "<?xml version=\"1.0\"?><PostRunner3 Expediteur=\"club@exemple.fr\" Attente=\"0\" "
-                     "DeletePJ=\"False\">";
-    for (const char* to : {"a@exemple.fr", "b@exemple.fr", "c@exemple.fr"})
-        xml += QByteArray(
-                   "<Mail Objet=\"x\" BodyHtml=\"False\" AccuseRecep=\"False\"><Texte><Ligne>Bonjour</Ligne>"
-                   "</Texte><Destinataires><Destinataire Nom=\"\" Adresse=\"") +
-               to + "\"/></Destinataires></Mail>";
-    xml += "</PostRunner3>";
+    const QByteArray xml = threeMailOrder();
     for (const int sentBefore : {0, 1}) {
         SCOPED_TRACE(sentBefore);
         const QString orderFile = job + QStringLiteral("Mail%1.XML").arg(sentBefore);
@@ -815,19 +887,65 @@ TEST_F(MailerTest, AProgramKilledPartWayLeavesTheRecordOfWhatItSent) {
         listener.Release();
         EXPECT_EQ(mailorder::StateOf(orderFile), mailorder::RunState::Ended);
         EXPECT_FALSE(QFile::exists(mailorder::OutcomeFile(orderFile)));
-        const auto record = mailorder::ReadRecord(orderFile);
-        ASSERT_TRUE(record);
-        EXPECT_FALSE(record->complete);
-        EXPECT_TRUE(record->whole);
-        EXPECT_EQ(record->digest, mailorder::OrderDigest(xml));
-        ASSERT_EQ(record->mails.size(), sentBefore);
-        for (int i = 0; i < sentBefore; ++i) {
-            EXPECT_TRUE(record->mails[i].sent);
-            EXPECT_EQ(record->mails[i].index, i);
-        }
+        expectProgress(orderFile, xml, sentBefore);
         EXPECT_EQ(int(listener.Messages().size()), received + sentBefore);
         EXPECT_EQ(runProgram({orderFile}), 2);
         EXPECT_EQ(int(listener.Messages().size()), received + sentBefore);
+    }
+}
+
+// The program with the seam of its hand-over, stopped the n-th time it reaches `step` (its
+// process number written to `report`).
+QString stoppedProgram() {
+    const QByteArray bin = qgetenv("VOLYRA_BIN_DIR");
+    return bin.isEmpty() ? QStringLiteral(POSTRUNNER3_STOPS_PATH)
+                         : QString::fromLocal8Bit(bin) + QStringLiteral("/PostRunner3_stops");
+}
+
+// The program is killed as it records a mail of an order of three: half its progress's append
+// written, or the append whole before it is synced. The progress reads whole, as it stood before
+// or after that mail, with every mail it names sent; a mail sent is never sent again, and the
+// only one that went out unrecorded is the one under way.
+TEST_F(MailerTest, AProgramKilledWhileRecordingAMailLosesNoRecordAndResendsNothing) {
+    SmtpListener listener;
+    ASSERT_EQ(runProgram({"--serveur", "127.0.0.1", "--port", QString::number(listener.Port()), "--securite",
+                          "Aucune"}),
+              0);
+    const QByteArray xml = threeMailOrder();
+    // The progress is made before the first mail (the first "record") and appended to after
+    // the first and the second; the third goes into the final record.
+    const struct {
+        const char* step;
+        int time;
+        int recorded, sent;
+    } stops[] = {{"record", 2, 0, 1}, {"rename", 2, 1, 1}, {"record", 3, 1, 2}, {"rename", 3, 2, 2}};
+    const QString report = job + "arret.pid";
+    int n = 0;
+    for (const auto& stop : stops) {
+        SCOPED_TRACE(std::string(stop.step) + " " + std::to_string(stop.time));
+        const QString orderFile = job + QStringLiteral("Mail%1.XML").arg(20 + n++);
+        writeFile(orderFile, xml);
+        QFile::remove(report);
+        const size_t received = listener.Messages().size();
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("POSTRUNNER3_STOP", QStringLiteral("%1:%2:%3").arg(stop.step).arg(stop.time).arg(report));
+        p.setProcessEnvironment(env);
+        p.start(stoppedProgram(), {orderFile});
+        QByteArray pid;
+        for (int i = 0; i < 3000 && !pid.endsWith('\n'); ++i) {
+            pid = readFile(report);
+            if (!pid.endsWith('\n')) QThread::msleep(10);
+        }
+        ASSERT_TRUE(pid.endsWith('\n'));
+        ASSERT_EQ(::kill(pid_t(pid.trimmed().toLongLong()), SIGKILL), 0);
+        ASSERT_TRUE(p.waitForFinished(10000));
+        EXPECT_EQ(mailorder::StateOf(orderFile), mailorder::RunState::Ended);
+        EXPECT_FALSE(QFile::exists(mailorder::OutcomeFile(orderFile)));
+        expectProgress(orderFile, xml, stop.recorded);
+        EXPECT_EQ(listener.Messages().size(), received + size_t(stop.sent));
+        EXPECT_EQ(runProgram({orderFile}), 2);
+        EXPECT_EQ(listener.Messages().size(), received + size_t(stop.sent));
     }
 }
 
@@ -875,6 +993,36 @@ TEST_F(MailerTest, ARecordSaysWhetherItIsWhole) {
         EXPECT_EQ(record->whole, c.whole);
         EXPECT_EQ(record->damaged, c.damaged);
     }
+    // A progress grows by appends, each a mail and a new end: what follows its last end is an
+    // append cut short, which it did not record yet; anything else is damage.
+    const QByteArray debut = tete + "#fin\t0\tencours\n";
+    const QByteArray second = "echec\tb@exemple.fr\trefusé\t1\n";
+    const struct {
+        const char* cas;
+        QByteArray texte;
+        bool whole, damaged;
+        int mails;
+    } progress[] = {
+        {"commencée", debut, true, false, 0},
+        {"deux ajouts", debut + mail + "#fin\t1\tencours\n" + second + "#fin\t2\tencours\n", true, false, 2},
+        {"un ajout coupé après son mail", debut + mail, true, false, 0},
+        {"un ajout coupé dans sa fin", debut + mail + "#fin\t1", true, false, 0},
+        {"un ajout coupé dans son mail", debut + "envoye\ta@exe", true, false, 0},
+        {"deux mails sans fin", debut + mail + second, false, true, 2},
+        {"une fin d'un autre nombre", debut + mail + "#fin\t2\tencours\n", true, true, 1},
+        {"coupée à la fin d'une ligne, sans fin", tete + mail, false, false, 1},
+    };
+    for (const auto& c : progress) {
+        SCOPED_TRACE(c.cas);
+        QFile::remove(mailorder::OutcomeFile(orderFile));
+        writeFile(mailorder::ProgressFile(orderFile), c.texte);
+        const auto record = mailorder::ReadRecord(orderFile);
+        ASSERT_TRUE(record);
+        EXPECT_FALSE(record->complete);
+        EXPECT_EQ(record->whole, c.whole);
+        EXPECT_EQ(record->damaged, c.damaged);
+        EXPECT_EQ(record->mails.size(), c.mails);
+    }
     // As the run writes them.
     for (const bool complete : {true, false}) {
         QFile::remove(mailorder::OutcomeFile(orderFile));
@@ -901,27 +1049,36 @@ bool runs(const QStringList& args, int* code) {
     return true;
 }
 
-// An order nesting sixty thousand levels: the program refuses it (exit code 2, the reason in its
-// log), sends nothing, takes nothing, and the order stays as it was.
-TEST_F(MailerTest, ANestedOrderIsRefusedByTheProgramAndKeptAsItWas) {
+// An order nesting sixty thousand levels, one of a hundred thousand attributes in UTF-16 or one
+// declaring a document type: the program refuses it (exit code 2, the reason in its log), sends
+// nothing, takes nothing, and the order stays as it was.
+TEST_F(MailerTest, AHostileOrderIsRefusedByTheProgramAndKeptAsItWas) {
     SmtpListener listener;
     ASSERT_EQ(runProgram({"--serveur", "127.0.0.1", "--port", QString::number(listener.Port()), "--securite",
                           "Aucune"}),
               0);
-    const QString orderFile = job + "Mail202664140710.XML";
-    const QByteArray xml = "<?xml version=\"1.0\"?><PostRunner3><Mail Objet=\"x\"><Texte><Ligne>" +
-                           QByteArray("<b>").repeated(60000) + QByteArray("</b>").repeated(60000) +
-                           "</Ligne></Texte><Destinataires><Destinataire Nom=\"\" Adresse=\"a@exemple.fr\"/>"
-                           "</Destinataires></Mail></PostRunner3>";
-    writeFile(orderFile, xml);
-    int code = 0;
-    ASSERT_TRUE(runs({orderFile}, &code));
+    std::vector<Hostile> orders = hostileOrders();
+    orders.push_back({"an order nesting sixty thousand levels",
+                      "<?xml version=\"1.0\"?><PostRunner3><Mail Objet=\"x\"><Texte><Ligne>" +
+                          QByteArray("<b>").repeated(60000) + QByteArray("</b>").repeated(60000) +
+                          "</Ligne></Texte><Destinataires><Destinataire Nom=\"\" Adresse=\"a@exemple.fr\"/>"
+                          "</Destinataires></Mail></PostRunner3>",
+                      "imbrication de plus de", 0});
+    int n = 0;
+    for (const auto& c : orders) {
+        SCOPED_TRACE(c.what);
+        const QString orderFile = job + QStringLiteral("Mail20266414071%1.XML").arg(n++);
+        writeFile(orderFile, c.xml);
+        int code = 0;
+        ASSERT_TRUE(runs({orderFile}, &code));
+        EXPECT_EQ(code, 2);
+        EXPECT_EQ(readFile(orderFile), c.xml);
+        EXPECT_FALSE(QFileInfo::exists(mailorder::ClaimFile(orderFile)));
+        EXPECT_TRUE(
+            QString::fromUtf8(readFile(mailer::LogFile(orderFile))).contains(QString::fromUtf8(c.reason)));
+    }
     listener.Stop();
-    EXPECT_EQ(code, 2);
-    EXPECT_EQ(readFile(orderFile), xml);
     EXPECT_TRUE(listener.Messages().empty());
-    EXPECT_FALSE(QFileInfo::exists(mailorder::ClaimFile(orderFile)));
-    EXPECT_TRUE(QString::fromUtf8(readFile(mailer::LogFile(orderFile))).contains("imbrication de plus de"));
 }
 
 // Whatever stands under the names the program reads and writes (the order, its final record,

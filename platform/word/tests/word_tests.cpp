@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QStringEncoder>
 #include <QTimer>
 #include <QXmlStreamReader>
 
@@ -25,6 +26,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -787,23 +789,40 @@ TEST_F(WordTest, AHostileTemplateIsRefusedAsUnreadable) {
         for (int i = 0; i < n; ++i) p += " a" + QByteArray::number(i) + "=\"\"";
         return p + "/>";
     };
+    // In UTF-16, a name holding "Ģ" (U+0122, whose low byte is a quote) before the attributes.
+    const QByteArray named = QByteArray(attributes(80000)).replace("<w:p", "<w:p\xC4\xA2");
     const struct {
         const char* name;
         QByteArray body;
         const char* reason; // "" when the template is read
+        bool utf16 = false;
     } cases[] = {
         {"profond", nested(8000), "imbrication trop profonde"},
         {"attributs", attributes(150000), "attributs"},
+        {"attributs16", named, "élément de plus de 256 attributs", true},
+        {"declaration", "", "déclaration de type de document"},
         {"gonfle", "<w:p/>" + QByteArray(40 << 20, ' '), "trop grande"},
         {"sain", nested(200) + attributes(200) + "<!-- a=\"\" " + QByteArray(300, '=') + " -->", ""},
+        {"sain16", nested(200) + attributes(200), "", true},
     };
     word::Package p = word::Package::Read(templ(word::TemplateKind::Normal));
     const QByteArray document = p.Get("word/document.xml");
     const qsizetype body = document.indexOf("<w:body>") + 8;
     ASSERT_GT(body, 8);
+    const qsizetype root = document.indexOf("<w:document");
+    ASSERT_GT(root, 0);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        p.Put("word/document.xml", QByteArray(document).insert(body, c.body));
+        QByteArray part = QByteArray(document).insert(body, c.body);
+        if (!strcmp(c.name, "declaration")) {
+            QByteArray declared = "<!DOCTYPE w:document [<!ATTLIST w:document";
+            for (int i = 0; i < 50000; ++i) declared += " a" + QByteArray::number(i) + " CDATA \"x\"";
+            part.insert(root, declared + ">]>");
+        }
+        if (c.utf16)
+            part = QStringEncoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom)(
+                QString::fromUtf8(part).replace("encoding=\"UTF-8\"", "encoding=\"UTF-16\""));
+        p.Put("word/document.xml", part);
         const QString path = folder + c.name + ".dotx";
         p.Write(path);
         try {

@@ -1,5 +1,7 @@
 #include "platform/xml/reader.h"
 
+#include <QStringEncoder>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -12,6 +14,12 @@ QByteArray attributes(int count) {
     QByteArray tag = "<a";
     for (int i = 0; i < count; ++i) tag += " a" + QByteArray::number(i) + "=\"\"";
     return tag + "/>";
+}
+
+// The text in that encoding, its byte order mark first when asked.
+QByteArray encoded(const QString& text, QStringConverter::Encoding encoding, bool bom = true) {
+    return QStringEncoder(encoding,
+                          bom ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default)(text);
 }
 
 // Reads the whole text; the reason of its refusal, empty when it was read whole.
@@ -53,6 +61,87 @@ TEST(BoundedReader, EachBoundRefusesTheTextWhereItIsPassed) {
             EXPECT_EQ(line, 1);
             EXPECT_EQ(column, c.column);
         }
+    }
+}
+
+// The bounds are counted on the characters the reader decodes, whatever the encoding: a name
+// holding "Ģ" (U+0122, whose low byte is a quote) hides nothing in UTF-16, a tag over the bound
+// is refused where it begins in every encoding, and a declaration where it begins, not once the
+// reader has read the fifty thousand attributes it declares.
+TEST(BoundedReader, TheBoundsAreCountedOnTheTextAsItIsDecoded) {
+    const xmlbound::Bounds bounds{16, 1'000'000, 32, 1'000'000};
+    QString many = QStringLiteral("<r>\n<Ma\u0122l");
+    for (int i = 0; i < 100000; ++i) many += QStringLiteral(" a%1=\"\"").arg(i);
+    many += QStringLiteral("/></r>");
+    QString declared = QStringLiteral("<?xml version=\"1.0\"?>\n  <!DOCTYPE r [<!ATTLIST r");
+    for (int i = 0; i < 50000; ++i) declared += QStringLiteral(" a%1 CDATA \"x\"").arg(i);
+    declared += QStringLiteral(">]><r/>");
+    const struct {
+        const char* what;
+        QByteArray xml;
+        const char* reason;
+        long long line, column;
+    } cases[] = {
+        {"UTF-16 LE", encoded(many, QStringConverter::Utf16LE), "élément de plus de 32 attributs", 2, 1},
+        {"UTF-16 BE", encoded(many, QStringConverter::Utf16BE), "élément de plus de 32 attributs", 2, 1},
+        {"UTF-16 LE without its mark", encoded(many, QStringConverter::Utf16LE, false),
+         "élément de plus de 32 attributs", 2, 1},
+        {"UTF-32 LE", encoded(many, QStringConverter::Utf32LE), "élément de plus de 32 attributs", 2, 1},
+        {"UTF-8", encoded(many, QStringConverter::Utf8, false), "élément de plus de 32 attributs", 2, 1},
+        {"UTF-8 with its mark", encoded(many.mid(4), QStringConverter::Utf8),
+         "élément de plus de 32 attributs", 1, 1},
+        {"a declaration in UTF-8", declared.toUtf8(), "déclaration de type de document", 2, 3},
+        {"a declaration in UTF-16", encoded(declared, QStringConverter::Utf16LE),
+         "déclaration de type de document", 2, 3},
+        {"a declaration after the root", "<r/>\n<!DOCTYPE r>", "déclaration de type de document", 2, 1},
+        {"an encoding the reader lacks", "<?xml version=\"1.0\" encoding=\"X-NULLE-PART\"?><r/>",
+         "encodage « X-NULLE-PART » non pris en charge", 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        long long line = 0, column = 0;
+        EXPECT_EQ(readAll(c.xml, bounds, &line, &column), QString::fromUtf8(c.reason));
+        EXPECT_EQ(line, c.line);
+        EXPECT_EQ(column, c.column);
+    }
+}
+
+// A sound text is read in every encoding the reader takes, told by its byte order mark, its first
+// characters or its declaration, with the names and values it holds.
+TEST(BoundedReader, ASoundTextIsReadInEveryEncoding) {
+    const QString text =
+        QStringLiteral("<r><Ma\u0122l a=\"\u00e9t\u00e9 \u20ac\" b='\U0001F413'>Bonjour</Ma\u0122l></r>");
+    const QString utf16 = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>") + text;
+    const QString latin1 = QStringLiteral("<r><Mail a=\"\u00e9t\u00e9\"/></r>");
+    const struct {
+        const char* what;
+        QByteArray xml;
+        QString name, a;
+    } cases[] = {
+        {"UTF-8", text.toUtf8(), QStringLiteral("Ma\u0122l"), QStringLiteral("\u00e9t\u00e9 \u20ac")},
+        {"UTF-16 LE", encoded(text, QStringConverter::Utf16LE), QStringLiteral("Ma\u0122l"),
+         QStringLiteral("\u00e9t\u00e9 \u20ac")},
+        {"UTF-16 BE", encoded(text, QStringConverter::Utf16BE), QStringLiteral("Ma\u0122l"),
+         QStringLiteral("\u00e9t\u00e9 \u20ac")},
+        {"UTF-16 declared", encoded(utf16, QStringConverter::Utf16LE), QStringLiteral("Ma\u0122l"),
+         QStringLiteral("\u00e9t\u00e9 \u20ac")},
+        {"UTF-32 LE", encoded(text, QStringConverter::Utf32LE), QStringLiteral("Ma\u0122l"),
+         QStringLiteral("\u00e9t\u00e9 \u20ac")},
+        {"UTF-32 BE", encoded(text, QStringConverter::Utf32BE), QStringLiteral("Ma\u0122l"),
+         QStringLiteral("\u00e9t\u00e9 \u20ac")},
+        {"ISO-8859-1 declared",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + encoded(latin1, QStringConverter::Latin1),
+         QStringLiteral("Mail"), QStringLiteral("\u00e9t\u00e9")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        xmlbound::Reader r(c.xml, {});
+        ASSERT_TRUE(r.NextStartElement()) << r.Reason().toStdString();
+        ASSERT_TRUE(r.NextStartElement()) << r.Reason().toStdString();
+        EXPECT_EQ(r.xml().name(), c.name);
+        EXPECT_EQ(r.xml().attributes().value(QStringLiteral("a")), c.a);
+        while (!r.AtEnd()) r.Next();
+        EXPECT_FALSE(r.HasError()) << r.Reason().toStdString();
     }
 }
 
