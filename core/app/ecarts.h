@@ -59,6 +59,9 @@ std::vector<ValeurDisposition> ValeursDisposition(const ChampDisposition<T> (&ch
 }
 struct LigneReecrite : Reecriture {
     std::optional<dao::StoredRow> stockee; // the row as stored after the write, none when gone
+    QString ou;                            // the row as the user is told of it
+    QStringList saisis;                    // captions of the values changed here since the load
+    QStringList enregistres;               // captions of the values written
 };
 // Writes back the layout row `codeEt`, `code`, `seq` that a window loaded as `chargee`: each
 // value through dao::ChangeOf and EcritChangements, the row named `ou`. A row deleted at another
@@ -70,10 +73,16 @@ LigneReecrite EcritLigneDisposition(dao::Database& db, const QString& codeEt, co
                                     const std::optional<QString>& titre = std::nullopt);
 
 // What a save of several rows tells the user: the values changed here that another station
-// changed too (LignesEcarts, its value kept) and the rows it deleted meanwhile (AvisSupprime).
+// changed too (LignesEcarts, its value kept), the rows it deleted meanwhile, and, beside a
+// deletion, what the save did store, so that a row gone is never told as the whole save lost.
 struct AvisReecritures {
-    QStringList ecarts, supprimees;
-    // AvisEcarts of the lines, then each deletion, a blank line between; empty when neither.
+    QStringList ecarts;
+    QStringList supprimees;  // "<row>", with what was typed in it here and is not stored
+    QStringList enregistres; // "<row> : <captions>" of each row written
+    // The lines of one row written back.
+    void Ajoute(const LigneReecrite& r);
+    // AvisEcarts of the lines; then, a blank line between, the rows deleted and what was stored
+    // ("Rien n'a été enregistré." when nothing); empty when neither.
     QString Texte() const;
 };
 
