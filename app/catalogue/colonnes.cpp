@@ -295,10 +295,18 @@ ModVOLYRA::AvisReecritures SauveNiveaux(dao::Database& db, const TableNiveaux& n
     dao::Transaction t(db, true);
     ModVOLYRA::AvisReecritures avis;
     NiveauxCharges ecrits = charges;
-    for (int s = 0; s <= dernier && s < 5; ++s) {
-        // A level whose row the window did not load has nothing typed over a row.
-        if (!charges.Stockes[s]) continue;
+    for (int s = 0; s < 5; ++s) {
         const Niveau& montre = charges.Montres[s];
+        // A level whose row the window did not find has no row to write; what was typed in it is
+        // told, once.
+        if (!charges.Stockes[s]) {
+            if (charges.Lus)
+                avis.AjouteAbsente(Catalogue + QStringLiteral(", ") + LegendeNiveau(s),
+                                   ModVOLYRA::ValeursDisposition(ValeursNiveau, montre, niveaux[s]));
+            ecrits.Montres[s] = niveaux[s];
+            continue;
+        }
+        if (s > dernier) continue;
         const ModVOLYRA::LigneReecrite r = ModVOLYRA::EcritLigneDisposition(
             db, CodeCA, CodeCA, s, *charges.Stockes[s],
             ModVOLYRA::ValeursDisposition(ValeursNiveau, montre, niveaux[s]),

@@ -125,12 +125,14 @@ int LitNiveaux(dao::Database& db, TableNiveaux& niveaux, NiveauxStockes* stockes
 struct NiveauxCharges {
     NiveauxStockes Stockes;
     TableNiveaux Montres;
+    bool Lus = false; // the load read the levels (those without a row show the ready-made layout)
 };
 // In one transaction, each loaded row of the levels 0 to `dernier` written back as every layout
 // row is (ModVOLYRA::EcritLigneDisposition): only the values changed since `charges`, over the row
 // as stored then; a value another station changed meanwhile is kept, and told when changed here
 // too; a row deleted meanwhile is not made again (this window never creates one) and is told, with
-// what the save stored of the others (ModVOLYRA::AvisReecritures).
+// what the save stored of the others (ModVOLYRA::AvisReecritures); what was typed in a level
+// without its row is not stored either, and told.
 // Titre is never written. Retained anew as written; what the user is told.
 ModVOLYRA::AvisReecritures SauveNiveaux(dao::Database& db, const TableNiveaux& niveaux, int dernier,
                                         NiveauxCharges& charges);

@@ -537,12 +537,14 @@ void Voly_Cat::Charge_Prm() {
     for (int k = 1; k <= 3; ++k)
         if (OptCol[k]->isChecked()) colonnes = k;
     const TableNiveaux defaut = DispositionDefaut(colonnes);
+    niveaux_.Lus = true;
     for (int s = 0; s < 5; ++s) {
         // A level without its row keeps the form's caption and prints in the ready-made layout
         // of the page's column count: its boxes are never left without a number to print with.
         if (!n[s].Lu) {
             if (s == 0 || s == 1 || s == 4) ChkPrm[s]->setChecked(defaut[s].Aff);
             montreNiveau(s, defaut[s]);
+            niveaux_.Montres[s] = niveauDuPanneau(s);
             continue;
         }
         ChkPrm[s]->setText(TitreAffiche(s, n[s].Titre));

@@ -37,8 +37,8 @@ LigneReecrite EcritLigneDisposition(dao::Database& db, const QString& codeEt, co
         changes.push_back(dao::ChangeOf(chargee, v.Champ, v.Montree, v.Saisie));
         libelles[v.Champ] = v.Libelle;
         champs << v.Champ;
-        if (!dao::SameValue(v.Montree, v.Saisie)) r.saisis << v.Libelle;
     }
+    r.saisis = Saisis(valeurs);
     // The write and the row read back are one moment: what the next save compares with is what
     // this one left.
     dao::Transaction t(db, true);
@@ -71,6 +71,18 @@ LigneReecrite EcritLigneDisposition(dao::Database& db, const QString& codeEt, co
     return r;
 }
 
+QStringList Saisis(const std::vector<ValeurDisposition>& valeurs) {
+    QStringList l;
+    for (const ValeurDisposition& v : valeurs)
+        if (!dao::SameValue(v.Montree, v.Saisie)) l << v.Libelle;
+    return l;
+}
+
+void AvisReecritures::AjouteAbsente(const QString& ou, const std::vector<ValeurDisposition>& valeurs) {
+    if (const QStringList s = Saisis(valeurs); !s.isEmpty())
+        absentes << ou + QStringLiteral(" : ") + s.join(QStringLiteral(", "));
+}
+
 void AvisReecritures::Ajoute(const LigneReecrite& r) {
     ecarts << r.ecarts;
     if (r.supprimee)
@@ -85,6 +97,9 @@ QString AvisReecritures::Texte() const {
     QStringList paragraphes;
     if (!ecarts.isEmpty()) paragraphes << AvisEcarts(ecarts);
     if (!supprimees.isEmpty()) paragraphes << ModAvisEcarts::AvisSupprimes(supprimees, enregistres);
+    if (!absentes.isEmpty())
+        paragraphes << QStringLiteral("Absent de la base, saisi ici non enregistré :\r\n") +
+                           absentes.join(QStringLiteral("\r\n"));
     return paragraphes.join(QStringLiteral("\r\n\r\n"));
 }
 

@@ -57,6 +57,8 @@ std::vector<ValeurDisposition> ValeursDisposition(const ChampDisposition<T> (&ch
             {QString::fromLatin1(c.nom), QString::fromUtf8(c.libelle), c.valeur(montree), c.valeur(saisie)});
     return v;
 }
+// The captions of the values of `valeurs` changed since the load.
+QStringList Saisis(const std::vector<ValeurDisposition>& valeurs);
 struct LigneReecrite : Reecriture {
     std::optional<dao::StoredRow> stockee; // the row as stored after the write, none when gone
     QString ou;                            // the row as the user is told of it
@@ -79,10 +81,15 @@ struct AvisReecritures {
     QStringList ecarts;
     QStringList supprimees;  // "<row>", with what was typed in it here and is not stored
     QStringList enregistres; // "<row> : <captions>" of each row written
+    QStringList absentes;    // "<row> : <captions>" typed over a row the load did not find
     // The lines of one row written back.
     void Ajoute(const LigneReecrite& r);
+    // Values typed over the row `ou` that the load did not find: nothing is written, and the user
+    // is told when anything was typed.
+    void AjouteAbsente(const QString& ou, const std::vector<ValeurDisposition>& valeurs);
     // AvisEcarts of the lines; then, a blank line between, the rows deleted and what was stored
-    // ("Rien n'a été enregistré." when nothing); empty when neither.
+    // ("Rien n'a été enregistré." when nothing); then what was typed over rows missing at the load;
+    // empty when none.
     QString Texte() const;
 };
 

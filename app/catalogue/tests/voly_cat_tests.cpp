@@ -692,8 +692,25 @@ TEST_F(FenetreCat, ALevelRowDeletedElsewhereIsToldBesideWhatWasStoredAndPrintsIt
     QStringList dits;
     for (size_t i = avant; i < dialogs.Asked().size(); ++i)
         if (dialogs.Asked()[i].kind == ui::Question::MsgBox) dits << dialogs.Asked()[i].text;
-    EXPECT_EQ(dits.filter(QRegularExpression("Erreur|incompatible|Supprimé|Police")), QStringList())
+    EXPECT_EQ(dits.filter(QRegularExpression("Erreur|incompatible|Supprimé|Police|Absent")), QStringList())
         << dits.join('|').toStdString();
+
+    // A value typed in that level prints, is not stored, and is told once.
+    w.CmdPrint->click();
+    w.TxtPrmL[1]->setText("12");
+    for (int fois = 0; fois < 2; ++fois) {
+        const size_t avantL = dialogs.Asked(ui::Question::MsgBox).size();
+        dialogs.AnswerPrinter(ui::PrinterChoice{});
+        w.CmdWord[2]->click();
+        QStringList l;
+        const auto poses = dialogs.Asked(ui::Question::MsgBox);
+        for (size_t i = avantL; i < poses.size(); ++i) l << poses[i].text;
+        EXPECT_EQ(l, fois == 0
+                         ? QStringList{"Absent de la base, saisi ici non enregistré :\r\nCatalogue, Petite "
+                                       "Race : Gauche"}
+                         : QStringList());
+        w.CmdPrint->click();
+    }
     EXPECT_EQ(compte("Etiq2", "CodeEt = 'CA' AND Code = 'CA' AND Seq = 1"), 0);
     w.close();
 }
