@@ -103,6 +103,45 @@ TableColonnes LitColonnes(dao::Database& db, bool ctrlCollec) {
     return t;
 }
 
+Ordre OrdreDe(const Positions& pos, bool ctrlCollec) {
+    Ordre o;
+    for (const LigneOrdre& l : LignesOrdre(pos, {}, ctrlCollec)) o.push_back(l.colonne);
+    return o;
+}
+
+QStringList EcritOrdreColonnes(dao::Database& db, const Positions& pos, const Titres& titres, bool ctrlCollec,
+                               OrdreCharge& charge, QStringList* ecrits) {
+    const Ordre ici = OrdreDe(pos, ctrlCollec);
+    if (ici == OrdreDe(charge.Montrees, ctrlCollec)) return {};
+    const QString libelle = QStringLiteral("Ordre des colonnes");
+    const auto texte = [&](const Ordre& o) {
+        QStringList t;
+        for (int c : o) t << titres[c - 1];
+        return t.join(QStringLiteral(", "));
+    };
+    dao::Transaction t(db, true);
+    const Positions stockees = LitColonnes(db, ctrlCollec).PosColonne;
+    const Ordre ailleurs = OrdreDe(stockees, ctrlCollec);
+    QStringList ecarts;
+    if (ailleurs != OrdreDe(charge.Stockees, ctrlCollec) && ailleurs != ici) {
+        ecarts << ModVOLYRA::LigneEcart(Catalogue, libelle, texte(ailleurs), texte(ici));
+        charge = {stockees, pos};
+    } else {
+        for (int c = 1; c <= NbrColonnes; ++c) {
+            const int p = pos[c - 1];
+            const bool on = c == 3 || p < NonImprimee;
+            if (db.Execute(
+                    QStringLiteral("UPDATE Tables SET Nbr = ?, \"On\" = ? WHERE Pos = 'CA' AND Arg = ?"),
+                    {p, on, QString::number(c)}, dao::dbFailOnError) == 0)
+                InitTableCat(db, c, p, titres[c - 1], on);
+        }
+        if (ecrits) *ecrits << Catalogue + QStringLiteral(", ") + libelle;
+        charge = {pos, pos};
+    }
+    t.Commit();
+    return ecarts;
+}
+
 int NbrImprimees(const Positions& pos, bool ctrlCollec) {
     int n = 0;
     for (int c = 1; c <= NbrColonnes; ++c)
@@ -256,16 +295,23 @@ ModVOLYRA::AvisReecritures SauveNiveaux(dao::Database& db, const TableNiveaux& n
     dao::Transaction t(db, true);
     ModVOLYRA::AvisReecritures avis;
     NiveauxCharges ecrits = charges;
-    for (int s = 0; s <= dernier && s < 5; ++s) {
-        // A level whose row the window did not load has nothing typed over a row.
-        if (!charges.Stockes[s]) continue;
+    for (int s = 0; s < 5; ++s) {
         const Niveau& montre = charges.Montres[s];
+        // A level whose row the window did not find has no row to write; what was typed in it is
+        // told, once.
+        if (!charges.Stockes[s]) {
+            if (charges.Lus)
+                avis.AjouteAbsente(Catalogue + QStringLiteral(", ") + LegendeNiveau(s),
+                                   ModVOLYRA::ValeursDisposition(ValeursNiveau, montre, niveaux[s]));
+            ecrits.Montres[s] = niveaux[s];
+            continue;
+        }
+        if (s > dernier) continue;
         const ModVOLYRA::LigneReecrite r = ModVOLYRA::EcritLigneDisposition(
             db, CodeCA, CodeCA, s, *charges.Stockes[s],
             ModVOLYRA::ValeursDisposition(ValeursNiveau, montre, niveaux[s]),
             Catalogue + QStringLiteral(", ") + TitreAffiche(s, montre.Titre));
-        avis.ecarts << r.ecarts;
-        if (r.supprimee) avis.supprimees << r.avis;
+        avis.Ajoute(r);
         ecrits.Stockes[s] = r.stockee;
         ecrits.Montres[s] = niveaux[s];
         ecrits.Montres[s].Titre = montre.Titre;
@@ -330,15 +376,15 @@ std::vector<ModVOLYRA::ReglageTables> LignesOptions(const OptionsStockees& o) {
         l.push_back({pm, QStringLiteral("ChkNomRac%1").arg(k + 2),
                      QStringLiteral("Ligne %1 Nom race du catalogue").arg(k + 2), double(o.NomRace[k]), false,
                      QStringLiteral("Nom %1").arg(k + 2)});
-    for (int c = 1; c <= NbrColonnes; ++c)
-        l.push_back({QStringLiteral("CA"), QString::number(c), o.TitreColonne[c - 1],
-                     double(o.PosColonne[c - 1]), c == 3 || o.PosColonne[c - 1] < NonImprimee,
-                     o.TitreColonne[c - 1]});
     return l;
 }
 
-QStringList SauveOptions(ModVOLYRA::ReglagesCharges& charges, const OptionsStockees& o) {
-    return charges.Ecrit(Catalogue, LignesOptions(o));
+QStringList SauveOptions(OptionsChargees& charges, const OptionsStockees& o, bool ctrlCollec,
+                         QStringList* ecrits) {
+    QStringList ecarts = charges.Reglages.Ecrit(Catalogue, LignesOptions(o), ecrits);
+    ecarts << EcritOrdreColonnes(ModVOLYRA::Db, o.PosColonne, o.TitreColonne, ctrlCollec, charges.Ordre,
+                                 ecrits);
+    return ecarts;
 }
 
 OptionsLues LitOptions() {

@@ -36,6 +36,23 @@ struct TableColonnes {
 // Reads the rows in stored order and renumbers the printed ones 1, 2, 3 ... without gaps.
 TableColonnes LitColonnes(dao::Database& db, bool ctrlCollec);
 
+// The printing order as the user sees it, one value: the printed columns (1 to 11) from the left.
+using Ordre = std::vector<int>;
+Ordre OrdreDe(const Positions& pos, bool ctrlCollec);
+// The column order as the window loaded it or last stored it: the positions as stored then (read
+// as the load reads them) and as the window showed them.
+struct OrdreCharge {
+    Positions Stockees{}, Montrees{};
+};
+// The order of `pos` written when it differs from the order shown at the load: the order is one
+// value, so every row CA/1 to CA/11 takes its position (Nbr) and its printed flag (On) as the save
+// stores them, a missing row made with its caption in `titres`; compared with the order as stored
+// at the load, in one transaction: an order another station changed meanwhile is kept, and told
+// (a line of ModVOLYRA::LignesEcarts' form) when it differs from the one set here. Retained anew
+// as stored; in `ecrits`, when given, "Catalogue, Ordre des colonnes" when written.
+QStringList EcritOrdreColonnes(dao::Database& db, const Positions& pos, const Titres& titres, bool ctrlCollec,
+                               OrdreCharge& charge, QStringList* ecrits = nullptr);
+
 // Number of printed columns (position below 99); column 10 only while collections are managed.
 int NbrImprimees(const Positions& pos, bool ctrlCollec);
 // A ticked column joins the end of the printing order; an unticked one leaves it and those after
@@ -108,11 +125,14 @@ int LitNiveaux(dao::Database& db, TableNiveaux& niveaux, NiveauxStockes* stockes
 struct NiveauxCharges {
     NiveauxStockes Stockes;
     TableNiveaux Montres;
+    bool Lus = false; // the load read the levels (those without a row show the ready-made layout)
 };
 // In one transaction, each loaded row of the levels 0 to `dernier` written back as every layout
 // row is (ModVOLYRA::EcritLigneDisposition): only the values changed since `charges`, over the row
 // as stored then; a value another station changed meanwhile is kept, and told when changed here
-// too; a row deleted meanwhile is not made again (this window never creates one) and is told.
+// too; a row deleted meanwhile is not made again (this window never creates one) and is told, with
+// what the save stored of the others (ModVOLYRA::AvisReecritures); what was typed in a level
+// without its row is not stored either, and told.
 // Titre is never written. Retained anew as written; what the user is told.
 ModVOLYRA::AvisReecritures SauveNiveaux(dao::Database& db, const TableNiveaux& niveaux, int dernier,
                                         NiveauxCharges& charges);
@@ -132,11 +152,19 @@ struct OptionsStockees {
     Titres TitreColonne;
     Positions PosColonne{};
 };
-// The rows of Tables that hold `o`, in the stored order.
+// The rows of Tables that hold the page and option settings of `o`, in the stored order; the
+// column rows are the order's (EcritOrdreColonnes).
 std::vector<ModVOLYRA::ReglageTables> LignesOptions(const OptionsStockees& o);
-// Writes the rows of `o` changed since `charges` retained them (ModVOLYRA::ReglagesCharges);
-// the lines that tell the user of another station's changes kept (ModVOLYRA::LignesEcarts).
-QStringList SauveOptions(ModVOLYRA::ReglagesCharges& charges, const OptionsStockees& o);
+// The options and the column order as the window loaded them or last stored them.
+struct OptionsChargees {
+    ModVOLYRA::ReglagesCharges Reglages;
+    OrdreCharge Ordre;
+};
+// Writes the rows of `o` changed since `charges` retained them (ModVOLYRA::ReglagesCharges),
+// then the column order (EcritOrdreColonnes); the lines that tell the user of another station's
+// changes kept (ModVOLYRA::LignesEcarts); in `ecrits`, when given, what was written.
+QStringList SauveOptions(OptionsChargees& charges, const OptionsStockees& o, bool ctrlCollec,
+                         QStringList* ecrits = nullptr);
 
 // The settings the window shows when it opens, as stored: a row missing leaves an invalid value
 // (the N° rows) or the default.

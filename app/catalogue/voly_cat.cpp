@@ -359,6 +359,8 @@ void Voly_Cat::charge() {
     using namespace ModVOLYRA;
     chargement_ = true;
     OptionsLues o;
+    Positions stockees; // the column positions as stored, read as the load reads them
+    stockees.fill(NonImprimee);
     const auto etapes = std::vector<ModGestionErr::Etape>{
         [&] {
             o = LitOptions();
@@ -400,6 +402,7 @@ void Voly_Cat::charge() {
             const TableColonnes t = LitColonnes(Db, CtrlCollec);
             TitreColonne = t.TitreColonne;
             PosColonne = t.PosColonne;
+            stockees = t.PosColonne;
             EtatInclure e = etatInclure();
             for (int i = 0; i < 13; ++i) {
                 const int c = ColonneDeCase(i);
@@ -419,10 +422,11 @@ void Voly_Cat::charge() {
         },
         [&] { Charge_Prm(); },
         [&] {
+            options_.Ordre = {stockees, PosColonne};
             // A margin box left without a number (a Null margin) is refused by the print, which
             // says so; the first print then writes the options over the rows as it finds them.
             try {
-                options_.Retient(LignesOptions(optionsFenetre()));
+                options_.Reglages.Retient(LignesOptions(optionsFenetre()));
             } catch (const ModGestionErr::Erreur&) {}
         },
     };
@@ -529,8 +533,20 @@ void Voly_Cat::Charge_Prm() {
     }
     niveaux_ = {};
     DernierNiveau = LitNiveaux(ModVOLYRA::Db, n, &niveaux_.Stockes);
+    int colonnes = 1;
+    for (int k = 1; k <= 3; ++k)
+        if (OptCol[k]->isChecked()) colonnes = k;
+    const TableNiveaux defaut = DispositionDefaut(colonnes);
+    niveaux_.Lus = true;
     for (int s = 0; s < 5; ++s) {
-        if (!n[s].Lu) continue;
+        // A level without its row keeps the form's caption and prints in the ready-made layout
+        // of the page's column count: its boxes are never left without a number to print with.
+        if (!n[s].Lu) {
+            if (s == 0 || s == 1 || s == 4) ChkPrm[s]->setChecked(defaut[s].Aff);
+            montreNiveau(s, defaut[s]);
+            niveaux_.Montres[s] = niveauDuPanneau(s);
+            continue;
+        }
         ChkPrm[s]->setText(TitreAffiche(s, n[s].Titre));
         if (s == 0 || s == 1 || s == 4) ChkPrm[s]->setChecked(n[s].Aff);
         montreNiveau(s, n[s]);
@@ -660,7 +676,10 @@ void Voly_Cat::Sauve_Prm() {
                                       for (int s = 0; s < 5; ++s) n[s] = niveauDuPanneau(s);
                                       avis = SauveNiveaux(ModVOLYRA::Db, n, DernierNiveau, niveaux_);
                                   },
-                                  [&] { avis.ecarts << SauveOptions(options_, optionsFenetre()); },
+                                  [&] {
+                                      avis.ecarts << SauveOptions(options_, optionsFenetre(),
+                                                                  ModVOLYRA::CtrlCollec, &avis.enregistres);
+                                  },
                               });
     // What was kept or found deleted is told however the steps ended.
     if (const QString texte = avis.Texte(); !texte.isEmpty()) ModVOLYRA::Message(texte);

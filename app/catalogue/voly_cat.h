@@ -144,7 +144,7 @@ private:
     Voly_Ann* ann_ = nullptr;
     // The options' and the levels' rows as loaded or last stored: a print writes only what was
     // changed here since.
-    ModVOLYRA::ReglagesCharges options_;
+    VolyraCatalogue::OptionsChargees options_;
     VolyraCatalogue::NiveauxCharges niveaux_;
     bool chargement_ = false;
     bool regles_ = false; // a rule is changing boxes: their clicks do not run again

@@ -137,12 +137,11 @@ QString EnregistreMiseEnPage(dao::Database& db, const MiseEnPage& m, double espa
             ModVOLYRA::EcritLigneDisposition(db, CodeVT, CodeVT, n, *chargee.Stockees[i],
                                              ModVOLYRA::ValeursDisposition(ValeursPage, *montre, *c),
                                              Legende + QStringLiteral(", ") + montre->Titre);
-        avis.ecarts << r.ecarts;
-        if (r.supprimee) avis.supprimees << r.avis;
+        avis.Ajoute(r);
         ecrite.Stockees[i] = r.stockee;
         ecrite.Montree[i] = c;
     }
-    avis.ecarts << charges.Ecrit(Legende, {LigneEspace(espace)});
+    avis.ecarts << charges.Ecrit(Legende, {LigneEspace(espace)}, &avis.enregistres);
     t.Commit();
     chargee = ecrite;
     return avis.Texte();

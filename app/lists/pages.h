@@ -58,9 +58,9 @@ ModVOLYRA::ReglageTables LigneEspace(double espace);
 // (ModVOLYRA::EcritLigneDisposition): only the values changed since `chargee` (positions and size
 // as whole numbers, the fields being integers), over the row as stored then; a value another
 // station changed meanwhile is kept, and told when changed here too; a row deleted meanwhile is
-// not made again and is told. Then the spacing into N°/ESPACE when changed since `charges`
-// retained it (ModVOLYRA::ReglagesCharges). Titre is never written. Both are retained anew as
-// written; what the user is told, else empty.
+// not made again and is told, with what the save stored of the others. Then the spacing into N°/ESPACE when
+// changed since `charges` retained it (ModVOLYRA::ReglagesCharges). Titre is never written. Both are retained
+// anew as written; what the user is told, else empty.
 QString EnregistreMiseEnPage(dao::Database& db, const MiseEnPage& m, double espace,
                              MiseEnPageChargee& chargee, ModVOLYRA::ReglagesCharges& charges);
 

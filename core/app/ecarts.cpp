@@ -31,15 +31,17 @@ LigneReecrite EcritLigneDisposition(dao::Database& db, const QString& codeEt, co
     std::vector<dao::FieldChange> changes;
     std::map<QString, QString> libelles;
     QStringList champs;
+    LigneReecrite r;
+    r.ou = ou;
     for (const ValeurDisposition& v : valeurs) {
         changes.push_back(dao::ChangeOf(chargee, v.Champ, v.Montree, v.Saisie));
         libelles[v.Champ] = v.Libelle;
         champs << v.Champ;
     }
+    r.saisis = Saisis(valeurs);
     // The write and the row read back are one moment: what the next save compares with is what
     // this one left.
     dao::Transaction t(db, true);
-    LigneReecrite r;
     static_cast<Reecriture&>(r) = EcritChangements(db, table, cle, changes, ou, libelles);
     if (r.supprimee && titre) {
         QStringList colonnes;
@@ -62,14 +64,42 @@ LigneReecrite EcritLigneDisposition(dao::Database& db, const QString& codeEt, co
         r.ecrits = champs;
         r.avis.clear();
     }
+    for (const ValeurDisposition& v : valeurs)
+        if (r.ecrits.contains(v.Champ, Qt::CaseInsensitive)) r.enregistres << v.Libelle;
     r.stockee = dao::ReadRow(db, table, cle, champs);
     t.Commit();
     return r;
 }
 
+QStringList Saisis(const std::vector<ValeurDisposition>& valeurs) {
+    QStringList l;
+    for (const ValeurDisposition& v : valeurs)
+        if (!dao::SameValue(v.Montree, v.Saisie)) l << v.Libelle;
+    return l;
+}
+
+void AvisReecritures::AjouteAbsente(const QString& ou, const std::vector<ValeurDisposition>& valeurs) {
+    if (const QStringList s = Saisis(valeurs); !s.isEmpty())
+        absentes << ou + QStringLiteral(" : ") + s.join(QStringLiteral(", "));
+}
+
+void AvisReecritures::Ajoute(const LigneReecrite& r) {
+    ecarts << r.ecarts;
+    if (r.supprimee)
+        supprimees << (r.saisis.isEmpty() ? r.ou
+                                          : r.ou + QStringLiteral(" (saisi ici, non enregistré : ") +
+                                                r.saisis.join(QStringLiteral(", ")) + QLatin1Char(')'));
+    else if (!r.enregistres.isEmpty())
+        enregistres << r.ou + QStringLiteral(" : ") + r.enregistres.join(QStringLiteral(", "));
+}
+
 QString AvisReecritures::Texte() const {
-    QStringList paragraphes = supprimees;
-    if (!ecarts.isEmpty()) paragraphes.prepend(AvisEcarts(ecarts));
+    QStringList paragraphes;
+    if (!ecarts.isEmpty()) paragraphes << AvisEcarts(ecarts);
+    if (!supprimees.isEmpty()) paragraphes << ModAvisEcarts::AvisSupprimes(supprimees, enregistres);
+    if (!absentes.isEmpty())
+        paragraphes << QStringLiteral("Absent de la base, saisi ici non enregistré :\r\n") +
+                           absentes.join(QStringLiteral("\r\n"));
     return paragraphes.join(QStringLiteral("\r\n\r\n"));
 }
 

@@ -57,8 +57,13 @@ std::vector<ValeurDisposition> ValeursDisposition(const ChampDisposition<T> (&ch
             {QString::fromLatin1(c.nom), QString::fromUtf8(c.libelle), c.valeur(montree), c.valeur(saisie)});
     return v;
 }
+// The captions of the values of `valeurs` changed since the load.
+QStringList Saisis(const std::vector<ValeurDisposition>& valeurs);
 struct LigneReecrite : Reecriture {
     std::optional<dao::StoredRow> stockee; // the row as stored after the write, none when gone
+    QString ou;                            // the row as the user is told of it
+    QStringList saisis;                    // captions of the values changed here since the load
+    QStringList enregistres;               // captions of the values written
 };
 // Writes back the layout row `codeEt`, `code`, `seq` that a window loaded as `chargee`: each
 // value through dao::ChangeOf and EcritChangements, the row named `ou`. A row deleted at another
@@ -70,10 +75,21 @@ LigneReecrite EcritLigneDisposition(dao::Database& db, const QString& codeEt, co
                                     const std::optional<QString>& titre = std::nullopt);
 
 // What a save of several rows tells the user: the values changed here that another station
-// changed too (LignesEcarts, its value kept) and the rows it deleted meanwhile (AvisSupprime).
+// changed too (LignesEcarts, its value kept), the rows it deleted meanwhile, and, beside a
+// deletion, what the save did store, so that a row gone is never told as the whole save lost.
 struct AvisReecritures {
-    QStringList ecarts, supprimees;
-    // AvisEcarts of the lines, then each deletion, a blank line between; empty when neither.
+    QStringList ecarts;
+    QStringList supprimees;  // "<row>", with what was typed in it here and is not stored
+    QStringList enregistres; // "<row> : <captions>" of each row written
+    QStringList absentes;    // "<row> : <captions>" typed over a row the load did not find
+    // The lines of one row written back.
+    void Ajoute(const LigneReecrite& r);
+    // Values typed over the row `ou` that the load did not find: nothing is written, and the user
+    // is told when anything was typed.
+    void AjouteAbsente(const QString& ou, const std::vector<ValeurDisposition>& valeurs);
+    // AvisEcarts of the lines; then, a blank line between, the rows deleted and what was stored
+    // ("Rien n'a été enregistré." when nothing); then what was typed over rows missing at the load;
+    // empty when none.
     QString Texte() const;
 };
 

@@ -50,11 +50,12 @@ ValeursTables LitValeursTables(const QString& pos, const QVariant& arg) {
 
 std::vector<dao::FieldConflict> EcritTablesDepuis(const ValeursTables& chargee, const QString& pos,
                                                   const QVariant& arg, const QString& txt, double nbr,
-                                                  bool on, const ValeursTables* montree) {
+                                                  bool on, const ValeursTables* montree, bool* ecrit) {
     dao::Transaction t(Db, true);
     if (!ChercheTables(pos, arg)) {
         EcritTables(pos, arg, txt, nbr, on);
         t.Commit();
+        if (ecrit) *ecrit = true;
         return {};
     }
     // The key as stored: the seek ignores case, the statement does not ("DEBUT" found for "Debut").
@@ -69,6 +70,7 @@ std::vector<dao::FieldConflict> EcritTablesDepuis(const ValeursTables& chargee, 
                         {QStringLiteral("Nbr"), chargee.Nbr, nbr, forme(&ValeursTables::Nbr)},
                         {QStringLiteral("ON"), chargee.On, on, forme(&ValeursTables::On)}});
     t.Commit();
+    if (ecrit) *ecrit = !w.written.isEmpty();
     return w.conflicts;
 }
 
@@ -100,14 +102,18 @@ void ReglagesCharges::Retient(const std::vector<ReglageTables>& lignes) {
         charges_[{l.Pos, argText(l.Arg)}] = {LitValeursTables(l.Pos, l.Arg), {l.Txt, l.Nbr, l.On}};
 }
 
-QStringList ReglagesCharges::Ecrit(const QString& ou, const std::vector<ReglageTables>& lignes) {
+QStringList ReglagesCharges::Ecrit(const QString& ou, const std::vector<ReglageTables>& lignes,
+                                   QStringList* ecrits) {
     QStringList ecarts;
     for (const ReglageTables& l : lignes) {
         const auto it = charges_.find({l.Pos, argText(l.Arg)});
+        bool ecrit = false;
         const std::vector<dao::FieldConflict> c =
-            it == charges_.end()
-                ? EcritTablesDepuis(LitValeursTables(l.Pos, l.Arg), l.Pos, l.Arg, l.Txt, l.Nbr, l.On)
-                : EcritTablesDepuis(it->second.first, l.Pos, l.Arg, l.Txt, l.Nbr, l.On, &it->second.second);
+            it == charges_.end() ? EcritTablesDepuis(LitValeursTables(l.Pos, l.Arg), l.Pos, l.Arg, l.Txt,
+                                                     l.Nbr, l.On, nullptr, &ecrit)
+                                 : EcritTablesDepuis(it->second.first, l.Pos, l.Arg, l.Txt, l.Nbr, l.On,
+                                                     &it->second.second, &ecrit);
+        if (ecrit && ecrits) *ecrits << ou + QStringLiteral(", ") + l.Libelle;
         const auto libelle = [&l](const QString& propre) { return propre.isEmpty() ? l.Libelle : propre; };
         ecarts << LignesEcarts(ou, c,
                                {{QStringLiteral("Txt"), libelle(l.LibelleTxt)},

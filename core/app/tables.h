@@ -31,10 +31,11 @@ ValeursTables LitValeursTables(const QString& pos, const QVariant& arg);
 // station changed since keeps its value and is returned. A missing row is created whole.
 // `montree`, when the window writes the row in another form than it is stored in: the window's
 // own form of `chargee` (what it writes had the user changed nothing), which the values written are
-// compared with instead.
+// compared with instead. `ecrit`, when given, tells whether anything was written.
 std::vector<dao::FieldConflict> EcritTablesDepuis(const ValeursTables& chargee, const QString& pos,
                                                   const QVariant& arg, const QString& txt, double nbr,
-                                                  bool on, const ValeursTables* montree = nullptr);
+                                                  bool on, const ValeursTables* montree = nullptr,
+                                                  bool* ecrit = nullptr);
 
 // A text of Tables as a window showed it in a multi-line box: the row as stored at the load and the
 // box's text as the load left it (the box's own line ends).
@@ -87,8 +88,10 @@ public:
     void Retient(const std::vector<ReglageTables>& lignes);
     // Each row of `lignes` in order through EcritTablesDepuis (a row not retained: over the row as
     // stored now), then retained anew; the lines that tell the user of the values changed here
-    // that another station changed too (LignesEcarts named `ou`), none when none.
-    QStringList Ecrit(const QString& ou, const std::vector<ReglageTables>& lignes);
+    // that another station changed too (LignesEcarts named `ou`), none when none. In `ecrits`,
+    // when given, "<ou>, <caption>" of each row written.
+    QStringList Ecrit(const QString& ou, const std::vector<ReglageTables>& lignes,
+                      QStringList* ecrits = nullptr);
 
 private:
     std::map<std::pair<QString, QString>, std::pair<ValeursTables, ValeursTables>> charges_;

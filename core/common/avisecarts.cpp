@@ -36,8 +36,15 @@ QString AvisEcarts(const QStringList& lignes) {
 }
 
 QString AvisSupprime(const QString& ou) {
-    return QStringLiteral("Supprimé sur un autre poste depuis son chargement :\r\n") + ou +
-           QStringLiteral("\r\nRien n'a été enregistré.");
+    return AvisSupprimes({ou}, {});
+}
+
+QString AvisSupprimes(const QStringList& lignes, const QStringList& enregistres) {
+    return QStringLiteral("Supprimé sur un autre poste depuis son chargement :\r\n") +
+           lignes.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n") +
+           (enregistres.isEmpty()
+                ? QStringLiteral("Rien n'a été enregistré.")
+                : QStringLiteral("Enregistré :\r\n") + enregistres.join(QStringLiteral("\r\n")));
 }
 
 Reecriture EcritChangements(dao::Database& db, const QString& table, const dao::RowKey& cle,

@@ -31,6 +31,9 @@ QStringList LignesEcarts(const QString& ou, const std::vector<dao::FieldConflict
 QString AvisEcarts(const QStringList& lignes);
 // "Supprimé sur un autre poste depuis son chargement", the row's name and that nothing was stored.
 QString AvisSupprime(const QString& ou);
+// The same for the rows `lignes` of a save of several, with what it stored of the others
+// (`enregistres`, one line each), or that it stored nothing.
+QString AvisSupprimes(const QStringList& lignes, const QStringList& enregistres);
 
 struct Reecriture {
     bool supprimee = false; // deleted at another station since the load: nothing written

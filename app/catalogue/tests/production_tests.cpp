@@ -52,8 +52,8 @@ TEST_F(Colonnes, TheOptionsReadBackAsSaved) {
     o.Chk5 = true;
     o.ChkNom = true;
     o.NomRace = {1, 0, 1};
-    ModVOLYRA::ReglagesCharges charges;
-    SauveOptions(charges, o);
+    OptionsChargees charges;
+    SauveOptions(charges, o, false);
     const OptionsLues l = LitOptions();
     EXPECT_EQ(l.derniereCage.toInt(), 120);
     EXPECT_EQ(l.nbrColonne.toInt(), 3);

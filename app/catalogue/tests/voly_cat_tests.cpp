@@ -8,6 +8,7 @@
 #include "core/app/travail.h"
 #include "core/common/globals.h"
 #include "platform/crypto/ansi.h"
+#include "platform/print/tests/pdfwords.h"
 #include "platform/shell/tests/standin.h"
 #include "platform/ui/tests/legendes.h"
 #include "platform/word/document.h"
@@ -23,11 +24,14 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace {
 
@@ -416,8 +420,8 @@ TEST_F(FenetreCat, ThePrintWritesBackOnlyTheLevelValuesChangedHere) {
         {"the row deleted there",
          true,
          true,
-         {"Supprimé sur un autre poste depuis son chargement :\r\nCatalogue, Grande Race\r\nRien n'a été "
-          "enregistré."}},
+         {"Supprimé sur un autre poste depuis son chargement :\r\nCatalogue, Grande Race (saisi ici, non "
+          "enregistré : Haut)\r\nRien n'a été enregistré."}},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);
@@ -463,4 +467,250 @@ TEST_F(FenetreCat, ThePrintWritesBackOnlyTheLevelValuesChangedHere) {
             EXPECT_EQ(valeur(0, "PosH").toInt(), 9);
         }
     }
+}
+
+namespace {
+
+const char* const Legendes[VolyraCatalogue::NbrColonnes] = {
+    "Récompense", "Prix Honneur", "N° Cage", "Nom Eleveur",   "Type Cage", "Adulte/Jeune",
+    "Prix",       "N° Bague",     "Poids",   "Point Collec.", "Titre EC"};
+
+// The column rows CA/1 to CA/11 made by the window's seeding procedure with the positions `pos`
+// (0 for a row it does not make), printed below 99.
+void colonnes(dao::Database& db, const std::array<int, VolyraCatalogue::NbrColonnes>& pos) {
+    db.Execute("DELETE FROM Tables WHERE Pos = 'CA'");
+    for (int c = 1; c <= VolyraCatalogue::NbrColonnes; ++c)
+        if (pos[c - 1] > 0)
+            VolyraCatalogue::InitTableCat(db, c, pos[c - 1], QString::fromUtf8(Legendes[c - 1]),
+                                          pos[c - 1] < VolyraCatalogue::NonImprimee);
+}
+
+// The texts of the printed cage line that holds `texte`, from the left.
+QStringList ligneImprimee(const print::RecordedJob& job, const QString& texte) {
+    const print::RecordedOp* op = job.FindText(texte);
+    if (!op) return {};
+    std::vector<const print::RecordedOp*> l;
+    for (const print::RecordedOp& o : job.ops)
+        if (o.kind == print::RecordedOp::Text && o.page == op->page && o.from.y() == op->from.y() &&
+            !o.text.trimmed().isEmpty())
+            l.push_back(&o);
+    std::sort(l.begin(), l.end(), [](auto* a, auto* b) { return a->from.x() < b->from.x(); });
+    QStringList t;
+    for (const auto* o : l) t << o->text.trimmed();
+    return t;
+}
+
+} // namespace
+
+// The column order is one value: the order set here is stored whole, whatever positions the rows
+// held (1, 4 and 7 as an earlier build's saves left them, the gap an older version's seeding of
+// seven rows left, or 1, 2, 3), and the next opening and the printed catalogue show it.
+TEST_F(FenetreCat, TheColumnOrderSetHereIsStoredWholeReadBackAndPrinted) {
+    print::RecordingBackend& rec = enregistreur();
+    using P = std::array<int, VolyraCatalogue::NbrColonnes>;
+    const struct Cas {
+        const char* nom;
+        P stockees;
+        QStringList apres; // the list once the steps are done
+    } cas[] = {
+        {"1, 4, 7",
+         {1, 99, 4, 7, 99, 99, 99, 99, 99, 99, 99},
+         {"1 - Nom Eleveur", "2 - N° Cage", "3 - Prix"}},
+        {"1, 2, 3",
+         {1, 99, 2, 3, 99, 99, 99, 99, 99, 99, 99},
+         {"1 - Nom Eleveur", "2 - N° Cage", "3 - Prix"}},
+        // Seven rows as an older version seeded them: the load adds the four others, not printed.
+        {"seven seeded rows",
+         {1, 99, 3, 4, 5, 6, 7, 0, 0, 0, 0},
+         {"1 - Nom Eleveur", "2 - N° Cage", "3 - Type Cage", "4 - Adulte/Jeune", "5 - Prix"}},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        colonnes(db, c.stockees);
+        {
+            Voly_Cat& w = ouvre();
+            if (!w.Chk[2]->isChecked()) w.Chk[2]->click(); // "Prix"
+            w.Chk[0]->click();                             // "Récompense" unticked
+            ASSERT_EQ(w.ListCol->item(0)->text(), "1 - N° Cage");
+            w.ListCol->setCurrentRow(0);
+            w.CmdMove[0]->click(); // "Descendre"
+            ASSERT_EQ(testkit::Textes(*w.ListCol), c.apres);
+            dialogs.Answer(ui::vbYes);
+            w.close();
+        }
+        QStringList stocke;
+        for (int p = 1; p <= c.apres.size(); ++p)
+            stocke << db.Scalar("SELECT Txt FROM Tables WHERE Pos = 'CA' AND Nbr = ?", {p}).toString();
+        EXPECT_EQ(stocke.join(", "),
+                  QStringList(c.apres).replaceInStrings(QRegularExpression("^\\d+ - "), "").join(", "));
+        EXPECT_EQ(compte("Tables", "Pos = 'CA' AND Nbr < 99"), c.apres.size());
+        EXPECT_EQ(db.Scalar("SELECT \"On\" FROM Tables WHERE Pos = 'CA' AND Arg = '1'").toBool(), false);
+
+        Voly_Cat& w = ouvre();
+        EXPECT_EQ(testkit::Textes(*w.ListCol), c.apres);
+        const size_t jobs = rec.Jobs().size();
+        w.CmdPrint->click();
+        dialogs.AnswerPrinter(ui::PrinterChoice{});
+        w.CmdWord[2]->click();
+        ASSERT_EQ(rec.Jobs().size(), jobs + 1) << dialogs.Texts().join('|').toStdString();
+        const QStringList imprimee = ligneImprimee(rec.Last(), "DUPONT Jean");
+        ASSERT_GE(imprimee.size(), 2);
+        EXPECT_EQ(imprimee.mid(0, 2), QStringList({"DUPONT Jean", "1"})) << imprimee.join('|').toStdString();
+        w.close();
+    }
+}
+
+// Another station reorders the columns between this window's load and its save: its order stays;
+// when the order was changed here too, the user is told, and the same order set at both is none.
+TEST_F(FenetreCat, AnotherStationsColumnOrderIsKeptAndToldWhenChangedHereToo) {
+    using P = std::array<int, VolyraCatalogue::NbrColonnes>;
+    const struct Cas {
+        const char* nom;
+        int ici; // the line moved down here, -1 for none
+        QString dit;
+    } cas[] = {
+        {"not moved here", -1, {}},
+        {"moved here too", 1,
+         "Modifié sur un autre poste depuis son chargement :\r\nCatalogue, Ordre des colonnes : N° Cage, "
+         "Récompense, Nom Eleveur gardé, Récompense, Nom Eleveur, N° Cage saisi ici non enregistré"},
+        {"the same move here", 0, {}},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        colonnes(db, P{1, 99, 2, 3, 99, 99, 99, 99, 99, 99, 99});
+        sql("DELETE FROM Tables WHERE Pos = 'PM' AND Arg = 'CatChk4'");
+        Voly_Cat& w = ouvre();
+        w.Chk[4]->click(); // the judge heading: a change to save, the order aside
+        if (c.ici >= 0) {
+            w.ListCol->setCurrentRow(c.ici);
+            w.CmdMove[0]->click();
+        }
+        // The other station's window moves "Récompense" down and stores its order.
+        autrePoste([] {
+            using namespace VolyraCatalogue;
+            const TableColonnes t = LitColonnes(ModVOLYRA::Db, false);
+            OrdreCharge charge{t.PosColonne, t.PosColonne};
+            Positions p = t.PosColonne;
+            ASSERT_TRUE(DeplaceColonne(p, LignesOrdre(p, t.TitreColonne, false), 0, +1));
+            EXPECT_EQ(EcritOrdreColonnes(ModVOLYRA::Db, p, t.TitreColonne, false, charge), QStringList());
+        });
+        ModVOLYRA::CtrlCollec = false; // as SetUp left it before the show was opened again
+        const size_t avant = dialogs.Asked(ui::Question::MsgBox).size();
+        dialogs.Answer(ui::vbYes);
+        w.close();
+        QStringList dits;
+        const auto poses = dialogs.Asked(ui::Question::MsgBox);
+        for (size_t i = avant + 1; i < poses.size(); ++i) dits << poses[i].text;
+        EXPECT_EQ(dits, c.dit.isEmpty() ? QStringList() : QStringList{c.dit});
+        Voly_Cat& relu = ouvre();
+        EXPECT_EQ(testkit::Textes(*relu.ListCol),
+                  QStringList({"1 - N° Cage", "2 - Récompense", "3 - Nom Eleveur"}));
+        EXPECT_TRUE(relu.Chk[4]->isChecked());
+        relu.close();
+    }
+}
+
+// A level's row deleted at another station and not touched here, another value typed here: the
+// print stores the typed values and says so beside the row gone; the catalogue prints (the
+// printer, a PDF file, the text file and the document) with the level's ready-made layout from
+// then on, its row not made again.
+TEST_F(FenetreCat, ALevelRowDeletedElsewhereIsToldBesideWhatWasStoredAndPrintsItsDefaults) {
+    print::RecordingBackend& rec = enregistreur();
+    const auto niveau = [this](const char* champ) {
+        return db.Scalar(
+            QStringLiteral("SELECT %1 FROM Etiq2 WHERE CodeEt = 'CA' AND Code = 'CA' AND Seq = 0")
+                .arg(champ));
+    };
+    {
+        // A show whose catalogue was printed before: its option rows stand.
+        Voly_Cat& w = ouvre();
+        w.CmdPrint->click();
+        dialogs.AnswerPrinter(ui::PrinterChoice{});
+        w.CmdWord[2]->click();
+        ASSERT_EQ(rec.Jobs().size(), 1u) << dialogs.Texts().join('|').toStdString();
+        w.CmdPrint->click();
+        w.TxtPrmH[0]->setText("7");
+        w.TxtMrg[0]->setText("3");
+        autrePoste([] {
+            ModVOLYRA::Db.Execute("DELETE FROM Etiq2 WHERE CodeEt = 'CA' AND Code = 'CA' AND Seq = 1", {},
+                                  dao::dbFailOnError);
+        });
+        ModVOLYRA::CtrlCollec = false; // as SetUp left it before the show was opened again
+        const size_t avant = dialogs.Asked(ui::Question::MsgBox).size();
+        dialogs.AnswerPrinter(ui::PrinterChoice{});
+        w.CmdWord[2]->click();
+        ASSERT_EQ(rec.Jobs().size(), 2u) << dialogs.Texts().join('|').toStdString();
+        EXPECT_NE(rec.Last().FindText("Brahma"), nullptr);
+        QStringList dits;
+        const auto poses = dialogs.Asked(ui::Question::MsgBox);
+        for (size_t i = avant; i < poses.size(); ++i) dits << poses[i].text;
+        EXPECT_EQ(dits,
+                  QStringList({"Supprimé sur un autre poste depuis son chargement :\r\nCatalogue, Petite "
+                               "Race\r\nEnregistré :\r\nCatalogue, Grande Race : Haut\r\nCatalogue, "
+                               "Marge Bas"}));
+        EXPECT_EQ(niveau("PosH").toInt(), 7);
+        EXPECT_EQ(db.Scalar("SELECT Nbr FROM Tables WHERE Pos = 'N°' AND Arg = 'CatMrgBas'").toInt(), 3);
+        w.close();
+    }
+
+    // Opened again without the row: every route prints, the race heading in the level's
+    // ready-made layout for one column, and nothing is said but the routes' own questions.
+    Voly_Cat& w = ouvre();
+    EXPECT_EQ(w.LblPrm[1]->text(), "Arial 20 Italique");
+    EXPECT_EQ(w.TxtPrmL[1]->text(), "10");
+    const size_t avant = dialogs.Asked().size();
+    w.CmdPrint->click();
+    dialogs.AnswerPrinter(ui::PrinterChoice{});
+    w.CmdWord[2]->click();
+    ASSERT_EQ(rec.Jobs().size(), 3u) << dialogs.Texts().join('|').toStdString();
+    const print::RecordedOp* race = rec.Last().FindText("Brahma");
+    ASSERT_NE(race, nullptr);
+    EXPECT_EQ(race->font.size, 20);
+    EXPECT_TRUE(race->font.italic);
+
+    const QString pdf = shows + "catalogue.pdf";
+    ui::PrinterChoice choix;
+    choix.outputFile = pdf;
+    w.CmdPrint->click();
+    dialogs.AnswerPrinter(choix);
+    w.CmdWord[2]->click();
+    print::InstallRecording(print::printer());
+    if (pdfwords::PdfToolsAvailable()) {
+        QStringList mots;
+        for (const pdfwords::Word& m : pdfwords::Words(pdf)) mots << m.text;
+        EXPECT_TRUE(mots.contains("Brahma")) << mots.join(' ').toStdString();
+    }
+    EXPECT_TRUE(QFile::exists(pdf));
+
+    dialogs.Answer(ui::vbNo).Answer(ui::vbNo); // lines not identified; the file not opened
+    w.CmdWord[1]->click();
+    EXPECT_TRUE(ansi::ToUnicode(contenu(shows + "Catalog.TXT")).contains("Brahma"));
+    dialogs.Answer(ui::vbNo); // no index
+    w.CmdWord[0]->click();
+    EXPECT_TRUE(QFile::exists(shows + "Catalog.docx"));
+
+    QStringList dits;
+    for (size_t i = avant; i < dialogs.Asked().size(); ++i)
+        if (dialogs.Asked()[i].kind == ui::Question::MsgBox) dits << dialogs.Asked()[i].text;
+    EXPECT_EQ(dits.filter(QRegularExpression("Erreur|incompatible|Supprimé|Police|Absent")), QStringList())
+        << dits.join('|').toStdString();
+
+    // A value typed in that level prints, is not stored, and is told once.
+    w.CmdPrint->click();
+    w.TxtPrmL[1]->setText("12");
+    for (int fois = 0; fois < 2; ++fois) {
+        const size_t avantL = dialogs.Asked(ui::Question::MsgBox).size();
+        dialogs.AnswerPrinter(ui::PrinterChoice{});
+        w.CmdWord[2]->click();
+        QStringList l;
+        const auto poses = dialogs.Asked(ui::Question::MsgBox);
+        for (size_t i = avantL; i < poses.size(); ++i) l << poses[i].text;
+        EXPECT_EQ(l, fois == 0
+                         ? QStringList{"Absent de la base, saisi ici non enregistré :\r\nCatalogue, Petite "
+                                       "Race : Gauche"}
+                         : QStringList());
+        w.CmdPrint->click();
+    }
+    EXPECT_EQ(compte("Etiq2", "CodeEt = 'CA' AND Code = 'CA' AND Seq = 1"), 0);
+    w.close();
 }

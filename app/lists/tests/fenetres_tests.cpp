@@ -396,8 +396,8 @@ TEST_F(Lvt, SavingTheLayoutWritesTheSpacingOnlyWhenChangedHere) {
 
 // Saving the layout writes back only the values changed here since the load, over each row as
 // loaded: another station's move of a field stays, and the user is told when he moved it too; a
-// row another station deleted stays deleted and is told. A second save then writes and tells
-// nothing.
+// row another station deleted stays deleted and is told, beside what the save did store. A second
+// save then writes and tells nothing.
 TEST_F(Lvt, SavingTheLayoutKeepsAnotherStationsMove) {
     const auto valeur = [this](int seq, const char* champ) {
         return db.Scalar(
@@ -408,9 +408,15 @@ TEST_F(Lvt, SavingTheLayoutKeepsAnotherStationsMove) {
         const char* nom;
         bool deplaceIci; // field 4 dragged here; otherwise the constant of field 2 typed
         bool supprime;   // the other station deletes the row of field 4; otherwise it moves it down
+        QString ditSuppression = {}; // what a deletion is told
     } cas[] = {{"another value here", false, false},
                {"the same field moved here", true, false},
-               {"the row deleted there", true, true}};
+               {"the row deleted there", true, true,
+                "Supprimé sur un autre poste depuis son chargement :\r\nListe Cages à Vendre, Animal (saisi "
+                "ici, non enregistré : Position Verticale, Position Horizontal)\r\nRien n'a été enregistré."},
+               {"the row deleted there, another value here", false, true,
+                "Supprimé sur un autre poste depuis son chargement :\r\nListe Cages à Vendre, "
+                "Animal\r\nEnregistré :\r\nListe Cages à Vendre, Cage : Constante"}};
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);
         sql("DELETE FROM Etiq2 WHERE CodeEt = 'VT' AND Code = 'VT' AND Seq = 4");
@@ -445,8 +451,7 @@ TEST_F(Lvt, SavingTheLayoutKeepsAnotherStationsMove) {
         QStringList dit;
         if (c.supprime) {
             EXPECT_EQ(compte("Etiq2", "CodeEt = 'VT' AND Code = 'VT' AND Seq = 4"), 0);
-            dit << "Supprimé sur un autre poste depuis son chargement :\r\nListe Cages à Vendre, "
-                   "Animal\r\nRien n'a été enregistré.";
+            dit << c.ditSuppression;
         } else {
             EXPECT_EQ(valeur(4, "PosH").toInt(), 30) << "the other station's move";
             EXPECT_EQ(valeur(4, "PosL").toInt(), c.deplaceIci ? posL : 10);
