@@ -735,3 +735,53 @@ TEST_F(SoleUseTest, ARestoreOverAShowUsedUnderASecondNameIsRefused) {
         ASSERT_TRUE(QFile::remove(second));
     }
 }
+
+// Another program swaps what stands at a compaction's temporary name (an empty file, a link to the
+// show, a link to another file) again and again from the moment the name is known: the compaction
+// is made, or refused as what happened, its temporary replaced and the show left as it was; the
+// show is never written, nor said to be moved or broken.
+TEST_F(SoleUseTest, ACompactionWhoseTemporaryIsSwappedSaysSoAndLeavesTheShow) {
+    const QString show = path(), autre = path(QStringLiteral("autre.db")),
+                  cible = path(QStringLiteral("cible.db"));
+    {
+        Database d = DBEngine::OpenDatabase(show);
+        Transaction t(d);
+        for (int n = 0; n < 400; ++n)
+            d.Execute(QStringLiteral("INSERT INTO Compteur (Nbr, Texte) VALUES (?, printf('%.2000d', ?))"),
+                      {n, n}, dbFailOnError);
+        t.Commit();
+    }
+    CopyShow(show, autre);
+    const QByteArray avant = contenu(show);
+    int refusees = 0;
+    for (int tour = 0; tour < 12; ++tour) {
+        SCOPED_TRACE(tour);
+        QProcess echange;
+        SetSyncWatcher([&](const QString& quoi, const QString& chemin) {
+            if (quoi != QLatin1String("temporaire") || echange.state() != QProcess::NotRunning) return;
+            echange.start(QStringLiteral(STATION), {QStringLiteral("swap"), chemin, show, autre});
+            ASSERT_TRUE(echange.waitForStarted(5000));
+            while (!echange.canReadLine()) ASSERT_TRUE(echange.waitForReadyRead(60000));
+        });
+        try {
+            DBEngine::CompactDatabase(show, cible);
+            EXPECT_EQ(compteur(cible), 0);
+        } catch (const Error& e) {
+            ++refusees;
+            EXPECT_EQ(e.Number(), 3051) << e.Description().toStdString();
+            EXPECT_TRUE(e.Description().contains(QStringLiteral("fichier temporaire fait pour")))
+                << e.Description().toStdString();
+            EXPECT_FALSE(e.Description().contains(QStringLiteral("déplacée ou supprimée")))
+                << e.Description().toStdString();
+        }
+        SetSyncWatcher(nullptr);
+        echange.kill();
+        echange.waitForFinished(5000);
+        EXPECT_EQ(contenu(show), avant);
+        for (const QString& f : fichiers(dir.path()))
+            if (f.contains(QStringLiteral(".volyra-")) || f.startsWith(QStringLiteral("cible.db")))
+                QFile::remove(dir.filePath(f));
+    }
+    EXPECT_GT(refusees, 0);
+    EXPECT_EQ(compteur(show), 0);
+}
