@@ -927,7 +927,8 @@ Database NewDatabase::Place() {
         markCollationCurrent(*db_.d_);
         db_.Close();
         file_->close();
-        PutInPlace(temp_, target_);
+        // At the name decided when it began, beside which it was made.
+        PutInPlace(temp_, file_->target());
     } catch (...) {
         discard();
         throw;
@@ -1207,7 +1208,7 @@ void Database::NewPassword(const QString& oldPassword, const QString& newPasswor
     } back{*d_};
     // The file itself is replaced, not a link that leads to it: the file this connection has held
     // since its opening, wherever its name leads now.
-    const detail::ShowFile file = d_->file;
+    const detail::ShowFile file = d_->file.path.isEmpty() ? detail::decide(d_->path) : d_->file;
     const QString& path = file.path;
     file.checkStill(d_->path);
     struct stat named {};

@@ -218,6 +218,8 @@ public:
     TempFile(const TempFile&) = delete;
     TempFile& operator=(const TempFile&) = delete;
     const QString& path() const { return path_; }
+    // The real path of the file it is made for, as decided.
+    const QString& target() const { return target_; }
     int fd() const { return fd_; }
     // 3051 unless the engine's file `schema` of `db` is this very file, standing under its name:
     // a link or a file put at the name by another program is never written. `show`: the file
