@@ -670,18 +670,21 @@ namespace {
 // Writes a copy of the connection's database into the new file `file` under `password`.
 // Into the new, empty temporary file `file` (an empty file is an empty database to SQLite); nothing
 // is written before the engine is found to hold that very file.
-void exportInto(Database::Impl& d, const detail::TempFile& file, const QString& password) {
+// A failure once the copy is attached may come of the temporary file swapped under the engine (a
+// file or a link put at its name): told as that, `show` (the file copied) left as it was.
+void exportInto(Database::Impl& d, const detail::TempFile& file, const QString& password,
+                const QString& show) {
     d.exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
     try {
         try {
             detail::Stmt att(d, QStringLiteral("ATTACH DATABASE ? AS copie KEY ?"));
             att.bindAll({file.path(), password});
             att.step();
-        } catch (const Error&) {
-            file.check(); // what the engine met at the name may be another file
+        } catch (const Error& e) {
+            file.check(show, e.Technique()); // what the engine met at the name may be another file
             throw;
         }
-        file.engineHas(d.db, "copie");
+        file.engineHas(d.db, "copie", show);
         // One commit for the whole copy: its tables and rows cost one disk sync, not one each.
         d.exec(QStringLiteral("BEGIN"));
         {
@@ -695,7 +698,12 @@ void exportInto(Database::Impl& d, const detail::TempFile& file, const QString& 
         if (!sqlite3_get_autocommit(d.db)) sqlite3_exec(d.db, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_exec(d.db, "DETACH DATABASE copie", nullptr, nullptr, nullptr);
         sqlite3_exec(d.db, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
-        throw;
+        try {
+            throw;
+        } catch (const Error& e) {
+            file.check(show, e.Technique());
+            throw;
+        }
     }
     d.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
 }
@@ -725,6 +733,14 @@ QString DBEngine::PasswordFromConnect(const QString& connect) {
 }
 
 namespace {
+
+// The file the connection holds: the one decided at its opening, or, where the engine opened
+// another (the name changed in between), that one, which no longer stands there.
+detail::ShowFile heldFile(sqlite3* db, const detail::ShowFile& decided) {
+    detail::ShowFile held = decided;
+    if (detail::heldFileOf(db, &held.dev, &held.ino)) held.stands = true;
+    return held;
+}
 
 // The connection itself, once the presence lock is held.
 std::shared_ptr<Database::Impl> openConnection(const QString& path, bool exclusive, bool readOnly,
@@ -803,11 +819,15 @@ Database DBEngine::OpenDatabase(const QString& path, bool exclusive, bool readOn
     // Under this process's sole use of the file, the connection that holds the engine's lock: a
     // connection of its own would wait for that lock.
     if (Database shared = detail::underGuard(path, connect); shared.isOpen()) return shared;
-    auto presence = detail::PresenceLock::take(path, exclusive, !exclusive);
+    // The file decided once: its side files, and the file a whole-show operation on the connection
+    // works on. The engine opens the name; the file it holds must be that one.
+    const detail::ShowFile file = detail::decide(path);
+    auto presence = detail::PresenceLock::take(path, exclusive, !exclusive, file.path);
     Database out;
     // A file made elsewhere gets the layer's catalogue only when its schema is first changed.
     out.d_ = openConnection(path, exclusive, readOnly || !presence, connect);
     out.d_->presence = std::move(presence);
+    out.d_->file = heldFile(out.d_->db, file);
     detail::watchCommits(out.d_->db, out.d_->presence.get());
     return out;
 }
@@ -820,17 +840,18 @@ Database DBEngine::CreateDatabase(const QString& path, const QString& connect) {
 void DBEngine::CompactDatabase(const QString& source, const QString& given, const QString& password,
                                const QString& sourceConnect) {
     checkPath(given);
-    const QString target = RealPath(given);
+    const detail::ShowFile decided = detail::decide(given);
+    const QString& target = decided.path;
     if (QFileInfo::exists(target)) Raise(3204, {target});
-    if (RealPath(source) == target) Raise(3204, {target});
+    if (detail::decide(source).path == target) Raise(3204, {target});
     // Exclusive: a station that is connected would go on writing into the source meanwhile.
     Database src = OpenDatabase(source, true, false, sourceConnect);
     QString tmp;
     std::optional<detail::TempFile> into;
     try {
-        into.emplace(target);
+        into.emplace(decided);
         tmp = into->path();
-        exportInto(*src.d_, *into, password);
+        exportInto(*src.d_, *into, password, source);
         into->close();
         src.Close();
         PutInPlace(tmp, target);
@@ -857,7 +878,7 @@ NewDatabase::NewDatabase(const QString& target, const QString& connect)
     try {
         // Made new before its name is announced, and given to the engine as that very file.
         // Held until the file is placed, so that no start-up clean-up takes it for a leftover.
-        file_ = std::make_unique<detail::TempFile>(target_);
+        file_ = std::make_unique<detail::TempFile>(detail::decide(target_));
         temp_ = file_->path();
         const QString password = DBEngine::PasswordFromConnect(connect);
         sqlite3* db = nullptr;
@@ -906,7 +927,8 @@ Database NewDatabase::Place() {
         markCollationCurrent(*db_.d_);
         db_.Close();
         file_->close();
-        PutInPlace(temp_, target_);
+        // At the name decided when it began, beside which it was made.
+        PutInPlace(temp_, file_->target());
     } catch (...) {
         discard();
         throw;
@@ -1184,18 +1206,14 @@ void Database::NewPassword(const QString& oldPassword, const QString& newPasswor
             if (d.presence && !d.exclusive) d.presence->makeShared();
         }
     } back{*d_};
-    // The file itself is replaced, not a link that leads to it.
-    const QString path = RealPath(d_->path);
+    // The file itself is replaced, not a link that leads to it: the file this connection has held
+    // since its opening, wherever its name leads now.
+    const detail::ShowFile file = d_->file.path.isEmpty() ? detail::decide(d_->path) : d_->file;
+    const QString& path = file.path;
+    file.checkStill(d_->path);
     struct stat named {};
     if (::stat(QFile::encodeName(path).constData(), &named) == 0 && named.st_nlink > 1)
-        throw Error(
-            3051,
-            QStringLiteral("Le mot de passe de « %1 » ne peut pas être changé : la base a un second "
-                           "nom sur le disque (un lien physique vers le même fichier), sous lequel un "
-                           "poste continuerait d'écrire dans l'ancien fichier. Retirez l'autre nom, "
-                           "puis recommencez.")
-                .arg(path),
-            QStringLiteral("DAO"), QStringLiteral("%1 : %2 noms").arg(path).arg(named.st_nlink));
+        detail::refuseSecondName(path, named.st_nlink);
     const bool exclusive = d_->exclusive;
     struct EngineHeld {
         sqlite3* db;
@@ -1212,7 +1230,10 @@ void Database::NewPassword(const QString& oldPassword, const QString& newPasswor
         const int rc = sqlite3_exec(d_->db, "BEGIN EXCLUSIVE; COMMIT", nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) {
             const QString technique = detail::engineText(d_->db, rc, path);
+            const int extended = sqlite3_extended_errcode(d_->db);
             sqlite3_exec(d_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+            // Its name no longer leads to its file: told as that, not as another station's write.
+            if (extended == SQLITE_READONLY_DBMOVED) detail::raiseSqlite(*d_, extended, QString());
             throw Error(
                 3356,
                 QStringLiteral("Le mot de passe de « %1 » ne peut pas être changé maintenant : un autre "
@@ -1226,12 +1247,11 @@ void Database::NewPassword(const QString& oldPassword, const QString& newPasswor
     QString tmp;
     {
         std::optional<detail::TempFile> into;
-        bool renamed = false;
-        int err = 0;
+        std::optional<Error> failed;
         try {
-            into.emplace(path);
+            into.emplace(file);
             tmp = into->path();
-            exportInto(*d_, *into, newPassword);
+            exportInto(*d_, *into, newPassword, d_->path);
             into->close();
         } catch (...) {
             if (!tmp.isEmpty()) detail::removeTemp(tmp);
@@ -1239,11 +1259,11 @@ void Database::NewPassword(const QString& oldPassword, const QString& newPasswor
         }
         try {
             // Renamed while this connection still holds the old file.
-            ReplaceWith(tmp, path);
-            renamed = true;
+            detail::putOver(tmp, file, d_->path);
         } catch (const Error& e) {
-            err = e.Number();
+            failed = e;
         }
+        const bool renamed = !failed;
         held.db = nullptr;
         auto presence = std::move(d_->presence);
         d_->close();
@@ -1257,8 +1277,12 @@ void Database::NewPassword(const QString& oldPassword, const QString& newPasswor
         d_->db = fresh->db;
         d_->stmts.swap(fresh->stmts); // its cached statements belong to the handle
         fresh->db = nullptr;
+        d_->file = heldFile(d_->db, detail::ShowFile::at(path));
         detail::watchCommits(d_->db, d_->presence.get());
-        if (!renamed) Raise(err == 3026 ? 3026 : 3044, {path});
+        if (failed) {
+            if (failed->Number() == 3026 || failed->Number() == 3044) throw *failed;
+            Raise(3044, {path});
+        }
     }
     d_->password = newPassword;
     d_->invalidateSchema();

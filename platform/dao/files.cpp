@@ -27,64 +27,10 @@
 namespace dao {
 namespace {
 
-const QString kTempMark = QStringLiteral(".volyra-");
-
-[[noreturn]] void raiseFileError(int err, const QString& target) {
-    if (err == EEXIST) Raise(3204, {target});
-    if (err == ENOSPC || err == EDQUOT) Raise(3026, {target});
-    Raise(3044, {target});
-}
+using detail::raiseFileError;
+using detail::told;
 
 SyncWatcher gSyncWatcher;
-
-// The temporary files and copies this process made (device, inode): only those take a name.
-// Never destroyed, as the layer's other tables: a temporary let go as the program ends still
-// looks here.
-struct Made {
-    std::mutex mutex;
-    std::set<std::pair<dev_t, ino_t>> files;
-};
-Made& allMade() {
-    static Made* const m = new Made;
-    return *m;
-}
-std::set<std::pair<dev_t, ino_t>>& made() {
-    return allMade().files;
-}
-
-void rememberMade(int fd) {
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) return;
-    const std::lock_guard<std::mutex> l(allMade().mutex);
-    made().insert({st.st_dev, st.st_ino});
-}
-
-// `target`'s temporary file, found to be another file than the one this process made.
-[[noreturn]] void raiseReplaced(const QString& target, const QString& technique) {
-    throw Error(
-        3051,
-        QStringLiteral("Le fichier temporaire fait pour « %1 » a été remplacé par un autre (un lien ou "
-                       "un fichier mis à son nom par un autre programme ou un autre compte) : rien n'y "
-                       "a été écrit ni mis en place. Recommencez ; si cela se reproduit, vérifiez qui "
-                       "peut écrire dans ce dossier.")
-            .arg(target),
-        QStringLiteral("DAO"), technique);
-}
-
-// The name `temp` as it stands (links not followed), opened as a handle that reads and writes
-// nothing, when it is a regular file this process made; 3051 (for `target`) otherwise.
-int openMadeHere(const QString& temp, const QString& target) {
-    const int fd = ::open(QFile::encodeName(temp).constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) raiseFileError(errno, temp);
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && detail::madeHere(st)) return fd;
-    ::close(fd);
-    raiseReplaced(target, QStringLiteral("%1 : pas un fichier fait par ce programme").arg(temp));
-}
-
-void told(const char* what, const QString& path) {
-    if (gSyncWatcher) gSyncWatcher(QString::fromLatin1(what), path);
-}
 
 // 0 when the file's data reached the disk, else errno.
 int syncDescriptor(int fd, const QString& path) {
@@ -106,6 +52,10 @@ void syncFile(const QString& path) {
 }
 
 } // namespace
+
+void detail::told(const char* what, const QString& path) {
+    if (gSyncWatcher) gSyncWatcher(QString::fromLatin1(what), path);
+}
 
 void SetSyncWatcher(SyncWatcher watcher) {
     gSyncWatcher = std::move(watcher);
@@ -131,124 +81,11 @@ QString RealPath(const QString& path) {
                                             : folder + QLatin1Char('/') + fi.fileName());
 }
 
-QString TempFileBeside(const QString& target) {
-    return RealPath(target) + kTempMark + QUuid::createUuid().toString(QUuid::Id128).left(8) +
-           QStringLiteral(".tmp");
-}
-
-namespace detail {
-
-// A temporary file is locked from the moment it is made until its descriptor closes, at a byte no
-// database lock uses: a clean-up tells one being made (not yet beside its lock file) from one a
-// killed program left.
-constexpr off_t kEnFabrication = off_t(1) << 62;
-
-struct flock octetFabrication(short type) {
-    struct flock fl {};
-    fl.l_type = type;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = kEnFabrication;
-    fl.l_len = 1;
-    return fl;
-}
-
-bool madeHere(const struct stat& st) {
-    if (!S_ISREG(st.st_mode)) return false;
-    const std::lock_guard<std::mutex> l(allMade().mutex);
-    return made().count({st.st_dev, st.st_ino}) > 0;
-}
-
-// Whether the temporary file at `temp`, without its lock file, is still being made by a live
-// program; in doubt (it cannot be opened or asked), it is.
-bool enFabrication(const QString& temp) {
-    const int fd =
-        ::open(QFile::encodeName(temp).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return true;
-    struct stat st {};
-    struct flock fl = octetFabrication(F_WRLCK);
-    const bool libre = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && !madeHere(st) &&
-                       ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type == F_UNLCK;
-    ::close(fd);
-    return !libre;
-}
-
-TempFile::TempFile(const QString& target) {
-    // A name that stands already (another creator's, or one placed to be followed) is never opened:
-    // another is drawn.
-    target_ = RealPath(target);
-    for (int tries = 0; fd_ < 0; ++tries) {
-        path_ = TempFileBeside(target);
-        fd_ = ::open(QFile::encodeName(path_).constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                     0666);
-        if (fd_ >= 0) {
-            // Locked as being made, then asked whether the name is still the file opened: a
-            // clean-up that took it for a leftover in between has removed it, another is drawn.
-            struct flock fl = octetFabrication(F_WRLCK);
-            ::fcntl(fd_, F_OFD_SETLK, &fl);
-            if (named()) continue;
-            close();
-            if (tries < 8) continue;
-            errno = EEXIST;
-        }
-        if (errno == EEXIST && tries < 8) continue;
-        // A folder that holds no file holds no lock file either: told as the sole use tells it.
-        if (errno == ENOENT || errno == ENOTDIR || errno == EACCES || errno == EPERM || errno == EROFS)
-            refuseWithoutLockFile(path_, errno);
-        raiseFileError(errno, path_);
-    }
-    rememberMade(fd_);
-    try {
-        guard_ = std::make_unique<ExclusiveUse>(path_);
-    } catch (...) {
-        removeTemp(path_);
-        close();
-        throw;
-    }
-    told("temporaire", path_);
-}
-
-TempFile::~TempFile() {
-    close();
-    guard_.reset();
-}
-
-void TempFile::close() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-}
-
-bool TempFile::named() const {
-    struct stat ours {
-    }, st{};
-    return ::fstat(fd_, &ours) == 0 && ::lstat(QFile::encodeName(path_).constData(), &st) == 0 &&
-           S_ISREG(st.st_mode) && st.st_dev == ours.st_dev && st.st_ino == ours.st_ino;
-}
-
-void TempFile::check() const {
-    if (!named())
-        raiseReplaced(target_, QStringLiteral("%1 : plus le fichier fait par ce programme").arg(path_));
-}
-
-void TempFile::engineHas(sqlite3* db, const char* schema) const {
-    // The engine keeps the name it opened: the same as this one (no link followed), its file still
-    // the one under it (not moved), and that one this very file.
-    const char* opened = sqlite3_db_filename(db, schema);
-    int moved = 1;
-    const bool same = opened && QFile::decodeName(opened) == path_ &&
-                      sqlite3_file_control(db, schema, SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK &&
-                      !moved && named();
-    if (!same)
-        raiseReplaced(target_, QStringLiteral("le moteur a ouvert %1 pour %2")
-                                   .arg(opened ? QFile::decodeName(opened) : QStringLiteral("?"), path_));
-}
-
-} // namespace detail
-
 void PutInPlace(const QString& temp, const QString& target) {
     const QByteArray from = QFile::encodeName(temp), to = QFile::encodeName(target);
     // The very file checked takes the name: through its handle where /proc shows it, else by the
     // name looked at a moment before.
-    const int held = openMadeHere(temp, target);
+    const int held = detail::openMadeHere(temp, target);
     const QByteArray handle = QByteArrayLiteral("/proc/self/fd/") + QByteArray::number(held);
     int rc = ::linkat(AT_FDCWD, handle.constData(), AT_FDCWD, to.constData(), AT_SYMLINK_FOLLOW);
     int err = rc == 0 ? 0 : errno;
@@ -294,7 +131,7 @@ int writeAll(int fd, const char* data, size_t n) {
 int createCopy(const QByteArray& target) {
     const int out = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (out < 0) raiseFileError(errno, QFile::decodeName(target));
-    rememberMade(out);
+    detail::rememberMade(out);
     return out;
 }
 
@@ -425,7 +262,7 @@ Snapshot::Snapshot(Database& source, const QString& beside) {
                         .arg(d.path, why, lost),
                     QStringLiteral("DAO"), QStringLiteral("journal_mode = %1 (TRUNCATE attendu)").arg(mode));
             }
-            file_ = std::make_unique<detail::TempFile>(beside);
+            file_ = std::make_unique<detail::TempFile>(detail::decide(beside));
             path_ = file_->path();
             copyThroughEngine(d, *file_);
             file_->close();
@@ -458,29 +295,33 @@ QString folderOf(const QString& path) {
     return QFileInfo(path).absolutePath();
 }
 
-// The finished file `done`, closed, takes the name `target` in one step: synced with its folder
-// before, the folder after. Replacing when `replace`, else never over a file (3204). The target's
-// journal belonged to the file replaced: it goes once the rename is done, never before.
-void placeSynced(const QString& done, const QString& target, bool replace) {
+// The finished file `done`, closed, takes the name of `target` (the file decided where the
+// operation began) in one step: synced with its folder before, the folder after. Replacing when
+// `replace` and a file stood there, and only while its name still leads to that very file (3044
+// otherwise, `shown` naming it); else never over a file (3204). The target's journal belonged to
+// the file replaced: it goes once the rename is done, never before.
+void placeSynced(const QString& done, const detail::ShowFile& target, bool replace, const QString& shown) {
     // Only a file this process made takes the name: never a link put at the temporary name.
-    ::close(openMadeHere(done, target));
+    ::close(detail::openMadeHere(done, target.path));
     syncFile(done);
-    SyncFolder(folderOf(target));
-    if (!replace) {
-        PutInPlace(done, target);
+    SyncFolder(folderOf(target.path));
+    if (!replace || !target.stands) {
+        PutInPlace(done, target.path);
     } else {
-        if (::rename(QFile::encodeName(done).constData(), QFile::encodeName(target).constData()) != 0) {
+        target.checkStill(shown);
+        const QByteArray to = QFile::encodeName(target.path);
+        if (::rename(QFile::encodeName(done).constData(), to.constData()) != 0) {
             const int err = errno;
-            if (err == ENOSPC || err == EDQUOT) Raise(3026, {target});
+            if (err == ENOSPC || err == EDQUOT) Raise(3026, {target.path});
             throw Error(3044,
                         QStringLiteral("« %1 » ne peut pas être remplacé : %2")
-                            .arg(target, QString::fromLocal8Bit(std::strerror(err))),
-                        QStringLiteral("DAO"), QStringLiteral("rename %1 %2").arg(done, target));
+                            .arg(target.path, QString::fromLocal8Bit(std::strerror(err))),
+                        QStringLiteral("DAO"), QStringLiteral("rename %1 %2").arg(done, target.path));
         }
-        QFile::remove(target + kJournal);
+        QFile::remove(target.path + kJournal);
     }
-    told("nom", target);
-    SyncFolder(folderOf(target));
+    told("nom", target.path);
+    SyncFolder(folderOf(target.path));
 }
 
 // A file that is no database this layer can read, copied as it stands into `temp`: through the
@@ -501,55 +342,60 @@ void copyAsItStands(const QString& source, const detail::TempFile& temp) {
     copyInto(source, temp);
 }
 
-} // namespace
-
-namespace {
-
-// The real file a copy goes to: its folder there, what an earlier copy that was killed left beside
-// it gone, 3204 when it stands and may not be replaced.
-QString copyTarget(const QString& target, bool replace) {
-    const QString to = RealPath(target);
-    if (!QFileInfo(folderOf(to)).isDir()) Raise(3044, {folderOf(to)});
-    RemoveLeftovers(folderOf(to));
-    if (!replace && QFileInfo::exists(to)) Raise(3204, {to});
-    return to;
+// The real file a copy goes to, as decided: its folder there, what an earlier copy that was killed
+// left beside it gone, 3204 when it stands and may not be replaced.
+void checkTarget(const detail::ShowFile& to, bool replace) {
+    if (!QFileInfo(folderOf(to.path)).isDir()) Raise(3044, {folderOf(to.path)});
+    RemoveLeftovers(folderOf(to.path));
+    if (!replace && QFileInfo::exists(to.path)) Raise(3204, {to.path});
 }
 
 // The target replaced, held from the first read to the rename: a station working in it would go on
 // writing into a file without a name. Its other names (a backup kept as hard-link snapshots) keep
-// the old file, as meant.
-void holdTarget(std::optional<ExclusiveUse>& held, const QString& to) {
-    if (QFileInfo::exists(to)) held.emplace(to, QString(), ExclusiveUse::Replaced::ByCopy);
+// the old file, as meant, unless a station has it open under one of them. The file is then the one
+// the sole use holds.
+void holdTarget(std::optional<ExclusiveUse>& held, detail::ShowFile& to, const QString& shown) {
+    if (!to.stands) return;
+    held.emplace(to.path, QString(), ExclusiveUse::Replaced::ByCopy);
+    to.checkStill(shown);
 }
 
 } // namespace
 
 void CopyShow(Database& source, const QString& target, bool replace) {
-    const QString to = copyTarget(target, replace);
+    detail::ShowFile to = detail::decide(target);
+    checkTarget(to, replace);
     std::optional<ExclusiveUse> remplacee;
-    holdTarget(remplacee, to);
-    const Snapshot moment(source, to);
+    holdTarget(remplacee, to, target);
+    const Snapshot moment(source, to.path);
     QFile::setPermissions(moment.Path(), QFileInfo(source.Name()).permissions());
-    placeSynced(moment.Path(), to, remplacee.has_value());
+    placeSynced(moment.Path(), to, remplacee.has_value(), target);
 }
 
 void CopyShow(const QString& source, const QString& target, const CopyOptions& o) {
-    // The show a link leads to is the one copied or moved; the link stays as it was.
-    const QString named = QFileInfo(source).absoluteFilePath(), from = RealPath(source);
-    const QString to = copyTarget(target, o.replace);
-    if (from == to)
+    // The show a link leads to is the one copied or moved; the link stays as it was. Both files
+    // are decided here, once.
+    const QString named = QFileInfo(source).absoluteFilePath();
+    const detail::ShowFile from = detail::decide(source);
+    detail::ShowFile to = detail::decide(target);
+    if (from.path == to.path)
         throw Error(3051,
                     QStringLiteral("« %1 » et « %2 » sont le même fichier (l'un est un lien vers l'autre) : "
                                    "rien n'a été copié.")
                         .arg(named, QFileInfo(target).absoluteFilePath()));
+    checkTarget(to, o.replace);
     std::optional<ExclusiveUse> seul, remplacee;
     // A move holds its source from the first read to its removal; so does a file copied as it
     // stands, wherever its folder may be written.
-    if (o.removeSource) seul.emplace(from, o.connect);
-    holdTarget(remplacee, to);
+    const auto holdSource = [&] {
+        seul.emplace(from.path, o.connect);
+        from.checkStill(named);
+    };
+    if (o.removeSource) holdSource();
+    holdTarget(remplacee, to, target);
     Database db;
     try {
-        db = DBEngine::OpenDatabase(from, false, true, o.connect);
+        db = DBEngine::OpenDatabase(from.path, false, true, o.connect);
     } catch (const Error& e) {
         if (e.Number() != 3343 && e.Number() != 3031) throw;
     }
@@ -558,32 +404,32 @@ void CopyShow(const QString& source, const QString& target, const CopyOptions& o
     try {
         if (db.isOpen()) {
             try {
-                moment.emplace(db, to);
+                moment.emplace(db, to.path);
             } catch (const Error& e) {
                 // A show another program left in WAL mode is brought back to its own by an opening
                 // that may write, once that program has gone; tried once.
                 if (e.Number() != 3045 || !db.ReadOnly() || seul) throw;
                 db.Close();
                 try {
-                    db = DBEngine::OpenDatabase(from, false, false, o.connect);
+                    db = DBEngine::OpenDatabase(from.path, false, false, o.connect);
                 } catch (const Error&) {
                     throw e;
                 }
-                moment.emplace(db, to);
+                moment.emplace(db, to.path);
             }
             db.Close();
             temp = moment->Path();
         } else {
-            if (!seul && QFileInfo(folderOf(from)).isWritable()) seul.emplace(from, o.connect);
+            if (!seul && QFileInfo(folderOf(from.path)).isWritable()) holdSource();
             moment.reset();
             std::optional<detail::TempFile> into;
             try {
                 into.emplace(to);
                 temp = into->path();
-                copyAsItStands(from, *into);
+                copyAsItStands(from.path, *into);
                 into->close();
-                QFile::setPermissions(temp, QFileInfo(from).permissions());
-                placeSynced(temp, to, remplacee.has_value());
+                QFile::setPermissions(temp, QFileInfo(from.path).permissions());
+                placeSynced(temp, to, remplacee.has_value(), target);
             } catch (...) {
                 if (!temp.isEmpty()) detail::removeTemp(temp);
                 throw;
@@ -592,37 +438,43 @@ void CopyShow(const QString& source, const QString& target, const CopyOptions& o
             temp.clear();
         }
         if (!temp.isEmpty()) {
-            QFile::setPermissions(temp, QFileInfo(from).permissions());
-            placeSynced(temp, to, remplacee.has_value());
+            QFile::setPermissions(temp, QFileInfo(from.path).permissions());
+            placeSynced(temp, to, remplacee.has_value(), target);
         }
     } catch (const Error& e) {
         if (temp.isEmpty()) throw;
-        throw Error(e.Number(), QString(e.Description()).replace(temp, to), e.Source(), e.Technique());
+        throw Error(e.Number(), QString(e.Description()).replace(temp, to.path), e.Source(), e.Technique());
     }
     moment.reset();
     if (!o.removeSource) return;
-    // The copy is on the disk under its name: the source goes while it is still held.
-    if (::unlink(QFile::encodeName(from).constData()) != 0)
+    // The copy is on the disk under its name: the source goes while it is still held, and only the
+    // file held.
+    from.checkStill(named);
+    if (::unlink(QFile::encodeName(from.path).constData()) != 0)
         throw Error(3044,
                     QStringLiteral("« %1 » a été copiée vers « %2 », mais ne peut pas être supprimée : %3")
-                        .arg(from, to, QString::fromLocal8Bit(std::strerror(errno))));
-    told("retire", from);
-    RemoveSideFiles(from);
-    SyncFolder(folderOf(from));
+                        .arg(from.path, to.path, QString::fromLocal8Bit(std::strerror(errno))));
+    told("retire", from.path);
+    RemoveSideFiles(from.path);
+    SyncFolder(folderOf(from.path));
     // The name the show was reached by, a link to it, would lead nowhere now.
     struct stat st {};
-    if (named != from && ::lstat(QFile::encodeName(named).constData(), &st) == 0 && S_ISLNK(st.st_mode) &&
-        ::unlink(QFile::encodeName(named).constData()) == 0)
+    if (named != from.path && ::lstat(QFile::encodeName(named).constData(), &st) == 0 &&
+        S_ISLNK(st.st_mode) && ::unlink(QFile::encodeName(named).constData()) == 0)
         SyncFolder(folderOf(named));
 }
 
+void detail::putOver(const QString& done, const ShowFile& target, const QString& shown) {
+    placeSynced(done, target, true, shown);
+}
+
 void ReplaceWith(const QString& done, const QString& target) {
-    placeSynced(done, RealPath(target), true);
+    detail::putOver(done, detail::decide(target), target);
 }
 
 void CopyPlainFile(const QString& source, const QString& target, bool replace) {
-    const QString to = RealPath(target);
-    if (!replace && QFileInfo::exists(to)) Raise(3204, {to});
+    const detail::ShowFile to = detail::decide(target);
+    if (!replace && QFileInfo::exists(to.path)) Raise(3204, {to.path});
     std::optional<detail::TempFile> into;
     QString temp;
     try {
@@ -631,7 +483,7 @@ void CopyPlainFile(const QString& source, const QString& target, bool replace) {
         copyInto(source, *into);
         into->close();
         QFile::setPermissions(temp, QFileInfo(source).permissions());
-        placeSynced(temp, to, replace);
+        placeSynced(temp, to, replace, target);
     } catch (...) {
         if (!temp.isEmpty()) detail::removeTemp(temp);
         throw;
@@ -639,56 +491,10 @@ void CopyPlainFile(const QString& source, const QString& target, bool replace) {
     detail::removeTemp(temp);
 }
 
-namespace detail {
-
-void removeTemp(const QString& temp) {
-    const QByteArray name = QFile::encodeName(temp);
-    struct stat st {};
-    if (::lstat(name.constData(), &st) == 0 && madeHere(st)) {
-        const std::lock_guard<std::mutex> l(allMade().mutex);
-        made().erase({st.st_dev, st.st_ino});
-    }
-    ::unlink(name.constData());
-    RemoveSideFiles(temp);
-}
-
-} // namespace detail
-
 void RemoveSideFiles(const QString& path) {
     QFile::remove(path + QStringLiteral("-journal"));
     QFile::remove(detail::PresenceLock::fileOf(path));
     QFile::remove(detail::PresenceLock::queueOf(path));
-}
-
-int RemoveLeftovers(const QString& folder) {
-    static const QRegularExpression re(
-        QStringLiteral("^(.+\\.volyra-[0-9a-f]{8}\\.tmp)(-journal|\\.lck|\\.queue)?$"));
-    QDir dir(folder);
-    QSet<QString> bases;
-    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        auto m = re.match(name);
-        if (m.hasMatch()) bases.insert(dir.filePath(m.captured(1)));
-    }
-    int removed = 0;
-    for (const QString& temp : std::as_const(bases)) {
-        // A temporary file is made before its lock file: one without it is being made right now,
-        // unless the program that made it is gone.
-        struct stat st {};
-        if (::lstat(QFile::encodeName(temp).constData(), &st) == 0 &&
-            ::lstat(QFile::encodeName(detail::PresenceLock::fileOf(temp)).constData(), &st) != 0 &&
-            detail::enFabrication(temp))
-            continue;
-        std::unique_ptr<detail::PresenceLock> lock;
-        try {
-            lock = detail::PresenceLock::take(temp, true, false);
-        } catch (const Error&) {
-            continue; // still being written by a live program
-        }
-        if (!lock || lock->borrowed()) continue;
-        detail::removeTemp(temp);
-        ++removed;
-    }
-    return removed;
 }
 
 } // namespace dao

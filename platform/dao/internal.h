@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <chrono>
+#include <fcntl.h>
 #include <functional>
 #include <map>
 #include <memory>
@@ -124,6 +125,8 @@ bool foreignJournal(const QString& databasePath);
 // What the user is told when it does (the engine then neither writes nor plays back a journal
 // there); empty when it does not.
 QString foreignJournalText(const QString& databasePath);
+// The lock of `type` on `len` bytes from `start`, for fcntl.
+struct flock range(short type, off_t start, off_t len);
 // Said in the log once a process for each side file name that holds something else.
 void tellForeignSideFile(const QByteArray& name, const char* consequence);
 // The engine's own handle of the connection's main file, null when it gives none. The layer reads
@@ -136,6 +139,41 @@ sqlite3_file* engineFile(sqlite3* db);
 bool stillNamed(sqlite3* db);
 // The journal mode of the connection's main database, as the engine names it ("truncate", "wal"…).
 QString journalMode(sqlite3* db);
+// The file (device, inode) the engine opened as the connection's main database; false when the
+// layer could not tell it at its opening.
+bool heldFileOf(sqlite3* db, dev_t* dev, ino_t* ino);
+// Whether a connection of another process (a station, under any of the file's names) has the
+// database file `st` standing at `path` open; none when that cannot be told (a file system without
+// open-file-description locks).
+std::optional<bool> openElsewhere(const QString& path, const struct stat& st);
+
+// The file of a whole-show operation, decided once where the operation begins (its real path,
+// links to the file and to its folders followed then, and the file standing there): every later
+// step (its temporary beside it, the copy, the rename onto it) takes this file, never a name
+// resolved again, so that a link re-pointed meanwhile never leads the operation to another show.
+struct ShowFile {
+    QString path; // the real path
+    dev_t dev = 0;
+    ino_t ino = 0;
+    bool stands = false; // a regular file stood there (else a file is to be made there)
+    // The file standing at the real path `real` now.
+    static ShowFile at(const QString& real);
+    // Whether `path` still leads to that very file.
+    bool still() const;
+    // 3044 unless it does (`shown`: the name the user gave, for the text): asked just before a
+    // replacing rename onto it.
+    void checkStill(const QString& shown) const;
+};
+// The file `name` stands for: the one this process's sole use begun under that name (or on the
+// file it leads to) holds, else the one it leads to now. One rule for every whole-show operation.
+ShowFile decide(const QString& name);
+// The finished file `done` (closed) takes the place of `target`, replacing it only while its name
+// still leads to that very file (3044 otherwise, `shown` naming it): synced with its folder before,
+// the folder after, the target's journal removed once the rename is done.
+void putOver(const QString& done, const ShowFile& target, const QString& shown);
+// 3051: `path` has a second name (a hard link), under which a station would go on writing into the
+// file replaced. The one text of that rule.
+[[noreturn]] void refuseSecondName(const QString& path, unsigned long names);
 
 // A wait for a lock bounded by a budget of time waited, on a clock that leaves out the time the
 // process was stopped (SIGSTOP, a laptop put to sleep, a hung share client): a gap between two
@@ -157,6 +195,15 @@ void passStillTurns(bool pass);
 
 // Removes a temporary file with its journal and lock file.
 void removeTemp(const QString& temp);
+// `target`'s temporary file, found to be another file than the one this process made: 3051. With
+// `show`, the file copied into it, which the text says was left as it was.
+[[noreturn]] void raiseReplaced(const QString& target, const QString& technique,
+                                const QString& show = QString());
+// The name `temp` as it stands (links not followed), opened as a handle that reads and writes
+// nothing, when it is a regular file this process made; 3051 (for `target`) otherwise.
+int openMadeHere(const QString& temp, const QString& target);
+// 3204, 3026 or 3044 for the failure `err` of a step on `target`.
+[[noreturn]] void raiseFileError(int err, const QString& target);
 
 // A temporary file beside the real file of a target, made new by this process (never through a
 // link, never over a file) before its presence file announces its name, then held under this
@@ -166,17 +213,21 @@ void removeTemp(const QString& temp);
 // itself goes through removeTemp.
 class TempFile {
 public:
-    explicit TempFile(const QString& target);
+    explicit TempFile(const ShowFile& target);
     ~TempFile();
     TempFile(const TempFile&) = delete;
     TempFile& operator=(const TempFile&) = delete;
     const QString& path() const { return path_; }
+    // The real path of the file it is made for, as decided.
+    const QString& target() const { return target_; }
     int fd() const { return fd_; }
     // 3051 unless the engine's file `schema` of `db` is this very file, standing under its name:
-    // a link or a file put at the name by another program is never written.
-    void engineHas(sqlite3* db, const char* schema) const;
-    // 3051 unless the name still leads to this very file; for a step that failed on what it found.
-    void check() const;
+    // a link or a file put at the name by another program is never written. `show`: the file
+    // being copied into it, unchanged.
+    void engineHas(sqlite3* db, const char* schema, const QString& show = QString()) const;
+    // 3051 unless the name still leads to this very file; for a step that failed on what it found
+    // (`technique`: the engine's words for that failure).
+    void check(const QString& show = QString(), const QString& technique = QString()) const;
     // Once the engine has let the file go: closing a descriptor of a file ends the engine's locks.
     void close();
 
@@ -191,6 +242,10 @@ private:
 [[noreturn]] void refuseWithoutLockFile(const QString& databasePath, int cause);
 // Whether `st` is a regular file this process made as a temporary file or a copy.
 bool madeHere(const struct stat& st);
+// The file of the descriptor `fd` counted among those this process made.
+void rememberMade(int fd);
+// Tells the sync watcher of the test seam one step of a copy.
+void told(const char* what, const QString& path);
 
 // A writer's place in the writers' queue of a database (presence.cpp), held from before its write
 // lock is asked for until its transaction ends; the next writer goes on when it goes.
@@ -219,7 +274,9 @@ public:
     // nothing is taken. Where something else than a file of its own stands under the lock file's name (a
     // link, a folder, a pipe), nothing is written into it: a shared one goes on without presence, and an
     // exclusive one, which could not see the other stations, is refused (3356, saying why).
-    static std::unique_ptr<PresenceLock> take(const QString& databasePath, bool exclusive, bool wait);
+    // `side`: the real path the side files go beside, decided by the caller (else decided here).
+    static std::unique_ptr<PresenceLock> take(const QString& databasePath, bool exclusive, bool wait,
+                                              const QString& side = QString());
     ~PresenceLock();
     // Exclusive without waiting (3356 while another station holds it), and back.
     void makeExclusive();
@@ -228,6 +285,8 @@ public:
     void renew();
     bool exclusive() const { return exclusive_ || borrowed_; }
     bool borrowed() const { return borrowed_; }
+    // The name the lock was taken by.
+    const QString& name() const { return path_; }
     // Waits until every writer of the database that came earlier is done (3260 once `patience` is
     // spent), or until the turn ahead is passed: one that does not move, or moves while nobody
     // holds the write lock of `db`, the connection that is to write. Null where no queue is kept
@@ -245,8 +304,8 @@ private:
     [[noreturn]] void timedOut() const;
     [[noreturn]] void refuseExclusive() const;
     int queue(bool make); // the queue file's descriptor, -1 where none is kept
-    QString path_;
-    QByteArray file_; // the lock file's name, and the identity of the file locked under it
+    QString path_, side_; // the name given, and the real path decided at the lock's taking
+    QByteArray file_;     // the lock file's name, and the identity of the file locked under it
     dev_t dev_ = 0;
     ino_t ino_ = 0;
     int fd_ = -1;
@@ -282,6 +341,9 @@ struct Database::Impl {
     int schemaCookie = -1;
     bool foreignKeysOff = false; // during a schema change outside a transaction
     std::unique_ptr<detail::PresenceLock> presence;
+    // The file the connection holds, decided at its opening: a whole-show operation on it (a new
+    // password) works on this file, wherever its name leads now.
+    detail::ShowFile file;
     // A write of this connection, from the statement that asks for the write lock until its
     // transaction ends: its place in the writers' queue, and its times.
     std::unique_ptr<detail::WriterTurn> turn;
@@ -338,7 +400,7 @@ struct ExclusiveUse::Hold {
     sqlite3* raw = nullptr;
     dev_t dev = 0; // the file held
     ino_t ino = 0;
-    bool oneName = true; // a second name of the file refused (held anew so)
+    Replaced replaced = Replaced::InPlace; // the second-name rule it was held by (held anew so)
     // Why the file could not be opened as a show, for a bare hold: what an opening of this process
     // meets instead of a wait for the bare lock.
     std::optional<Error> refus;
@@ -360,6 +422,8 @@ struct Handles {
     static Database::Impl& impl(Database& db) { return *db.d_; }
 };
 
+// Whether a sole use of this process holds the file at the real path `real`.
+bool heldByThisProcess(const QString& real);
 // The hold of this process's ExclusiveUse of the file, null when none holds the engine's lock.
 ExclusiveUse::Hold* heldHere(const QString& databasePath);
 // The connection of this process's ExclusiveUse of `path`, shared, when one holds the file that

@@ -36,7 +36,9 @@
 #include <cstddef>
 #include <cstdio>
 #include <fcntl.h>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <sqlite3.h>
 #include <string>
@@ -210,10 +212,71 @@ bool engineFileId(const char* name, sqlite3_file* file, struct stat* st) {
     return false;
 }
 
+// The database files this process has open through the engine, each marked "open" for the others
+// by a read lock on a byte no other lock uses, taken through a description of its own that lives
+// until the last connection of this process on the file has closed. The mark belongs to the file,
+// not to the name it was reached by: a sole use that replaces a file with a second name sees a
+// station that opened it under the other name. Closed only then, the description ends no lock of
+// the engine (the engine holds none on a file it has closed everywhere in this process). Never
+// destroyed, as the other tables of this file.
+constexpr off_t kOpenByte = (off_t(1) << 62) + 1;
+
+struct OpenMark {
+    int fd = -1;
+    int count = 0;
+};
+struct OpenMarks {
+    std::mutex mutex;
+    std::map<std::pair<dev_t, ino_t>, OpenMark> byFile;
+};
+OpenMarks& openMarks() {
+    static OpenMarks* const m = new OpenMarks;
+    return *m;
+}
+
+struct flock openByte(short type) {
+    return range(type, kOpenByte, 1);
+}
+
+// `name` as the engine opened it, found to be the file (dev, ino): marked open. The name is looked at
+// through a handle that reads nothing, and only that very file is opened.
+void markOpen(const char* name, const struct stat& st) {
+    OpenMarks& m = openMarks();
+    const std::lock_guard<std::mutex> lock(m.mutex);
+    OpenMark& mark = m.byFile[{st.st_dev, st.st_ino}];
+    if (mark.count++ > 0 || !procThere()) return;
+    const int at = ::open(name, O_PATH | O_CLOEXEC);
+    struct stat seen {};
+    if (at < 0) return;
+    if (::fstat(at, &seen) == 0 && sameFile(seen, st)) {
+        mark.fd = ::open(sidefile::ThroughHandle(at).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        struct flock fl = openByte(F_RDLCK);
+        // A file system without such locks: nothing can be told. Closed at once, before the engine
+        // has taken any lock on the file (this is its first connection here).
+        if (mark.fd >= 0 && ::fcntl(mark.fd, F_OFD_SETLK, &fl) != 0) {
+            ::close(mark.fd);
+            mark.fd = -1;
+        }
+    }
+    ::close(at);
+}
+
+void unmarkOpen(dev_t dev, ino_t ino) {
+    OpenMarks& m = openMarks();
+    const std::lock_guard<std::mutex> lock(m.mutex);
+    auto it = m.byFile.find({dev, ino});
+    if (it == m.byFile.end() || --it->second.count > 0) return;
+    if (it->second.fd >= 0) ::close(it->second.fd);
+    m.byFile.erase(it);
+}
+
 int closeWatched(sqlite3_file* file) {
     const Watch w = watchOf(file);
     const int rc = gPlain->xClose(file);
-    if (w.held) sidefile::Release(w.device, w.inode);
+    if (w.held) {
+        sidefile::Release(w.device, w.inode);
+        unmarkOpen(w.device, w.inode);
+    }
     return rc;
 }
 
@@ -243,6 +306,7 @@ int openWatched(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flag
         w.device = st.st_dev;
         w.inode = st.st_ino;
         sidefile::Hold(st.st_dev, st.st_ino);
+        markOpen(name, st);
     }
     return rc;
 }
@@ -314,6 +378,38 @@ sqlite3_file* engineFile(sqlite3* db) {
 bool stillNamed(sqlite3* db) {
     sqlite3_file* file = engineFile(db);
     return !file || file->pMethods != &gWatched || stillNamed(file);
+}
+
+bool heldFileOf(sqlite3* db, dev_t* dev, ino_t* ino) {
+    sqlite3_file* file = engineFile(db);
+    if (!file || file->pMethods != &gWatched || !watchOf(file).held) return false;
+    *dev = watchOf(file).device;
+    *ino = watchOf(file).inode;
+    return true;
+}
+
+std::optional<bool> openElsewhere(const QString& path, const struct stat& st) {
+    OpenMarks& m = openMarks();
+    const std::lock_guard<std::mutex> lock(m.mutex);
+    struct flock fl = openByte(F_WRLCK);
+    if (auto it = m.byFile.find({st.st_dev, st.st_ino}); it != m.byFile.end()) {
+        if (it->second.fd < 0 || ::fcntl(it->second.fd, F_OFD_GETLK, &fl) != 0) return std::nullopt;
+        return fl.l_type != F_UNLCK;
+    }
+    // No connection of this process has the file open (one that opens it now waits for this lock
+    // before its first lock on the file): a description of its own, opened and closed, ends none.
+    if (!procThere()) return std::nullopt;
+    const int at = ::open(QFile::encodeName(path).constData(), O_PATH | O_CLOEXEC);
+    if (at < 0) return std::nullopt;
+    std::optional<bool> open;
+    struct stat seen {};
+    if (::fstat(at, &seen) == 0 && sameFile(seen, st)) {
+        const int fd = ::open(sidefile::ThroughHandle(at).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd >= 0 && ::fcntl(fd, F_OFD_GETLK, &fl) == 0) open = fl.l_type != F_UNLCK;
+        if (fd >= 0) ::close(fd);
+    }
+    ::close(at);
+    return open;
 }
 
 void watchCommits(sqlite3* db, PresenceLock* presence) {

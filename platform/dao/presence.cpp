@@ -40,35 +40,11 @@
 namespace dao {
 namespace {
 
-// This process's sole uses of a file, by key: how many, and the hold of the engine's lock.
-struct Guard {
-    int count = 0;
-    std::unique_ptr<ExclusiveUse::Hold> hold;
-};
-// Never destroyed: a sole use kept until the program ends (held by a global) lets go after every
-// static of this file is gone.
-struct Guards {
-    QMutex mutex;
-    std::map<QString, Guard> byKey;
-};
-Guards& allGuards() {
-    static Guards* const g = new Guards;
-    return *g;
-}
-std::map<QString, Guard>& guards() {
-    return allGuards().byKey;
-}
-
 // The side files of a show are keyed by the file, not by the name it was reached by: a link to the
 // show (or to its folder) leads to the lock and queue files beside the file itself, shared with the
 // stations that use its own name. A name that no longer stands keeps its folder's real path.
 QString key(const QString& databasePath) {
     return RealPath(databasePath);
-}
-
-bool heldByThisProcess(const QString& databasePath) {
-    QMutexLocker l(&allGuards().mutex);
-    return guards().count(key(databasePath)) > 0;
 }
 
 constexpr off_t kPresenceByte = 0; // in "<database>.lck"
@@ -92,14 +68,7 @@ std::atomic<bool> gPassStill{true};
 // stopped, and counts as this much.
 constexpr auto kLongestStep = std::chrono::milliseconds(250);
 
-struct flock range(short type, off_t start, off_t len) {
-    struct flock fl {};
-    fl.l_type = type;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = start;
-    fl.l_len = len;
-    return fl;
-}
+using detail::range;
 
 // 0 when done, else errno (EAGAIN while another description holds a conflicting lock).
 int setLock(int fd, struct flock fl) {
@@ -191,27 +160,13 @@ int openSideFile(const QByteArray& name, const QString& databasePath, bool make,
 
 namespace detail {
 
-// No lock file could be made beside the database, `cause` (errno) saying why: the folder is
-// missing or may not be written, which is not another station's doing.
-[[noreturn]] void refuseWithoutLockFile(const QString& databasePath, int cause) {
-    const QString folder = QFileInfo(databasePath).absolutePath();
-    const QString technique = QStringLiteral("%1 : %2").arg(detail::PresenceLock::fileOf(databasePath),
-                                                            QString::fromLocal8Bit(std::strerror(cause)));
-    const QString what =
-        QStringLiteral("Le fichier de verrou de « %1 » ne peut pas être créé : ").arg(databasePath);
-    if (cause == ENOENT || cause == ENOTDIR)
-        throw Error(3044, what + QStringLiteral("son dossier « %1 » n'existe pas.").arg(folder),
-                    QStringLiteral("DAO"), technique);
-    if (cause == EACCES || cause == EPERM || cause == EROFS)
-        throw Error(3051,
-                    what +
-                        QStringLiteral("rien ne peut être écrit dans son dossier « %1 » (dossier en lecture "
-                                       "seule ou sans le droit d'y écrire).")
-                            .arg(folder),
-                    QStringLiteral("DAO"), technique);
-    if (cause == ENOSPC || cause == EDQUOT)
-        throw Error(3026, ErrorText(3026, {folder}), QStringLiteral("DAO"), technique);
-    throw Error(3043, ErrorText(3043, {folder}), QStringLiteral("DAO"), technique);
+struct flock range(short type, off_t start, off_t len) {
+    struct flock fl {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = start;
+    fl.l_len = len;
+    return fl;
 }
 
 void tellForeignSideFile(const QByteArray& name, const char* consequence) {
@@ -246,18 +201,21 @@ QString PresenceLock::queueOf(const QString& databasePath) {
     return key(databasePath) + QStringLiteral(".queue");
 }
 
-std::unique_ptr<PresenceLock> PresenceLock::take(const QString& databasePath, bool exclusive, bool wait) {
+std::unique_ptr<PresenceLock> PresenceLock::take(const QString& databasePath, bool exclusive, bool wait,
+                                                 const QString& side) {
     auto lock = std::unique_ptr<PresenceLock>(new PresenceLock);
     lock->path_ = databasePath;
-    if (heldByThisProcess(databasePath)) {
+    // Decided once: the lock and queue files of the file the name led to at the opening.
+    lock->side_ = side.isEmpty() ? decide(databasePath).path : side;
+    if (heldByThisProcess(lock->side_)) {
         lock->borrowed_ = true; // this process holds the database for itself
         return lock;
     }
-    const QByteArray file = QFile::encodeName(fileOf(databasePath));
+    const QByteArray file = QFile::encodeName(lock->side_ + QStringLiteral(".lck"));
     Patience patience{std::chrono::milliseconds(DBEngine::BusyTimeout())};
     for (int essais = 0;; ++essais) {
         Side what = Side::Usable;
-        const int fd = openSideFile(file, databasePath, true, &what);
+        const int fd = openSideFile(file, lock->side_, true, &what);
         if (what == Side::Other) {
             // Nothing is written through it, and without it the other stations cannot be seen: a
             // plain opening goes on without presence, a use that needs the file alone is refused.
@@ -287,8 +245,9 @@ std::unique_ptr<PresenceLock> PresenceLock::take(const QString& databasePath, bo
             if (!wait || !patience.lasts()) refuse(databasePath, exclusive);
             QThread::msleep(10);
         }
-        // The lock file of a temporary file may be removed by a clean-up between its opening and
-        // its lock: a lock on a file that no longer has the name guards nothing, so take it anew
+        // A lock file removed between its opening and its lock (by hand, or by the removal of the
+        // side files of a database that went): a lock on a file that no longer has the name guards
+        // nothing, so take it anew
         // (a few times at most: a file system whose inode numbers cannot be trusted keeps the first).
         // Something else put under the name meanwhile is found so at the next opening.
         struct stat held {
@@ -320,7 +279,7 @@ void PresenceLock::renew() {
         (unchecked_ ? !sidefile::Plain(named) : named.st_ino == ino_ && named.st_dev == dev_))
         return;
     Side what = Side::Usable;
-    const int fd = openSideFile(file_, path_, true, &what);
+    const int fd = openSideFile(file_, side_, true, &what);
     if (fd < 0) return;
     struct stat held {};
     if (tryLock(fd, exclusive_) != 0 || ::fstat(fd, &held) != 0) {
@@ -343,8 +302,8 @@ void PresenceLock::refuseExclusive() const {
                        "peut donc être ni ouverte en mode exclusif, ni compactée, ni remplacée. Faites "
                        "retirer « %2 », qui n'est pas un fichier de ce programme, quand plus aucun poste "
                        "n'utilise la base.")
-            .arg(path_, fileOf(path_)),
-        QStringLiteral("DAO"), QStringLiteral("%1 : pas un fichier ordinaire à lui seul").arg(fileOf(path_)));
+            .arg(path_, side_ + QStringLiteral(".lck")),
+        QStringLiteral("DAO"), QStringLiteral("%1.lck : pas un fichier ordinaire à lui seul").arg(side_));
 }
 
 PresenceLock::~PresenceLock() {
@@ -384,9 +343,9 @@ int PresenceLock::queue(bool make) {
     const auto now = std::chrono::steady_clock::now();
     if (!make && now < queueLooked_ + kLookAgain) return -1; // looked for a moment ago
     queueLooked_ = now;
-    const QByteArray file = QFile::encodeName(queueOf(path_));
+    const QByteArray file = QFile::encodeName(side_ + QStringLiteral(".queue"));
     Side what = Side::Usable;
-    queueFd_ = openSideFile(file, path_, make, &what);
+    queueFd_ = openSideFile(file, side_, make, &what);
     if (what == Side::Other)
         detail::tellForeignSideFile(
             file, "les écritures de la base passent sans file d'attente, par les seuls verrous du moteur");
@@ -478,197 +437,5 @@ std::unique_ptr<WriterTurn> PresenceLock::waitTurn(Patience& patience, sqlite3* 
 }
 
 } // namespace detail
-
-// ---- ExclusiveUse -------------------------------------------------------------------------
-
-namespace {
-
-QString secondNameText(const QString& path) {
-    return QStringLiteral("« %1 » a un second nom sur le disque (un lien physique vers le même fichier, fait "
-                          "par exemple par une sauvegarde par liens) : un poste ouvert sous cet autre nom "
-                          "continuerait d'écrire dans le fichier remplacé, et ses écritures seraient "
-                          "perdues. Rien n'a été fait. Retirez l'autre nom du fichier, puis recommencez.")
-        .arg(path);
-}
-
-[[noreturn]] void refuseEngine(const QString& path, const QString& technique) {
-    throw Error(
-        3356,
-        QStringLiteral("La base de données « %1 » est en cours d'utilisation par un autre poste ou un "
-                       "autre programme, que le moteur de base de données n'a pas pu faire attendre : "
-                       "elle ne peut être ni compactée, ni déplacée, ni remplacée maintenant. "
-                       "Recommencez quand les autres postes l'ont fermée.")
-            .arg(path),
-        QStringLiteral("DAO"), technique);
-}
-
-// A file that is no database this layer can open (not a database, protected and no password
-// given) is locked through the engine's own methods on a bare connection that reads nothing:
-// shared, reserved, then exclusive, waiting up to the busy timeout for the stations' locks.
-void lockBare(ExclusiveUse::Hold& hold, const QString& path) {
-    const QByteArray name = QFile::encodeName(path);
-    bool readOnly = false;
-    int rc = sqlite3_open_v2(name.constData(), &hold.raw, SQLITE_OPEN_READWRITE, detail::fileSystem());
-    if (rc != SQLITE_OK) {
-        sqlite3_close(hold.raw);
-        hold.raw = nullptr;
-        readOnly = true;
-        rc = sqlite3_open_v2(name.constData(), &hold.raw, SQLITE_OPEN_READONLY, detail::fileSystem());
-    }
-    sqlite3_file* file = rc == SQLITE_OK ? detail::engineFile(hold.raw) : nullptr;
-    if (!file) {
-        const QString technique = detail::engineText(hold.raw, rc, path);
-        sqlite3_close(hold.raw);
-        hold.raw = nullptr;
-        throw Error(3044, ErrorText(3044, {path}), QStringLiteral("DAO"), technique);
-    }
-    detail::Patience patience{std::chrono::milliseconds(DBEngine::BusyTimeout())};
-    for (int level : {SQLITE_LOCK_SHARED, SQLITE_LOCK_RESERVED, SQLITE_LOCK_EXCLUSIVE}) {
-        if (readOnly && level != SQLITE_LOCK_SHARED) break; // nobody writes a file nobody may write
-        while ((rc = file->pMethods->xLock(file, level)) == SQLITE_BUSY && patience.lasts())
-            QThread::usleep(200);
-        if (rc != SQLITE_OK) {
-            file->pMethods->xUnlock(file, SQLITE_LOCK_NONE);
-            sqlite3_close(hold.raw);
-            hold.raw = nullptr;
-            refuseEngine(path, QStringLiteral("verrou exclusif du moteur refusé (%1)").arg(rc));
-        }
-    }
-}
-
-// The engine's exclusive lock on the file standing at `path`, null where none stands (a file still
-// to be made). A show is held by a connection of its own in exclusive locking mode, which the
-// openings of this process share meanwhile and through which its copies read.
-std::unique_ptr<ExclusiveUse::Hold> holdEngine(const QString& path, const QString& connect, bool oneName) {
-    const QByteArray name = QFile::encodeName(path);
-    struct stat st {};
-    if (::stat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) return nullptr;
-    if (oneName && st.st_nlink > 1)
-        throw Error(3051, secondNameText(path), QStringLiteral("DAO"),
-                    QStringLiteral("%1 : %2 noms").arg(path).arg(st.st_nlink));
-    auto hold = std::make_unique<ExclusiveUse::Hold>();
-    hold->oneName = oneName;
-    try {
-        hold->db = DBEngine::OpenDatabase(path, true, false, connect);
-    } catch (const Error& e) {
-        if (e.Number() == 3356 || e.Number() == 3260) refuseEngine(path, e.Technique());
-        // Whatever else keeps it from being opened as a show here, its file is still locked.
-        hold->refus = e;
-    }
-    if (!hold->db.isOpen()) lockBare(*hold, path);
-    // Linked meanwhile: the second name is refused as above.
-    if (::stat(name.constData(), &st) != 0 || (oneName && st.st_nlink > 1))
-        throw Error(3051, secondNameText(path), QStringLiteral("DAO"),
-                    QStringLiteral("%1 : %2 noms").arg(path).arg(st.st_nlink));
-    hold->dev = st.st_dev;
-    hold->ino = st.st_ino;
-    return hold;
-}
-
-} // namespace
-
-ExclusiveUse::Hold::~Hold() {
-    db.Close();
-    if (!raw) return;
-    if (sqlite3_file* file = detail::engineFile(raw)) file->pMethods->xUnlock(file, SQLITE_LOCK_NONE);
-    sqlite3_close(raw);
-}
-
-sqlite3_file* ExclusiveUse::Hold::file() const {
-    return detail::engineFile(db.isOpen() ? db.handle() : raw);
-}
-
-namespace detail {
-
-ExclusiveUse::Hold* heldHere(const QString& databasePath) {
-    QMutexLocker l(&allGuards().mutex);
-    auto it = guards().find(key(databasePath));
-    return it == guards().end() ? nullptr : it->second.hold.get();
-}
-
-Database underGuard(const QString& path, const QString& connect) {
-    const QString k = key(path);
-    ExclusiveUse::Hold* hold = heldHere(path);
-    if (!hold) return {};
-    struct stat st {};
-    const bool same = ::stat(QFile::encodeName(path).constData(), &st) == 0 && st.st_dev == hold->dev &&
-                      st.st_ino == hold->ino;
-    if (!same || !hold->db.isOpen()) {
-        // A bare hold given no password has nothing better to offer: the opening meets what the
-        // hold met, rather than a wait for this process's own lock.
-        if (same && connect.isEmpty()) {
-            if (hold->refus) throw *hold->refus;
-            return {};
-        }
-        // Another file took the name (a replacement under this sole use), or the password is known
-        // now: held anew before anything is read of it.
-        std::unique_ptr<ExclusiveUse::Hold> old;
-        {
-            QMutexLocker l(&allGuards().mutex);
-            old = std::move(guards()[k].hold);
-        }
-        const bool oneName = !old || old->oneName;
-        old.reset();
-        auto fresh = holdEngine(path, connect, oneName);
-        QMutexLocker l(&allGuards().mutex);
-        auto it = guards().find(k);
-        if (it == guards().end()) return {};
-        it->second.hold = std::move(fresh);
-        hold = it->second.hold.get();
-        if (hold && !hold->db.isOpen() && hold->refus) throw *hold->refus;
-        if (!hold || !hold->db.isOpen()) return {};
-    }
-    return Handles::borrowed(hold->db);
-}
-
-} // namespace detail
-
-ExclusiveUse::ExclusiveUse(const QString& databasePath, const QString& connect, Replaced replaced)
-    : path_(key(databasePath)) {
-    lock_ = detail::PresenceLock::take(databasePath, true, false);
-    if (!lock_) detail::refuseWithoutLockFile(databasePath, errno);
-    {
-        QMutexLocker l(&allGuards().mutex);
-        ++guards()[path_].count;
-    }
-    if (lock_->borrowed()) return; // an outer sole use of this process holds the engine's lock
-    owner_ = true;
-    try {
-        auto hold = holdEngine(databasePath, connect, replaced == Replaced::InPlace);
-        QMutexLocker l(&allGuards().mutex);
-        guards()[path_].hold = std::move(hold);
-    } catch (...) {
-        release();
-        throw;
-    }
-}
-
-ExclusiveUse::~ExclusiveUse() {
-    release();
-}
-
-void ExclusiveUse::release() {
-    std::unique_ptr<Hold> hold;
-    {
-        QMutexLocker l(&allGuards().mutex);
-        auto it = guards().find(path_);
-        if (it == guards().end()) return;
-        if (owner_) hold = std::move(it->second.hold);
-        if (--it->second.count == 0) guards().erase(it);
-    }
-    // The engine's lock goes before the presence lock.
-    hold.reset();
-}
-
-bool ExclusiveUse::InUseElsewhere(const QString& databasePath) {
-    try {
-        // Where no lock file can be made no station holds one: the use itself meets the cause.
-        const auto probe = detail::PresenceLock::take(databasePath, true, false);
-        return false;
-    } catch (const Error& e) {
-        if (e.Number() == 3356) return true;
-        throw;
-    }
-}
 
 } // namespace dao

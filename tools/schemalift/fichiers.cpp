@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <optional>
+
 namespace schemalift {
 
 Elements ExtraireElement(const QString& chemin) {
@@ -87,6 +89,15 @@ void Compacter_BD(const QString& chemin, int code) {
     if (FormatCompactage(code) == 0)
         throw ModGestionErr::Erreur(5, QStringLiteral("Format de base inconnu : %1").arg(code));
     // Our engine writes one file format; the code only says that a compaction was asked for.
+    // The show held for this run alone from the first read to the rename, and decided once: every
+    // step given its name works on the file it led to here, wherever a link leads meanwhile.
+    std::optional<dao::ExclusiveUse> seul;
+    try {
+        seul.emplace(chemin);
+    } catch (const dao::Error& e) {
+        throw ModGestionErr::Erreur(
+            75, QStringLiteral("Impossible de compacter %1 : %2").arg(chemin, e.Description()));
+    }
     const QString tmp = NomTemporaire(chemin);
     try {
         dao::ExclusiveUse enCours(tmp);

@@ -11,6 +11,7 @@
 #include <QProcess>
 
 #include <functional>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -209,9 +210,12 @@ TEST_F(SoleUseTest, AStationMakesItsLockFileAgainOnceTheNameIsFree) {
         e.start(path());
         e.attend(2);
         ASSERT_TRUE(ExclusiveUse::InUseElsewhere(path()));
+        // Frozen while its lock file is gone, the station cannot make it again: it is invisible.
+        ASSERT_EQ(::kill(static_cast<pid_t>(e.p.processId()), SIGSTOP), 0);
         ASSERT_TRUE(QFile::remove(lck));
         EXPECT_FALSE(ExclusiveUse::InUseElsewhere(path()));
         QFile::remove(lck);
+        ASSERT_EQ(::kill(static_cast<pid_t>(e.p.processId()), SIGCONT), 0);
         // Every write looks at the name, but the lines read may be of writes told before the
         // removal: the state itself is waited for, within a few writes.
         const auto fait = [&] { return QFileInfo(lck).isFile() && !QFileInfo(lck).isSymLink(); };
@@ -443,22 +447,25 @@ TEST_F(SoleUseTest, AWholeShowOperationThroughALinkActsOnTheShowAndLeavesTheLink
         struct stat st {};
         EXPECT_NE(::lstat(QFile::encodeName(lien).constData(), &st), 0) << "a link that leads nowhere";
     }
-    {
-        SCOPED_TRACE("déplacement sur le fichier même");
-        nouvelle();
-        CopyOptions o;
-        o.replace = true;
-        o.removeSource = true;
-        try {
-            CopyShow(lien, show, o);
-            ADD_FAILURE() << "no error";
-        } catch (const Error& e) {
-            EXPECT_EQ(e.Number(), 3051);
-            EXPECT_TRUE(e.Description().contains(QStringLiteral("même fichier")))
-                << e.Description().toStdString();
+    for (const bool remplace : {true, false}) {
+        for (const bool deplace : {true, false}) {
+            SCOPED_TRACE(std::string("sur le fichier même") + (remplace ? ", remplacé" : "") +
+                         (deplace ? ", déplacé" : ""));
+            nouvelle();
+            CopyOptions o;
+            o.replace = remplace;
+            o.removeSource = deplace;
+            try {
+                CopyShow(lien, show, o);
+                ADD_FAILURE() << "no error";
+            } catch (const Error& e) {
+                EXPECT_EQ(e.Number(), 3051);
+                EXPECT_TRUE(e.Description().contains(QStringLiteral("même fichier")))
+                    << e.Description().toStdString();
+            }
+            EXPECT_EQ(compteur(show), 7);
+            EXPECT_TRUE(QFileInfo(lien).isSymLink());
         }
-        EXPECT_EQ(compteur(show), 7);
-        EXPECT_TRUE(QFileInfo(lien).isSymLink());
     }
 }
 
@@ -569,4 +576,212 @@ TEST_F(SoleUseTest, ALinkPutAtATemporaryNameIsNeverFollowed) {
     }
     SetSyncWatcher(nullptr);
     EXPECT_EQ(compteur(autre), 99);
+}
+
+namespace {
+
+// A station that reads the show, as its own process: "lu <value>" at each line it is given.
+struct Lecteur {
+    QProcess p;
+    void start(const QString& show) {
+        p.start(QStringLiteral(STATION),
+                {QStringLiteral("read"), show, QStringLiteral("SELECT Nbr FROM Compteur")});
+        ASSERT_TRUE(p.waitForStarted(5000));
+        ASSERT_TRUE(lit().startsWith("lu ")) << p.readAllStandardError().toStdString();
+    }
+    QByteArray lit() {
+        while (!p.canReadLine())
+            if (!p.waitForReadyRead(60000)) return {};
+        return p.readLine().trimmed();
+    }
+    QByteArray relit() {
+        p.write("\n");
+        return lit();
+    }
+    ~Lecteur() {
+        p.closeWriteChannel();
+        if (!p.waitForFinished(60000)) p.kill();
+    }
+};
+
+} // namespace
+
+// The link the show was reached by is re-pointed to another show, in which a station writes,
+// between two steps of a whole-show operation: the operation works on the file it began with, or
+// is refused with 3044, and the other show keeps every write its station was told was stored.
+TEST_F(SoleUseTest, AnOperationThroughALinkRepointedMeanwhileWorksOnTheFileItBeganWith) {
+    const QString a = dir.filePath(QStringLiteral("a")), x = dir.filePath(QStringLiteral("x")),
+                  c = dir.filePath(QStringLiteral("c"));
+    const QString show = a + QStringLiteral("/s.db"), autre = x + QStringLiteral("/s.db"),
+                  lien = c + QStringLiteral("/s.db");
+    for (const QString& d : {a, x, c}) ASSERT_TRUE(QDir().mkpath(d));
+    using Etape = std::function<void(int)>; // told before each step after the first
+    struct Operation {
+        const char* nom;
+        int etapes;
+        std::function<void(const Etape&)> fait;
+        QString connect; // the show's, once done
+    };
+    const std::vector<Operation> operations{
+        {"compactage",
+         3,
+         [&](const Etape& etape) {
+             ExclusiveUse seul(lien);
+             etape(1);
+             const QString temp = TempFileBeside(lien);
+             etape(2);
+             DBEngine::CompactDatabase(lien, temp);
+             etape(3);
+             ReplaceWith(temp, lien);
+         },
+         {}},
+        {"mot de passe, fenêtre ouverte", 1,
+         [&](const Etape& etape) {
+             Database d = DBEngine::OpenDatabase(lien, true); // as the password window opens it
+             etape(1);
+             d.NewPassword(QString(), QStringLiteral("secret"));
+         },
+         QStringLiteral(";pwd=secret")},
+        {"mot de passe, base partagée", 1,
+         [&](const Etape& etape) {
+             Database d = DBEngine::OpenDatabase(lien);
+             etape(1);
+             d.NewPassword(QString(), QStringLiteral("secret"));
+         },
+         QStringLiteral(";pwd=secret")},
+    };
+    for (const Operation& op : operations) {
+        for (int moment = 1; moment <= op.etapes; ++moment) {
+            SCOPED_TRACE(std::string(op.nom) + " / " + std::to_string(moment));
+            for (const QString& d : {a, x, c})
+                for (const QString& f : fichiers(d)) QFile::remove(d + QLatin1Char('/') + f);
+            CopyShow(path(), show);
+            metNombre(show, 7);
+            CopyShow(path(), autre);
+            ASSERT_TRUE(QFile::link(QStringLiteral("../a/s.db"), lien));
+            Ecrivain e;
+            e.start(autre);
+            e.attend(3);
+            bool fait = false;
+            try {
+                op.fait([&](int k) {
+                    if (k != moment) return;
+                    ASSERT_TRUE(QFile::remove(lien));
+                    ASSERT_TRUE(QFile::link(QStringLiteral("../x/s.db"), lien));
+                    e.attend(2); // the other show is written meanwhile
+                });
+                fait = true;
+            } catch (const Error& err) {
+                EXPECT_EQ(err.Number(), 3044) << err.Description().toStdString();
+            }
+            e.attend(2);
+            e.stop();
+            EXPECT_TRUE(e.refus.isEmpty()) << e.refus.toStdString();
+            EXPECT_EQ(compteur(autre), e.dernier);
+            EXPECT_EQ(QFileInfo(lien).symLinkTarget(), autre);
+            // The show begun with, done or left as it was.
+            EXPECT_EQ(compteur(show, fait ? op.connect : QString()), 7);
+            EXPECT_TRUE(fichiers(a, QStringLiteral(".volyra-")).isEmpty());
+            EXPECT_TRUE(fichiers(x, QStringLiteral(".volyra-")).isEmpty());
+        }
+    }
+}
+
+// Stations use the show through a second name (a hard link, beside it or in another folder): a
+// restore of a backup over it by its first name is refused, the stations keep writing into the
+// show they have, and every write the writer was told was stored is in it.
+TEST_F(SoleUseTest, ARestoreOverAShowUsedUnderASecondNameIsRefused) {
+    const QString show = path(), sauve = path(QStringLiteral("sauve.db"));
+    const QString ailleurs = dir.filePath(QStringLiteral("ailleurs"));
+    ASSERT_TRUE(QDir().mkpath(ailleurs));
+    CopyShow(show, sauve);
+    metNombre(sauve, 42);
+    CopyOptions remplace;
+    remplace.replace = true;
+    const std::vector<std::pair<const char*, std::function<void()>>> restaurations{
+        {"restauration", [&] { CopyShow(sauve, show, remplace); }},
+        {"restauration depuis une connexion",
+         [&] {
+             Database d = DBEngine::OpenDatabase(sauve, false, true);
+             CopyShow(d, show, true);
+         }},
+    };
+    for (const QString& second : {path(QStringLiteral("second.db")), ailleurs + QStringLiteral("/show.db")}) {
+        SCOPED_TRACE(second.toStdString());
+        ASSERT_EQ(::link(QFile::encodeName(show).constData(), QFile::encodeName(second).constData()), 0);
+        Ecrivain e;
+        e.start(second);
+        Lecteur bureau;
+        bureau.start(second);
+        e.attend(2);
+        for (const auto& [nom, restaure] : restaurations) {
+            SCOPED_TRACE(nom);
+            try {
+                restaure();
+                ADD_FAILURE() << "restored under the stations";
+            } catch (const Error& err) {
+                EXPECT_EQ(err.Number(), 3051) << err.Description().toStdString();
+                EXPECT_TRUE(err.Description().contains(QStringLiteral("second nom")))
+                    << err.Description().toStdString();
+            }
+            e.attend(2);
+            // The desk reads the show on, not the backup.
+            const QByteArray lu = bureau.relit();
+            EXPECT_TRUE(lu.startsWith("lu ") && lu != "lu 42") << lu.toStdString();
+        }
+        e.stop();
+        EXPECT_TRUE(e.refus.isEmpty()) << e.refus.toStdString();
+        EXPECT_EQ(compteur(show), e.dernier);
+        ASSERT_TRUE(QFile::remove(second));
+    }
+}
+
+// Another program swaps what stands at a compaction's temporary name (an empty file, a link to the
+// show, a link to another file) again and again from the moment the name is known: the compaction
+// is made, or refused as what happened, its temporary replaced and the show left as it was; the
+// show is never written, nor said to be moved or broken.
+TEST_F(SoleUseTest, ACompactionWhoseTemporaryIsSwappedSaysSoAndLeavesTheShow) {
+    const QString show = path(), autre = path(QStringLiteral("autre.db")),
+                  cible = path(QStringLiteral("cible.db"));
+    {
+        Database d = DBEngine::OpenDatabase(show);
+        Transaction t(d);
+        for (int n = 0; n < 400; ++n)
+            d.Execute(QStringLiteral("INSERT INTO Compteur (Nbr, Texte) VALUES (?, printf('%.2000d', ?))"),
+                      {n, n}, dbFailOnError);
+        t.Commit();
+    }
+    CopyShow(show, autre);
+    const QByteArray avant = contenu(show);
+    int refusees = 0;
+    for (int tour = 0; tour < 12; ++tour) {
+        SCOPED_TRACE(tour);
+        QProcess echange;
+        SetSyncWatcher([&](const QString& quoi, const QString& chemin) {
+            if (quoi != QLatin1String("temporaire") || echange.state() != QProcess::NotRunning) return;
+            echange.start(QStringLiteral(STATION), {QStringLiteral("swap"), chemin, show, autre});
+            ASSERT_TRUE(echange.waitForStarted(5000));
+            while (!echange.canReadLine()) ASSERT_TRUE(echange.waitForReadyRead(60000));
+        });
+        try {
+            DBEngine::CompactDatabase(show, cible);
+            EXPECT_EQ(compteur(cible), 0);
+        } catch (const Error& e) {
+            ++refusees;
+            EXPECT_EQ(e.Number(), 3051) << e.Description().toStdString();
+            EXPECT_TRUE(e.Description().contains(QStringLiteral("fichier temporaire fait pour")))
+                << e.Description().toStdString();
+            EXPECT_FALSE(e.Description().contains(QStringLiteral("déplacée ou supprimée")))
+                << e.Description().toStdString();
+        }
+        SetSyncWatcher(nullptr);
+        echange.kill();
+        echange.waitForFinished(5000);
+        EXPECT_EQ(contenu(show), avant);
+        for (const QString& f : fichiers(dir.path()))
+            if (f.contains(QStringLiteral(".volyra-")) || f.startsWith(QStringLiteral("cible.db")))
+                QFile::remove(dir.filePath(f));
+    }
+    EXPECT_GT(refusees, 0);
+    EXPECT_EQ(compteur(show), 0);
 }

@@ -51,6 +51,13 @@
 //   station read <db> <statement>        opens the database and says "lu <value>" of the statement,
 //                                        then again for each line on its input (a refused read says
 //                                        "refus <number> <text>"), until its input ends
+//   station backup <show> <target> <count>
+//                                        copies the show over <target> (replacing it) <count> times,
+//                                        says "fait <count>", or "refus <number> <text>" at the first
+//                                        copy refused
+//   station cleanup <folder> <pause µs>  after saying "pret", removes the leftovers of killed runs
+//                                        from <folder> again and again (pausing between rounds)
+//                                        until a line on its input, then says how many it removed
 //   station global <db> <statement>      as the programs keep theirs, opens the database into a
 //                                        connection that lives until the program ends, runs the
 //                                        statement, says how many rows it changed and "fin" (left
@@ -184,6 +191,35 @@ int main(int argc, char** argv) {
                 printf("stocke %d\n", n);
                 fflush(stdout);
             }
+            return 0;
+        }
+        if (strcmp(argv[1], "backup") == 0) {
+            if (argc < 5) return 2;
+            dao::CopyOptions remplace;
+            remplace.replace = true;
+            const int count = atoi(argv[4]);
+            for (int n = 0; n < count; ++n) {
+                try {
+                    dao::CopyShow(path, QString::fromLocal8Bit(argv[3]), remplace);
+                } catch (const dao::Error& e) {
+                    printf("refus %d %s\n", e.Number(), e.Description().toUtf8().constData());
+                    return 0;
+                }
+            }
+            printf("fait %d\n", count);
+            return 0;
+        }
+        if (strcmp(argv[1], "cleanup") == 0) {
+            printf("pret\n");
+            fflush(stdout);
+            int removed = 0;
+            for (;;) {
+                pollfd p{STDIN_FILENO, POLLIN, 0};
+                if (::poll(&p, 1, 0) > 0) break;
+                removed += dao::RemoveLeftovers(path);
+                if (const int pause = atoi(argv[3])) usleep(static_cast<useconds_t>(pause));
+            }
+            printf("%d\n", removed);
             return 0;
         }
         if (strcmp(argv[1], "swap") == 0) {

@@ -14,7 +14,10 @@
 #include "tools/schemalift/reparations.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QThread>
 
 #include <functional>
@@ -276,6 +279,70 @@ TEST_F(LiftTest, CompactionGoesThroughATemporaryFileAndNeverLosesTheDatabase) {
     VersionAccess(db, path, journal);
     EXPECT_TRUE(db.isOpen());
     EXPECT_TRUE(journal.Lignes().isEmpty());
+}
+
+// The show is reached through a link, which is re-pointed to another show where a station writes
+// while the compaction runs (once the source is read, once the compacted copy is about to take
+// its name): the show compacted is the one the link led to at the start, the other one keeps
+// every write its station was told was stored, and the link stays a link to it.
+TEST_F(LiftTest, CompactionThroughALinkRepointedMeanwhileCompactsTheShowItBeganWith) {
+    const QString a = dir + QStringLiteral("a"), x = dir + QStringLiteral("x"), c = dir + QStringLiteral("c");
+    for (const QString& d : {a, x, c}) ASSERT_TRUE(QDir().mkpath(d));
+    const QString show = a + QStringLiteral("/Show.mdb"), autre = x + QStringLiteral("/Show.mdb"),
+                  lien = c + QStringLiteral("/Show.mdb");
+    for (const char* moment : {"temporaire", "fichier"}) {
+        SCOPED_TRACE(moment);
+        for (const QString& f : {show, autre, lien}) QFile::remove(f);
+        for (const QString& f : {show, autre}) {
+            dao::Database db = dao::DBEngine::CreateDatabase(f);
+            dao::TableDef t(QStringLiteral("Compteur"));
+            t.Fields = {dao::Field(QStringLiteral("Nbr"), dao::dbLong),
+                        dao::Field(QStringLiteral("Texte"), dao::dbMemo)};
+            db.CreateTable(t);
+            db.Execute(QStringLiteral("INSERT INTO Compteur (Nbr) VALUES (?)"), {f == show ? 7 : 0},
+                       dao::dbFailOnError);
+        }
+        ASSERT_TRUE(QFile::link(QStringLiteral("../a/Show.mdb"), lien));
+        QProcess ecrivain;
+        ecrivain.start(QStringLiteral(STATION), {QStringLiteral("writer"), autre, QString()});
+        ASSERT_TRUE(ecrivain.waitForStarted(5000));
+        const auto ligne = [&] {
+            while (!ecrivain.canReadLine())
+                if (!ecrivain.waitForReadyRead(60000)) return QByteArray();
+            return ecrivain.readLine().trimmed();
+        };
+        ASSERT_EQ(ligne(), "pret");
+        int dernier = 0;
+        QByteArray refus;
+        const auto lit = [&](const QByteArray& l) {
+            if (l.startsWith("refus"))
+                refus = l;
+            else if (!l.isEmpty())
+                dernier = l.toInt();
+        };
+        lit(ligne());
+        bool fait = false;
+        dao::SetSyncWatcher([&](const QString& quoi, const QString&) {
+            if (fait || quoi != QLatin1String(moment)) return;
+            fait = true;
+            QFile::remove(lien);
+            EXPECT_TRUE(QFile::link(QStringLiteral("../x/Show.mdb"), lien));
+            for (int n = 0; n < 2; ++n) lit(ligne()); // the other show is written meanwhile
+        });
+        Compacter_BD(lien, 30);
+        dao::SetSyncWatcher(nullptr);
+        EXPECT_TRUE(fait);
+        lit(ligne());
+        ecrivain.write("stop\n");
+        ecrivain.closeWriteChannel();
+        ASSERT_TRUE(ecrivain.waitForFinished(60000));
+        for (const QByteArray& l : ecrivain.readAllStandardOutput().split('\n')) lit(l.trimmed());
+        EXPECT_TRUE(refus.isEmpty()) << refus.toStdString();
+        EXPECT_EQ(valeur(autre, QStringLiteral("SELECT Nbr FROM Compteur")).toInt(), dernier);
+        EXPECT_EQ(valeur(show, QStringLiteral("SELECT Nbr FROM Compteur")).toInt(), 7);
+        EXPECT_EQ(QFileInfo(lien).symLinkTarget(), autre);
+        EXPECT_TRUE(QDir(a).entryList({QStringLiteral("*.volyra-*")}, QDir::Files | QDir::Hidden).isEmpty());
+    }
 }
 
 TEST_F(LiftTest, TheVersionRowAndPropertyAreWrittenOrCreated) {
