@@ -1,6 +1,7 @@
 #include "tools/tableshuttle/fenetres.h"
 
 #include "core/common/apiini.h"
+#include "core/common/avisreglages.h"
 #include "core/common/baseregistre.h"
 #include "core/common/defregistre.h"
 #include "core/common/fonction.h"
@@ -346,7 +347,9 @@ void frmTableShuttle::Form_Load() {
     SectionIni = QStringLiteral("VOLYRA");
     e.NomBase = APIINI::GetINIString(QStringLiteral("Fichier"), QStringLiteral("AUCUN"));
     if (e.NomBase == QLatin1String("AUCUN")) {
-        Boite(QStringLiteral("Aucune base de donnée trouvée\r\n") + FichierIni);
+        // Settings that cannot be read were told as such, not as a file without a show.
+        if (!ModAvisReglages::NonLus())
+            Boite(QStringLiteral("Aucune base de donnée trouvée\r\n") + FichierIni);
         e.NomBase = QStringLiteral("Cliquez ici pour choisir votre base de donnée");
     }
     e.MotPasse = ModTableShuttle::MotPasseEchange();
