@@ -146,40 +146,42 @@ TEST(Programmes, SettingsThatCannotBeUsedAreToldOnceAndNotTakenForAFirstStart) {
     }
 }
 
-// The tools that start on the show of the INI file, each with the script that takes it from the
-// boxes of its start to its end: those that find no show end after them; Transfert opens its
-// window, which proposes a show to carry over.
+// The tools that start on the show of the INI file, each with the action that ends it once its
+// window is open. Those that find no show end after their boxes (TableDesk, SoldMend, Volyra_IO
+// always; BaseSaver without its job folder); the others open their window (Transfert proposes a
+// show to carry over, TableShuttle and SQLVolyra one to choose).
 struct Outil {
     const char* nom;
     const char* ini; // the INI's name as the tool asks for it (found without regard to case)
-    bool sArrete;
+    const char* fermeture;
+    bool sansIniSArrete;
+    bool sansRegistreSArrete;
 };
 const Outil kOutils[] = {
-    {"TableDesk", "VOLYRA.INI", true},
-    {"SoldMend", "Volyra.INI", true},
-    {"Volyra_IO", "Volyra.INI", true},
-    {"Transfert", "Volyra.INI", false},
+    {"TableDesk", "VOLYRA.INI", "", true, true},
+    {"SoldMend", "Volyra.INI", "", true, true},
+    {"Volyra_IO", "Volyra.INI", "", true, true},
+    {"Transfert", "Volyra.INI", "clic CmdQuit", false, false},
+    {"TableShuttle", "Volyra.INI", "ferme frmTableShuttle", false, false},
+    {"SQLVolyra", "VOLYRA.INI", "ferme frmSQL", false, false},
+    {"BaseSaver", "Volyra.INI", "clic CmdQuit", false, true},
 };
 
-// Runs the tool, answering every box; the boxes it showed, in order.
-QStringList BoitesAuDemarrage(const Outil& o) {
+// Runs the tool, answering every box, and compares the boxes it showed, in order, with the
+// settings' box and then, for a tool that finds no show, with its saying that its settings cannot
+// be read: nothing of a key missing from a file, nor of a file it was never given.
+void BoitesAuDemarrage(const Outil& o, bool sArrete, const QString& boite) {
     testkit::Programme p(QString::fromLatin1(o.nom));
+    QStringList attendues{boite};
+    if (sArrete) attendues << ModAvisReglages::TexteNonLus(QString::fromLatin1(o.nom));
     QStringList actions{"boite OK"};
-    actions << (o.sArrete ? "boite OK" : "clic CmdQuit");
-    EXPECT_TRUE(p.Lance({}, actions));
-    EXPECT_TRUE(p.Fini()) << p.Trace();
+    actions << (sArrete ? QStringLiteral("boite OK") : QString::fromLatin1(o.fermeture));
+    ASSERT_TRUE(p.Lance({}, actions));
+    ASSERT_TRUE(p.Fini()) << p.Trace();
     EXPECT_TRUE(p.ToutFait()) << p.Trace();
     EXPECT_TRUE(p.Normal());
-    EXPECT_EQ(p.Code() != 0, o.sArrete) << p.Trace();
-    return Boites(p);
-}
-
-// What the tool says after the settings' box: that its settings cannot be read, when it finds no
-// show, and nothing of a file it was never given.
-QStringList Attendues(const Outil& o, const QString& boite) {
-    QStringList out{boite};
-    if (o.sArrete) out << ModAvisReglages::TexteNonLus(QString::fromLatin1(o.nom));
-    return out;
+    EXPECT_EQ(p.Code() != 0, sArrete) << p.Trace();
+    EXPECT_EQ(Boites(p), attendues) << p.Trace();
 }
 
 // Volyra set up for the user, its INI naming a show, and under the INI's name something that is
@@ -234,7 +236,7 @@ TEST(Programmes, WhatStandsUnderTheIniNameIsToldForWhatItIs) {
                     "leurs valeurs par défaut, et ceux qui seront changés pendant cette session ne "
                     "seront pas conservés ; il est laissé tel quel.")
                     .arg(show.job + o.ini, c.quoi);
-            EXPECT_EQ(BoitesAuDemarrage(o), Attendues(o, boite));
+            BoitesAuDemarrage(o, o.sansIniSArrete, boite);
             struct stat apres {};
             ASSERT_EQ(::lstat(QFile::encodeName(ini).constData(), &apres), 0);
             EXPECT_EQ(apres.st_ino, avant.st_ino);
@@ -279,7 +281,7 @@ TEST(Programmes, ARegistryFileBeyondABoundIsToldByTheBoundItPasses) {
                                "réglages du programme ne peuvent être ni lus ni enregistrés tant qu'il ne "
                                "revient pas en deçà de cette borne ; il est conservé tel quel.")
                     .arg(fichier, registry::BoundText(c.borne, false));
-            EXPECT_EQ(BoitesAuDemarrage(o), Attendues(o, boite));
+            BoitesAuDemarrage(o, o.sansRegistreSArrete, boite);
             EXPECT_EQ(QFileInfo(fichier).size(), taille);
         }
     }
