@@ -1,8 +1,7 @@
 #include "core/common/baseregistre.h"
 
-#include "platform/ui/dialogs.h"
+#include "core/common/avisreglages.h"
 
-#include <QCoreApplication>
 #include <cmath>
 #include <limits>
 
@@ -34,41 +33,75 @@ bool ouvreOuCree(uint32_t root, const QString& key, Key& k) {
 }
 
 // The user learns once per run that the settings cannot be kept, and why: a damaged file (read
-// as empty, kept as it is, never replaced), a folder under its name, a refused write. Otherwise
-// the programs would go on as if a first start had never set them up, their writes lost.
-bool& signale() {
-    static bool s = false;
-    return s;
+// as empty, kept as it is, never replaced), one beyond the registry's bounds, a folder under its
+// name, a refused write. Otherwise the programs would go on as if a first start had never set them
+// up, their writes lost.
+void dit(const QString& texte, bool illisible) {
+    ModAvisReglages::Dit(registry::UserFile(), texte, illisible);
 }
 
-void dit(const QString& texte) {
-    signale() = true;
-    ui::dialogs().MsgBox(texte, ui::vbOKOnly + ui::vbCritical, QCoreApplication::applicationName());
+bool signale() {
+    return ModAvisReglages::Dit(registry::UserFile());
 }
 
-void signaleRefus(const QString& raison) {
+void signaleRefus(const QString& raison, bool illisible) {
     dit(QStringLiteral("Les réglages du programme ne peuvent pas être enregistrés dans le fichier %1 : %2.\n"
                        "Ceux qui seront changés pendant cette session ne seront pas conservés.")
-            .arg(registry::UserFile(), raison));
+            .arg(registry::UserFile(), raison),
+        illisible);
+}
+
+// A write the bound refused: the others, within it, are kept.
+void signaleBorne(registry::Bound borne) {
+    using registry::Bound;
+    const QString suite =
+        borne == Bound::Values
+            ? QStringLiteral("Les réglages qui y sont déjà restent lus et leurs changements sont conservés ; "
+                             "seul un réglage nouveau ne peut y être ajouté.")
+        : borne == Bound::Keys
+            ? QStringLiteral("Les réglages qui y sont déjà restent lus et leurs changements sont conservés ; "
+                             "seuls les réglages d'une clé nouvelle ne peuvent y être ajoutés.")
+        : borne == Bound::Depth
+            ? QStringLiteral("Les autres réglages restent lus et leurs changements sont conservés.")
+            : QStringLiteral("Les réglages qui y sont déjà restent lus et leurs changements sont conservés "
+                             "tant qu'ils ne le font pas passer cette borne.");
+    dit(QStringLiteral("Un réglage du programme ne peut pas être enregistré dans le fichier %1 : %2.\n")
+                .arg(registry::UserFile(), registry::BoundText(borne, true)) +
+            suite,
+        false);
 }
 
 // Before a read or a write: what a read of the file finds.
 void signaleSiEndommage(uint32_t root) {
-    if (signale() || root != HKEY_CURRENT_USER) return;
+    if (root != HKEY_CURRENT_USER || signale()) return;
     if (registry::UserFileDamaged()) {
+        if (const registry::Bound borne = registry::UserFileBeyond(); borne != registry::Bound::None) {
+            dit(QStringLiteral("Le fichier des réglages %1 va au-delà de ce que le registre lit : %2.\n"
+                               "Les réglages du programme ne peuvent être ni lus ni enregistrés tant qu'il "
+                               "ne revient pas en deçà de cette borne ; il est conservé tel quel.")
+                    .arg(registry::UserFile(), registry::BoundText(borne, false)),
+                true);
+            return;
+        }
         dit(QStringLiteral("Le fichier des réglages %1 est endommagé ou illisible.\n"
                            "Les réglages du programme ne peuvent être ni lus ni enregistrés tant qu'il "
                            "n'est pas réparé ou remplacé ; il est conservé tel quel.")
-                .arg(registry::UserFile()));
+                .arg(registry::UserFile()),
+            true);
         return;
     }
-    if (const QString raison = registry::UserFileUnwritable(); !raison.isEmpty()) signaleRefus(raison);
+    if (const QString raison = registry::UserFileUnwritable(); !raison.isEmpty()) signaleRefus(raison, true);
 }
 
 // After a write: what refused it, when the file did.
 void signaleSiRefuse(uint32_t root) {
-    if (signale() || root != HKEY_CURRENT_USER) return;
-    if (const QString raison = registry::LastWriteRefusal(); !raison.isEmpty()) signaleRefus(raison);
+    if (root != HKEY_CURRENT_USER || signale()) return;
+    const QString raison = registry::LastWriteRefusal();
+    if (raison.isEmpty()) return;
+    if (const registry::Bound borne = registry::LastWriteBeyond(); borne != registry::Bound::None)
+        signaleBorne(borne);
+    else
+        signaleRefus(raison, false);
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 #pragma once
 // Registry access for every program: reading any value as text with a default, writing text and
 // number values, creating the key when it is missing. Callers never see an error; the user is told
-// once per run that the settings cannot be kept, and why (a damaged settings file, a folder under
-// its name, a refused write).
+// once per run, through the settings' box (ModAvisReglages), that the settings cannot be kept, and
+// why (a damaged settings file, one beyond a bound of the registry, a folder under its name, a
+// refused write).
 #include <QString>
 #include <cstdint>
 

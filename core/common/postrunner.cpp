@@ -4,6 +4,7 @@
 #include "core/common/fonction.h"
 #include "core/common/globals.h"
 #include "core/common/shelldoc.h"
+#include "platform/mailer/mailorder.h"
 #include "platform/shell/shell.h"
 #include "platform/sidefile/replace.h"
 #include "platform/ui/dialogs.h"
@@ -253,6 +254,15 @@ std::runtime_error echecEcriture(const QString& nom, int erreur) {
 // another station's order of the same second keeps its name. The order is written whole beside
 // it and renamed over that name, so the mail program never reads half an order.
 QString EcritOrdre(const QByteArray& xml) {
+    // The mail program's bounds, checked here as it checks them: an order it would refuse is
+    // never handed over, and said so before anything is written.
+    QString refus;
+    if (!mailorder::OrderReadable(xml, &refus))
+        throw std::runtime_error(
+            QStringLiteral("L'ordre de mail n'est pas écrit : PostRunner3 le refuserait (%1). Aucun mail "
+                           "n'est envoyé.")
+                .arg(refus)
+                .toStdString());
     const QString base = baseOrdre();
     QString nom;
     int pris = -1;

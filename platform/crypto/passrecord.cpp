@@ -153,6 +153,12 @@ long EcritValeur(uint32_t root, const QString& key, const QString& name, const Q
 }
 
 QString TexteStatut(long code) {
+    // A refusal of the user's file says its own cause (damaged, beyond a bound, a folder in its
+    // place), as the last write of this thread found it.
+    if (code == registry::ERROR_BADDB || code == registry::ERROR_CANTWRITE ||
+        code == registry::ERROR_NOT_ENOUGH_QUOTA)
+        if (const QString pourquoi = registry::LastWriteRefusal(); !pourquoi.isEmpty())
+            return QStringLiteral("La base de registre ne peut être écrite : %1.").arg(pourquoi);
     switch (code) {
     case registry::ERROR_FILE_NOT_FOUND:
         return QStringLiteral("Le fichier spécifié est introuvable.");

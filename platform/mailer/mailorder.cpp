@@ -123,6 +123,16 @@ std::optional<QByteArray> ReadOrderBytes(const QString& path, QString* error) {
     return std::nullopt;
 }
 
+bool OrderReadable(const QByteArray& xml, QString* error) {
+    if (xml.size() > MaxOrderSize) {
+        if (error)
+            *error = QStringLiteral("il dépasserait %1 Mo, plus que le programme d'envoi n'en lit")
+                         .arg(MaxOrderSize >> 20);
+        return false;
+    }
+    return ParseOrder(xml, error).has_value();
+}
+
 std::optional<Order> ReadOrder(const QString& path, QString* error) {
     const auto xml = ReadOrderBytes(path, error);
     if (!xml) return std::nullopt;

@@ -42,6 +42,10 @@ struct Order {
 // or attributes, far beyond what any order does (`platform/xml`).
 std::optional<Order> ReadOrder(const QString& path, QString* error = nullptr);
 std::optional<Order> ParseOrder(const QByteArray& xml, QString* error = nullptr);
+// Whether the mail program would read this order as it is written: within the 64 MB it reads and
+// within the bounds of ParseOrder; false with the reason in French otherwise. A writer checks its
+// order with it before it hands the order over.
+bool OrderReadable(const QByteArray& xml, QString* error = nullptr);
 
 // An order is sent by one run only: the mail program takes it before its first mail by making
 // "<order>.pris", which succeeds only when that file is not there yet. A program that handed

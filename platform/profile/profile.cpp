@@ -313,39 +313,55 @@ void tellOnce(const QString& path, const QString& text) {
     qWarning("%s", qUtf8Printable(text));
 }
 
-// Why the file under the name cannot be read as settings, for a write's refusal and the log.
-QString tooBig(const QString& path) {
-    return QStringLiteral(
-               "le fichier %1 dépasse %2 Mo, bien plus qu'un fichier de paramètres n'en tient : il "
-               "n'est pas lu, et il est laissé tel quel")
-        .arg(path)
+// Why a read of this thread last found nothing to read under the name though something stands
+// there; empty when it read a file or found none.
+thread_local QString lastReadRefusal;
+
+// What stands under the name that is no settings file, said without the name.
+QString notAFile(const QString& path) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) == 0) {
+        if (S_ISLNK(st.st_mode)) return QStringLiteral("c'est un lien symbolique, qui n'est pas suivi");
+        if (S_ISFIFO(st.st_mode)) return QStringLiteral("c'est un tube (FIFO), non un fichier");
+        if (S_ISDIR(st.st_mode)) return QStringLiteral("c'est un dossier, non un fichier");
+        if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+            return QStringLiteral("c'est un périphérique, non un fichier");
+        if (S_ISSOCK(st.st_mode)) return QStringLiteral("c'est une prise de communication, non un fichier");
+    }
+    return QStringLiteral("ce n'est pas un fichier ordinaire");
+}
+QString tooBig() {
+    return QStringLiteral("il dépasse %1 Mo, bien plus qu'un fichier de paramètres n'en tient")
         .arg(MaxFileSize >> 20);
 }
-QString notAFile(const QString& path) {
-    return QStringLiteral("%1 n'est pas un fichier ordinaire (un lien, un tube, un dossier ou un "
-                          "périphérique) : il n'est ni lu ni remplacé")
-        .arg(path);
+QString notText() {
+    return QStringLiteral("ce n'est pas un texte lisible (UTF-16 coupé ou altéré)");
+}
+// A write's refusal of what stands under the name: it is left as it is.
+QString leftAsItIs(const QString& path, const QString& why) {
+    return QStringLiteral("%1 n'est ni lu ni remplacé : %2").arg(path, why);
 }
 
 // What stands under the file's name, read: nothing; the file's text; or something that is no
-// settings file to read (`refusal` saying why in French): a link (never followed, the file a
-// write would replace being the name itself), a pipe, a folder, a device, a file beyond the
-// bound. None too for a file that cannot be opened, or read as text (`unreadable` then set).
-std::optional<Contents> readFile(const QString& path, bool* unreadable = nullptr,
-                                 QString* refusal = nullptr) {
+// settings file to read (`refusal` saying why in French, without the name): a link (never
+// followed, the file a write would replace being the name itself), a pipe, a folder, a device, a
+// file beyond the bound, a UTF-16 text that does not decode. None too for a file that cannot be
+// opened.
+std::optional<Contents> readFile(const QString& path, QString* refusal = nullptr) {
+    lastReadRefusal.clear();
     const sidefile::Content c = sidefile::Read(QFile::encodeName(path), MaxFileSize);
-    if (c.found == sidefile::Found::Usable && c.error == 0) {
-        auto contents = parse(c.bytes);
-        if (!contents && unreadable) *unreadable = true;
-        return contents;
-    }
     QString why;
-    if (c.found == sidefile::Found::Other)
+    if (c.found == sidefile::Found::Usable && c.error == 0) {
+        if (auto contents = parse(c.bytes)) return contents;
+        why = notText();
+    } else if (c.found == sidefile::Found::Other) {
         why = notAFile(path);
-    else if (c.error == EFBIG)
-        why = tooBig(path);
+    } else if (c.error == EFBIG) {
+        why = tooBig();
+    }
     if (!why.isEmpty()) {
-        tellOnce(path, why + QStringLiteral(" ; les valeurs par défaut sont prises"));
+        tellOnce(path, leftAsItIs(path, why) + QStringLiteral(" ; les valeurs par défaut sont prises"));
+        lastReadRefusal = why;
         if (refusal) *refusal = why;
     }
     return std::nullopt;
@@ -563,6 +579,7 @@ bool WritePrivateProfileString(const QString& sectionGiven, const QString& keyGi
         if (why) *why = text;
         return false;
     };
+    lastReadRefusal.clear();
     const QString section = given(sectionGiven), key = given(keyGiven);
     if (section.isEmpty()) return refuse(QStringLiteral("la section est vide"));
     if (holdsBreak(section) || holdsBreak(key) || holdsBreak(value))
@@ -576,19 +593,21 @@ bool WritePrivateProfileString(const QString& sectionGiven, const QString& keyGi
     struct stat st {};
     const bool standing = ::lstat(QFile::encodeName(path).constData(), &st) == 0;
     if (standing) {
-        bool unreadable = false;
         QString refusal;
-        auto read = readFile(path, &unreadable, &refusal);
-        // A file that cannot be read is left as it is: a write would replace what it holds.
-        if (unreadable)
-            return refuse(QStringLiteral("le fichier n'est pas un texte lisible (UTF-16 coupé ou altéré) : "
-                                         "il est laissé tel quel"));
-        if (!refusal.isEmpty()) return refuse(refusal);
+        auto read = readFile(path, &refusal);
+        // What cannot be read is left as it is: a write would replace what it holds.
+        if (!refusal.isEmpty()) return refuse(leftAsItIs(path, refusal));
         if (!read) return refuse(QStringLiteral("le fichier ne peut être lu"));
         contents = std::move(*read);
     }
     const QByteArray text = rewritten(contents, section, key, value);
     if (text.isNull()) return true;
+    // Checked here as the reader checks it: a file written beyond the bound would read as no file,
+    // every setting lost.
+    if (text.size() > MaxFileSize)
+        return refuse(QStringLiteral("il dépasserait %1 Mo, bien plus qu'un fichier de paramètres n'en tient "
+                                     ": la clé n'est pas écrite, et le fichier est laissé tel quel")
+                          .arg(MaxFileSize >> 20));
     if (!readsBack(text, section, key, value))
         return refuse(QStringLiteral("la valeur écrite ne se relirait pas telle quelle (section ou clé qui "
                                      "n'en est pas une) : le fichier est laissé tel quel"));
@@ -611,6 +630,10 @@ bool WritePrivateProfileString(const QString& sectionGiven, const QString& keyGi
     return out.Commit() ||
            refuse(QStringLiteral("le nouveau fichier n'a pu prendre la place de l'ancien (disque "
                                  "plein ou erreur du disque) : le fichier est laissé tel quel"));
+}
+
+QString LastReadRefusal() {
+    return lastReadRefusal;
 }
 
 QStringList SectionNames(const QString& file) {

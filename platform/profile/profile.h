@@ -19,10 +19,17 @@ QString GetPrivateProfileString(const QString& section, const QString& key, cons
                                 int size, const QString& file);
 // Writes key=value, creating the file and the section when missing. A null value deletes the key;
 // a null key deletes the section. False, with the reason in French in `why`, when the file cannot
-// be written, when it cannot be read as text (it is then left as it is), or when the section, key
-// or value holds a line break (it would split the file's lines).
+// be written, when it cannot be read as text (it is then left as it is), when the file written
+// would go beyond the bound of what is read (8 MB: the file is left as it is), or when the
+// section, key or value holds a line break (it would split the file's lines).
 bool WritePrivateProfileString(const QString& section, const QString& key, const QString& value,
                                const QString& file, QString* why = nullptr);
+// Why the last read of this thread (of a value, a section's keys, or before a write) found no
+// settings under the file's name though something stands there, said without the name, in French
+// for the user ("c'est un lien symbolique, qui n'est pas suivi", "il dépasse 8 Mo…"): a link, a
+// pipe, a folder, a device, a file beyond the bound, a UTF-16 text that does not decode. It reads
+// as a missing file and refuses every write. Empty when the read found a file or nothing.
+QString LastReadRefusal();
 // Sections of the file, and keys of one section, in file order.
 QStringList SectionNames(const QString& file);
 QStringList KeyNames(const QString& section, const QString& file);

@@ -78,25 +78,9 @@ constexpr int kDeepest = 512;                    // levels of keys below the roo
 constexpr int kMostKeys = 100000;
 constexpr int kMostValues = 100000; // in the whole file
 
-enum class Bound { None, Depth, Keys, Values, Size };
-
 // What a bound refuses, after "le registre de l'utilisateur ne peut être écrit : …" or in the log.
 QString boundText(Bound b) {
-    switch (b) {
-    case Bound::Depth:
-        return QStringLiteral("une clé y serait à plus de %1 niveaux de profondeur").arg(kDeepest);
-    case Bound::Keys:
-        return QStringLiteral("il compterait plus de %1 clés")
-            .arg(QLocale(QLocale::French).toString(kMostKeys));
-    case Bound::Values:
-        return QStringLiteral("il compterait plus de %1 valeurs")
-            .arg(QLocale(QLocale::French).toString(kMostValues));
-    case Bound::Size:
-        return QStringLiteral("il dépasserait %1 Mo").arg(kLargest / (1024 * 1024));
-    case Bound::None:
-        break;
-    }
-    return QString();
+    return BoundText(b, true);
 }
 
 struct Entry {
@@ -572,6 +556,7 @@ using Shared = std::shared_ptr<const Hive>;
 struct Loaded {
     Load state = Load::Ok;
     Shared hive;
+    Bound beyond = Bound::None; // of a file refused for going beyond a bound
 };
 
 struct Cache {
@@ -591,8 +576,10 @@ Shared empty() {
     return e;
 }
 
-// Why the last write of this thread to the user's file was refused, for the user.
+// Why the last write of this thread to the user's file was refused, for the user, and the bound
+// it would have gone beyond.
 thread_local QString lastRefusal;
+thread_local Bound lastBeyond = Bound::None;
 
 const QString& folderInTheWay() {
     static const QString t =
@@ -626,6 +613,7 @@ Loaded loadLocked(const QString& path) {
                                        "le remplace");
         } else if (file.error != 0) {
             l.state = Load::Bad;
+            if (file.error == EFBIG) l.beyond = Bound::Size;
             qWarning(
                 "« %s » ne se lit pas (%s) : le registre de l'utilisateur se lit vide et n'est pas écrit",
                 name.constData(),
@@ -638,6 +626,7 @@ Loaded loadLocked(const QString& path) {
                 l.hive = std::move(h);
             } else {
                 l.state = Load::Bad;
+                l.beyond = h->beyond;
                 qWarning("« %s » n'est pas un registre lisible (%s) : le registre de l'utilisateur se lit "
                          "vide et n'est pas écrit",
                          name.constData(), why.toUtf8().constData());
@@ -704,21 +693,26 @@ template <typename F> long changeUser(F change) {
     const QString path = UserFile();
     QMutexLocker lock(&cache().mutex);
     lastRefusal.clear();
-    const auto refuse = [](long status, const QString& why) {
+    lastBeyond = Bound::None;
+    const auto refuse = [](long status, const QString& why, Bound beyond = Bound::None) {
         lastRefusal = why;
+        lastBeyond = beyond;
         return status;
     };
     FileLock fl(dir, true);
     if (!fl.ok()) return refuse(ERROR_CANTWRITE, writeRefusal(fl.error(), dir));
     const Loaded loaded = loadLocked(path);
     if (loaded.state == Load::Bad)
-        return refuse(ERROR_BADDB, QStringLiteral("il est endommagé ou illisible, et il est gardé tel quel"));
+        return refuse(ERROR_BADDB,
+                      loaded.beyond != Bound::None
+                          ? BoundText(loaded.beyond, false) + QStringLiteral(", et il est gardé tel quel")
+                          : QStringLiteral("il est endommagé ou illisible, et il est gardé tel quel"));
     Hive h = *loaded.hive;
     const long status = change(h);
-    if (status == ERROR_NOT_ENOUGH_QUOTA) return refuse(status, boundText(h.beyond));
+    if (status == ERROR_NOT_ENOUGH_QUOTA) return refuse(status, boundText(h.beyond), h.beyond);
     if (status != ERROR_SUCCESS) return status;
     const QByteArray data = serialize(h).toUtf8();
-    if (data.size() > kLargest) return refuse(ERROR_NOT_ENOUGH_QUOTA, boundText(Bound::Size));
+    if (data.size() > kLargest) return refuse(ERROR_NOT_ENOUGH_QUOTA, boundText(Bound::Size), Bound::Size);
     QByteArray tmpl = QFile::encodeName(dir + QStringLiteral("/.hkcu.reg.XXXXXX"));
     const int fd = ::mkstemp(tmpl.data());
     if (fd < 0) return refuse(ERROR_CANTWRITE, writeRefusal(errno, dir));
@@ -825,8 +819,40 @@ QString UserFileUnwritable() {
     return loadUser().state == Load::Blocked ? folderInTheWay() : QString();
 }
 
+Bound UserFileBeyond() {
+    return loadUser().beyond;
+}
+
 QString LastWriteRefusal() {
     return lastRefusal;
+}
+
+Bound LastWriteBeyond() {
+    return lastBeyond;
+}
+
+QString BoundText(Bound b, bool would) {
+    const QLocale fr(QLocale::French);
+    switch (b) {
+    case Bound::Depth:
+        return (would ? QStringLiteral("une clé y serait à plus de %1 niveaux de profondeur")
+                      : QStringLiteral("une clé y est à plus de %1 niveaux de profondeur"))
+            .arg(kDeepest);
+    case Bound::Keys:
+        return (would ? QStringLiteral("il compterait plus de %1 clés")
+                      : QStringLiteral("il compte plus de %1 clés"))
+            .arg(fr.toString(kMostKeys));
+    case Bound::Values:
+        return (would ? QStringLiteral("il compterait plus de %1 valeurs")
+                      : QStringLiteral("il compte plus de %1 valeurs"))
+            .arg(fr.toString(kMostValues));
+    case Bound::Size:
+        return (would ? QStringLiteral("il dépasserait %1 Mo") : QStringLiteral("il dépasse %1 Mo"))
+            .arg(kLargest / (1024 * 1024));
+    case Bound::None:
+        break;
+    }
+    return QString();
 }
 
 int RemoveLeftovers() {

@@ -81,6 +81,14 @@ QString UserFile();
 // registry (512 levels of keys, 100,000 keys, 100,000 values, 64 MiB): its keys then read as
 // missing and every write is refused with ERROR_BADDB, so the file is never replaced.
 bool UserFileDamaged();
+// The bounds of that file: levels of keys, keys, values, bytes.
+enum class Bound { None, Depth, Keys, Values, Size };
+// The bound that file goes beyond, when a read finds it does (UserFileDamaged is then true); None
+// otherwise.
+Bound UserFileBeyond();
+// The bound in French for the user, as the file goes beyond it ("il compte plus de 100 000 clés")
+// or as a write would take it beyond (`would`: "il compterait plus de 100 000 clés"); empty for None.
+QString BoundText(Bound b, bool would);
 // Why no write can replace that file, when a read finds so (a folder stands under its name: every
 // write is refused with ERROR_CANTWRITE), in French for the user; empty otherwise.
 QString UserFileUnwritable();
@@ -88,6 +96,9 @@ QString UserFileUnwritable();
 // ERROR_NOT_ENOUGH_QUOTA), in French for the user ("le disque de son dossier … est plein"); empty
 // when it was not.
 QString LastWriteRefusal();
+// The bound that last write would have taken the file beyond (ERROR_NOT_ENOUGH_QUOTA), None
+// otherwise: the other writes, within the bound, are still kept.
+Bound LastWriteBeyond();
 // Removes the temporary copies of that file left by a program killed while writing it (a
 // writer holds the lock while its copy exists). Returns how many were removed.
 int RemoveLeftovers();

@@ -3,6 +3,7 @@
 #include "tools/basesaver/copie.h"
 
 #include "core/common/apiini.h"
+#include "core/common/avisreglages.h"
 #include "core/common/baseregistre.h"
 #include "core/common/fonction.h"
 #include "core/common/globals.h"
@@ -121,9 +122,12 @@ bool FrmCopie::Charge() {
     const QString job =
         BaseDeRegistre::LitRegistre(registry::HKEY_CURRENT_USER, CleRegistre, "DossierJob", "AUCUN");
     if (job == QLatin1String("AUCUN")) {
+        // Settings that cannot be read were told as such: the folder may well be stored.
         ui::dialogs().MsgBox(
-            QStringLiteral("Nom du dossier introuvable dans la base de registre HKEY_CURRENT_USER ") +
-                CleRegistre,
+            ModAvisReglages::NonLus()
+                ? ModAvisReglages::TexteNonLus(QStringLiteral("BaseSaver"))
+                : QStringLiteral("Nom du dossier introuvable dans la base de registre HKEY_CURRENT_USER ") +
+                      CleRegistre,
             ui::vbOKOnly, QString());
         return false;
     }

@@ -1,6 +1,7 @@
 #include "tools/soldmend/fenetres.h"
 
 #include "core/common/apiini.h"
+#include "core/common/avisreglages.h"
 #include "core/common/defregistre.h"
 #include "core/common/fonction.h"
 #include "core/common/gestionerr.h"
@@ -133,10 +134,11 @@ bool Main::Form_Load() {
     NomBase = APIINI::GetINIString(QStringLiteral("Fichier"), QString());
     if (NomBase.trimmed().isEmpty()) {
         ui::dialogs().MsgBox(
-            ModDefRegistre::Parametre()
-                ? QStringLiteral("Aucune base de donnée n'est indiquée : la clé « Fichier » de ") +
-                      FichierIni + QStringLiteral(" est vide ou absente.")
-                : ModDefRegistre::TexteNonParametre(Titre),
+            !ModDefRegistre::Parametre() ? ModDefRegistre::TexteNonParametre(Titre)
+            : ModAvisReglages::NonLus()
+                ? ModAvisReglages::TexteNonLus(Titre)
+                : QStringLiteral("Aucune base de donnée n'est indiquée : la clé « Fichier » de ") +
+                      FichierIni + QStringLiteral(" est vide ou absente."),
             ui::vbOKOnly + ui::vbCritical, Titre);
         return false;
     }

@@ -1,6 +1,7 @@
 #include "tools/sqlvolyra/frmsql.h"
 
 #include "core/common/apiini.h"
+#include "core/common/avisreglages.h"
 #include "core/common/fonction.h"
 #include "core/common/gestionerr.h"
 #include "core/common/globals.h"
@@ -110,13 +111,14 @@ void frmSQL::Form_Load(const QStringList& arguments) {
          [&] {
              FichierIni = FichierIniConsole(arguments, DossierJob());
              SectionIni = QStringLiteral("VOLYRA");
-             if (!ModFonction::FichierExiste(FichierIni))
-                 ui::dialogs().MsgBox(QStringLiteral("ATTENTION le fichier INI de Volyra n'existe pas") +
-                                          CRLF + FichierIni,
-                                      ui::vbOKOnly, Titre);
          },
          [&] {
              NomBase = APIINI::GetINIString(QStringLiteral("Fichier"), QStringLiteral("AUCUN"));
+             // What stands under the name and is no INI was told by the settings' box.
+             if (!ModAvisReglages::NonLus() && !ModFonction::FichierExiste(FichierIni))
+                 ui::dialogs().MsgBox(QStringLiteral("ATTENTION le fichier INI de Volyra n'existe pas") +
+                                          CRLF + FichierIni,
+                                      ui::vbOKOnly, Titre);
              LblBase->setText(NomBase);
          },
          [&] {

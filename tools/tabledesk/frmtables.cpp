@@ -1,6 +1,7 @@
 #include "tools/tabledesk/frmtables.h"
 
 #include "core/common/apiini.h"
+#include "core/common/avisreglages.h"
 #include "core/common/defregistre.h"
 #include "core/common/fonction.h"
 #include "core/common/gestionerr.h"
@@ -166,9 +167,11 @@ bool frmTables::Form_Load(const QStringList& arguments) {
     const QString base = APIINI::GetINIString(QStringLiteral("Fichier"), QStringLiteral("AUCUN"));
     LblBase->setText(base);
     if (base == QLatin1String("AUCUN")) {
-        // Said as it is: Volyra never set up, no INI file at all, or an INI naming no show.
+        // Said as it is: Volyra never set up, settings that cannot be read (told before), no INI
+        // file at all, or an INI naming no show.
         ui::dialogs().MsgBox(
             !ModDefRegistre::Parametre() ? ModDefRegistre::TexteNonParametre(QStringLiteral("TableDesk"))
+            : ModAvisReglages::NonLus()  ? ModAvisReglages::TexteNonLus(QStringLiteral("TableDesk"))
             : !ModFonction::FichierExiste(FichierIni)
                 ? QStringLiteral("Le fichier INI n'existe pas\n") + FichierIni
                 : QStringLiteral("Pas de nom de base de document dans le fichier INI\n") + FichierIni,

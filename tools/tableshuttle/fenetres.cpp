@@ -1,6 +1,7 @@
 #include "tools/tableshuttle/fenetres.h"
 
 #include "core/common/apiini.h"
+#include "core/common/avisreglages.h"
 #include "core/common/baseregistre.h"
 #include "core/common/defregistre.h"
 #include "core/common/fonction.h"
@@ -345,8 +346,10 @@ void frmTableShuttle::Form_Load() {
     FichierIni = ModFonction::AjouteBackslash(MonDossierJob) + QStringLiteral("Volyra.INI");
     SectionIni = QStringLiteral("VOLYRA");
     e.NomBase = APIINI::GetINIString(QStringLiteral("Fichier"), QStringLiteral("AUCUN"));
+    // Settings that cannot be read were told as such, not as a file without a show.
+    const bool illisibles = e.NomBase == QLatin1String("AUCUN") && ModAvisReglages::NonLus();
     if (e.NomBase == QLatin1String("AUCUN")) {
-        Boite(QStringLiteral("Aucune base de donnée trouvée\r\n") + FichierIni);
+        if (!illisibles) Boite(QStringLiteral("Aucune base de donnée trouvée\r\n") + FichierIni);
         e.NomBase = QStringLiteral("Cliquez ici pour choisir votre base de donnée");
     }
     e.MotPasse = ModTableShuttle::MotPasseEchange();
@@ -358,7 +361,7 @@ void frmTableShuttle::Form_Load() {
     if (ModFonction::FichierExiste(e.NomBase)) {
         ModGestionErr::EcritLog(QStringLiteral("Ouvre base ") + e.NomBase);
         OuvreBase(e.NomBase);
-    } else {
+    } else if (!illisibles) {
         Boite(QStringLiteral("Fichier n'existe pas"));
     }
 }

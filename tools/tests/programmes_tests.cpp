@@ -2,10 +2,12 @@
 // folder names, then its main window closed: the process ends by itself with 0 and leaves the
 // show free for an exclusive opening (a compaction, an upgrade).
 #include "core/common/apiini.h"
+#include "core/common/avisreglages.h"
 #include "core/common/baseregistre.h"
 #include "core/common/defregistre.h"
 #include "core/testkit/programme.h"
 #include "platform/registry/registry.h"
+#include "platform/registry/tests/fichiers.h"
 #include "platform/shell/tests/isolated_home.h"
 #include "schema/create.h"
 #include "schema/showdb.h"
@@ -15,6 +17,7 @@
 #include <QFileInfo>
 
 #include <functional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -94,8 +97,9 @@ TEST(Programmes, BeforeVolyraIsSetUpEachToolSaysSoAndEnds) {
 // TableDesk started where the user's settings file cannot be used (a folder under its name, a file
 // over 64 MiB): one box says what is wrong with it and why, once, however many settings the
 // program reads and writes; then the program says only what is true. Given the folder of an INI
-// naming a show, it works on that show; given nothing, it says that there is no INI, not that
-// Volyra was never set up (a first start would not help: its settings could not be kept either).
+// naming a show, it works on that show; given nothing, it says that its settings cannot be read,
+// not that Volyra was never set up (a first start would not help: its settings could not be kept
+// either) nor anything of the INI of its own folder, which it was never given.
 TEST(Programmes, SettingsThatCannotBeUsedAreToldOnceAndNotTakenForAFirstStart) {
     const struct Cas {
         const char* nom;
@@ -112,9 +116,9 @@ TEST(Programmes, SettingsThatCannotBeUsedAreToldOnceAndNotTakenForAFirstStart) {
              QFile(f).open(QIODevice::WriteOnly);
              return ::truncate(QFile::encodeName(f).constData(), 64 * 1024 * 1024 + 1) == 0;
          },
-         "Le fichier des réglages %1 est endommagé ou illisible. Les réglages du programme ne peuvent être "
-         "ni "
-         "lus ni enregistrés tant qu'il n'est pas réparé ou remplacé ; il est conservé tel quel."},
+         "Le fichier des réglages %1 va au-delà de ce que le registre lit : il dépasse 64 Mo. Les réglages "
+         "du programme ne peuvent être ni lus ni enregistrés tant qu'il ne revient pas en deçà de cette "
+         "borne ; il est conservé tel quel."},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);
@@ -136,12 +140,150 @@ TEST(Programmes, SettingsThatCannotBeUsedAreToldOnceAndNotTakenForAFirstStart) {
         ASSERT_TRUE(q.Lance({}, {"boite OK", "boite OK"}));
         ASSERT_TRUE(q.Fini()) << q.Trace();
         EXPECT_TRUE(q.ToutFait()) << q.Trace();
-        const QStringList vues = Boites(q);
-        ASSERT_EQ(vues.size(), 2) << q.Trace();
-        EXPECT_EQ(vues[0], boite);
-        EXPECT_TRUE(vues[1].startsWith("Le fichier INI n'existe pas ")) << q.Trace();
+        EXPECT_EQ(Boites(q), (QStringList{boite, ModAvisReglages::TexteNonLus("TableDesk")})) << q.Trace();
         EXPECT_EQ(q.Code(), 1) << q.Trace();
         EXPECT_TRUE(QFileInfo(registry::UserFile()).exists()); // kept as it stands
+    }
+}
+
+// The tools that start on the show of the INI file, each with the action that ends it once its
+// window is open. Those that find no show end after their boxes (TableDesk, SoldMend, Volyra_IO
+// always; BaseSaver without its job folder); the others open their window (Transfert proposes a
+// show to carry over, TableShuttle and SQLVolyra one to choose).
+struct Outil {
+    const char* nom;
+    const char* ini; // the INI's name as the tool asks for it (found without regard to case)
+    const char* fermeture;
+    bool sansIniSArrete;
+    bool sansRegistreSArrete;
+};
+const Outil kOutils[] = {
+    {"TableDesk", "VOLYRA.INI", "", true, true},
+    {"SoldMend", "Volyra.INI", "", true, true},
+    {"Volyra_IO", "Volyra.INI", "", true, true},
+    {"Transfert", "Volyra.INI", "clic CmdQuit", false, false},
+    {"TableShuttle", "Volyra.INI", "ferme frmTableShuttle", false, false},
+    {"SQLVolyra", "VOLYRA.INI", "ferme frmSQL", false, false},
+    {"BaseSaver", "Volyra.INI", "clic CmdQuit", false, true},
+};
+
+// Runs the tool, answering every box, and compares the boxes it showed, in order, with the
+// settings' box and then, for a tool that finds no show, with its saying that its settings cannot
+// be read: nothing of a key missing from a file, nor of a file it was never given.
+void BoitesAuDemarrage(const Outil& o, bool sArrete, const QString& boite) {
+    testkit::Programme p(QString::fromLatin1(o.nom));
+    QStringList attendues{boite};
+    if (sArrete) attendues << ModAvisReglages::TexteNonLus(QString::fromLatin1(o.nom));
+    QStringList actions{"boite OK"};
+    actions << (sArrete ? QStringLiteral("boite OK") : QString::fromLatin1(o.fermeture));
+    ASSERT_TRUE(p.Lance({}, actions));
+    ASSERT_TRUE(p.Fini()) << p.Trace();
+    EXPECT_TRUE(p.ToutFait()) << p.Trace();
+    EXPECT_TRUE(p.Normal());
+    EXPECT_EQ(p.Code() != 0, sArrete) << p.Trace();
+    EXPECT_EQ(Boites(p), attendues) << p.Trace();
+}
+
+// Volyra set up for the user, its INI naming a show, and under the INI's name something that is
+// no settings file: each tool says once what stands there and that it is not used, then that its
+// settings cannot be read; nothing of a key missing from a file, nor of a file that does not
+// exist. What stands there is left as it was.
+TEST(Programmes, WhatStandsUnderTheIniNameIsToldForWhatItIs) {
+    const struct Cas {
+        const char* nom;
+        std::function<bool(const QString& ini, const QString& ailleurs)> place;
+        const char* quoi;
+    } cas[] = {
+        {"un lien vers un INI valable",
+         [](const QString& ini, const QString& ailleurs) {
+             return QFile::rename(ini, ailleurs) && QFile::link(ailleurs, ini);
+         },
+         "c'est un lien symbolique, qui n'est pas suivi"},
+        {"un tube",
+         [](const QString& ini, const QString&) {
+             return QFile::remove(ini) && ::mkfifo(QFile::encodeName(ini).constData(), 0600) == 0;
+         },
+         "c'est un tube (FIFO), non un fichier"},
+        {"un dossier",
+         [](const QString& ini, const QString&) { return QFile::remove(ini) && QDir().mkdir(ini); },
+         "c'est un dossier, non un fichier"},
+        {"un INI valable de 9 Mo",
+         [](const QString& ini, const QString&) {
+             QFile f(ini);
+             return f.open(QIODevice::Append) &&
+                    f.write("Remplissage=" + QByteArray(9 << 20, 'x') + "\r\n") > (9 << 20);
+         },
+         "il dépasse 8 Mo, bien plus qu'un fichier de paramètres n'en tient"},
+    };
+    for (const Cas& c : cas) {
+        for (const Outil& o : kOutils) {
+            SCOPED_TRACE(std::string(c.nom) + ", " + o.nom);
+            IsolatedHome home;
+            const ShowDuJob show(home);
+            const QString cle = "SOFTWARE\\Volyra4";
+            BaseDeRegistre::EcritRegistreTexte(HKEY_CURRENT_USER, cle, "DossierJob", show.job);
+            BaseDeRegistre::EcritRegistreTexte(HKEY_CURRENT_USER, cle, "DossierDocuments",
+                                               home.folder("Documents"));
+            BaseDeRegistre::EcritRegistreTexte(HKEY_CURRENT_USER, cle, "Parametrage", "Oui");
+            const QString ini = show.job + "Volyra.INI";
+            ASSERT_TRUE(c.place(ini, home.folder("ailleurs") + "Volyra.INI"));
+            struct stat avant {};
+            ASSERT_EQ(::lstat(QFile::encodeName(ini).constData(), &avant), 0);
+
+            const QString boite =
+                QStringLiteral(
+                    "Le fichier de paramètres %1 n'est pas utilisé : %2. Ses paramètres sont pris à "
+                    "leurs valeurs par défaut, et ceux qui seront changés pendant cette session ne "
+                    "seront pas conservés ; il est laissé tel quel.")
+                    .arg(show.job + o.ini, c.quoi);
+            BoitesAuDemarrage(o, o.sansIniSArrete, boite);
+            struct stat apres {};
+            ASSERT_EQ(::lstat(QFile::encodeName(ini).constData(), &apres), 0);
+            EXPECT_EQ(apres.st_ino, avant.st_ino);
+            EXPECT_EQ(apres.st_size, avant.st_size);
+            EXPECT_EQ(apres.st_mode, avant.st_mode);
+        }
+    }
+}
+
+// A user's registry file that is sound but goes beyond one of the registry's bounds: each tool
+// says which bound it passes (not that it is damaged), once, then that its settings cannot be
+// read; nothing of the INI or the folders of its own, which it was never given. The file is kept.
+TEST(Programmes, ARegistryFileBeyondABoundIsToldByTheBoundItPasses) {
+    using registry::Bound;
+    const struct Cas {
+        const char* nom;
+        QByteArray octets; // empty: a sound file made 100 MB long
+        Bound borne;
+    } cas[] = {
+        {"100 Mo", {}, Bound::Size},
+        {"100 001 clés", registre_fichiers::Cles(100001), Bound::Keys},
+        {"100 001 valeurs", registre_fichiers::Valeurs(100001), Bound::Values},
+        {"513 niveaux", registre_fichiers::Profond(513), Bound::Depth},
+    };
+    for (const Cas& c : cas) {
+        for (const Outil& o : kOutils) {
+            SCOPED_TRACE(std::string(c.nom) + ", " + o.nom);
+            IsolatedHome home;
+            const QString fichier = registry::UserFile();
+            QDir().mkpath(QFileInfo(fichier).path());
+            {
+                QFile f(fichier);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                ASSERT_TRUE(f.write(c.octets.isEmpty() ? registre_fichiers::Entete() : c.octets) > 0);
+                if (c.octets.isEmpty()) {
+                    ASSERT_TRUE(f.resize(qint64(100) << 20));
+                }
+            }
+            const qint64 taille = QFileInfo(fichier).size();
+            const QString boite =
+                QStringLiteral("Le fichier des réglages %1 va au-delà de ce que le registre lit : %2. Les "
+                               "réglages du programme ne peuvent être ni lus ni enregistrés tant qu'il ne "
+                               "revient pas en deçà de cette borne ; il est conservé tel quel.")
+                    .arg(fichier, registry::BoundText(c.borne, false));
+            BoitesAuDemarrage(o, o.sansRegistreSArrete, boite);
+            EXPECT_EQ(QFileInfo(fichier).size(), taille);
+        }
     }
 }
 

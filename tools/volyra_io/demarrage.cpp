@@ -1,6 +1,7 @@
 #include "tools/volyra_io/demarrage.h"
 
 #include "core/common/apiini.h"
+#include "core/common/avisreglages.h"
 #include "core/common/baseregistre.h"
 #include "core/common/defregistre.h"
 #include "core/common/fonction.h"
@@ -30,6 +31,12 @@ QString raisonParametrage(const QString& quoi) {
 // Every operation of the program needs the database: a start without it is refused, clearly.
 bool ouvreBase(Session& s) {
     QString raison;
+    if ((s.NomBase == Aucun || s.NomBase.trimmed().isEmpty()) && ModAvisReglages::NonLus()) {
+        // The box before said why the settings cannot be read: no file is missing a key.
+        ModGestionErr::EcritLog(QStringLiteral("Réglages illisibles : aucune base de donnée"));
+        Message(ModAvisReglages::TexteNonLus(QStringLiteral("Volyra_IO")));
+        return false;
+    }
     if (s.NomBase == Aucun || s.NomBase.trimmed().isEmpty())
         raison = QStringLiteral("Aucune base de donnée n'est définie (clé \"Fichier\" de ") + FichierIni +
                  QStringLiteral(").");
@@ -78,6 +85,12 @@ Issue Demarrage(Session& s, const QString& dossierPgm, const QDateTime& maintena
     s.DossierDocuments = valeurProgramme(QStringLiteral("DossierDocuments"), Aucun);
     if (!ModDefRegistre::Parametre()) {
         Message(ModDefRegistre::TexteNonParametre(QStringLiteral("Volyra_IO")));
+        return Issue::NonParametre;
+    }
+    // Settings that cannot be read were told as such: no folder or INI of the program's own is
+    // taken in their place.
+    if (ModAvisReglages::NonLus()) {
+        Message(ModAvisReglages::TexteNonLus(QStringLiteral("Volyra_IO")));
         return Issue::NonParametre;
     }
     SectionIni = QStringLiteral("VOLYRA");

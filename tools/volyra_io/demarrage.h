@@ -28,8 +28,9 @@ struct Session {
 };
 
 enum class Issue {
-    Demarre,         // the window can be shown
-    NonParametre,    // the main program's first run is not done: nothing written
+    Demarre,      // the window can be shown
+    NonParametre, // the main program's first run is not done, or its settings cannot be read: told, nothing
+                  // written
     BaseInaccessible // the show database could not be opened: told, logged
 };
 

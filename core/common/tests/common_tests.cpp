@@ -1,4 +1,5 @@
 #include "core/common/apiini.h"
+#include "core/common/avisreglages.h"
 #include "core/common/baseregistre.h"
 #include "core/common/defregistre.h"
 #include "core/common/fonction.h"
@@ -6,6 +7,7 @@
 #include "core/common/globals.h"
 #include "platform/dao/dao.h"
 #include "platform/error/runerror.h"
+#include "platform/registry/tests/fichiers.h"
 #include "platform/shell/tests/isolated_home.h"
 #include "platform/sidefile/tests/planted.h"
 #include "platform/ui/scripted_dialogs.h"
@@ -18,6 +20,7 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace registry;
@@ -226,8 +229,69 @@ TEST_F(Common, ARefusedIniWriteIsReported) {
     EXPECT_EQ(dialogs.Asked().size(), 2u);
 }
 
+// What stands under the INI's name and is no settings file is told once, with what it is and that
+// it is not used, whether the program reads it or writes it first; its keys read as their
+// defaults, no write is told done nor asks to be retried, and it is left as it was.
+TEST(Ini, WhatStandsUnderTheNameIsToldOnceForWhatItIs) {
+    struct Cas {
+        std::string nom;
+        std::function<bool(const QString&, const QString&)> place;
+        QString quoi;
+    };
+    std::vector<Cas> cas;
+    for (const planted::Case& c : planted::Cases()) {
+        if (c.kind == planted::Kind::HardLink) continue; // a file, read as such
+        cas.push_back({c.label,
+                       [kind = c.kind](const QString& ini, const QString& ailleurs) {
+                           return planted::Plant(kind, ini, ailleurs).Made();
+                       },
+                       c.kind == planted::Kind::Pipe     ? "c'est un tube (FIFO), non un fichier"
+                       : c.kind == planted::Kind::Folder ? "c'est un dossier, non un fichier"
+                                                         : "c'est un lien symbolique, qui n'est pas suivi"});
+    }
+    cas.push_back({"un INI valable de 9 Mo",
+                   [](const QString& ini, const QString&) {
+                       QFile f(ini);
+                       return f.open(QIODevice::WriteOnly) &&
+                              f.write("[VOLYRA]\r\nFichier=/a.mdb\r\nRemplissage=" +
+                                      QByteArray(9 << 20, 'x')) > (9 << 20);
+                   },
+                   "il dépasse 8 Mo, bien plus qu'un fichier de paramètres n'en tient"});
+    for (const Cas& c : cas) {
+        for (const bool ecritDAbord : {false, true}) {
+            SCOPED_TRACE(c.nom + (ecritDAbord ? ", écrit d'abord" : ", lu d'abord"));
+            IsolatedHome home;
+            ui::ScriptedDialogs dialogs;
+            FichierIni = home.path() + "/Volyra.INI";
+            SectionIni = "VOLYRA";
+            ASSERT_TRUE(c.place(FichierIni, home.path() + "/ailleurs"));
+            struct stat avant {};
+            ASSERT_EQ(::lstat(QFile::encodeName(FichierIni).constData(), &avant), 0);
+            if (ecritDAbord) {
+                EXPECT_FALSE(APIINI::WriteINIString("VOLYRA", "Fichier", "/b.mdb", FichierIni));
+            }
+            EXPECT_EQ(APIINI::GetINIString("Fichier", "AUCUN"), "AUCUN");
+            EXPECT_EQ(APIINI::GetINIString("Fichier2", "NON"), "NON");
+            EXPECT_FALSE(APIINI::WriteINIString("VOLYRA", "Fichier", "/c.mdb", FichierIni));
+            ASSERT_EQ(dialogs.Asked().size(), 1u);
+            EXPECT_EQ(
+                dialogs.Asked()[0].text,
+                "Le fichier de paramètres " + FichierIni + " n'est pas utilisé : " + c.quoi +
+                    ".\nSes paramètres sont pris à leurs valeurs par défaut, et ceux qui seront changés "
+                    "pendant cette session ne seront pas conservés ; il est laissé tel quel.");
+            EXPECT_EQ(dialogs.Asked()[0].style, ui::vbOKOnly + ui::vbCritical);
+            EXPECT_TRUE(ModAvisReglages::NonLus());
+            struct stat apres {};
+            ASSERT_EQ(::lstat(QFile::encodeName(FichierIni).constData(), &apres), 0);
+            EXPECT_EQ(apres.st_ino, avant.st_ino);
+            EXPECT_EQ(apres.st_size, avant.st_size);
+            EXPECT_EQ(apres.st_mtim.tv_nsec, avant.st_mtim.tv_nsec);
+        }
+    }
+}
+
 // A settings file that cannot be read as text (here UTF-16 cut short) is left as it is, and the
-// box says why the key was not written.
+// settings' box says why.
 TEST_F(Common, AnIniFileThatCannotBeReadIsLeftAndTheBoxSaysWhy) {
     QStringEncoder utf16(QStringConverter::Utf16LE);
     const QByteArray coupe = QByteArray(utf16(QStringLiteral("[VOLYRA]\r\nF=x"))).chopped(1);
@@ -236,10 +300,9 @@ TEST_F(Common, AnIniFileThatCannotBeReadIsLeftAndTheBoxSaysWhy) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(coupe);
     }
-    dialogs.Answer(ui::vbAbort);
     EXPECT_FALSE(APIINI::WriteINIString("VOLYRA", "Fichier", "/a.mdb", FichierIni));
     ASSERT_EQ(dialogs.Asked().size(), 1u);
-    EXPECT_TRUE(dialogs.Asked()[0].text.contains("n'est pas un texte lisible"))
+    EXPECT_TRUE(dialogs.Asked()[0].text.contains("n'est pas utilisé : ce n'est pas un texte lisible"))
         << dialogs.Asked()[0].text.toStdString();
     QFile f(FichierIni);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -426,6 +489,31 @@ TEST_F(Common, AWriteTheFileRefusesIsToldOnceWithWhy) {
     EXPECT_TRUE(
         dialogs.Asked()[0].text.contains(" : une clé y serait à plus de 512 niveaux de profondeur.\n"))
         << dialogs.Asked()[0].text.toStdString();
+}
+
+// At the registry's bound of values, a new value is refused and told as it is: the values already
+// there read, and their changes are kept, which the box says, once.
+TEST_F(Common, AtTheValuesBoundTheBoxSaysWhatIsKept) {
+    const QString fichier = registry::UserFile();
+    QDir().mkpath(QFileInfo(fichier).absolutePath());
+    {
+        QFile f(fichier);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(registre_fichiers::Valeurs(100000));
+    }
+    BaseDeRegistre::EcritRegistreTexte(HKEY_CURRENT_USER, "SOFTWARE\\Volyra4", "Nouvelle", "1");
+    BaseDeRegistre::EcritRegistreTexte(HKEY_CURRENT_USER, "SOFTWARE\\Volyra4", "V7", "changée");
+    BaseDeRegistre::EcritRegistreTexte(HKEY_CURRENT_USER, "SOFTWARE\\Volyra4", "Autre", "1");
+    EXPECT_EQ(BaseDeRegistre::LitRegistre(HKEY_CURRENT_USER, "SOFTWARE\\Volyra4", "V7", ""), "changée");
+    EXPECT_EQ(BaseDeRegistre::LitRegistre(HKEY_CURRENT_USER, "SOFTWARE\\Volyra4", "Nouvelle", "AUCUN"),
+              "AUCUN");
+    ASSERT_EQ(dialogs.Asked().size(), 1u);
+    EXPECT_EQ(dialogs.Asked()[0].text,
+              "Un réglage du programme ne peut pas être enregistré dans le fichier " + fichier + " : " +
+                  registry::BoundText(registry::Bound::Values, true) +
+                  ".\nLes réglages qui y sont déjà restent lus et leurs changements sont conservés ; seul un "
+                  "réglage nouveau ne peut y être ajouté.");
+    EXPECT_FALSE(ModAvisReglages::NonLus());
 }
 
 // A settings file that cannot be read says nothing of Volyra's first start: it is not called "not

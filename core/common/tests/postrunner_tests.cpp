@@ -151,6 +151,21 @@ TEST_F(Ordres, WhatStandsUnderAnOrdersNameIsPassedOverAndNeverFollowed) {
     }
 }
 
+// An order the mail program would refuse (here larger than the 64 MB it reads) is never written:
+// the call fails saying why, no order stands in the folder and the mail program is not started.
+TEST_F(Ordres, AnOrderTheMailProgramWouldRefuseIsNeverWritten) {
+    PgmPostRunner = "/bin/true";
+    const QStringList lignes(17, QString(4 << 20, 'x'));
+    AjouteMail("e@club.fr", "a@b.fr", "O", lignes.join("\r\n"), 0, "", "", false, false, false);
+    EXPECT_FALSE(CallPostRunner());
+    ASSERT_EQ(dialogs.Asked().size(), 1u);
+    EXPECT_EQ(dialogs.Asked()[0].text,
+              "CallPostRunner Erreur : 75\r\nL'ordre de mail n'est pas écrit : PostRunner3 le refuserait (il "
+              "dépasserait 64 Mo, plus que le programme d'envoi n'en lit). Aucun mail n'est envoyé.");
+    EXPECT_TRUE(QDir(dossier).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_FALSE(OrdreEnAttente());
+}
+
 TEST_F(Ordres, CallingWithoutAnOrderIsReportedAsAFailure) {
     EXPECT_FALSE(CallPostRunner());
     ASSERT_EQ(dialogs.Asked().size(), 1u);

@@ -3,6 +3,11 @@
 #include "platform/error/runerror.h"
 
 #include "platform/registry/registry.h"
+#include "platform/registry/tests/fichiers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -139,6 +144,22 @@ TEST_F(RecordValue, BinaryValueComesBackWhole) {
     ASSERT_EQ(RecordMP::EcritValeur(registry::HKEY_CURRENT_USER, key, QStringLiteral("MP"), texte), 0);
     EXPECT_EQ(RecordMP::LitValeur(registry::HKEY_CURRENT_USER, key, QStringLiteral("MP")), texte);
     EXPECT_EQ(RecordMP::LitValeur(registry::HKEY_CURRENT_USER, key, QStringLiteral("Absent")), QString());
+}
+
+// A user's registry file beyond a bound refuses the record's write, and its status text says that
+// bound as the registry found it, not a damage.
+TEST_F(RecordValue, AFileBeyondABoundIsToldByItsBound) {
+    QDir().mkpath(QFileInfo(registry::UserFile()).path());
+    QFile f(registry::UserFile());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(f.write(registre_fichiers::Profond(513)) > 0);
+    f.close();
+    const long rc = RecordMP::EcritValeur(registry::HKEY_CURRENT_USER, QStringLiteral("SOFTWARE\\Essai"),
+                                          QStringLiteral("MP"), QStringLiteral("Y"));
+    EXPECT_EQ(rc, registry::ERROR_BADDB);
+    EXPECT_EQ(RecordMP::TexteStatut(rc),
+              "La base de registre ne peut être écrite : une clé y est à plus de 512 "
+              "niveaux de profondeur, et il est gardé tel quel.");
 }
 
 TEST_F(RecordValue, RefusedWriteGivesItsStatus) {

@@ -492,6 +492,40 @@ TEST_F(Profile, RefusedWrites) {
     EXPECT_EQ(raw(), "[VOLYRA]\r\nFichier=/a.mdb\r\n");
 }
 
+// A file at the bound the reader keeps (8 MiB, and just under it): a write that would take it
+// beyond is refused and says so, the file is left byte for byte and every key reads as before; a
+// write that keeps it within the bound is done.
+TEST_F(Profile, AWriteBeyondTheReadersBoundIsRefusedAndTheFileKept) {
+    for (const qsizetype size : {qsizetype(8388598), qsizetype(8) << 20}) {
+        SCOPED_TRACE(size);
+        QByteArray text = "[VOLYRA]\r\nFichier=/a.mdb\r\n";
+        for (int i = 0; text.size() < size - 64; ++i) text += "Cle" + QByteArray::number(i) + "=valeur\r\n";
+        const QByteArray last = "Derniere=";
+        const QByteArray fin(size - text.size() - last.size() - 2, 'x');
+        text += last + fin + "\r\n";
+        ASSERT_EQ(text.size(), size);
+        writeRaw(text);
+        const QStringList keys = profile::KeyNames("VOLYRA", file);
+        ASSERT_EQ(get("Fichier"), "/a.mdb");
+
+        QString why;
+        EXPECT_FALSE(WritePrivateProfileString("VOLYRA", "Nouvelle", "valeur", file, &why));
+        EXPECT_TRUE(why.startsWith("il dépasserait 8 Mo")) << why.toStdString();
+        EXPECT_FALSE(WritePrivateProfileString("VOLYRA", "Fichier", "/un/chemin/plus/long.mdb", file));
+        EXPECT_TRUE(raw() == text);
+        EXPECT_EQ(profile::KeyNames("VOLYRA", file), keys);
+        EXPECT_EQ(get("Fichier"), "/a.mdb");
+        EXPECT_EQ(get("Cle0"), "valeur");
+        EXPECT_EQ(get("Derniere"), QString::fromLatin1(fin));
+        EXPECT_EQ(get("Nouvelle"), "DEF");
+
+        EXPECT_TRUE(WritePrivateProfileString("VOLYRA", "Fichier", "/b.mdb", file, &why))
+            << why.toStdString();
+        EXPECT_EQ(get("Fichier"), "/b.mdb");
+        EXPECT_EQ(raw().size(), size);
+    }
+}
+
 // A disk that fills up during a write: false, and the file as it was.
 TEST_F(Profile, AWriteCutByAFullDiskLeavesTheFileAsItWas) {
     writeRaw("[VOLYRA]\r\nFichier=/a.mdb\r\n");
@@ -592,10 +626,12 @@ TEST_F(Profile, WhatStandsUnderTheNameIsNeitherFollowedNorReadBeyondItsBound) {
                 QString why;
                 const bool defaults = get("Fichier") == "DEF" && profile::SectionNames(file).isEmpty() &&
                                       profile::KeyNames("VOLYRA", file).isEmpty();
+                // What stands there is said, for the programs to tell the user; a file is read.
+                const bool said = profile::LastReadRefusal().isEmpty() == another;
                 const bool written = WritePrivateProfileString("VOLYRA", "Fichier", "/b.mdb", file, &why);
                 const bool told =
                     written ? why.isEmpty() : why.contains(QDir(home.path()).filePath("Volyra.INI"));
-                std::_Exit(defaults && written == another && told ? 0 : 1);
+                std::_Exit(defaults && said && written == another && told ? 0 : 1);
             },
             ::testing::ExitedWithCode(0), "");
         if (plant) {

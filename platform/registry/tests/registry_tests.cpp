@@ -164,7 +164,9 @@ TEST_F(Registry, AnUnreadableFileIsNeverWrittenOver) {
     f.close();
     Key k;
     EXPECT_TRUE(UserFileDamaged());
+    EXPECT_EQ(UserFileBeyond(), Bound::None);
     EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "SOFTWARE\\Volyra4", k), ERROR_BADDB);
+    EXPECT_EQ(LastWriteRefusal(), "il est endommagé ou illisible, et il est gardé tel quel");
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("ceci n'est pas un registre\n"));
 }
@@ -192,13 +194,15 @@ TEST(RegistryBounds, AFileBeyondABoundIsRefusedWholeAndNeverWrittenOver) {
         const char* label;
         QByteArray bytes;
         const char* logged;
+        Bound bound;
     } cases[] = {
-        {"une clé 3 000 niveaux de profondeur (9 Ko)", registre_fichiers::Profond(3000), "512 niveaux"},
-        {"une clé à 513 niveaux", registre_fichiers::Profond(513), "512 niveaux"},
-        {"100 001 clés", registre_fichiers::Cles(100001), "clés"},
-        {"100 001 valeurs dans une clé", registre_fichiers::Valeurs(100001), "valeurs"},
-        {"60 Mo de petites valeurs", registre_fichiers::Valeurs(1500000, 24), "valeurs"},
-        {"plus de 64 Mo (jamais lus en mémoire)", {}, "plus de 67108864 octets"},
+        {"une clé 3 000 niveaux de profondeur (9 Ko)", registre_fichiers::Profond(3000), "512 niveaux",
+         Bound::Depth},
+        {"une clé à 513 niveaux", registre_fichiers::Profond(513), "512 niveaux", Bound::Depth},
+        {"100 001 clés", registre_fichiers::Cles(100001), "clés", Bound::Keys},
+        {"100 001 valeurs dans une clé", registre_fichiers::Valeurs(100001), "valeurs", Bound::Values},
+        {"60 Mo de petites valeurs", registre_fichiers::Valeurs(1500000, 24), "valeurs", Bound::Values},
+        {"plus de 64 Mo (jamais lus en mémoire)", {}, "plus de 67108864 octets", Bound::Size},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -214,7 +218,9 @@ TEST(RegistryBounds, AFileBeyondABoundIsRefusedWholeAndNeverWrittenOver) {
         Key k;
         EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "SOFTWARE\\Volyra4", k), ERROR_FILE_NOT_FOUND);
         EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "SOFTWARE\\Volyra4", k), ERROR_BADDB);
-        EXPECT_FALSE(LastWriteRefusal().isEmpty());
+        // The bound passed is said, not a damage.
+        EXPECT_EQ(UserFileBeyond(), c.bound);
+        EXPECT_EQ(LastWriteRefusal(), BoundText(c.bound, false) + ", et il est gardé tel quel");
         EXPECT_TRUE(Stored() == placed);
     }
 }
@@ -239,6 +245,7 @@ TEST_F(Registry, AFileAtTheBoundsReadsWholeAndTakesWrites) {
     const QByteArray before = Stored();
     EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, deep + "\\b", k), ERROR_NOT_ENOUGH_QUOTA);
     EXPECT_TRUE(LastWriteRefusal().contains("512 niveaux")) << LastWriteRefusal().toStdString();
+    EXPECT_EQ(LastWriteBeyond(), Bound::Depth);
     EXPECT_TRUE(Stored() == before);
     readable("512 niveaux");
     EXPECT_EQ(read(HKEY_CURRENT_USER, deep, "v").text, "fond");
@@ -254,6 +261,7 @@ TEST_F(Registry, AFileAtTheBoundsReadsWholeAndTakesWrites) {
     EXPECT_EQ(read(HKEY_CURRENT_USER, "SOFTWARE\\k99997", "v").dword, 99997u);
     EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "SOFTWARE\\Encore", k), ERROR_NOT_ENOUGH_QUOTA);
     EXPECT_TRUE(LastWriteRefusal().contains("clés")) << LastWriteRefusal().toStdString();
+    EXPECT_EQ(LastWriteBeyond(), Bound::Keys);
 
     Place(registre_fichiers::Valeurs(99999));
     readable("100 000 valeurs");
@@ -264,6 +272,7 @@ TEST_F(Registry, AFileAtTheBoundsReadsWholeAndTakesWrites) {
     EXPECT_EQ(RegSetValueEx(k, "V0", Value::Sz("changée")), ERROR_SUCCESS); // no new value
     EXPECT_EQ(RegSetValueEx(k, "Encore", Value::Sz("x")), ERROR_NOT_ENOUGH_QUOTA);
     EXPECT_TRUE(LastWriteRefusal().contains("valeurs")) << LastWriteRefusal().toStdString();
+    EXPECT_EQ(LastWriteBeyond(), Bound::Values);
     EXPECT_EQ(read(HKEY_CURRENT_USER, "SOFTWARE\\Volyra4", "v0").text, "changée");
 }
 
@@ -281,6 +290,7 @@ TEST_F(Registry, ALargeFileOfLongValuesReadsWholeAndAWriteKeepsIt) {
     EXPECT_EQ(RegSetValueEx(k, "Gros", Value::Binary(QByteArray(3 * 1000 * 1000, '\x7f'))),
               ERROR_NOT_ENOUGH_QUOTA);
     EXPECT_TRUE(LastWriteRefusal().contains("64 Mo")) << LastWriteRefusal().toStdString();
+    EXPECT_EQ(LastWriteBeyond(), Bound::Size);
     EXPECT_TRUE(Stored() == before);
     EXPECT_EQ(read(HKEY_CURRENT_USER, "SOFTWARE\\Volyra4.7", "Parametrage").text, "Oui");
 }
