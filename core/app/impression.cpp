@@ -17,10 +17,16 @@ namespace ModVOLYRA {
 
 namespace {
 
-// One printed line; a failure is shown and the next line goes on.
-void ligne(const char* routine, const QString& texte, long x) {
+// One printed line, within `largeur` when it is above 0 (TailleAuLarge); a failure is shown and the
+// next line goes on.
+void ligne(const char* routine, const QString& texte, long x, double largeur = 0) {
     try {
         print::Printer& p = print::printer();
+        if (largeur > 0) {
+            ImprimeCellule(p, texte, x, largeur, p.FontSize());
+            p.Print();
+            return;
+        }
         p.SetCurrentX(x);
         p.Print(texte, true);
     } catch (...) {
@@ -105,21 +111,66 @@ std::vector<double> LargeursAuPapier(const std::vector<double>& largeurs, double
     return v;
 }
 
-void ImprimeCellule(print::Printer& p, const QString& texte, double x, double largeur, double taille) {
+double TailleAuLarge(print::Printer& p, const QString& texte, double largeur, double taille) {
     p.SetFontSize(taille);
-    p.SetCurrentX(x);
     const double w = p.TextWidth(texte);
-    if (largeur > 0 && w > largeur) p.SetFontSize(largeur * 0.9 / w * taille);
-    p.Print(texte, false);
+    if (w <= largeur) return taille;
+    if (largeur <= 0) return 0;
+    // Widths do not scale exactly with the size (hinting, rounding of the advances): the size
+    // found by proportion is measured again and lowered until the text really fits.
+    double s = taille * largeur / w;
+    for (int i = 0; i < 40 && s >= 1; ++i, s *= 0.97) {
+        p.SetFontSize(s);
+        if (p.TextWidth(texte) <= largeur) {
+            p.SetFontSize(taille);
+            return s;
+        }
+    }
+    p.SetFontSize(taille);
+    return 0;
+}
+
+namespace {
+
+// At x its left edge, or its right edge when `aDroite`.
+void cellule(print::Printer& p, const QString& texte, double x, bool aDroite, double largeur, double taille) {
+    const double s = TailleAuLarge(p, texte, largeur, taille);
+    if (s > 0) {
+        p.SetFontSize(s);
+        p.SetCurrentX(aDroite ? x - p.TextWidth(texte) : x);
+        p.Print(texte, false);
+    }
     p.SetFontSize(taille);
 }
 
-long PrintNomAnimaux(const QString& texte, long x, long) {
+} // namespace
+
+void ImprimeCellule(print::Printer& p, const QString& texte, double x, double largeur, double taille) {
+    cellule(p, texte, x, false, largeur, taille);
+}
+
+void ImprimeCelluleADroite(print::Printer& p, const QString& texte, double droite, double largeur,
+                           double taille) {
+    cellule(p, texte, droite, true, largeur, taille);
+}
+
+long ImprimeMemoCellule(print::Printer& p, const QString& texte, long x, double largeur, double taille) {
+    const double s = TailleAuLarge(p, texte, largeur, taille);
+    long y = 0;
+    if (s > 0) {
+        p.SetFontSize(s);
+        y = PrtMemo::PrintMemo(texte, x);
+    }
+    p.SetFontSize(taille);
+    return y;
+}
+
+long PrintNomAnimaux(const QString& texte, long x, long largeur) {
     long y = std::lround(print::printer().CurrentY());
     if (texte.isEmpty()) return y;
     QString t = texte;
     t.replace(QStringLiteral(" -/- "), QStringLiteral("\r\n"));
-    for (const QString& nom : t.split(QStringLiteral("\r\n"))) ligne("PrintNomAnimaux ", nom, x);
+    for (const QString& nom : t.split(QStringLiteral("\r\n"))) ligne("PrintNomAnimaux ", nom, x, largeur);
     return std::lround(print::printer().CurrentY());
 }
 
