@@ -314,10 +314,7 @@ void Entete_ListeVendue(print::Printer& p, const std::array<QString, 8>& entetes
     for (int c = 0; c < 8; ++c) {
         p.SetCurrentY(y);
         const QString lignes = PrtMemo::LignesMemo(entetes[c]);
-        p.SetFontSize(12);
-        const double w = p.TextWidth(lignes), place = largeurs[c] * 0.9;
-        if (place > 0 && w > place) p.SetFontSize(place / w * 12);
-        PrtMemo::PrintMemo(lignes, std::lround(x));
+        ModVOLYRA::ImprimeMemoCellule(p, lignes, std::lround(x), largeurs[c] * 0.9, 12);
         x += largeurs[c];
     }
     p.SetFontSize(12);
