@@ -74,8 +74,15 @@ void imprimeChamp(print::Printer& p, int n, const ChampPage& c, const QVariant& 
         const double suite = constante.isEmpty() ? x : p.CurrentX();
         ModVOLYRA::ImprimeMemoCellule(p, valeur.toString(), std::lround(suite), fin - suite, taille);
     } else {
-        ModVOLYRA::ImprimeCellule(p, constante + valeur.toString(), x, fin - x, taille);
-        p.Print();
+        // The constant and the value in the one size at which both fit, each its own text.
+        const double s = ModVOLYRA::TailleAuLarge(p, constante + valeur.toString(), fin - x, taille);
+        if (s > 0) {
+            p.SetFontSize(s);
+            p.SetCurrentX(x);
+            if (!constante.isEmpty()) p.Print(constante, false);
+            p.Print(valeur.toString());
+        }
+        p.SetFontSize(taille);
     }
 }
 
