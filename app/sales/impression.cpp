@@ -150,7 +150,7 @@ private:
     }
 
     void Entete() {
-        EnteteAssociation(p_);
+        EnteteAssociation(p_, p_.ScaleWidth());
         Memo(mise_.texteLT, g_.m + 60);
         p_.SetCurrentX(X(140));
         p_.SetCurrentY(30 * TwipsMm);
@@ -292,12 +292,13 @@ private:
 
 } // namespace
 
-double EnteteAssociation(print::Printer& p) {
+double EnteteAssociation(print::Printer& p, double fin) {
     p.SetFontName(ModVOLYRA::NomPolice);
     p.Print();
     p.SetFontSize(18);
-    p.SetCurrentX(p.TextWidth(QStringLiteral("00000")));
-    p.Print(ModVOLYRA::NomAssociation);
+    const double x = p.TextWidth(QStringLiteral("00000"));
+    ModVOLYRA::ImprimeCellule(p, ModVOLYRA::NomAssociation, x, fin - x, 18);
+    p.Print();
     const double bas = p.CurrentY();
     p.Print();
     p.SetFontSize(12);

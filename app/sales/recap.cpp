@@ -324,7 +324,8 @@ private:
     }
 
     void Entete() {
-        const double basNom = EnteteAssociation(p_);
+        // The show name ends before the page number.
+        const double basNom = EnteteAssociation(p_, 140 * TwipsMm - Jeu);
         const double basAssociation = p_.CurrentY();
         p_.SetCurrentY(5 * TwipsMm);
         p_.SetCurrentX(140 * TwipsMm);
@@ -332,10 +333,13 @@ private:
         // The letterhead below the page number, and below the show name, whose 18 points end
         // lower than the page number's line: its first line would run into the name.
         p_.SetCurrentY(std::max(p_.CurrentY(), basNom));
-        yHaut_ = PrtMemo::PrintMemo(texteLT_, m_ + 60) + 500;
+        yHaut_ =
+            ModVOLYRA::ImprimeMemoCellule(p_, texteLT_, m_ + 60, p_.ScaleWidth() - m_ - 60, p_.FontSize()) +
+            500;
         p_.SetCurrentY(15 * TwipsMm);
-        p_.SetCurrentX(m_ + 70 * TwipsMm);
-        p_.Print(titre_);
+        ModVOLYRA::ImprimeCellule(p_, titre_, m_ + 70 * TwipsMm, p_.ScaleWidth() - m_ - 70 * TwipsMm,
+                                  p_.FontSize());
+        p_.Print();
         p_.Print();
         // The frame starts below the whole page head (association, page number, letterhead,
         // title), so that none of its lines runs through them, and the headings a little under it.

@@ -132,6 +132,8 @@ TEST_F(Facture, AtAMarginOf0TheInvoiceStandsInsideThePrintableArea) {
 TEST_F(Facture, TheLongestValuesStayWithinTheirColumns) {
     using namespace testkit::longues;
     Allonge(db);
+    ModVOLYRA::NomAssociation = "SOCIETE D'AVICULTURE DE SAINT-MAXIMIN-LA-SAINTE-BAUME";
+    mise.texteLT = "SOCIETE D'AVICULTURE DE SAINT-MAXIMIN-LA-SAINTE-BAUME\r\n" + Adresse1;
     sql("UPDATE Bague SET NBague = ?", {Bague});
     sql("UPDATE Emballage SET NomEmb = substr(?, 1, 30 - length(CodeEmb)) || CodeEmb", {Nom});
     sql("UPDATE Eleveur SET Mail = 'wambrechies.montmorency@exemple.fr'");

@@ -407,7 +407,9 @@ TEST_F(SuiviLongues, TheRegisterAndTheSoldListKeepTheLongestValuesWithinTheirCol
         EXPECT_TRUE(pdfwords::Find(l.mots, "99991"));
         EXPECT_EQ(l.Defauts(), "");
     };
+    ModVOLYRA::NomAssociation = "SOCIETE D'AVICULTURE DE SAINT-MAXIMIN-LA-SAINTE-BAUME";
     w->Tab1->setCurrentIndex(6);
+    w->TxtRVTitre->setText(w->TxtRVTitre->text() + " " + Nom + " " + Ville);
     for (const int taille : {w->HSRV->minimum(), 10, w->HSRV->maximum()}) {
         w->HSRV->setValue(taille);
         pdf(QString("registre %1").arg(taille), [&] { w->CmdRVPrint_Click(); });
