@@ -1,7 +1,10 @@
 #include "app/catalogue/imprime.h"
 
+#include "core/app/impression.h"
+
 #include <QFont>
 #include <QFontDatabase>
+#include <algorithm>
 #include <cmath>
 
 namespace VolyraCatalogue {
@@ -126,6 +129,16 @@ void SortieImprimante::traitColonnes() {
     p_.SetForeColor(avant);
 }
 
+double SortieImprimante::droite() const {
+    return margeGauche_ + (colonne_ + 1) * largeurColonne_;
+}
+
+void SortieImprimante::ligneTitre(const QString& texte, double x) {
+    // A heading wider than the rest of its column is brought down to fit it, clear of the next.
+    ModVOLYRA::ImprimeCellule(p_, texte, x, droite() - x, p_.FontSize());
+    p_.Print();
+}
+
 void SortieImprimante::Titre(const Entete& e) {
     const int l = e.Niveau;
     const Niveau& n = m_.Niveaux[l];
@@ -133,14 +146,12 @@ void SortieImprimante::Titre(const Entete& e) {
     sautColonne(limiteBas_ - Reserve(l));
     police(l);
     p_.SetCurrentY(p_.CurrentY() + twips(n.PosH));
-    p_.SetCurrentX(gauche(l));
-    if (l != 2 && !n.Constante.isEmpty()) p_.Print(n.Constante + QLatin1Char(' '), false);
+    const QString constante = l != 2 && !n.Constante.isEmpty() ? n.Constante + QLatin1Char(' ') : QString();
     if (l == 1 && e.Race.DeuxNoms) {
-        p_.Print(e.Race.Noms[0]);
-        p_.SetCurrentX(gauche(l));
-        p_.Print(e.Race.Noms[1]);
+        ligneTitre(constante + e.Race.Noms[0], gauche(l));
+        ligneTitre(e.Race.Noms[1], gauche(l));
     } else {
-        p_.Print(e.Texte);
+        ligneTitre(constante + e.Texte, gauche(l));
     }
     p_.SetCurrentY(p_.CurrentY() + twips(n.PosB));
 }
@@ -153,12 +164,19 @@ void SortieImprimante::Cage(const Cellules& cellules) {
     double x = arrondi(gauche(4));
     if (m_.Trais) x += 57;
     const int posPrix = o_.PosColonne[6];
-    const double y = p_.CurrentY();
+    const double y = p_.CurrentY(), taille = p_.FontSize(), bord = droite();
     for (int pos = 1; pos <= o_.NbrImprimees() && pos <= NbrColonnes; ++pos) {
         const QString& t = cellules[pos - 1];
         p_.SetCurrentY(y);
-        p_.SetCurrentX(pos == posPrix ? x + largeurPos_[pos - 1] - p_.TextWidth(t + QLatin1Char(' ')) : x);
-        p_.Print(t, false);
+        // Each cell within its own width and the column: a longer text is brought down to fit,
+        // the price still ending one blank before its cell's edge.
+        const double largeur = std::min(largeurPos_[pos - 1], bord - x);
+        if (pos == posPrix) {
+            const double blanc = p_.TextWidth(QStringLiteral(" "));
+            ModVOLYRA::ImprimeCelluleADroite(p_, t, x + largeur - blanc, largeur - blanc, taille);
+        } else {
+            ModVOLYRA::ImprimeCellule(p_, t, x, largeur, taille);
+        }
         x += largeurPos_[pos - 1];
     }
     p_.Print();

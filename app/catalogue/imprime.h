@@ -1,8 +1,9 @@
 #pragma once
 // The printed catalogue: one to three columns per page, each level in its own font, spacing,
 // left offset and constant; the cage line as fixed-width cells measured on sample texts, the price
-// ending one blank before its cell's edge; a column ends when the next line would come too close
-// to the bottom margin, and separator lines may stand between the columns.
+// ending one blank before its cell's edge; every text brought down to fit its cell and column; a column ends
+// when the next line would come too close to the bottom margin, and separator lines may stand between the
+// columns.
 #include "app/catalogue/production.h"
 #include "platform/print/printer.h"
 
@@ -49,6 +50,10 @@ private:
     void sautColonne(double limite);
     void traitColonnes();
     double gauche(int niveau) const;
+    // The right edge of the current column.
+    double droite() const;
+    // One line of a heading at x, within the column.
+    void ligneTitre(const QString& texte, double x);
 
     print::Printer& p_;
     MiseEnPage m_;

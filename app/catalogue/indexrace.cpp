@@ -1,5 +1,6 @@
 #include "app/catalogue/indexrace.h"
 
+#include "core/app/impression.h"
 #include "core/common/gestionerr.h"
 #include "platform/word/error.h"
 
@@ -126,8 +127,8 @@ void IndexImprime::Titre(const QString& t) {
     // A heading keeps at least its first race line with it.
     saut(3 * p_.TextHeight(t));
     p_.SetCurrentY(p_.CurrentY() + p_.TextHeight(t) / 2);
-    p_.SetCurrentX(gauche_);
-    p_.Print(t);
+    ModVOLYRA::ImprimeCellule(p_, t, gauche_, p_.ScaleWidth() - gauche_, p_.FontSize());
+    p_.Print();
 }
 
 void IndexImprime::Ligne(const QString& t) {
@@ -135,11 +136,12 @@ void IndexImprime::Ligne(const QString& t) {
     saut(p_.TextHeight(t));
     const QStringList cellules = t.split(QLatin1Char('\t'));
     const double y = p_.CurrentY();
-    const double tabs[3] = {gauche_ + 300, gauche_ + 7000, gauche_ + 8400};
+    const double tabs[4] = {gauche_ + 300, gauche_ + 7000, gauche_ + 8400, p_.ScaleWidth()};
+    // Each cell ends a blank before the next one: a long race name is brought down to fit.
+    const double blanc = p_.TextWidth(QStringLiteral(" "));
     for (int i = 0; i < cellules.size() && i < 3; ++i) {
         p_.SetCurrentY(y);
-        p_.SetCurrentX(tabs[i]);
-        p_.Print(cellules[i], false);
+        ModVOLYRA::ImprimeCellule(p_, cellules[i], tabs[i], tabs[i + 1] - tabs[i] - blanc, 10);
     }
     p_.Print();
 }

@@ -3,11 +3,15 @@
 #include "core/app/impression.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 
 namespace VolyraCounts {
 
 namespace {
+
+// What a cell leaves free before the next one, in twips.
+constexpr double Jeu = 60;
 
 // Print column n: n - 1 average character widths from the left edge.
 double colonne(const print::Printer& p, int n) {
@@ -31,18 +35,22 @@ double droite(const std::vector<double>& largeurs, double gauche) {
     return x;
 }
 
+// A line from x to the printable edge, brought down to fit it.
+void jusquAuBord(print::Printer& p, const QString& texte, double x) {
+    ModVOLYRA::ImprimeCellule(p, texte, x, p.ScaleWidth() - x, p.FontSize());
+    p.Print();
+}
+
 // The association in 18 points, then in 14 the title and the day (an empty line between them in
 // the plain layout), then an empty line.
 void teteDePage(print::Printer& p, const EnTete& e, const QString& titre, bool ligneVide) {
     p.SetFontName(e.police);
     p.Print();
     p.SetFontSize(18);
-    p.SetCurrentX(colonne(p, 5));
-    p.Print(e.association);
+    jusquAuBord(p, e.association, colonne(p, 5));
     p.SetFontSize(14);
     if (ligneVide) p.Print();
-    p.SetCurrentX(colonne(p, 20));
-    p.Print(titre + QLocale().toString(e.jour, QLocale::ShortFormat));
+    jusquAuBord(p, titre + QLocale().toString(e.jour, QLocale::ShortFormat), colonne(p, 20));
     p.Print();
 }
 
@@ -99,27 +107,22 @@ void ImprimeJournal(print::Printer& p, const Tableau& t, const EnTete& e, bool v
     // the captions' line gets the size in which the widest of them fits its column.
     p.SetFontName(e.police);
     double taille = f;
-    const auto tient = [&] {
-        p.SetFontSize(taille);
-        for (size_t k = 0; k < colonnes.size(); ++k)
-            if (p.TextWidth(legende(k)) > w - 60) return false;
-        return true;
-    };
-    while (taille > 6 && !tient()) taille -= 0.5;
+    for (size_t k = 0; k < colonnes.size(); ++k)
+        taille = std::min(taille, ModVOLYRA::TailleAuLarge(p, legende(k), w - Jeu, f));
+    // Every cell within its column: the name before the first amount column, each amount ending
+    // at its column's right edge, the text up to the printable edge; a longer one is brought down.
     const auto cellules = [&](const QStringList& l, bool entete) {
         p.SetFontSize(f);
-        p.SetCurrentX(gauche);
-        p.Print(entete ? QStringLiteral("Nom") : l.value(0), false);
-        if (entete) p.SetFontSize(taille);
+        ModVOLYRA::ImprimeCellule(p, entete ? QStringLiteral("Nom") : l.value(0), gauche, 50 * mm - Jeu, f);
+        const double t = entete ? taille : f;
         for (size_t k = 0; k < colonnes.size(); ++k) {
             const QString texte = entete ? legende(k) : l.value(colonnes[k]).trimmed();
-            p.SetCurrentX(bord(k) - p.TextWidth(texte));
-            p.Print(texte, false);
+            ModVOLYRA::ImprimeCelluleADroite(p, texte, bord(k), w - Jeu, t);
         }
-        if (!entete) p.SetFontSize(f - 2);
+        p.SetFontSize(entete ? taille : f - 2);
         // A blank's width and more after the last amount: "Soldes" and "Texte" read apart.
-        p.SetCurrentX(bord(colonnes.size() - 1) + 120);
-        p.Print(l.value(9), false);
+        const double x = bord(colonnes.size() - 1) + 120;
+        ModVOLYRA::ImprimeCellule(p, l.value(9), x, p.ScaleWidth() - x, p.FontSize());
     };
     bool nouvellePage = true;
     for (const QStringList& l : t.lignes) {

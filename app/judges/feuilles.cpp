@@ -17,37 +17,39 @@ double mm(double v) {
 }
 const double HautGrille = mm(35);
 
-void texte(print::Printer& p, double x, double y, const QString& t) {
-    p.SetCurrentX(x);
+// A text at (x, y) ending 1 mm before `fin` (a rule of the grid, the next block), brought down to
+// fit.
+void texte(print::Printer& p, double x, double y, const QString& t, double fin) {
     p.SetCurrentY(y);
-    p.Print(t, false);
+    ModVOLYRA::ImprimeCellule(p, t, x, fin - mm(1) - x, p.FontSize());
 }
 
 // The heading and the ruled grid of one block.
 void enTete(print::Printer& p, const OptionsFeuilles& o, const Disposition& d, double gauche, int feuillet,
             const QString& nomJuge, const QString& nomAssociation) {
-    texte(p, gauche, mm(2), QStringLiteral("Exposition : ") + nomAssociation);
-    texte(p, gauche, mm(7), QStringLiteral("Date : "));
-    texte(p, gauche, mm(12), QStringLiteral("Lieu : "));
-    texte(p, gauche, mm(17), QStringLiteral("Feuillet : %1").arg(feuillet));
-    texte(p, gauche, mm(22), QStringLiteral("Nom du Juge : ") + nomJuge);
+    const double bloc = gauche + d.LargeurBloc;
+    texte(p, gauche, mm(2), QStringLiteral("Exposition : ") + nomAssociation, bloc);
+    texte(p, gauche, mm(7), QStringLiteral("Date : "), bloc);
+    texte(p, gauche, mm(12), QStringLiteral("Lieu : "), bloc);
+    texte(p, gauche, mm(17), QStringLiteral("Feuillet : %1").arg(feuillet), bloc);
+    texte(p, gauche, mm(22), QStringLiteral("Nom du Juge : ") + nomJuge, bloc);
     const double largeur = mm(LargeurGrilleMm(o));
     for (int i = 0; i <= d.Lignes + 1; ++i) {
         const long y = arrondi(HautGrille + i * d.HauteurLigne);
         p.Line(arrondi(gauche), y, arrondi(gauche + largeur), y);
     }
-    texte(p, gauche + mm(2), HautGrille, QStringLiteral("N° Cage"));
+    texte(p, gauche + mm(2), HautGrille, QStringLiteral("N° Cage"), gauche + mm(20));
     std::vector<int> verticales;
     if (o.Poids) {
-        texte(p, gauche + mm(22), HautGrille, QStringLiteral("Poids"));
-        texte(p, gauche + mm(42), HautGrille, QStringLiteral("Récompense"));
+        texte(p, gauche + mm(22), HautGrille, QStringLiteral("Poids"), gauche + mm(40));
+        texte(p, gauche + mm(42), HautGrille, QStringLiteral("Récompense"), gauche + mm(70));
         verticales = {0, 20, 40, 70};
     } else {
-        texte(p, gauche + mm(22), HautGrille, QStringLiteral("Récompense"));
+        texte(p, gauche + mm(22), HautGrille, QStringLiteral("Récompense"), gauche + mm(50));
         verticales = {0, 20, 50};
         if (o.EC) {
-            texte(p, gauche + mm(52), HautGrille, QStringLiteral("Prix"));
-            texte(p, gauche + mm(67), HautGrille, QStringLiteral("EC"));
+            texte(p, gauche + mm(52), HautGrille, QStringLiteral("Prix"), gauche + mm(65));
+            texte(p, gauche + mm(67), HautGrille, QStringLiteral("EC"), gauche + mm(80));
             verticales = {0, 20, 50, 65, 80};
         }
     }
@@ -132,10 +134,10 @@ void ImprimeFeuilles(print::Printer& p, const std::vector<CageFeuille>& cages, c
             enTete(p, o, d, gauche(), feuillet, noms.value(juge), nomAssociation);
         }
         const double y = HautGrille + ligne * d.HauteurLigne;
-        texte(p, gauche() + mm(2), y, QString::number(c.NCage));
+        texte(p, gauche() + mm(2), y, QString::number(c.NCage), gauche() + mm(20));
         if (o.Poids && !c.Poids.isNull())
             texte(p, gauche() + mm(22), y,
-                  ModFonction::TexteSimple(c.Poids.toFloat(), QLocale(QLocale::French)));
+                  ModFonction::TexteSimple(c.Poids.toFloat(), QLocale(QLocale::French)), gauche() + mm(40));
         ++ligne;
         if (suivi.Annule && suivi.Annule()) break;
     }

@@ -64,13 +64,56 @@ template <class F> void document(F&& f) {
     p.EndDoc();
 }
 
-// The constant (two characters or more) and the value at the current position.
-void imprimeChamp(print::Printer& p, int n, const ChampPage& c, const QVariant& valeur) {
-    if (c.Constante.size() >= 2) p.Print(c.Constante + QLatin1Char(' '), false);
-    if (n == ChampDebut || n == ChampFin)
-        PrtMemo::PrintMemo(valeur.toString(), std::lround(p.CurrentX()));
-    else
-        p.Print(valeur.toString());
+// The constant (two characters or more) and the value from x, brought down to end before `fin`.
+void imprimeChamp(print::Printer& p, int n, const ChampPage& c, const QVariant& valeur, double x,
+                  double fin) {
+    const QString constante = c.Constante.size() >= 2 ? c.Constante + QLatin1Char(' ') : QString();
+    const double taille = p.FontSize();
+    if (n == ChampDebut || n == ChampFin) {
+        if (!constante.isEmpty()) ModVOLYRA::ImprimeCellule(p, constante, x, fin - x, taille);
+        const double suite = constante.isEmpty() ? x : p.CurrentX();
+        ModVOLYRA::ImprimeMemoCellule(p, valeur.toString(), std::lround(suite), fin - suite, taille);
+    } else {
+        // The constant and the value in the one size at which both fit, each its own text.
+        const double s = ModVOLYRA::TailleAuLarge(p, constante + valeur.toString(), fin - x, taille);
+        if (s > 0) {
+            p.SetFontSize(s);
+            p.SetCurrentX(x);
+            if (!constante.isEmpty()) p.Print(constante, false);
+            p.Print(valeur.toString());
+        }
+        p.SetFontSize(taille);
+    }
+}
+
+// Where each printed field of a designed page must end: a little before the nearest field that
+// starts to its right on one of its lines, else at the printable edge. The fields' places are the
+// user's; only their lengths are bounded, so that no value runs into the next field.
+std::array<double, NbrChamps> finsDesChamps(const PageVente& page,
+                                            const std::array<QVariant, NbrChamps>& valeurs, double bord) {
+    struct Place {
+        bool imprime = false;
+        double x = 0, haut = 0, bas = 0;
+    };
+    std::array<Place, NbrChamps> places;
+    for (int n = 0; n < NbrChamps; ++n) {
+        const auto& c = page.Champs[static_cast<size_t>(n)];
+        const QVariant& v = valeurs[static_cast<size_t>(n)];
+        if (!c || !c->Aff || v.isNull()) continue;
+        const double lignes = static_cast<double>(print::SplitLines(v.toString()).size());
+        const double haut = c->PosH * TwipsMm * 2;
+        places[static_cast<size_t>(n)] = {true, c->PosL * TwipsMm * 2, haut,
+                                          haut + lignes * print::MeasureFont(police(*c)).lineHeight};
+    }
+    std::array<double, NbrChamps> fins;
+    fins.fill(bord);
+    for (size_t a = 0; a < places.size(); ++a) {
+        if (!places[a].imprime) continue;
+        for (const Place& b : places)
+            if (b.imprime && b.x > places[a].x && b.haut < places[a].bas && places[a].haut < b.bas)
+                fins[a] = std::min(fins[a], b.x - 60);
+    }
+    return fins;
 }
 
 } // namespace
@@ -228,6 +271,7 @@ void ImprimePages(const std::vector<CageAVendre>& cages, const PageVente& page, 
                                              PrtMemo::LignesMemo(page.Fin), nbrDecimal);
             p.Print();
             p.SetCurrentY(0);
+            const auto fins = finsDesChamps(page, valeurs, p.ScaleWidth());
             for (int n = 0; n < NbrChamps; ++n) {
                 const auto& c = page.Champs[static_cast<size_t>(n)];
                 const QVariant& v = valeurs[static_cast<size_t>(n)];
@@ -235,15 +279,13 @@ void ImprimePages(const std::vector<CageAVendre>& cages, const PageVente& page, 
                 const double x = c->PosL * TwipsMm * 2;
                 p.SetFont(police(*c));
                 p.SetForeColor(CouleurQt(c->Color));
-                p.SetCurrentX(x);
                 p.SetCurrentY(c->PosH * TwipsMm * 2);
-                imprimeChamp(p, n, *c, v);
+                imprimeChamp(p, n, *c, v, x, fins[static_cast<size_t>(n)]);
                 double y2 = (c->PosH * 2 + 145 + page.Espace) * TwipsMm;
                 const double h = p.TextHeight(v.toString());
                 if (y2 + h + 1000 > p.ScaleHeight()) y2 = p.ScaleHeight() - (h + 1000);
-                p.SetCurrentX(x);
                 p.SetCurrentY(y2);
-                imprimeChamp(p, n, *c, v);
+                imprimeChamp(p, n, *c, v, x, fins[static_cast<size_t>(n)]);
             }
             p.SetForeColor(Qt::black);
             p.NewPage();
@@ -284,6 +326,7 @@ void ImprimeListe(const std::vector<CageAVendre>& cages, const PageVente& page, 
             return c && c->Aff;
         };
         const auto largeur = [&](int n) { return largeurs[static_cast<size_t>(n)] * TwipsMm; };
+        const auto place = [&](int n) { return (largeurs[static_cast<size_t>(n)] - 5) * TwipsMm; };
         const double marge = r.MargeGauche * TwipsMm;
         const QLocale l;
         bool nouvellePage = true;
@@ -311,9 +354,9 @@ void ImprimeListe(const std::vector<CageAVendre>& cages, const PageVente& page, 
                 for (int n = 2; n <= 6; ++n) {
                     if (!coche(n)) continue;
                     if (!v[static_cast<size_t>(n)].isNull()) {
-                        p.SetCurrentX(x);
                         p.SetCurrentY(y);
-                        p.Print(page.Champs[static_cast<size_t>(n)]->Titre, false);
+                        ModVOLYRA::ImprimeCellule(p, page.Champs[static_cast<size_t>(n)]->Titre, x, place(n),
+                                                  p.FontSize());
                     }
                     x += largeur(n);
                 }
@@ -332,10 +375,14 @@ void ImprimeListe(const std::vector<CageAVendre>& cages, const PageVente& page, 
                 if (!coche(n)) continue;
                 const QVariant& t = v[static_cast<size_t>(n)];
                 if (!t.isNull()) {
+                    // Each cell within its column less 5 mm, the price ending there; a longer
+                    // text than the race (cut above) is brought down to fit.
                     const QString s = t.toString();
-                    p.SetCurrentX(n == 5 ? x + (largeurs[5] - 5) * TwipsMm - p.TextWidth(s) : x);
                     p.SetCurrentY(y);
-                    p.Print(s, false);
+                    if (n == 5)
+                        ModVOLYRA::ImprimeCelluleADroite(p, s, x + place(n), place(n), p.FontSize());
+                    else
+                        ModVOLYRA::ImprimeCellule(p, s, x, place(n), p.FontSize());
                 }
                 x += largeur(n);
             }

@@ -135,12 +135,18 @@ void ImprimeTableau(const std::vector<CageTableau>& cages, const DispositionTabl
                 }
             }
             p.SetCurrentY(haut + ligne * HauteurLigne + 56);
-            p.SetCurrentX(gauche + largeur * colonne + TwipsMm);
-            p.Print(QLatin1Char(' ') + QString::number(c.NCage), false);
+            // The number before the award's place, the award up to 50 twips before the cell's
+            // rule: each brought down to fit its part of the cell.
+            const double x = gauche + largeur * colonne, code = x + d.Decalage * TwipsMm,
+                         droite = x + largeur - 50;
+            ModVOLYRA::ImprimeCellule(p, QLatin1Char(' ') + QString::number(c.NCage), x + TwipsMm,
+                                      code - 50 - (x + TwipsMm), p.FontSize());
             p.SetFontItalic(false);
-            p.SetCurrentX(aligneDroite ? gauche + (colonne + 1) * largeur - p.TextWidth(c.Code) - 50
-                                       : gauche + colonne * largeur + d.Decalage * TwipsMm);
-            p.Print(c.Code);
+            if (aligneDroite)
+                ModVOLYRA::ImprimeCelluleADroite(p, c.Code, droite, droite - code, p.FontSize());
+            else
+                ModVOLYRA::ImprimeCellule(p, c.Code, code, droite - code, p.FontSize());
+            p.Print();
             ++ligne;
             if (suivi.Annule && suivi.Annule()) break;
         }

@@ -13,26 +13,41 @@ namespace VolyraRaces {
 namespace {
 constexpr double DecalageColonne = 5680;
 
-// At character column n of the current font (columns from 1).
-void colonne(print::Printer& p, int n) {
-    p.SetCurrentX((n - 1) * p.TextWidth(QStringLiteral("x")));
+// At character column n of the current font (columns from 1), up to the printable edge; the line
+// ends.
+void ligne(print::Printer& p, int n, const QString& t) {
+    const double x = (n - 1) * p.TextWidth(QStringLiteral("x"));
+    ModVOLYRA::ImprimeCellule(p, t, x, p.ScaleWidth() - x, p.FontSize());
+    p.Print();
+}
+
+// A cell of the list from x to a little before `fin` (the next cell), brought down to fit.
+void cellule(print::Printer& p, double x, double fin, const QString& t) {
+    ModVOLYRA::ImprimeCellule(p, t, x, fin - 60 - x, p.FontSize());
+}
+
+// The start of the code, the name and the end of a half page: the right half ends at the
+// printable edge.
+struct Bords {
+    double code, nom, fin;
+};
+Bords bords(const print::Printer& p, double decalage) {
+    return {decalage + 100, decalage + 950, decalage == 0 ? DecalageColonne + 100 : p.ScaleWidth() + 60};
 }
 
 double entete(print::Printer& p) {
     p.SetFontName(ModVOLYRA::NomPolice);
     p.Print();
     p.SetFontSize(18);
-    colonne(p, 5);
-    p.Print(ModVOLYRA::NomAssociation);
+    ligne(p, 5, ModVOLYRA::NomAssociation);
     p.SetFontSize(14);
-    colonne(p, 20);
-    p.Print(ModChaines::Chaine(202) + QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
+    ligne(p, 20, ModChaines::Chaine(202) + QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
     p.Print();
     p.SetFontSize(10);
-    const std::pair<double, int> tetes[] = {{100, 203}, {950, 204}, {5780, 203}, {6630, 204}};
-    for (const auto& [x, item] : tetes) {
-        p.SetCurrentX(x);
-        p.Print(ModChaines::Chaine(item), false);
+    for (const double decalage : {0.0, DecalageColonne}) {
+        const Bords b = bords(p, decalage);
+        cellule(p, b.code, b.nom, ModChaines::Chaine(203));
+        cellule(p, b.nom, b.fin, ModChaines::Chaine(204));
     }
     p.Print();
     return p.CurrentY();
@@ -63,14 +78,14 @@ void ImprimeListe(const std::vector<Race>& races, const std::function<bool(int)>
             y0 = entete(p);
             teteDue = false;
         }
-        p.SetCurrentX(decalage + 100);
-        p.Print(r.CodeAni, false);
-        p.SetCurrentX(decalage + 950);
-        p.Print(r.Nom);
+        const Bords b = bords(p, decalage);
+        cellule(p, b.code, b.nom, r.CodeAni);
+        cellule(p, b.nom, b.fin, r.Nom);
+        p.Print();
         if (!r.Nom2.isEmpty()) {
-            p.SetCurrentX(decalage + 950);
             p.SetFontUnderline(true);
-            p.Print(r.Nom2);
+            cellule(p, b.nom, b.fin, r.Nom2);
+            p.Print();
             p.SetFontUnderline(false);
         }
         if (apres && !apres(i)) break;

@@ -32,6 +32,14 @@ QString Cellule(const TextesGrille& g, size_t ligne, int colonne) {
 }
 
 constexpr int ColonneAnimal = 3;
+constexpr double Jeu = 60; // what a cell leaves free before the next column
+
+// The room of printed column k, from x to a little before the next column (the printable edge
+// for the last one).
+double Place(const print::Printer& p, size_t k, double x) {
+    const auto& colonnes = ColonnesImprimees();
+    return (k + 1 < colonnes.size() ? colonnes[k + 1].x - Jeu : p.ScaleWidth()) - x;
+}
 
 } // namespace
 
@@ -89,22 +97,27 @@ bool ImprimeInscription(const TextesGrille& grille, const QString& adresse, cons
             },
             [&] { t = std::lround(p.CurrentY()); },
             [&] {
-                const long y = PrtMemo::PrintMemo(adresse, 2800);
+                const long y =
+                    ModVOLYRA::ImprimeMemoCellule(p, adresse, 2800, p.ScaleWidth() - 2800, p.FontSize());
                 if (y > 0) t = y + 500;
             },
             [&] { p.Print(); },
             [&] {
                 // The memo window keeps lone line feeds; each memo line starts at x 50 all the same.
-                const long y = PrtMemo::PrintMemo(PrtMemo::LignesMemo(memo), 50);
+                const long y = ModVOLYRA::ImprimeMemoCellule(p, PrtMemo::LignesMemo(memo), 50,
+                                                             p.ScaleWidth() - 50, p.FontSize());
                 if (!memo.isEmpty()) t = y + 500;
             },
         };
         for (const auto& e : etapes)
             if (!etape(e)) return false;
-        for (const ColonneImprimee& c : ColonnesImprimees())
+        for (size_t k = 0; k < ColonnesImprimees().size(); ++k)
             if (!etape([&] {
+                    const ColonneImprimee& c = ColonnesImprimees()[k];
+                    const long x = c.x + DecalageLegende;
                     p.SetCurrentY(t);
-                    PrtMemo::PrintMemo(Cellule(grille, 0, c.colonne), c.x + DecalageLegende);
+                    ModVOLYRA::ImprimeMemoCellule(p, Cellule(grille, 0, c.colonne), x, Place(p, k, x),
+                                                  p.FontSize());
                 }))
                 return false;
         return etape([&] { p.Print(); });
@@ -140,17 +153,18 @@ bool ImprimeInscription(const TextesGrille& grille, const QString& adresse, cons
                 p.SetCurrentY(depart);
             }))
             return abandon();
-        for (const ColonneImprimee& c : ColonnesImprimees())
+        for (size_t k = 0; k < ColonnesImprimees().size(); ++k)
             if (!etape([&] {
+                    const ColonneImprimee& c = ColonnesImprimees()[k];
                     const QString texte = Cellule(grille, r, c.colonne);
+                    // Each cell within its column, a longer one brought down to fit.
                     if (c.colonne == ColonneAnimal) {
                         // The race code and first name, then the second name on a line of its own.
-                        ModVOLYRA::PrintNomAnimaux(texte, c.x);
+                        ModVOLYRA::PrintNomAnimaux(texte, c.x, std::lround(Place(p, k, c.x)));
                         p.SetCurrentY(depart);
                         return;
                     }
-                    p.SetCurrentX(c.x);
-                    p.Print(texte, false);
+                    ModVOLYRA::ImprimeCellule(p, texte, c.x, Place(p, k, c.x), p.FontSize());
                 }))
                 return abandon();
         // Two lines a row, room for a race shown with its second name.
@@ -185,6 +199,15 @@ void ImprimeListeInscriptions(dao::Database& show, const std::vector<Participant
     const double marge = margeGauche * Mm;
     const double prix = static_cast<double>(Twips(margeGauche + 100));
     const double gpe = prix + 20 * Mm, taille = prix + 35 * Mm;
+    // The cells of a line from column `premiere` on, each within its column; the line ends.
+    const auto ligne = [&](const QStringList& cellules, int premiere) {
+        const double bords[] = {marge, prix, gpe, taille, p.ScaleWidth() + Jeu};
+        for (int k = 0; k < cellules.size(); ++k) {
+            const double x = bords[premiere + k];
+            ModVOLYRA::ImprimeCellule(p, cellules[k], x, bords[premiere + k + 1] - Jeu - x, p.FontSize());
+        }
+        p.Print();
+    };
     bool enteteDue = true;
     int rang = 0;
     for (const Participant& e : participants) {
@@ -210,27 +233,19 @@ void ImprimeListeInscriptions(dao::Database& show, const std::vector<Participant
                 p.SetCurrentX(500);
                 p.Print(kTitre + DateDuJour());
                 p.SetFontSize(12);
-                p.SetCurrentX(prix);
-                p.Print(QStringLiteral("Prix"), false);
-                p.SetCurrentX(gpe);
-                p.Print(QStringLiteral("GPE"), false);
-                p.SetCurrentX(taille);
-                p.Print(QStringLiteral("Taille"));
+                ligne({QStringLiteral("Prix"), QStringLiteral("GPE"), QStringLiteral("Taille")}, 1);
                 p.SetFontBold(false);
             }
             if (nomDu) {
                 nomDu = false;
-                p.SetCurrentX((margeGauche + 10) * Mm);
-                p.Print(e.nom);
+                const double x = (margeGauche + 10) * Mm;
+                ModVOLYRA::ImprimeCellule(p, e.nom, x, p.ScaleWidth() - x, p.FontSize());
+                p.Print();
             }
-            p.SetCurrentX(marge);
-            p.Print(rs.Value(0).toString() + QLatin1Char('-') + rs.Value(4).toString(), false);
-            p.SetCurrentX(prix);
-            p.Print(ModFonction::CStr(rs.Value(1)), false);
-            p.SetCurrentX(gpe);
-            p.Print(ModFonction::TexteOuiNon(rs.Value(2).toBool()), false);
-            p.SetCurrentX(taille);
-            p.Print(rs.Value(3).toString());
+            ligne({rs.Value(0).toString() + QLatin1Char('-') + rs.Value(4).toString(),
+                   ModFonction::CStr(rs.Value(1)), ModFonction::TexteOuiNon(rs.Value(2).toBool()),
+                   rs.Value(3).toString()},
+                  0);
         }
     }
     p.EndDoc();

@@ -132,20 +132,26 @@ public:
 
 private:
     double X(long mm) const { return g_.m + mm * TwipsMm; }
-    void Droite(const QString& montant) {
-        p_.SetCurrentX(g_.xDroite - 55 - p_.TextWidth(montant));
-        p_.Print(montant);
+    // A cell from x that ends 55 twips before the separator at `fin`, brought down to fit.
+    void Cellule(const QString& t, double x, double fin) {
+        ModVOLYRA::ImprimeCellule(p_, t, x, fin - Jeu - x, p_.FontSize());
     }
-    // A text that may not pass `largeur` twips: its size brought down by `facteur` first.
-    void Ajuste(const QString& t, double taille, double largeur, double cible) {
-        p_.SetFontSize(taille);
-        const double w = p_.TextWidth(t);
-        if (w > largeur) p_.SetFontSize(taille * cible / w);
+    // An amount ending 55 twips before the frame's right edge, clear of the third separator; the
+    // line ends.
+    void Droite(const QString& montant) {
+        ModVOLYRA::ImprimeCelluleADroite(p_, montant, g_.xDroite - Jeu, g_.xDroite - g_.s3 - 2 * Jeu,
+                                         p_.FontSize());
+        p_.Print();
+    }
+    static constexpr double Jeu = 55;
+    // A text of several lines from x, within the printable width.
+    void Memo(const QString& t, long x) {
+        ModVOLYRA::ImprimeMemoCellule(p_, t, x, p_.ScaleWidth() - x, p_.FontSize());
     }
 
     void Entete() {
-        EnteteAssociation(p_);
-        PrtMemo::PrintMemo(mise_.texteLT, g_.m + 60);
+        EnteteAssociation(p_, p_.ScaleWidth());
+        Memo(mise_.texteLT, g_.m + 60);
         p_.SetCurrentX(X(140));
         p_.SetCurrentY(30 * TwipsMm);
         p_.Print(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
@@ -153,18 +159,17 @@ private:
         p_.SetCurrentY(35 * TwipsMm);
         p_.Print(QStringLiteral("Facture N° ") + QString::number(n_));
         p_.SetCurrentY(50 * TwipsMm);
-        PrtMemo::PrintMemo(mise_.acheteur, ArrondiTwips(X(105)));
+        Memo(mise_.acheteur, ArrondiTwips(X(105)));
         p_.SetCurrentY(p_.ScaleHeight() / 3);
         p_.SetCurrentX(p_.ScaleWidth() - 100);
         p_.Print(QStringLiteral("-"));
-        PrtMemo::PrintMemo(mise_.texteF1, g_.m + 60);
+        Memo(mise_.texteF1, g_.m + 60);
         p_.Print();
         yHaut_ = ArrondiTwips(p_.CurrentY());
         const int items[] = {701, 702, 703, 706};
-        for (int i = 0; i < 4; ++i) {
-            p_.SetCurrentX(X(g_.c[i]));
-            p_.Print(ModChaines::Chaine(items[i]), i == 3);
-        }
+        const long fins[] = {g_.s1, g_.s2, g_.s3, g_.xDroite};
+        for (int i = 0; i < 4; ++i) Cellule(ModChaines::Chaine(items[i]), X(g_.c[i]), fins[i]);
+        p_.Print();
         p_.SetCurrentY(p_.CurrentY() + 100);
         p_.SetDrawWidth(2);
         p_.Line(g_.m + 5, p_.CurrentY(), g_.xDroite, p_.CurrentY());
@@ -181,16 +186,11 @@ private:
                               dao::dbOpenSnapshot, {l.ncage});
         if (c.Eof()) return false;
         p_.SetFontSize(12);
-        p_.SetCurrentX(X(g_.c[0]));
-        p_.Print(QString::number(l.ncage), false);
+        Cellule(QString::number(l.ncage), X(g_.c[0]), g_.s1);
         const QString race =
             c.Value(3).toString().trimmed() + QLatin1Char(' ') + c.Value(4).toString().trimmed();
-        Ajuste(race, 12, g_.l2, g_.l2 - 500);
-        p_.SetCurrentX(X(g_.c[1]));
-        p_.Print(race, false);
-        p_.SetFontSize(12);
-        p_.SetCurrentX(X(g_.c[2]));
-        p_.Print(c.Value(5).toString(), false);
+        Cellule(race, X(g_.c[1]), g_.s2);
+        Cellule(c.Value(5).toString(), X(g_.c[2]), g_.s3);
         Droite(TexteMonnaie(l.montant));
         if (vendeur_) Vendeur(static_cast<int16_t>(c.Value(2).toInt()));
         Bagues(l);
@@ -214,10 +214,9 @@ private:
                 ModVOLYRA::FormatTelephone(e.Value(5).toString(), ModVOLYRA::MasqueTel).trimmed();
         if (mail_ && e.Value(6).toString().size() > 5)
             t = t.trimmed() + QLatin1Char(' ') + e.Value(6).toString().trimmed();
-        p_.SetCurrentX(X(ArrondiTwips(g_.w[0] + 2)));
-        Ajuste(t, 12, g_.l2, g_.l2 * 0.9);
-        p_.Print(t);
         p_.SetFontSize(12);
+        Cellule(t, X(ArrondiTwips(g_.w[0] + 2)), g_.s2);
+        p_.Print();
     }
 
     void Bagues(const Ligne& l) {
@@ -233,18 +232,16 @@ private:
                       dao::dbOpenSnapshot, {l.bagueId, n_});
         for (; !b.Eof(); b.MoveNext()) {
             const QString t = QStringLiteral("Identification : ") + b.Value(0).toString();
-            p_.SetCurrentX(g_.m + 950);
-            Ajuste(t, 10, 4000, 3500);
-            p_.Print(t);
+            p_.SetFontSize(10);
+            Cellule(t, g_.m + 950, std::min<double>(g_.s2, g_.m + 950 + 4000 + Jeu));
+            p_.Print();
         }
     }
 
     void LigneAnnexe(const Ligne& l) {
         p_.SetFontSize(12);
-        p_.SetCurrentX(X(g_.c[0]));
-        p_.Print(l.nbr, false);
-        p_.SetCurrentX(X(g_.c[1]));
-        p_.Print(l.nom, false);
+        Cellule(l.nbr, X(g_.c[0]), g_.s1);
+        Cellule(l.nom, X(g_.c[1]), g_.s2);
         Droite(TexteMonnaie(l.montant));
     }
 
@@ -263,15 +260,14 @@ private:
                 {" Cheques", cheques_}, {" Especes", especes_}, {" Retenue", retenue_}, {" Autres", autres_}};
             for (const auto& [libelle, total] : totaux) {
                 if (total <= dao::Currency()) continue;
-                p_.SetCurrentX(x);
-                p_.Print(ModChaines::Chaine(707) + QString::fromLatin1(libelle), false);
+                Cellule(ModChaines::Chaine(707) + QString::fromLatin1(libelle), x, g_.s3);
                 Droite(TexteMonnaie(total));
             }
             p_.SetFontBold(false);
         }
         const long yBas = ArrondiTwips(p_.CurrentY() + 100);
         p_.Print();
-        PrtMemo::PrintMemo(mise_.texteF2, g_.m + 60);
+        Memo(mise_.texteF2, g_.m + 60);
         p_.SetDrawWidth(5);
         p_.Line(g_.m + 5, yHaut_, g_.m + 5, yBas);
         p_.Line(g_.xDroite, yHaut_, g_.xDroite, yBas);
@@ -296,12 +292,13 @@ private:
 
 } // namespace
 
-double EnteteAssociation(print::Printer& p) {
+double EnteteAssociation(print::Printer& p, double fin) {
     p.SetFontName(ModVOLYRA::NomPolice);
     p.Print();
     p.SetFontSize(18);
-    p.SetCurrentX(p.TextWidth(QStringLiteral("00000")));
-    p.Print(ModVOLYRA::NomAssociation);
+    const double x = p.TextWidth(QStringLiteral("00000"));
+    ModVOLYRA::ImprimeCellule(p, ModVOLYRA::NomAssociation, x, fin - x, 18);
+    p.Print();
     const double bas = p.CurrentY();
     p.Print();
     p.SetFontSize(12);

@@ -22,8 +22,9 @@ inline long ArrondiTwips(double v) {
 }
 
 // The top of a sales page: an empty line in NomPolice, the show name at 18 points set in by five
-// character cells, an empty line; leaves 12 points. The bottom of the show name's line.
-double EnteteAssociation(print::Printer& p);
+// character cells, brought down to end before `fin`, an empty line; leaves 12 points. The bottom
+// of the show name's line.
+double EnteteAssociation(print::Printer& p, double fin);
 
 struct MiseEnPage {
     std::array<QString, 4> colonnes; // the widths in mm as typed ("15", "72"…)

@@ -296,17 +296,25 @@ void Entete_ListeVendue(print::Printer& p, const std::array<QString, 8>& entetes
     p.Print();
     p.SetCurrentY(0);
     p.SetFontName(ModVOLYRA::NomPolice);
-    p.SetFontSize(18);
-    p.SetCurrentX((p.ScaleWidth() - p.TextWidth(ModVOLYRA::NomAssociation)) / 2);
-    p.Print(ModVOLYRA::NomAssociation);
+    // A line centred on the page, brought down to fit its width.
+    const auto centre = [&p](const QString& t, double taille) {
+        const double s = ModVOLYRA::TailleAuLarge(p, t, p.ScaleWidth(), taille);
+        if (s > 0) {
+            p.SetFontSize(s);
+            p.SetCurrentX((p.ScaleWidth() - p.TextWidth(t)) / 2);
+            p.Print(t, false);
+        }
+        p.SetFontSize(taille);
+        p.Print();
+    };
+    centre(ModVOLYRA::NomAssociation, 18);
     p.Print();
     p.SetFontSize(12);
     const QLocale l;
-    const QString quand = QStringLiteral("Liste des Cages vendues le : ") +
-                          l.toString(QDate::currentDate(), QLocale::ShortFormat) + QStringLiteral(" à ") +
-                          ModVOLYRA::HeureTexte(QTime::currentTime(), l);
-    p.SetCurrentX((p.ScaleWidth() - p.TextWidth(quand)) / 2);
-    p.Print(quand);
+    centre(QStringLiteral("Liste des Cages vendues le : ") +
+               l.toString(QDate::currentDate(), QLocale::ShortFormat) + QStringLiteral(" à ") +
+               ModVOLYRA::HeureTexte(QTime::currentTime(), l),
+           12);
     p.Print();
     p.SetFontBold(true);
     double x = ArrondiTwips(ModVOLYRA::MargeGauche * print::TwipsParMillimetre);
@@ -314,10 +322,7 @@ void Entete_ListeVendue(print::Printer& p, const std::array<QString, 8>& entetes
     for (int c = 0; c < 8; ++c) {
         p.SetCurrentY(y);
         const QString lignes = PrtMemo::LignesMemo(entetes[c]);
-        p.SetFontSize(12);
-        const double w = p.TextWidth(lignes), place = largeurs[c] * 0.9;
-        if (place > 0 && w > place) p.SetFontSize(place / w * 12);
-        PrtMemo::PrintMemo(lignes, std::lround(x));
+        ModVOLYRA::ImprimeMemoCellule(p, lignes, std::lround(x), largeurs[c] * 0.9, 12);
         x += largeurs[c];
     }
     p.SetFontSize(12);

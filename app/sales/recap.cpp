@@ -292,22 +292,19 @@ public:
             }
             const double haut = p_.CurrentY();
             double bas = haut;
-            // The date in the body's size, or smaller when that would run past the date band.
-            p_.SetCurrentX(m_ + 100);
-            while (p_.FontSize() > 6 && p_.TextWidth(g[i][0]) > 19 * TwipsMm - 100 - 60)
-                p_.SetFontSize(p_.FontSize() - 0.5);
-            p_.Print(g[i][0], false);
+            // Each cell in the body's size, or smaller when that would run past its band.
             p_.SetFontSize(taille_);
+            ModVOLYRA::ImprimeCellule(p_, g[i][0], m_ + 100, Bandes[1] * TwipsMm - 100 - Jeu, taille_);
             if (vendeur) {
                 p_.SetCurrentY(haut);
-                bas = PrtMemo::PrintMemo(g[i][1], ArrondiTwips(m_ + 20 * TwipsMm));
+                bas = std::max<double>(bas, memo(g[i][1], 1));
             }
             if (acheteur) {
                 p_.SetCurrentY(haut);
-                bas = std::max<double>(bas, PrtMemo::PrintMemo(g[i][2], ArrondiTwips(m_ + 80 * TwipsMm)));
+                bas = std::max<double>(bas, memo(g[i][2], 2));
             }
             p_.SetCurrentY(haut);
-            bas = std::max<double>(bas, PrtMemo::PrintMemo(g[i][3], ArrondiTwips(m_ + 140 * TwipsMm)));
+            bas = std::max<double>(bas, memo(g[i][3], 3));
             p_.SetCurrentY(bas);
             basPrecedent = bas;
         }
@@ -316,8 +313,19 @@ public:
     }
 
 private:
+    // The left edges of the bands, in millimetres from the margin, and the frame's right edge.
+    static constexpr double Bandes[] = {0, 19, 79, 139, 190};
+    static constexpr double Jeu = 60;
+    // The text of band b, 1 mm inside it; the y position after it (0 when nothing printed).
+    long memo(const QString& t, int b) {
+        const double x = m_ + (Bandes[b] + 1) * TwipsMm;
+        return ModVOLYRA::ImprimeMemoCellule(p_, t, ArrondiTwips(x), m_ + Bandes[b + 1] * TwipsMm - Jeu - x,
+                                             taille_);
+    }
+
     void Entete() {
-        const double basNom = EnteteAssociation(p_);
+        // The show name ends before the page number.
+        const double basNom = EnteteAssociation(p_, 140 * TwipsMm - Jeu);
         const double basAssociation = p_.CurrentY();
         p_.SetCurrentY(5 * TwipsMm);
         p_.SetCurrentX(140 * TwipsMm);
@@ -325,10 +333,13 @@ private:
         // The letterhead below the page number, and below the show name, whose 18 points end
         // lower than the page number's line: its first line would run into the name.
         p_.SetCurrentY(std::max(p_.CurrentY(), basNom));
-        yHaut_ = PrtMemo::PrintMemo(texteLT_, m_ + 60) + 500;
+        yHaut_ =
+            ModVOLYRA::ImprimeMemoCellule(p_, texteLT_, m_ + 60, p_.ScaleWidth() - m_ - 60, p_.FontSize()) +
+            500;
         p_.SetCurrentY(15 * TwipsMm);
-        p_.SetCurrentX(m_ + 70 * TwipsMm);
-        p_.Print(titre_);
+        ModVOLYRA::ImprimeCellule(p_, titre_, m_ + 70 * TwipsMm, p_.ScaleWidth() - m_ - 70 * TwipsMm,
+                                  p_.FontSize());
+        p_.Print();
         p_.Print();
         // The frame starts below the whole page head (association, page number, letterhead,
         // title), so that none of its lines runs through them, and the headings a little under it.
@@ -336,10 +347,10 @@ private:
         p_.SetCurrentY(yHaut_ + 60);
         p_.SetFontBold(true);
         const double xs[] = {m_ + 150.0, m_ + 25 * TwipsMm, m_ + 85 * TwipsMm, m_ + 145 * TwipsMm};
-        for (int c = 0; c < 4; ++c) {
-            p_.SetCurrentX(xs[c]);
-            p_.Print(entetes_.value(c), c == 3);
-        }
+        for (int c = 0; c < 4; ++c)
+            ModVOLYRA::ImprimeCellule(p_, entetes_.value(c), xs[c],
+                                      m_ + Bandes[c + 1] * TwipsMm - Jeu - xs[c], p_.FontSize());
+        p_.Print();
         p_.SetFontBold(false);
         p_.SetDrawWidth(4);
         p_.Line(m_ + 5, p_.CurrentY(), m_ + 190 * TwipsMm, p_.CurrentY());

@@ -122,6 +122,14 @@ void ImprimeLettre(const Lettre& l, const MiseEnPage& m, const std::function<boo
     const auto mm = [&](double v) { return (m.margeGauche + v) * print::TwipsParMillimetre; };
     const double gauche = m.margeGauche * print::TwipsParMillimetre;
     const double L = std::round(gauche);
+    // A text within the page from x, its lines all in the size in which the widest fits.
+    const auto memo = [&](const QString& t, double x) {
+        return ModVOLYRA::ImprimeMemoCellule(p, t, std::lround(x), p.ScaleWidth() - x, p.FontSize());
+    };
+    // A cell from x to a little before `fin` (a rule of the frame), brought down to fit.
+    const auto cellule = [&](const QString& t, double x, double fin) {
+        ModVOLYRA::ImprimeCellule(p, t, x, fin - 60 - x, p.FontSize());
+    };
     double yHautCadre = 0;
     const auto cadre = [&] {
         const double yBas = p.CurrentY() + 100;
@@ -157,10 +165,10 @@ void ImprimeLettre(const Lettre& l, const MiseEnPage& m, const std::function<boo
             p.SetFontName(m.police);
             p.Print();
             p.SetFontSize(18);
-            p.SetCurrentX(mm(5));
-            p.Print(m.association);
+            cellule(m.association, mm(5), p.ScaleWidth() + 60);
+            p.Print();
             p.SetFontSize(12);
-            PrtMemo::PrintMemo(m.entete, std::lround(mm(5)));
+            memo(m.entete, mm(5));
             p.SetCurrentY(1700);
             p.SetCurrentX(mm(140));
             p.Print(QLocale().toString(m.jour, QLocale::ShortFormat));
@@ -169,19 +177,18 @@ void ImprimeLettre(const Lettre& l, const MiseEnPage& m, const std::function<boo
             p.Print(QStringLiteral("-"));
             p.SetCurrentY(2840);
             if (premiere) {
-                PrtMemo::PrintMemo(l.adresse, std::lround(mm(100)));
+                memo(l.adresse, mm(100));
                 p.Print();
                 p.Print();
-                PrtMemo::PrintMemo(m.haut, std::lround(mm(5)));
+                memo(m.haut, mm(5));
             }
             p.Print();
             yHautCadre = p.CurrentY();
             p.SetFontBold(true);
             p.SetFontSize(14);
-            p.SetCurrentX(mm(10));
-            p.Print(QStringLiteral("Eleveur"), false);
-            p.SetCurrentX(mm(125));
-            p.Print(QStringLiteral("Animaux"));
+            cellule(QStringLiteral("Eleveur"), mm(10), L + 6500);
+            cellule(QStringLiteral("Animaux"), mm(125), L + 10500);
+            p.Print();
             p.SetFontBold(false);
             p.SetCurrentY(p.CurrentY() + 100);
             p.SetDrawWidth(2);
@@ -199,22 +206,23 @@ void ImprimeLettre(const Lettre& l, const MiseEnPage& m, const std::function<boo
                 p.SetCurrentY(yBas + 57);
             }
             precedent = nom;
-            p.SetCurrentX(mm(5));
+            // The breeder left of the frame's rule, his animals right of it, each brought down
+            // to fit its side.
             const QString suite = nom + QLatin1Char(' ') + r.CdP + QLatin1Char(' ') + r.Ville;
-            p.Print(m.numeros ? r.NEleveur.trimmed() + QLatin1Char(' ') + suite : suite, false);
+            cellule(m.numeros ? r.NEleveur.trimmed() + QLatin1Char(' ') + suite : suite, mm(5), L + 6500);
         }
-        p.SetCurrentX(mm(120));
         const auto it = m.categories.constFind(r.Cat.toUpper());
         const QString prefixe =
             m.nombre && m.nombre() ? QString::number(r.Nombre) + QLatin1Char(' ') : QString();
-        p.Print(prefixe + (it == m.categories.cend() ? r.Cat : *it));
+        cellule(prefixe + (it == m.categories.cend() ? r.Cat : *it), mm(120), L + 10500);
+        p.Print();
         nouvellePage = false;
         if (avance && avance(n + 1, total)) break;
     }
     cadre();
     p.SetFontSize(12);
     p.Print();
-    PrtMemo::PrintMemo(m.bas, std::lround(mm(5)));
+    memo(m.bas, mm(5));
     p.EndDoc();
 }
 

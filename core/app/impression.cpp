@@ -17,10 +17,16 @@ namespace ModVOLYRA {
 
 namespace {
 
-// One printed line; a failure is shown and the next line goes on.
-void ligne(const char* routine, const QString& texte, long x) {
+// One printed line, within `largeur` when it is above 0 (TailleAuLarge); a failure is shown and the
+// next line goes on.
+void ligne(const char* routine, const QString& texte, long x, double largeur = 0) {
     try {
         print::Printer& p = print::printer();
+        if (largeur > 0) {
+            ImprimeCellule(p, texte, x, largeur, p.FontSize());
+            p.Print();
+            return;
+        }
         p.SetCurrentX(x);
         p.Print(texte, true);
     } catch (...) {
@@ -105,14 +111,16 @@ std::vector<double> LargeursAuPapier(const std::vector<double>& largeurs, double
     return v;
 }
 
-void ImprimeCellule(print::Printer& p, const QString& texte, double x, double largeur, double taille) {
-    p.SetFontSize(taille);
-    p.SetCurrentX(x);
-    const double w = p.TextWidth(texte);
-    if (largeur > 0 && w > largeur) p.SetFontSize(largeur * 0.9 / w * taille);
-    p.Print(texte, false);
-    p.SetFontSize(taille);
+namespace {
+
+// The widest line of a text in that font.
+double largeurDe(const print::PrintFont& police, const QString& texte) {
+    double w = 0;
+    for (const QString& ligne : print::SplitLines(texte)) w = std::max(w, print::MeasureLine(police, ligne));
+    return w;
 }
+
+} // namespace
 
 CelluleAjustee AjusteCellule(const print::PrintFont& police, const QString& texte, double gauche,
                              double droite, const RegleCellule& regle) {
@@ -122,14 +130,14 @@ CelluleAjustee AjusteCellule(const print::PrintFont& police, const QString& text
     if (texte.isEmpty()) return c;
     const double place = droite - gauche;
     print::PrintFont f = police;
-    double largeur = print::MeasureLine(f, texte);
+    double largeur = largeurDe(f, texte);
     if (largeur > place && place > 0 && regle.tailleMin < f.size) {
         // Widths go with the size, nearly: straight to the size the room gives, then down by
         // quarter points where the font's steps are not quite in proportion.
         const double premiere = std::max(regle.tailleMin, f.size * place / largeur);
         for (double t = premiere;; t = std::max(regle.tailleMin, t - 0.25)) {
             f.size = t;
-            largeur = print::MeasureLine(f, texte);
+            largeur = largeurDe(f, texte);
             if (largeur <= place || t <= regle.tailleMin) break;
         }
     }
@@ -145,13 +153,13 @@ CelluleAjustee AjusteCellule(const print::PrintFont& police, const QString& text
         qsizetype bas = 0, haut = texte.size();
         while (bas < haut) {
             const qsizetype milieu = (bas + haut + 1) / 2;
-            if (print::MeasureLine(f, texte.left(milieu)) <= place)
+            if (largeurDe(f, texte.left(milieu)) <= place)
                 bas = milieu;
             else
                 haut = milieu - 1;
         }
         c.texte = texte.left(bas);
-        largeur = print::MeasureLine(f, c.texte);
+        largeur = largeurDe(f, c.texte);
     }
     switch (regle.alignement) {
     case Alignement::Gauche:
@@ -178,12 +186,41 @@ bool ImprimeAjustee(print::Printer& p, const QString& texte, double gauche, doub
     return c.entiere;
 }
 
-long PrintNomAnimaux(const QString& texte, long x, long) {
+double TailleAuLarge(print::Printer& p, const QString& texte, double largeur, double taille) {
+    p.SetFontSize(taille);
+    // Whole, shrunk as far as one point.
+    const CelluleAjustee c = AjusteCellule(p.Font(), texte, 0, largeur, {Alignement::Gauche, 1, true});
+    return c.entiere ? c.taille : 0;
+}
+
+void ImprimeCellule(print::Printer& p, const QString& texte, double x, double largeur, double taille) {
+    p.SetFontSize(taille);
+    ImprimeAjustee(p, texte, x, x + largeur, {Alignement::Gauche, 1, true});
+}
+
+void ImprimeCelluleADroite(print::Printer& p, const QString& texte, double droite, double largeur,
+                           double taille) {
+    p.SetFontSize(taille);
+    ImprimeAjustee(p, texte, droite - largeur, droite, {Alignement::Droite, 1, true});
+}
+
+long ImprimeMemoCellule(print::Printer& p, const QString& texte, long x, double largeur, double taille) {
+    const double s = TailleAuLarge(p, texte, largeur, taille);
+    long y = 0;
+    if (s > 0) {
+        p.SetFontSize(s);
+        y = PrtMemo::PrintMemo(texte, x);
+    }
+    p.SetFontSize(taille);
+    return y;
+}
+
+long PrintNomAnimaux(const QString& texte, long x, long largeur) {
     long y = std::lround(print::printer().CurrentY());
     if (texte.isEmpty()) return y;
     QString t = texte;
     t.replace(QStringLiteral(" -/- "), QStringLiteral("\r\n"));
-    for (const QString& nom : t.split(QStringLiteral("\r\n"))) ligne("PrintNomAnimaux ", nom, x);
+    for (const QString& nom : t.split(QStringLiteral("\r\n"))) ligne("PrintNomAnimaux ", nom, x, largeur);
     return std::lround(print::printer().CurrentY());
 }
 

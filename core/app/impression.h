@@ -55,9 +55,6 @@ private:
 // grid's own widths when they fit before the printable width `page`, else each narrowed in the
 // same proportion so that the last column ends at the printable edge.
 std::vector<double> LargeursAuPapier(const std::vector<double>& largeurs, double gauche, double page);
-// One cell of such a list at x in the size `taille`, brought down to nine tenths of its column
-// when it is wider than the column; the size is left at `taille`.
-void ImprimeCellule(print::Printer& p, const QString& texte, double x, double largeur, double taille);
 // How a cell of a printout stands in its room.
 enum class Alignement { Gauche, Droite, Centre };
 // What a cell's text may become to stay within its room: shrunk, down to `tailleMin` points at
@@ -84,7 +81,25 @@ CelluleAjustee AjusteCellule(const print::PrintFont& police, const QString& text
 // left as it was. False when not all of it printed.
 bool ImprimeAjustee(print::Printer& p, const QString& texte, double gauche, double droite,
                     const RegleCellule& regle);
-// Each name of "a -/- b" on its own line at x; the y position after the last one.
+// The size at which a text (its widest line) is no wider than `largeur` twips by that rule, whole
+// and shrunk as far as one point: `taille` when it fits; 0 when even a point is too wide (a width
+// of 0 or less), so the text is not printed rather than leaving its place. The printer's size is
+// left at `taille`.
+double TailleAuLarge(print::Printer& p, const QString& texte, double largeur, double taille);
+// One cell of such a list at x in the size `taille`, brought down to fit its column when it is
+// wider (TailleAuLarge), so it is printed whole within the column or not at all; the size is left
+// at `taille`.
+void ImprimeCellule(print::Printer& p, const QString& texte, double x, double largeur, double taille);
+// The same cell ending at `droite` (an amount, a number aligned on its column's right edge): it
+// never starts left of `droite - largeur`.
+void ImprimeCelluleADroite(print::Printer& p, const QString& texte, double droite, double largeur,
+                           double taille);
+// A cell of several lines (PrtMemo::PrintMemo at x), all in the one size at which its widest line
+// fits `largeur` (TailleAuLarge), nothing when none does; the y position after its last line, 0
+// when nothing was printed. The size is left at `taille`.
+long ImprimeMemoCellule(print::Printer& p, const QString& texte, long x, double largeur, double taille);
+// Each name of "a -/- b" on its own line at x, within `largeur` twips when it is above 0
+// (ImprimeCellule); the y position after the last one.
 long PrintNomAnimaux(const QString& texte, long x, long largeur = 0);
 // Reprints nothing: a blank line in the size + 4 keeps the line height, then font and size change.
 void ChangePolice(const QString& police, int taille);

@@ -7,6 +7,7 @@
 #include "app/breeders/tests/fixture.h"
 #include "core/app/tables.h"
 #include "core/common/postrunner.h"
+#include "core/testkit/longues.h"
 #include "platform/mailer/mailorder.h"
 
 #include <functional>
@@ -566,6 +567,33 @@ TEST_F(Regles, ThePrintedListWithAndWithoutThePhoneColumns) {
         for (const auto& op : job.ops) regles += op.kind == print::RecordedOp::Line;
         EXPECT_EQ(regles, 3);
     }
+}
+
+// The list with the longest name, address and town, every phone column and the breeder numbers,
+// at the margin and space typed, printed to a PDF file: no two words cross, none leaves the page.
+TEST_F(Regles, ThePrintedListKeepsTheLongestValuesWithinTheirColumns) {
+    using namespace testkit::longues;
+    ModVOLYRA::NomAssociation = "SOCIETE D'AVICULTURE DE SAINT-MAXIMIN-LA-SAINTE-BAUME";
+    eleveur({1, "Dupont"});
+    eleveur({2, "Martin"});
+    Allonge(db);
+    sql("UPDATE Eleveur SET Ind = '9999', Bureau = Tel, Portable = Tel, Fax = Tel, NEleveur = '9999999999'");
+    const auto lignes = LitSelection(db, Selection{}, TriNom, " ORDER BY Nom");
+    for (const bool numeros : {false, true})
+        for (const bool colonnes : {false, true}) {
+            SCOPED_TRACE(QString("numbers %1, phones %2").arg(numeros).arg(colonnes).toStdString());
+            ModVOLYRA::GestionNEleveur = numeros;
+            OptionsListe o;
+            o.Marge = "20";
+            o.Espace = "5";
+            o.Bureau = o.Portable = o.Fax = colonnes;
+            const Lecture l =
+                ImprimeEnPdf(shows + "eleveurs.pdf", [&] { ImprimeListe(lignes, o, [] { return true; }); });
+            ASSERT_TRUE(l.imprime);
+            if (!pdfwords::PdfToolsAvailable()) GTEST_SKIP() << "poppler-utils is not installed";
+            EXPECT_TRUE(pdfwords::Find(l.mots, "SAINT-MAXIMIN-LA-SAINTE-BAUMEW"));
+            EXPECT_EQ(l.Defauts(), "");
+        }
 }
 
 } // namespace

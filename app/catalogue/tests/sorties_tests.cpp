@@ -6,6 +6,7 @@
 #include "app/catalogue/tests/fixture.h"
 #include "app/catalogue/word.h"
 #include "core/app/monnaie.h"
+#include "core/testkit/longues.h"
 #include "platform/crypto/ansi.h"
 #include "platform/word/templates.h"
 
@@ -249,6 +250,46 @@ TEST_F(Document, ALongBlockIsSavedBeforeTheLinesPastTheLimit) {
     EXPECT_EQ(journal, QStringList({"Catalogue Save normal NbrLigneWord=51 NomDoc=" + shows + "Catalog",
                                     "Catalogue Save normal NbrLigneWord=51 NomDoc=" + shows + "Catalog",
                                     "Catalogue Save final1 NbrLigneWord=18 NomDoc=" + shows + "Catalog"}));
+}
+
+// The catalogue and the race index with the longest values their fields take, in one to three
+// columns and in every size the levels take by default: read back from the PDF, no two words
+// cross and none leaves the page.
+TEST_F(Imprime, TheLongestValuesStayWithinTheirCellsAndColumns) {
+    using namespace testkit::longues;
+    race("110202", Race, Race2);
+    typeCage("2", TypeCage, "WWWWW");
+    juge(6, "Mme", Nom);
+    eleveur(3, Nom, "A");
+    for (int i = 0; i < 3; ++i) {
+        const qlonglong id = cage({NCage - i, 3, "110202", "2", i == 1, 6, 99999.99, 0, 0, 999});
+        for (int b = 0; b < 3; ++b) bague(id, Bague, 9999.99);
+    }
+    o.Chk.fill(true);
+    o.PosColonne = LitColonnes(db, false).PosColonne;
+    for (int colonnes = 1; colonnes <= 3; ++colonnes)
+        for (const bool trais : {false, true}) {
+            SCOPED_TRACE(QString("%1 columns, lines %2").arg(colonnes).arg(trais).toStdString());
+            const Lecture l = ImprimeEnPdf(shows + "catalogue.pdf", [&] {
+                SortieImprimante s(print::printer(), miseEnPage(colonnes, trais), o);
+                s.Debut();
+                Parcours(db, o, s, {});
+                s.Fin();
+            });
+            ASSERT_TRUE(l.imprime);
+            if (!pdfwords::PdfToolsAvailable()) GTEST_SKIP() << "poppler-utils is not installed";
+            EXPECT_TRUE(pdfwords::Find(l.mots, "99999"));
+            EXPECT_EQ(l.Defauts(), "");
+        }
+    const Lecture l = ImprimeEnPdf(shows + "index.pdf", [&] {
+        IndexImprime index(print::printer(), 10, 10, 5);
+        ParcoursIndexRace(db, index, {});
+        index.Fin();
+    });
+    ASSERT_TRUE(l.imprime);
+    EXPECT_TRUE(pdfwords::Find(l.mots, "99997"));
+    EXPECT_TRUE(pdfwords::Find(l.mots, "99999"));
+    EXPECT_EQ(l.Defauts(), "");
 }
 
 using IndexRace = Sorties;

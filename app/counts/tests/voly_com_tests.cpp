@@ -4,6 +4,7 @@
 #include "app/counts/voly_com.h"
 #include "core/app/liens.h"
 #include "core/testkit/fixture.h"
+#include "core/testkit/longues.h"
 #include "platform/ui/forme.h"
 #include "platform/ui/tests/legendes.h"
 #include "platform/ui/tests/legendes_imprimees.h"
@@ -16,6 +17,8 @@
 #include <QRegularExpression>
 
 namespace {
+
+using namespace testkit::longues;
 
 class FenetreComptes : public testkit::ShowOuverte {
 protected:
@@ -217,6 +220,39 @@ TEST_F(FenetreComptes, TheJournalFillsTheGridAndPrintsInItsOwnLayout) {
     EXPECT_EQ(sept.FindText("Payé")->font.size, sept.FindText("Récompense")->font.size);
     EXPECT_EQ(ui::test::TextesCroises(sept, 1, legendes), QStringList{});
     EXPECT_FALSE(enregistreur().Last().Texts().contains("3.00"));
+}
+
+// Every count and the journal in both its layouts, printed to a PDF file from the printer dialog
+// with the longest names and the largest amounts: no two words cross, none leaves the page.
+TEST_F(FenetreComptes, TheLongestValuesStayWithinTheirColumnsOnEveryPrintout) {
+    Allonge(db);
+    sql("UPDATE Eleveur SET Prt = -1");
+    sql("UPDATE InsEnt SET PrP = 99999.99, PrD = 99999.99, Don = 99999.99, CuV = 99999.99, "
+        "Recompense = 99999.99, Achat = 99999.99, Valeur = 99999.99");
+    ModVOLYRA::NomAssociation = "SOCIETE D'AVICULTURE DE SAINT-MAXIMIN-LA-SAINTE-BAUME";
+    Voly_Com w;
+    w.show();
+    const auto imprime = [&](const QString& quoi) {
+        SCOPED_TRACE(quoi.toStdString());
+        const Lecture l = ImprimeParLeDialogue(
+            dialogs, shows + "comptage.pdf", [&] { w.CmdPrint->click(); }, quoi.startsWith("journal"));
+        ASSERT_TRUE(l.imprime);
+        if (!pdfwords::PdfToolsAvailable()) return;
+        EXPECT_FALSE(l.mots.empty());
+        EXPECT_EQ(l.Defauts(), "");
+    };
+    for (QPushButton* b : {w.CmdEleveur, w.CmdType, w.CmdCode, w.CmdCat, w.CmdTaille, w.CmdAJ, w.CmdSoc,
+                           w.CmdSocEle, w.CmdMode[0], w.CmdMode[1]}) {
+        b->click();
+        imprime(b->text());
+    }
+    for (const bool valeur : {true, false}) {
+        ModVOLYRA::ValeurTexte = valeur ? " Valeur " : "";
+        ModVOLYRA::ValeurActive = valeur;
+        w.CmdJournal->click();
+        w.CmdJrnOK->click();
+        imprime(QString("journal %1").arg(valeur));
+    }
 }
 
 TEST_F(FenetreComptes, TheJournalOfAShowWithoutBreedersKeepsItsCaptionRowAlone) {

@@ -13,6 +13,7 @@
 #include "core/app/tables.h"
 #include "core/common/apiini.h"
 #include "core/common/globals.h"
+#include "core/testkit/longues.h"
 #include "platform/shell/tests/standin.h"
 #include "platform/ui/forme.h"
 #include "platform/ui/tests/attente.h"
@@ -695,6 +696,36 @@ TEST_F(Feuilles, OnlyPositiveWeightsFilterOnTheFirstRing) {
     EXPECT_FALSE(t.contains("41"));
     EXPECT_FALSE(t.contains("42"));
     EXPECT_TRUE(t.contains("Poids"));
+}
+
+// The sheets in two to four blocks a page, plain, with weights and with the prize columns, with
+// the longest judge name and show name, 5-digit cage numbers and the largest weights, printed to
+// a PDF file from the printer dialog: no two words cross, none leaves the page.
+TEST_F(Feuilles, TheLongestValuesStayWithinTheirBlocksAndCells) {
+    using namespace testkit::longues;
+    Allonge(db);
+    sql("UPDATE InsDet SET NCage = NCage + 99900");
+    sql("INSERT INTO Bague (CageID, NBague, Poids) SELECT CageID, ?, 99999.99 FROM InsDet", {Bague});
+    ModVOLYRA::NomAssociation = "SOCIETE D'AVICULTURE DE SAINT-MAXIMIN-LA-SAINTE-BAUME";
+    enum Option { Simple, Poids, EC };
+    for (int colonnes = 0; colonnes < 3; ++colonnes)
+        for (const Option option : {Simple, Poids, EC}) {
+            if (option == EC && colonnes == 2) continue; // refused in four blocks
+            SCOPED_TRACE(QString("%1 blocks, option %2").arg(colonnes + 2).arg(option).toStdString());
+            Affectation w;
+            w.show();
+            w.CmdPrtJuge->click();
+            w.OptNbrCol[colonnes]->click();
+            if (option == Poids) w.ChkPoids1->click();
+            if (option == EC) w.ChkEC->click();
+            const Lecture l = ImprimeParLeDialogue(
+                dialogs, shows + "feuilles.pdf", [&] { w.CmdPrtLancer->click(); }, true);
+            ASSERT_TRUE(l.imprime) << messages().join(" | ").toStdString();
+            if (!pdfwords::PdfToolsAvailable()) GTEST_SKIP() << "poppler-utils is not installed";
+            EXPECT_TRUE(pdfwords::Find(l.mots, "99928"));
+            EXPECT_EQ(l.Defauts(), "");
+            w.close();
+        }
 }
 
 TEST_F(Feuilles, NoCageWithAJudgeIsSaidBeforeThePrinterDialog) {

@@ -10,6 +10,7 @@
 #include "core/app/tables.h"
 #include "core/common/apiini.h"
 #include "core/common/globals.h"
+#include "core/testkit/longues.h"
 #include "core/testkit/textes.h"
 #include "platform/print/printer.h"
 #include "platform/ui/barreetat.h"
@@ -532,6 +533,49 @@ TEST_F(Lvt, TheRunsPrintTheLayoutAsShownAndARangeWithoutCagesSaysSoBeforeThePrin
     w.ImpressionListe("Liste");
     EXPECT_EQ(enregistreur().Jobs().size(), jobs);
     EXPECT_TRUE(w.isEnabled());
+}
+
+// Both runs with every field ticked and the award table in each of its sizes, aligned either way,
+// with the longest race, cage type and breeder, 5-digit numbers, the largest price and the
+// longest award code, printed to a PDF file from the printer dialog: no two words cross and none
+// leaves the page.
+TEST_F(Lvt, TheLongestValuesStayWithinTheirFieldsColumnsAndCells) {
+    using namespace testkit::longues;
+    ModVOLYRA::NomAssociation = "SOCIETE D'AVICULTURE DE SAINT-MAXIMIN-LA-SAINTE-BAUME";
+    Allonge(db);
+    sql("INSERT INTO RecompenseV3 (NRec, CodeRec, NomRec, Montant, ASupprimer, Ordre) VALUES (7, 'EXC 97 "
+        "CHP', "
+        "?, 99999.99, 0, 1)",
+        {Nom});
+    for (int n = 99990; n <= 99999; ++n) cage(n, "110101", 1, 99999.99);
+    sql("UPDATE InsDet SET NRec = 7");
+    const auto pdf = [&](const QString& quoi, const std::function<void()>& imprime) {
+        SCOPED_TRACE(quoi.toStdString());
+        const Lecture l = ImprimeParLeDialogue(dialogs, shows + "vente.pdf", imprime);
+        ASSERT_TRUE(l.imprime) << messages().join(" | ").toStdString();
+        if (!pdfwords::PdfToolsAvailable()) return;
+        EXPECT_TRUE(pdfwords::Find(l.mots, "99999"));
+        EXPECT_EQ(l.Defauts(), "");
+    };
+    {
+        Voly_Lvt w;
+        w.show();
+        w.TxtNDeb->setText("0");
+        w.TxtNFin->setText("99999");
+        for (QCheckBox* c : w.ChkAff) c->setChecked(true);
+        pdf("pages", [&] { w.ImpressionListe("Page"); });
+        pdf("liste", [&] { w.ImpressionListe("Liste"); });
+        w.Modifie = false;
+    }
+    for (const int taille : {4, 5, 6, 8})
+        for (const bool droite : {false, true}) {
+            frmTableau w;
+            w.show();
+            w.OptSize[static_cast<size_t>(taille)]->click();
+            w.ChkCadreDroite->setChecked(droite);
+            pdf(QString("tableau %1 %2").arg(taille).arg(droite), [&] { w.CmdPrint->click(); });
+            w.close();
+        }
 }
 
 TEST_F(Lvt, AFontChosenOnALabelIsShownAtHalfItsSizeAndPrintedAtFull) {

@@ -9,6 +9,7 @@
 #include "core/app/liens.h"
 #include "core/app/tables.h"
 #include "core/app/travail.h"
+#include "core/testkit/longues.h"
 #include "platform/ui/tests/legendes.h"
 
 #include <QApplication>
@@ -145,6 +146,23 @@ TEST_F(Fenetres, TheBulkOrderNumberRebuildsTheTreeAndThePrintedListHasTwoColumns
     EXPECT_DOUBLE_EQ(rec.Last().FindText("110101")->from.x(), 100);
     EXPECT_DOUBLE_EQ(rec.Last().FindText("Coq Gaulois")->from.x(), 950);
     EXPECT_EQ(t.count("Code"), 2); // both column heads
+}
+
+// The printed list with the longest names, on both halves of its pages, printed to a PDF file from
+// the printer dialog: no two words cross, none leaves the page.
+TEST_F(Fenetres, ThePrintedListKeepsTheLongestNamesWithinTheirHalves) {
+    using namespace testkit::longues;
+    ModVOLYRA::NomAssociation = "SOCIETE D'AVICULTURE DE SAINT-MAXIMIN-LA-SAINTE-BAUME";
+    for (int i = 0; i < 120; ++i)
+        testkit::AjouteRace(
+            db, {.code = QString::number(990000 + i), .nom = "R" + QString::number(i), .nom2 = "R"});
+    Allonge(db);
+    Voly_Ani w;
+    const Lecture l = ImprimeParLeDialogue(dialogs, shows + "races.pdf", [&] { w.CmdListe_Click(); });
+    ASSERT_TRUE(l.imprime);
+    if (!pdfwords::PdfToolsAvailable()) GTEST_SKIP() << "poppler-utils is not installed";
+    EXPECT_TRUE(pdfwords::Find(l.mots, "990119"));
+    EXPECT_EQ(l.Defauts(), "");
 }
 
 TEST_F(Fenetres, TheRaceSearchReturnsTheCodeAsItsResult) {

@@ -4,6 +4,7 @@
 #include "app/registrations/impression.h"
 #include "app/registrations/tests/fixture.h"
 #include "app/registrations/voly_ins.h"
+#include "core/testkit/longues.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -281,6 +282,31 @@ TEST_F(Boutons, TheSinglePrintoutDrawsTheGridAsShownAndACancelledDialogPrintsNot
     EXPECT_FALSE(ops("Gaulois").empty());
     EXPECT_FALSE(ops("210101-Lapin").empty());
     EXPECT_TRUE(w.isEnabled());
+}
+
+// Both printouts from the window's buttons, printed to a PDF file from the printer dialog with
+// the longest names, address, races and cage type and the largest price: no two words cross and
+// none leaves the page.
+TEST_F(Boutons, TheLongestValuesStayWithinTheirColumns) {
+    namespace lg = testkit::longues;
+    inscription(1);
+    lg::Allonge(db);
+    sql("UPDATE Eleveur SET Prt = -1, Eleveur = -1");
+    sql("UPDATE InsDet SET PrV = 99999.99, PrtGPE = -1, Taille = 'W'");
+    for (const bool liste : {true, false}) {
+        SCOPED_TRACE(liste ? "liste" : "inscription");
+        // The registration shown, or the list from a window that shows none.
+        Voly_Ins& w = liste ? fenetre() : charge(lg::Nom.left(29) + "1");
+        QPushButton* bouton = liste ? w.CmdListe : w.CmdPrint;
+        ASSERT_TRUE(bouton->isVisibleTo(&w));
+        ASSERT_TRUE(bouton->isEnabled());
+        const lg::Lecture l =
+            lg::ImprimeParLeDialogue(dialogs, shows + "inscription.pdf", [&] { bouton->click(); });
+        ASSERT_TRUE(l.imprime);
+        if (!pdfwords::PdfToolsAvailable()) GTEST_SKIP() << "poppler-utils is not installed";
+        EXPECT_TRUE(pdfwords::Find(l.mots, "WAMBRECHIES-MONTMORENCY"));
+        EXPECT_EQ(l.Defauts(), "");
+    }
 }
 
 TEST_F(Boutons, TheListButtonAsksNothingWithoutParticipantAndNothingIsPrintedWhenCancelled) {

@@ -5,6 +5,7 @@
 #include "app/sales/tests/fixture.h"
 #include "app/sales/ventes.h"
 #include "core/app/tables.h"
+#include "core/testkit/longues.h"
 #include "platform/print/tests/pdfwords.h"
 
 namespace {
@@ -123,6 +124,39 @@ TEST_F(Facture, AtAMarginOf0TheInvoiceStandsInsideThePrintableArea) {
     EXPECT_NEAR(cage->box.left(), 12 + 2 * 72 / 25.4, 0.5);
     // The separator S2 stands at 4931 twips from the printable edge.
     EXPECT_GT(libelle->box.left(), 12 + 4931 / 20.0 + 2);
+}
+
+// An invoice of the longest races, cage type, rings and annex item at the largest prices, with
+// the seller's whole line and a long buyer, at the default widths and at narrow ones, printed to
+// a PDF file: no two words cross and none leaves the page.
+TEST_F(Facture, TheLongestValuesStayWithinTheirColumns) {
+    using namespace testkit::longues;
+    Allonge(db);
+    ModVOLYRA::NomAssociation = "SOCIETE D'AVICULTURE DE SAINT-MAXIMIN-LA-SAINTE-BAUME";
+    mise.texteLT = "SOCIETE D'AVICULTURE DE SAINT-MAXIMIN-LA-SAINTE-BAUME\r\n" + Adresse1;
+    sql("UPDATE Bague SET NBague = ?", {Bague});
+    sql("UPDATE Emballage SET NomEmb = substr(?, 1, 30 - length(CodeEmb)) || CodeEmb", {Nom});
+    sql("UPDATE Eleveur SET Mail = 'wambrechies.montmorency@exemple.fr'");
+    for (const char* arg : {"FACT_VEND", "FACT_VADR", "FACT_VMAI", "FACT_VTEL"})
+        sql("INSERT INTO Tables (Pos, Arg, Txt, Nbr, [On]) VALUES ('PG', ?, 'Vendeur :', 0, -1)", {arg});
+    const int16_t n = vend(1, 83333.33, 0, "E");
+    vend(4, 83333.33, n, "C", {bague4b});
+    vend(4, 83333.33, n, "C", {bague4c});
+    ASSERT_EQ(EnregistreAnnexe(db, {n, 10, 12, 999, "R"}), "");
+    mise.acheteur =
+        Nom + "\r\n" + Adresse1 + "\r\n" + Adresse2 + "\r\n" + CodePostal + " " + Ville + "\r\n" + Pays;
+    ModVOLYRA::MargeGauche = 20;
+    for (const std::array<QString, 4>& colonnes :
+         {std::array<QString, 4>{"15", "72", "61", "29"}, std::array<QString, 4>{"8", "40", "20", "20"}}) {
+        SCOPED_TRACE(colonnes[1].toStdString());
+        mise.colonnes = colonnes;
+        const Lecture l =
+            ImprimeEnPdf(shows + "facture.pdf", [&] { ASSERT_TRUE(ImprimeFacture(db, n, mise)); });
+        ASSERT_TRUE(l.imprime);
+        if (!pdfwords::PdfToolsAvailable()) GTEST_SKIP() << "poppler-utils is not installed";
+        EXPECT_TRUE(pdfwords::Find(l.mots, "FR-2026-AB-123456789"));
+        EXPECT_EQ(l.Defauts(), "");
+    }
 }
 
 TEST_F(Facture, AnInvoiceOfAnnexesOnlyIsPrinted) {

@@ -10,6 +10,7 @@
 #include "app/sales/verrou.h"
 #include "app/sales/voly_ven.h"
 #include "core/app/liens.h"
+#include "core/testkit/longues.h"
 #include "platform/ui/barreetat.h"
 #include "platform/ui/forme.h"
 #include "platform/ui/grilleflex.h"
@@ -378,6 +379,45 @@ TEST_F(OngletsSuivi, OneExhibitorsSalesAndTheRegisterTabs) {
     EXPECT_TRUE(j.ended);
     ASSERT_TRUE(j.FindText("ACHETEUR Marc"));
     EXPECT_EQ(j.FindText("ACHETEUR Marc")->font.size, 6);
+}
+
+// The sales of the longest names, races, rings and cage type at the largest prices.
+class SuiviLongues : public OngletsSuivi {
+protected:
+    void AvantOuverture() override {
+        using namespace testkit::longues;
+        Allonge(db);
+        sql("UPDATE Bague SET NBague = ?", {Bague});
+        sql("UPDATE InsDet SET NCage = NCage + 99990");
+        EXPECT_EQ(vend(99991, 83333).refus, RefusVente::Aucun);
+        EXPECT_EQ(vend(99993, 83333).refus, RefusVente::Aucun);
+        EXPECT_EQ(vend(99994, 83333, {bague4a}).refus, RefusVente::Aucun);
+    }
+};
+
+// The register in its smallest and largest sizes and the sold list, printed to a PDF file from the
+// printer dialog: no two words cross, none leaves the page.
+TEST_F(SuiviLongues, TheRegisterAndTheSoldListKeepTheLongestValuesWithinTheirColumns) {
+    using namespace testkit::longues;
+    const auto pdf = [&](const QString& quoi, const std::function<void()>& imprime) {
+        SCOPED_TRACE(quoi.toStdString());
+        const Lecture l = ImprimeParLeDialogue(dialogs, shows + "suivi.pdf", imprime);
+        ASSERT_TRUE(l.imprime) << boites().join(" | ").toStdString();
+        if (!pdfwords::PdfToolsAvailable()) return;
+        EXPECT_TRUE(pdfwords::Find(l.mots, "99991"));
+        EXPECT_EQ(l.Defauts(), "");
+    };
+    ModVOLYRA::NomAssociation = "SOCIETE D'AVICULTURE DE SAINT-MAXIMIN-LA-SAINTE-BAUME";
+    w->Tab1->setCurrentIndex(6);
+    w->TxtRVTitre->setText(w->TxtRVTitre->text() + " " + Nom + " " + Ville);
+    for (const int taille : {w->HSRV->minimum(), 10, w->HSRV->maximum()}) {
+        w->HSRV->setValue(taille);
+        pdf(QString("registre %1").arg(taille), [&] { w->CmdRVPrint_Click(); });
+    }
+    w->Tab1->setCurrentIndex(2);
+    w->CmdListeOk_Click();
+    ASSERT_TRUE(w->FrameVendue->isVisible());
+    pdf("liste", [&] { w->CmdLstPrint_Click(); });
 }
 
 TEST_F(OngletsSuivi, TheSoldListTab) {

@@ -10,6 +10,7 @@
 #include "core/common/globals.h"
 #include "core/common/postrunner.h"
 #include "core/testkit/fixture.h"
+#include "core/testkit/longues.h"
 #include "core/testkit/textes.h"
 #include "platform/print/printer.h"
 #include "platform/print/recording.h"
@@ -238,6 +239,33 @@ TEST_F(FenetreVet, OneLetterPerDepartementWithExhibitorsAndTheirCategories) {
     EXPECT_TRUE(log().contains("Imprime lettre DSV 01"));
     EXPECT_EQ(ModVOLYRA::LitTables("PM", "Vet_Nbr", 1, 0).toInt(), 1);
     EXPECT_EQ(w.NbrLettres, 0); // printed letters are not handed to the mail queue
+}
+
+// The letters with the longest breeder, town, service and category names, breeder numbers and
+// counts, printed to a PDF file from the printer dialog: no two words cross, none leaves the page.
+TEST_F(FenetreVet, TheLongestValuesStayWithinTheirSidesOfTheFrame) {
+    using namespace testkit::longues;
+    ModVOLYRA::GestionNEleveur = true;
+    ModVOLYRA::NomAssociation = "SOCIETE D'AVICULTURE DE SAINT-MAXIMIN-LA-SAINTE-BAUME";
+    // Their departments and countries kept: they choose the letters.
+    sql("UPDATE Eleveur SET Nom = substr(?, 1, 30 - length(CodeEle)) || CodeEle, Ville = ?, "
+        "NEleveur = '9999999999'",
+        {Nom, Ville});
+    sql("UPDATE Categorie SET NomSerVet = ?", {Nom});
+    sql("UPDATE SerVet SET Nom = ?, Adr1 = ?, Adr2 = ?, Adr3 = ?, Cdp = ?, Ville = ?, Pays = ?",
+        {Nom, Adresse1, Adresse2, Adresse2, CodePostal, Ville, Pays});
+    Voly_Vet w;
+    w.show();
+    w.TxtHaut->setPlainText("Madame, Monsieur,");
+    w.TxtBas->setPlainText("Salutations");
+    w.CmdOk->click();
+    w.ChkGrp->setChecked(true);
+    w.ChkNbr->setChecked(true);
+    const Lecture l = ImprimeParLeDialogue(dialogs, shows + "dsv.pdf", [&] { w.CmdOk2->click(); });
+    ASSERT_TRUE(l.imprime);
+    if (!pdfwords::PdfToolsAvailable()) GTEST_SKIP() << "poppler-utils is not installed";
+    EXPECT_TRUE(pdfwords::Find(l.mots, "9999999999"));
+    EXPECT_EQ(l.Defauts(), "");
 }
 
 TEST_F(FenetreVet, PerCountryLettersAndTheEarlyStops) {

@@ -182,6 +182,53 @@ TEST_F(Impression, TheLeftMargin) {
     EXPECT_EQ(LitTables("N°", "MargeLeft", 1, -1).toInt(), 0);
 }
 
+// A cell is printed whole within its column or not at all, left- or right-aligned, whatever the
+// column's width; a text that fits keeps its size.
+TEST_F(Impression, ACellStaysWithinItsColumn) {
+    print::Printer& p = print::printer();
+    p.SetFontName("Arial");
+    const QString bague = "FR-2026-AB-123456789";
+    const QString race = "Grande race combattante de Malaisie Nain"; // 40 characters
+    const struct {
+        QString texte;
+        double largeur;
+        bool imprime;
+    } cas[] = {
+        {"12345", 2000, true},                     // fits: its own size
+        {bague, 900, true},                        // much wider than its column
+        {race, 1700, true},    {bague, 400, true}, // a column of a few points
+        {race, 35, false}, // too narrow for a point: left out rather than leaving its column
+        {bague, 0, false}, // a hidden column
+        {"99999", -10, false},
+    };
+    for (const bool aDroite : {false, true})
+        for (const auto& c : cas) {
+            SCOPED_TRACE(QString("%1 in %2, %3").arg(c.texte).arg(c.largeur).arg(aDroite).toStdString());
+            const size_t avant = enregistreur().Jobs().size();
+            const double x = 1000;
+            if (aDroite)
+                ImprimeCelluleADroite(p, c.texte, x + c.largeur, c.largeur, 12);
+            else
+                ImprimeCellule(p, c.texte, x, c.largeur, 12);
+            p.EndDoc();
+            EXPECT_EQ(p.FontSize(), 12);
+            const print::RecordedJob* j =
+                enregistreur().Jobs().size() > avant ? &enregistreur().Last() : nullptr;
+            const print::RecordedOp* op = j ? j->FindText(c.texte) : nullptr;
+            ASSERT_EQ(op != nullptr, c.imprime);
+            if (!op) continue;
+            const QRectF place = op->Place();
+            EXPECT_GE(place.left(), x - 0.01);
+            EXPECT_LE(place.right(), x + c.largeur + 0.01);
+            if (aDroite) {
+                EXPECT_NEAR(place.right(), x + c.largeur, 0.5);
+            }
+            if (c.texte == "12345") {
+                EXPECT_EQ(op->font.size, 12);
+            }
+        }
+}
+
 TEST_F(Impression, GridCellsAreColouredAsABlock) {
     ui::GrilleFlex grille;
     grille.SetRows(4);
