@@ -155,7 +155,9 @@ Resultat CopieBase(const QString& source, const QString& nomCopie, const Dialogu
             return r;
         }
         try {
-            remplacee.emplace(nomCopie);
+            // The last backup may have other names (a folder kept as hard-link snapshots): they
+            // keep the old copy, as meant, unless a station has it open under one of them.
+            remplacee.emplace(nomCopie, QString(), dao::ExclusiveUse::Replaced::ByCopy);
         } catch (const dao::Error& e) {
             r.issue = Issue::Echec;
             r.Message = TexteNumero(e);

@@ -1,5 +1,5 @@
 // Another station of the multi-station tests, run as its own process:
-//   station hold <db> shared|exclusive [busy ms]
+//   station hold <db> shared|exclusive [busy ms] [connect]
 //                                        opens the database, says "ouvert", waits for a line on
 //                                        its input (or its end), then closes it
 //   station counter <db> <busy ms>       takes one number of the counter row Compteur.Nbr and
@@ -92,7 +92,9 @@ int main(int argc, char** argv) {
     try {
         if (strcmp(argv[1], "hold") == 0) {
             if (argc > 4) dao::DBEngine::SetBusyTimeout(atoi(argv[4]));
-            dao::Database db = dao::DBEngine::OpenDatabase(path, strcmp(argv[3], "exclusive") == 0);
+            dao::Database db =
+                dao::DBEngine::OpenDatabase(path, strcmp(argv[3], "exclusive") == 0, false,
+                                            argc > 5 ? QString::fromLocal8Bit(argv[5]) : QString());
             printf("ouvert\n");
             fflush(stdout);
             std::string line;

@@ -12,6 +12,9 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 using ModBaseSaver::Issue;
@@ -170,6 +173,49 @@ TEST_F(Sauvegarde, IsOneMomentOfTheShowWhileAnotherStationGoesOnWriting) {
     // No working file is left beside the backup.
     EXPECT_TRUE(QDir(folder).entryList({"*.volyra-*"}, QDir::Files | QDir::Hidden).isEmpty())
         << QDir(folder).entryList(QDir::Files | QDir::Hidden).join(" ").toStdString();
+}
+
+// The last backup kept under a second name too (a folder of hard-link snapshots): the new backup
+// replaces it and the snapshot keeps the old one; while a station has it open under that other
+// name, the backup is refused and the file it uses is left whole.
+TEST_F(Sauvegarde, ReplacesABackupWithASnapshotNameUnlessAStationHasItOpenThere) {
+    remplace = true;
+    ASSERT_EQ(ModBaseSaver::CopieBase(source, copie, dialogue(motPasse)).issue, Issue::Faite);
+    const QString instantane = home.folder("Instantanes") + "Copie.MDB";
+    ASSERT_EQ(::link(QFile::encodeName(copie).constData(), QFile::encodeName(instantane).constData()), 0);
+    {
+        dao::Database db = dao::DBEngine::OpenDatabase(source, false, false, "MS Access;pwd=" + motPasse);
+        Sql(db, "UPDATE Eleveur SET Nom = 'Durand' WHERE CodeEle = 5");
+    }
+    const auto nom = [this](const QString& fichier) {
+        dao::Database db = dao::DBEngine::OpenDatabase(fichier, false, true, "MS Access;pwd=" + motPasse);
+        return db.Scalar("SELECT Nom FROM Eleveur WHERE CodeEle = 5").toString();
+    };
+    const ModBaseSaver::Resultat faite = ModBaseSaver::CopieBase(source, copie, dialogue(motPasse));
+    ASSERT_EQ(faite.issue, Issue::Faite) << faite.Message.toStdString();
+    EXPECT_EQ(nom(copie), "Durand");
+    EXPECT_EQ(nom(instantane), "Martin");
+
+    ASSERT_TRUE(QFile::remove(instantane));
+    ASSERT_EQ(::link(QFile::encodeName(copie).constData(), QFile::encodeName(instantane).constData()), 0);
+    QProcess poste;
+    poste.start(QStringLiteral(STATION), {QStringLiteral("hold"), instantane, QStringLiteral("shared"),
+                                          QStringLiteral("5000"), "MS Access;pwd=" + motPasse});
+    ASSERT_TRUE(poste.waitForStarted(5000));
+    while (!poste.canReadLine())
+        ASSERT_TRUE(poste.waitForReadyRead(20000)) << poste.readAllStandardError().toStdString();
+    ASSERT_EQ(poste.readLine().trimmed(), "ouvert");
+    const ModBaseSaver::Resultat refusee = ModBaseSaver::CopieBase(source, copie, dialogue(motPasse));
+    EXPECT_EQ(refusee.issue, Issue::Echec);
+    EXPECT_TRUE(refusee.Message.contains(QStringLiteral("3051"))) << refusee.Message.toStdString();
+    poste.closeWriteChannel();
+    ASSERT_TRUE(poste.waitForFinished(20000));
+    struct stat a {
+    }, b{};
+    ASSERT_EQ(::stat(QFile::encodeName(copie).constData(), &a), 0);
+    ASSERT_EQ(::stat(QFile::encodeName(instantane).constData(), &b), 0);
+    EXPECT_EQ(a.st_ino, b.st_ino) << "the copy the station used is still the backup's";
+    EXPECT_EQ(nom(copie), "Durand");
 }
 
 // A station stopped in the middle of a write leaves its journal beside the show: the backup, which
