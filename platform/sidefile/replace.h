@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace sidefile {
@@ -22,15 +23,20 @@ public:
     // temporary file goes with the object.
     bool Open(mode_t mode = 0666);
     bool Write(QByteArrayView bytes);
-    // Synced to the disk, closed, and renamed over the name.
+    // Synced to the disk, closed, and put under the name in one step, replacing what stands there,
+    // only while the temporary name still leads to this very file (EEXIST and `Supplanted()`
+    // otherwise: another program or account put its own file there, which takes no name).
     bool Commit();
+    bool Supplanted() const { return supplanted_; }
     int Descriptor() const { return fd_; }
     const QByteArray& Temporary() const { return temp_; }
 
 private:
+    bool place(const struct stat& ours);
+
     QByteArray name_, temp_;
     int fd_ = -1;
-    bool placed_ = false;
+    bool placed_ = false, supplanted_ = false;
 };
 
 } // namespace sidefile
