@@ -92,18 +92,36 @@ bool Replacement::place(const struct stat& ours) {
     };
     struct stat before {};
     const bool there = ::lstat(name_.constData(), &before) == 0;
+    if (there && S_ISDIR(before.st_mode)) {
+        errno = EISDIR;
+        return false;
+    }
     const bool exchanged =
         ::renameat2(AT_FDCWD, temp_.constData(), AT_FDCWD, name_.constData(), RENAME_EXCHANGE) == 0;
     if (!exchanged) {
         if (errno != ENOENT && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
         // Nothing under the name to exchange with, or a file system that cannot.
-        if (::rename(temp_.constData(), name_.constData()) != 0) return false;
+        if (::rename(temp_.constData(), name_.constData()) != 0) {
+            // The file written is no longer under its temporary name: another account removed it.
+            if (errno == ENOENT && ::access(temp_.constData(), F_OK) != 0) {
+                supplanted_ = true;
+                errno = EEXIST;
+            }
+            return false;
+        }
     }
     if (!S_ISREG(ours.st_mode) || !is(ours)) {
         if (exchanged) ::renameat2(AT_FDCWD, temp_.constData(), AT_FDCWD, name_.constData(), RENAME_EXCHANGE);
         if (!(exchanged && there && is(before))) ::unlink(name_.constData());
         supplanted_ = true;
         errno = EEXIST;
+        return false;
+    }
+    // A folder refuses the file, as a rename onto it does.
+    struct stat old {};
+    if (exchanged && ::lstat(temp_.constData(), &old) == 0 && S_ISDIR(old.st_mode)) {
+        ::renameat2(AT_FDCWD, temp_.constData(), AT_FDCWD, name_.constData(), RENAME_EXCHANGE);
+        errno = EISDIR;
         return false;
     }
     placed_ = true;
