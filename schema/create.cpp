@@ -57,6 +57,13 @@ void WriteSeeds(dao::Database& db, const Shape& shape, OptionalTables optional) 
 
 } // namespace
 
+void FillDatabase(dao::Database& db, const Shape& shape, OptionalTables optional) {
+    CreateTables(db, shape, optional);
+    CreateRelations(db, shape, optional);
+    for (const dao::Property& p : shape.properties) db.CreateProperty(p.Name, p.Type, p.Value);
+    WriteSeeds(db, shape, optional);
+}
+
 dao::Database CreateDatabase(const QString& path, const Shape& shape, const QString& connect,
                              OptionalTables optional) {
     // Built under a temporary name and linked into place when whole: a creation that fails or is
@@ -64,10 +71,7 @@ dao::Database CreateDatabase(const QString& path, const Shape& shape, const QStr
     dao::NewDatabase made(path, connect);
     dao::Database& db = made.Db();
     db.BeginTrans();
-    CreateTables(db, shape, optional);
-    CreateRelations(db, shape, optional);
-    for (const dao::Property& p : shape.properties) db.CreateProperty(p.Name, p.Type, p.Value);
-    WriteSeeds(db, shape, optional);
+    FillDatabase(db, shape, optional);
     db.CommitTrans();
     return made.Place();
 }

@@ -5,12 +5,13 @@
 #include "core/common/gestionerr.h"
 #include "core/common/globals.h"
 #include "platform/ui/dialogs.h"
+#include "schema/create.h"
 #include "schema/work_lock.h"
 
 #include <QFile>
 
 #include <algorithm>
-#include <cstdio>
+#include <optional>
 
 namespace ModVOLYRA {
 
@@ -164,28 +165,26 @@ void SignalePerte(qsizetype perdus, bool inconnu) {
     ui::dialogs().MsgBox(texte, ui::vbOKOnly + ui::vbExclamation, QStringLiteral("OuvreFichierTravail"));
 }
 
-// Makes the file again with the queue it held: built whole beside it, the queue put in, then put
-// at its name in place of the old one, so a stop at any point leaves the old file or the new one.
-// The rows that the new layout refuses are counted. False when the new file could not be made.
+// Makes the file again with the queue it held: built whole beside it (tables and queue in one
+// commit), then put in the place of the old one in one step, so a stop at any point leaves the old
+// file or the new one. The new file is written through the engine's hold of the very file made for
+// it and never reopened by its name: in a job folder that other accounts may write, a link put at
+// that name is neither written through nor given the work database's name. The rows that the new
+// layout refuses are counted. False, and told, when the new file could not be made.
 bool RefaitAvecFile(const QString& chemin, const FileLue& file, qsizetype& perdus) {
-    const QString neuf = dao::TempFileBeside(chemin);
-    const auto jette = [&] {
-        QFile::remove(neuf);
-        dao::RemoveSideFiles(neuf);
-    };
     Journal(QStringLiteral("Création base de travail ") + chemin);
-    if (!CreeDepuisCatalogue(neuf, schema::WorkDatabase(), QStringLiteral("Creation_Base_Travail"), true)) {
-        jette();
-        return false;
-    }
+    std::optional<dao::NewDatabase> neuf;
     try {
-        dao::Database db = dao::DBEngine::OpenDatabase(neuf);
+        ui::Sablier sablier;
+        neuf.emplace(chemin, QString(), dao::NewDatabase::Target::Replaced);
+        dao::Database& db = neuf->Db();
         QStringList marques;
         for (qsizetype i = 0; i < file.champs.size(); ++i) marques << QStringLiteral("?");
         const QString insert =
             QStringLiteral("INSERT INTO EnvoiMail (%1) VALUES (%2)")
                 .arg(file.champs.join(QStringLiteral(", ")), marques.join(QStringLiteral(", ")));
         dao::Transaction tr(db, true);
+        schema::FillDatabase(db, schema::WorkDatabase());
         for (const QVariantList& l : file.lignes) {
             try {
                 db.Execute(insert, l, dao::dbFailOnError);
@@ -197,14 +196,16 @@ bool RefaitAvecFile(const QString& chemin, const FileLue& file, qsizetype& perdu
             }
         }
         tr.Commit();
-        db.Close();
-        QFile::remove(chemin + QStringLiteral("-journal"));
-        if (::rename(QFile::encodeName(neuf).constData(), QFile::encodeName(chemin).constData()) != 0)
-            throw ModGestionErr::Erreur(75, QStringLiteral("Erreur d'accès au chemin/fichier"), chemin);
-        dao::RemoveSideFiles(neuf);
+        neuf->Replace();
     } catch (...) {
-        Signale(ModGestionErr::ErreurCourante());
-        jette();
+        ModGestionErr::InfoErreur erreur = ModGestionErr::ErreurCourante();
+        // Another file put in place of the new one is what the user is told, whatever a step met.
+        try {
+            if (neuf) neuf->Check();
+        } catch (...) {
+            erreur = ModGestionErr::ErreurCourante();
+        }
+        Signale(erreur);
         return false;
     }
     JournalCreation();

@@ -375,12 +375,19 @@ private:
 };
 
 // A new database built under a temporary name beside `target` and put in place whole by
-// Place(), so that no half-made file ever stands at the target name. A creator that comes
-// second gets 3204 and removes only its own temporary file. Not placed, the file goes.
+// Place() (or Replace()), so that no half-made file ever stands at the target name. A creator that
+// comes second gets 3204 and removes only its own temporary file. Not placed, the file goes. The
+// file is made new by this process and given to the engine as that very file before anything is
+// written: a link or file another account puts at the temporary name is never written nor placed.
 class NewDatabase {
 public:
-    // 3204 when the target exists; `connect` may carry ";pwd=…".
-    explicit NewDatabase(const QString& target, const QString& connect = QString());
+    // Whether the file is to take the place of one that stands at the target name.
+    enum class Target { New, Replaced };
+    // 3204 when the target exists and is not to be replaced; `connect` may carry ";pwd=…".
+    explicit NewDatabase(const QString& target, const QString& connect = QString(), Target t = Target::New);
+    // A copy of the open database `source` (its tables, rows and key whole, compacted), to be
+    // worked on and then put in the place of `target`. `source` must be outside a transaction.
+    NewDatabase(Database& source, const QString& target);
     ~NewDatabase();
     NewDatabase(const NewDatabase&) = delete;
     NewDatabase& operator=(const NewDatabase&) = delete;
@@ -388,8 +395,17 @@ public:
     Database& Db() { return db_; }
     // Closes it, puts it at the target name and opens it there. 3204 when another creator came first.
     Database Place();
+    // Closes it and puts it in the place of the file at the target name in one step (ReplaceWith;
+    // hold that file under ExclusiveUse meanwhile). Nothing is opened there.
+    void Replace();
+    // 3051 when the name of the file being built no longer leads to it (another program or account
+    // put a link or a file there): the true cause of a step on Db() that failed.
+    void Check() const;
 
 private:
+    void make(Database* source);
+    void put(bool replacing);
+    void toldAndDiscarded();
     void discard();
     QString target_, temp_, connect_;
     std::unique_ptr<detail::TempFile> file_; // its sole use held until it is placed

@@ -871,16 +871,36 @@ void DBEngine::CompactDatabase(const QString& source, const QString& given, cons
 
 // ---- NewDatabase ------------------------------------------------------------
 
-NewDatabase::NewDatabase(const QString& target, const QString& connect)
+NewDatabase::NewDatabase(const QString& target, const QString& connect, Target t)
     : target_(QFileInfo(target).absoluteFilePath()), connect_(connect) {
     checkPath(target);
-    if (QFileInfo::exists(target)) Raise(3204, {target});
+    if (t == Target::New && QFileInfo::exists(target)) Raise(3204, {target});
+    make(nullptr);
+}
+
+NewDatabase::NewDatabase(Database& source, const QString& target)
+    : target_(QFileInfo(target).absoluteFilePath()) {
+    if (!source.isOpen()) Raise(3420);
+    checkPath(target);
+    if (!source.d_->password.isEmpty()) connect_ = QStringLiteral(";pwd=") + source.d_->password;
+    make(&source);
+}
+
+void NewDatabase::make(Database* source) {
     try {
         // Made new before its name is announced, and given to the engine as that very file.
         // Held until the file is placed, so that no start-up clean-up takes it for a leftover.
         file_ = std::make_unique<detail::TempFile>(detail::decide(target_));
         temp_ = file_->path();
-        const QString password = DBEngine::PasswordFromConnect(connect);
+        const QString password = DBEngine::PasswordFromConnect(connect_);
+        // A copy is written by the source's connection, once found to hold this very file. The
+        // name is looked at before each opening too: another file put there is told at once,
+        // not after the engine's wait for a show it may lead to.
+        if (source) {
+            file_->check();
+            exportInto(*source->d_, *file_, password);
+        }
+        file_->check();
         sqlite3* db = nullptr;
         try {
             db = openRaw(temp_, SQLITE_OPEN_READWRITE, password);
@@ -898,7 +918,7 @@ NewDatabase::NewDatabase(const QString& target, const QString& connect)
         db_.d_->ensureCatalogue();
     } catch (const Error& e) {
         const QString temp = temp_;
-        discard();
+        toldAndDiscarded();
         if (temp.isEmpty()) throw;
         throw Error(e.Number(), QString(e.Description()).replace(temp, target_), e.Source(), e.Technique());
     } catch (...) {
@@ -919,7 +939,22 @@ void NewDatabase::discard() {
     file_.reset();
 }
 
-Database NewDatabase::Place() {
+void NewDatabase::Check() const {
+    if (file_ && file_->fd() >= 0) file_->check();
+}
+
+void NewDatabase::toldAndDiscarded() {
+    // A step that failed on another file put at the name says so, not what it met there.
+    try {
+        Check();
+    } catch (...) {
+        discard();
+        throw;
+    }
+    discard();
+}
+
+void NewDatabase::put(bool replacing) {
     if (temp_.isEmpty() || !db_.isOpen()) Raise(3420);
     try {
         // Every write is done here, in the temporary file: the file at the target name is whole.
@@ -928,13 +963,24 @@ Database NewDatabase::Place() {
         db_.Close();
         file_->close();
         // At the name decided when it began, beside which it was made.
-        PutInPlace(temp_, file_->target());
+        if (replacing)
+            ReplaceWith(temp_, file_->target());
+        else
+            PutInPlace(temp_, file_->target());
     } catch (...) {
-        discard();
+        toldAndDiscarded();
         throw;
     }
     discard();
+}
+
+Database NewDatabase::Place() {
+    put(false);
     return DBEngine::OpenDatabase(target_, false, false, connect_);
+}
+
+void NewDatabase::Replace() {
+    put(true);
 }
 
 // ---- Database -------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "platform/sheet/sheet.h"
 
 #include "platform/dao/currency.h"
+#include "platform/sidefile/output.h"
 #include "platform/word/office.h"
 
 #include <QDateTime>
@@ -8,7 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QTemporaryFile>
+#include <QTemporaryDir>
 
 #include <xlsxwriter.h>
 
@@ -454,24 +455,19 @@ void Workbook::SaveAs(const QString& path) const {
     const QFileInfo target(path);
     const QString folder = target.absolutePath();
     if (!QFileInfo(folder).isDir()) writeFailed(path, QStringLiteral("dossier introuvable"));
-    // A unique name beside the target, renamed over it once the library has closed the file.
-    QString temp;
-    {
-        QTemporaryFile probe(folder + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
-        probe.setAutoRemove(false);
-        if (!probe.open()) writeFailed(path, probe.errorString());
-        temp = probe.fileName();
-    }
-    const QByteArray tempName = QFile::encodeName(temp);
+    // The library opens its file by name: it writes it in a folder of this account alone (a shared
+    // folder's other accounts could put a link at any name beside the target), and the finished
+    // workbook is then written beside the target through a file of its own and put in its place
+    // whole, so that a link standing there is replaced, never written through.
+    QTemporaryDir prive;
+    if (!prive.isValid()) writeFailed(path, prive.errorString());
+    const QByteArray tempName = QFile::encodeName(prive.filePath(QStringLiteral("classeur.xlsx")));
     lxw_workbook_options options{};
-    const QByteArray tmpdir = QFile::encodeName(QDir::tempPath());
+    const QByteArray tmpdir = QFile::encodeName(prive.path());
     options.tmpdir = const_cast<char*>(tmpdir.constData());
     options.use_zip64 = LXW_FALSE;
     lxw_workbook* wb = workbook_new_opt(tempName.constData(), &options);
-    if (!wb) {
-        QFile::remove(temp);
-        writeFailed(path, QStringLiteral("création impossible"));
-    }
+    if (!wb) writeFailed(path, QStringLiteral("création impossible"));
     try {
         Formats formats(wb);
         for (const auto& ws : sheets_) writeSheet(wb, formats, *ws, path);
@@ -481,18 +477,17 @@ void Workbook::SaveAs(const QString& path) const {
         if (active) worksheet_activate(active);
     } catch (...) {
         workbook_close(wb);
-        QFile::remove(temp);
         throw;
     }
-    const lxw_error closed = workbook_close(wb);
-    if (closed != LXW_NO_ERROR) {
-        QFile::remove(temp);
-        check(closed, path);
-    }
-    if (std::rename(tempName.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
-        QFile::remove(temp);
-        writeFailed(path, QString::fromLocal8Bit(std::strerror(errno)));
-    }
+    check(workbook_close(wb), path);
+    QFile fait(QFile::decodeName(tempName));
+    if (!fait.open(QIODevice::ReadOnly)) writeFailed(path, fait.errorString());
+    sidefile::ReplacingFile out(target.absoluteFilePath());
+    if (!out.open(QIODevice::WriteOnly)) writeFailed(path, out.errorString());
+    for (QByteArray bloc; !(bloc = fait.read(1 << 16)).isEmpty();)
+        if (out.write(bloc) != bloc.size()) writeFailed(path, out.errorString());
+    if (fait.error() != QFileDevice::NoError) writeFailed(path, fait.errorString());
+    if (!out.commit()) writeFailed(path, out.errorString());
 }
 
 QString Workbook::Show(const QString& baseName, const QString& dossier) const {

@@ -172,8 +172,16 @@ bool ReplacingFile::commit() {
     }
     const bool placed = replacement_->Commit();
     const int err = errno;
+    const bool supplanted = replacement_->Supplanted();
     replacement_.reset();
-    return placed || failed(QFileDevice::RenameError, err);
+    if (placed) return true;
+    failed(QFileDevice::RenameError, err);
+    if (supplanted)
+        setErrorString(
+            QStringLiteral("le fichier ne peut pas être mis à sa place : son fichier temporaire a été "
+                           "remplacé par un autre (un lien ou un fichier mis à son nom par un autre "
+                           "programme ou un autre compte), rien n'a été mis en place"));
+    return false;
 }
 
 void ReplacingFile::cancelWriting() {

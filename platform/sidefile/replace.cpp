@@ -3,7 +3,9 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace sidefile {
@@ -68,10 +70,78 @@ bool Replacement::Commit() {
     if (!Sync()) return false;
     const int fd = fd_;
     fd_ = -1;
+    // Kept open until the file is in place, so that its inode cannot be another file's meanwhile.
+    struct stat ours {};
+    const int held = ::dup(fd);
+    if (held < 0 || ::fstat(held, &ours) != 0) {
+        const int err = errno;
+        if (held >= 0) ::close(held);
+        ::close(fd);
+        errno = err;
+        return false;
+    }
     // A close can be the first to tell a failed write (a network folder, a full disk).
-    if (::close(fd) != 0 && errno != EINTR) return false;
-    if (::rename(temp_.constData(), name_.constData()) != 0) return false;
+    if (::close(fd) != 0 && errno != EINTR) {
+        const int err = errno;
+        ::close(held);
+        errno = err;
+        return false;
+    }
+    const bool placed = place(ours);
+    const int err = errno;
+    ::close(held);
+    errno = err;
+    return placed;
+}
+
+bool Replacement::place(const struct stat& ours) {
+    // In a folder other accounts may write, the temporary name may hold another file by now (a
+    // link put there): exchanged with what stands under the name in one step, the new file is
+    // kept only when it is this very file, else the exchange is undone; a file system that cannot
+    // exchange renames. A foreign file never keeps the name through this step: what the name held
+    // comes back, or, when it is gone meanwhile (another account may remove any file there), the
+    // name is left free.
+    const auto is = [&](const struct stat& file) {
+        struct stat st {};
+        return ::lstat(name_.constData(), &st) == 0 && st.st_dev == file.st_dev && st.st_ino == file.st_ino;
+    };
+    struct stat before {};
+    const bool there = ::lstat(name_.constData(), &before) == 0;
+    if (there && S_ISDIR(before.st_mode)) {
+        errno = EISDIR;
+        return false;
+    }
+    const bool exchanged =
+        ::renameat2(AT_FDCWD, temp_.constData(), AT_FDCWD, name_.constData(), RENAME_EXCHANGE) == 0;
+    if (!exchanged) {
+        if (errno != ENOENT && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
+        // Nothing under the name to exchange with, or a file system that cannot.
+        if (::rename(temp_.constData(), name_.constData()) != 0) {
+            // The file written is no longer under its temporary name: another account removed it.
+            if (errno == ENOENT && ::access(temp_.constData(), F_OK) != 0) {
+                supplanted_ = true;
+                errno = EEXIST;
+            }
+            return false;
+        }
+    }
+    if (!S_ISREG(ours.st_mode) || !is(ours)) {
+        if (exchanged) ::renameat2(AT_FDCWD, temp_.constData(), AT_FDCWD, name_.constData(), RENAME_EXCHANGE);
+        if (!(exchanged && there && is(before))) ::unlink(name_.constData());
+        supplanted_ = true;
+        errno = EEXIST;
+        return false;
+    }
+    // A folder refuses the file, as a rename onto it does.
+    struct stat old {};
+    if (exchanged && ::lstat(temp_.constData(), &old) == 0 && S_ISDIR(old.st_mode)) {
+        ::renameat2(AT_FDCWD, temp_.constData(), AT_FDCWD, name_.constData(), RENAME_EXCHANGE);
+        errno = EISDIR;
+        return false;
+    }
     placed_ = true;
+    // The file replaced, now under the temporary name.
+    if (exchanged) ::unlink(temp_.constData());
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace sidefile {
@@ -31,16 +32,22 @@ public:
     bool Write(QByteArrayView bytes);
     // Synced to the disk (once: a caller that told a failed sync as a write may sync first).
     bool Sync();
-    // Synced when it is not yet, closed, and renamed over the name.
+    // Synced when it is not yet, closed, and put under the name in one step, replacing what stands
+    // there, only while the temporary name still leads to this very file (EEXIST and
+    // `Supplanted()` otherwise: another program or account put its own file there, which takes no
+    // name).
     bool Commit();
+    bool Supplanted() const { return supplanted_; }
     int Descriptor() const { return fd_; }
     const QByteArray& Temporary() const { return temp_; }
 
 private:
+    bool place(const struct stat& ours);
+
     QByteArray name_, temp_;
     int fd_ = -1;
     bool synced_ = false; // nothing written since the last sync
-    bool placed_ = false;
+    bool placed_ = false, supplanted_ = false;
 };
 
 } // namespace sidefile

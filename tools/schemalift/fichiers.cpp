@@ -36,14 +36,26 @@ QString NomTemporaire(const QString& cible) {
     return dao::TempFileBeside(cible);
 }
 
-void RemplaceFichier(const QString& fait, const QString& cible) {
+namespace {
+
+// On the disk with its folder before it takes the name, the folder after.
+template <typename F> void Remplace(const QString& cible, F&& remplace) {
     try {
-        // On the disk with its folder before it takes the name, the folder after.
-        dao::ReplaceWith(fait, cible);
+        remplace();
     } catch (const dao::Error& e) {
         throw ModGestionErr::Erreur(
             75, QStringLiteral("Impossible de remplacer %1 : %2").arg(cible, e.Description()));
     }
+}
+
+} // namespace
+
+void RemplaceFichier(const QString& fait, const QString& cible) {
+    Remplace(cible, [&] { dao::ReplaceWith(fait, cible); });
+}
+
+void RemplaceFichier(dao::NewDatabase& fait, const QString& cible) {
+    Remplace(cible, [&] { fait.Replace(); });
 }
 
 void RetireTemporaire(const QString& tmp) {

@@ -4,6 +4,10 @@
 // target and then put in place in one move, so no reader ever meets half a file.
 #include <QString>
 
+namespace dao {
+class NewDatabase;
+}
+
 namespace schemalift {
 
 struct Elements {
@@ -28,6 +32,8 @@ void RetireTemporaire(const QString& tmp);
 void CopieFichier(const QString& source, const QString& cible);
 // Puts `fait` in the place of `cible` in one move.
 void RemplaceFichier(const QString& fait, const QString& cible);
+// The same for the working copy `fait` built for `cible`, closed first.
+void RemplaceFichier(dao::NewDatabase& fait, const QString& cible);
 
 // The Jet format of a compaction code (10, 11, 20, 30, 40); 0 for an unknown code.
 int FormatCompactage(int code);

@@ -86,23 +86,32 @@ bool Lancement::Execute(const Cases& cases) {
         if (cases[i] && !ProcedureEtape(VersionsDesCases()[i]))
             return Echoue(QStringLiteral("la modification %1 n'est pas disponible dans ce programme")
                               .arg(AfficheVersion(VersionsDesCases()[i])));
-    const QString travail = NomTemporaire(nomBase_);
-    dao::Database db;
-    std::unique_ptr<dao::ExclusiveUse> enCours;
-    auto abandonne = [&](const QString& raison) {
-        if (db.isOpen()) {
-            while (db.TransactionDepth() > 0) db.Rollback();
-            db.Close();
+    // The working copy, held for the whole run so that no start-up clean-up takes it: the show
+    // copied by the connection of this run's sole use into a file the run made, and worked on
+    // through the engine's hold of that very file, never reopened by its name (another account
+    // of the show's folder may put a link there). Made by the layer's compaction, it is of the
+    // current format whatever the show's, as VersionAccess would make it.
+    std::unique_ptr<dao::NewDatabase> travail;
+    auto abandonne = [&](QString raison) {
+        if (travail) {
+            dao::Database& db = travail->Db();
+            while (db.isOpen() && db.TransactionDepth() > 0) db.Rollback();
+            // Another file put in place of the working copy is the reason, whatever a step met.
+            try {
+                travail->Check();
+            } catch (const dao::Error& e) {
+                raison = QStringLiteral("Erreur %1 %2").arg(e.Number()).arg(e.Description());
+            }
+            travail.reset(); // the working copy goes with it
         }
-        RetireTemporaire(travail);
         return Echoue(raison);
     };
     try {
-        // The working copy is held for the whole run, so that no start-up clean-up takes it.
-        enCours = std::make_unique<dao::ExclusiveUse>(travail);
-        CopieFichier(nomBase_, travail);
-        db = dao::DBEngine::OpenDatabase(travail, true);
-        VersionAccess(db, travail, journal_);
+        {
+            dao::Database show = dao::DBEngine::OpenDatabase(nomBase_, true);
+            travail = std::make_unique<dao::NewDatabase>(show, nomBase_);
+        }
+        dao::Database& db = travail->Db();
         // What the database needed, read from it under the lock: the version written follows
         // from it, whatever the window was shown.
         const Detection avant = Detecte(db);
@@ -133,10 +142,8 @@ bool Lancement::Execute(const Cases& cases) {
             t.Commit();
         }
         journal_.Message(QStringLiteral("Fermeture base de donnée"));
-        db.Close();
-        RemplaceFichier(travail, nomBase_);
-        // The working copy's own presence file: nobody but this run ever knew its name.
-        RetireTemporaire(travail);
+        RemplaceFichier(*travail, nomBase_);
+        travail.reset();
         arrivee_ = atteinte;
     } catch (...) {
         const ModGestionErr::InfoErreur e = ModGestionErr::ErreurCourante();

@@ -1,6 +1,7 @@
 #include "core/app/testlook.h"
 #include "core/app/tests/fixture.h"
 #include "core/app/travail.h"
+#include "platform/shell/tests/autre_compte.h"
 #include "schema/work_lock.h"
 
 #include <QProcess>
@@ -539,4 +540,61 @@ TEST_F(Travail, ALinkPutAtTheNewFilesTemporaryNameIsNeverFollowed) {
     EXPECT_TRUE(dialogs.Asked()[0].text.contains("remplacé par un autre"))
         << dialogs.Asked()[0].text.toStdString();
     EXPECT_FALSE(dialogs.Asked()[0].text.contains("existe déjà")) << dialogs.Asked()[0].text.toStdString();
+}
+
+// The job folder is shared with another account (0777, no sticky bit), which puts links to
+// another database of the user in place of the rebuilt work database's temporary files as fast
+// as it can, while the program makes the file again, round after round, with the queue it held:
+// nothing is ever written through a link, the work database's name never becomes the other
+// account's link, and a file that could not be made is told, the old one still there with its queue.
+TEST_F(Travail, AnotherAccountsLinksAtTheRebuiltFilesTemporaryNamesAreNeverWrittenThrough) {
+    if (const QString pourquoi = AutreCompte::PourquoiPas(); !pourquoi.isEmpty())
+        GTEST_SKIP() << pourquoi.toStdString();
+    const DossierPartage partage;
+    const QString autre = job + "Autre.mdb", prive = job + "Ancienne.mdb";
+    schema::CreateDatabase(autre, schema::WorkDatabase()).Close();
+    const auto contenu = [](const QString& f) {
+        QFile file(f);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray avant = contenu(autre);
+    const auto file = [](const QString& f) {
+        return dao::DBEngine::OpenDatabase(f, false, true).Scalar("SELECT COUNT(*) FROM EnvoiMail").toInt();
+    };
+    MonDossierJob = partage.Chemin();
+    AutreCompte compte(partage.Chemin(), "WorkInscription.MDB", ".tmp", autre);
+    ASSERT_TRUE(compte.Actif()) << compte.Erreurs().toStdString();
+    for (int tour = 0; tour < 20; ++tour) {
+        SCOPED_TRACE(tour);
+        {
+            // An older layout with two mails queued, made aside and put in the job folder whole.
+            dao::Database db = schema::CreateDatabase(prive, schema::WorkDatabase());
+            db.SetProperty("VersionBd", 11);
+            for (const char* f : {"Confirmation_A.pdf", "Confirmation_B.pdf"})
+                db.Execute("INSERT INTO EnvoiMail (Dt, Adresse, Fichier, Objet, Texte, Ordre) VALUES "
+                           "('2026-12-01 10:00:00', 'a@x.fr', ?, 'Objet', 'Texte', '')",
+                           {QString(f)}, dao::dbFailOnError);
+        }
+        ASSERT_EQ(
+            ::rename(QFile::encodeName(prive).constData(), QFile::encodeName(CheminTravail()).constData()),
+            0);
+        dialogs = {};
+        const bool ouvert = OuvreFichierTravail();
+        EXPECT_EQ(contenu(autre), avant);
+        ASSERT_FALSE(QFileInfo(CheminTravail()).isSymLink());
+        if (ouvert) {
+            EXPECT_EQ(DbTravail.GetProperty("VersionBd").toInt(), schema::WorkVersion);
+            EXPECT_EQ(DbTravail.Scalar("SELECT COUNT(*) FROM EnvoiMail").toInt(), 2);
+            EXPECT_TRUE(dialogs.Asked().empty());
+            FermeFichierTravail();
+        } else {
+            ASSERT_EQ(dialogs.Asked().size(), 1u);
+            EXPECT_TRUE(AutreCompte::Dit(dialogs.Asked()[0].text))
+                << dialogs.Asked()[0].text.toStdString();
+            EXPECT_EQ(file(CheminTravail()), 2);
+        }
+        ASSERT_TRUE(QFile::remove(CheminTravail()));
+    }
+    EXPECT_GT(compte.Arrete(), 0);
+    EXPECT_EQ(file(autre), 0);
 }

@@ -2,6 +2,7 @@
 #include "platform/sheet/readback.h"
 #include "platform/sheet/sheet.h"
 #include "platform/sheet/tests/french_numbers.h"
+#include "platform/shell/tests/autre_compte.h"
 #include "platform/shell/tests/isolated_home.h"
 
 #include <QDir>
@@ -217,6 +218,39 @@ TEST_F(SheetFile, AFailedWriteLeavesTheOldFileAndNoTemporary) {
     good.SaveAs(path);
     EXPECT_EQ(sheet::ReadWorkbook(path)[0].Find("A1")->Value, "neuf");
     EXPECT_EQ(QDir(home.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"old.xlsx"});
+}
+
+// The workbook's folder is shared with another account (0777, no sticky bit), which puts links
+// to another file of the user in place of the temporary files made beside the workbook as fast as
+// it can, while the workbook is saved again and again: that file is never written, and the
+// workbook's name holds, each time it was saved, the workbook of this account.
+TEST_F(SheetFile, AnotherAccountsLinksAtTheTemporaryNamesAreNeverWrittenThrough) {
+    if (const QString pourquoi = AutreCompte::PourquoiPas(); !pourquoi.isEmpty())
+        GTEST_SKIP() << pourquoi.toStdString();
+    const DossierPartage partage;
+    const QString autre = file("autre.txt"), path = partage.Chemin() + "liste.xlsx";
+    {
+        QFile f(autre);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("intact");
+    }
+    AutreCompte compte(partage.Chemin(), "liste.xlsx", "", autre);
+    ASSERT_TRUE(compte.Actif()) << compte.Erreurs().toStdString();
+    for (int tour = 0; tour < 20; ++tour) {
+        SCOPED_TRACE(tour);
+        sheet::Workbook wb;
+        wb.ActiveSheet().SetText(1, 1, QString("tour %1").arg(tour));
+        const int erreur = errorNumber([&] { wb.SaveAs(path); });
+        QFile f(autre);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), "intact");
+        ASSERT_FALSE(QFileInfo(path).isSymLink());
+        if (erreur == 0)
+            EXPECT_EQ(sheet::ReadWorkbook(path)[0].Find("A1")->Value, QString("tour %1").arg(tour));
+        else
+            EXPECT_EQ(erreur, sheet::ErrWriteFailed);
+    }
+    EXPECT_GT(compte.Arrete(), 0);
 }
 
 TEST_F(SheetFile, ShowWritesAFreshFileAndHandsItToTheViewer) {

@@ -5,6 +5,7 @@
 #include "core/common/apiini.h"
 #include "core/common/baseregistre.h"
 #include "core/common/globals.h"
+#include "platform/shell/tests/autre_compte.h"
 #include "schema/version.h"
 #include "tools/baseprobe/probe.h"
 #include "tools/schemalift/demarrage.h"
@@ -652,4 +653,37 @@ TEST_F(LiftTest, StartWithRappelTestsTheIniDatabaseAndRestartsTheMainProgram) {
     for (int i = 0; i < 200 && !lance.exists(); ++i) QThread::msleep(20);
     ASSERT_TRUE(lance.open(QIODevice::ReadOnly));
     EXPECT_EQ(lance.readAll(), QByteArray("0\n"));
+}
+
+// The show's folder is shared with another account (0777, no sticky bit), which puts links to the
+// show itself in place of the run's temporary files as fast as it can, run after run: the steps
+// are never written through a link into the show, which is either upgraded whole under its name
+// or, told, left as it was; its name never becomes the other account's link.
+TEST_F(LiftTest, AnotherAccountsLinksAtTheWorkingCopysNameAreNeverWrittenThrough) {
+    if (const QString pourquoi = AutreCompte::PourquoiPas(); !pourquoi.isEmpty())
+        GTEST_SKIP() << pourquoi.toStdString();
+    const DossierPartage partage;
+    const QString path = partage.Chemin() + "Show.mdb";
+    AutreCompte compte(partage.Chemin(), "Show.mdb", ".tmp", path);
+    ASSERT_TRUE(compte.Actif()) << compte.Erreurs().toStdString();
+    for (int tour = 0; tour < 7; ++tour) {
+        SCOPED_TRACE(tour);
+        // A show that needs the last step, made aside and put in the shared folder whole.
+        const QString aside = base(406);
+        ASSERT_EQ(::rename(QFile::encodeName(aside).constData(), QFile::encodeName(path).constData()), 0);
+        const QByteArray avant = empreinte(path);
+        Lancement run(journal);
+        run.Verrouille(path);
+        const bool fait = run.Execute(dePuis(20));
+        run.Libere();
+        ASSERT_FALSE(QFileInfo(path).isSymLink());
+        if (fait) {
+            EXPECT_EQ(Seek_Version(*std::make_unique<dao::Database>(ouvre(path))), 407);
+        } else {
+            EXPECT_EQ(empreinte(path), avant);
+            EXPECT_TRUE(AutreCompte::Dit(run.Raison())) << run.Raison().toStdString();
+        }
+        ASSERT_TRUE(QFile::remove(path));
+    }
+    EXPECT_GT(compte.Arrete(), 0);
 }
