@@ -898,7 +898,7 @@ void NewDatabase::make(Database* source) {
         // not after the engine's wait for a show it may lead to.
         if (source) {
             file_->check();
-            exportInto(*source->d_, *file_, password);
+            exportInto(*source->d_, *file_, password, source->d_->path);
         }
         file_->check();
         sqlite3* db = nullptr;
