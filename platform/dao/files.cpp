@@ -2,6 +2,7 @@
 // and then linked to the target name without replacing anything, so that no half-made file ever
 // stands at the target name and no creator removes a file another one made.
 #include "platform/dao/internal.h"
+#include "platform/sidefile/replace.h"
 
 #include <QDir>
 #include <QFile>
@@ -301,25 +302,46 @@ QString folderOf(const QString& path) {
 // otherwise, `shown` naming it); else never over a file (3204). The target's journal belonged to
 // the file replaced: it goes once the rename is done, never before.
 void placeSynced(const QString& done, const detail::ShowFile& target, bool replace, const QString& shown) {
-    // Only a file this process made takes the name: never a link put at the temporary name.
-    ::close(detail::openMadeHere(done, target.path));
-    syncFile(done);
-    SyncFolder(folderOf(target.path));
-    if (!replace || !target.stands) {
-        PutInPlace(done, target.path);
-    } else {
-        target.checkStill(shown);
-        const QByteArray to = QFile::encodeName(target.path);
-        if (::rename(QFile::encodeName(done).constData(), to.constData()) != 0) {
-            const int err = errno;
-            if (err == ENOSPC || err == EDQUOT) Raise(3026, {target.path});
-            throw Error(3044,
-                        QStringLiteral("« %1 » ne peut pas être remplacé : %2")
-                            .arg(target.path, QString::fromLocal8Bit(std::strerror(err))),
-                        QStringLiteral("DAO"), QStringLiteral("rename %1 %2").arg(done, target.path));
+    // Only a file this process made takes the name: never a link put at the temporary name. Held
+    // open until it has the name, so that its inode is no other file's meanwhile.
+    const int held = detail::openMadeHere(done, target.path);
+    struct stat ours {};
+    const bool known = ::fstat(held, &ours) == 0;
+    const int heldErr = errno;
+    try {
+        if (!known) raiseFileError(heldErr, done);
+        syncFile(done);
+        SyncFolder(folderOf(target.path));
+        if (!replace || !target.stands) {
+            PutInPlace(done, target.path);
+        } else {
+            target.checkStill(shown);
+            // Exchanged with the name and kept only when the name then holds this very file: in a
+            // folder another account may write, a link put at the temporary name meanwhile never
+            // takes the show's name, and the show stays.
+            bool supplanted = false;
+            if (!sidefile::ExchangeInto(QFile::encodeName(done), QFile::encodeName(target.path), ours,
+                                        &supplanted)) {
+                const int err = errno;
+                if (supplanted)
+                    detail::raiseReplaced(
+                        shown.isEmpty() ? target.path : shown,
+                        QStringLiteral("%1 : plus le fichier fait par ce programme au moment "
+                                       "de prendre le nom")
+                            .arg(done));
+                if (err == ENOSPC || err == EDQUOT) Raise(3026, {target.path});
+                throw Error(3044,
+                            QStringLiteral("« %1 » ne peut pas être remplacé : %2")
+                                .arg(target.path, QString::fromLocal8Bit(std::strerror(err))),
+                            QStringLiteral("DAO"), QStringLiteral("rename %1 %2").arg(done, target.path));
+            }
+            QFile::remove(target.path + kJournal);
         }
-        QFile::remove(target.path + kJournal);
+    } catch (...) {
+        ::close(held);
+        throw;
     }
+    ::close(held);
     told("nom", target.path);
     SyncFolder(folderOf(target.path));
 }

@@ -136,6 +136,18 @@ TempFile::TempFile(const ShowFile& target) : target_(target.path) {
     rememberMade(fd_);
     try {
         guard_ = std::make_unique<ExclusiveUse>(path_);
+    } catch (const Error& e) {
+        // Another file put at the name meanwhile is what the sole use met: told as that.
+        const bool ours = named();
+        removeTemp(path_);
+        if (!ours) {
+            close();
+            raiseReplaced(
+                target_,
+                QStringLiteral("%1 : plus le fichier fait par ce programme (%2)").arg(path_, e.Technique()));
+        }
+        close();
+        throw;
     } catch (...) {
         removeTemp(path_);
         close();

@@ -87,14 +87,14 @@ bool Replacement::Commit() {
         errno = err;
         return false;
     }
-    const bool placed = place(ours);
+    const bool placed = placed_ = ExchangeInto(temp_, name_, ours, &supplanted_);
     const int err = errno;
     ::close(held);
     errno = err;
     return placed;
 }
 
-bool Replacement::place(const struct stat& ours) {
+bool ExchangeInto(const QByteArray& temp, const QByteArray& name, const struct stat& ours, bool* supplanted) {
     // In a folder other accounts may write, the temporary name may hold another file by now (a
     // link put there): exchanged with what stands under the name in one step, the new file is
     // kept only when it is this very file, else the exchange is undone; a file system that cannot
@@ -103,45 +103,44 @@ bool Replacement::place(const struct stat& ours) {
     // name is left free.
     const auto is = [&](const struct stat& file) {
         struct stat st {};
-        return ::lstat(name_.constData(), &st) == 0 && st.st_dev == file.st_dev && st.st_ino == file.st_ino;
+        return ::lstat(name.constData(), &st) == 0 && st.st_dev == file.st_dev && st.st_ino == file.st_ino;
     };
     struct stat before {};
-    const bool there = ::lstat(name_.constData(), &before) == 0;
+    const bool there = ::lstat(name.constData(), &before) == 0;
     if (there && S_ISDIR(before.st_mode)) {
         errno = EISDIR;
         return false;
     }
     const bool exchanged =
-        ::renameat2(AT_FDCWD, temp_.constData(), AT_FDCWD, name_.constData(), RENAME_EXCHANGE) == 0;
+        ::renameat2(AT_FDCWD, temp.constData(), AT_FDCWD, name.constData(), RENAME_EXCHANGE) == 0;
     if (!exchanged) {
         if (errno != ENOENT && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
         // Nothing under the name to exchange with, or a file system that cannot.
-        if (::rename(temp_.constData(), name_.constData()) != 0) {
+        if (::rename(temp.constData(), name.constData()) != 0) {
             // The file written is no longer under its temporary name: another account removed it.
-            if (errno == ENOENT && ::access(temp_.constData(), F_OK) != 0) {
-                supplanted_ = true;
+            if (errno == ENOENT && ::access(temp.constData(), F_OK) != 0) {
+                *supplanted = true;
                 errno = EEXIST;
             }
             return false;
         }
     }
     if (!S_ISREG(ours.st_mode) || !is(ours)) {
-        if (exchanged) ::renameat2(AT_FDCWD, temp_.constData(), AT_FDCWD, name_.constData(), RENAME_EXCHANGE);
-        if (!(exchanged && there && is(before))) ::unlink(name_.constData());
-        supplanted_ = true;
+        if (exchanged) ::renameat2(AT_FDCWD, temp.constData(), AT_FDCWD, name.constData(), RENAME_EXCHANGE);
+        if (!(exchanged && there && is(before))) ::unlink(name.constData());
+        *supplanted = true;
         errno = EEXIST;
         return false;
     }
     // A folder refuses the file, as a rename onto it does.
     struct stat old {};
-    if (exchanged && ::lstat(temp_.constData(), &old) == 0 && S_ISDIR(old.st_mode)) {
-        ::renameat2(AT_FDCWD, temp_.constData(), AT_FDCWD, name_.constData(), RENAME_EXCHANGE);
+    if (exchanged && ::lstat(temp.constData(), &old) == 0 && S_ISDIR(old.st_mode)) {
+        ::renameat2(AT_FDCWD, temp.constData(), AT_FDCWD, name.constData(), RENAME_EXCHANGE);
         errno = EISDIR;
         return false;
     }
-    placed_ = true;
     // The file replaced, now under the temporary name.
-    if (exchanged) ::unlink(temp_.constData());
+    if (exchanged) ::unlink(temp.constData());
     return true;
 }
 

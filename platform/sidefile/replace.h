@@ -18,6 +18,15 @@ bool WriteAll(int fd, QByteArrayView bytes);
 // EROFS) is no failure. False with errno saying why.
 bool Sync(int fd);
 
+// The file `ours` (as a descriptor held open on it gives it, so that its inode is no other file's
+// meanwhile), standing at `temp`, put under `name` in one step, replacing what stands there, only
+// while `temp` still leads to that very file: exchanged with the name (renamed where the name is
+// free or the file system cannot exchange), kept only when the name then holds it, else undone, so
+// that a link another account put at `temp` never takes the name. The file replaced is removed.
+// False with errno: EEXIST and `*supplanted` when another file stood at `temp`, EISDIR for a
+// folder under `name`.
+bool ExchangeInto(const QByteArray& temp, const QByteArray& name, const struct stat& ours, bool* supplanted);
+
 class Replacement {
 public:
     explicit Replacement(const QByteArray& name) : name_(name) {}
@@ -42,8 +51,6 @@ public:
     const QByteArray& Temporary() const { return temp_; }
 
 private:
-    bool place(const struct stat& ours);
-
     QByteArray name_, temp_;
     int fd_ = -1;
     bool synced_ = false; // nothing written since the last sync

@@ -606,6 +606,62 @@ struct Lecteur {
 
 } // namespace
 
+// The same link put at the temporary name the moment before it takes the show's name, once the copy
+// is written and synced: the show replaced by a restore or a compaction stays as it was, never
+// becomes the other account's link, and the other show is never written.
+TEST_F(SoleUseTest, ALinkPutAtATemporaryNameAsItTakesTheShowsNameNeverTakesIt) {
+    const QString show = path(), autre = path(QStringLiteral("autre.db")),
+                  sauve = path(QStringLiteral("sauve.db"));
+    CopyShow(show, autre);
+    metNombre(autre, 99);
+    CopyShow(show, sauve);
+    metNombre(sauve, 7);
+    metNombre(show, 5);
+    const QByteArray avant = contenu(autre);
+    QString ecrit; // the temporary just synced
+    int places = 0;
+    SetSyncWatcher([&](const QString& quoi, const QString& chemin) {
+        if (quoi == QLatin1String("fichier") && chemin.contains(QStringLiteral(".volyra-"))) ecrit = chemin;
+        if (quoi != QLatin1String("dossier") || ecrit.isEmpty()) return;
+        ::unlink(QFile::encodeName(ecrit).constData());
+        EXPECT_EQ(::symlink(QFile::encodeName(autre).constData(), QFile::encodeName(ecrit).constData()), 0);
+        ecrit.clear();
+        ++places;
+    });
+    const std::vector<std::pair<const char*, std::function<void()>>> operations{
+        {"restauration",
+         [&] {
+             CopyOptions o;
+             o.replace = true;
+             CopyShow(sauve, show, o);
+         }},
+        {"compactage",
+         [&] {
+             const QString temp = TempFileBeside(show);
+             DBEngine::CompactDatabase(show, temp);
+             ReplaceWith(temp, show);
+         }},
+    };
+    for (const auto& [nom, fait] : operations) {
+        SCOPED_TRACE(nom);
+        places = 0;
+        try {
+            fait();
+            ADD_FAILURE() << "done through the link";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.Number(), 3051) << e.Description().toStdString();
+            EXPECT_TRUE(e.Description().contains(QStringLiteral("remplacé par un autre")))
+                << e.Description().toStdString();
+        }
+        EXPECT_EQ(places, 1);
+        EXPECT_FALSE(QFileInfo(show).isSymLink());
+        EXPECT_EQ(compteur(show), 5);
+        EXPECT_EQ(contenu(autre), avant);
+    }
+    SetSyncWatcher(nullptr);
+    EXPECT_EQ(compteur(autre), 99);
+}
+
 // The link the show was reached by is re-pointed to another show, in which a station writes,
 // between two steps of a whole-show operation: the operation works on the file it began with, or
 // is refused with 3044, and the other show keeps every write its station was told was stored.
