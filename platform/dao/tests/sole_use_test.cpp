@@ -348,6 +348,20 @@ void metNombre(const QString& show, int n, const QString& connect = QString()) {
     d.Execute(QStringLiteral("UPDATE Compteur SET Nbr = ?"), {n}, dbFailOnError);
 }
 
+// A step refused for the link another account put at its temporary name, told as that, the
+// temporary's own name left out.
+void refuseLeLien(const std::function<void()>& fait) {
+    try {
+        fait();
+        ADD_FAILURE() << "done through the link";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.Number(), 3051) << e.Description().toStdString();
+        EXPECT_TRUE(e.Description().contains(QStringLiteral("remplacé par un autre")))
+            << e.Description().toStdString();
+        EXPECT_FALSE(e.Description().contains(QStringLiteral(".volyra-"))) << e.Description().toStdString();
+    }
+}
+
 QByteArray contenu(const QString& file) {
     QFile f(file);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -556,16 +570,7 @@ TEST_F(SoleUseTest, ALinkPutAtATemporaryNameIsNeverFollowed) {
         SCOPED_TRACE(nom);
         places = 0;
         QFile::remove(cible);
-        try {
-            fait();
-            ADD_FAILURE() << "done through the link";
-        } catch (const Error& e) {
-            EXPECT_EQ(e.Number(), 3051) << e.Description().toStdString();
-            EXPECT_TRUE(e.Description().contains(QStringLiteral("remplacé par un autre")))
-                << e.Description().toStdString();
-            EXPECT_FALSE(e.Description().contains(QStringLiteral(".volyra-")))
-                << e.Description().toStdString();
-        }
+        refuseLeLien(fait);
         EXPECT_EQ(places, 1);
         EXPECT_EQ(contenu(autre), avant);
         EXPECT_FALSE(QFileInfo(cible).isSymLink());
@@ -645,14 +650,7 @@ TEST_F(SoleUseTest, ALinkPutAtATemporaryNameAsItTakesTheShowsNameNeverTakesIt) {
     for (const auto& [nom, fait] : operations) {
         SCOPED_TRACE(nom);
         places = 0;
-        try {
-            fait();
-            ADD_FAILURE() << "done through the link";
-        } catch (const Error& e) {
-            EXPECT_EQ(e.Number(), 3051) << e.Description().toStdString();
-            EXPECT_TRUE(e.Description().contains(QStringLiteral("remplacé par un autre")))
-                << e.Description().toStdString();
-        }
+        refuseLeLien(fait);
         EXPECT_EQ(places, 1);
         EXPECT_FALSE(QFileInfo(show).isSymLink());
         EXPECT_EQ(compteur(show), 5);
