@@ -106,7 +106,8 @@ public:
         if (!c) c = new CadreEnPlace(f);
         c->coin_ = coin;
         c->interieur_ = f->geometry().topLeft();
-        c->essais_ = 0;
+        c->essais_ = c->stables_ = 0;
+        c->marges_ = {};
         c->Verifie();
     }
 
@@ -123,13 +124,24 @@ private:
     }
     void Verifie() {
         if (f_->geometry().topLeft() != interieur_) return Fin(); // moved by someone else
-        if (!Encadree(f_)) {
+        // While a busy window manager frames the window, the frame's margins may read one value,
+        // then none: they are trusted once they have read the same a few times in a row.
+        const QMargins m = Encadree(f_) ? f_->windowHandle()->frameMargins() : QMargins();
+        const bool pris = !m.isNull();
+        if (!pris || m != marges_) {
+            marges_ = m;
+            stables_ = 0;
+        }
+        if (!pris || ++stables_ < 3) {
             // A window system that frames no window leaves it where it is.
             if (f_->isVisible() && ++essais_ > 250) return Fin();
             if (f_->isVisible() && !minuterie_.isActive()) minuterie_.start();
             return;
         }
-        if (f_->pos() != coin_) f_->move(coin_);
+        // The frame's place from those margins: the widget's own may still be its inside's, and a
+        // move to the place would then be no move at all.
+        const QPoint bord(m.left(), m.top());
+        if (f_->geometry().topLeft() - bord != coin_) f_->setGeometry(QRect(coin_ + bord, f_->size()));
         Fin();
     }
     void Fin() {
@@ -140,8 +152,9 @@ private:
     }
     QWidget* f_;
     QPoint coin_, interieur_;
+    QMargins marges_;
     QTimer minuterie_;
-    int essais_ = 0;
+    int essais_ = 0, stables_ = 0;
 };
 
 } // namespace
