@@ -127,8 +127,9 @@ frmSendDoc::frmSendDoc(const QString& document, QWidget* parent) : QDialog(paren
         // Unticked, the slider holds its default in place of the stored delay: the stored delay is
         // what the closing compares with, so a delay the user ticks is his even when it is the
         // default.
-        tempoCharge_ = ChkTempo->isChecked() ? HsTempo->value() : delai.toDouble();
-        tempo_.Retient({tempo()});
+        ModVOLYRA::ReglageTables charge = tempo();
+        if (!ChkTempo->isChecked()) charge.Nbr = delai.toDouble();
+        tempo_.Retient({charge});
         DossierPdf = ModPdfCreator::DossierPdfMail();
         LblChemin->setText(QDir::toNativeSeparators(DossierPdf));
         TexteModifie = false;
@@ -195,15 +196,17 @@ int frmSendDoc::delai() const {
 }
 
 ModVOLYRA::ReglageTables frmSendDoc::tempo() const {
-    // Unticked, the slider is hidden or brought to 0 with the box, no delay of the user's: the
-    // delay is left as loaded, so nobody is told of a 0 he never set.
+    // Unticked, the delay is 0 (what the other windows read of it), no value of the user's: a
+    // delay another station stored meanwhile stands, and nobody is told of a 0 he never set.
     return {Pm,
             QStringLiteral("MAIL_TEMPO"),
             TxtExpediteur->text(),
-            ChkTempo->isChecked() ? static_cast<double>(HsTempo->value()) : tempoCharge_,
+            static_cast<double>(delai()),
             ChkTempo->isChecked(),
             QStringLiteral("Temporisation envoi"),
-            QStringLiteral("Expéditeur")};
+            QStringLiteral("Expéditeur"),
+            QString(),
+            ChkTempo->isChecked()};
 }
 
 void frmSendDoc::montreCommuns() {

@@ -74,9 +74,6 @@ private:
     // only what was changed here.
     ModVOLYRA::ReglageTables tempo() const;
     ModVOLYRA::ReglagesCharges tempo_;
-    // The delay as loaded: the slider's when the box was ticked, else the stored one (the slider
-    // then showing a default in its place).
-    double tempoCharge_ = 30;
     // The pause between two mails of a send: none while the box is unticked.
     int delai() const;
     ModVOLYRA::TexteCharge expediteur_, objet_, texte_;

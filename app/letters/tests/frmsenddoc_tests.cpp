@@ -666,6 +666,9 @@ TEST_F(EnvoiDocuments, TheDelayTickedAfterAnUntickIsTheOneShownAndSent) {
     w->ChkTempo->click(); // unticked
     w->CancelButton->click();
     ASSERT_FALSE(w->isVisible());
+    // No delay, as the other windows that read the row take it.
+    EXPECT_FALSE(ligne(path, "PM", "MAIL_TEMPO", "On").toBool());
+    EXPECT_EQ(ligne(path, "PM", "MAIL_TEMPO", "Nbr").toInt(), 0);
 
     // The mails wait: the next opening shows the box, unticked, as closed.
     rouvre(w);
