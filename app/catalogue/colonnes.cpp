@@ -141,6 +141,9 @@ QStringList EcritOrdreColonnes(dao::Database& db, const Positions& pos, const Ti
         charge = {stockees, pos};
     } else {
         for (int c = 1; c <= NbrColonnes; ++c) {
+            // Hidden while collections are not managed, the collection points show no state of
+            // their own: their row stays as stored for when they are managed again.
+            if (c == 10 && !ctrlCollec) continue;
             const int p = pos[c - 1];
             const bool on = c == 3 || p < NonImprimee;
             if (db.Execute(

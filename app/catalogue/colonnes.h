@@ -47,7 +47,8 @@ struct OrdreCharge {
 };
 // The order of `pos` written when it differs from the order shown at the load: the order is one
 // value, so every row CA/1 to CA/11 takes its position (Nbr) and its printed flag (On) as the save
-// stores them, a missing row made with its caption in `titres`; compared with the order as stored
+// stores them, a missing row made with its caption in `titres` (the collection points, hidden while
+// collections are not managed, keep their row then); compared with the order as stored
 // at the load, in one transaction: an order another station changed meanwhile is kept, and told
 // (a line of ModVOLYRA::LignesEcarts' form) when it differs from the one set here. Retained anew
 // as stored; in `ecrits`, when given, "Catalogue, Ordre des colonnes" when written.

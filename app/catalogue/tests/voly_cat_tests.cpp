@@ -853,3 +853,29 @@ TEST_F(ColonnesAccord, ABoxTheLoadingRulesTickStaysWithItsColumnsOrder) {
     accord(w);
     w.close();
 }
+
+// The collection points printed, then collections no longer managed: the column is hidden and out
+// of the order, and a new order stored meanwhile leaves its row, so it prints again once
+// collections are managed again.
+TEST_F(FenetreCat, TheHiddenCollectionColumnKeepsItsRowThroughAReorder) {
+    colonnes(db, {1, 99, 2, 3, 99, 99, 99, 99, 99, 4, 99});
+    {
+        Voly_Cat& w = ouvre();
+        EXPECT_FALSE(w.Chk[10]->isVisibleTo(&w));
+        ASSERT_EQ(testkit::Textes(*w.ListCol),
+                  QStringList({"1 - Récompense", "2 - N° Cage", "3 - Nom Eleveur"}));
+        w.ListCol->setCurrentRow(0);
+        w.CmdMove[0]->click(); // "Descendre"
+        dialogs.Answer(ui::vbYes);
+        w.close();
+    }
+    EXPECT_EQ(ligne(path, "CA", "1", "Nbr").toInt(), 2);
+    EXPECT_TRUE(ligne(path, "CA", "10", "On").toBool());
+    EXPECT_EQ(ligne(path, "CA", "10", "Nbr").toInt(), 4);
+    ModVOLYRA::CtrlCollec = true;
+    Voly_Cat& w = ouvre();
+    EXPECT_TRUE(w.Chk[10]->isChecked());
+    EXPECT_EQ(testkit::Textes(*w.ListCol),
+              QStringList({"1 - N° Cage", "2 - Récompense", "3 - Nom Eleveur", "4 - Point Collec."}));
+    w.close();
+}
