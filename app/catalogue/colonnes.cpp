@@ -37,8 +37,9 @@ struct Semence {
     int nbr;
     bool on;
 };
+// A column not printed is not ticked either: its box shows the order that prints.
 constexpr Semence Semences[NbrColonnes] = {
-    {1, "Récompense", 1, true},  {2, "Prix Honneur", 99, true},
+    {1, "Récompense", 1, true},  {2, "Prix Honneur", 99, false},
     {3, "N° Cage", 3, true},     {4, "Nom Eleveur", 4, true},
     {5, "Type Cage", 5, true},   {6, "Adulte/Jeune", 6, true},
     {7, "Prix", 7, true},        {8, "N° Bague", 99, false},
@@ -64,6 +65,17 @@ void complete(dao::Database& db, int avant, int position, std::initializer_list<
     for (int a : ajouts) seme(db, a);
 }
 
+// The rows not printed that say printed (an earlier version seeded the honour prize so): the flag
+// follows the position, so that each box, its row and the print agree. The cage number has no
+// box, and the collection points are printed by their flag alone.
+void regularise(dao::Database& db) {
+    const QString ou = QStringLiteral(" WHERE Pos = 'CA' AND Arg NOT IN ('3', '10') AND \"On\" <> 0 AND "
+                                      "(Nbr IS NULL OR Nbr >= 99)");
+    // Written only when needed: every opening reads the table, few find a row to mend.
+    if (db.Scalar(QStringLiteral("SELECT COUNT(*) FROM Tables") + ou).toInt() > 0)
+        db.Execute(QStringLiteral("UPDATE Tables SET \"On\" = ?") + ou, {false}, dao::dbFailOnError);
+}
+
 } // namespace
 
 void InitTableCat(dao::Database& db, int index, int pos, const QString& txt, bool ouiNon) {
@@ -77,6 +89,7 @@ void PrepareTableColonnes(dao::Database& db) {
     complete(db, 7, 9, {8, 9});
     complete(db, 9, 10, {10});
     complete(db, 10, 11, {11});
+    regularise(db);
 }
 
 TableColonnes LitColonnes(dao::Database& db, bool ctrlCollec) {
@@ -96,9 +109,9 @@ TableColonnes LitColonnes(dao::Database& db, bool ctrlCollec) {
         const bool on = rs.Value(3).toBool();
         t.TitreColonne[i] = rs.Value(1).toString();
         t.Presente[i] = true;
-        t.Coche[i] = on;
         const bool candidate = arg == 10 ? (on && ctrlCollec) : nbr < NonImprimee;
         t.PosColonne[i] = candidate && on ? ++compteur : NonImprimee;
+        t.Coche[i] = t.PosColonne[i] < NonImprimee;
     }
     return t;
 }
@@ -128,6 +141,9 @@ QStringList EcritOrdreColonnes(dao::Database& db, const Positions& pos, const Ti
         charge = {stockees, pos};
     } else {
         for (int c = 1; c <= NbrColonnes; ++c) {
+            // Hidden while collections are not managed, the collection points show no state of
+            // their own: their row stays as stored for when they are managed again.
+            if (c == 10 && !ctrlCollec) continue;
             const int p = pos[c - 1];
             const bool on = c == 3 || p < NonImprimee;
             if (db.Execute(
@@ -234,6 +250,12 @@ void CocheCase(EtatInclure& e, int i, bool coche) {
         else
             RetireColonne(e.PosColonne, c);
     }
+}
+
+void AccordeCasesOrdre(EtatInclure& e, bool ctrlCollec) {
+    for (int i = 0; i < 13; ++i)
+        if (const int c = ColonneDeCase(i); c > 0)
+            e.Chk[i] = e.PosColonne[c - 1] < NonImprimee && (c != 10 || ctrlCollec);
 }
 
 QString LegendeNiveau(int seq) {

@@ -23,13 +23,14 @@ using Titres = std::array<QString, NbrColonnes>;
 // Adds the row CA/<index> (a row that exists already fails with 3022).
 void InitTableCat(dao::Database& db, int index, int pos, const QString& txt, bool ouiNon);
 // Seeds the seven first rows when CA/1 is missing, then brings a table of 7, 9 or 10 rows to 11,
-// each added column not printed.
+// each added column not printed; a row not printed (position 99) that says printed is made to say
+// not printed, but for the cage number and the collection points.
 void PrepareTableColonnes(dao::Database& db);
 
 struct TableColonnes {
     Titres TitreColonne;
     Positions PosColonne;
-    // On of each row read (the state of the column's box); false for a missing row.
+    // The state of the column's box: ticked exactly when the column is in the printing order.
     std::array<bool, NbrColonnes> Coche{};
     std::array<bool, NbrColonnes> Presente{};
 };
@@ -46,7 +47,8 @@ struct OrdreCharge {
 };
 // The order of `pos` written when it differs from the order shown at the load: the order is one
 // value, so every row CA/1 to CA/11 takes its position (Nbr) and its printed flag (On) as the save
-// stores them, a missing row made with its caption in `titres`; compared with the order as stored
+// stores them, a missing row made with its caption in `titres` (the collection points, hidden while
+// collections are not managed, keep their row then); compared with the order as stored
 // at the load, in one transaction: an order another station changed meanwhile is kept, and told
 // (a line of ModVOLYRA::LignesEcarts' form) when it differs from the one set here. Retained anew
 // as stored; in `ecrits`, when given, "Catalogue, Ordre des colonnes" when written.
@@ -86,6 +88,9 @@ struct EtatInclure {
 int ColonneDeCase(int i);
 // Sets box i and runs its rules (nothing happens when it already has that state).
 void CocheCase(EtatInclure& e, int i, bool coche);
+// Each column box ticked exactly when its column is in the printing order, as the load leaves them
+// (while loading the rules tick boxes without moving a column); the heading boxes as they stand.
+void AccordeCasesOrdre(EtatInclure& e, bool ctrlCollec);
 
 // The font of a print level.
 struct PoliceNiveau {

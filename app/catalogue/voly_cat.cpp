@@ -410,6 +410,7 @@ void Voly_Cat::charge() {
                 CocheCase(e, i, t.Coche[c - 1]);
                 Chk[i]->setText(t.TitreColonne[c - 1]);
             }
+            AccordeCasesOrdre(e, CtrlCollec);
             appliqueInclure(e);
         },
         [&] {

@@ -119,13 +119,17 @@ frmSendDoc::frmSendDoc(const QString& document, QWidget* parent) : QDialog(paren
         if (!ModVOLYRA::TravailOuvert && ModVOLYRA::OuvreFichierTravail()) travailOuvertIci_ = true;
         ModSizeFrm::RestaureTaille(this, true);
         montreCommuns();
+        const QVariant delai = ModVOLYRA::LitTables(Pm, QStringLiteral("MAIL_TEMPO"), 1, 30);
         if (ModVOLYRA::LitTables(Pm, QStringLiteral("MAIL_TEMPO"), 2, false).toBool()) {
             ChkTempo->setChecked(true);
-            HsTempo->setValue(ModVOLYRA::LitTables(Pm, QStringLiteral("MAIL_TEMPO"), 1, 30).toInt());
+            HsTempo->setValue(delai.toInt());
         }
-        tempoCoche_ = ChkTempo->isChecked();
-        tempoCharge_ = HsTempo->value();
-        tempo_.Retient({tempo()});
+        // Unticked, the slider holds its default in place of the stored delay: the stored delay is
+        // what the closing compares with, so a delay the user ticks is his even when it is the
+        // default.
+        ModVOLYRA::ReglageTables charge = tempo();
+        if (!ChkTempo->isChecked()) charge.Nbr = delai.toDouble();
+        tempo_.Retient({charge});
         DossierPdf = ModPdfCreator::DossierPdfMail();
         LblChemin->setText(QDir::toNativeSeparators(DossierPdf));
         TexteModifie = false;
@@ -187,17 +191,22 @@ void frmSendDoc::montreListe() {
     Label4->show();
 }
 
+int frmSendDoc::delai() const {
+    return ChkTempo->isChecked() ? HsTempo->value() : 0;
+}
+
 ModVOLYRA::ReglageTables frmSendDoc::tempo() const {
-    // Unticked since the load, the slider is hidden and no setting of the user's: the box's
-    // showing brings it to 0, which the delay as loaded is written back over.
-    const bool touche = ChkTempo->isChecked() || tempoCoche_;
+    // Unticked, the delay is 0 (what the other windows read of it), no value of the user's: a
+    // delay another station stored meanwhile stands, and nobody is told of a 0 he never set.
     return {Pm,
             QStringLiteral("MAIL_TEMPO"),
             TxtExpediteur->text(),
-            static_cast<double>(touche ? HsTempo->value() : tempoCharge_),
+            static_cast<double>(delai()),
             ChkTempo->isChecked(),
             QStringLiteral("Temporisation envoi"),
-            QStringLiteral("Expéditeur")};
+            QStringLiteral("Expéditeur"),
+            QString(),
+            ChkTempo->isChecked()};
 }
 
 void frmSendDoc::montreCommuns() {
@@ -325,7 +334,7 @@ void frmSendDoc::CmdEnvoi_Click() {
         QStringLiteral("frmSendDoc.EnvoiMailAttente"),
         [this] {
             EnvoiMailAttente(ModVOLYRA::DbTravail, DossierPdf,
-                             {TxtExpediteur->text(), HsTempo->value(), ChkAR->isChecked()});
+                             {TxtExpediteur->text(), delai(), ChkAR->isChecked()});
         },
         ModVOLYRA::Reprise::Aucune);
     Stb->SetTexte(1, QStringLiteral("Fin d'envoi des mails"));

@@ -74,8 +74,8 @@ private:
     // only what was changed here.
     ModVOLYRA::ReglageTables tempo() const;
     ModVOLYRA::ReglagesCharges tempo_;
-    bool tempoCoche_ = false;
-    int tempoCharge_ = 30;
+    // The pause between two mails of a send: none while the box is unticked.
+    int delai() const;
     ModVOLYRA::TexteCharge expediteur_, objet_, texte_;
     ModVOLYRA::ValeursTables accuse_;
     bool accuseMontre_ = false;

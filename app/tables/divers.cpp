@@ -155,12 +155,15 @@ bool EcritOptions(Options& o, const Options* chargees, QString* avis) {
     // The options tab owns every row of LignesOptions (and the multi-user mark of MP/VOLYRA);
     // with the load, only the values changed since are written. `libelle` names the row in the
     // message.
-    const auto ecrit = [&](const QString& pos, const QString& arg, const QString& txt, double nbr, bool on,
-                           QString libelle = QString()) {
-        const ValeursTables* chargee = nullptr;
+    const auto chargeeDe = [&](const QString& pos, const QString& arg) -> const ValeursTables* {
         if (chargees)
             if (const auto it = chargees->Lignes.find(cle(pos, arg)); it != chargees->Lignes.end())
-                chargee = &it->second;
+                return &it->second;
+        return nullptr;
+    };
+    const auto ecrit = [&](const QString& pos, const QString& arg, const QString& txt, double nbr, bool on,
+                           QString libelle = QString()) {
+        const ValeursTables* chargee = chargeeDe(pos, arg);
         if (!chargee) {
             EcritTables(pos, arg, txt, nbr, on);
             return;
@@ -171,6 +174,10 @@ bool EcritOptions(Options& o, const Options* chargees, QString* avis) {
                                 {QStringLiteral("Nbr"), libelle + QStringLiteral(" (nombre)")},
                                 {QStringLiteral("ON"), libelle}});
     };
+    // "Nom vendeur" unticked, the tab shows the seller's label and details emptied and hidden in
+    // place of the stored ones: no values of the user's, they stay as loaded; ticked, they are what
+    // the tab shows.
+    const bool vendeur = o.NomVendeur || !chargees;
     std::vector<ModGestionErr::Etape> etapes{
         [&] {
             ecrit(PM, QStringLiteral("Tag1"), o.Tag1, o.Tag1Nbr.toDouble(), false, QStringLiteral("Tag 1"));
@@ -211,20 +218,25 @@ bool EcritOptions(Options& o, const Options* chargees, QString* avis) {
             Retenue = o.Retenue;
         },
         [&] {
-            ecrit(PG, QStringLiteral("FACT_VEND"), o.Vendeur.trimmed(), 0, o.NomVendeur,
+            const ValeursTables* chargee = chargeeDe(PG, QStringLiteral("FACT_VEND"));
+            ecrit(PG, QStringLiteral("FACT_VEND"),
+                  vendeur || !chargee ? o.Vendeur.trimmed() : chargee->Txt.toString(), 0, o.NomVendeur,
                   QStringLiteral("Nom du vendeur"));
         },
         [&] {
-            ecrit(PG, QStringLiteral("FACT_VADR"), QStringLiteral("Adresse complète du vendeur"), 0,
-                  o.AdresVendeur);
+            if (vendeur)
+                ecrit(PG, QStringLiteral("FACT_VADR"), QStringLiteral("Adresse complète du vendeur"), 0,
+                      o.AdresVendeur);
         },
         [&] {
-            ecrit(PG, QStringLiteral("FACT_VMAI"), QStringLiteral("Adresse Mail du vendeur"), 0,
-                  o.MailVendeur);
+            if (vendeur)
+                ecrit(PG, QStringLiteral("FACT_VMAI"), QStringLiteral("Adresse Mail du vendeur"), 0,
+                      o.MailVendeur);
         },
         [&] {
-            ecrit(PG, QStringLiteral("FACT_VTEL"), QStringLiteral("Numéro téléphone du vendeur"), 0,
-                  o.TelVendeur);
+            if (vendeur)
+                ecrit(PG, QStringLiteral("FACT_VTEL"), QStringLiteral("Numéro téléphone du vendeur"), 0,
+                      o.TelVendeur);
         },
         [&] {
             NbrDecimal = o.NbrDecimal;

@@ -108,11 +108,13 @@ QStringList ReglagesCharges::Ecrit(const QString& ou, const std::vector<ReglageT
     for (const ReglageTables& l : lignes) {
         const auto it = charges_.find({l.Pos, argText(l.Arg)});
         bool ecrit = false;
-        const std::vector<dao::FieldConflict> c =
+        std::vector<dao::FieldConflict> c =
             it == charges_.end() ? EcritTablesDepuis(LitValeursTables(l.Pos, l.Arg), l.Pos, l.Arg, l.Txt,
                                                      l.Nbr, l.On, nullptr, &ecrit)
                                  : EcritTablesDepuis(it->second.first, l.Pos, l.Arg, l.Txt, l.Nbr, l.On,
                                                      &it->second.second, &ecrit);
+        if (!l.NbrSaisi)
+            std::erase_if(c, [](const dao::FieldConflict& f) { return f.name == QLatin1String("Nbr"); });
         if (ecrit && ecrits) *ecrits << ou + QStringLiteral(", ") + l.Libelle;
         const auto libelle = [&l](const QString& propre) { return propre.isEmpty() ? l.Libelle : propre; };
         ecarts << LignesEcarts(ou, c,

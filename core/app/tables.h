@@ -77,6 +77,9 @@ struct ReglageTables {
     // The captions of Txt and On where the row holds another setting there than in Nbr (empty:
     // Libelle).
     QString LibelleTxt = {}, LibelleOn = {};
+    // False when the Nbr is no value of the user's but one the window puts itself (a delay its
+    // switch turned off): written only over the value as loaded, never told as typed here.
+    bool NbrSaisi = true;
 };
 // Settings rows a window loaded and writes back at an action (a print, a run, a button): each row
 // as stored at the load with the window's form of it then, so that the action writes only what
@@ -84,7 +87,9 @@ struct ReglageTables {
 class ReglagesCharges {
 public:
     // Each row as stored now, and `lignes` as the window's form of it: once the load has filled
-    // the controls, and again after each write.
+    // the controls, and again after each write. A control that shows a default in place of the
+    // stored value has no form of it: the window gives the stored value there, so that the
+    // default, once the user makes it his, is a change.
     void Retient(const std::vector<ReglageTables>& lignes);
     // Each row of `lignes` in order through EcritTablesDepuis (a row not retained: over the row as
     // stored now), then retained anew; the lines that tell the user of the values changed here

@@ -75,9 +75,10 @@ TEST_F(Colonnes, AnEmptyTableIsSeededWithElevenRowsAndSixPrinted) {
     EXPECT_EQ(textesOrdre(t.PosColonne, t.TitreColonne),
               QStringList({"1 - Récompense", "2 - N° Cage", "3 - Nom Eleveur", "4 - Type Cage",
                            "5 - Adulte/Jeune", "6 - Prix"}));
-    // The honour prize: box ticked, column out of the order.
-    EXPECT_TRUE(t.Coche[1]);
+    // The honour prize: out of the order, its box unticked and its row not printed.
+    EXPECT_FALSE(t.Coche[1]);
     EXPECT_EQ(t.PosColonne[1], NonImprimee);
+    EXPECT_FALSE(db.Scalar("SELECT \"On\" FROM Tables WHERE Pos = 'CA' AND Arg = '2'").toBool());
     EXPECT_FALSE(t.Coche[7]);
 }
 

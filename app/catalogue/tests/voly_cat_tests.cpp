@@ -714,3 +714,168 @@ TEST_F(FenetreCat, ALevelRowDeletedElsewhereIsToldBesideWhatWasStoredAndPrintsIt
     EXPECT_EQ(compte("Etiq2", "CodeEt = 'CA' AND Code = 'CA' AND Seq = 1"), 0);
     w.close();
 }
+
+namespace {
+
+// Cage 1 of the show given a value in every column the catalogue fills for it: an award, an honour
+// prize and a ring with its weight (no sale price, so "Prix" stays empty).
+void cagePleine(dao::Database& db) {
+    db.Execute("INSERT INTO RecompenseV3 (NRec, CodeRec, NomRec, Montant, ASupprimer, Ordre) "
+               "VALUES (1, 'TB', 'Très bien', 0, 0, 0)",
+               {}, dao::dbFailOnError);
+    db.Execute("INSERT INTO PrixH (NumeroPH, CodePH, NomPH, Fait) VALUES (1, 'PH1', 'Prix du club', 0)", {},
+               dao::dbFailOnError);
+    db.Execute("UPDATE InsDet SET NRec = 1, NumeroPH = 1 WHERE NCage = 1", {}, dao::dbFailOnError);
+    testkit::AjouteBague(db, {.cageId = db.Scalar("SELECT CageID FROM InsDet WHERE NCage = 1").toLongLong(),
+                              .numero = "FR-1",
+                              .poids = 1.5});
+}
+
+// What cage 1 shows in each column, by caption.
+const QMap<QString, QString> ValeursCage1{
+    {"Récompense", "TB"}, {"Prix Honneur", "PH1"}, {"N° Cage", "1"}, {"Nom Eleveur", "DUPONT Jean"},
+    {"Type Cage", "S"},   {"Adulte/Jeune", "A"},   {"Prix", ""},     {"N° Bague", "FR-1"},
+    {"Poids", "1,5"},     {"Point Collec.", ""},   {"Titre EC", ""}};
+
+} // namespace
+
+class ColonnesAccord : public FenetreCat {
+protected:
+    // The captions of the order list, from the left.
+    static QStringList ordre(const Voly_Cat& w) {
+        return testkit::Textes(*w.ListCol).replaceInStrings(QRegularExpression("^\\d+ - "), "");
+    }
+    // The window's column boxes agree with its order, and the text file and the printer print
+    // cage 1 with exactly the columns of that order, from the left.
+    void accord(Voly_Cat& w) {
+        QStringList cochees{"N° Cage"}; // no box: always in the order
+        for (int i = 0; i < 13; ++i)
+            if (VolyraCatalogue::ColonneDeCase(i) > 0 && w.Chk[i]->isVisibleTo(&w) && w.Chk[i]->isChecked())
+                cochees << w.Chk[i]->text();
+        const QStringList liste = ordre(w);
+        QStringList a = cochees, b = liste;
+        a.sort();
+        b.sort();
+        EXPECT_EQ(a, b) << "ticked: " << cochees.join('|').toStdString()
+                        << " listed: " << liste.join('|').toStdString();
+        QStringList attendu;
+        for (const QString& c : liste) attendu << ValeursCage1.value(c, "?" + c);
+
+        dialogs.Answer(ui::vbYes).Answer(ui::vbNo); // lines identified; the file not opened
+        w.CmdWord[1]->click();
+        const QStringList l =
+            ansi::ToUnicode(contenu(shows + "Catalog.TXT")).split("\r\n").filter(QRegularExpression("^T5"));
+        ASSERT_FALSE(l.isEmpty());
+        EXPECT_EQ(l.first().mid(2).split('\t'), attendu);
+
+        print::RecordingBackend& rec = enregistreur();
+        const size_t jobs = rec.Jobs().size();
+        w.CmdPrint->click();
+        dialogs.AnswerPrinter(ui::PrinterChoice{});
+        w.CmdWord[2]->click();
+        ASSERT_EQ(rec.Jobs().size(), jobs + 1) << dialogs.Texts().join('|').toStdString();
+        attendu.removeAll(QString());
+        EXPECT_EQ(ligneImprimee(rec.Last(), "DUPONT Jean"), attendu);
+    }
+    // No row out of the printing order says printed, but the cage number's and the collection
+    // points' (printed by their flag alone).
+    int reguliers() {
+        return compte("Tables", "Pos = 'CA' AND \"On\" <> 0 AND Nbr >= 99 AND Arg NOT IN ('3', '10')");
+    }
+};
+
+// A new show as the program makes it, its column rows seeded by the window: every box is ticked
+// exactly when its column is in the order that prints, at the first opening, after the honour
+// prize is ticked and stored, and after it is unticked again.
+TEST_F(ColonnesAccord, ANewShowTicksExactlyTheColumnsItPrints) {
+    cagePleine(db);
+    ASSERT_EQ(compte("Tables", "Pos = 'CA'"), 0);
+    const QStringList seme{"Récompense", "N° Cage", "Nom Eleveur", "Type Cage", "Adulte/Jeune", "Prix"};
+    for (const bool coche : {true, false}) {
+        SCOPED_TRACE(coche ? "the honour prize ticked" : "and unticked again");
+        Voly_Cat& w = ouvre();
+        EXPECT_EQ(ordre(w), coche ? seme : seme + QStringList{"Prix Honneur"});
+        EXPECT_EQ(w.Chk[7]->isChecked(), !coche); // "Prix Honneur"
+        EXPECT_EQ(reguliers(), 0);
+        accord(w);
+        w.Chk[7]->click();
+        EXPECT_EQ(ordre(w), coche ? seme + QStringList{"Prix Honneur"} : seme);
+        dialogs.Answer(ui::vbYes);
+        w.close();
+        EXPECT_EQ(ligne(path, "CA", "2", "Nbr").toInt(), coche ? 7 : 99);
+        EXPECT_EQ(ligne(path, "CA", "2", "On").toBool(), coche);
+    }
+    Voly_Cat& w = ouvre();
+    EXPECT_FALSE(w.Chk[7]->isChecked());
+    accord(w);
+    w.close();
+}
+
+// Column rows as earlier versions left them, the honour prize at 99 and said printed: seven rows
+// of an older seeding, which the window's upgrade brings to eleven, nine rows, and the eleven rows
+// an earlier build seeded. Each opens with its boxes, its order and its print agreeing, its rows
+// made regular, and opens so again.
+TEST_F(ColonnesAccord, AnEarlierVersionsColumnsOpenTickedAsTheyPrint) {
+    cagePleine(db);
+    const struct Cas {
+        const char* nom;
+        int lignes;
+    } cas[] = {{"seven rows", 7}, {"nine rows", 9}, {"eleven rows", 11}};
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        sql("DELETE FROM Tables WHERE Pos = 'CA'");
+        const int pos[] = {1, 99, 3, 4, 5, 6, 7, 99, 99, 99, 99};
+        for (int k = 1; k <= c.lignes; ++k)
+            VolyraCatalogue::InitTableCat(db, k, pos[k - 1], QString::fromUtf8(Legendes[k - 1]), k <= 7);
+        for (int fois = 0; fois < 2; ++fois) {
+            Voly_Cat& w = ouvre();
+            EXPECT_EQ(ordre(w), QStringList({"Récompense", "N° Cage", "Nom Eleveur", "Type Cage",
+                                             "Adulte/Jeune", "Prix"}));
+            EXPECT_FALSE(w.Chk[7]->isChecked());
+            EXPECT_EQ(compte("Tables", "Pos = 'CA'"), 11);
+            EXPECT_EQ(reguliers(), 0);
+            accord(w);
+            w.close();
+        }
+    }
+}
+
+// A box the rules between the boxes tick while loading, its column not in the stored order (the
+// adult/young heading stored with the cage-type column printed and the adult/young column not):
+// it opens unticked, as the catalogue prints it.
+TEST_F(ColonnesAccord, ABoxTheLoadingRulesTickStaysWithItsColumnsOrder) {
+    cagePleine(db);
+    colonnes(db, {1, 99, 2, 3, 4, 99, 5, 99, 99, 99, 99});
+    ModVOLYRA::EcritTables("PM", "CatChk5", "Rupture Adulte/Jeune", 5, true);
+    Voly_Cat& w = ouvre();
+    EXPECT_EQ(ordre(w), QStringList({"Récompense", "N° Cage", "Nom Eleveur", "Type Cage", "Prix"}));
+    EXPECT_FALSE(w.Chk[1]->isChecked()); // "Adulte/Jeune"
+    accord(w);
+    w.close();
+}
+
+// The collection points printed, then collections no longer managed: the column is hidden and out
+// of the order, and a new order stored meanwhile leaves its row, so it prints again once
+// collections are managed again.
+TEST_F(FenetreCat, TheHiddenCollectionColumnKeepsItsRowThroughAReorder) {
+    colonnes(db, {1, 99, 2, 3, 99, 99, 99, 99, 99, 4, 99});
+    {
+        Voly_Cat& w = ouvre();
+        EXPECT_FALSE(w.Chk[10]->isVisibleTo(&w));
+        ASSERT_EQ(testkit::Textes(*w.ListCol),
+                  QStringList({"1 - Récompense", "2 - N° Cage", "3 - Nom Eleveur"}));
+        w.ListCol->setCurrentRow(0);
+        w.CmdMove[0]->click(); // "Descendre"
+        dialogs.Answer(ui::vbYes);
+        w.close();
+    }
+    EXPECT_EQ(ligne(path, "CA", "1", "Nbr").toInt(), 2);
+    EXPECT_TRUE(ligne(path, "CA", "10", "On").toBool());
+    EXPECT_EQ(ligne(path, "CA", "10", "Nbr").toInt(), 4);
+    ModVOLYRA::CtrlCollec = true;
+    Voly_Cat& w = ouvre();
+    EXPECT_TRUE(w.Chk[10]->isChecked());
+    EXPECT_EQ(testkit::Textes(*w.ListCol),
+              QStringList({"1 - N° Cage", "2 - Récompense", "3 - Nom Eleveur", "4 - Point Collec."}));
+    w.close();
+}

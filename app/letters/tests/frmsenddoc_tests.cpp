@@ -431,16 +431,19 @@ TEST_F(EnvoiDocuments, TheClosingKeepsAnotherStationsDelay) {
         bool coche;     // the delay box ticked as stored
         int autre, ici; // the other station's delay, the one set here; -1: none
         bool fichier;   // a document queued by OK
+        bool decoche;   // the user unticks the box once the queue shows it
         int stocke;
         bool onStocke;
         QString message;
     } cas[] = {
-        {"nothing changed here", true, 9, -1, false, 9, true, ""},
-        {"changed here", true, -1, 60, false, 60, true, ""},
-        {"changed here and there", true, 9, 60, false, 9, true,
+        {"nothing changed here", true, 9, -1, false, false, 9, true, ""},
+        {"changed here", true, -1, 60, false, false, 60, true, ""},
+        {"changed here and there", true, 9, 60, false, false, 9, true,
          "Modifié sur un autre poste depuis son chargement :\r\nEnvoi Document par Mail, Temporisation "
          "envoi : 9 gardé, 60 saisi ici non enregistré"},
-        {"unticked, a document queued", false, 9, -1, true, 9, false, ""},
+        {"unticked, a document queued", false, 9, -1, true, false, 9, false, ""},
+        // Unticking sets no delay of the user's: the other station's stands, and nothing is told.
+        {"unticked here, set there", true, 9, -1, true, true, 9, false, ""},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);
@@ -462,6 +465,8 @@ TEST_F(EnvoiDocuments, TheClosingKeepsAnotherStationsDelay) {
         if (c.fichier) {
             w->OKButton->click();
             ASSERT_EQ(queued(), 1);
+            ASSERT_TRUE(w->ChkTempo->isVisibleTo(w.get()));
+            if (c.decoche) w->ChkTempo->click();
             ASSERT_EQ(w->HsTempo->value(), 0); // brought in line with the unticked box
         }
         const qsizetype avant = dialogs.Texts().size();
@@ -636,6 +641,63 @@ TEST_F(EnvoiDocuments, AStationStoppedAtAnyStepOfASendHandsEachDocumentOverOnce)
         EXPECT_EQ(fichiers("Envoye"), documents);
         ModVOLYRA::FermeFichierTravail();
     }
+}
+
+// The delay box unticked at one opening and ticked again at the next, the slider moved from where
+// the box shows it: what the window showed at its closing is what the next opening shows, and a
+// send made without moving the slider hands the mail program that delay between its mails.
+TEST_F(EnvoiDocuments, TheDelayTickedAfterAnUntickIsTheOneShownAndSent) {
+    programme(true);
+    testkit::AjouteEleveur(db, {.code = 4, .nom = "MARTIN"});
+    sql("UPDATE Eleveur SET Mail = 'martin@club.fr' WHERE CodeEle = 4");
+    pdf("Confirmation_DUPONT.pdf");
+    pdf("Confirmation_MARTIN.pdf");
+    sql("DELETE FROM Tables WHERE Pos = 'PM' AND Arg = 'MAIL_TEMPO'");
+    sql("INSERT INTO Tables (Pos, Arg, Txt, Nbr, \"On\") VALUES ('PM', 'MAIL_TEMPO', 'club@exemple.fr', 60, "
+        "?)",
+        {true});
+    std::unique_ptr<frmSendDoc> w(frmSendDoc::Cree("Confirmation"));
+    w->show();
+    w->OKButton->click();
+    ASSERT_EQ(queued(), 2);
+    ASSERT_TRUE(w->ChkTempo->isVisibleTo(w.get()));
+    ASSERT_TRUE(w->ChkTempo->isChecked());
+    EXPECT_EQ(w->HsTempo->value(), 60);
+    w->ChkTempo->click(); // unticked
+    w->CancelButton->click();
+    ASSERT_FALSE(w->isVisible());
+    // No delay, as the other windows that read the row take it.
+    EXPECT_FALSE(ligne(path, "PM", "MAIL_TEMPO", "On").toBool());
+    EXPECT_EQ(ligne(path, "PM", "MAIL_TEMPO", "Nbr").toInt(), 0);
+
+    // The mails wait: the next opening shows the box, unticked, as closed.
+    rouvre(w);
+    w->show();
+    ASSERT_TRUE(w->ChkTempo->isVisibleTo(w.get()));
+    EXPECT_FALSE(w->ChkTempo->isChecked());
+    w->ChkTempo->click(); // ticked: the slider shows where it stands
+    ASSERT_TRUE(w->HsTempo->isVisibleTo(w.get()));
+    const int vu = w->HsTempo->value();
+    w->HsTempo->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    ASSERT_EQ(w->HsTempo->value(), vu + 30);
+    EXPECT_EQ(w->ChkTempo->text(), "Temporisation envoi " + QString::number(vu + 30) + "s");
+    w->CancelButton->click();
+    EXPECT_TRUE(ligne(path, "PM", "MAIL_TEMPO", "On").toBool());
+    EXPECT_EQ(ligne(path, "PM", "MAIL_TEMPO", "Nbr").toInt(), vu + 30);
+
+    rouvre(w);
+    w->show();
+    EXPECT_TRUE(w->ChkTempo->isChecked());
+    EXPECT_TRUE(w->HsTempo->isVisibleTo(w.get()));
+    EXPECT_EQ(w->HsTempo->value(), vu + 30);
+    dialogs.Answer(ui::vbYes);
+    w->CmdEnvoi->click();
+    QString erreur;
+    const std::optional<mailorder::Order> ordre = mailorder::ReadOrder(ModPostRunner2::FichierOrdre, &erreur);
+    ASSERT_TRUE(ordre) << erreur.toStdString();
+    EXPECT_EQ(ordre->Mails.size(), 2);
+    EXPECT_EQ(ordre->Attente, vu + 30);
+    attendsResultat();
 }
 
 TEST_F(EnvoiDocuments, MailsLeftWaitingAreListedAtTheNextOpening) {

@@ -172,3 +172,47 @@ TEST_F(Divers, TheAccessOptionLiftsOrKeepsTheProtection) {
 }
 
 } // namespace
+
+namespace {
+
+// "Nom vendeur" unticked as stored: the tab shows the seller's label and details emptied in place
+// of the stored ones. A save of another option leaves them as stored, also where another station
+// changed the label meanwhile, and tells nothing; once the user ticks the box, the emptied label he
+// sees is what is stored.
+TEST_F(Divers, AnUntickedSellerKeepsItsStoredLabelAndDetails) {
+    const struct Cas {
+        const char* nom;
+        bool coche;           // "Nom vendeur" ticked here before the save
+        const char* ailleurs; // the label another station stores meanwhile, none when null
+        const char* etiquette;
+        bool adresse;
+    } cas[] = {
+        {"another option saved", false, nullptr, "Vendu par", true},
+        {"the label changed there", false, "Vendeur :", "Vendeur :", true},
+        {"the seller ticked here", true, nullptr, "", false},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        ModVOLYRA::EcritTables("PG", "FACT_VEND", "Vendu par", 0, false);
+        ModVOLYRA::EcritTables("PG", "FACT_VADR", "Adresse complète du vendeur", 0, true);
+        const Options lues = LitOptions();
+        ASSERT_EQ(lues.Vendeur, "");
+        Options o = lues;
+        o.Tag1 = "Club";
+        o.NomVendeur = c.coche;
+        if (c.ailleurs)
+            autrePoste([&c] {
+                ModVOLYRA::Db.Execute("UPDATE Tables SET Txt = ? WHERE Pos = 'PG' AND Arg = 'FACT_VEND'",
+                                      {QString::fromUtf8(c.ailleurs)}, dao::dbFailOnError);
+            });
+        QString avis = "non lu";
+        ASSERT_TRUE(EcritOptions(o, &lues, &avis));
+        EXPECT_EQ(avis, "");
+        EXPECT_EQ(ligne(path, "PG", "FACT_VEND", "Txt").toString(), QString::fromUtf8(c.etiquette));
+        EXPECT_EQ(ligne(path, "PG", "FACT_VEND", "ON").toBool(), c.coche);
+        EXPECT_EQ(ligne(path, "PG", "FACT_VADR", "ON").toBool(), c.adresse);
+        EXPECT_EQ(ligne(path, "PM", "Tag1", "Txt").toString(), "Club");
+    }
+}
+
+} // namespace
