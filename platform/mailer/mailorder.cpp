@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
@@ -42,6 +43,13 @@ constexpr xmlbound::Bounds OrderBounds{16, 1'000'000, 32, 1'000'000};
 
 } // namespace
 
+QStringList Mail::Addresses() const {
+    QStringList list;
+    for (const Recipient& r : Destinataires) list << r.Adresse;
+    for (const Recipient& r : DestinatairesCC) list << r.Adresse;
+    return list;
+}
+
 std::optional<Order> ParseOrder(const QByteArray& xml, QString* error) {
     xmlbound::Reader r(xml, OrderBounds);
     Order order;
@@ -62,6 +70,7 @@ std::optional<Order> ParseOrder(const QByteArray& xml, QString* error) {
             order.Expediteur = a.value(QLatin1String("Expediteur")).toString().trimmed();
             order.Attente = std::max(0, a.value(QLatin1String("Attente")).toInt());
             order.DeletePJ = isTrue(a.value(QLatin1String("DeletePJ")));
+            order.Appends = a.value(QLatin1String(AppendsAttribute)) == QLatin1String(AppendsValue);
         } else if (name == QLatin1String("Mail")) {
             Mail m;
             m.Objet = a.value(QLatin1String("Objet")).toString();
@@ -130,7 +139,8 @@ bool OrderReadable(const QByteArray& xml, QString* error) {
                          .arg(MaxOrderSize >> 20);
         return false;
     }
-    return ParseOrder(xml, error).has_value();
+    const auto order = ParseOrder(xml, error);
+    return order && RecordFits(*order, error);
 }
 
 std::optional<Order> ReadOrder(const QString& path, QString* error) {
@@ -292,7 +302,6 @@ QString field(QString text) {
         if (c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n')) c = QLatin1Char(' ');
     return text;
 }
-constexpr qint64 MaxOutcomeSize = qint64(4) << 20;
 
 // `keep`: a descriptor of the file that took the name, for what is appended to it.
 bool writeWhole(const QString& path, const QByteArray& text, QString* error, int* keep = nullptr) {
@@ -328,12 +337,25 @@ QByteArray headerOf(const QByteArray& digest) {
         .toUtf8();
 }
 
+// A reason within `MaxReasonBytes`, cut between two characters and its cut marked.
+QByteArray reasonOf(const QString& reason) {
+    QByteArray bytes = field(reason).toUtf8();
+    if (bytes.size() <= MaxReasonBytes) return bytes;
+    const QByteArray mark = QStringLiteral("…").toUtf8();
+    qsizetype cut = MaxReasonBytes - mark.size();
+    while (cut > 0 && (static_cast<unsigned char>(bytes[cut]) & 0xC0) == 0x80) --cut;
+    return bytes.left(cut) + mark;
+}
+
 QByteArray lineOf(const Outcome& o) {
     QStringList addresses;
     for (const QString& a : o.addresses) addresses << field(a);
-    QStringList parts{o.sent ? Sent : Failed, addresses.join(QLatin1Char(',')), field(o.reason)};
-    if (o.index >= 0) parts << QString::number(o.index);
-    return (parts.join(QLatin1Char('\t')) + QLatin1Char('\n')).toUtf8();
+    QByteArray line =
+        ((o.sent ? Sent : Failed) + QLatin1Char('\t') + addresses.join(QLatin1Char(',')) + QLatin1Char('\t'))
+            .toUtf8() +
+        reasonOf(o.reason);
+    if (o.index >= 0) line += '\t' + QByteArray::number(o.index);
+    return line + '\n';
 }
 
 QByteArray endOf(qsizetype mails, bool complete) {
@@ -376,7 +398,7 @@ qsizetype progressPart(const QByteArray& text) {
 
 std::optional<Record> readFile(const QString& path, bool complete) {
     // Never through a link, never a pipe, and within its bound.
-    const sidefile::Content c = sidefile::Read(QFile::encodeName(path), MaxOutcomeSize);
+    const sidefile::Content c = sidefile::Read(QFile::encodeName(path), MaxRecordSize);
     if (c.found != sidefile::Found::Usable || c.error != 0) return std::nullopt;
     // A progress grows by appends, each a mail and a new end: what follows its last end may be
     // one cut short, which the run had not recorded yet.
@@ -430,6 +452,31 @@ std::optional<Record> readFile(const QString& path, bool complete) {
 
 } // namespace
 
+qint64 GreatestRecord(const Order& order) {
+    const qsizetype mails = order.Mails.size();
+    const auto endSize = [](qsizetype n, bool complete) { return qint64(endOf(n, complete).size()); };
+    // Each mail failed, with the longest reason a record keeps.
+    qint64 lines = 0, ends = endSize(0, false);
+    for (qsizetype i = 0; i < mails; ++i) {
+        const QStringList addresses = order.Mails[i].Addresses();
+        lines += lineOf({false, addresses, {}, int(i)}).size() + MaxReasonBytes;
+        ends += endSize(i + 1, false);
+    }
+    const qint64 header = headerOf(QByteArray(64, '0')).size();
+    const qint64 progress = header + lines + (order.Appends ? ends : endSize(mails, false));
+    return std::max(progress, header + lines + endSize(mails, true));
+}
+
+bool RecordFits(const Order& order, QString* error) {
+    if (GreatestRecord(order) <= MaxRecordSize) return true;
+    if (error)
+        *error = QStringLiteral("le relevé de ses %1 mails pourrait dépasser les %2 Mo que lit le programme "
+                                "qui l'a confié ; envoyez-les en plusieurs fois")
+                     .arg(QLocale(QLocale::French, QLocale::France).toString(order.Mails.size()))
+                     .arg(MaxRecordSize >> 20);
+    return false;
+}
+
 bool WriteRecord(const QString& orderPath, const Record& record, QString* error) {
     return writeWhole(record.complete ? OutcomeFile(orderPath) : ProgressFile(orderPath),
                       textOf(record, true), error);
@@ -444,7 +491,8 @@ bool Progress::Record(const QList<Outcome>& outcomes, QString* error) {
     bool ok;
     int err = 0;
     if (fd_ < 0) {
-        ok = writeWhole(path, textOf({digest_, outcomes, false}, true), error, &fd_);
+        // An earlier build's queue reads one end only: its progress is written whole each time.
+        ok = writeWhole(path, textOf({digest_, outcomes, false}, true), error, appends_ ? &fd_ : nullptr);
     } else {
         QByteArray text;
         for (qsizetype i = written_; i < outcomes.size(); ++i) text += lineOf(outcomes[i]);
