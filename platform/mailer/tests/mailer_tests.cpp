@@ -10,6 +10,7 @@
 #include "platform/shell/tests/isolated_home.h"
 #include "platform/sidefile/tests/planted.h"
 #include "platform/ui/tests/legendes.h"
+#include "platform/xml/tests/strays.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -1211,6 +1212,40 @@ TEST_F(MailerTest, AHostileOrderIsRefusedByTheProgramAndKeptAsItWas) {
         EXPECT_FALSE(QFileInfo::exists(mailorder::ClaimFile(orderFile)));
         EXPECT_TRUE(
             QString::fromUtf8(readFile(mailer::LogFile(orderFile))).contains(QString::fromUtf8(c.reason)));
+    }
+    listener.Stop();
+    EXPECT_TRUE(listener.Messages().empty());
+}
+
+// An order that strays from Unicode (a lone surrogate, a code unit past U+10FFFF, an ill-formed
+// UTF-8 sequence), in every encoding an order may come in, is refused by the program where it
+// strays, before any of it is read: not the mail of 33 attributes after it, which a reader that
+// took the stray for "?" would read; nothing is sent or taken, and the order stays as it was.
+TEST_F(MailerTest, AnOrderStrayingFromUnicodeIsRefusedByTheProgramWhereItStrays) {
+    SmtpListener listener;
+    ASSERT_EQ(runProgram({"--serveur", "127.0.0.1", "--port", QString::number(listener.Port()), "--securite",
+                          "Aucune"}),
+              0);
+    QString after = QStringLiteral("><Mail");
+    for (int i = 0; i < 33; ++i) after += QStringLiteral(" a%1=\"\"").arg(i);
+    after += QStringLiteral("/></PostRunner3>");
+    int n = 0;
+    for (const strays::Stray& s : strays::Cases()) {
+        SCOPED_TRACE(s.what);
+        const QByteArray xml = strays::Around(
+            s, QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><PostRunner3>\n<?p "), after);
+        const QString orderFile = job + QStringLiteral("Mail2026641408%1.XML").arg(n++);
+        writeFile(orderFile, xml);
+        int code = 0;
+        ASSERT_TRUE(runs({orderFile}, &code));
+        EXPECT_EQ(code, 2);
+        EXPECT_EQ(readFile(orderFile), xml);
+        EXPECT_FALSE(QFileInfo::exists(mailorder::ClaimFile(orderFile)));
+        const QString log = QString::fromUtf8(readFile(mailer::LogFile(orderFile)));
+        EXPECT_TRUE(log.endsWith(
+            QStringLiteral("Ordre de mail refusé : %1 (ligne 2, colonne 5)\n").arg(strays::Reason())))
+            << log.right(200).toStdString();
+        QFile::remove(mailer::LogFile(orderFile));
     }
     listener.Stop();
     EXPECT_TRUE(listener.Messages().empty());
