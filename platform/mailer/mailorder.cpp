@@ -450,16 +450,48 @@ std::optional<Record> readFile(const QString& path, bool complete) {
     return record;
 }
 
+// The bytes of `text` in UTF-8, counted without encoding it.
+qint64 utf8Size(QStringView text) {
+    qint64 n = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x80) {
+            n += 1;
+        } else if (c < 0x800) {
+            n += 2;
+        } else if (QChar::isHighSurrogate(c) && i + 1 < text.size() &&
+                   QChar::isLowSurrogate(text[i + 1].unicode())) {
+            n += 4;
+            ++i;
+        } else {
+            n += 3; // a surrogate standing alone as well: at most three bytes
+        }
+    }
+    return n;
+}
+
+qint64 digits(qint64 n) {
+    qint64 d = 1;
+    while (n >= 10) n /= 10, ++d;
+    return d;
+}
+
 } // namespace
 
 qint64 GreatestRecord(const Order& order) {
     const qsizetype mails = order.Mails.size();
-    const auto endSize = [](qsizetype n, bool complete) { return qint64(endOf(n, complete).size()); };
-    // Each mail failed, with the longest reason a record keeps.
+    // "#fin", the number of mails and the kind, as `endOf` writes them.
+    const auto endSize = [](qsizetype n, bool complete) {
+        return qint64(End.size() + 1 + digits(n) + 1 + kindOf(complete).size() + 1);
+    };
+    // Each mail failed with the longest reason kept, as `lineOf` writes it.
     qint64 lines = 0, ends = endSize(0, false);
     for (qsizetype i = 0; i < mails; ++i) {
         const QStringList addresses = order.Mails[i].Addresses();
-        lines += lineOf({false, addresses, {}, int(i)}).size() + MaxReasonBytes;
+        qint64 line = Failed.size() + 1 + std::max<qsizetype>(addresses.size() - 1, 0) + 1 + MaxReasonBytes +
+                      1 + digits(i) + 1;
+        for (const QString& a : addresses) line += utf8Size(a);
+        lines += line;
         ends += endSize(i + 1, false);
     }
     const qint64 header = headerOf(QByteArray(64, '0')).size();
