@@ -123,6 +123,13 @@ public:
                         erreur = Localise(morceau);
                         return false;
                     }
+                    // The reader turns a surrogate standing alone into "?", and the decoder a
+                    // UTF-32 unit past U+10FFFF into other characters: never handed over.
+                    if (const qsizetype hors = HorsUnicode(morceau, texte); hors >= 0) {
+                        Avance(QStringView(texte).first(hors));
+                        erreur = {xmltags::OutsideUnicode(), ligne_, colonne_ + 1};
+                        return false;
+                    }
                     lu_ = coupe;
                     Avance(texte);
                     return true;
@@ -193,7 +200,21 @@ private:
         return -1;
     }
 
-    void Avance(const QString& texte) {
+    // The first character of the piece that lies outside Unicode; -1 when none.
+    qsizetype HorsUnicode(QByteArrayView morceau, const QString& texte) const {
+        qsizetype hors = xmltags::FirstLoneSurrogate(texte);
+        if (encodage_->unite == 4) {
+            if (const qsizetype octet = xmltags::FirstOutsideUtf32(morceau, encodage_->grosBoutiste);
+                octet >= 0) {
+                QStringDecoder avant(encodage_->nom.constData(), QStringConverter::Flag::Stateless);
+                const qsizetype i = QString(avant.decode(morceau.first(octet))).size();
+                if (hors < 0 || i < hors) hors = i;
+            }
+        }
+        return hors;
+    }
+
+    void Avance(QStringView texte) {
         const qsizetype n = texte.count(QLatin1Char('\n'));
         if (n == 0) {
             colonne_ += texte.size();

@@ -160,6 +160,9 @@ QByteArray XmlOrdre() {
     w.writeAttribute(QStringLiteral("Expediteur"), pourXml(ordre->expediteur));
     w.writeAttribute(QStringLiteral("Attente"), QString::number(static_cast<int16_t>(ordre->attente)));
     w.writeAttribute(QStringLiteral("DeletePJ"), TexteBool(ordre->supprimePJ));
+    // This program's queue reads a progress appended to after each mail; the mail program writes
+    // an order without this mark as the earlier builds' queues read it.
+    w.writeAttribute(QLatin1String(mailorder::AppendsAttribute), QLatin1String(mailorder::AppendsValue));
     for (const Courrier& c : ordre->courriers) {
         w.writeStartElement(QStringLiteral("Mail"));
         w.writeAttribute(QStringLiteral("Objet"), pourXml(c.objet));

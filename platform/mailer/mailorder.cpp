@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
@@ -42,6 +43,13 @@ constexpr xmlbound::Bounds OrderBounds{16, 1'000'000, 32, 1'000'000};
 
 } // namespace
 
+QStringList Mail::Addresses() const {
+    QStringList list;
+    for (const Recipient& r : Destinataires) list << r.Adresse;
+    for (const Recipient& r : DestinatairesCC) list << r.Adresse;
+    return list;
+}
+
 std::optional<Order> ParseOrder(const QByteArray& xml, QString* error) {
     xmlbound::Reader r(xml, OrderBounds);
     Order order;
@@ -62,6 +70,7 @@ std::optional<Order> ParseOrder(const QByteArray& xml, QString* error) {
             order.Expediteur = a.value(QLatin1String("Expediteur")).toString().trimmed();
             order.Attente = std::max(0, a.value(QLatin1String("Attente")).toInt());
             order.DeletePJ = isTrue(a.value(QLatin1String("DeletePJ")));
+            order.Appends = a.value(QLatin1String(AppendsAttribute)) == QLatin1String(AppendsValue);
         } else if (name == QLatin1String("Mail")) {
             Mail m;
             m.Objet = a.value(QLatin1String("Objet")).toString();
@@ -130,7 +139,8 @@ bool OrderReadable(const QByteArray& xml, QString* error) {
                          .arg(MaxOrderSize >> 20);
         return false;
     }
-    return ParseOrder(xml, error).has_value();
+    const auto order = ParseOrder(xml, error);
+    return order && RecordFits(*order, error);
 }
 
 std::optional<Order> ReadOrder(const QString& path, QString* error) {
@@ -292,7 +302,6 @@ QString field(QString text) {
         if (c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n')) c = QLatin1Char(' ');
     return text;
 }
-constexpr qint64 MaxOutcomeSize = qint64(4) << 20;
 
 // `keep`: a descriptor of the file that took the name, for what is appended to it.
 bool writeWhole(const QString& path, const QByteArray& text, QString* error, int* keep = nullptr) {
@@ -328,12 +337,25 @@ QByteArray headerOf(const QByteArray& digest) {
         .toUtf8();
 }
 
+// A reason within `MaxReasonBytes`, cut between two characters and its cut marked.
+QByteArray reasonOf(const QString& reason) {
+    QByteArray bytes = field(reason).toUtf8();
+    if (bytes.size() <= MaxReasonBytes) return bytes;
+    const QByteArray mark = QStringLiteral("…").toUtf8();
+    qsizetype cut = MaxReasonBytes - mark.size();
+    while (cut > 0 && (static_cast<unsigned char>(bytes[cut]) & 0xC0) == 0x80) --cut;
+    return bytes.left(cut) + mark;
+}
+
 QByteArray lineOf(const Outcome& o) {
     QStringList addresses;
     for (const QString& a : o.addresses) addresses << field(a);
-    QStringList parts{o.sent ? Sent : Failed, addresses.join(QLatin1Char(',')), field(o.reason)};
-    if (o.index >= 0) parts << QString::number(o.index);
-    return (parts.join(QLatin1Char('\t')) + QLatin1Char('\n')).toUtf8();
+    QByteArray line =
+        ((o.sent ? Sent : Failed) + QLatin1Char('\t') + addresses.join(QLatin1Char(',')) + QLatin1Char('\t'))
+            .toUtf8() +
+        reasonOf(o.reason);
+    if (o.index >= 0) line += '\t' + QByteArray::number(o.index);
+    return line + '\n';
 }
 
 QByteArray endOf(qsizetype mails, bool complete) {
@@ -376,7 +398,7 @@ qsizetype progressPart(const QByteArray& text) {
 
 std::optional<Record> readFile(const QString& path, bool complete) {
     // Never through a link, never a pipe, and within its bound.
-    const sidefile::Content c = sidefile::Read(QFile::encodeName(path), MaxOutcomeSize);
+    const sidefile::Content c = sidefile::Read(QFile::encodeName(path), MaxRecordSize);
     if (c.found != sidefile::Found::Usable || c.error != 0) return std::nullopt;
     // A progress grows by appends, each a mail and a new end: what follows its last end may be
     // one cut short, which the run had not recorded yet.
@@ -428,7 +450,64 @@ std::optional<Record> readFile(const QString& path, bool complete) {
     return record;
 }
 
+// The bytes of `text` in UTF-8, counted without encoding it.
+qint64 utf8Size(QStringView text) {
+    qint64 n = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x80) {
+            n += 1;
+        } else if (c < 0x800) {
+            n += 2;
+        } else if (QChar::isHighSurrogate(c) && i + 1 < text.size() &&
+                   QChar::isLowSurrogate(text[i + 1].unicode())) {
+            n += 4;
+            ++i;
+        } else {
+            n += 3; // a surrogate standing alone as well: at most three bytes
+        }
+    }
+    return n;
+}
+
+qint64 digits(qint64 n) {
+    qint64 d = 1;
+    while (n >= 10) n /= 10, ++d;
+    return d;
+}
+
 } // namespace
+
+qint64 GreatestRecord(const Order& order) {
+    const qsizetype mails = order.Mails.size();
+    // "#fin", the number of mails and the kind, as `endOf` writes them.
+    const auto endSize = [](qsizetype n, bool complete) {
+        return qint64(End.size() + 1 + digits(n) + 1 + kindOf(complete).size() + 1);
+    };
+    // Each mail failed with the longest reason kept, as `lineOf` writes it.
+    qint64 lines = 0, ends = endSize(0, false);
+    for (qsizetype i = 0; i < mails; ++i) {
+        const QStringList addresses = order.Mails[i].Addresses();
+        qint64 line = Failed.size() + 1 + std::max<qsizetype>(addresses.size() - 1, 0) + 1 + MaxReasonBytes +
+                      1 + digits(i) + 1;
+        for (const QString& a : addresses) line += utf8Size(a);
+        lines += line;
+        ends += endSize(i + 1, false);
+    }
+    const qint64 header = headerOf(QByteArray(64, '0')).size();
+    const qint64 progress = header + lines + (order.Appends ? ends : endSize(mails, false));
+    return std::max(progress, header + lines + endSize(mails, true));
+}
+
+bool RecordFits(const Order& order, QString* error) {
+    if (GreatestRecord(order) <= MaxRecordSize) return true;
+    if (error)
+        *error = QStringLiteral("le relevé de ses %1 mails pourrait dépasser les %2 Mo que lit le programme "
+                                "qui l'a confié ; envoyez-les en plusieurs fois")
+                     .arg(QLocale(QLocale::French, QLocale::France).toString(order.Mails.size()))
+                     .arg(MaxRecordSize >> 20);
+    return false;
+}
 
 bool WriteRecord(const QString& orderPath, const Record& record, QString* error) {
     return writeWhole(record.complete ? OutcomeFile(orderPath) : ProgressFile(orderPath),
@@ -444,7 +523,8 @@ bool Progress::Record(const QList<Outcome>& outcomes, QString* error) {
     bool ok;
     int err = 0;
     if (fd_ < 0) {
-        ok = writeWhole(path, textOf({digest_, outcomes, false}, true), error, &fd_);
+        // An earlier build's queue reads one end only: its progress is written whole each time.
+        ok = writeWhole(path, textOf({digest_, outcomes, false}, true), error, appends_ ? &fd_ : nullptr);
     } else {
         QByteArray text;
         for (qsizetype i = written_; i < outcomes.size(); ++i) text += lineOf(outcomes[i]);

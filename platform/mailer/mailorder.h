@@ -26,6 +26,8 @@ struct Mail {
     QList<Recipient> DestinatairesCC;
 
     QString Body() const { return Lignes.join(QStringLiteral("\r\n")); }
+    // The addresses its outcome names: its recipients, then its copies.
+    QStringList Addresses() const;
 };
 
 struct Order {
@@ -33,8 +35,17 @@ struct Order {
     QString Expediteur; // sender address
     int Attente = 0;    // pause between two mails, in seconds
     bool DeletePJ = false;
+    // Written by a program whose queue reads a progress appended to after each mail (the root's
+    // `AppendsAttribute`); an order without it comes from an earlier build, whose queue takes
+    // anything after a progress's first end for damage.
+    bool Appends = false;
     QList<Mail> Mails;
 };
+
+// The root's attribute by which a writer of orders says that its queue reads a progress appended
+// to after each mail, and its value.
+inline constexpr char AppendsAttribute[] = "Suivi";
+inline constexpr char AppendsValue[] = "ajouts";
 
 // Reads an order; none (and a French text in error) when the file cannot be read or is not a
 // mail order. Only a regular file is read, never through a link, within 64 MB; document type
@@ -42,10 +53,20 @@ struct Order {
 // or attributes, far beyond what any order does (`platform/xml`).
 std::optional<Order> ReadOrder(const QString& path, QString* error = nullptr);
 std::optional<Order> ParseOrder(const QByteArray& xml, QString* error = nullptr);
-// Whether the mail program would read this order as it is written: within the 64 MB it reads and
-// within the bounds of ParseOrder; false with the reason in French otherwise. A writer checks its
-// order with it before it hands the order over.
+// Whether the mail program would read this order as it is written and run it: within the 64 MB it
+// reads, within the bounds of ParseOrder, and within what its record may hold (RecordFits); false
+// with the reason in French otherwise. A writer checks its order with it before it hands the
+// order over.
 bool OrderReadable(const QByteArray& xml, QString* error = nullptr);
+// Whether every record a run of the order may write, each mail failed with the longest reason
+// kept, stays within the 4 MB its readers read (the program that queued the order included):
+// false, with the reason in French, when it could pass them. The program refuses such an order
+// before its first mail.
+bool RecordFits(const Order& order, QString* error = nullptr);
+// The most bytes a record of the order may take, in the form its queue reads (`Order::Appends`).
+qint64 GreatestRecord(const Order& order);
+// What the readers of a record read at most, this program's and its earlier builds'.
+inline constexpr qint64 MaxRecordSize = qint64(4) << 20;
 
 // An order is sent by one run only: the mail program takes it before its first mail by making
 // "<order>.pris", which succeeds only when that file is not there yet. A program that handed
@@ -101,7 +122,7 @@ RunState StateOf(const QString& orderPath);
 struct Outcome {
     bool sent = false;
     QStringList addresses; // the mail's recipients and copies
-    QString reason;        // why it was not sent
+    QString reason;        // why it was not sent; a record keeps its first `MaxReasonBytes`
     int index = -1;        // the mail's place in the order; -1 in records of earlier runs
 };
 struct Record {
@@ -111,6 +132,8 @@ struct Record {
     bool damaged = false;  // a line is neither the header, a mail's outcome with its index nor the end
     bool whole = false;    // read to its end line: not cut (records of earlier runs have none)
 };
+// What a record keeps of a reason (in UTF-8, cut between characters); the log has it whole.
+inline constexpr qsizetype MaxReasonBytes = 200;
 // What identifies an order's text: its SHA-256, in hexadecimal.
 QByteArray OrderDigest(const QByteArray& xml);
 // An order's text, refused beyond what any order holds.
@@ -125,10 +148,12 @@ bool WriteRecord(const QString& orderPath, const Record& record, QString* error 
 // made whole at its name before the first mail (its header and an end of no mail), then each
 // mail's outcome appended with a new end and synced, on the file that took the name. A kill, or
 // an append cut short, leaves it as it stood after the last mail recorded whole: its reader takes
-// it up to its last end.
+// it up to its last end. Without `appends` (an order of an earlier build, whose queue reads one
+// end only) it is written whole after each mail, as that build wrote it.
 class Progress {
 public:
-    Progress(const QString& orderPath, const QByteArray& digest) : path_(orderPath), digest_(digest) {}
+    Progress(const QString& orderPath, const QByteArray& digest, bool appends = true)
+        : path_(orderPath), digest_(digest), appends_(appends) {}
     ~Progress();
     Progress(const Progress&) = delete;
     Progress& operator=(const Progress&) = delete;
@@ -142,6 +167,7 @@ public:
 private:
     QString path_;
     QByteArray digest_;
+    bool appends_;
     int fd_ = -1;           // the progress at its name, appended to
     qsizetype written_ = 0; // the outcomes it holds
 };

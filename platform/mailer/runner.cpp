@@ -62,12 +62,11 @@ RunResult RunOrder(const QString& orderPath, const Settings& settings) {
         problem(error);
         return result;
     }
-    const auto recipients = [](const mailorder::Mail& mail) {
-        QStringList list;
-        for (const auto& r : mail.Destinataires) list << r.Adresse;
-        for (const auto& r : mail.DestinatairesCC) list << r.Adresse;
-        return list;
-    };
+    // Before it is taken: an order whose record its queue could not read is left as it is.
+    if (!mailorder::RecordFits(*order, &error)) {
+        problem(QStringLiteral("Ordre de mail refusé : ") + error);
+        return result;
+    }
     // Held until the run ends, however it ends: the programs that handed the order over tell by
     // it a run under way from one that was stopped.
     error.clear();
@@ -80,8 +79,9 @@ RunResult RunOrder(const QString& orderPath, const Settings& settings) {
         return result;
     }
     const QByteArray digest = mailorder::OrderDigest(*xml);
-    // Appended to after each mail: its cost does not grow with the mails before.
-    mailorder::Progress progress(orderPath, digest);
+    // Appended to after each mail, its cost not growing with the mails before, unless the order
+    // comes from an earlier build's queue, which reads it only written whole.
+    mailorder::Progress progress(orderPath, digest, order->Appends);
     const auto write = [&](bool complete) {
         QString e;
         if (!complete) {
@@ -100,7 +100,7 @@ RunResult RunOrder(const QString& orderPath, const Settings& settings) {
         QFile::remove(mailorder::ProgressFile(orderPath));
     };
     const auto outcome = [&](qsizetype i, bool sent, const QString& reason) {
-        result.outcomes << mailorder::Outcome{sent, recipients(order->Mails[i]), reason, static_cast<int>(i)};
+        result.outcomes << mailorder::Outcome{sent, order->Mails[i].Addresses(), reason, static_cast<int>(i)};
     };
     if (!settings.HasServer()) {
         const QString why = QStringLiteral("Serveur d'envoi non paramétré dans PostRunner3");
@@ -135,7 +135,7 @@ RunResult RunOrder(const QString& orderPath, const Settings& settings) {
     for (qsizetype i = 0; i < order->Mails.size(); ++i) {
         const mailorder::Mail& mail = order->Mails[i];
         if (i > 0 && order->Attente > 0) QThread::sleep(static_cast<unsigned long>(order->Attente));
-        const QString to = recipients(mail).join(QStringLiteral(", "));
+        const QString to = mail.Addresses().join(QStringLiteral(", "));
         for (const QString& pj : mail.PiecesJointes) attachments.insert(pj);
         QString detail;
         const auto message = BuildMessage(mail, from, QDateTime::currentDateTime(), &error);

@@ -105,7 +105,11 @@ bool Read(QXmlStreamReader& reader, QDomDocument& doc, const QString& partName, 
 QDomDocument Parse(const QByteArray& data, const QString& partName) {
     // A tag over the bound or a declaration refuses the part before the reader reads any of it.
     const xmltags::Source source(data, MaxAttributes);
-    if (!source.Fault().isEmpty()) throw malformed(partName, source.Fault());
+    if (!source.Fault().isEmpty())
+        throw malformed(partName, QStringLiteral("%1, ligne %2, colonne %3")
+                                      .arg(source.Fault())
+                                      .arg(source.Where().line)
+                                      .arg(source.Where().column + 1));
     QDomDocument doc;
     QXmlStreamReader reader;
     source.HandTo(reader);

@@ -19,10 +19,16 @@ Reader::Reader(const QByteArray& data, const Bounds& bounds) : bounds_(bounds) {
     // document type declaration before telling it: the text stops before a tag over the bound or
     // a declaration, which the reader never sees.
     const xmltags::Source source(data, bounds.attributesPerTag);
-    source.HandTo(r_);
     cut_ = source.Fault();
     overLine_ = source.Where().line;
     overColumn_ = source.Where().column + 1;
+    // A text that does not keep to Unicode is refused where it strays, before any of it is read.
+    if (source.Unreadable()) {
+        atCut_ = true;
+        refuse(cut_);
+        return;
+    }
+    source.HandTo(r_);
 }
 
 void Reader::refuse(const QString& reason) {

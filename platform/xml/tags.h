@@ -56,6 +56,19 @@ private:
     template <typename View> qsizetype ScanAll(View text);
 };
 
+// The stream reader turns a surrogate standing alone into "?", and the decoders let through, or
+// turn into other characters, what lies outside Unicode: a text is read only as far as it keeps
+// to Unicode, on the very characters its bounds were counted on. -1 when the whole text does.
+// The first code unit that is half of a surrogate pair standing alone.
+qsizetype FirstLoneSurrogate(QStringView text);
+// The first byte of an ill-formed UTF-8 sequence: an overlong form, a surrogate, a code past
+// U+10FFFF, a byte out of place or a sequence cut short.
+qsizetype FirstIllFormedUtf8(QByteArrayView bytes);
+// The first byte of a UTF-32 code unit past U+10FFFF or in the surrogates.
+qsizetype FirstOutsideUtf32(QByteArrayView bytes, bool bigEndian);
+// Why such a text is refused, in French.
+QString OutsideUnicode();
+
 // A text of bytes from outside as the stream reader takes it: decoded as the reader decodes it
 // (from its byte order mark or first characters, then in the encoding its declaration names), its
 // tags scanned on those characters, and cut at the first fault the scan meets (the attribute over
@@ -73,11 +86,16 @@ public:
     const QString& Fault() const { return fault_; }
     // Where the fault begins.
     const Place& Where() const { return where_; }
+    // The text itself is not to be read, before any parse: its encoding is one the reader lacks,
+    // or it holds what lies outside Unicode (a surrogate standing alone, a UTF-32 unit past
+    // U+10FFFF, an ill-formed UTF-8 sequence, bytes its encoding cannot read).
+    bool Unreadable() const { return unreadable_; }
 
 private:
     QByteArray bytes_; // handed as they are: the text is UTF-8
     QString text_;     // handed decoded
     bool decoded_ = false;
+    bool unreadable_ = false;
     QString fault_;
     Place where_;
 };

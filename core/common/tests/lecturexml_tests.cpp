@@ -2,6 +2,7 @@
 // attributes, the bounds of one element, and a refusal told by its line and column apart.
 // The registration import's tests (tools/volyra_io/import/tests) cover the hostile files.
 #include "core/common/lecturexml.h"
+#include "platform/xml/tests/strays.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -111,6 +112,31 @@ TEST(LectureXml, TheAttributesOfATagAreBoundedBeforeTheReaderChecksThem) {
     std::vector<QString> vus;
     EXPECT_EQ(Lit(ailleurs, Dsv(), &vus).Message(), QString());
     EXPECT_EQ(vus.size(), 2u);
+}
+
+// A file that strays from Unicode (a lone surrogate, a code unit past U+10FFFF, an ill-formed
+// UTF-8 sequence), in every encoding a file may come in, is refused where it strays, before the
+// reader is handed it: not at the tag of 257 attributes after it, which a reader that took the
+// stray for "?" would read.
+TEST(LectureXml, AFileStrayingFromUnicodeIsRefusedWhereItStrays) {
+    QString after = QStringLiteral("><DSV");
+    for (int i = 0; i <= AttributsMaxBaliseXml; ++i) after += QStringLiteral(" a%1=\"\"").arg(i);
+    after += QStringLiteral("/></r>");
+    for (const strays::Stray& s : strays::Cases()) {
+        SCOPED_TRACE(s.what);
+        std::vector<QString> vus;
+        const LectureXml l = Lit(strays::Around(s, QStringLiteral("<r>\n<DSV/><?p "), after), Dsv(), &vus);
+        EXPECT_EQ(l.ligne, 2);
+        EXPECT_EQ(l.colonne, 11);
+        // UTF-8 is told by its first byte out of place.
+        EXPECT_TRUE(
+            s.encoding == QStringConverter::Utf8
+                ? l.raison.startsWith(QStringLiteral("caractère mal encodé (octet 0x%1 invalide en UTF-8")
+                                          .arg(QString::number(uchar(s.unit[0]), 16).toUpper()))
+                : l.raison == strays::Reason())
+            << l.raison.toStdString();
+        EXPECT_LE(vus.size(), 1u);
+    }
 }
 
 // A long construct full of '>' costs what plain text of its size costs, not its square.

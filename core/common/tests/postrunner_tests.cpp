@@ -3,6 +3,7 @@
 #include "core/common/postrunner.h"
 #include "core/common/shelldoc.h"
 #include "core/common/tests/sans_serveur.h"
+#include "platform/mailer/mailorder.h"
 #include "platform/registry/registry.h"
 #include "platform/shell/shell.h"
 #include "platform/shell/tests/isolated_home.h"
@@ -16,6 +17,7 @@
 #include <QDomDocument>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLocale>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -23,6 +25,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 using namespace ModPostRunner2;
@@ -62,6 +65,9 @@ TEST_F(Ordres, TwoMailsMakeOneOrderWithTheFirstMailsHeader) {
     EXPECT_EQ(racine.attribute("Expediteur"), "expo@club.fr");
     EXPECT_EQ(racine.attribute("Attente"), "30");
     EXPECT_EQ(racine.attribute("DeletePJ"), "True");
+    // The mark by which the mail program knows that this program reads a progress appended to.
+    EXPECT_TRUE(xml.contains("DeletePJ=\"True\" Suivi=\"ajouts\">"));
+    EXPECT_TRUE(mailorder::ParseOrder(xml)->Appends);
     const QDomNodeList mails = racine.elementsByTagName("Mail");
     ASSERT_EQ(mails.size(), 2);
     const QDomElement m1 = mails.at(0).toElement();
@@ -151,19 +157,45 @@ TEST_F(Ordres, WhatStandsUnderAnOrdersNameIsPassedOverAndNeverFollowed) {
     }
 }
 
-// An order the mail program would refuse (here larger than the 64 MB it reads) is never written:
-// the call fails saying why, no order stands in the folder and the mail program is not started.
+// An order the mail program would refuse (larger than the 64 MB it reads, or of more mails than
+// a record this program reads can hold) is never written: the call fails saying why, no order
+// stands in the folder and the mail program is not started.
 TEST_F(Ordres, AnOrderTheMailProgramWouldRefuseIsNeverWritten) {
     PgmPostRunner = "/bin/true";
-    const QStringList lignes(17, QString(4 << 20, 'x'));
-    AjouteMail("e@club.fr", "a@b.fr", "O", lignes.join("\r\n"), 0, "", "", false, false, false);
-    EXPECT_FALSE(CallPostRunner());
-    ASSERT_EQ(dialogs.Asked().size(), 1u);
-    EXPECT_EQ(dialogs.Asked()[0].text,
-              "CallPostRunner Erreur : 75\r\nL'ordre de mail n'est pas écrit : PostRunner3 le refuserait (il "
-              "dépasserait 64 Mo, plus que le programme d'envoi n'en lit). Aucun mail n'est envoyé.");
-    EXPECT_TRUE(QDir(dossier).entryList(QDir::Files | QDir::Hidden).isEmpty());
-    EXPECT_FALSE(OrdreEnAttente());
+    const struct {
+        const char* cas;
+        std::function<void()> ajoute;
+        QString raison;
+    } cas[] = {
+        {"plus de 64 Mo",
+         [] {
+             const QStringList lignes(17, QString(4 << 20, 'x'));
+             AjouteMail("e@club.fr", "a@b.fr", "O", lignes.join("\r\n"), 0, "", "", false, false, false);
+         },
+         "il dépasserait 64 Mo, plus que le programme d'envoi n'en lit"},
+        {"trop de mails pour leur relevé",
+         [] {
+             for (int i = 0; i < 20000; ++i)
+                 AjouteMail("e@club.fr", QStringLiteral("eleveur%1@b.fr").arg(i), "O", "T", 0, "", "", false,
+                            false, false);
+         },
+         QStringLiteral("le relevé de ses %1 mails pourrait dépasser les 4 Mo que lit le programme qui l'a "
+                        "confié ; envoyez-les en plusieurs fois")
+             .arg(QLocale(QLocale::French, QLocale::France).toString(20000))},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.cas);
+        dialogs.Clear();
+        c.ajoute();
+        EXPECT_FALSE(CallPostRunner());
+        ASSERT_EQ(dialogs.Asked().size(), 1u);
+        EXPECT_EQ(
+            dialogs.Asked()[0].text,
+            "CallPostRunner Erreur : 75\r\nL'ordre de mail n'est pas écrit : PostRunner3 le refuserait (" +
+                c.raison + "). Aucun mail n'est envoyé.");
+        EXPECT_TRUE(QDir(dossier).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        EXPECT_FALSE(OrdreEnAttente());
+    }
 }
 
 TEST_F(Ordres, CallingWithoutAnOrderIsReportedAsAFailure) {

@@ -4,11 +4,13 @@
 #include "platform/mailer/settings.h"
 #include "platform/mailer/settingswindow.h"
 #include "platform/mailer/smtp.h"
+#include "platform/mailer/tests/previous_record.h"
 #include "platform/mailer/tests/smtp_listener.h"
 #include "platform/registry/registry.h"
 #include "platform/shell/tests/isolated_home.h"
 #include "platform/sidefile/tests/planted.h"
 #include "platform/ui/tests/legendes.h"
+#include "platform/xml/tests/strays.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -835,10 +837,14 @@ TEST_F(MailerTest, AFailedDeliveryIsToldInFrenchWithTheTechnicalTextInTheLog) {
     EXPECT_TRUE(log.contains("(code 7,")) << log.toStdString();
 }
 
-// An order of three mails, to a, b and c.
-QByteArray threeMailOrder() {
+// An order of three mails, to a, b and c, marked as this build's programs mark their orders, or
+// as the previous build wrote them (`appends` false).
+QByteArray threeMailOrder(bool appends = true) {
     QByteArray xml = "<?xml version=\"1.0\"?><PostRunner3 Expediteur=\"club@exemple.fr\" Attente=\"0\" "
-                     "DeletePJ=\"False\">";
+                     "DeletePJ=\"False\"";
+    if (appends)
+        xml += QByteArray(" ") + mailorder::AppendsAttribute + "=\"" + mailorder::AppendsValue + "\"";
+    xml += ">";
     for (const char* to : {"a@exemple.fr", "b@exemple.fr", "c@exemple.fr"})
         xml += QByteArray(
                    "<Mail Objet=\"x\" BodyHtml=\"False\" AccuseRecep=\"False\"><Texte><Ligne>Bonjour</Ligne>"
@@ -902,6 +908,25 @@ QString stoppedProgram() {
                          : QString::fromLocal8Bit(bin) + QStringLiteral("/PostRunner3_stops");
 }
 
+// The program with the seam started on `orderFile`, stopped the `time`-th time it reaches `step`
+// and killed there, as a user or a power cut would.
+void killAt(const QString& orderFile, const char* step, int time, const QString& report) {
+    QFile::remove(report);
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("POSTRUNNER3_STOP", QStringLiteral("%1:%2:%3").arg(step).arg(time).arg(report));
+    p.setProcessEnvironment(env);
+    p.start(stoppedProgram(), {orderFile});
+    QByteArray pid;
+    for (int i = 0; i < 3000 && !pid.endsWith('\n'); ++i) {
+        pid = readFile(report);
+        if (!pid.endsWith('\n')) QThread::msleep(10);
+    }
+    ASSERT_TRUE(pid.endsWith('\n'));
+    ASSERT_EQ(::kill(pid_t(pid.trimmed().toLongLong()), SIGKILL), 0);
+    ASSERT_TRUE(p.waitForFinished(10000));
+}
+
 // The program is killed as it records a mail of an order of three: half its progress's append
 // written, or the append whole before it is synced. The progress reads whole, as it stood before
 // or after that mail, with every mail it names sent; a mail sent is never sent again, and the
@@ -925,25 +950,59 @@ TEST_F(MailerTest, AProgramKilledWhileRecordingAMailLosesNoRecordAndResendsNothi
         SCOPED_TRACE(std::string(stop.step) + " " + std::to_string(stop.time));
         const QString orderFile = job + QStringLiteral("Mail%1.XML").arg(20 + n++);
         writeFile(orderFile, xml);
-        QFile::remove(report);
         const size_t received = listener.Messages().size();
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("POSTRUNNER3_STOP", QStringLiteral("%1:%2:%3").arg(stop.step).arg(stop.time).arg(report));
-        p.setProcessEnvironment(env);
-        p.start(stoppedProgram(), {orderFile});
-        QByteArray pid;
-        for (int i = 0; i < 3000 && !pid.endsWith('\n'); ++i) {
-            pid = readFile(report);
-            if (!pid.endsWith('\n')) QThread::msleep(10);
-        }
-        ASSERT_TRUE(pid.endsWith('\n'));
-        ASSERT_EQ(::kill(pid_t(pid.trimmed().toLongLong()), SIGKILL), 0);
-        ASSERT_TRUE(p.waitForFinished(10000));
+        killAt(orderFile, stop.step, stop.time, report);
         EXPECT_EQ(mailorder::StateOf(orderFile), mailorder::RunState::Ended);
         EXPECT_FALSE(QFile::exists(mailorder::OutcomeFile(orderFile)));
         expectProgress(orderFile, xml, stop.recorded);
         EXPECT_EQ(listener.Messages().size(), received + size_t(stop.sent));
+        EXPECT_EQ(runProgram({orderFile}), 2);
+        EXPECT_EQ(listener.Messages().size(), received + size_t(stop.sent));
+    }
+}
+
+// An order without this build's mark comes from the previous build's letters' queue, which reads
+// a progress by its own rule (one end, nothing after it): the program killed after K mails, at
+// each seam of a mail, leaves a progress that this rule reads whole, undamaged, of the order,
+// with the K mails it recorded as sent; this build reads it the same. So the queue puts back
+// only the mail under way, never one that went out and was recorded, and none is sent twice.
+TEST_F(MailerTest, AProgramKilledOnAnOrderOfThePreviousBuildLeavesAProgressThatBuildReads) {
+    SmtpListener listener;
+    ASSERT_EQ(runProgram({"--serveur", "127.0.0.1", "--port", QString::number(listener.Port()), "--securite",
+                          "Aucune"}),
+              0);
+    const QByteArray xml = threeMailOrder(false);
+    ASSERT_FALSE(mailorder::ParseOrder(xml)->Appends);
+    const struct {
+        const char* step;
+        int time;
+        int recorded, sent;
+    } stops[] = {{"send", 1, 0, 1},   {"record", 2, 0, 1}, {"rename", 2, 0, 1}, {"send", 2, 1, 2},
+                 {"record", 3, 1, 2}, {"rename", 3, 1, 2}, {"send", 3, 2, 3}};
+    const QString report = job + "arret.pid";
+    int n = 0;
+    for (const auto& stop : stops) {
+        SCOPED_TRACE(std::string(stop.step) + " " + std::to_string(stop.time));
+        const QString orderFile = job + QStringLiteral("Mail%1.XML").arg(40 + n++);
+        writeFile(orderFile, xml);
+        const size_t received = listener.Messages().size();
+        killAt(orderFile, stop.step, stop.time, report);
+        EXPECT_FALSE(QFile::exists(mailorder::OutcomeFile(orderFile)));
+        const mailorder::Record previous =
+            previousbuild::ReadRecord(readFile(mailorder::ProgressFile(orderFile)), false);
+        EXPECT_TRUE(previous.whole);
+        EXPECT_FALSE(previous.damaged);
+        EXPECT_EQ(previous.digest, mailorder::OrderDigest(xml));
+        ASSERT_EQ(previous.mails.size(), stop.recorded);
+        for (int i = 0; i < stop.recorded; ++i) {
+            EXPECT_TRUE(previous.mails[i].sent);
+            EXPECT_EQ(previous.mails[i].index, i);
+            EXPECT_EQ(previous.mails[i].addresses, listener.Messages()[received + size_t(i)].recipients);
+        }
+        expectProgress(orderFile, xml, stop.recorded);
+        // Sent and not recorded: the mail under way, at most.
+        EXPECT_EQ(listener.Messages().size(), received + size_t(stop.sent));
+        EXPECT_LE(stop.sent - stop.recorded, 1);
         EXPECT_EQ(runProgram({orderFile}), 2);
         EXPECT_EQ(listener.Messages().size(), received + size_t(stop.sent));
     }
@@ -964,6 +1023,73 @@ TEST_F(MailerTest, ARecordIsReadWithinItsBounds) {
     writeFile(mailorder::OutcomeFile(orderFile), QByteArray(5 << 20, 'x'));
     EXPECT_FALSE(mailorder::ReadRecord(orderFile));
     EXPECT_FALSE(mailorder::ReadOutcomes(orderFile));
+}
+
+// An order whose record, each mail failed with the longest reason kept, would just reach the
+// 4 MB its readers read runs, and that record is read back whole, in both forms (appended to
+// after each mail, or written whole as the previous build's queue reads it); one byte more and
+// the order is refused before its first mail, saying why.
+TEST_F(MailerTest, AnOrderIsRunOnlyWhenItsRecordStaysWithinWhatItsReadersRead) {
+    const QByteArray digest(64, 'c');
+    const int mails = 200;
+    for (const bool appends : {true, false}) {
+        SCOPED_TRACE(appends);
+        mailorder::Order order;
+        order.Appends = appends;
+        for (int i = 0; i < mails; ++i) {
+            mailorder::Mail m;
+            m.Destinataires << mailorder::Recipient{{}, QStringLiteral("eleveur%1@exemple.fr").arg(i)};
+            m.DestinatairesCC << mailorder::Recipient{{}, QStringLiteral("club@exemple.fr")};
+            order.Mails << m;
+        }
+        // The first address lengthened until the greatest record is the bound itself.
+        const qint64 short_ = mailorder::GreatestRecord(order);
+        ASSERT_LT(short_, mailorder::MaxRecordSize);
+        order.Mails[0].Destinataires[0].Adresse.prepend(QString(mailorder::MaxRecordSize - short_, 'a'));
+        ASSERT_EQ(mailorder::GreatestRecord(order), mailorder::MaxRecordSize);
+        EXPECT_TRUE(mailorder::RecordFits(order));
+
+        // The longest record the run writes for it: every mail failed, its reason cut.
+        QList<mailorder::Outcome> outcomes;
+        for (int i = 0; i < mails; ++i)
+            outcomes << mailorder::Outcome{false, order.Mails[i].Addresses(), QString(300, 'x'), i};
+        const QString orderFile = job + QStringLiteral("Mail%1.XML").arg(appends);
+        QString recordFile;
+        if (appends) {
+            mailorder::Progress progress(orderFile, digest);
+            for (int i = 0; i <= mails; ++i) ASSERT_TRUE(progress.Record(outcomes.first(i)));
+            recordFile = mailorder::ProgressFile(orderFile);
+        } else {
+            ASSERT_TRUE(mailorder::WriteRecord(orderFile, {digest, outcomes, true}));
+            recordFile = mailorder::OutcomeFile(orderFile);
+        }
+        EXPECT_EQ(QFileInfo(recordFile).size(), mailorder::MaxRecordSize);
+        const auto record = mailorder::ReadRecord(orderFile);
+        ASSERT_TRUE(record);
+        EXPECT_TRUE(record->whole);
+        EXPECT_FALSE(record->damaged);
+        ASSERT_EQ(record->mails.size(), mails);
+        EXPECT_EQ(record->mails[0].reason, QString(197, 'x') + QStringLiteral("…"));
+        if (!appends) {
+            const mailorder::Record previous = previousbuild::ReadRecord(readFile(recordFile), true);
+            EXPECT_TRUE(previous.whole);
+            EXPECT_FALSE(previous.damaged);
+            EXPECT_EQ(previous.mails.size(), mails);
+        }
+
+        order.Mails[0].Destinataires[0].Adresse.prepend(QLatin1Char('a'));
+        QString error;
+        EXPECT_FALSE(mailorder::RecordFits(order, &error));
+        EXPECT_EQ(error, QStringLiteral("le relevé de ses 200 mails pourrait dépasser les 4 Mo que lit le "
+                                        "programme qui l'a confié ; envoyez-les en plusieurs fois"));
+    }
+    // A reason is cut between two characters.
+    const QString orderFile = job + "Mail7.XML";
+    ASSERT_TRUE(mailorder::WriteRecord(
+        orderFile, {digest, {{false, {"a@exemple.fr"}, QString(300, QChar(0xe9)), 0}}, true}));
+    const auto record = mailorder::ReadRecord(orderFile);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->mails[0].reason, QString(98, QChar(0xe9)) + QStringLiteral("…"));
 }
 
 // A record ends with a line that says it is whole: how many mails, final or progress. Cut at a
@@ -1049,9 +1175,10 @@ bool runs(const QStringList& args, int* code) {
     return true;
 }
 
-// An order nesting sixty thousand levels, one of a hundred thousand attributes in UTF-16 or one
-// declaring a document type: the program refuses it (exit code 2, the reason in its log), sends
-// nothing, takes nothing, and the order stays as it was.
+// An order nesting sixty thousand levels, one of a hundred thousand attributes in UTF-16, one
+// declaring a document type or one whose record would pass what its queue reads: the program
+// refuses it (exit code 2, the reason in its log), sends nothing, takes nothing, and the order
+// stays as it was.
 TEST_F(MailerTest, AHostileOrderIsRefusedByTheProgramAndKeptAsItWas) {
     SmtpListener listener;
     ASSERT_EQ(runProgram({"--serveur", "127.0.0.1", "--port", QString::number(listener.Port()), "--securite",
@@ -1064,6 +1191,15 @@ TEST_F(MailerTest, AHostileOrderIsRefusedByTheProgramAndKeptAsItWas) {
                           "</Ligne></Texte><Destinataires><Destinataire Nom=\"\" Adresse=\"a@exemple.fr\"/>"
                           "</Destinataires></Mail></PostRunner3>",
                       "imbrication de plus de", 0});
+    // Each mail well formed, but too many for a record its queue reads.
+    QByteArray many = "<?xml version=\"1.0\"?><PostRunner3 Expediteur=\"club@exemple.fr\">";
+    for (int i = 0; i < 20000; ++i)
+        many +=
+            "<Mail Objet=\"x\"><Texte><Ligne>Bonjour</Ligne></Texte><Destinataires><Destinataire Nom=\"\" "
+            "Adresse=\"eleveur" +
+            QByteArray::number(i) + "@exemple.fr\"/></Destinataires></Mail>";
+    orders.push_back(
+        {"an order of 20 000 mails", many + "</PostRunner3>", "Ordre de mail refusé : le relevé de ses", 0});
     int n = 0;
     for (const auto& c : orders) {
         SCOPED_TRACE(c.what);
@@ -1076,6 +1212,40 @@ TEST_F(MailerTest, AHostileOrderIsRefusedByTheProgramAndKeptAsItWas) {
         EXPECT_FALSE(QFileInfo::exists(mailorder::ClaimFile(orderFile)));
         EXPECT_TRUE(
             QString::fromUtf8(readFile(mailer::LogFile(orderFile))).contains(QString::fromUtf8(c.reason)));
+    }
+    listener.Stop();
+    EXPECT_TRUE(listener.Messages().empty());
+}
+
+// An order that strays from Unicode (a lone surrogate, a code unit past U+10FFFF, an ill-formed
+// UTF-8 sequence), in every encoding an order may come in, is refused by the program where it
+// strays, before any of it is read: not the mail of 33 attributes after it, which a reader that
+// took the stray for "?" would read; nothing is sent or taken, and the order stays as it was.
+TEST_F(MailerTest, AnOrderStrayingFromUnicodeIsRefusedByTheProgramWhereItStrays) {
+    SmtpListener listener;
+    ASSERT_EQ(runProgram({"--serveur", "127.0.0.1", "--port", QString::number(listener.Port()), "--securite",
+                          "Aucune"}),
+              0);
+    QString after = QStringLiteral("><Mail");
+    for (int i = 0; i < 33; ++i) after += QStringLiteral(" a%1=\"\"").arg(i);
+    after += QStringLiteral("/></PostRunner3>");
+    int n = 0;
+    for (const strays::Stray& s : strays::Cases()) {
+        SCOPED_TRACE(s.what);
+        const QByteArray xml = strays::Around(
+            s, QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><PostRunner3>\n<?p "), after);
+        const QString orderFile = job + QStringLiteral("Mail2026641408%1.XML").arg(n++);
+        writeFile(orderFile, xml);
+        int code = 0;
+        ASSERT_TRUE(runs({orderFile}, &code));
+        EXPECT_EQ(code, 2);
+        EXPECT_EQ(readFile(orderFile), xml);
+        EXPECT_FALSE(QFileInfo::exists(mailorder::ClaimFile(orderFile)));
+        const QString log = QString::fromUtf8(readFile(mailer::LogFile(orderFile)));
+        EXPECT_TRUE(log.endsWith(
+            QStringLiteral("Ordre de mail refusé : %1 (ligne 2, colonne 5)\n").arg(strays::Reason())))
+            << log.right(200).toStdString();
+        QFile::remove(mailer::LogFile(orderFile));
     }
     listener.Stop();
     EXPECT_TRUE(listener.Messages().empty());

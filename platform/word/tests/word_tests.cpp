@@ -7,6 +7,7 @@
 #include "platform/word/office.h"
 #include "platform/word/package.h"
 #include "platform/word/templates.h"
+#include "platform/xml/tests/strays.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -833,6 +834,41 @@ TEST_F(WordTest, AHostileTemplateIsRefusedAsUnreadable) {
             EXPECT_EQ(e.Number(), word::ErrUnreadable);
             EXPECT_NE(c.reason[0], '\0') << e.Description().toStdString();
             EXPECT_TRUE(e.Description().contains(QString::fromUtf8(c.reason)))
+                << e.Description().toStdString();
+        }
+    }
+}
+
+// A template part that strays from Unicode (a lone surrogate, a code unit past U+10FFFF, an
+// ill-formed UTF-8 sequence), in every encoding a part may come in, is refused as unreadable
+// where it strays, before any of it is read: not the paragraph of 257 attributes after it, which
+// a reader that took the stray for "?" would read.
+TEST_F(WordTest, ATemplatePartStrayingFromUnicodeIsRefusedWhereItStrays) {
+    word::Package p = word::Package::Read(templ(word::TemplateKind::Normal));
+    const QString document = QString::fromUtf8(p.Get("word/document.xml"));
+    const qsizetype body = document.indexOf("<w:body>") + 8;
+    ASSERT_GT(body, 8);
+    QString after = QStringLiteral("><w:p");
+    for (int i = 0; i < 257; ++i) after += QStringLiteral(" a%1=\"\"").arg(i);
+    after += QStringLiteral("/>") + document.mid(body);
+    // Where the stray stands: after "<?p " on the line of the body.
+    const QString before = document.left(body) + QStringLiteral("<?p ");
+    const qsizetype lineStart = before.lastIndexOf('\n') + 1;
+    const QString place =
+        QStringLiteral("ligne %1, colonne %2").arg(before.count('\n') + 1).arg(before.size() - lineStart + 1);
+    int n = 0;
+    for (const strays::Stray& s : strays::Cases()) {
+        SCOPED_TRACE(s.what);
+        p.Put("word/document.xml", strays::Around(s, before, after));
+        const QString path = folder + QStringLiteral("Ecart%1.dotx").arg(n++);
+        p.Write(path);
+        try {
+            word::Document::FromTemplate(path);
+            ADD_FAILURE() << "read";
+        } catch (const word::Error& e) {
+            EXPECT_EQ(e.Number(), word::ErrUnreadable);
+            EXPECT_TRUE(
+                e.Description().endsWith(strays::Reason() + QStringLiteral(", ") + place + QLatin1Char(')')))
                 << e.Description().toStdString();
         }
     }

@@ -1,4 +1,5 @@
 #include "platform/xml/reader.h"
+#include "platform/xml/tests/strays.h"
 
 #include <QStringEncoder>
 
@@ -103,6 +104,42 @@ TEST(BoundedReader, TheBoundsAreCountedOnTheTextAsItIsDecoded) {
         EXPECT_EQ(readAll(c.xml, bounds, &line, &column), QString::fromUtf8(c.reason));
         EXPECT_EQ(line, c.line);
         EXPECT_EQ(column, c.column);
+    }
+}
+
+// A text that strays from Unicode is refused where it strays, before any of it is read: the
+// reader's first token is the refusal, whatever follows (here an instruction the stream reader
+// would close on the stray, then a tag over the bound that a scan stopped in that instruction
+// would never count).
+TEST(BoundedReader, ATextStrayingFromUnicodeIsRefusedWhereItStraysBeforeAnyReading) {
+    const xmlbound::Bounds bounds{16, 1'000'000, 32, 1'000'000};
+    QString after = QStringLiteral("><a");
+    for (int i = 0; i < 33; ++i) after += QStringLiteral(" a%1=\"\"").arg(i);
+    after += QStringLiteral("/></r>");
+    for (const strays::Stray& s : strays::Cases()) {
+        SCOPED_TRACE(s.what);
+        for (const bool declared : {false, true}) {
+            SCOPED_TRACE(declared);
+            const QString before = declared
+                                       ? QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><r>\n<?p ")
+                                       : QStringLiteral("<r>\n<?p ");
+            xmlbound::Reader r(strays::Around(s, before, after), bounds);
+            EXPECT_EQ(r.Next(), QXmlStreamReader::Invalid);
+            EXPECT_TRUE(r.Refused());
+            EXPECT_EQ(r.Reason(), strays::Reason());
+            EXPECT_EQ(r.Line(), 2);
+            EXPECT_EQ(r.Column(), 5);
+        }
+    }
+    // The same texts without the stray are read to the tag over the bound.
+    for (const auto encoding :
+         {QStringConverter::Utf8, QStringConverter::Utf16LE, QStringConverter::Utf32BE}) {
+        SCOPED_TRACE(int(encoding));
+        long long line = 0, column = 0;
+        EXPECT_EQ(readAll(encoded(QStringLiteral("<r>\n<?p ?") + after, encoding), bounds, &line, &column),
+                  QStringLiteral("élément de plus de 32 attributs"));
+        EXPECT_EQ(line, 2);
+        EXPECT_EQ(column, 7);
     }
 }
 
