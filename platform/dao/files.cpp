@@ -316,19 +316,22 @@ void placeSynced(const QString& done, const detail::ShowFile& target, bool repla
             PutInPlace(done, target.path);
         } else {
             target.checkStill(shown);
-            // Exchanged with the name and kept only when the name then holds this very file: in a
-            // folder another account may write, a link put at the temporary name meanwhile never
-            // takes the show's name, and the show stays.
+            // The show kept under a name of this process's own, then exchanged with the name and
+            // kept only when the name then holds this very file: in a folder another account may
+            // write, a link put at the temporary name meanwhile never takes the show's name, and
+            // the show stays, on a file system that cannot exchange too.
             bool supplanted = false;
+            QByteArray keptAt;
             if (!sidefile::ExchangeInto(QFile::encodeName(done), QFile::encodeName(target.path), ours,
-                                        &supplanted)) {
+                                        &supplanted, &keptAt)) {
                 const int err = errno;
                 if (supplanted)
-                    detail::raiseReplaced(
+                    detail::raiseSupplanted(
                         shown.isEmpty() ? target.path : shown,
                         QStringLiteral("%1 : plus le fichier fait par ce programme au moment "
                                        "de prendre le nom")
-                            .arg(done));
+                            .arg(done),
+                        QFile::decodeName(keptAt));
                 if (err == ENOSPC || err == EDQUOT) Raise(3026, {target.path});
                 throw Error(3044,
                             QStringLiteral("« %1 » ne peut pas être remplacé : %2")

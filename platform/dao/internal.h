@@ -199,6 +199,10 @@ void removeTemp(const QString& temp);
 // `show`, the file copied into it, which the text says was left as it was.
 [[noreturn]] void raiseReplaced(const QString& target, const QString& technique,
                                 const QString& show = QString());
+// The show `target` about to be replaced found another file at its temporary name as it took the
+// name: 3051, saying the show stayed as it was (or, when it could not get its name back, where it
+// is kept, `keptAt`).
+[[noreturn]] void raiseSupplanted(const QString& target, const QString& technique, const QString& keptAt);
 // The name `temp` as it stands (links not followed), opened as a handle that reads and writes
 // nothing, when it is a regular file this process made; 3051 (for `target`) otherwise.
 int openMadeHere(const QString& temp, const QString& target);

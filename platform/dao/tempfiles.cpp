@@ -11,6 +11,7 @@
 // made, and a maker never goes on with a file being removed. A killed run's file holds neither
 // lock, with or without its lock file, and goes.
 #include "platform/dao/internal.h"
+#include "platform/sidefile/replace.h"
 
 #include <QDir>
 #include <QFile>
@@ -88,13 +89,9 @@ bool madeHere(const struct stat& st) {
     return allMade().files.count({st.st_dev, st.st_ino}) > 0;
 }
 
-void raiseReplaced(const QString& target, const QString& technique, const QString& show) {
-    const QString what =
-        show.isEmpty()
-            ? QStringLiteral("rien n'y a été écrit ni mis en place")
-            : QStringLiteral("« %1 », qui y était copiée, n'a pas été modifiée, et rien n'a été mis "
-                             "en place")
-                  .arg(show);
+namespace {
+
+[[noreturn]] void raiseReplacedSaying(const QString& target, const QString& what, const QString& technique) {
     throw Error(
         3051,
         QStringLiteral("Le fichier temporaire fait pour « %1 » a été remplacé par un autre (un lien ou "
@@ -102,6 +99,31 @@ void raiseReplaced(const QString& target, const QString& technique, const QStrin
                        "Recommencez ; si cela se reproduit, vérifiez qui peut écrire dans ce dossier.")
             .arg(target, what),
         QStringLiteral("DAO"), technique);
+}
+
+} // namespace
+
+void raiseReplaced(const QString& target, const QString& technique, const QString& show) {
+    raiseReplacedSaying(
+        target,
+        show.isEmpty()
+            ? QStringLiteral("rien n'y a été écrit ni mis en place")
+            : QStringLiteral("« %1 », qui y était copiée, n'a pas été modifiée, et rien n'a été mis "
+                             "en place")
+                  .arg(show),
+        technique);
+}
+
+void raiseSupplanted(const QString& target, const QString& technique, const QString& keptAt) {
+    raiseReplacedSaying(
+        target,
+        keptAt.isEmpty()
+            ? QStringLiteral("« %1 » est restée telle qu'elle était, et rien n'a été mis à sa place")
+                  .arg(target)
+            : QStringLiteral("rien n'a été mis à la place de « %1 », mais un autre programme en occupe le "
+                             "nom sans cesse : elle est gardée telle qu'elle était sous « %2 »")
+                  .arg(target, keptAt),
+        technique);
 }
 
 int openMadeHere(const QString& temp, const QString& target) {
@@ -262,7 +284,12 @@ int RemoveLeftovers(const QString& folder) {
     }
     int removed = 0;
     for (const QString& temp : std::as_const(bases))
-        if (removeIfLeft(temp)) ++removed;
+        if (removeIfLeft(temp)) {
+            ++removed;
+            // What a replacement killed during its step kept of the show.
+            sidefile::RemoveKeptLeft(QFile::encodeName(temp),
+                                     QFile::encodeName(temp.left(temp.lastIndexOf(kTempMark))));
+        }
     return removed;
 }
 

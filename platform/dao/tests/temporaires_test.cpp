@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <sys/stat.h>
 #include <vector>
 
 using namespace dao;
@@ -111,4 +112,35 @@ TEST_F(TemporairesTest, FourBackupsAtOnceIntoOneFolderAreAllMade) {
         EXPECT_EQ(copie.Scalar(QStringLiteral("SELECT Nbr FROM Compteur")).toInt(), 5);
     }
     EXPECT_TRUE(QDir(bak).entryList({QStringLiteral("*.volyra-*")}, QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// A run killed while its copy took the show's name leaves the folder in which it kept the show: the
+// next clean-up removes a second name of the show that stands, so that the show has one name
+// again, and keeps a file that is no longer under the show's name, which may be the only copy left.
+TEST_F(TemporairesTest, TheCleanUpRemovesTheShowsKeptNameAndKeepsAFileNoLongerUnderIt) {
+    const QString show = path(QStringLiteral("tue.db")), autre = path(QStringLiteral("autre.db"));
+    CopyShow(path(), show);
+    CopyShow(path(), autre);
+    const QString temp = show + QStringLiteral(".volyra-0a1b2c3d.tmp");
+    const QString gardeLa = temp + QStringLiteral(".Ab3dE9"), gardeAutre = temp + QStringLiteral(".Zy8xW7");
+    for (const QString& d : {gardeLa, gardeAutre})
+        ASSERT_EQ(::mkdir(QFile::encodeName(d).constData(), 0700), 0);
+    ASSERT_EQ(::link(QFile::encodeName(show).constData(), QFile::encodeName(gardeLa + "/garde").constData()),
+              0);
+    ASSERT_EQ(
+        ::link(QFile::encodeName(autre).constData(), QFile::encodeName(gardeAutre + "/garde").constData()),
+        0);
+    QFile lck(temp + QStringLiteral(".lck"));
+    ASSERT_TRUE(lck.open(QIODevice::WriteOnly));
+    lck.close();
+    EXPECT_EQ(RemoveLeftovers(dir.path()), 1);
+    EXPECT_FALSE(QFileInfo::exists(gardeLa));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(show).constData(), &st), 0);
+    EXPECT_EQ(st.st_nlink, 1u);
+    struct stat garde {
+    }, lui{};
+    ASSERT_EQ(::stat(QFile::encodeName(gardeAutre + "/garde").constData(), &garde), 0);
+    ASSERT_EQ(::stat(QFile::encodeName(autre).constData(), &lui), 0);
+    EXPECT_EQ(garde.st_ino, lui.st_ino);
 }

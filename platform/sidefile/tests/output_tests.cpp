@@ -7,9 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -94,3 +99,83 @@ TEST(ReplacingFile, ABlockThatFailsIsToldAtTheCommitAndLeavesTheNameAsItWas) {
 }
 
 } // namespace
+
+namespace {
+
+// Another account of the folder puts a link to a file of its own at the temporary name, as
+// `unlink` and `symlink` of the same name would: nothing stops it in a folder anyone may write.
+void linkAt(const QByteArray& temp, const QString& to) {
+    ::unlink(temp.constData());
+    ASSERT_EQ(::symlink(QFile::encodeName(to).constData(), temp.constData()), 0);
+}
+
+// What the folder holds besides the files named.
+QStringList othersIn(const QString& folder, const QStringList& named) {
+    QStringList l;
+    for (const QString& f :
+         QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        if (!named.contains(f)) l << f;
+    return l;
+}
+
+} // namespace
+
+// A file replaced whole while another account plays with its temporary name: before the step
+// (a link put there, so that the step would give the name the link) and after it (the name given
+// yet another link, where an exchange left the file replaced), on a file system that exchanges
+// and on one that refuses it as network shares and FUSE mounts do. The new file takes the name
+// only as itself; otherwise the file that stood there is under its name afterwards, whole, and
+// the failure says the temporary was supplanted; the other account's file is never written.
+TEST(Replacement, TheFileReplacedStaysWhateverStandsAtTheTemporaryNameOnEveryFileSystem) {
+    struct Case {
+        const char* what;
+        bool before, after, placed;
+    };
+    const std::vector<Case> cases{{"nobody else", false, false, true},
+                                  {"a link at the temporary name after the step", false, true, true},
+                                  {"a link at the temporary name before the step", true, false, false},
+                                  {"a link before the step and another after it", true, true, false}};
+    for (const bool refused : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(refused ? "cannot exchange: " : "exchanges: ") + c.what);
+            QTemporaryDir dir;
+            const QString name = dir.filePath(QStringLiteral("show.db")),
+                          theirs = dir.filePath(QStringLiteral("theirs"));
+            put(name, "old file\n");
+            put(theirs, "their file\n");
+            sidefile::ExchangeSeam seam;
+            seam.refused = refused;
+            if (c.before) seam.before = [&](const QByteArray& temp) { linkAt(temp, theirs); };
+            if (c.after) seam.after = [&](const QByteArray& temp) { linkAt(temp, theirs); };
+            sidefile::SetExchangeSeam(seam);
+            bool placed = false, supplanted = false;
+            QByteArray keptAt;
+            {
+                sidefile::Replacement r(QFile::encodeName(name));
+                ASSERT_TRUE(r.Open());
+                ASSERT_TRUE(r.Write("new file\n"));
+                placed = r.Commit();
+                const int err = errno;
+                if (!placed) {
+                    EXPECT_EQ(err, EEXIST);
+                }
+                supplanted = r.Supplanted();
+                keptAt = r.KeptAt();
+            }
+            sidefile::SetExchangeSeam({});
+            EXPECT_EQ(placed, c.placed);
+            EXPECT_EQ(supplanted, !c.placed);
+            EXPECT_TRUE(keptAt.isEmpty()) << keptAt.toStdString();
+            EXPECT_FALSE(QFileInfo(name).isSymLink());
+            EXPECT_EQ(contentOf(name), c.placed ? QByteArray("new file\n") : QByteArray("old file\n"));
+            EXPECT_EQ(contentOf(theirs), QByteArray("their file\n"));
+            struct stat st {};
+            ASSERT_EQ(::lstat(QFile::encodeName(name).constData(), &st), 0);
+            EXPECT_EQ(st.st_nlink, 1u); // no name of it kept anywhere
+            // Nothing of the step is left but, at most, the other account's own link.
+            for (const QString& f :
+                 othersIn(dir.path(), {QStringLiteral("show.db"), QStringLiteral("theirs")}))
+                EXPECT_TRUE(QFileInfo(dir.filePath(f)).isSymLink()) << f.toStdString();
+        }
+    }
+}
