@@ -345,6 +345,8 @@ void placeSynced(const QString& done, const detail::ShowFile& target, bool repla
         throw;
     }
     ::close(held);
+    // In place: no temporary of this process's any more.
+    detail::forgetMade(ours);
     told("nom", target.path);
     SyncFolder(folderOf(target.path));
 }

@@ -246,8 +246,10 @@ private:
 [[noreturn]] void refuseWithoutLockFile(const QString& databasePath, int cause);
 // Whether `st` is a regular file this process made as a temporary file or a copy.
 bool madeHere(const struct stat& st);
-// The file of the descriptor `fd` counted among those this process made.
+// The file of the descriptor `fd` counted among those this process made, while it has a name.
 void rememberMade(int fd);
+// The file `st` no longer counted (placed, or removed).
+void forgetMade(const struct stat& st);
 // Tells the sync watcher of the test seam one step of a copy.
 void told(const char* what, const QString& path);
 
