@@ -85,8 +85,11 @@ QString RealPath(const QString& path) {
 void PutInPlace(const QString& temp, const QString& target) {
     const QByteArray from = QFile::encodeName(temp), to = QFile::encodeName(target);
     // The very file checked takes the name: through its handle where /proc shows it, else by the
-    // name looked at a moment before.
+    // name looked at a moment before. The handle stays open until the file has the name, so that
+    // its inode is no other file's meanwhile.
     const int held = detail::openMadeHere(temp, target);
+    struct stat ours {};
+    ::fstat(held, &ours);
     const QByteArray handle = QByteArrayLiteral("/proc/self/fd/") + QByteArray::number(held);
     int rc = ::linkat(AT_FDCWD, handle.constData(), AT_FDCWD, to.constData(), AT_SYMLINK_FOLLOW);
     int err = rc == 0 ? 0 : errno;
@@ -94,14 +97,30 @@ void PutInPlace(const QString& temp, const QString& target) {
         rc = ::link(from.constData(), to.constData());
         err = rc == 0 ? 0 : errno;
     }
-    ::close(held);
+    struct Closed {
+        int fd;
+        ~Closed() { ::close(fd); }
+    } closed{held};
     if (rc == 0) {
         ::unlink(from.constData());
         return;
     }
     if (err == EEXIST || err == ENOSPC || err == EDQUOT || err == ENOENT) raiseFileError(err, target);
-    // File systems without hard links.
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) return;
+    // File systems without hard links: renamed by name, and kept only when the name then holds
+    // the very file checked (another account may have put a link at the temporary name).
+    const auto keptOurs = [&] {
+        struct stat st {};
+        if (::lstat(to.constData(), &st) == 0 && st.st_dev == ours.st_dev && st.st_ino == ours.st_ino) return;
+        ::unlink(to.constData());
+        detail::raiseReplaced(target,
+                              QStringLiteral("%1 : plus le fichier fait par ce programme au moment de "
+                                             "prendre le nom")
+                                  .arg(temp));
+    };
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) {
+        keptOurs();
+        return;
+    }
     err = errno;
     if (err != EINVAL && err != ENOSYS && err != EOPNOTSUPP) raiseFileError(err, target);
     // Neither: claim the name first, so that a second creator still finds it taken.
@@ -113,6 +132,7 @@ void PutInPlace(const QString& temp, const QString& target) {
         ::unlink(to.constData());
         raiseFileError(err, target);
     }
+    keptOurs();
 }
 
 namespace {
