@@ -133,9 +133,8 @@ public:
         if (dir_ < 0) return;
         const int err = errno; // the step's, told by the caller
         if (!left_) {
-            ::unlinkat(dir_, kBack, 0);
+            if (back_) ::unlinkat(dir_, kBack, 0);
             ::unlinkat(dir_, kKept, 0);
-            ::unlinkat(dir_, kGone, 0);
             struct stat ours {};
             // By its name, only while that name still leads to this folder.
             if (::fstat(dir_, &ours) == 0 && holds(folder_, ours))
@@ -170,7 +169,8 @@ public:
     // so that it stays kept until the name is found to hold it.
     bool PutBack(const QByteArray& name, const struct stat& kept) {
         for (int tries = 0; tries < 3; ++tries) {
-            ::unlinkat(dir_, kBack, 0);
+            if (back_) ::unlinkat(dir_, kBack, 0);
+            back_ = true;
             if (::linkat(dir_, kKept, dir_, kBack, 0) != 0) return false;
             if (::renameat(dir_, kBack, AT_FDCWD, name.constData()) == 0 && holds(name, kept)) return true;
         }
@@ -194,7 +194,7 @@ public:
 private:
     QByteArray folder_;
     int dir_ = -1;
-    bool left_ = false;
+    bool left_ = false, back_ = false; // back_: a second name of the file kept may stand
 };
 
 } // namespace
