@@ -888,3 +888,57 @@ TEST_F(SoleUseTest, ACompactionWhoseTemporaryIsSwappedSaysSoAndLeavesTheShow) {
     EXPECT_GT(refusees, 0);
     EXPECT_EQ(compteur(show), 0);
 }
+
+// The same swapping program started the moment a compacted copy is synced to take the show's name
+// in place, so that it swaps the temporary name while the copy takes the name, on a file system
+// that exchanges and on one that cannot: the show is compacted or left as it was, always under its
+// name, whole, never one of the files swapped in.
+TEST_F(SoleUseTest, AShowCompactedInPlaceWhileItsTemporaryIsSwappedIsNeverLost) {
+    const QString show = path(), autre = path(QStringLiteral("autre.db"));
+    metNombre(show, 5);
+    CopyShow(show, autre);
+    metNombre(autre, 99);
+    int refusees = 0, faites = 0;
+    for (const bool partage : {false, true}) {
+        sidefile::ExchangeSeam seam;
+        seam.refused = partage;
+        sidefile::SetExchangeSeam(seam);
+        for (int tour = 0; tour < 10; ++tour) {
+            SCOPED_TRACE(std::string(partage ? "sans échange, " : "avec échange, ") + std::to_string(tour));
+            QProcess echange;
+            QString temp;
+            SetSyncWatcher([&](const QString& quoi, const QString& chemin) {
+                if (quoi != QLatin1String("fichier") || chemin != temp ||
+                    echange.state() != QProcess::NotRunning)
+                    return;
+                echange.start(QStringLiteral(STATION), {QStringLiteral("swap"), chemin, show, autre});
+                ASSERT_TRUE(echange.waitForStarted(5000));
+                while (!echange.canReadLine()) ASSERT_TRUE(echange.waitForReadyRead(60000));
+            });
+            try {
+                ExclusiveUse seul(show);
+                temp = TempFileBeside(show);
+                DBEngine::CompactDatabase(show, temp);
+                ReplaceWith(temp, show);
+                ++faites;
+            } catch (const Error& e) {
+                ++refusees;
+                EXPECT_EQ(e.Number(), 3051) << e.Description().toStdString();
+            }
+            SetSyncWatcher(nullptr);
+            echange.kill();
+            echange.waitForFinished(5000);
+            EXPECT_TRUE(QFileInfo(show).isFile() && !QFileInfo(show).isSymLink());
+            EXPECT_EQ(compteur(show), 5);
+            struct stat st {};
+            ASSERT_EQ(::stat(QFile::encodeName(show).constData(), &st), 0);
+            EXPECT_EQ(st.st_nlink, 1u);
+            for (const QString& f : fichiers(dir.path(), QStringLiteral(".volyra-")))
+                QFile::remove(dir.filePath(f));
+        }
+    }
+    sidefile::SetExchangeSeam({});
+    EXPECT_EQ(compteur(autre), 99);
+    RecordProperty("faites", faites);
+    RecordProperty("refusees", refusees);
+}
