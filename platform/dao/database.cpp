@@ -1318,8 +1318,20 @@ void Database::NewPassword(const QString& oldPassword, const QString& newPasswor
         // The same Impl goes on, so that recordsets and copies of this handle stay valid. When the
         // file could not be replaced, the old one is still there under its old password.
         const QString key = renamed ? newPassword : d_->password;
-        auto fresh =
-            openConnection(path, exclusive, false, key.isEmpty() ? QString() : QStringLiteral(";pwd=") + key);
+        // Another file at the temporary name as it took the show's name: the show kept (where,
+        // when it could not get its name back), and its password with it.
+        const auto unchanged = [&] {
+            return Error(3051, failed->Description() + QStringLiteral(" Le mot de passe n'a pas été changé."),
+                         failed->Source(), failed->Technique());
+        };
+        std::shared_ptr<Impl> fresh;
+        try {
+            fresh = openConnection(path, exclusive, false,
+                                   key.isEmpty() ? QString() : QStringLiteral(";pwd=") + key);
+        } catch (const Error&) {
+            if (failed && failed->Number() == 3051) throw unchanged();
+            throw;
+        }
         d_->db = fresh->db;
         d_->stmts.swap(fresh->stmts); // its cached statements belong to the handle
         fresh->db = nullptr;
@@ -1327,6 +1339,7 @@ void Database::NewPassword(const QString& oldPassword, const QString& newPasswor
         detail::watchCommits(d_->db, d_->presence.get());
         if (failed) {
             if (failed->Number() == 3026 || failed->Number() == 3044) throw *failed;
+            if (failed->Number() == 3051) throw unchanged();
             Raise(3044, {path});
         }
     }

@@ -85,8 +85,11 @@ QString RealPath(const QString& path) {
 void PutInPlace(const QString& temp, const QString& target) {
     const QByteArray from = QFile::encodeName(temp), to = QFile::encodeName(target);
     // The very file checked takes the name: through its handle where /proc shows it, else by the
-    // name looked at a moment before.
+    // name looked at a moment before. The handle stays open until the file has the name, so that
+    // its inode is no other file's meanwhile.
     const int held = detail::openMadeHere(temp, target);
+    struct stat ours {};
+    ::fstat(held, &ours);
     const QByteArray handle = QByteArrayLiteral("/proc/self/fd/") + QByteArray::number(held);
     int rc = ::linkat(AT_FDCWD, handle.constData(), AT_FDCWD, to.constData(), AT_SYMLINK_FOLLOW);
     int err = rc == 0 ? 0 : errno;
@@ -94,14 +97,30 @@ void PutInPlace(const QString& temp, const QString& target) {
         rc = ::link(from.constData(), to.constData());
         err = rc == 0 ? 0 : errno;
     }
-    ::close(held);
+    struct Closed {
+        int fd;
+        ~Closed() { ::close(fd); }
+    } closed{held};
     if (rc == 0) {
         ::unlink(from.constData());
         return;
     }
     if (err == EEXIST || err == ENOSPC || err == EDQUOT || err == ENOENT) raiseFileError(err, target);
-    // File systems without hard links.
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) return;
+    // File systems without hard links: renamed by name, and kept only when the name then holds
+    // the very file checked (another account may have put a link at the temporary name).
+    const auto keptOurs = [&] {
+        struct stat st {};
+        if (::lstat(to.constData(), &st) == 0 && st.st_dev == ours.st_dev && st.st_ino == ours.st_ino) return;
+        ::unlink(to.constData());
+        detail::raiseReplaced(target,
+                              QStringLiteral("%1 : plus le fichier fait par ce programme au moment de "
+                                             "prendre le nom")
+                                  .arg(temp));
+    };
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) {
+        keptOurs();
+        return;
+    }
     err = errno;
     if (err != EINVAL && err != ENOSYS && err != EOPNOTSUPP) raiseFileError(err, target);
     // Neither: claim the name first, so that a second creator still finds it taken.
@@ -113,6 +132,7 @@ void PutInPlace(const QString& temp, const QString& target) {
         ::unlink(to.constData());
         raiseFileError(err, target);
     }
+    keptOurs();
 }
 
 namespace {
@@ -316,19 +336,22 @@ void placeSynced(const QString& done, const detail::ShowFile& target, bool repla
             PutInPlace(done, target.path);
         } else {
             target.checkStill(shown);
-            // Exchanged with the name and kept only when the name then holds this very file: in a
-            // folder another account may write, a link put at the temporary name meanwhile never
-            // takes the show's name, and the show stays.
+            // The show kept under a name of this process's own, then exchanged with the name and
+            // kept only when the name then holds this very file: in a folder another account may
+            // write, a link put at the temporary name meanwhile never takes the show's name, and
+            // the show stays, on a file system that cannot exchange too.
             bool supplanted = false;
+            QByteArray keptAt;
             if (!sidefile::ExchangeInto(QFile::encodeName(done), QFile::encodeName(target.path), ours,
-                                        &supplanted)) {
+                                        &supplanted, &keptAt)) {
                 const int err = errno;
                 if (supplanted)
-                    detail::raiseReplaced(
+                    detail::raiseSupplanted(
                         shown.isEmpty() ? target.path : shown,
                         QStringLiteral("%1 : plus le fichier fait par ce programme au moment "
                                        "de prendre le nom")
-                            .arg(done));
+                            .arg(done),
+                        QFile::decodeName(keptAt));
                 if (err == ENOSPC || err == EDQUOT) Raise(3026, {target.path});
                 throw Error(3044,
                             QStringLiteral("« %1 » ne peut pas être remplacé : %2")
@@ -342,6 +365,8 @@ void placeSynced(const QString& done, const detail::ShowFile& target, bool repla
         throw;
     }
     ::close(held);
+    // In place: no temporary of this process's any more.
+    detail::forgetMade(ours);
     told("nom", target.path);
     SyncFolder(folderOf(target.path));
 }

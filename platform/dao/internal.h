@@ -199,6 +199,10 @@ void removeTemp(const QString& temp);
 // `show`, the file copied into it, which the text says was left as it was.
 [[noreturn]] void raiseReplaced(const QString& target, const QString& technique,
                                 const QString& show = QString());
+// The show `target` about to be replaced found another file at its temporary name as it took the
+// name: 3051, saying the show stayed as it was (or, when it could not get its name back, where it
+// is kept, `keptAt`).
+[[noreturn]] void raiseSupplanted(const QString& target, const QString& technique, const QString& keptAt);
 // The name `temp` as it stands (links not followed), opened as a handle that reads and writes
 // nothing, when it is a regular file this process made; 3051 (for `target`) otherwise.
 int openMadeHere(const QString& temp, const QString& target);
@@ -242,8 +246,10 @@ private:
 [[noreturn]] void refuseWithoutLockFile(const QString& databasePath, int cause);
 // Whether `st` is a regular file this process made as a temporary file or a copy.
 bool madeHere(const struct stat& st);
-// The file of the descriptor `fd` counted among those this process made.
+// The file of the descriptor `fd` counted among those this process made, while it has a name.
 void rememberMade(int fd);
+// The file `st` no longer counted (placed, or removed).
+void forgetMade(const struct stat& st);
 // Tells the sync watcher of the test seam one step of a copy.
 void told(const char* what, const QString& path);
 

@@ -11,6 +11,7 @@
 // made, and a maker never goes on with a file being removed. A killed run's file holds neither
 // lock, with or without its lock file, and goes.
 #include "platform/dao/internal.h"
+#include "platform/sidefile/replace.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,24 +19,48 @@
 #include <QSet>
 #include <QUuid>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <mutex>
-#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace dao {
 namespace {
 
 const QString kTempMark = QStringLiteral(".volyra-");
 
-// The temporary files and copies this process made (device, inode): only those take a name.
-// Never destroyed, as the layer's other tables: a temporary let go as the program ends still
-// looks here.
+// The temporary files and copies this process made, each held by a handle that reads and writes
+// nothing (O_PATH: its closing ends no lock), so that its inode is no other file's while it is
+// listed: a number alone, once its file is gone, may be given to anyone's next file. A file that
+// has lost its last name is let go. Never destroyed, as the layer's other tables: a temporary let go
+// as the program ends still looks here.
 struct Made {
+    struct File {
+        dev_t dev;
+        ino_t ino;
+        int handle;
+    };
     std::mutex mutex;
-    std::set<std::pair<dev_t, ino_t>> files;
+    std::vector<File> files;
+    // Those whose file no name leads to any more closed (a held handle keeps its space on the disk).
+    void sweep() {
+        std::erase_if(files, [](const File& f) {
+            struct stat st {};
+            if (::fstat(f.handle, &st) == 0 && st.st_nlink > 0) return false;
+            ::close(f.handle);
+            return true;
+        });
+    }
+    void forget(const struct stat& st) {
+        std::erase_if(files, [&](const File& f) {
+            if (f.dev != st.st_dev || f.ino != st.st_ino) return false;
+            ::close(f.handle);
+            return true;
+        });
+    }
 };
 Made& allMade() {
     static Made* const m = new Made;
@@ -78,23 +103,36 @@ void raiseFileError(int err, const QString& target) {
 void rememberMade(int fd) {
     struct stat st {};
     if (::fstat(fd, &st) != 0) return;
-    const std::lock_guard<std::mutex> l(allMade().mutex);
-    allMade().files.insert({st.st_dev, st.st_ino});
+    // The very file of the descriptor, never a name looked up again. Without /proc nothing is
+    // listed, and the file takes no name the layer gives only to its own.
+    const QByteArray self = QByteArrayLiteral("/proc/self/fd/") + QByteArray::number(fd);
+    const int handle = ::open(self.constData(), O_PATH | O_CLOEXEC);
+    if (handle < 0) return;
+    Made& made = allMade();
+    const std::lock_guard<std::mutex> l(made.mutex);
+    made.sweep();
+    made.forget(st);
+    made.files.push_back({st.st_dev, st.st_ino, handle});
 }
 
 bool madeHere(const struct stat& st) {
     if (!S_ISREG(st.st_mode)) return false;
-    const std::lock_guard<std::mutex> l(allMade().mutex);
-    return allMade().files.count({st.st_dev, st.st_ino}) > 0;
+    Made& made = allMade();
+    const std::lock_guard<std::mutex> l(made.mutex);
+    return std::any_of(made.files.begin(), made.files.end(),
+                       [&](const Made::File& f) { return f.dev == st.st_dev && f.ino == st.st_ino; });
 }
 
-void raiseReplaced(const QString& target, const QString& technique, const QString& show) {
-    const QString what =
-        show.isEmpty()
-            ? QStringLiteral("rien n'y a été écrit ni mis en place")
-            : QStringLiteral("« %1 », qui y était copiée, n'a pas été modifiée, et rien n'a été mis "
-                             "en place")
-                  .arg(show);
+void forgetMade(const struct stat& st) {
+    Made& made = allMade();
+    const std::lock_guard<std::mutex> l(made.mutex);
+    made.forget(st);
+    made.sweep();
+}
+
+namespace {
+
+[[noreturn]] void raiseReplacedSaying(const QString& target, const QString& what, const QString& technique) {
     throw Error(
         3051,
         QStringLiteral("Le fichier temporaire fait pour « %1 » a été remplacé par un autre (un lien ou "
@@ -102,6 +140,31 @@ void raiseReplaced(const QString& target, const QString& technique, const QStrin
                        "Recommencez ; si cela se reproduit, vérifiez qui peut écrire dans ce dossier.")
             .arg(target, what),
         QStringLiteral("DAO"), technique);
+}
+
+} // namespace
+
+void raiseReplaced(const QString& target, const QString& technique, const QString& show) {
+    raiseReplacedSaying(
+        target,
+        show.isEmpty()
+            ? QStringLiteral("rien n'y a été écrit ni mis en place")
+            : QStringLiteral("« %1 », qui y était copiée, n'a pas été modifiée, et rien n'a été mis "
+                             "en place")
+                  .arg(show),
+        technique);
+}
+
+void raiseSupplanted(const QString& target, const QString& technique, const QString& keptAt) {
+    raiseReplacedSaying(
+        target,
+        keptAt.isEmpty()
+            ? QStringLiteral("« %1 » est restée telle qu'elle était, et rien n'a été mis à sa place")
+                  .arg(target)
+            : QStringLiteral("rien n'a été mis à la place de « %1 », mais un autre programme en occupe le "
+                             "nom sans cesse : elle est gardée telle qu'elle était sous « %2 »")
+                  .arg(target, keptAt),
+        technique);
 }
 
 int openMadeHere(const QString& temp, const QString& target) {
@@ -198,11 +261,9 @@ void TempFile::engineHas(sqlite3* db, const char* schema, const QString& show) c
 void removeTemp(const QString& temp) {
     const QByteArray name = QFile::encodeName(temp);
     struct stat st {};
-    if (::lstat(name.constData(), &st) == 0 && madeHere(st)) {
-        const std::lock_guard<std::mutex> l(allMade().mutex);
-        allMade().files.erase({st.st_dev, st.st_ino});
-    }
+    const bool there = ::lstat(name.constData(), &st) == 0;
     ::unlink(name.constData());
+    if (there && madeHere(st)) forgetMade(st);
     RemoveSideFiles(temp);
 }
 
@@ -217,8 +278,10 @@ bool removeIfLeft(const QString& temp) {
     struct stat st {};
     int fd = -1;
     if (::lstat(name.constData(), &st) == 0) {
-        // This process's own are live; a link or anything else at the name is not its file.
-        if (detail::madeHere(st) || !S_ISREG(st.st_mode)) return false;
+        // A link or anything else at the name is not a temporary file. This process's own are
+        // told by their locks, as every other program's: a number remembered from a file gone may
+        // be a leftover's now.
+        if (!S_ISREG(st.st_mode)) return false;
         // In doubt (it cannot be opened or locked), it is live.
         fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) return false;
@@ -262,7 +325,12 @@ int RemoveLeftovers(const QString& folder) {
     }
     int removed = 0;
     for (const QString& temp : std::as_const(bases))
-        if (removeIfLeft(temp)) ++removed;
+        if (removeIfLeft(temp)) {
+            ++removed;
+            // What a replacement killed during its step kept of the show.
+            sidefile::RemoveKeptLeft(QFile::encodeName(temp),
+                                     QFile::encodeName(temp.left(temp.lastIndexOf(kTempMark))));
+        }
     return removed;
 }
 

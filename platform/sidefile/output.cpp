@@ -173,6 +173,7 @@ bool ReplacingFile::commit() {
     const bool placed = replacement_->Commit();
     const int err = errno;
     const bool supplanted = replacement_->Supplanted();
+    const QString keptAt = QFile::decodeName(replacement_->KeptAt());
     replacement_.reset();
     if (placed) return true;
     failed(QFileDevice::RenameError, err);
@@ -180,7 +181,11 @@ bool ReplacingFile::commit() {
         setErrorString(
             QStringLiteral("le fichier ne peut pas être mis à sa place : son fichier temporaire a été "
                            "remplacé par un autre (un lien ou un fichier mis à son nom par un autre "
-                           "programme ou un autre compte), rien n'a été mis en place"));
+                           "programme ou un autre compte), rien n'a été mis en place") +
+            (keptAt.isEmpty() ? QString()
+                              : QStringLiteral(" ; un autre programme occupe le nom sans cesse : le "
+                                               "fichier qui y était est gardé sous « %1 »")
+                                    .arg(keptAt)));
     return false;
 }
 

@@ -2,9 +2,13 @@
 
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -87,32 +91,171 @@ bool Replacement::Commit() {
         errno = err;
         return false;
     }
-    const bool placed = placed_ = ExchangeInto(temp_, name_, ours, &supplanted_);
+    const bool placed = placed_ = ExchangeInto(temp_, name_, ours, &supplanted_, &keptAt_);
     const int err = errno;
     ::close(held);
     errno = err;
     return placed;
 }
 
-bool ExchangeInto(const QByteArray& temp, const QByteArray& name, const struct stat& ours, bool* supplanted) {
+namespace {
+
+std::mutex seamMutex;
+ExchangeSeam& seamSet() {
+    static ExchangeSeam* const s = new ExchangeSeam;
+    return *s;
+}
+ExchangeSeam currentSeam() {
+    const std::lock_guard<std::mutex> l(seamMutex);
+    return seamSet();
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Whether `path` holds the very file `file` (no link followed).
+bool holds(const QByteArray& path, const struct stat& file) {
+    struct stat st {};
+    return ::lstat(path.constData(), &st) == 0 && sameFile(st, file);
+}
+
+constexpr char kKept[] = "garde", kBack[] = "remise", kGone[] = "partie";
+
+// The file standing under a name before it is replaced, kept under a name of this process's own
+// until the new file is checked there: a hard link in a folder made for it beside the name
+// (mkdir, mode 0700, found to be this account's and held by its descriptor), where no other
+// account can remove, rename or replace it. Whatever another program does at the names meanwhile,
+// the file replaced keeps a name until the new one is in place, and is put back otherwise.
+class Kept {
+public:
+    ~Kept() {
+        if (dir_ < 0) return;
+        const int err = errno; // the step's, told by the caller
+        if (!left_) {
+            if (back_) ::unlinkat(dir_, kBack, 0);
+            ::unlinkat(dir_, kKept, 0);
+            struct stat ours {};
+            // By its name, only while that name still leads to this folder.
+            if (::fstat(dir_, &ours) == 0 && holds(folder_, ours))
+                ::unlinkat(AT_FDCWD, folder_.constData(), AT_REMOVEDIR);
+        }
+        ::close(dir_);
+        errno = err;
+    }
+
+    // What stands under `name` kept (`kept`: that file); false where no folder or hard link can be
+    // made there (a file system without hard links, a file of another account's).
+    bool Keep(const QByteArray& temp, const QByteArray& name, struct stat* kept) {
+        for (int tries = 0; dir_ < 0 && tries < 8; ++tries) {
+            QByteArray folder = temp + ".XXXXXX";
+            if (!::mkdtemp(folder.data())) return false;
+            const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            struct stat st {};
+            if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+                (st.st_mode & 077) == 0) {
+                dir_ = fd;
+                folder_ = std::move(folder);
+            } else if (fd >= 0) {
+                ::close(fd); // another's put there in the instant after the making: not ours to remove
+            }
+        }
+        if (dir_ < 0) return false;
+        return ::linkat(AT_FDCWD, name.constData(), dir_, kKept, 0) == 0 &&
+               ::fstatat(dir_, kKept, kept, AT_SYMLINK_NOFOLLOW) == 0;
+    }
+
+    // The file kept put back under `name`, over whatever stands there, through a second link of it
+    // so that it stays kept until the name is found to hold it.
+    bool PutBack(const QByteArray& name, const struct stat& kept) {
+        for (int tries = 0; tries < 3; ++tries) {
+            if (back_) ::unlinkat(dir_, kBack, 0);
+            back_ = true;
+            if (::linkat(dir_, kKept, dir_, kBack, 0) != 0) return false;
+            if (::renameat(dir_, kBack, AT_FDCWD, name.constData()) == 0 && holds(name, kept)) return true;
+        }
+        return false;
+    }
+
+    // Whatever stands at `path` moved into the folder and removed there.
+    void Remove(const QByteArray& path) {
+        if (::renameat(AT_FDCWD, path.constData(), dir_, kGone) == 0) ::unlinkat(dir_, kGone, 0);
+    }
+
+    // The file kept left where it is: its path.
+    QByteArray Leave() {
+        left_ = true;
+        char real[4096];
+        const QByteArray handle = QByteArrayLiteral("/proc/self/fd/") + QByteArray::number(dir_);
+        const ssize_t n = ::readlink(handle.constData(), real, sizeof real - 1);
+        return (n > 0 ? QByteArray(real, n) : folder_) + '/' + kKept;
+    }
+
+private:
+    QByteArray folder_;
+    int dir_ = -1;
+    bool left_ = false, back_ = false; // back_: a second name of the file kept may stand
+};
+
+} // namespace
+
+void RemoveKeptLeft(const QByteArray& temp, const QByteArray& name) {
+    const qsizetype slash = temp.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : temp.left(std::max<qsizetype>(slash, 1)),
+                     base = temp.mid(slash + 1);
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir) return;
+    struct stat standing {};
+    const bool stands = ::lstat(name.constData(), &standing) == 0;
+    while (const dirent* e = ::readdir(dir)) {
+        const QByteArray entry(e->d_name);
+        // "<temp>.XXXXXX", as `Kept` makes them.
+        if (entry.size() != base.size() + 7 || !entry.startsWith(base) || entry[base.size()] != '.') continue;
+        const int fd = ::openat(::dirfd(dir), e->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat st {
+        }, kept{};
+        if (::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0) {
+            const bool there = ::fstatat(fd, kKept, &kept, AT_SYMLINK_NOFOLLOW) == 0;
+            if (there && stands && sameFile(kept, standing)) ::unlinkat(fd, kKept, 0);
+            if (there) ::unlinkat(fd, kBack, 0); // a second name of the file kept, or of nothing
+            ::unlinkat(fd, kGone, 0);
+            ::unlinkat(::dirfd(dir), e->d_name, AT_REMOVEDIR); // once empty
+        }
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
+void SetExchangeSeam(ExchangeSeam seam) {
+    const std::lock_guard<std::mutex> l(seamMutex);
+    seamSet() = std::move(seam);
+}
+
+bool ExchangeInto(const QByteArray& temp, const QByteArray& name, const struct stat& ours, bool* supplanted,
+                  QByteArray* keptAt) {
     // In a folder other accounts may write, the temporary name may hold another file by now (a
-    // link put there): exchanged with what stands under the name in one step, the new file is
-    // kept only when it is this very file, else the exchange is undone; a file system that cannot
-    // exchange renames. A foreign file never keeps the name through this step: what the name held
-    // comes back, or, when it is gone meanwhile (another account may remove any file there), the
-    // name is left free.
-    const auto is = [&](const struct stat& file) {
-        struct stat st {};
-        return ::lstat(name.constData(), &st) == 0 && st.st_dev == file.st_dev && st.st_ino == file.st_ino;
-    };
+    // link put there), and may be given another again at any moment. The file under the name is
+    // kept under a name of this process's own first; then the new file is exchanged with it (a
+    // file system that cannot exchange renames), and kept only when the name then holds this very
+    // file. Otherwise the file kept is put back under its name, and the other account's never
+    // keeps it. Where nothing can be kept (no hard links), an exchange is undone; a foreign file
+    // never keeps the name, and what the name held comes back when the exchange still holds it.
+    const ExchangeSeam seam = currentSeam();
     struct stat before {};
     const bool there = ::lstat(name.constData(), &before) == 0;
     if (there && S_ISDIR(before.st_mode)) {
         errno = EISDIR;
         return false;
     }
-    const bool exchanged =
-        ::renameat2(AT_FDCWD, temp.constData(), AT_FDCWD, name.constData(), RENAME_EXCHANGE) == 0;
+    Kept kept;
+    const bool keeping = there && kept.Keep(temp, name, &before);
+    if (seam.before) seam.before(temp);
+    bool exchanged = false;
+    if (seam.refused)
+        errno = EINVAL;
+    else
+        exchanged = ::renameat2(AT_FDCWD, temp.constData(), AT_FDCWD, name.constData(), RENAME_EXCHANGE) == 0;
     if (!exchanged) {
         if (errno != ENOENT && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
         // Nothing under the name to exchange with, or a file system that cannot.
@@ -125,10 +268,18 @@ bool ExchangeInto(const QByteArray& temp, const QByteArray& name, const struct s
             return false;
         }
     }
-    if (!S_ISREG(ours.st_mode) || !is(ours)) {
-        if (exchanged) ::renameat2(AT_FDCWD, temp.constData(), AT_FDCWD, name.constData(), RENAME_EXCHANGE);
-        if (!(exchanged && there && is(before))) ::unlink(name.constData());
+    if (seam.after) seam.after(temp);
+    if (!S_ISREG(ours.st_mode) || !holds(name, ours)) {
         *supplanted = true;
+        if (keeping) {
+            // The exchange left the file replaced at the temporary name too: one name of it is enough.
+            if (exchanged) kept.Remove(temp);
+            if (!kept.PutBack(name, before) && keptAt) *keptAt = kept.Leave();
+        } else {
+            if (exchanged)
+                ::renameat2(AT_FDCWD, temp.constData(), AT_FDCWD, name.constData(), RENAME_EXCHANGE);
+            if (!(exchanged && there && holds(name, before))) ::unlink(name.constData());
+        }
         errno = EEXIST;
         return false;
     }
@@ -140,7 +291,10 @@ bool ExchangeInto(const QByteArray& temp, const QByteArray& name, const struct s
         return false;
     }
     // The file replaced, now under the temporary name.
-    if (exchanged) ::unlink(temp.constData());
+    if (exchanged && keeping)
+        kept.Remove(temp);
+    else if (exchanged)
+        ::unlink(temp.constData());
     return true;
 }
 

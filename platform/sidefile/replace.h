@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <functional>
+
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -20,12 +22,33 @@ bool Sync(int fd);
 
 // The file `ours` (as a descriptor held open on it gives it, so that its inode is no other file's
 // meanwhile), standing at `temp`, put under `name` in one step, replacing what stands there, only
-// while `temp` still leads to that very file: exchanged with the name (renamed where the name is
-// free or the file system cannot exchange), kept only when the name then holds it, else undone, so
-// that a link another account put at `temp` never takes the name. The file replaced is removed.
-// False with errno: EEXIST and `*supplanted` when another file stood at `temp`, EISDIR for a
-// folder under `name`.
-bool ExchangeInto(const QByteArray& temp, const QByteArray& name, const struct stat& ours, bool* supplanted);
+// while `temp` still leads to that very file. The file under `name` is first kept under a name of
+// this process's own (a hard link in a folder of its own beside it, mode 0700, that no other
+// account can enter); `ours` is then exchanged with the name (renamed where the name is free or
+// the file system cannot exchange) and kept only when the name then holds it, else the file kept
+// is put back, so that a link another account put at `temp` never takes the name and the file
+// replaced never loses it. The file replaced is removed. False with errno: EEXIST and
+// `*supplanted` when another file stood at `temp`, EISDIR for a folder under `name`. When the file
+// kept could not be put back (another program holds the name again and again), `*keptAt` says
+// where it stays.
+bool ExchangeInto(const QByteArray& temp, const QByteArray& name, const struct stat& ours, bool* supplanted,
+                  QByteArray* keptAt = nullptr);
+
+// What a run killed during `ExchangeInto(temp, name)` left of the file it kept: its folders beside
+// `temp`, emptied and removed where they hold no file of their own (a second name of the file now
+// under `name`, or of the file kept). A file kept that `name` does not hold (a kill in the instant
+// after the step, or before it was put back) stays where it is. For a temporary no live program
+// holds.
+void RemoveKeptLeft(const QByteArray& temp, const QByteArray& name);
+
+// For tests: the step as a file system that cannot exchange takes it (`refused`: EINVAL, as
+// network shares and FUSE mounts answer), and the moments just before and after it, at which a
+// test plays another account of the folder.
+struct ExchangeSeam {
+    bool refused = false;
+    std::function<void(const QByteArray&temp)> before, after;
+};
+void SetExchangeSeam(ExchangeSeam seam);
 
 class Replacement {
 public:
@@ -47,11 +70,14 @@ public:
     // name).
     bool Commit();
     bool Supplanted() const { return supplanted_; }
+    // After a supplanted commit, where the file that stood under the name stays when it could not
+    // be put back (empty when it was).
+    const QByteArray& KeptAt() const { return keptAt_; }
     int Descriptor() const { return fd_; }
     const QByteArray& Temporary() const { return temp_; }
 
 private:
-    QByteArray name_, temp_;
+    QByteArray name_, temp_, keptAt_;
     int fd_ = -1;
     bool synced_ = false; // nothing written since the last sync
     bool placed_ = false, supplanted_ = false;

@@ -4,6 +4,7 @@
 // was told is stored is lost. And the one copy routine: on the disk before its name, leftovers of a
 // killed copy removed.
 #include "platform/dao/tests/fixture.h"
+#include "platform/sidefile/replace.h"
 
 #include <QDir>
 #include <QFile>
@@ -348,9 +349,9 @@ void metNombre(const QString& show, int n, const QString& connect = QString()) {
     d.Execute(QStringLiteral("UPDATE Compteur SET Nbr = ?"), {n}, dbFailOnError);
 }
 
-// A step refused for the link another account put at its temporary name, told as that, the
-// temporary's own name left out.
-void refuseLeLien(const std::function<void()>& fait) {
+// A step refused for the link another account put at its temporary name, told as that (and as
+// `dit`, when given), the temporary's own name left out.
+void refuseLeLien(const std::function<void()>& fait, const QString& dit = QString()) {
     try {
         fait();
         ADD_FAILURE() << "done through the link";
@@ -358,6 +359,7 @@ void refuseLeLien(const std::function<void()>& fait) {
         EXPECT_EQ(e.Number(), 3051) << e.Description().toStdString();
         EXPECT_TRUE(e.Description().contains(QStringLiteral("remplacé par un autre")))
             << e.Description().toStdString();
+        EXPECT_TRUE(e.Description().contains(dit)) << e.Description().toStdString();
         EXPECT_FALSE(e.Description().contains(QStringLiteral(".volyra-"))) << e.Description().toStdString();
     }
 }
@@ -612,8 +614,11 @@ struct Lecteur {
 } // namespace
 
 // The same link put at the temporary name the moment before it takes the show's name, once the copy
-// is written and synced: the show replaced by a restore or a compaction stays as it was, never
-// becomes the other account's link, and the other show is never written.
+// is written and synced, and another put there the moment after the step: the show replaced by a
+// restore, a compaction, a new database made again or a password change stays as it was, never
+// becomes the other account's link, and the other show is never written; on a file system that
+// cannot exchange (a network share, a FUSE mount) as on one that can. The failure says the show
+// was kept.
 TEST_F(SoleUseTest, ALinkPutAtATemporaryNameAsItTakesTheShowsNameNeverTakesIt) {
     const QString show = path(), autre = path(QStringLiteral("autre.db")),
                   sauve = path(QStringLiteral("sauve.db"));
@@ -622,14 +627,17 @@ TEST_F(SoleUseTest, ALinkPutAtATemporaryNameAsItTakesTheShowsNameNeverTakesIt) {
     CopyShow(show, sauve);
     metNombre(sauve, 7);
     metNombre(show, 5);
-    const QByteArray avant = contenu(autre);
+    const QByteArray avant = contenu(autre), lui = contenu(show);
+    const auto lienA = [&](const QString& chemin) {
+        ::unlink(QFile::encodeName(chemin).constData());
+        EXPECT_EQ(::symlink(QFile::encodeName(autre).constData(), QFile::encodeName(chemin).constData()), 0);
+    };
     QString ecrit; // the temporary just synced
     int places = 0;
     SetSyncWatcher([&](const QString& quoi, const QString& chemin) {
         if (quoi == QLatin1String("fichier") && chemin.contains(QStringLiteral(".volyra-"))) ecrit = chemin;
         if (quoi != QLatin1String("dossier") || ecrit.isEmpty()) return;
-        ::unlink(QFile::encodeName(ecrit).constData());
-        EXPECT_EQ(::symlink(QFile::encodeName(autre).constData(), QFile::encodeName(ecrit).constData()), 0);
+        lienA(ecrit);
         ecrit.clear();
         ++places;
     });
@@ -646,15 +654,56 @@ TEST_F(SoleUseTest, ALinkPutAtATemporaryNameAsItTakesTheShowsNameNeverTakesIt) {
              DBEngine::CompactDatabase(show, temp);
              ReplaceWith(temp, show);
          }},
+        {"base refaite",
+         [&] {
+             NewDatabase refaite(show, QString(), NewDatabase::Target::Replaced);
+             TableDef t(QStringLiteral("Compteur"));
+             t.Fields = {Field(QStringLiteral("Nbr"), dbLong)};
+             refaite.Db().CreateTable(t);
+             refaite.Db().Execute(QStringLiteral("INSERT INTO Compteur (Nbr) VALUES (1)"), {}, dbFailOnError);
+             refaite.Replace();
+         }},
+        {"mot de passe",
+         [&] {
+             Database d = DBEngine::OpenDatabase(show);
+             try {
+                 d.NewPassword(QString(), QStringLiteral("secret"));
+             } catch (const Error& e) {
+                 EXPECT_TRUE(e.Description().contains(QStringLiteral("Le mot de passe n'a pas été changé")))
+                     << e.Description().toStdString();
+                 // The connection goes on, on the show and its old password.
+                 EXPECT_EQ(d.Scalar(QStringLiteral("SELECT Nbr FROM Compteur")).toInt(), 5);
+                 throw;
+             }
+         }},
     };
-    for (const auto& [nom, fait] : operations) {
-        SCOPED_TRACE(nom);
-        places = 0;
-        refuseLeLien(fait);
-        EXPECT_EQ(places, 1);
-        EXPECT_FALSE(QFileInfo(show).isSymLink());
-        EXPECT_EQ(compteur(show), 5);
-        EXPECT_EQ(contenu(autre), avant);
+    for (const bool partage : {false, true}) {
+        for (const bool apres : {false, true}) {
+            sidefile::ExchangeSeam seam;
+            seam.refused = partage;
+            if (apres) seam.after = [&](const QByteArray& temp) { lienA(QFile::decodeName(temp)); };
+            sidefile::SetExchangeSeam(seam);
+            for (const auto& [nom, fait] : operations) {
+                SCOPED_TRACE(std::string(nom) + (partage ? ", sans échange" : ", avec échange") +
+                             (apres ? ", un second lien après" : ""));
+                places = 0;
+                refuseLeLien(fait, QStringLiteral("« %1 » est restée telle qu'elle était").arg(show));
+                EXPECT_EQ(places, 1);
+                EXPECT_FALSE(QFileInfo(show).isSymLink());
+                EXPECT_EQ(compteur(show), 5);
+                EXPECT_EQ(contenu(show), lui);
+                EXPECT_EQ(contenu(autre), avant);
+                // Nothing of the step is left: no name of the show kept, no folder.
+                struct stat st {};
+                ASSERT_EQ(::stat(QFile::encodeName(show).constData(), &st), 0);
+                EXPECT_EQ(st.st_nlink, 1u);
+                EXPECT_TRUE(
+                    QDir(dir.path()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+                for (const QString& f : fichiers(dir.path(), QStringLiteral(".volyra-")))
+                    QFile::remove(dir.filePath(f)); // the other account's links
+            }
+            sidefile::SetExchangeSeam({});
+        }
     }
     SetSyncWatcher(nullptr);
     EXPECT_EQ(compteur(autre), 99);
@@ -838,4 +887,58 @@ TEST_F(SoleUseTest, ACompactionWhoseTemporaryIsSwappedSaysSoAndLeavesTheShow) {
     }
     EXPECT_GT(refusees, 0);
     EXPECT_EQ(compteur(show), 0);
+}
+
+// The same swapping program started the moment a compacted copy is synced to take the show's name
+// in place, so that it swaps the temporary name while the copy takes the name, on a file system
+// that exchanges and on one that cannot: the show is compacted or left as it was, always under its
+// name, whole, never one of the files swapped in.
+TEST_F(SoleUseTest, AShowCompactedInPlaceWhileItsTemporaryIsSwappedIsNeverLost) {
+    const QString show = path(), autre = path(QStringLiteral("autre.db"));
+    metNombre(show, 5);
+    CopyShow(show, autre);
+    metNombre(autre, 99);
+    int refusees = 0, faites = 0;
+    for (const bool partage : {false, true}) {
+        sidefile::ExchangeSeam seam;
+        seam.refused = partage;
+        sidefile::SetExchangeSeam(seam);
+        for (int tour = 0; tour < 10; ++tour) {
+            SCOPED_TRACE(std::string(partage ? "sans échange, " : "avec échange, ") + std::to_string(tour));
+            QProcess echange;
+            QString temp;
+            SetSyncWatcher([&](const QString& quoi, const QString& chemin) {
+                if (quoi != QLatin1String("fichier") || chemin != temp ||
+                    echange.state() != QProcess::NotRunning)
+                    return;
+                echange.start(QStringLiteral(STATION), {QStringLiteral("swap"), chemin, show, autre});
+                ASSERT_TRUE(echange.waitForStarted(5000));
+                while (!echange.canReadLine()) ASSERT_TRUE(echange.waitForReadyRead(60000));
+            });
+            try {
+                ExclusiveUse seul(show);
+                temp = TempFileBeside(show);
+                DBEngine::CompactDatabase(show, temp);
+                ReplaceWith(temp, show);
+                ++faites;
+            } catch (const Error& e) {
+                ++refusees;
+                EXPECT_EQ(e.Number(), 3051) << e.Description().toStdString();
+            }
+            SetSyncWatcher(nullptr);
+            echange.kill();
+            echange.waitForFinished(5000);
+            EXPECT_TRUE(QFileInfo(show).isFile() && !QFileInfo(show).isSymLink());
+            EXPECT_EQ(compteur(show), 5);
+            struct stat st {};
+            ASSERT_EQ(::stat(QFile::encodeName(show).constData(), &st), 0);
+            EXPECT_EQ(st.st_nlink, 1u);
+            for (const QString& f : fichiers(dir.path(), QStringLiteral(".volyra-")))
+                QFile::remove(dir.filePath(f));
+        }
+    }
+    sidefile::SetExchangeSeam({});
+    EXPECT_EQ(compteur(autre), 99);
+    RecordProperty("faites", faites);
+    RecordProperty("refusees", refusees);
 }

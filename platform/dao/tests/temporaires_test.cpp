@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <sys/stat.h>
 #include <vector>
 
 using namespace dao;
@@ -43,6 +44,18 @@ protected:
             fichier.write(QByteArray(4096, 'x'));
         }
         return l;
+    }
+    // A copy of the show this process makes at `cible`, then removes: the inode number it frees.
+    ino_t copieRetiree(const QString& cible) const {
+        CopyShow(path(), cible);
+        struct stat st {};
+        EXPECT_EQ(::stat(QFile::encodeName(cible).constData(), &st), 0);
+        EXPECT_TRUE(QFile::remove(cible));
+        return st.st_ino;
+    }
+    static bool porte(const QString& file, ino_t numero) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(file).constData(), &st) == 0 && st.st_ino == numero;
     }
 };
 
@@ -111,4 +124,86 @@ TEST_F(TemporairesTest, FourBackupsAtOnceIntoOneFolderAreAllMade) {
         EXPECT_EQ(copie.Scalar(QStringLiteral("SELECT Nbr FROM Compteur")).toInt(), 5);
     }
     EXPECT_TRUE(QDir(bak).entryList({QStringLiteral("*.volyra-*")}, QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// A file this process made and removed frees its inode number, which the file system gives again
+// to the next file made, a killed run's leftover among them: copy after copy in one process, each
+// next copy removes what a killed run left, whatever number the leftover got.
+TEST_F(TemporairesTest, ALeftoverIsRemovedWhateverNumberAFileOfThisProcessOnceHad) {
+    const QString cible = path(QStringLiteral("sauve.db"));
+    int repris = 0; // leftovers given the number of a file this process made
+    for (int tour = 0; tour < 30; ++tour) {
+        SCOPED_TRACE(tour);
+        const ino_t fait = copieRetiree(cible);
+        const QStringList l = restes();
+        for (const QString& f : l) repris += porte(f, fait);
+        CopyShow(path(), cible);
+        EXPECT_FALSE(reste(l))
+            << QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString();
+        ASSERT_TRUE(QFile::remove(cible));
+    }
+    RecordProperty("repris", repris);
+}
+
+// The same numbers given again, on the other side: another program's file that gets the number of
+// a file this process made, placed and removed, put where a temporary of this process would stand,
+// is not this process's file, and never takes the show's name.
+TEST_F(TemporairesTest, AFileGivenTheNumberOfOneThisProcessMadeNeverTakesTheShowsName) {
+    const QString cible = path(QStringLiteral("sauve.db"));
+    const auto nombre = [&] {
+        Database d = DBEngine::OpenDatabase(path(), false, true);
+        return d.Scalar(QStringLiteral("SELECT Nbr FROM Compteur")).toInt();
+    };
+    int repris = 0;
+    for (int tour = 0; tour < 30; ++tour) {
+        SCOPED_TRACE(tour);
+        const ino_t fait = copieRetiree(cible);
+        const QString etranger = TempFileBeside(path());
+        {
+            QFile f(etranger);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("pas une base\n");
+        }
+        repris += porte(etranger, fait);
+        try {
+            ReplaceWith(etranger, path());
+            ADD_FAILURE() << "another program's file took the show's name";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.Number(), 3051) << e.Description().toStdString();
+        }
+        EXPECT_EQ(nombre(), 5);
+        QFile::remove(etranger);
+    }
+    RecordProperty("repris", repris);
+}
+
+// A run killed while its copy took the show's name leaves the folder in which it kept the show: the
+// next clean-up removes a second name of the show that stands, so that the show has one name
+// again, and keeps a file that is no longer under the show's name, which may be the only copy left.
+TEST_F(TemporairesTest, TheCleanUpRemovesTheShowsKeptNameAndKeepsAFileNoLongerUnderIt) {
+    const QString show = path(QStringLiteral("tue.db")), autre = path(QStringLiteral("autre.db"));
+    CopyShow(path(), show);
+    CopyShow(path(), autre);
+    const QString temp = show + QStringLiteral(".volyra-0a1b2c3d.tmp");
+    const QString gardeLa = temp + QStringLiteral(".Ab3dE9"), gardeAutre = temp + QStringLiteral(".Zy8xW7");
+    for (const QString& d : {gardeLa, gardeAutre})
+        ASSERT_EQ(::mkdir(QFile::encodeName(d).constData(), 0700), 0);
+    ASSERT_EQ(::link(QFile::encodeName(show).constData(), QFile::encodeName(gardeLa + "/garde").constData()),
+              0);
+    ASSERT_EQ(
+        ::link(QFile::encodeName(autre).constData(), QFile::encodeName(gardeAutre + "/garde").constData()),
+        0);
+    QFile lck(temp + QStringLiteral(".lck"));
+    ASSERT_TRUE(lck.open(QIODevice::WriteOnly));
+    lck.close();
+    EXPECT_EQ(RemoveLeftovers(dir.path()), 1);
+    EXPECT_FALSE(QFileInfo::exists(gardeLa));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(show).constData(), &st), 0);
+    EXPECT_EQ(st.st_nlink, 1u);
+    struct stat garde {
+    }, lui{};
+    ASSERT_EQ(::stat(QFile::encodeName(gardeAutre + "/garde").constData(), &garde), 0);
+    ASSERT_EQ(::stat(QFile::encodeName(autre).constData(), &lui), 0);
+    EXPECT_EQ(garde.st_ino, lui.st_ino);
 }
