@@ -83,6 +83,14 @@ void signaleSiEndommage(uint32_t root) {
                 true);
             return;
         }
+        if (const QString raison = registry::UserFileUnreadable(); !raison.isEmpty()) {
+            dit(QStringLiteral("Le fichier des réglages %1 n'est pas lu : %2.\n"
+                               "Les réglages du programme ne peuvent être ni lus ni enregistrés tant que ce "
+                               "compte ne peut le lire ; il est conservé tel quel.")
+                    .arg(registry::UserFile(), raison),
+                true);
+            return;
+        }
         dit(QStringLiteral("Le fichier des réglages %1 est endommagé ou illisible.\n"
                            "Les réglages du programme ne peuvent être ni lus ni enregistrés tant qu'il "
                            "n'est pas réparé ou remplacé ; il est conservé tel quel.")

@@ -6,7 +6,44 @@
 #include <QFile>
 #include <QProcessEnvironment>
 
+#include <cerrno>
+#include <linux/capability.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace testkit {
+
+namespace {
+
+// Takes every capability off the process, for it and for what it starts (the bounding set bounds
+// what an exec gives back to uid 0). Only system calls: it runs between fork and exec. False when
+// one is kept.
+bool sansCapacites() {
+    bool ok = true;
+    for (int cap = 0; cap < 64; ++cap)
+        if (::prctl(PR_CAPBSET_DROP, cap, 0, 0, 0) != 0 && errno != EINVAL) ok = false;
+    ::prctl(PR_CAP_AMBIENT, PR_CAP_AMBIENT_CLEAR_ALL, 0, 0, 0);
+    __user_cap_header_struct tete{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct aucune[2] = {};
+    if (::syscall(SYS_capset, &tete, aucune) != 0) ok = false;
+    return ok && ::prctl(PR_CAPBSET_READ, CAP_DAC_OVERRIDE, 0, 0, 0) == 0 &&
+           ::prctl(PR_CAPBSET_READ, CAP_DAC_READ_SEARCH, 0, 0, 0) == 0;
+}
+
+} // namespace
+
+QString Programme::PourquoiPasDroitsOrdinaires() {
+    const pid_t pid = ::fork();
+    if (pid < 0) return QStringLiteral("fork failed");
+    if (pid == 0) ::_exit(sansCapacites() ? 0 : 1);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0
+               ? QString()
+               : QStringLiteral("the capabilities cannot be dropped here (no CAP_SETPCAP)");
+}
 
 Programme::Programme(const QString& nom) : programme_(QStringLiteral(VOLYRA_BIN_DIR "/") + nom) {}
 
@@ -34,6 +71,10 @@ bool Programme::Lance(const QStringList& arguments, const QStringList& actions) 
         env.insert(QStringLiteral("PATH"), cheminsEnTete.join(QDir::listSeparator()) + QDir::listSeparator() +
                                                env.value(QStringLiteral("PATH")));
     process_.setProcessEnvironment(env);
+    if (droitsOrdinaires)
+        process_.setChildProcessModifier([] {
+            if (!sansCapacites()) ::_exit(126);
+        });
     process_.start(programme_, arguments);
     return process_.waitForStarted(30000);
 }

@@ -20,6 +20,12 @@ public:
 
     // Folders put first on the PATH of the child (a stand-in for the office suite).
     QStringList cheminsEnTete;
+    // The child runs with an ordinary account's rights, though with the test's own account: every
+    // capability taken off it for good (root's pass over the rights of files and folders included),
+    // so that a file another account keeps to itself is as unreadable to it as to any other account.
+    bool droitsOrdinaires = false;
+    // Empty when a child can be run so here; why not otherwise.
+    static QString PourquoiPasDroitsOrdinaires();
 
     // Starts the program (true when it started); the pilot does the actions in order.
     bool Lance(const QStringList& arguments, const QStringList& actions);

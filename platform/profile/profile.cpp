@@ -345,8 +345,8 @@ QString leftAsItIs(const QString& path, const QString& why) {
 // What stands under the file's name, read: nothing; the file's text; or something that is no
 // settings file to read (`refusal` saying why in French, without the name): a link (never
 // followed, the file a write would replace being the name itself), a pipe, a folder, a device, a
-// file beyond the bound, a UTF-16 text that does not decode. None too for a file that cannot be
-// opened.
+// file beyond the bound, a UTF-16 text that does not decode, a file or a folder on its way that
+// this account may not read (their rights told), a reading the system refused.
 std::optional<Contents> readFile(const QString& path, QString* refusal = nullptr) {
     lastReadRefusal.clear();
     const sidefile::Content c = sidefile::Read(QFile::encodeName(path), MaxFileSize);
@@ -358,6 +358,10 @@ std::optional<Contents> readFile(const QString& path, QString* refusal = nullptr
         why = notAFile(path);
     } else if (c.error == EFBIG) {
         why = tooBig();
+    } else {
+        // A file this account may not read is there all the same: taken for a missing one, its
+        // settings would read as never set up.
+        why = sidefile::WhyUnreadable(QFile::encodeName(path), c.error);
     }
     if (!why.isEmpty()) {
         tellOnce(path, leftAsItIs(path, why) + QStringLiteral(" ; les valeurs par défaut sont prises"));
@@ -592,7 +596,9 @@ bool WritePrivateProfileString(const QString& sectionGiven, const QString& keyGi
     // What stands under the name itself, a link included (dangling or not): never followed.
     struct stat st {};
     const bool standing = ::lstat(QFile::encodeName(path).constData(), &st) == 0;
-    if (standing) {
+    // A name that cannot even be looked at (a folder on its way this account may not pass) is
+    // refused as its read is, never taken for a new file.
+    if (standing || (errno != ENOENT && errno != ENOTDIR)) {
         QString refusal;
         auto read = readFile(path, &refusal);
         // What cannot be read is left as it is: a write would replace what it holds.

@@ -27,8 +27,10 @@ bool WritePrivateProfileString(const QString& section, const QString& key, const
 // Why the last read of this thread (of a value, a section's keys, or before a write) found no
 // settings under the file's name though something stands there, said without the name, in French
 // for the user ("c'est un lien symbolique, qui n'est pas suivi", "il dépasse 8 Mo…"): a link, a
-// pipe, a folder, a device, a file beyond the bound, a UTF-16 text that does not decode. It reads
-// as a missing file and refuses every write. Empty when the read found a file or nothing.
+// pipe, a folder, a device, a file beyond the bound, a UTF-16 text that does not decode, a file
+// this account may not read or in a folder it may not pass ("ce compte n'a pas le droit de le
+// lire ; ses droits (rw-------, propriétaire : …) …"). It reads as a missing file and refuses every
+// write. Empty when the read found a file or nothing.
 QString LastReadRefusal();
 // Sections of the file, and keys of one section, in file order.
 QStringList SectionNames(const QString& file);

@@ -541,9 +541,14 @@ struct Stamp {
     }
 };
 
-std::optional<Stamp> stampOf(const QString& path) {
+// None when nothing can be seen under the name, `error` saying why (ENOENT: nothing stands there).
+std::optional<Stamp> stampOf(const QString& path, int& error) {
     struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return std::nullopt;
+    error = 0;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
+        error = errno;
+        return std::nullopt;
+    }
     return Stamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim};
 }
 
@@ -557,12 +562,14 @@ struct Loaded {
     Load state = Load::Ok;
     Shared hive;
     Bound beyond = Bound::None; // of a file refused for going beyond a bound
+    QString unreadable = {};    // why this account cannot read the file (Bad), for the user
 };
 
 struct Cache {
     QMutex mutex;
     QString path;
     std::optional<Stamp> stamp;
+    int stampError = 0;
     Loaded loaded;
 };
 
@@ -591,10 +598,20 @@ const QString& folderInTheWay() {
 // hive read last, never a copy of it.
 Loaded loadLocked(const QString& path) {
     Cache& c = cache();
-    const std::optional<Stamp> st = stampOf(path);
-    if (c.path == path && c.stamp.has_value() == st.has_value() && (!st || *c.stamp == *st)) return c.loaded;
+    int stampError = 0;
+    const std::optional<Stamp> st = stampOf(path, stampError);
+    if (c.path == path && c.stamp.has_value() == st.has_value() &&
+        (st ? *c.stamp == *st : c.stampError == stampError))
+        return c.loaded;
     Loaded l{Load::Ok, empty()};
-    if (st) {
+    // A file in a folder this account may not pass is there all the same: taken for a missing
+    // one, the settings would read as never set up, and a write would replace them.
+    if (!st) l.unreadable = sidefile::WhyUnreadable(QFile::encodeName(path), stampError);
+    if (!l.unreadable.isEmpty()) {
+        l.state = Load::Bad;
+        qWarning("« %s » ne se lit pas (%s) : le registre de l'utilisateur se lit vide et n'est pas écrit",
+                 QFile::encodeName(path).constData(), std::strerror(stampError));
+    } else if (st) {
         // A regular file only (a link to one is followed): a pipe would hold the read, and the lock
         // with it, for ever, and a database this program has open under another name would lose the
         // engine's locks when the descriptor closes. Neither holds values: the next write puts the
@@ -613,7 +630,10 @@ Loaded loadLocked(const QString& path) {
                                        "le remplace");
         } else if (file.error != 0) {
             l.state = Load::Bad;
-            if (file.error == EFBIG) l.beyond = Bound::Size;
+            if (file.error == EFBIG)
+                l.beyond = Bound::Size;
+            else
+                l.unreadable = sidefile::WhyUnreadable(name, file.error);
             qWarning(
                 "« %s » ne se lit pas (%s) : le registre de l'utilisateur se lit vide et n'est pas écrit",
                 name.constData(),
@@ -635,6 +655,7 @@ Loaded loadLocked(const QString& path) {
     }
     c.path = path;
     c.stamp = st;
+    c.stampError = stampError;
     c.loaded = l;
     return l;
 }
@@ -643,7 +664,9 @@ Loaded loadUser() {
     const QString dir = userDir();
     const QString path = UserFile();
     QMutexLocker lock(&cache().mutex);
-    if (!QFileInfo::exists(path)) return Loaded{Load::Ok, empty()};
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR))
+        return Loaded{Load::Ok, empty()};
     FileLock fl(dir, false);
     return loadLocked(path);
 }
@@ -700,12 +723,19 @@ template <typename F> long changeUser(F change) {
         return status;
     };
     FileLock fl(dir, true);
-    if (!fl.ok()) return refuse(ERROR_CANTWRITE, writeRefusal(fl.error(), dir));
+    if (!fl.ok()) {
+        // A folder this account may not pass holds a file all the same, which is kept.
+        if (const QString why = loadLocked(path).unreadable; !why.isEmpty())
+            return refuse(ERROR_BADDB, why + QStringLiteral(", et il est gardé tel quel"));
+        return refuse(ERROR_CANTWRITE, writeRefusal(fl.error(), dir));
+    }
     const Loaded loaded = loadLocked(path);
     if (loaded.state == Load::Bad)
         return refuse(ERROR_BADDB,
                       loaded.beyond != Bound::None
                           ? BoundText(loaded.beyond, false) + QStringLiteral(", et il est gardé tel quel")
+                      : !loaded.unreadable.isEmpty()
+                          ? loaded.unreadable + QStringLiteral(", et il est gardé tel quel")
                           : QStringLiteral("il est endommagé ou illisible, et il est gardé tel quel"));
     Hive h = *loaded.hive;
     const long status = change(h);
@@ -821,6 +851,10 @@ QString UserFileUnwritable() {
 
 Bound UserFileBeyond() {
     return loadUser().beyond;
+}
+
+QString UserFileUnreadable() {
+    return loadUser().unreadable;
 }
 
 QString LastWriteRefusal() {

@@ -89,6 +89,10 @@ Bound UserFileBeyond();
 // The bound in French for the user, as the file goes beyond it ("il compte plus de 100 000 clés")
 // or as a write would take it beyond (`would`: "il compterait plus de 100 000 clés"); empty for None.
 QString BoundText(Bound b, bool would);
+// Why this account cannot read that file, when a read finds so (UserFileDamaged is then true): its
+// rights, or those of a folder on its way, with their owner, in French for the user; empty
+// otherwise.
+QString UserFileUnreadable();
 // Why no write can replace that file, when a read finds so (a folder stands under its name: every
 // write is refused with ERROR_CANTWRITE), in French for the user; empty otherwise.
 QString UserFileUnwritable();

@@ -1,13 +1,17 @@
 #include "platform/sidefile/sidefile.h"
 
+#include <QDir>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSet>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <grp.h>
 #include <map>
+#include <pwd.h>
 #include <unistd.h>
 #include <utility>
 
@@ -168,6 +172,77 @@ Content Read(const QByteArray& name, qsizetype limit, bool follow) {
         c.bytes = std::move(bytes);
     }
     return c;
+}
+
+namespace {
+
+// An account or a group as the user knows it ("compte « nobody »"): by its name, by its number
+// where the system has none.
+template <typename Entry, typename Id>
+QString known(const char* kind, Id id, int (*get)(Id, Entry*, char*, size_t, Entry**), char* Entry::*name) {
+    Entry entry{};
+    Entry* found = nullptr;
+    char buffer[4096];
+    if (get(id, &entry, buffer, sizeof buffer, &found) == 0 && found)
+        return QStringLiteral("%1 « %2 »").arg(QLatin1String(kind), QString::fromLocal8Bit(entry.*name));
+    return QStringLiteral("%1 n° %2").arg(QLatin1String(kind)).arg(id);
+}
+QString account(uid_t uid) {
+    return known<struct passwd, uid_t>("compte", uid, ::getpwuid_r, &passwd::pw_name);
+}
+QString group(gid_t gid) {
+    return known<struct group, gid_t>("groupe", gid, ::getgrgid_r, &group::gr_name);
+}
+
+// The rights as a listing shows them ("rw-r-----") and their owner.
+QString rightsOf(const struct stat& st) {
+    QString text;
+    for (int shift = 6; shift >= 0; shift -= 3) {
+        text += st.st_mode & (S_IROTH << shift) ? QLatin1Char('r') : QLatin1Char('-');
+        text += st.st_mode & (S_IWOTH << shift) ? QLatin1Char('w') : QLatin1Char('-');
+        text += st.st_mode & (S_IXOTH << shift) ? QLatin1Char('x') : QLatin1Char('-');
+    }
+    return text + QStringLiteral(", propriétaire : ") + account(st.st_uid);
+}
+
+// What the rights of `st` say of `what` ("la lecture", "le passage"), given by `bit` for others
+// (S_IROTH, S_IXOTH), which this account was refused.
+QString refusedBy(const struct stat& st, mode_t bit, const QString& what) {
+    const bool owner = st.st_mode & (bit << 6), members = st.st_mode & (bit << 3);
+    if (st.st_mode & bit)
+        return QStringLiteral("ses droits (%1) le permettent à tous, mais le système le refuse à ce compte")
+            .arg(rightsOf(st));
+    const QString who = owner && members ? QStringLiteral("qu'à son propriétaire et au ") + group(st.st_gid)
+                        : owner          ? QStringLiteral("qu'à son propriétaire")
+                        : members        ? QStringLiteral("qu'au ") + group(st.st_gid)
+                                         : QStringLiteral("à aucun compte");
+    return QStringLiteral("ses droits (%1) n'en laissent %2 %3").arg(rightsOf(st), what, who);
+}
+
+} // namespace
+
+QString WhyUnreadable(const QByteArray& name, int error) {
+    if (error == 0 || error == ENOENT || error == ENOTDIR) return QString();
+    if (error != EACCES && error != EPERM)
+        return QStringLiteral("le système en a refusé la lecture (%1)")
+            .arg(QString::fromLocal8Bit(std::strerror(error)));
+    // The first folder on its way that this account may not pass, if one is; the file otherwise.
+    const QString path = QDir::cleanPath(QDir::current().absoluteFilePath(QFile::decodeName(name)));
+    for (qsizetype slash = path.indexOf(QLatin1Char('/'), 1); slash > 0;
+         slash = path.indexOf(QLatin1Char('/'), slash + 1)) {
+        const QByteArray folder = QFile::encodeName(path.left(slash));
+        struct stat st {};
+        if (::faccessat(AT_FDCWD, folder.constData(), X_OK, AT_EACCESS) != 0 && errno == EACCES &&
+            ::stat(folder.constData(), &st) == 0)
+            return QStringLiteral("ce compte n'a pas le droit de passer par son dossier %1 ; ")
+                       .arg(path.left(slash)) +
+                   refusedBy(st, S_IXOTH, QStringLiteral("le passage"));
+    }
+    struct stat st {};
+    if (::stat(name.constData(), &st) == 0)
+        return QStringLiteral("ce compte n'a pas le droit de le lire ; ") +
+               refusedBy(st, S_IROTH, QStringLiteral("la lecture"));
+    return QStringLiteral("le système en refuse la lecture à ce compte");
 }
 
 int OpenToRead(const QByteArray& name, Found* found) {

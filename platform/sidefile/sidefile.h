@@ -3,6 +3,7 @@
 // that name is opened only when it is a regular file of its own, never through a link.
 #include <QByteArray>
 #include <QFile>
+#include <QString>
 
 #include <functional>
 #include <sys/stat.h>
@@ -69,6 +70,14 @@ struct Content {
     struct stat st {};            // of the file read
 };
 Content Read(const QByteArray& name, qsizetype limit, bool follow = false);
+
+// Why this process cannot read what stands under `name` after an opening or a reading of it
+// failed with `error`, for the user in French and without the name: the rights of the file, or of
+// the folder on its way that this account may not pass, with their owner ("ce compte n'a pas le
+// droit de le lire ; ses droits (rw-------, propriétaire : compte n° 4242) n'en laissent la
+// lecture qu'à son propriétaire"), or the system's refusal. Empty when `error` says that nothing
+// stands there (ENOENT, ENOTDIR), or is 0.
+QString WhyUnreadable(const QByteArray& name, int error);
 
 // What Read would read, links followed, opened for a reader that takes it piece by piece: its
 // descriptor, or `file` (its name set) opened on it. -1 or false otherwise, `found` and errno

@@ -134,6 +134,13 @@ bool FrmCopie::Charge() {
     FichierIni = ModFonction::AjouteBackslash(job) + QStringLiteral("Volyra.INI");
     SectionIni = QStringLiteral("Volyra");
     const QString fichier = APIINI::GetINIString(QStringLiteral("Fichier"), QString());
+    if (fichier.isEmpty() && ModAvisReglages::NonLus()) {
+        // The box before said why the INI cannot be read: the show it names is unknown, and a
+        // show, a backup folder or a clean-up beside the program would be guesses.
+        ui::dialogs().MsgBox(ModAvisReglages::TexteNonLus(QStringLiteral("BaseSaver")), ui::vbOKOnly,
+                             QString());
+        return false;
+    }
     if (fichier.isEmpty()) {
         const QString parent =
             ModFonction::ExtraireChemin(QDir::cleanPath(QCoreApplication::applicationDirPath()));

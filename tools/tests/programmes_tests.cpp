@@ -17,6 +17,7 @@
 #include <QFileInfo>
 
 #include <functional>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -148,8 +149,9 @@ TEST(Programmes, SettingsThatCannotBeUsedAreToldOnceAndNotTakenForAFirstStart) {
 
 // The tools that start on the show of the INI file, each with the action that ends it once its
 // window is open. Those that find no show end after their boxes (TableDesk, SoldMend, Volyra_IO
-// always; BaseSaver without its job folder); the others open their window (Transfert proposes a
-// show to carry over, TableShuttle and SQLVolyra one to choose).
+// and BaseSaver, which proposes no show, backup folder or clean-up of its own in its place); the
+// others open their window (Transfert proposes a show to carry over, TableShuttle and SQLVolyra
+// one to choose).
 struct Outil {
     const char* nom;
     const char* ini; // the INI's name as the tool asks for it (found without regard to case)
@@ -164,14 +166,15 @@ const Outil kOutils[] = {
     {"Transfert", "Volyra.INI", "clic CmdQuit", false, false},
     {"TableShuttle", "Volyra.INI", "ferme frmTableShuttle", false, false},
     {"SQLVolyra", "VOLYRA.INI", "ferme frmSQL", false, false},
-    {"BaseSaver", "Volyra.INI", "clic CmdQuit", false, true},
+    {"BaseSaver", "Volyra.INI", "clic CmdQuit", true, true},
 };
 
 // Runs the tool, answering every box, and compares the boxes it showed, in order, with the
 // settings' box and then, for a tool that finds no show, with its saying that its settings cannot
 // be read: nothing of a key missing from a file, nor of a file it was never given.
-void BoitesAuDemarrage(const Outil& o, bool sArrete, const QString& boite) {
+void BoitesAuDemarrage(const Outil& o, bool sArrete, const QString& boite, bool droitsOrdinaires = false) {
     testkit::Programme p(QString::fromLatin1(o.nom));
+    p.droitsOrdinaires = droitsOrdinaires;
     QStringList attendues{boite};
     if (sArrete) attendues << ModAvisReglages::TexteNonLus(QString::fromLatin1(o.nom));
     QStringList actions{"boite OK"};
@@ -182,6 +185,29 @@ void BoitesAuDemarrage(const Outil& o, bool sArrete, const QString& boite) {
     EXPECT_TRUE(p.Normal());
     EXPECT_EQ(p.Code() != 0, sArrete) << p.Trace();
     EXPECT_EQ(Boites(p), attendues) << p.Trace();
+}
+
+// Volyra set up for the user in a home of its own, its job folder holding the INI of the show.
+struct Parametre {
+    IsolatedHome home;
+    ShowDuJob show{home};
+    Parametre() {
+        const QString cle = "SOFTWARE\\Volyra4";
+        BaseDeRegistre::EcritRegistreTexte(HKEY_CURRENT_USER, cle, "DossierJob", show.job);
+        BaseDeRegistre::EcritRegistreTexte(HKEY_CURRENT_USER, cle, "DossierDocuments",
+                                           home.folder("Documents"));
+        BaseDeRegistre::EcritRegistreTexte(HKEY_CURRENT_USER, cle, "Parametrage", "Oui");
+    }
+};
+
+// What stands under the name is the one that stood there, as it was.
+void ResteTelQuel(const QString& nom, const struct stat& avant) {
+    struct stat apres {};
+    ASSERT_EQ(::lstat(QFile::encodeName(nom).constData(), &apres), 0);
+    EXPECT_EQ(apres.st_ino, avant.st_ino);
+    EXPECT_EQ(apres.st_size, avant.st_size);
+    EXPECT_EQ(apres.st_mode, avant.st_mode);
+    EXPECT_EQ(apres.st_uid, avant.st_uid);
 }
 
 // Volyra set up for the user, its INI naming a show, and under the INI's name something that is
@@ -218,15 +244,10 @@ TEST(Programmes, WhatStandsUnderTheIniNameIsToldForWhatItIs) {
     for (const Cas& c : cas) {
         for (const Outil& o : kOutils) {
             SCOPED_TRACE(std::string(c.nom) + ", " + o.nom);
-            IsolatedHome home;
-            const ShowDuJob show(home);
-            const QString cle = "SOFTWARE\\Volyra4";
-            BaseDeRegistre::EcritRegistreTexte(HKEY_CURRENT_USER, cle, "DossierJob", show.job);
-            BaseDeRegistre::EcritRegistreTexte(HKEY_CURRENT_USER, cle, "DossierDocuments",
-                                               home.folder("Documents"));
-            BaseDeRegistre::EcritRegistreTexte(HKEY_CURRENT_USER, cle, "Parametrage", "Oui");
+            const Parametre volyra;
+            const ShowDuJob& show = volyra.show;
             const QString ini = show.job + "Volyra.INI";
-            ASSERT_TRUE(c.place(ini, home.folder("ailleurs") + "Volyra.INI"));
+            ASSERT_TRUE(c.place(ini, volyra.home.folder("ailleurs") + "Volyra.INI"));
             struct stat avant {};
             ASSERT_EQ(::lstat(QFile::encodeName(ini).constData(), &avant), 0);
 
@@ -237,11 +258,7 @@ TEST(Programmes, WhatStandsUnderTheIniNameIsToldForWhatItIs) {
                     "seront pas conservés ; il est laissé tel quel.")
                     .arg(show.job + o.ini, c.quoi);
             BoitesAuDemarrage(o, o.sansIniSArrete, boite);
-            struct stat apres {};
-            ASSERT_EQ(::lstat(QFile::encodeName(ini).constData(), &apres), 0);
-            EXPECT_EQ(apres.st_ino, avant.st_ino);
-            EXPECT_EQ(apres.st_size, avant.st_size);
-            EXPECT_EQ(apres.st_mode, avant.st_mode);
+            ResteTelQuel(ini, avant);
         }
     }
 }
@@ -283,6 +300,69 @@ TEST(Programmes, ARegistryFileBeyondABoundIsToldByTheBoundItPasses) {
                     .arg(fichier, registry::BoundText(c.borne, false));
             BoitesAuDemarrage(o, o.sansRegistreSArrete, boite);
             EXPECT_EQ(QFileInfo(fichier).size(), taille);
+        }
+    }
+}
+
+// The INI or the user's registry file kept to itself by another account (owner-only rights, as
+// the settings writer gives every INI) in a folder both accounts use, or the registry file behind
+// a folder that account keeps to itself: each tool, run with an ordinary account's rights, says
+// once that it cannot read it and why (the rights and their owner), never that it is missing, then
+// that its settings cannot be read. The file is left as it was.
+TEST(Programmes, SettingsThisAccountMayNotReadAreToldByTheirRights) {
+    if (::geteuid() != 0) GTEST_SKIP() << "a file of another account can only be made by root";
+    if (const QString pourquoi = testkit::Programme::PourquoiPasDroitsOrdinaires(); !pourquoi.isEmpty())
+        GTEST_SKIP() << pourquoi.toStdString();
+    constexpr uid_t autre = 4242;
+    const struct passwd* compte = ::getpwuid(autre);
+    const QString proprietaire = compte ? QStringLiteral("compte « %1 »").arg(compte->pw_name)
+                                        : QStringLiteral("compte n° %1").arg(autre);
+    const QString fichierGarde = QStringLiteral("ce compte n'a pas le droit de le lire ; ses droits "
+                                                "(rw-------, propriétaire : %1) n'en laissent la "
+                                                "lecture qu'à son propriétaire")
+                                     .arg(proprietaire);
+    const QString dossierGarde = QStringLiteral(
+        "ce compte n'a pas le droit de passer par son dossier %1 ; ses droits (rwx------, propriétaire : %2) "
+        "n'en laissent le passage qu'à son propriétaire");
+    const auto ini = [](const QString& fichier, const QString& quoi) {
+        return QStringLiteral("Le fichier de paramètres %1 n'est pas utilisé : %2. Ses paramètres sont pris "
+                              "à leurs valeurs par défaut, et ceux qui seront changés pendant cette session "
+                              "ne seront pas conservés ; il est laissé tel quel.")
+            .arg(fichier, quoi);
+    };
+    const auto registre = [](const QString& quoi) {
+        return QStringLiteral(
+                   "Le fichier des réglages %1 n'est pas lu : %2. Les réglages du programme ne "
+                   "peuvent être ni lus ni enregistrés tant que ce compte ne peut le lire ; il est "
+                   "conservé tel quel.")
+            .arg(registry::UserFile(), quoi);
+    };
+    const struct Cas {
+        const char* nom;
+        bool duRegistre; // the registry file, else the INI
+        bool dossier;    // its folder kept by the other account, else the file
+    } cas[] = {
+        {"l'INI", false, false},
+        {"le registre", true, false},
+        {"le dossier du registre", true, true},
+    };
+    for (const Cas& c : cas) {
+        for (const Outil& o : kOutils) {
+            SCOPED_TRACE(std::string(c.nom) + ", " + o.nom);
+            const Parametre volyra;
+            const ShowDuJob& show = volyra.show;
+            const QString fichier = c.duRegistre ? registry::UserFile() : show.job + "Volyra.INI";
+            const QString dossier = QFileInfo(fichier).absolutePath();
+            const QString garde = c.dossier ? dossier : fichier;
+            ASSERT_EQ(::chown(QFile::encodeName(garde).constData(), autre, autre), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(garde).constData(), c.dossier ? 0700 : 0600), 0);
+            struct stat avant {};
+            ASSERT_EQ(::lstat(QFile::encodeName(fichier).constData(), &avant), 0);
+
+            const QString quoi = c.dossier ? dossierGarde.arg(dossier, proprietaire) : fichierGarde;
+            BoitesAuDemarrage(o, c.duRegistre ? o.sansRegistreSArrete : o.sansIniSArrete,
+                              c.duRegistre ? registre(quoi) : ini(show.job + o.ini, quoi), true);
+            ResteTelQuel(fichier, avant);
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "platform/crypto/ansi.h"
 #include "platform/profile/profile.h"
+#include "platform/shell/tests/droits_ordinaires.h"
 #include "platform/shell/tests/full_disk.h"
 #include "platform/shell/tests/isolated_home.h"
 
@@ -10,9 +11,9 @@
 #include <QFile>
 #include <QMap>
 #include <QStringEncoder>
-#include <linux/capability.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -25,33 +26,6 @@ using profile::GetPrivateProfileString;
 using profile::WritePrivateProfileString;
 
 namespace {
-
-// While it lives, the thread has an ordinary user's rights on files and folders: root's override
-// of their rights is taken off its effective capabilities, and given back after.
-class DroitsOrdinaires {
-public:
-    DroitsOrdinaires() {
-        if (!capacites(false, saved_)) return;
-        __user_cap_data_struct moins[2] = {saved_[0], saved_[1]};
-        for (const int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
-            moins[cap / 32].effective &= ~(1u << (cap % 32));
-        ok_ = capacites(true, moins);
-    }
-    ~DroitsOrdinaires() {
-        if (ok_) capacites(true, saved_);
-    }
-    DroitsOrdinaires(const DroitsOrdinaires&) = delete;
-    DroitsOrdinaires& operator=(const DroitsOrdinaires&) = delete;
-    bool ok() const { return ok_; }
-
-private:
-    static bool capacites(bool pose, __user_cap_data_struct* data) {
-        __user_cap_header_struct tete{_LINUX_CAPABILITY_VERSION_3, 0};
-        return ::syscall(pose ? SYS_capset : SYS_capget, &tete, data) == 0;
-    }
-    __user_cap_data_struct saved_[2] = {};
-    bool ok_ = false;
-};
 
 class Profile : public ::testing::Test {
 protected:
@@ -559,6 +533,73 @@ TEST_F(Profile, AFolderThatCannotBeWrittenIsToldAsSuch) {
         << pourquoi.toStdString();
     EXPECT_FALSE(pourquoi.contains("protégé")) << pourquoi.toStdString();
     EXPECT_EQ(raw(), "[VOLYRA]\r\nFichier=/a.mdb\r\n");
+}
+
+// A file this account may not read, or one in a folder it may not pass, is there all the same:
+// it reads as its defaults, the reason told being its rights and their owner (never a missing
+// file), and a write leaves it as it is.
+TEST_F(Profile, AFileThisAccountMayNotReadIsToldByItsRightsAndNeverWritten) {
+    const auto compte = [](uid_t uid) {
+        const struct passwd* pw = ::getpwuid(uid);
+        return pw ? QStringLiteral("compte « %1 »").arg(pw->pw_name)
+                  : QStringLiteral("compte n° %1").arg(uid);
+    };
+    const auto groupe = [](gid_t gid) {
+        const struct group* gr = ::getgrgid(gid);
+        return gr ? QStringLiteral("groupe « %1 »").arg(gr->gr_name)
+                  : QStringLiteral("groupe n° %1").arg(gid);
+    };
+    constexpr uid_t autre = 4242;
+    const QString dossier = home.folder("partage");
+    const QString cheminDossier = QDir(dossier).absolutePath();
+    const struct Cas {
+        const char* nom;
+        bool autreCompte; // the file or folder given to another account (root alone can)
+        bool duDossier;
+        mode_t droits;
+        QString pourquoi;
+    } cas[] = {
+        {"le sien sans aucun droit", false, false, 0000,
+         "ce compte n'a pas le droit de le lire ; ses droits (---------, propriétaire : " +
+             compte(::geteuid()) + ") n'en laissent la lecture à aucun compte"},
+        {"celui d'un autre compte, à lui seul", true, false, 0600,
+         "ce compte n'a pas le droit de le lire ; ses droits (rw-------, propriétaire : " + compte(autre) +
+             ") n'en laissent la lecture qu'à son propriétaire"},
+        {"dans le dossier d'un autre compte et de son groupe", true, true, 0750,
+         "ce compte n'a pas le droit de passer par son dossier " + cheminDossier +
+             " ; ses droits (rwxr-x---, "
+             "propriétaire : " +
+             compte(autre) + ") n'en laissent le passage qu'à son propriétaire et au " + groupe(autre)},
+    };
+    const QByteArray texte = "[VOLYRA]\r\nFichier=/a.mdb\r\n";
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        if (c.autreCompte && ::geteuid() != 0) continue; // only root gives a file to another account
+        file = dossier + "Volyra.INI";
+        writeRaw(texte);
+        const QByteArray garde = QFile::encodeName(c.duDossier ? cheminDossier : file);
+        if (c.autreCompte) {
+            ASSERT_EQ(::chown(garde.constData(), autre, autre), 0);
+        }
+        ASSERT_EQ(::chmod(garde.constData(), c.droits), 0);
+        QString lu, refus, pourquoi;
+        bool ecrit = true;
+        {
+            DroitsOrdinaires droits;
+            ASSERT_TRUE(droits.ok());
+            lu = get("Fichier");
+            refus = profile::LastReadRefusal();
+            ecrit = WritePrivateProfileString("VOLYRA", "Fichier", "/b.mdb", file, &pourquoi);
+        }
+        EXPECT_EQ(lu, "DEF");
+        EXPECT_EQ(refus, c.pourquoi);
+        EXPECT_FALSE(ecrit);
+        EXPECT_EQ(pourquoi, file + " n'est ni lu ni remplacé : " + c.pourquoi);
+        ASSERT_EQ(::chmod(garde.constData(), c.duDossier ? 0700 : 0600), 0);
+        ASSERT_EQ(::chown(garde.constData(), ::geteuid(), ::getegid()), 0);
+        EXPECT_EQ(raw(), texte);
+        QFile::remove(file);
+    }
 }
 
 TEST_F(Profile, TheFileIsFoundWithoutRegardToCase) {

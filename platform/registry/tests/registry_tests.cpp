@@ -1,5 +1,6 @@
 #include "platform/registry/registry.h"
 #include "platform/registry/tests/fichiers.h"
+#include "platform/shell/tests/droits_ordinaires.h"
 #include "platform/shell/tests/isolated_home.h"
 #include "platform/sidefile/tests/planted.h"
 
@@ -11,6 +12,7 @@
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -169,6 +171,77 @@ TEST_F(Registry, AnUnreadableFileIsNeverWrittenOver) {
     EXPECT_EQ(LastWriteRefusal(), "il est endommagé ou illisible, et il est gardé tel quel");
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("ceci n'est pas un registre\n"));
+}
+
+// A file this account may not read, or behind a folder it may not pass, is there all the same:
+// never read as a missing file (its settings would read as never set up), its rights told, and
+// never written over.
+TEST_F(Registry, AFileThisAccountMayNotReadIsToldByItsRightsAndNeverWrittenOver) {
+    constexpr uid_t autre = 4242;
+    const auto compte = [](uid_t uid) {
+        const struct passwd* pw = ::getpwuid(uid);
+        return pw ? QStringLiteral("compte « %1 »").arg(pw->pw_name)
+                  : QStringLiteral("compte n° %1").arg(uid);
+    };
+    const QString dossier = QFileInfo(UserFile()).absolutePath();
+    const struct Cas {
+        const char* nom;
+        bool duDossier; // its folder given to another account (root alone can), else the file kept
+        QString pourquoi;
+    } cas[] = {
+        {"le sien sans aucun droit", false,
+         "ce compte n'a pas le droit de le lire ; ses droits (---------, propriétaire : " +
+             compte(::geteuid()) + ") n'en laissent la lecture à aucun compte"},
+        {"dans le dossier d'un autre compte", true,
+         "ce compte n'a pas le droit de passer par son dossier " + dossier +
+             " ; ses droits (rwx------, "
+             "propriétaire : " +
+             compte(autre) + ") n'en laissent le passage qu'à son propriétaire"},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        if (c.duDossier && ::geteuid() != 0) continue;
+        Key k = create("SOFTWARE\\Volyra4");
+        ASSERT_EQ(RegSetValueEx(k, "DossierJob", Value::Sz("/job/")), ERROR_SUCCESS);
+        QByteArray stocke;
+        {
+            QFile f(UserFile());
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            stocke = f.readAll();
+            // Touched, so that this process reads it again as another would.
+            ASSERT_TRUE(f.seek(0));
+            ASSERT_EQ(f.write(stocke), stocke.size());
+        }
+        const QByteArray garde = QFile::encodeName(c.duDossier ? dossier : UserFile());
+        if (c.duDossier) {
+            ASSERT_EQ(::chown(garde.constData(), autre, autre), 0);
+        }
+        ASSERT_EQ(::chmod(garde.constData(), c.duDossier ? 0700 : 0000), 0);
+        bool abime = false;
+        QString illisible, refus;
+        long lu = ERROR_SUCCESS, ecrit = ERROR_SUCCESS;
+        {
+            DroitsOrdinaires droits;
+            ASSERT_TRUE(droits.ok());
+            abime = UserFileDamaged();
+            illisible = UserFileUnreadable();
+            Value v;
+            lu = RegQueryValueEx(k, "DossierJob", v);
+            ecrit = RegSetValueEx(k, "DossierJob", Value::Sz("/autre/"));
+            refus = LastWriteRefusal();
+        }
+        ASSERT_EQ(::chmod(garde.constData(), 0700), 0);
+        ASSERT_EQ(::chown(garde.constData(), ::geteuid(), ::getegid()), 0);
+        EXPECT_TRUE(abime);
+        EXPECT_EQ(illisible, c.pourquoi);
+        EXPECT_EQ(lu, ERROR_FILE_NOT_FOUND);
+        EXPECT_EQ(ecrit, ERROR_BADDB);
+        EXPECT_EQ(refus, c.pourquoi + ", et il est gardé tel quel");
+        QFile f(UserFile());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), stocke);
+        QFile::remove(UserFile());
+    }
 }
 
 // ---- bounds: a file is read in time linear in its size, or refused whole -----------------------
