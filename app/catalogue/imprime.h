@@ -1,8 +1,10 @@
 #pragma once
 // The printed catalogue: one to three columns per page, each level in its own font, spacing,
-// left offset and constant; the cage line as fixed-width cells measured on sample texts, the price
-// ending one blank before its cell's edge; every text brought down to fit its cell and column; a column ends
-// when the next line would come too close to the bottom margin, and separator lines may stand between the
+// left offset and constant; the cage line as fixed-width cells measured on sample texts (brought
+// into the column in proportion when the row is wider), the price ending one blank before its
+// cell's edge; every text fitted to its cell by the one cell rule, a blank clear of the next, and
+// never below a legible size: what cannot print so is counted (Omissions); a column ends when the
+// next line would come too close to the bottom margin, and separator lines may stand between the
 // columns.
 #include "app/catalogue/production.h"
 #include "platform/print/printer.h"
@@ -28,14 +30,56 @@ bool PoliceExiste(const QString& nom);
 void PrinterFont(print::Printer& p, const PoliceNiveau& police,
                  const std::function<void(const QString&)>& absente);
 
-// The width in millimetres left free in a column for the chosen cells; negative when they do
-// not fit.
+// The smallest size a catalogue's text is printed at, in points (see imprime.cpp).
+extern const double TailleLisible;
+
+// The cells of a cage line on the page, by printing position: each one's width (its sample's in
+// the cage-line font, all brought into a column's room in the same proportion when the row is
+// wider), in twips.
+struct Rangee {
+    std::array<double, NbrColonnes> Largeur{};
+    double Place = 0; // a column's room for the cells, after the line's left offset
+    double Total = 0; // the cells' own width, before any narrowing
+    // The width the row lacks on the page, all columns together (0 when it fits).
+    double Manque = 0;
+};
+// The row on the printer as it stands (its size and the cage line's font, which it leaves set).
+Rangee RangeeCage(print::Printer& p, const MiseEnPage& m, const Options& o);
+
+// The width in millimetres left free on the page for the chosen cells; negative when they do not
+// fit.
 int CalculLargeur(print::Printer& p, const MiseEnPage& m, const Options& o);
+// The millimetres the cells lack on the page, rounded up: 0 when they fit.
+int MillimetresManquants(const Rangee& r);
+
+// What a printout leaves out, by column (cage lines) and by heading level: the cells printed in
+// part (a name's beginning) and those not printed at all.
+struct Omissions {
+    int Lignes = 0;                                                     // cage lines
+    std::array<int, 4> Entetes{};                                       // headings of levels 0 to 3
+    std::array<int, NbrColonnes> CellulesCoupees{}, CellulesAbsentes{}; // by column (1 to 11)
+    std::array<int, 4> TitresCoupes{}, TitresAbsents{};
+    bool Vide() const;
+    // Nothing left out here that `autre` does not leave out as often.
+    bool ComprisDans(const Omissions& autre) const;
+    bool operator==(const Omissions&) const = default;
+    // "Coupés : Nom Eleveur (3 sur 128).", "Rien d'imprimé : Prix (128 sur 128), ...", a line each;
+    // empty when nothing is left out. `titres`: the columns' captions.
+    QString Texte(const Titres& titres) const;
+};
+// The cage lines and headings of that catalogue fitted as the printout fits them on the printer
+// as it stands, nothing drawn: what it would leave out.
+Omissions CompteOmissions(dao::Database& db, print::Printer& p, const MiseEnPage& m, const Options& o);
+// The width question, when the cells lack room on the page: the shortfall, then what will not
+// print whole; empty when they fit.
+QString QuestionLargeur(const Rangee& r, const Omissions& omis, const Titres& titres);
 
 class SortieImprimante : public Sortie {
 public:
     SortieImprimante(print::Printer& p, const MiseEnPage& m, const Options& o,
                      std::function<void(const QString&)> policeAbsente = {});
+    // Fits every line as the printout does, draws nothing, opens no job: the count alone.
+    static SortieImprimante Comptage(print::Printer& p, const MiseEnPage& m, const Options& o);
     // Page set-up: starts the document at the top margin and measures the cells.
     void Debut();
     void Titre(const Entete& entete) override;
@@ -44,6 +88,8 @@ public:
     void Fin();
 
     int ColonneCourante() const { return colonne_; }
+    // What the lines so far left out.
+    const Omissions& Omis() const { return omis_; }
 
 private:
     void police(int niveau);
@@ -52,8 +98,9 @@ private:
     double gauche(int niveau) const;
     // The right edge of the current column.
     double droite() const;
+    enum class Tenue { Entiere, Coupee, Absente };
     // One line of a heading at x, within the column.
-    void ligneTitre(const QString& texte, double x);
+    Tenue ligneTitre(const QString& texte, double x);
 
     print::Printer& p_;
     MiseEnPage m_;
@@ -62,7 +109,12 @@ private:
     int colonne_ = 0;
     double margeHaut_ = 0, margeGauche_ = 0, largeurColonne_ = 0, limiteBas_ = 0;
     double yMaxiPage_ = 0; // lowest position reached on the current page
-    std::array<double, NbrColonnes> largeurPos_{};
+    Rangee rangee_;
+    double blanc_ = 0; // a blank of the cage line, kept clear after each cell
+    int nbrPositions_ = 0;
+    std::array<int, NbrColonnes> colonneA_{}; // the column printed at each position
+    bool dessine_ = true;
+    Omissions omis_;
 };
 
 } // namespace VolyraCatalogue

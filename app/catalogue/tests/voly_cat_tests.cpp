@@ -1,12 +1,15 @@
 // The window Voly_Cat offscreen: its loading, the three catalogue routes and the race index from
 // its buttons, the work database left as the run found it, and the question on closing.
+#include "app/catalogue/imprime.h"
 #include "app/catalogue/tests/fixture.h"
 #include "app/catalogue/voly_cat.h"
 #include "app/main/navigation.h"
 #include "core/app/modword.h"
+#include "core/app/monnaie.h"
 #include "core/app/tables.h"
 #include "core/app/travail.h"
 #include "core/common/globals.h"
+#include "core/testkit/longues.h"
 #include "platform/crypto/ansi.h"
 #include "platform/print/tests/pdfwords.h"
 #include "platform/shell/tests/standin.h"
@@ -713,4 +716,144 @@ TEST_F(FenetreCat, ALevelRowDeletedElsewhereIsToldBesideWhatWasStoredAndPrintsIt
     }
     EXPECT_EQ(compte("Etiq2", "CodeEt = 'CA' AND Code = 'CA' AND Seq = 1"), 0);
     w.close();
+}
+
+// The printed catalogue with the longest values its fields take, printed as the user prints it
+// (the ready-made layout of its column count, the seeded columns with or without the rings and
+// weights, the printer dialog's PDF file) in one to three columns: read back from the PDF, every
+// price, ring and weight is there whole, or the question before the print counted it, with the
+// room the cells really lack; no two words cross or touch, and none leaves its column.
+TEST_F(FenetreCat, TheLongestValuesPrintInEveryColumnOrAreToldBeforeThePrint) {
+    using namespace testkit::longues;
+    if (!pdfwords::PdfToolsAvailable()) GTEST_SKIP() << "poppler-utils is not installed";
+    sql("DELETE FROM InsDet");
+    race("110202", Race, Race2);
+    typeCage("2", TypeCage, "WWWWW");
+    juge(6, "Mme", Nom);
+    eleveur(3, Nom, "A");
+    sql("INSERT INTO RecompenseV3 (NRec, CodeRec, NomRec, Montant, ASupprimer, Ordre) VALUES (1, "
+        "'WWWWWWWWWW', "
+        "'x', 0, 0, 0)");
+    constexpr int Cages = 128;
+    {
+        dao::Transaction t(db);
+        for (int i = 1; i <= Cages; ++i)
+            bague(cage({i, 3, "110202", "2", i % 2 == 0, 6, 99999.99, 1}), Bague, 9999.99);
+        t.Commit();
+    }
+    testkit::longues::Allonge(db);
+    ModVOLYRA::EcritTables("N°", "CAGE", "DERNIER N° CAGE", Cages, false);
+    const QString prix = ModVOLYRA::TexteMonnaie(dao::Currency::fromDouble(99999.99), ModVOLYRA::NbrDecimal);
+    const auto sansBlancs = [](const QString& t) {
+        QString v;
+        for (const QChar ch : t)
+            if (!ch.isSpace()) v += ch;
+        return v;
+    };
+    struct Cas {
+        int colonnes;
+        bool paysage;
+        bool baguesEtPoids;
+    };
+    for (const Cas c : {Cas{1, false, false}, Cas{1, false, true}, Cas{2, false, false}, Cas{2, false, true},
+                        Cas{3, true, false}, Cas{3, true, true}, Cas{3, false, true}}) {
+        SCOPED_TRACE(QString("%1 columns, landscape %2, rings %3")
+                         .arg(c.colonnes)
+                         .arg(c.paysage)
+                         .arg(c.baguesEtPoids)
+                         .toStdString());
+        Voly_Cat& w = ouvre();
+        // The boxes as the last print stored them, set for this case.
+        for (const int k : {VolyraCatalogue::ChkBague, VolyraCatalogue::ChkPoids})
+            if (w.Chk[k]->isChecked() != c.baguesEtPoids) w.Chk[k]->click();
+        w.CmdPrint->click();
+        dialogs.Answer(ui::vbYes); // the ready-made layout
+        w.MnuPrmDef_Click(c.colonnes);
+        // The question is asked on the printer as it stands, the page the user prints on.
+        print::printer().SetOrientation(c.paysage ? print::OrientationLandscape : print::OrientationPortrait);
+        const size_t avant = dialogs.Asked(ui::Question::MsgBox).size();
+        const QString pdf = shows + "catalogue.pdf";
+        ui::PrinterChoice choix;
+        choix.landscape = c.paysage;
+        choix.outputFile = pdf;
+        bool largeur = false;
+        const Lecture l = ImprimeEnPdf(pdf, [&] {
+            // Going on: "Non" to the width question, "Oui" to print what does not fit.
+            largeur =
+                VolyraCatalogue::RangeeCage(print::printer(), w.MiseEnPageCourante(), w.OptionsCourantes())
+                    .Manque > 0;
+            dialogs.Answer(largeur ? ui::vbNo : ui::vbYes).AnswerPrinter(choix);
+            w.CmdWord[2]->click();
+        });
+        ASSERT_TRUE(l.imprime);
+        // Told before the print: the question's text, the room lacking and what will not print.
+        const auto questions = dialogs.Asked(ui::Question::MsgBox);
+        ASSERT_GT(questions.size(), avant);
+        const QString dit = questions[avant].text;
+        if (largeur) {
+            ASSERT_TRUE(
+                dit.startsWith("Ces parametres risque d'entrainer un recouvrement des colonnes\nil manque "
+                               "environ "))
+                << dit.toStdString();
+            EXPECT_TRUE(dit.endsWith("\nVoulez vous abandonner ?")) << dit.toStdString();
+            // The room the cells lack on the page, measured as they print: samples of the cage
+            // line's font in every column, each column's cells after the line's offset.
+            const print::PrintFont f{"Arial", 8};
+            double rang = 0;
+            for (const char* e : {"WWW", "WWW", "WWWWWWWWWWWWWWWW", "WWW", " A ", "000.00E  "})
+                rang += std::nearbyint(print::MeasureLine(f, e));
+            if (c.baguesEtPoids)
+                for (const char* e : {"1234 5 6 7", "2500"}) rang += std::nearbyint(print::MeasureLine(f, e));
+            const double largeurPage = print::PdfFile(pdf)->PrintableArea(c.paysage ? 2 : 1).width();
+            const double manque = (c.colonnes * rang - largeurPage) / print::TwipsParMillimetre;
+            const int mm =
+                QRegularExpression("il manque environ (-?[0-9]+)Mm").match(dit).captured(1).toInt();
+            EXPECT_GT(mm, 0);
+            EXPECT_NEAR(mm, manque, 1.01);
+        } else {
+            EXPECT_TRUE(dit.endsWith("\nImprimer quand même ?")) << dit.toStdString();
+        }
+        // What the question counted as not printed, by column caption.
+        const auto absents = [&](const QString& titre) {
+            const QRegularExpressionMatch m =
+                QRegularExpression("Rien d'imprimé : [^\\n]*" + QRegularExpression::escape(titre) +
+                                   " \\(([0-9]+) sur " + QString::number(Cages) + "\\)")
+                    .match(dit);
+            return m.hasMatch() ? m.captured(1).toInt() : 0;
+        };
+
+        // The words as they stand on paper, by page, page column and line.
+        const QRectF zone = print::PdfFile(pdf)->PrintableArea(c.paysage ? 2 : 1);
+        const double gauche = zone.left() / 20, colonne = zone.width() / 20 / c.colonnes;
+        std::map<std::tuple<int, int, int>, QString> lignes;
+        for (const pdfwords::Word& m : l.mots) {
+            const int k = static_cast<int>((m.box.left() - gauche) / colonne);
+            EXPECT_LE(m.box.right(), gauche + (k + 1) * colonne + 0.15)
+                << m.text.toStdString() << " leaves its column";
+            lignes[{m.page, k, static_cast<int>(std::lround(m.box.bottom() * 4))}] += m.text;
+        }
+        const auto presents = [&](const QString& valeur) {
+            return static_cast<int>(std::count_if(lignes.begin(), lignes.end(), [&](const auto& e) {
+                return e.second.contains(sansBlancs(valeur));
+            }));
+        };
+        EXPECT_EQ(presents(prix) + absents("Prix"), Cages);
+        if (c.baguesEtPoids) {
+            EXPECT_EQ(presents(Bague) + absents("N° Bague"), Cages);
+            EXPECT_EQ(presents("9999,99") + absents("Poids"), Cages);
+        }
+        EXPECT_EQ(l.Defauts(), "");
+        // Two words of a line keep apart: at least a blank of the smallest size.
+        QStringList touchent;
+        for (size_t i = 0; i < l.mots.size(); ++i)
+            for (size_t j = i + 1; j < l.mots.size(); ++j) {
+                const QRectF a = l.mots[i].box, b = l.mots[j].box;
+                if (l.mots[i].page != l.mots[j].page) continue;
+                const double hauteur = std::min(a.bottom(), b.bottom()) - std::max(a.top(), b.top());
+                const double ecart = std::max(a.left(), b.left()) - std::min(a.right(), b.right());
+                if (hauteur > 1 && ecart < 0.5) touchent << l.mots[i].text + " / " + l.mots[j].text;
+            }
+        EXPECT_EQ(touchent.join(" | "), "");
+        w.close();
+    }
 }
