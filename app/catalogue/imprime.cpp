@@ -58,12 +58,9 @@ bool PoliceExiste(const QString& nom) {
     return false;
 }
 
-void PrinterFont(print::Printer& p, const PoliceNiveau& f,
-                 const std::function<void(const QString&)>& absente) {
-    if (!PoliceExiste(f.Police)) {
-        if (absente) absente(f.Police);
-        return;
-    }
+namespace {
+
+void AppliquePolice(print::Printer& p, const PoliceNiveau& f) {
     p.SetFontName(f.Police);
     if (f.Size > 0) p.SetFontSize(f.Size);
     p.SetFontBold(f.Bold);
@@ -71,6 +68,17 @@ void PrinterFont(print::Printer& p, const PoliceNiveau& f,
     p.SetFontUnderline(f.Under);
     p.SetFontStrikethru(f.Strike);
     p.SetForeColor(couleur(f.Color));
+}
+
+} // namespace
+
+void PrinterFont(print::Printer& p, const PoliceNiveau& f,
+                 const std::function<void(const QString&)>& absente) {
+    if (!PoliceExiste(f.Police)) {
+        if (absente) absente(f.Police);
+        return;
+    }
+    AppliquePolice(p, f);
 }
 
 Rangee RangeeCage(print::Printer& p, const MiseEnPage& m, const Options& o) {
@@ -177,7 +185,15 @@ SortieImprimante SortieImprimante::Comptage(print::Printer& p, const MiseEnPage&
 }
 
 void SortieImprimante::police(int niveau) {
-    PrinterFont(p_, m_.Niveaux[niveau].Font, absente_);
+    // Whether a font exists is asked of the system once a run: it costs more than a line.
+    const PoliceNiveau& f = m_.Niveaux[niveau].Font;
+    auto it = polices_.constFind(f.Police);
+    if (it == polices_.cend()) it = polices_.insert(f.Police, PoliceExiste(f.Police));
+    if (!it.value()) {
+        if (absente_) absente_(f.Police);
+        return;
+    }
+    AppliquePolice(p_, f);
 }
 
 double SortieImprimante::gauche(int niveau) const {
@@ -283,14 +299,21 @@ void SortieImprimante::Cage(const Cellules& cellules) {
         const double largeur = rangee_.Largeur[pos - 1];
         const int c = colonneA_[pos - 1];
         if (!t.isEmpty() && c > 0) {
-            // Each cell within its width, a blank clear of the next one.
-            const ModVOLYRA::CelluleAjustee a =
-                ModVOLYRA::AjusteCellule(police, t, x, x + largeur - blanc_, RegleColonne(c));
+            // Each cell within its width, a blank clear of the next one; a position's cells all
+            // have the same width in the same font, so a value met again is fitted once.
+            QHash<QString, ModVOLYRA::CelluleAjustee>& deja = ajustees_[pos - 1];
+            auto it = deja.constFind(t);
+            if (it == deja.cend()) {
+                if (deja.size() >= 4096) deja.clear();
+                it =
+                    deja.insert(t, ModVOLYRA::AjusteCellule(police, t, 0, largeur - blanc_, RegleColonne(c)));
+            }
+            const ModVOLYRA::CelluleAjustee& a = it.value();
             if (!a.entiere) ++(a.texte.isEmpty() ? omis_.CellulesAbsentes : omis_.CellulesCoupees)[c - 1];
             if (dessine_ && !a.texte.isEmpty()) {
                 if (a.taille != taille) p_.SetFontSize(a.taille);
                 p_.SetCurrentY(y);
-                p_.SetCurrentX(a.x);
+                p_.SetCurrentX(x + a.x);
                 p_.Print(a.texte, false);
                 if (a.taille != taille) p_.SetFontSize(taille);
             }

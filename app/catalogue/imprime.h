@@ -7,7 +7,10 @@
 // next line would come too close to the bottom margin, and separator lines may stand between the
 // columns.
 #include "app/catalogue/production.h"
+#include "core/app/impression.h"
 #include "platform/print/printer.h"
+
+#include <QHash>
 
 #include <functional>
 
@@ -114,6 +117,9 @@ private:
     int nbrPositions_ = 0;
     std::array<int, NbrColonnes> colonneA_{}; // the column printed at each position
     bool dessine_ = true;
+    QHash<QString, bool> polices_; // the levels' fonts: whether each exists
+    // The cells fitted so far by position, from their cell's left edge.
+    std::array<QHash<QString, ModVOLYRA::CelluleAjustee>, NbrColonnes> ajustees_;
     Omissions omis_;
 };
 
