@@ -81,7 +81,7 @@ void PrinterFont(print::Printer& p, const PoliceNiveau& f,
     AppliquePolice(p, f);
 }
 
-Rangee RangeeCage(print::Printer& p, const MiseEnPage& m, const Options& o) {
+Rangee RangeeCage(print::Printer& p, const MiseEnPage& m, const Options& o, const Largeurs* valeurs) {
     PrinterFont(p, m.Niveaux[4].Font, {});
     Rangee r;
     for (int c = 1; c <= NbrColonnes; ++c) {
@@ -98,6 +98,14 @@ Rangee RangeeCage(print::Printer& p, const MiseEnPage& m, const Options& o) {
         r.Manque = m.NbrColonne * (r.Total - r.Place);
         const double f = std::max(r.Place, 0.0) / r.Total;
         for (int pos = 0; pos < n; ++pos) r.Largeur[pos] *= f;
+    } else if (valeurs) {
+        const double blanc = p.TextWidth(QStringLiteral(" "));
+        Largeurs besoin{};
+        double total = 0;
+        for (int pos = 0; pos < n; ++pos)
+            total += besoin[pos] = std::max(0.0, (*valeurs)[pos] + blanc - r.Largeur[pos]);
+        const double f = total > 0 ? std::min(1.0, (r.Place - r.Total) / total) : 0;
+        for (int pos = 0; pos < n; ++pos) r.Largeur[pos] += besoin[pos] * f;
     }
     return r;
 }
@@ -145,10 +153,10 @@ QString Omissions::Texte(const Titres& titres) const {
     return lignes.join(QLatin1Char('\n'));
 }
 
-Omissions CompteOmissions(dao::Database& db, print::Printer& p, const MiseEnPage& m, const Options& o) {
-    SortieImprimante s = SortieImprimante::Comptage(p, m, o);
+Comptage CompteOmissions(dao::Database& db, print::Printer& p, const MiseEnPage& m, const Options& o) {
+    SortieImprimante s = SortieImprimante::Compte(p, m, o);
     Parcours(db, o, s, {});
-    return s.Omis();
+    return s.Termine();
 }
 
 QString QuestionLargeur(const Rangee& r, const Omissions& omis, const Titres& titres) {
@@ -176,12 +184,35 @@ SortieImprimante::SortieImprimante(print::Printer& p, const MiseEnPage& m, const
     }
 }
 
-SortieImprimante SortieImprimante::Comptage(print::Printer& p, const MiseEnPage& m, const Options& o) {
+SortieImprimante SortieImprimante::Compte(print::Printer& p, const MiseEnPage& m, const Options& o) {
     SortieImprimante s(p, m, o);
     s.dessine_ = false;
-    s.rangee_ = RangeeCage(p, m, o);
-    s.blanc_ = p.TextWidth(QStringLiteral(" "));
     return s;
+}
+
+Comptage SortieImprimante::Termine() {
+    Comptage c;
+    police(4);
+    const print::PrintFont f = p_.Font();
+    for (int pos = 0; pos < nbrPositions_; ++pos)
+        for (auto it = valeurs_[pos].cbegin(); it != valeurs_[pos].cend(); ++it)
+            c.PlusLarges[pos] = std::max(c.PlusLarges[pos], print::MeasureLine(f, it.key()));
+    rangee_ = RangeeCage(p_, m_, o_, &c.PlusLarges);
+    police(4);
+    blanc_ = p_.TextWidth(QStringLiteral(" "));
+    // Each value fitted once, counted on every line it stands on.
+    for (int pos = 0; pos < nbrPositions_; ++pos) {
+        const int col = colonneA_[pos];
+        if (col == 0) continue;
+        for (auto it = valeurs_[pos].cbegin(); it != valeurs_[pos].cend(); ++it) {
+            const ModVOLYRA::CelluleAjustee a =
+                ModVOLYRA::AjusteCellule(f, it.key(), 0, rangee_.Largeur[pos] - blanc_, RegleColonne(col));
+            if (!a.entiere)
+                (a.texte.isEmpty() ? omis_.CellulesAbsentes : omis_.CellulesCoupees)[col - 1] += it.value();
+        }
+    }
+    c.Omis = omis_;
+    return c;
 }
 
 void SortieImprimante::police(int niveau) {
@@ -206,7 +237,7 @@ void SortieImprimante::Debut() {
     colonne_ = 0;
     yMaxiPage_ = 0;
     police(4);
-    rangee_ = RangeeCage(p_, m_, o_);
+    rangee_ = RangeeCage(p_, m_, o_, plusLarges_ ? &*plusLarges_ : nullptr);
     police(4); // a font that does not exist is told here, as the printer keeps the one it had
     blanc_ = p_.TextWidth(QStringLiteral(" "));
 }
@@ -286,10 +317,15 @@ void SortieImprimante::Titre(const Entete& e) {
 
 void SortieImprimante::Cage(const Cellules& cellules) {
     const Niveau& n = m_.Niveaux[4];
-    if (dessine_) sautColonne(limiteBas_ - Reserve(4));
-    police(4);
-    if (dessine_) p_.SetCurrentY(p_.CurrentY() + twips(n.PosH));
     ++omis_.Lignes;
+    if (!dessine_) {
+        for (int pos = 1; pos <= nbrPositions_; ++pos)
+            if (!cellules[pos - 1].isEmpty()) ++valeurs_[pos - 1][cellules[pos - 1]];
+        return;
+    }
+    sautColonne(limiteBas_ - Reserve(4));
+    police(4);
+    p_.SetCurrentY(p_.CurrentY() + twips(n.PosH));
     double x = arrondi(gauche(4));
     if (m_.Trais) x += 57;
     const double y = p_.CurrentY(), taille = p_.FontSize();
@@ -310,7 +346,7 @@ void SortieImprimante::Cage(const Cellules& cellules) {
             }
             const ModVOLYRA::CelluleAjustee& a = it.value();
             if (!a.entiere) ++(a.texte.isEmpty() ? omis_.CellulesAbsentes : omis_.CellulesCoupees)[c - 1];
-            if (dessine_ && !a.texte.isEmpty()) {
+            if (!a.texte.isEmpty()) {
                 if (a.taille != taille) p_.SetFontSize(a.taille);
                 p_.SetCurrentY(y);
                 p_.SetCurrentX(x + a.x);
@@ -320,7 +356,6 @@ void SortieImprimante::Cage(const Cellules& cellules) {
         }
         x += largeur;
     }
-    if (!dessine_) return;
     p_.SetCurrentY(y);
     p_.Print();
     p_.SetCurrentY(p_.CurrentY() + twips(n.PosB));

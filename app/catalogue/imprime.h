@@ -13,6 +13,7 @@
 #include <QHash>
 
 #include <functional>
+#include <optional>
 
 namespace VolyraCatalogue {
 
@@ -46,8 +47,14 @@ struct Rangee {
     // The width the row lacks on the page, all columns together (0 when it fits).
     double Manque = 0;
 };
+// By printing position, twips.
+using Largeurs = std::array<double, NbrColonnes>;
 // The row on the printer as it stands (its size and the cage line's font, which it leaves set).
-Rangee RangeeCage(print::Printer& p, const MiseEnPage& m, const Options& o);
+// Given the widest value of each position in that font, a row that leaves room in its column
+// widens the cells whose values need it, from that room (in proportion to their needs when it
+// is short).
+Rangee RangeeCage(print::Printer& p, const MiseEnPage& m, const Options& o,
+                  const Largeurs* valeurs = nullptr);
 
 // The width in millimetres left free on the page for the chosen cells; negative when they do not
 // fit.
@@ -71,8 +78,13 @@ struct Omissions {
     QString Texte(const Titres& titres) const;
 };
 // The cage lines and headings of that catalogue fitted as the printout fits them on the printer
-// as it stands, nothing drawn: what it would leave out.
-Omissions CompteOmissions(dao::Database& db, print::Printer& p, const MiseEnPage& m, const Options& o);
+// as it stands, nothing drawn: what it would leave out, and the widest value of each position
+// in the cage line's font, which the printout's row is then given.
+struct Comptage {
+    Omissions Omis;
+    Largeurs PlusLarges{};
+};
+Comptage CompteOmissions(dao::Database& db, print::Printer& p, const MiseEnPage& m, const Options& o);
 // The width question, when the cells lack room on the page: the shortfall, then what will not
 // print whole; empty when they fit.
 QString QuestionLargeur(const Rangee& r, const Omissions& omis, const Titres& titres);
@@ -81,8 +93,12 @@ class SortieImprimante : public Sortie {
 public:
     SortieImprimante(print::Printer& p, const MiseEnPage& m, const Options& o,
                      std::function<void(const QString&)> policeAbsente = {});
-    // Fits every line as the printout does, draws nothing, opens no job: the count alone.
-    static SortieImprimante Comptage(print::Printer& p, const MiseEnPage& m, const Options& o);
+    // Reads every line, draws nothing, opens no job: the count alone (Termine gives it).
+    static SortieImprimante Compte(print::Printer& p, const MiseEnPage& m, const Options& o);
+    // The count's lines fitted as the printout fits them.
+    Comptage Termine();
+    // The widest value of each position, before Debut: the row's cells take room for them.
+    void ValeursLesPlusLarges(const Largeurs& l) { plusLarges_ = l; }
     // Page set-up: starts the document at the top margin and measures the cells.
     void Debut();
     void Titre(const Entete& entete) override;
@@ -121,6 +137,9 @@ private:
     // The cells fitted so far by position, from their cell's left edge.
     std::array<QHash<QString, ModVOLYRA::CelluleAjustee>, NbrColonnes> ajustees_;
     Omissions omis_;
+    std::optional<Largeurs> plusLarges_;
+    // The count: each value of the cage lines by position, with the lines it stands on.
+    std::array<QHash<QString, int>, NbrColonnes> valeurs_;
 };
 
 } // namespace VolyraCatalogue

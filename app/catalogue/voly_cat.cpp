@@ -779,7 +779,7 @@ void Voly_Cat::CmdWord_Click(int index) {
     bool identifier = false;
     int maxLignes = 50;
     MiseEnPage m;
-    Omissions omisDits; // what the width question told would not print whole
+    Comptage compte; // what the question before the print told would not print whole
     auto signale = [&] { erreurRun(ModGestionErr::ErreurCourante(), index); };
 
     // Preparation: may still stop without touching the screen.
@@ -796,8 +796,9 @@ void Voly_Cat::CmdWord_Click(int index) {
             const Rangee rangee = RangeeCage(print::printer(), m, o);
             {
                 const ui::Sablier sablier;
-                omisDits = CompteOmissions(Db, print::printer(), m, o);
+                compte = CompteOmissions(Db, print::printer(), m, o);
             }
+            const Omissions& omisDits = compte.Omis;
             if (MillimetresManquants(rangee) > 0) {
                 Reponse = ModVOLYRA::Message(QuestionLargeur(rangee, omisDits, TitreColonne),
                                              ui::vbYesNo | ui::vbQuestion);
@@ -850,6 +851,7 @@ void Voly_Cat::CmdWord_Click(int index) {
                 SortieImprimante sortie(print::printer(), m, o, [](const QString& police) {
                     ModVOLYRA::Message(QStringLiteral("Police n'existe pas\n") + police);
                 });
+                sortie.ValeursLesPlusLarges(compte.PlusLarges);
                 AnnuleTraitement = false;
                 try {
                     sortie.Debut();
@@ -860,7 +862,7 @@ void Voly_Cat::CmdWord_Click(int index) {
                     throw;
                 }
                 enregistreComptes();
-                omisesALImpression(sortie.Omis(), omisDits);
+                omisesALImpression(sortie.Omis(), compte.Omis);
                 CmdAnn_Click();
             } else {
                 ann_->SetStatus(QStringLiteral("Ouverture Word"));

@@ -776,20 +776,26 @@ TEST_F(FenetreCat, TheLongestValuesPrintInEveryColumnOrAreToldBeforeThePrint) {
         ui::PrinterChoice choix;
         choix.landscape = c.paysage;
         choix.outputFile = pdf;
-        bool largeur = false;
+        bool largeur = false, question = false;
         const Lecture l = ImprimeEnPdf(pdf, [&] {
-            // Going on: "Non" to the width question, "Oui" to print what does not fit.
-            largeur =
-                VolyraCatalogue::RangeeCage(print::printer(), w.MiseEnPageCourante(), w.OptionsCourantes())
-                    .Manque > 0;
-            dialogs.Answer(largeur ? ui::vbNo : ui::vbYes).AnswerPrinter(choix);
+            // Going on as the question asks: "Non" to the width question, "Oui" to print what does
+            // not fit whole; none when everything fits.
+            const VolyraCatalogue::MiseEnPage m = w.MiseEnPageCourante();
+            const VolyraCatalogue::Options o = w.OptionsCourantes();
+            largeur = VolyraCatalogue::RangeeCage(print::printer(), m, o).Manque > 0;
+            question = largeur || !VolyraCatalogue::CompteOmissions(db, print::printer(), m, o).Omis.Vide();
+            if (question) dialogs.Answer(largeur ? ui::vbNo : ui::vbYes);
+            dialogs.AnswerPrinter(choix);
             w.CmdWord[2]->click();
         });
         ASSERT_TRUE(l.imprime);
         // Told before the print: the question's text, the room lacking and what will not print.
         const auto questions = dialogs.Asked(ui::Question::MsgBox);
-        ASSERT_GT(questions.size(), avant);
-        const QString dit = questions[avant].text;
+        ASSERT_EQ(questions.size(), avant + (question ? 1 : 0));
+        // One column leaves room on the page for every value: its cells take it, and nothing is
+        // left out.
+        EXPECT_EQ(question, c.colonnes > 1);
+        const QString dit = question ? questions[avant].text : QString();
         if (largeur) {
             ASSERT_TRUE(
                 dit.startsWith("Ces parametres risque d'entrainer un recouvrement des colonnes\nil manque "
@@ -810,7 +816,7 @@ TEST_F(FenetreCat, TheLongestValuesPrintInEveryColumnOrAreToldBeforeThePrint) {
                 QRegularExpression("il manque environ (-?[0-9]+)Mm").match(dit).captured(1).toInt();
             EXPECT_GT(mm, 0);
             EXPECT_NEAR(mm, manque, 1.01);
-        } else {
+        } else if (question) {
             EXPECT_TRUE(dit.endsWith("\nImprimer quand même ?")) << dit.toStdString();
         }
         // What the question counted as not printed, by column caption.
