@@ -330,6 +330,12 @@ void SortieImprimante::Cage(const Cellules& cellules) {
     if (m_.Trais) x += 57;
     const double y = p_.CurrentY(), taille = p_.FontSize();
     const print::PrintFont police = p_.Font();
+    // A level-4 font that does not exist leaves the line in the font before it: the cells
+    // fitted in another font are fitted again.
+    if (!(police == policeAjustees_)) {
+        for (auto& h : ajustees_) h.clear();
+        policeAjustees_ = police;
+    }
     for (int pos = 1; pos <= nbrPositions_; ++pos) {
         const QString& t = cellules[pos - 1];
         const double largeur = rangee_.Largeur[pos - 1];

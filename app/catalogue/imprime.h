@@ -136,6 +136,7 @@ private:
     QHash<QString, bool> polices_; // the levels' fonts: whether each exists
     // The cells fitted so far by position, from their cell's left edge.
     std::array<QHash<QString, ModVOLYRA::CelluleAjustee>, NbrColonnes> ajustees_;
+    print::PrintFont policeAjustees_;
     Omissions omis_;
     std::optional<Largeurs> plusLarges_;
     // The count: each value of the cage lines by position, with the lines it stands on.

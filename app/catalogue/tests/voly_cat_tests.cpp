@@ -718,31 +718,53 @@ TEST_F(FenetreCat, ALevelRowDeletedElsewhereIsToldBesideWhatWasStoredAndPrintsIt
     w.close();
 }
 
+// 128 numbered cages of one breeder, race, type and judge at their longest, each with an award
+// of the longest code, the highest price, and a ring and a weight at their longest.
+constexpr int CagesLongues = 128;
+class CatalogueLong : public FenetreCat {
+protected:
+    void SetUp() override {
+        FenetreCat::SetUp();
+        using namespace testkit::longues;
+        sql("DELETE FROM InsDet");
+        race("110202", Race, Race2);
+        typeCage("2", TypeCage, "WWWWW");
+        juge(6, "Mme", Nom);
+        eleveur(3, Nom, "A");
+        sql("INSERT INTO RecompenseV3 (NRec, CodeRec, NomRec, Montant, ASupprimer, Ordre) VALUES (1, "
+            "'WWWWWWWWWW', 'x', 0, 0, 0)");
+        {
+            dao::Transaction t(db);
+            for (int i = 1; i <= CagesLongues; ++i)
+                bague(cage({i, 3, "110202", "2", i % 2 == 0, 6, 99999.99, 1}), Bague, 9999.99);
+            t.Commit();
+        }
+        Allonge(db);
+        ModVOLYRA::EcritTables("N°", "CAGE", "DERNIER N° CAGE", CagesLongues, false);
+    }
+    // The window opened with the rings and weights ticked or not, in the ready-made layout of
+    // `colonnes` columns.
+    Voly_Cat& prepare(int colonnes, bool baguesEtPoids) {
+        Voly_Cat& w = ouvre();
+        // The boxes as the last print stored them, set for this case.
+        for (const int k : {VolyraCatalogue::ChkBague, VolyraCatalogue::ChkPoids})
+            if (w.Chk[k]->isChecked() != baguesEtPoids) w.Chk[k]->click();
+        w.CmdPrint->click();
+        dialogs.Answer(ui::vbYes); // the ready-made layout
+        w.MnuPrmDef_Click(colonnes);
+        return w;
+    }
+};
+
 // The printed catalogue with the longest values its fields take, printed as the user prints it
 // (the ready-made layout of its column count, the seeded columns with or without the rings and
 // weights, the printer dialog's PDF file) in one to three columns: read back from the PDF, every
 // price, ring and weight is there whole, or the question before the print counted it, with the
 // room the cells really lack; no two words cross or touch, and none leaves its column.
-TEST_F(FenetreCat, TheLongestValuesPrintInEveryColumnOrAreToldBeforeThePrint) {
+TEST_F(CatalogueLong, PrintsInEveryColumnOrTellsBeforeThePrint) {
     using namespace testkit::longues;
     if (!pdfwords::PdfToolsAvailable()) GTEST_SKIP() << "poppler-utils is not installed";
-    sql("DELETE FROM InsDet");
-    race("110202", Race, Race2);
-    typeCage("2", TypeCage, "WWWWW");
-    juge(6, "Mme", Nom);
-    eleveur(3, Nom, "A");
-    sql("INSERT INTO RecompenseV3 (NRec, CodeRec, NomRec, Montant, ASupprimer, Ordre) VALUES (1, "
-        "'WWWWWWWWWW', "
-        "'x', 0, 0, 0)");
-    constexpr int Cages = 128;
-    {
-        dao::Transaction t(db);
-        for (int i = 1; i <= Cages; ++i)
-            bague(cage({i, 3, "110202", "2", i % 2 == 0, 6, 99999.99, 1}), Bague, 9999.99);
-        t.Commit();
-    }
-    testkit::longues::Allonge(db);
-    ModVOLYRA::EcritTables("N°", "CAGE", "DERNIER N° CAGE", Cages, false);
+    constexpr int Cages = CagesLongues;
     const QString prix = ModVOLYRA::TexteMonnaie(dao::Currency::fromDouble(99999.99), ModVOLYRA::NbrDecimal);
     const auto sansBlancs = [](const QString& t) {
         QString v;
@@ -762,13 +784,7 @@ TEST_F(FenetreCat, TheLongestValuesPrintInEveryColumnOrAreToldBeforeThePrint) {
                          .arg(c.paysage)
                          .arg(c.baguesEtPoids)
                          .toStdString());
-        Voly_Cat& w = ouvre();
-        // The boxes as the last print stored them, set for this case.
-        for (const int k : {VolyraCatalogue::ChkBague, VolyraCatalogue::ChkPoids})
-            if (w.Chk[k]->isChecked() != c.baguesEtPoids) w.Chk[k]->click();
-        w.CmdPrint->click();
-        dialogs.Answer(ui::vbYes); // the ready-made layout
-        w.MnuPrmDef_Click(c.colonnes);
+        Voly_Cat& w = prepare(c.colonnes, c.baguesEtPoids);
         // The question is asked on the printer as it stands, the page the user prints on.
         print::printer().SetOrientation(c.paysage ? print::OrientationLandscape : print::OrientationPortrait);
         const size_t avant = dialogs.Asked(ui::Question::MsgBox).size();
@@ -862,4 +878,37 @@ TEST_F(FenetreCat, TheLongestValuesPrintInEveryColumnOrAreToldBeforeThePrint) {
         EXPECT_EQ(touchent.join(" | "), "");
         w.close();
     }
+}
+
+// The question is asked on the page as it stands before the printer dialog; a page chosen there
+// that leaves out more is told once the printout is done, and every printout that leaves a cell
+// out logs it.
+TEST_F(CatalogueLong, APageChosenInTheDialogThatLeavesOutMoreIsToldAfterThePrint) {
+    Voly_Cat& w = prepare(3, true);
+    print::printer().SetOrientation(print::OrientationLandscape);
+    ui::PrinterChoice portrait;
+    portrait.outputFile = shows + "catalogue.pdf";
+    const size_t avant = dialogs.Asked(ui::Question::MsgBox).size();
+    dialogs.Answer(ui::vbNo).AnswerPrinter(portrait);
+    w.CmdWord[2]->click();
+    ASSERT_TRUE(QFile::exists(portrait.outputFile));
+    QStringList dits;
+    const auto poses = dialogs.Asked(ui::Question::MsgBox);
+    for (size_t i = avant; i < poses.size(); ++i) dits << poses[i].text;
+    ASSERT_EQ(dits.size(), 2) << dits.join('|').toStdString();
+    EXPECT_FALSE(dits[0].contains("Prix (")) << dits[0].toStdString();
+    EXPECT_TRUE(dits[1].startsWith("Catalogue imprimé\n")) << dits[1].toStdString();
+    EXPECT_TRUE(dits[1].contains("Prix (128 sur 128)")) << dits[1].toStdString();
+    EXPECT_EQ(log().filter("Catalogue imprimé, ").size(), 1);
+    EXPECT_TRUE(log().filter("Catalogue imprimé, ").value(0).contains("Prix (128 sur 128)"));
+
+    // The same page as the question's: told once, before; logged.
+    w.CmdPrint->click();
+    print::printer().SetOrientation(print::OrientationPortrait);
+    const size_t avant2 = dialogs.Asked(ui::Question::MsgBox).size();
+    dialogs.Answer(ui::vbNo).AnswerPrinter(portrait);
+    w.CmdWord[2]->click();
+    EXPECT_EQ(dialogs.Asked(ui::Question::MsgBox).size(), avant2 + 1);
+    EXPECT_EQ(log().filter("Catalogue imprimé, ").size(), 2);
+    w.close();
 }
