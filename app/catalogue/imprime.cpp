@@ -198,7 +198,6 @@ Comptage SortieImprimante::Termine() {
         for (auto it = valeurs_[pos].cbegin(); it != valeurs_[pos].cend(); ++it)
             c.PlusLarges[pos] = std::max(c.PlusLarges[pos], print::MeasureLine(f, it.key()));
     rangee_ = RangeeCage(p_, m_, o_, &c.PlusLarges);
-    police(4);
     blanc_ = p_.TextWidth(QStringLiteral(" "));
     // Each value fitted once, counted on every line it stands on.
     for (int pos = 0; pos < nbrPositions_; ++pos) {
@@ -238,7 +237,6 @@ void SortieImprimante::Debut() {
     yMaxiPage_ = 0;
     police(4);
     rangee_ = RangeeCage(p_, m_, o_, plusLarges_ ? &*plusLarges_ : nullptr);
-    police(4); // a font that does not exist is told here, as the printer keeps the one it had
     blanc_ = p_.TextWidth(QStringLiteral(" "));
 }
 
@@ -303,9 +301,7 @@ void SortieImprimante::Titre(const Entete& e) {
         // One heading on two lines: not printed when neither line is, else in part when one is not whole.
         const Tenue premiere = ligneTitre(constante + e.Race.Noms[0], gauche(l));
         const Tenue seconde = ligneTitre(e.Race.Noms[1], gauche(l));
-        tenue = premiere == seconde                                       ? premiere
-                : premiere == Tenue::Entiere && seconde == Tenue::Entiere ? Tenue::Entiere
-                                                                          : Tenue::Coupee;
+        tenue = premiere == seconde ? premiere : Tenue::Coupee;
     } else {
         tenue = ligneTitre(constante + e.Texte, gauche(l));
     }
