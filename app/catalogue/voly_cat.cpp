@@ -739,6 +739,20 @@ ModVOLYRA::Occupation Voly_Cat::occupation(const QString& titre) {
     return o;
 }
 
+void Voly_Cat::omisesALImpression(const Omissions& omis, const Omissions& dits) {
+    if (omis.Vide()) return;
+    const QString texte = omis.Texte(TitreColonne);
+    ModGestionErr::EcritLog(QStringLiteral("Catalogue imprimé, ") +
+                            QString(texte).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    // What the question did not tell (the page chosen in the printer dialog, values that do not
+    // fit a row that does) is told once the printout is done.
+    if (!omis.ComprisDans(dits)) {
+        if (ann_) ann_->Affichage(false);
+        ModVOLYRA::Message(QStringLiteral("Catalogue imprimé\n") + texte);
+        if (ann_) ann_->Affichage(true);
+    }
+}
+
 void Voly_Cat::CmdWord_Click(int index) {
     using namespace ModVOLYRA;
     const QString msg = ControleCollections(CtrlCollec, LitTables("AV", "NCOLLEC", 2, false).toBool(),
@@ -766,6 +780,7 @@ void Voly_Cat::CmdWord_Click(int index) {
     bool identifier = false;
     int maxLignes = 50;
     MiseEnPage m;
+    Comptage compte; // what the question before the print told would not print whole
     auto signale = [&] { erreurRun(ModGestionErr::ErreurCourante(), index); };
 
     // Preparation: may still stop without touching the screen.
@@ -776,15 +791,24 @@ void Voly_Cat::CmdWord_Click(int index) {
             titre = QStringLiteral("Génération Fichier Catalogue");
         } else if (index == 2) {
             m = MiseEnPageCourante();
-            const int w = CalculLargeur(print::printer(), m, o);
-            if (w < 1) {
-                Reponse = ModVOLYRA::Message(
-                    QStringLiteral(
-                        "Ces parametres risque d'entrainer un recouvrement des colonnes\nil manque environ "
-                        "%1Mm\nVoulez vous abandonner ?")
-                        .arg(w),
-                    ui::vbYesNo | ui::vbQuestion);
+            // What will not print whole, counted as the printout fits it, is told before it: in the
+            // width question when the cells lack room (they are then brought into the column and
+            // print smaller), else on its own.
+            const Rangee rangee = RangeeCage(print::printer(), m, o);
+            {
+                const ui::Sablier sablier;
+                compte = CompteOmissions(Db, print::printer(), m, o);
+            }
+            const Omissions& omisDits = compte.Omis;
+            if (MillimetresManquants(rangee) > 0) {
+                Reponse = ModVOLYRA::Message(QuestionLargeur(rangee, omisDits, TitreColonne),
+                                             ui::vbYesNo | ui::vbQuestion);
                 if (Reponse == ui::vbYes) return;
+            } else if (!omisDits.Vide()) {
+                Reponse = ModVOLYRA::Message(omisDits.Texte(TitreColonne) +
+                                                 QStringLiteral("\nImprimer quand même ?"),
+                                             ui::vbYesNo | ui::vbQuestion);
+                if (Reponse != ui::vbYes) return;
             }
             if (!LancePrint(false)) return;
             m = MiseEnPageCourante();
@@ -828,6 +852,7 @@ void Voly_Cat::CmdWord_Click(int index) {
                 SortieImprimante sortie(print::printer(), m, o, [](const QString& police) {
                     ModVOLYRA::Message(QStringLiteral("Police n'existe pas\n") + police);
                 });
+                sortie.ValeursLesPlusLarges(compte.PlusLarges);
                 AnnuleTraitement = false;
                 try {
                     sortie.Debut();
@@ -838,6 +863,7 @@ void Voly_Cat::CmdWord_Click(int index) {
                     throw;
                 }
                 enregistreComptes();
+                omisesALImpression(sortie.Omis(), compte.Omis);
                 CmdAnn_Click();
             } else {
                 ann_->SetStatus(QStringLiteral("Ouverture Word"));

@@ -127,6 +127,8 @@ private:
     void hauteur(int twips);
     void charge();
     void erreurRun(const ModGestionErr::InfoErreur& err, int index);
+    // What the printout left out: logged, and told when the width question did not tell it.
+    void omisesALImpression(const VolyraCatalogue::Omissions& omis, const VolyraCatalogue::Omissions& dits);
     bool modelePret(const QString& cle, word::TemplateKind kind, bool reprendre);
     void montreNiveau(int s, const VolyraCatalogue::Niveau& n);
     VolyraCatalogue::Niveau niveauDuPanneau(int s) const;

@@ -1,12 +1,15 @@
 // The window Voly_Cat offscreen: its loading, the three catalogue routes and the race index from
 // its buttons, the work database left as the run found it, and the question on closing.
+#include "app/catalogue/imprime.h"
 #include "app/catalogue/tests/fixture.h"
 #include "app/catalogue/voly_cat.h"
 #include "app/main/navigation.h"
 #include "core/app/modword.h"
+#include "core/app/monnaie.h"
 #include "core/app/tables.h"
 #include "core/app/travail.h"
 #include "core/common/globals.h"
+#include "core/testkit/longues.h"
 #include "platform/crypto/ansi.h"
 #include "platform/print/tests/pdfwords.h"
 #include "platform/shell/tests/standin.h"
@@ -877,5 +880,200 @@ TEST_F(FenetreCat, TheHiddenCollectionColumnKeepsItsRowThroughAReorder) {
     EXPECT_TRUE(w.Chk[10]->isChecked());
     EXPECT_EQ(testkit::Textes(*w.ListCol),
               QStringList({"1 - N° Cage", "2 - Récompense", "3 - Nom Eleveur", "4 - Point Collec."}));
+    w.close();
+}
+
+// 128 numbered cages of one breeder, race, type and judge at their longest, each with an award
+// of the longest code, the highest price, and a ring and a weight at their longest.
+constexpr int CagesLongues = 128;
+class CatalogueLong : public FenetreCat {
+protected:
+    void SetUp() override {
+        FenetreCat::SetUp();
+        using namespace testkit::longues;
+        sql("DELETE FROM InsDet");
+        race("110202", Race, Race2);
+        typeCage("2", TypeCage, "WWWWW");
+        juge(6, "Mme", Nom);
+        eleveur(3, Nom, "A");
+        sql("INSERT INTO RecompenseV3 (NRec, CodeRec, NomRec, Montant, ASupprimer, Ordre) VALUES (1, "
+            "'WWWWWWWWWW', 'x', 0, 0, 0)");
+        {
+            dao::Transaction t(db);
+            for (int i = 1; i <= CagesLongues; ++i)
+                bague(cage({i, 3, "110202", "2", i % 2 == 0, 6, 99999.99, 1}), Bague, 9999.99);
+            t.Commit();
+        }
+        Allonge(db);
+        ModVOLYRA::EcritTables("N°", "CAGE", "DERNIER N° CAGE", CagesLongues, false);
+    }
+    // The window opened with the rings and weights ticked or not, in the ready-made layout of
+    // `colonnes` columns.
+    Voly_Cat& prepare(int colonnes, bool baguesEtPoids) {
+        Voly_Cat& w = ouvre();
+        // The boxes as the last print stored them, set for this case.
+        for (const int k : {VolyraCatalogue::ChkBague, VolyraCatalogue::ChkPoids})
+            if (w.Chk[k]->isChecked() != baguesEtPoids) w.Chk[k]->click();
+        w.CmdPrint->click();
+        dialogs.Answer(ui::vbYes); // the ready-made layout
+        w.MnuPrmDef_Click(colonnes);
+        return w;
+    }
+};
+
+// The printed catalogue with the longest values its fields take, printed as the user prints it
+// (the ready-made layout of its column count, the seeded columns with or without the rings and
+// weights, the printer dialog's PDF file) in one to three columns: read back from the PDF, every
+// price, ring and weight is there whole, or the question before the print counted it, with the
+// room the cells really lack; no two words cross or touch, and none leaves its column.
+TEST_F(CatalogueLong, PrintsInEveryColumnOrTellsBeforeThePrint) {
+    using namespace testkit::longues;
+    if (!pdfwords::PdfToolsAvailable()) GTEST_SKIP() << "poppler-utils is not installed";
+    constexpr int Cages = CagesLongues;
+    const QString prix = ModVOLYRA::TexteMonnaie(dao::Currency::fromDouble(99999.99), ModVOLYRA::NbrDecimal);
+    const auto sansBlancs = [](const QString& t) {
+        QString v;
+        for (const QChar ch : t)
+            if (!ch.isSpace()) v += ch;
+        return v;
+    };
+    struct Cas {
+        int colonnes;
+        bool paysage;
+        bool baguesEtPoids;
+    };
+    for (const Cas c : {Cas{1, false, false}, Cas{1, false, true}, Cas{2, false, false}, Cas{2, false, true},
+                        Cas{3, true, false}, Cas{3, true, true}, Cas{3, false, true}}) {
+        SCOPED_TRACE(QString("%1 columns, landscape %2, rings %3")
+                         .arg(c.colonnes)
+                         .arg(c.paysage)
+                         .arg(c.baguesEtPoids)
+                         .toStdString());
+        Voly_Cat& w = prepare(c.colonnes, c.baguesEtPoids);
+        // The question is asked on the printer as it stands, the page the user prints on.
+        print::printer().SetOrientation(c.paysage ? print::OrientationLandscape : print::OrientationPortrait);
+        const size_t avant = dialogs.Asked(ui::Question::MsgBox).size();
+        const QString pdf = shows + "catalogue.pdf";
+        ui::PrinterChoice choix;
+        choix.landscape = c.paysage;
+        choix.outputFile = pdf;
+        bool largeur = false, question = false;
+        const Lecture l = ImprimeEnPdf(pdf, [&] {
+            // Going on as the question asks: "Non" to the width question, "Oui" to print what does
+            // not fit whole; none when everything fits.
+            const VolyraCatalogue::MiseEnPage m = w.MiseEnPageCourante();
+            const VolyraCatalogue::Options o = w.OptionsCourantes();
+            largeur = VolyraCatalogue::RangeeCage(print::printer(), m, o).Manque > 0;
+            question = largeur || !VolyraCatalogue::CompteOmissions(db, print::printer(), m, o).Omis.Vide();
+            if (question) dialogs.Answer(largeur ? ui::vbNo : ui::vbYes);
+            dialogs.AnswerPrinter(choix);
+            w.CmdWord[2]->click();
+        });
+        ASSERT_TRUE(l.imprime);
+        // Told before the print: the question's text, the room lacking and what will not print.
+        const auto questions = dialogs.Asked(ui::Question::MsgBox);
+        ASSERT_EQ(questions.size(), avant + (question ? 1 : 0));
+        // One column leaves room on the page for every value: its cells take it, and nothing is
+        // left out.
+        EXPECT_EQ(question, c.colonnes > 1);
+        const QString dit = question ? questions[avant].text : QString();
+        if (largeur) {
+            ASSERT_TRUE(
+                dit.startsWith("Ces parametres risque d'entrainer un recouvrement des colonnes\nil manque "
+                               "environ "))
+                << dit.toStdString();
+            EXPECT_TRUE(dit.endsWith("\nVoulez vous abandonner ?")) << dit.toStdString();
+            // The room the cells lack on the page, measured as they print: samples of the cage
+            // line's font in every column, each column's cells after the line's offset.
+            const print::PrintFont f{"Arial", 8};
+            double rang = 0;
+            for (const char* e : {"WWW", "WWW", "WWWWWWWWWWWWWWWW", "WWW", " A ", "000.00E  "})
+                rang += std::nearbyint(print::MeasureLine(f, e));
+            if (c.baguesEtPoids)
+                for (const char* e : {"1234 5 6 7", "2500"}) rang += std::nearbyint(print::MeasureLine(f, e));
+            const double largeurPage = print::PdfFile(pdf)->PrintableArea(c.paysage ? 2 : 1).width();
+            const double manque = (c.colonnes * rang - largeurPage) / print::TwipsParMillimetre;
+            const int mm =
+                QRegularExpression("il manque environ (-?[0-9]+)Mm").match(dit).captured(1).toInt();
+            EXPECT_GT(mm, 0);
+            EXPECT_NEAR(mm, manque, 1.01);
+        } else if (question) {
+            EXPECT_TRUE(dit.endsWith("\nImprimer quand même ?")) << dit.toStdString();
+        }
+        // What the question counted as not printed, by column caption.
+        const auto absents = [&](const QString& titre) {
+            const QRegularExpressionMatch m =
+                QRegularExpression("Rien d'imprimé : [^\\n]*" + QRegularExpression::escape(titre) +
+                                   " \\(([0-9]+) sur " + QString::number(Cages) + "\\)")
+                    .match(dit);
+            return m.hasMatch() ? m.captured(1).toInt() : 0;
+        };
+
+        // The words as they stand on paper, by page, page column and line.
+        const QRectF zone = print::PdfFile(pdf)->PrintableArea(c.paysage ? 2 : 1);
+        const double gauche = zone.left() / 20, colonne = zone.width() / 20 / c.colonnes;
+        std::map<std::tuple<int, int, int>, QString> lignes;
+        for (const pdfwords::Word& m : l.mots) {
+            const int k = static_cast<int>((m.box.left() - gauche) / colonne);
+            EXPECT_LE(m.box.right(), gauche + (k + 1) * colonne + 0.15)
+                << m.text.toStdString() << " leaves its column";
+            lignes[{m.page, k, static_cast<int>(std::lround(m.box.bottom() * 4))}] += m.text;
+        }
+        const auto presents = [&](const QString& valeur) {
+            return static_cast<int>(std::count_if(lignes.begin(), lignes.end(), [&](const auto& e) {
+                return e.second.contains(sansBlancs(valeur));
+            }));
+        };
+        EXPECT_EQ(presents(prix) + absents("Prix"), Cages);
+        if (c.baguesEtPoids) {
+            EXPECT_EQ(presents(Bague) + absents("N° Bague"), Cages);
+            EXPECT_EQ(presents("9999,99") + absents("Poids"), Cages);
+        }
+        EXPECT_EQ(l.Defauts(), "");
+        // Two words of a line keep apart: at least a blank of the smallest size.
+        QStringList touchent;
+        for (size_t i = 0; i < l.mots.size(); ++i)
+            for (size_t j = i + 1; j < l.mots.size(); ++j) {
+                const QRectF a = l.mots[i].box, b = l.mots[j].box;
+                if (l.mots[i].page != l.mots[j].page) continue;
+                const double hauteur = std::min(a.bottom(), b.bottom()) - std::max(a.top(), b.top());
+                const double ecart = std::max(a.left(), b.left()) - std::min(a.right(), b.right());
+                if (hauteur > 1 && ecart < 0.5) touchent << l.mots[i].text + " / " + l.mots[j].text;
+            }
+        EXPECT_EQ(touchent.join(" | "), "");
+        w.close();
+    }
+}
+
+// The question is asked on the page as it stands before the printer dialog; a page chosen there
+// that leaves out more is told once the printout is done, and every printout that leaves a cell
+// out logs it.
+TEST_F(CatalogueLong, APageChosenInTheDialogThatLeavesOutMoreIsToldAfterThePrint) {
+    Voly_Cat& w = prepare(3, true);
+    print::printer().SetOrientation(print::OrientationLandscape);
+    ui::PrinterChoice portrait;
+    portrait.outputFile = shows + "catalogue.pdf";
+    const size_t avant = dialogs.Asked(ui::Question::MsgBox).size();
+    dialogs.Answer(ui::vbNo).AnswerPrinter(portrait);
+    w.CmdWord[2]->click();
+    ASSERT_TRUE(QFile::exists(portrait.outputFile));
+    QStringList dits;
+    const auto poses = dialogs.Asked(ui::Question::MsgBox);
+    for (size_t i = avant; i < poses.size(); ++i) dits << poses[i].text;
+    ASSERT_EQ(dits.size(), 2) << dits.join('|').toStdString();
+    EXPECT_FALSE(dits[0].contains("Prix (")) << dits[0].toStdString();
+    EXPECT_TRUE(dits[1].startsWith("Catalogue imprimé\n")) << dits[1].toStdString();
+    EXPECT_TRUE(dits[1].contains("Prix (128 sur 128)")) << dits[1].toStdString();
+    EXPECT_EQ(log().filter("Catalogue imprimé, ").size(), 1);
+    EXPECT_TRUE(log().filter("Catalogue imprimé, ").value(0).contains("Prix (128 sur 128)"));
+
+    // The same page as the question's: told once, before; logged.
+    w.CmdPrint->click();
+    print::printer().SetOrientation(print::OrientationPortrait);
+    const size_t avant2 = dialogs.Asked(ui::Question::MsgBox).size();
+    dialogs.Answer(ui::vbNo).AnswerPrinter(portrait);
+    w.CmdWord[2]->click();
+    EXPECT_EQ(dialogs.Asked(ui::Question::MsgBox).size(), avant2 + 1);
+    EXPECT_EQ(log().filter("Catalogue imprimé, ").size(), 2);
     w.close();
 }
