@@ -26,6 +26,12 @@
 // back into the old file and empty it: that station, killed before its commit, would leave half
 // of it in the show. So every lock taken on a database file (a read's shared lock, a write's
 // reserved lock, a commit's or a playback's exclusive lock) first asks it: one stat of the name.
+//
+// The engine keeps a write's journal beside the name it opened the file by, and an opening under
+// another name of the file (a hard link) never looks there: a station killed mid-write under one
+// name would leave its half-made write to the stations of the other. So a file is opened under one
+// name at a time (`claimName`), and keeps the names it was opened under (`takeName`), so that a
+// write left under one of them is found by an opening under another.
 #include "platform/dao/internal.h"
 
 #include "platform/sidefile/sidefile.h"
