@@ -338,15 +338,18 @@ bool journalHolds(const QString& name) {
 }
 
 // Once no other process holds the file under another name: the name recorded that leads to it
-// with a write to undo beside it (not one `ours`, this process's own), which refuses the opening;
-// else `name` recorded. The record is synced when it changes (at the first opening under a name):
-// after a power cut it must still tell where the journal is.
-QString takeName(int fd, const QString& name, const struct stat& st,
+// (none when the file has one name, `alone`) with a write to undo beside it (not one `ours`, this
+// process's own), which refuses the opening; else `name` recorded. The record of a file with other
+// names is synced when it changes (at the first opening under a name): after a power cut it must
+// still tell where the journal is. That of a file with one name is not (the file a copy has just
+// made would be flushed whole at its first opening for it): it is synced with the others at the
+// first opening under another name.
+QString takeName(int fd, const QString& name, const struct stat& st, bool alone,
                  const std::function<bool(const QString&)>& ours) {
     const off_t self = nameByte(QFile::encodeName(name).constData());
     const QStringList was = recordedNames(fd);
     QStringList kept;
-    for (const QString& other : was) {
+    for (const QString& other : alone ? QStringList() : was) {
         if (other == name || nameByte(QFile::encodeName(other).constData()) == self || !leadsTo(other, st))
             continue;
         if (!ours(other) && journalHolds(other)) return other;
@@ -361,7 +364,7 @@ QString takeName(int fd, const QString& name, const struct stat& st,
     // A file this account may only read is never written by it, and leaves no journal: nothing to
     // record. A file system without such attributes records nothing, said once.
     if (::fsetxattr(fd, kNamesAttribute, raw.constData(), static_cast<size_t>(raw.size()), 0) == 0) {
-        ::fsync(fd);
+        if (!alone) ::fsync(fd);
     } else if (errno == ENOTSUP) {
         static std::once_flag told;
         std::call_once(told, [&] {
@@ -414,7 +417,11 @@ Claim claimOnce(const char* name, const struct stat& st, off_t byte) {
         ::fcntl(mark.fd, F_OFD_SETLK, &un);
         mark.names.erase(byte);
     };
-    if (const off_t other = otherNameHeld(mark.fd, byte); other >= 0) {
+    // A file with one name has no other to be open under (a link made after this look meets this
+    // byte, locked before it); looked at through the description, once the byte is locked.
+    struct stat now {};
+    const bool alone = ::fstat(mark.fd, &now) == 0 && now.st_nlink == 1;
+    if (const off_t other = alone ? -1 : otherNameHeld(mark.fd, byte); other >= 0) {
         giveUp();
         tRefusal = NameRefusal{true, QFile::decodeName(name), QString(), false, st.st_nlink};
         for (const QString& recorded : recordedNames(mark.fd))
@@ -423,9 +430,10 @@ Claim claimOnce(const char* name, const struct stat& st, off_t byte) {
     }
     std::set<off_t> mine;
     for (const auto& [b, n] : mark.names) mine.insert(b);
-    const QString stopped = takeName(mark.fd, QFile::decodeName(name), st, [&mine](const QString& other) {
-        return mine.count(nameByte(QFile::encodeName(other).constData())) > 0;
-    });
+    const QString stopped =
+        takeName(mark.fd, QFile::decodeName(name), st, alone, [&mine](const QString& other) {
+            return mine.count(nameByte(QFile::encodeName(other).constData())) > 0;
+        });
     if (!stopped.isEmpty()) {
         giveUp();
         tRefusal = NameRefusal{true, QFile::decodeName(name), stopped, true, st.st_nlink};
