@@ -231,6 +231,10 @@ TEST_F(SoleUseTest, AStationMakesItsLockFileAgainOnceTheNameIsFree) {
         const auto fait = [&] { return QFileInfo(lck).isFile() && !QFileInfo(lck).isSymLink(); };
         for (int n = 0; n < 50 && !fait() && e.refus.isEmpty(); ++n) e.attend(1);
         EXPECT_TRUE(fait());
+        // The station makes the file, then locks it: its lock too is waited for, within a few
+        // writes (asked once the file stands, so that the look itself makes nothing there).
+        for (int n = 0; n < 50 && fait() && !ExclusiveUse::InUseElsewhere(path()) && e.refus.isEmpty(); ++n)
+            e.attend(1);
         EXPECT_TRUE(ExclusiveUse::InUseElsewhere(path()));
         CopyOptions remplace;
         remplace.replace = true;
