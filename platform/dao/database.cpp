@@ -55,6 +55,7 @@ Header readHeader(const QString& path) {
     if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY,
                         detail::fileSystem()) != SQLITE_OK) {
         sqlite3_close(db);
+        detail::raiseNameRefusal();
         return Header::Missing;
     }
     sqlite3_file* file = detail::engineFile(db);
@@ -118,6 +119,7 @@ sqlite3* openRaw(const QString& path, int flags, const QString& password) {
     if (rc != SQLITE_OK) {
         const QString technique = detail::engineText(db, rc, path);
         sqlite3_close(db);
+        detail::raiseNameRefusal();
         const int number = rc == SQLITE_CANTOPEN ? 3044 : rc == SQLITE_NOMEM ? 7 : 3051;
         throw Error(number, ErrorText(number, {path}), QStringLiteral("DAO"), technique);
     }

@@ -146,6 +146,24 @@ bool heldFileOf(sqlite3* db, dev_t* dev, ino_t* ino);
 // database file `st` standing at `path` open; none when that cannot be told (a file system without
 // open-file-description locks).
 std::optional<bool> openElsewhere(const QString& path, const struct stat& st);
+// A show is open under one name at a time: an opening under a name while another process has the
+// file open under another, or while the file's record of the names it was opened under names one
+// with the journal of a write a stopped station left (which only an opening under that name plays
+// back), is refused by the engine's opening of the file (SQLITE_CANTOPEN), and this says why.
+struct NameRefusal {
+    bool refused = false;
+    QString name;         // the name of the opening refused
+    QString other;        // the other name, when known
+    bool stopped = false; // a write left under `other`, rather than stations open under it
+    unsigned long names = 0;
+};
+// Why the last opening of a database file in this thread was refused, once; nothing when it was not.
+NameRefusal takeNameRefusal();
+// Throws the refusal of the last opening in this thread, when it was one.
+void raiseNameRefusal();
+// A name other than `path` that the file `st` was opened under and that still leads to it: a
+// station's name, not a snapshot's that nobody opens. Empty when none is known.
+QString openedUnderAnotherName(const QString& path, const struct stat& st);
 
 // The file of a whole-show operation, decided once where the operation begins (its real path,
 // links to the file and to its folders followed then, and the file standing there): every later
@@ -171,9 +189,12 @@ ShowFile decide(const QString& name);
 // still leads to that very file (3044 otherwise, `shown` naming it): synced with its folder before,
 // the folder after, the target's journal removed once the rename is done.
 void putOver(const QString& done, const ShowFile& target, const QString& shown);
-// 3051: `path` has a second name (a hard link), under which a station would go on writing into the
-// file replaced. The one text of that rule.
-[[noreturn]] void refuseSecondName(const QString& path, unsigned long names);
+// 3051: `path` has a second name (a hard link; `other` when known): a station under it would go on
+// writing into the file replaced, or has it open under that name, or left a write to undo there.
+// The one text of that rule.
+enum class SecondName { Replaced, OpenUnder, WriteLeftUnder };
+[[noreturn]] void refuseSecondName(const QString& path, unsigned long names, const QString& other = {},
+                                   SecondName why = SecondName::Replaced);
 
 // A wait for a lock bounded by a budget of time waited, on a clock that leaves out the time the
 // process was stopped (SIGSTOP, a laptop put to sleep, a hung share client): a gap between two

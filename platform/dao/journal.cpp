@@ -26,24 +26,37 @@
 // back into the old file and empty it: that station, killed before its commit, would leave half
 // of it in the show. So every lock taken on a database file (a read's shared lock, a write's
 // reserved lock, a commit's or a playback's exclusive lock) first asks it: one stat of the name.
+//
+// The engine keeps a write's journal beside the name it opened the file by, and an opening under
+// another name of the file (a hard link) never looks there: a station killed mid-write under one
+// name would leave its half-made write to the stations of the other. So a file is opened under one
+// name at a time (`claimName`), and keeps the names it was opened under (`takeName`), so that a
+// write left under one of them is found by an opening under another.
 #include "platform/dao/internal.h"
 
 #include "platform/sidefile/sidefile.h"
 
 #include <QFile>
+#include <QStringList>
 
 #include <cerrno>
+#include <chrono>
 #include <cstddef>
 #include <cstdio>
 #include <fcntl.h>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <random>
 #include <set>
 #include <sqlite3.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/xattr.h>
+#include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace dao::detail {
 
@@ -69,6 +82,7 @@ struct Watch {
     // A database file: the file the engine opened, told to the side files' readers, and the name
     // it opened it by (the engine keeps it until the file is closed).
     bool held;
+    off_t nameAt; // the name's byte held (`claimName`), -1 for none
     dev_t device;
     ino_t inode;
     const char* name;
@@ -221,9 +235,16 @@ bool engineFileId(const char* name, sqlite3_file* file, struct stat* st) {
 // destroyed, as the other tables of this file.
 constexpr off_t kOpenByte = (off_t(1) << 62) + 1;
 
+// Each name the process holds the file under is one more read lock, on a byte of its own among
+// `kNameSpan` (`nameByte`), through the same description: a name another process holds shows as a
+// lock on another byte of the range.
+constexpr off_t kNameBase = (off_t(1) << 62) + (off_t(1) << 32);
+constexpr off_t kNameSpan = off_t(1) << 40;
+
 struct OpenMark {
     int fd = -1;
     int count = 0;
+    std::map<off_t, int> names; // the name's byte, and this process's connections under it
 };
 struct OpenMarks {
     std::mutex mutex;
@@ -261,6 +282,191 @@ void markOpen(const char* name, const struct stat& st) {
     ::close(at);
 }
 
+// The byte that stands for the name `name` (the engine's name of the file, beside which it keeps
+// its journal): its folder's inode and its last part, the same on every computer that reaches the
+// folder, whatever its mount point. The last part without regard to case: on a share that ignores
+// case, "EXPO.MDB" and "Expo.mdb" are one name, and their journals one file. -1 when the folder
+// cannot be looked at.
+off_t nameByte(const char* name) {
+    const std::string s(name);
+    const std::size_t slash = s.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string(".")
+                               : slash == 0               ? std::string("/")
+                                                          : s.substr(0, slash);
+    struct stat f {};
+    if (::stat(folder.c_str(), &f) != 0) return -1;
+    // FNV-1a over the folder's inode and the last part.
+    quint64 h = 14695981039346656037ULL;
+    const auto mix = [&h](unsigned char c) { h = (h ^ c) * 1099511628211ULL; };
+    for (std::size_t i = 0; i < sizeof f.st_ino; ++i) mix(static_cast<unsigned char>(f.st_ino >> (8 * i)));
+    const QByteArray last = QFile::decodeName(s.substr(slash == std::string::npos ? 0 : slash + 1).c_str())
+                                .toCaseFolded()
+                                .toUtf8();
+    for (const char c : last) mix(static_cast<unsigned char>(c));
+    return kNameBase + static_cast<off_t>(h % static_cast<quint64>(kNameSpan));
+}
+
+// The names the file was opened under, kept with the file itself (an extended attribute, which
+// every name of the file shares): a station stopped in the middle of a write leaves its journal
+// beside its own name, where an opening under another name finds it only by this record. Newest
+// last; a few at most, of those that still lead to the file.
+constexpr char kNamesAttribute[] = "user.volyra.names";
+constexpr int kNamesKept = 8;
+constexpr int kNamesBytes = 3072;
+
+QStringList splitNames(const char* raw, ssize_t size) {
+    if (size <= 0) return {};
+    return QFile::decodeName(QByteArray(raw, static_cast<int>(size)))
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QStringList recordedNames(int fd) {
+    char raw[kNamesBytes + 1];
+    return splitNames(raw, ::fgetxattr(fd, kNamesAttribute, raw, kNamesBytes));
+}
+
+bool leadsTo(const QString& name, const struct stat& st) {
+    struct stat at {};
+    return ::stat(QFile::encodeName(name).constData(), &at) == 0 && sameFile(at, st);
+}
+
+// A journal beside `name` that holds a write to undo (emptied at each commit, it is empty otherwise).
+bool journalHolds(const QString& name) {
+    struct stat j {};
+    return ::lstat(QFile::encodeName(name + QStringLiteral("-journal")).constData(), &j) == 0 &&
+           S_ISREG(j.st_mode) && j.st_size > 0;
+}
+
+// Once no other process holds the file under another name: the name recorded that leads to it
+// (none when the file has one name, `alone`) with a write to undo beside it (not one `ours`, this
+// process's own), which refuses the opening; else `name` recorded. The record of a file with other
+// names is synced when it changes (at the first opening under a name): after a power cut it must
+// still tell where the journal is. That of a file with one name is not (the file a copy has just
+// made would be flushed whole at its first opening for it): it is synced with the others at the
+// first opening under another name.
+QString takeName(int fd, const QString& name, const struct stat& st, bool alone,
+                 const std::function<bool(const QString&)>& ours) {
+    const off_t self = nameByte(QFile::encodeName(name).constData());
+    const QStringList was = recordedNames(fd);
+    QStringList kept;
+    for (const QString& other : alone ? QStringList() : was) {
+        if (other == name || nameByte(QFile::encodeName(other).constData()) == self || !leadsTo(other, st))
+            continue;
+        if (!ours(other) && journalHolds(other)) return other;
+        kept << other;
+    }
+    kept << name;
+    while (kept.size() > kNamesKept ||
+           (kept.size() > 1 && kept.join(QLatin1Char('\n')).size() > kNamesBytes / 2))
+        kept.removeFirst();
+    if (kept == was) return {};
+    const QByteArray raw = QFile::encodeName(kept.join(QLatin1Char('\n')));
+    // A file this account may only read is never written by it, and leaves no journal: nothing to
+    // record. A file system without such attributes records nothing, said once.
+    if (::fsetxattr(fd, kNamesAttribute, raw.constData(), static_cast<size_t>(raw.size()), 0) == 0) {
+        if (!alone) ::fsync(fd);
+    } else if (errno == ENOTSUP) {
+        static std::once_flag told;
+        std::call_once(told, [&] {
+            qWarning(
+                "« %s » : son système de fichiers ne garde pas les noms sous lesquels la base est ouverte ; "
+                "une écriture interrompue sous un autre nom de ce fichier ne peut pas y être vue",
+                qUtf8Printable(name));
+        });
+    }
+    return {};
+}
+
+// The byte of a name that another process holds the file under, besides `mine`; -1 when none.
+off_t otherNameHeld(int fd, off_t mine) {
+    for (auto [start, end] : {std::pair{kNameBase, mine}, std::pair{mine + 1, kNameBase + kNameSpan}}) {
+        if (end <= start) continue;
+        struct flock fl = range(F_WRLCK, start, end - start);
+        if (::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK) return fl.l_start;
+    }
+    return -1;
+}
+
+// Why an opening of this thread was refused by the one-name rule, for the opener to tell.
+thread_local NameRefusal tRefusal;
+
+enum class Claim { Held, Again, Refused };
+
+// One try at holding the file (`st`, opened as `name`) under that name: its byte locked, then no
+// other name's byte held by another process, then no name the file was recorded under with the
+// journal of a write a stopped station left there. Each opener locks before it looks, so that of two
+// that open under two names at the same moment at least one sees the other.
+Claim claimOnce(const char* name, const struct stat& st, off_t byte) {
+    OpenMarks& m = openMarks();
+    const std::lock_guard<std::mutex> lock(m.mutex);
+    auto it = m.byFile.find({st.st_dev, st.st_ino});
+    if (it == m.byFile.end() || it->second.fd < 0) return Claim::Held; // nothing can be told here
+    OpenMark& mark = it->second;
+    if (int& n = mark.names[byte]; n > 0) {
+        // Held under this name by this process already: an opener under another name sees it.
+        ++n;
+        return Claim::Held;
+    }
+    struct flock fl = range(F_RDLCK, byte, 1);
+    if (::fcntl(mark.fd, F_OFD_SETLK, &fl) != 0) {
+        mark.names.erase(byte);
+        return Claim::Held; // a file system without such locks
+    }
+    const auto giveUp = [&] {
+        struct flock un = range(F_UNLCK, byte, 1);
+        ::fcntl(mark.fd, F_OFD_SETLK, &un);
+        mark.names.erase(byte);
+    };
+    // A file with one name has no other to be open under (a link made after this look meets this
+    // byte, locked before it); looked at through the description, once the byte is locked.
+    struct stat now {};
+    const bool alone = ::fstat(mark.fd, &now) == 0 && now.st_nlink == 1;
+    if (const off_t other = alone ? -1 : otherNameHeld(mark.fd, byte); other >= 0) {
+        giveUp();
+        tRefusal = NameRefusal{true, QFile::decodeName(name), QString(), false, st.st_nlink};
+        for (const QString& recorded : recordedNames(mark.fd))
+            if (nameByte(QFile::encodeName(recorded).constData()) == other) tRefusal.other = recorded;
+        return Claim::Again;
+    }
+    std::set<off_t> mine;
+    for (const auto& [b, n] : mark.names) mine.insert(b);
+    const QString stopped =
+        takeName(mark.fd, QFile::decodeName(name), st, alone, [&mine](const QString& other) {
+            return mine.count(nameByte(QFile::encodeName(other).constData())) > 0;
+        });
+    if (!stopped.isEmpty()) {
+        giveUp();
+        tRefusal = NameRefusal{true, QFile::decodeName(name), stopped, true, st.st_nlink};
+        return Claim::Refused;
+    }
+    mark.names[byte] = 1;
+    return Claim::Held;
+}
+
+// The file held under `name`, or refused (a few tries apart: two openers under two names at the
+// same moment both see the other, and both step back).
+bool claimName(const char* name, const struct stat& st, off_t byte) {
+    thread_local std::minstd_rand jitter(std::random_device{}());
+    for (int tries = 0;; ++tries) {
+        const Claim c = claimOnce(name, st, byte);
+        if (c == Claim::Held) return true;
+        if (c == Claim::Refused || tries == 4) return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(300 + jitter() % 2700));
+    }
+}
+
+void unclaimName(dev_t dev, ino_t ino, off_t byte) {
+    OpenMarks& m = openMarks();
+    const std::lock_guard<std::mutex> lock(m.mutex);
+    auto it = m.byFile.find({dev, ino});
+    if (it == m.byFile.end()) return;
+    auto n = it->second.names.find(byte);
+    if (n == it->second.names.end() || --n->second > 0) return;
+    it->second.names.erase(n);
+    struct flock un = range(F_UNLCK, byte, 1);
+    if (it->second.fd >= 0) ::fcntl(it->second.fd, F_OFD_SETLK, &un);
+}
+
 void unmarkOpen(dev_t dev, ino_t ino) {
     OpenMarks& m = openMarks();
     const std::lock_guard<std::mutex> lock(m.mutex);
@@ -274,6 +480,7 @@ int closeWatched(sqlite3_file* file) {
     const Watch w = watchOf(file);
     const int rc = gPlain->xClose(file);
     if (w.held) {
+        if (w.nameAt >= 0) unclaimName(w.device, w.inode, w.nameAt);
         sidefile::Release(w.device, w.inode);
         unmarkOpen(w.device, w.inode);
     }
@@ -284,6 +491,8 @@ int openWatched(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flag
     constexpr int fresh = SQLITE_OPEN_EXCLUSIVE | SQLITE_OPEN_DELETEONCLOSE;
     Watch& w = watchOf(file);
     w = Watch{};
+    w.nameAt = -1;
+    if (flags & SQLITE_OPEN_MAIN_DB) tRefusal = {};
     const int rc = (flags & SQLITE_OPEN_MAIN_JOURNAL) && name && !(flags & fresh)
                        ? openJournal(vfs, name, file, flags, outFlags)
                        : gBase->xOpen(vfs, name, file, flags, outFlags);
@@ -307,6 +516,15 @@ int openWatched(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flag
         w.inode = st.st_ino;
         sidefile::Hold(st.st_dev, st.st_ino);
         markOpen(name, st);
+        // One name at a time: the engine keeps a write's journal beside the name it opened, which a
+        // station on another name never looks at.
+        const off_t byte = nameByte(name);
+        if (byte >= 0 && !claimName(name, st, byte)) {
+            closeWatched(file);
+            file->pMethods = nullptr;
+            return SQLITE_CANTOPEN;
+        }
+        w.nameAt = byte;
     }
     return rc;
 }
@@ -363,6 +581,10 @@ QString foreignJournalText(const QString& databasePath) {
         .arg(databasePath);
 }
 
+NameRefusal takeNameRefusal() {
+    return std::exchange(tRefusal, NameRefusal{});
+}
+
 bool commitWaitsHere() {
     return tCommitWaits;
 }
@@ -410,6 +632,15 @@ std::optional<bool> openElsewhere(const QString& path, const struct stat& st) {
     }
     ::close(at);
     return open;
+}
+
+QString openedUnderAnotherName(const QString& path, const struct stat& st) {
+    char raw[kNamesBytes + 1];
+    const off_t self = nameByte(QFile::encodeName(path).constData());
+    for (const QString& other :
+         splitNames(raw, ::getxattr(QFile::encodeName(path).constData(), kNamesAttribute, raw, kNamesBytes)))
+        if (nameByte(QFile::encodeName(other).constData()) != self && leadsTo(other, st)) return other;
+    return {};
 }
 
 void watchCommits(sqlite3* db, PresenceLock* presence) {

@@ -104,6 +104,7 @@ void lockBare(ExclusiveUse::Hold& hold, const QString& path) {
         const QString technique = detail::engineText(hold.raw, rc, path);
         sqlite3_close(hold.raw);
         hold.raw = nullptr;
+        detail::raiseNameRefusal();
         throw Error(3044, ErrorText(3044, {path}), QStringLiteral("DAO"), technique);
     }
     detail::Patience patience{std::chrono::milliseconds(DBEngine::BusyTimeout())};
@@ -138,10 +139,14 @@ std::unique_ptr<ExclusiveUse::Hold> holdEngine(const detail::ShowFile& file, con
     // file, as meant), unless a station has the file open under one of them: it would go on writing
     // into the file replaced. Refused too where that cannot be told. Asked before the engine's lock,
     // which such a station may keep busy, and again once it is held (linked meanwhile).
+    // A name a station opened the file under counts as well, open now or not: a station that opens
+    // and closes around each commit would go on into the old file.
     const bool oneName = replaced == ExclusiveUse::Replaced::InPlace;
     const auto secondNames = [&] {
-        if (st.st_nlink > 1 && (oneName || detail::openElsewhere(file.path, st).value_or(true)))
-            detail::refuseSecondName(file.path, st.st_nlink);
+        if (st.st_nlink <= 1) return;
+        const QString other = detail::openedUnderAnotherName(file.path, st);
+        if (oneName || !other.isEmpty() || detail::openElsewhere(file.path, st).value_or(true))
+            detail::refuseSecondName(file.path, st.st_nlink, other);
     };
     secondNames();
     auto hold = std::make_unique<ExclusiveUse::Hold>();
@@ -212,15 +217,50 @@ ShowFile decide(const QString& name) {
     return ShowFile::at(key);
 }
 
-void refuseSecondName(const QString& path, unsigned long names) {
-    throw Error(3051,
-                QStringLiteral("« %1 » a un second nom sur le disque (un lien physique vers le même fichier, "
-                               "fait par exemple par une sauvegarde par liens) : un poste ouvert sous cet "
-                               "autre nom continuerait d'écrire dans le fichier remplacé, et ses écritures "
-                               "seraient perdues. Rien n'a été fait. Retirez l'autre nom du fichier, puis "
-                               "recommencez.")
-                    .arg(path),
-                QStringLiteral("DAO"), QStringLiteral("%1 : %2 noms").arg(path).arg(names));
+void refuseSecondName(const QString& path, unsigned long names, const QString& other, SecondName why) {
+    const QString head =
+        QStringLiteral(
+            "« %1 » a un second nom sur le disque (un lien physique vers le même fichier, fait par "
+            "exemple par une sauvegarde par liens)")
+            .arg(path) +
+        (other.isEmpty() ? QString() : QStringLiteral(", « %1 »").arg(other));
+    QString tail;
+    switch (why) {
+    case SecondName::Replaced:
+        tail =
+            QStringLiteral(" : un poste ouvert sous cet autre nom continuerait d'écrire dans le fichier "
+                           "remplacé, et ses écritures seraient perdues. Rien n'a été fait. Retirez l'autre "
+                           "nom du fichier, puis recommencez.");
+        break;
+    case SecondName::OpenUnder:
+        tail = QStringLiteral(
+            ", sous lequel un autre poste l'a ouverte. Une base ne s'ouvre que sous un seul nom "
+            "à la fois : l'écriture en cours d'un poste arrêté resterait sinon invisible "
+            "sous l'autre nom, et la base serait abîmée. Elle n'a pas été ouverte ici. "
+            "Ouvrez-la sous le nom qu'utilisent les autres postes, ou fermez-la sur ces "
+            "postes, puis recommencez.");
+        break;
+    case SecondName::WriteLeftUnder:
+        tail =
+            QStringLiteral(", sous lequel un poste a été arrêté au milieu d'une écriture : son journal, "
+                           "à côté de ce nom, garde de quoi la défaire, ce que fait seule une ouverture sous "
+                           "ce nom-là. Elle n'a pas été ouverte ici, pour ne pas lire cette écriture "
+                           "à moitié faite. Ouvrez-la d'abord sous « %1 », puis recommencez.")
+                .arg(other);
+        break;
+    }
+    throw Error(3051, head + tail, QStringLiteral("DAO"),
+                QStringLiteral("%1 : %2 noms%3")
+                    .arg(path)
+                    .arg(names)
+                    .arg(other.isEmpty() ? QString() : QStringLiteral(", autre : ") + other));
+}
+
+void raiseNameRefusal() {
+    const NameRefusal r = takeNameRefusal();
+    if (r.refused)
+        refuseSecondName(r.name, r.names, r.other,
+                         r.stopped ? SecondName::WriteLeftUnder : SecondName::OpenUnder);
 }
 
 // No lock file could be made beside the database, `cause` (errno) saying why: the folder is

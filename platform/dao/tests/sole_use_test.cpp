@@ -12,6 +12,7 @@
 #include <QProcess>
 
 #include <functional>
+#include <optional>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,13 +37,11 @@ protected:
     }
 };
 
-// A writing station as its own process: the numbers it was told are stored, and how it ended.
-struct Ecrivain {
+// A station as its own process, started until it says it is ready, and the lines it says.
+struct Poste {
     QProcess p;
-    int dernier = 0;
-    QByteArray refus;
-    void start(const QString& show, const QString& connect = QString()) {
-        p.start(QStringLiteral(STATION), {QStringLiteral("writer"), show, connect});
+    void lance(const QStringList& args) {
+        p.start(QStringLiteral(STATION), args);
         ASSERT_TRUE(p.waitForStarted(5000));
         ASSERT_EQ(ligne(), "pret") << p.readAllStandardError().toStdString();
     }
@@ -50,6 +49,17 @@ struct Ecrivain {
         while (!p.canReadLine())
             if (!p.waitForReadyRead(60000)) return {};
         return p.readLine().trimmed();
+    }
+};
+
+// A writing station: the numbers it was told are stored, and how it ended.
+struct Ecrivain : Poste {
+    int dernier = 0;
+    QByteArray refus;
+    void start(const QString& show, const QString& connect = QString(), bool reopen = false) {
+        QStringList args{QStringLiteral("writer"), show, connect};
+        if (reopen) args << QStringLiteral("reopen");
+        lance(args);
     }
     // Reads until it has committed `n` more numbers (or ended).
     void attend(int n) {
@@ -222,6 +232,10 @@ TEST_F(SoleUseTest, AStationMakesItsLockFileAgainOnceTheNameIsFree) {
         const auto fait = [&] { return QFileInfo(lck).isFile() && !QFileInfo(lck).isSymLink(); };
         for (int n = 0; n < 50 && !fait() && e.refus.isEmpty(); ++n) e.attend(1);
         EXPECT_TRUE(fait());
+        // The station makes the file, then locks it: its lock too is waited for, within a few
+        // writes (asked once the file stands, so that the look itself makes nothing there).
+        for (int n = 0; n < 50 && fait() && !ExclusiveUse::InUseElsewhere(path()) && e.refus.isEmpty(); ++n)
+            e.attend(1);
         EXPECT_TRUE(ExclusiveUse::InUseElsewhere(path()));
         CopyOptions remplace;
         remplace.replace = true;
@@ -790,9 +804,10 @@ TEST_F(SoleUseTest, AnOperationThroughALinkRepointedMeanwhileWorksOnTheFileItBeg
     }
 }
 
-// Stations use the show through a second name (a hard link, beside it or in another folder): a
-// restore of a backup over it by its first name is refused, the stations keep writing into the
-// show they have, and every write the writer was told was stored is in it.
+// Stations use the show through a second name (a hard link, beside it or in another folder), open
+// all along or, for the writer, opened and closed around each commit: a restore of a backup over it
+// by its first name is refused and names the other, the stations keep writing into the show they
+// have, both names still lead to it, and every write the writer was told was stored is in it.
 TEST_F(SoleUseTest, ARestoreOverAShowUsedUnderASecondNameIsRefused) {
     const QString show = path(), sauve = path(QStringLiteral("sauve.db"));
     const QString ailleurs = dir.filePath(QStringLiteral("ailleurs"));
@@ -809,33 +824,48 @@ TEST_F(SoleUseTest, ARestoreOverAShowUsedUnderASecondNameIsRefused) {
              CopyShow(d, show, true);
          }},
     };
-    for (const QString& second : {path(QStringLiteral("second.db")), ailleurs + QStringLiteral("/show.db")}) {
-        SCOPED_TRACE(second.toStdString());
-        ASSERT_EQ(::link(QFile::encodeName(show).constData(), QFile::encodeName(second).constData()), 0);
-        Ecrivain e;
-        e.start(second);
-        Lecteur bureau;
-        bureau.start(second);
-        e.attend(2);
-        for (const auto& [nom, restaure] : restaurations) {
-            SCOPED_TRACE(nom);
-            try {
-                restaure();
-                ADD_FAILURE() << "restored under the stations";
-            } catch (const Error& err) {
-                EXPECT_EQ(err.Number(), 3051) << err.Description().toStdString();
-                EXPECT_TRUE(err.Description().contains(QStringLiteral("second nom")))
-                    << err.Description().toStdString();
-            }
+    for (const bool rouvre : {false, true}) {
+        for (const QString& second :
+             {path(QStringLiteral("second.db")), ailleurs + QStringLiteral("/show.db")}) {
+            SCOPED_TRACE(second.toStdString() + (rouvre ? " / rouvert à chaque écriture" : ""));
+            ASSERT_EQ(::link(QFile::encodeName(show).constData(), QFile::encodeName(second).constData()), 0);
+            Ecrivain e;
+            e.start(second, QString(), rouvre);
+            std::optional<Lecteur> bureau;
+            if (!rouvre) bureau.emplace().start(second);
             e.attend(2);
-            // The desk reads the show on, not the backup.
-            const QByteArray lu = bureau.relit();
-            EXPECT_TRUE(lu.startsWith("lu ") && lu != "lu 42") << lu.toStdString();
+            for (int tour = 0; tour < (rouvre ? 3 : 1); ++tour) {
+                for (const auto& [nom, restaure] : restaurations) {
+                    SCOPED_TRACE(nom);
+                    try {
+                        restaure();
+                        ADD_FAILURE() << "restored under the stations";
+                    } catch (const Error& err) {
+                        EXPECT_EQ(err.Number(), 3051) << err.Description().toStdString();
+                        EXPECT_TRUE(err.Description().contains(QStringLiteral("second nom")))
+                            << err.Description().toStdString();
+                        EXPECT_TRUE(err.Description().contains(QStringLiteral("« %1 »").arg(second)))
+                            << err.Description().toStdString();
+                    }
+                    e.attend(2);
+                    // The desk reads the show on, not the backup.
+                    if (bureau) {
+                        const QByteArray lu = bureau->relit();
+                        EXPECT_TRUE(lu.startsWith("lu ") && lu != "lu 42") << lu.toStdString();
+                    }
+                }
+            }
+            e.stop();
+            EXPECT_TRUE(e.refus.isEmpty()) << e.refus.toStdString();
+            struct stat a {
+            }, b{};
+            ASSERT_EQ(::stat(QFile::encodeName(show).constData(), &a), 0);
+            ASSERT_EQ(::stat(QFile::encodeName(second).constData(), &b), 0);
+            EXPECT_EQ(a.st_ino, b.st_ino);
+            // Read under the name the desk still has it open by: one name at a time.
+            EXPECT_EQ(compteur(second), e.dernier);
+            ASSERT_TRUE(QFile::remove(second));
         }
-        e.stop();
-        EXPECT_TRUE(e.refus.isEmpty()) << e.refus.toStdString();
-        EXPECT_EQ(compteur(show), e.dernier);
-        ASSERT_TRUE(QFile::remove(second));
     }
 }
 
@@ -941,4 +971,144 @@ TEST_F(SoleUseTest, AShowCompactedInPlaceWhileItsTemporaryIsSwappedIsNeverLost) 
     EXPECT_EQ(compteur(autre), 99);
     RecordProperty("faites", faites);
     RecordProperty("refusees", refusees);
+}
+
+namespace {
+
+// A station as its own process that opens the show when told to (`ouvre`), so that several open at
+// the same moment, and holds it until it ends.
+struct Porte : Poste {
+    void start(const QString& show) { lance({QStringLiteral("gate"), show, QStringLiteral("20000")}); }
+    void ouvre() {
+        p.write("\n");
+        p.waitForBytesWritten(5000);
+    }
+    ~Porte() {
+        p.closeWriteChannel();
+        if (!p.waitForFinished(60000)) p.kill();
+    }
+};
+
+QString verifie(const QString& show) {
+    Database d = DBEngine::OpenDatabase(show, false, true);
+    return d.Scalar(QStringLiteral("PRAGMA integrity_check")).toString();
+}
+
+void lie(const QString& show, const QString& second) {
+    ASSERT_EQ(::link(QFile::encodeName(show).constData(), QFile::encodeName(second).constData()), 0);
+}
+
+} // namespace
+
+// A station writing under one name of the show is killed in the middle of a write, its journal made
+// and part of the write in the file: an opening under another name (a hard link beside it, or in a
+// copy of the folder made of links) is refused and says which name holds the write to undo; the
+// next opening under the first name undoes it, and the show is whole, with every write told.
+TEST_F(SoleUseTest, AWriteLeftUnderOneNameIsNeverReadUnderAnother) {
+    const QString show = path();
+    const QString ailleurs = dir.filePath(QStringLiteral("ailleurs"));
+    ASSERT_TRUE(QDir().mkpath(ailleurs));
+    for (const QString& second : {path(QStringLiteral("second.db")), ailleurs + QStringLiteral("/show.db")}) {
+        SCOPED_TRACE(second.toStdString());
+        lie(show, second);
+        Ecrivain e;
+        e.start(show);
+        e.attend(3);
+        e.stop();
+        ASSERT_TRUE(e.refus.isEmpty()) << e.refus.toStdString();
+        // A write large enough to reach the file, left by a kill.
+        QProcess arrete;
+        arrete.start(QStringLiteral(STATION),
+                     {QStringLiteral("pending"), show, QString(),
+                      QStringLiteral("UPDATE Compteur SET Nbr = -1, Texte = printf('%.900000d', 7)")});
+        ASSERT_TRUE(arrete.waitForStarted(5000));
+        while (!arrete.canReadLine()) ASSERT_TRUE(arrete.waitForReadyRead(60000));
+        ASSERT_EQ(arrete.readLine().trimmed(), "ecrit");
+        ::kill(static_cast<pid_t>(arrete.processId()), SIGKILL);
+        ASSERT_TRUE(arrete.waitForFinished(60000));
+        ASSERT_GT(QFileInfo(show + QStringLiteral("-journal")).size(), 0);
+
+        // Another station under the second name: its opening is refused, and says where to open it.
+        Ecrivain autre;
+        autre.p.start(QStringLiteral(STATION), {QStringLiteral("writer"), second, QString()});
+        ASSERT_TRUE(autre.p.waitForStarted(5000));
+        autre.p.write("stop\n"); // a station that opened ends before its first write
+        autre.p.closeWriteChannel();
+        ASSERT_TRUE(autre.p.waitForFinished(60000));
+        const QString dit = QString::fromUtf8(autre.p.readAllStandardError());
+        EXPECT_TRUE(dit.startsWith(QStringLiteral("3051 "))) << dit.toStdString();
+        EXPECT_TRUE(dit.contains(QStringLiteral("« %1 »").arg(show))) << dit.toStdString();
+        EXPECT_TRUE(dit.contains(QStringLiteral("au milieu d'une écriture"))) << dit.toStdString();
+        try {
+            DBEngine::OpenDatabase(second, false, true);
+            ADD_FAILURE() << "opened under the second name";
+        } catch (const Error& err) {
+            EXPECT_EQ(err.Number(), 3051);
+            EXPECT_TRUE(err.Description().contains(QStringLiteral("second nom")))
+                << err.Description().toStdString();
+        }
+
+        // Under its own name the write is undone: nothing told is lost, the show is whole.
+        EXPECT_EQ(compteur(show), e.dernier);
+        EXPECT_EQ(verifie(show), QStringLiteral("ok"));
+        // Nobody uses the first name now: the second opens, and what it writes is the show's.
+        Ecrivain apres;
+        apres.start(second);
+        apres.attend(3);
+        apres.stop();
+        EXPECT_TRUE(apres.refus.isEmpty()) << apres.refus.toStdString();
+        EXPECT_EQ(compteur(show), apres.dernier);
+        EXPECT_EQ(verifie(second), QStringLiteral("ok"));
+        ASSERT_TRUE(QFile::remove(second));
+    }
+}
+
+// Two stations open the show at the same moment, one under each of two names: never do both go on.
+// Stations of one name (reached as given, through a link to the file or to its folder) are never
+// refused by one another, and a name nobody uses any more opens again.
+TEST_F(SoleUseTest, AShowIsOpenUnderOneNameAtATime) {
+    const QString show = path(), second = path(QStringLiteral("second.db"));
+    lie(show, second);
+    const int tours = 30;
+    int ouverts = 0;
+    for (int tour = 0; tour < tours; ++tour) {
+        SCOPED_TRACE(tour);
+        Porte a, b;
+        a.start(tour % 2 ? show : second);
+        b.start(tour % 2 ? second : show);
+        a.ouvre();
+        b.ouvre();
+        const QByteArray ra = a.ligne(), rb = b.ligne();
+        EXPECT_FALSE(ra == "ouvert" && rb == "ouvert");
+        for (const QByteArray& r : {ra, rb}) {
+            EXPECT_TRUE(r == "ouvert" || r.startsWith("refus 3051 ")) << r.toStdString();
+            ouverts += r == "ouvert";
+        }
+    }
+    EXPECT_GE(ouverts, tours / 2);
+
+    const QString lien = path(QStringLiteral("lien.db")), dossier = dir.filePath(QStringLiteral("par-lien"));
+    ASSERT_TRUE(QFile::link(show, lien));
+    ASSERT_TRUE(QFile::link(dir.path(), dossier));
+    std::vector<std::unique_ptr<Porte>> memes;
+    for (const QString& nom : {show, show, lien, dossier + QStringLiteral("/show.db"), show, lien}) {
+        memes.push_back(std::make_unique<Porte>());
+        memes.back()->start(nom);
+    }
+    Database ici = DBEngine::OpenDatabase(show);
+    for (auto& m : memes) m->ouvre();
+    for (auto& m : memes) EXPECT_EQ(m->ligne(), "ouvert");
+    Porte autre;
+    autre.start(second);
+    autre.ouvre();
+    const QByteArray refus = autre.ligne();
+    EXPECT_TRUE(refus.startsWith("refus 3051 ")) << refus.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(refus).contains(QStringLiteral("sous lequel un autre poste l'a ouverte")))
+        << refus.toStdString();
+    memes.clear();
+    ici.Close();
+    Porte ensuite;
+    ensuite.start(second);
+    ensuite.ouvre();
+    EXPECT_EQ(ensuite.ligne(), "ouvert");
 }

@@ -44,10 +44,16 @@
 //   station swap <name> <show> <other>   after saying "pret", puts in turn an empty file, a link
 //                                        to <show> and a link to <other> under <name>, each by a
 //                                        rename, until killed
-//   station writer <db> <connect>        after saying "pret", writes 1, 2, 3… into Compteur.Nbr, one
+//   station writer <db> <connect> [reopen]
+//                                        after saying "pret", writes 1, 2, 3… into Compteur.Nbr, one
 //                                        commit each (large enough to reach the file), saying each
 //                                        number once committed, until a line on its input; a refused
-//                                        write says "refus <number> <text>" and ends it
+//                                        write says "refus <number> <text>" and ends it; with
+//                                        "reopen", opens the database before each commit and closes
+//                                        it after
+//   station gate <db> <busy ms>          says "pret", waits for a line, opens the database and says
+//                                        "ouvert" (or "refus <number> <text>"), then waits for a line
+//                                        (or the end of its input) and closes it
 //   station read <db> <statement>        opens the database and says "lu <value>" of the statement,
 //                                        then again for each line on its input (a refused read says
 //                                        "refus <number> <text>"), until its input ends
@@ -100,6 +106,23 @@ int main(int argc, char** argv) {
             std::string line;
             std::getline(std::cin, line);
             db.Close();
+            return 0;
+        }
+        if (strcmp(argv[1], "gate") == 0) {
+            dao::DBEngine::SetBusyTimeout(atoi(argv[3]));
+            std::string line;
+            printf("pret\n");
+            fflush(stdout);
+            std::getline(std::cin, line);
+            dao::Database db;
+            try {
+                db = dao::DBEngine::OpenDatabase(path);
+                printf("ouvert\n");
+            } catch (const dao::Error& e) {
+                printf("refus %d %s\n", e.Number(), e.Description().toUtf8().constData());
+            }
+            fflush(stdout);
+            std::getline(std::cin, line);
             return 0;
         }
         if (strcmp(argv[1], "read") == 0) {
@@ -286,18 +309,22 @@ int main(int argc, char** argv) {
         if (strcmp(argv[1], "writer") == 0) {
             dao::DBEngine::SetCacheSize(256);
             dao::DBEngine::SetBusyTimeout(60000);
-            dao::Database db = dao::DBEngine::OpenDatabase(
-                path, false, false, argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString());
+            const QString connect = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
+            const bool reopen = argc > 4 && strcmp(argv[4], "reopen") == 0;
+            dao::Database db;
+            if (!reopen) db = dao::DBEngine::OpenDatabase(path, false, false, connect);
             printf("pret\n");
             fflush(stdout);
             for (int n = 1;; ++n) {
                 pollfd p{STDIN_FILENO, POLLIN, 0};
                 if (::poll(&p, 1, 0) > 0) return 0;
                 try {
+                    if (reopen) db = dao::DBEngine::OpenDatabase(path, false, false, connect);
                     dao::Transaction txn(db, true);
                     db.Execute(QStringLiteral("UPDATE Compteur SET Nbr = ?, Texte = printf('%.3000d', ?)"),
                                {n, n}, dao::dbFailOnError);
                     txn.Commit();
+                    if (reopen) db.Close();
                 } catch (const dao::Error& e) {
                     printf("refus %d %s\n", e.Number(), e.Description().toUtf8().constData());
                     fflush(stdout);
