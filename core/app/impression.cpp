@@ -254,10 +254,10 @@ bool ImprimeAjustee(print::Printer& p, const QString& texte, double gauche, doub
         return c.entiere;
     }
     const double taille = p.FontSize();
-    p.SetFontSize(c.taille);
+    if (c.taille != taille) p.SetFontSize(c.taille);
     p.SetCurrentX(c.x);
     p.Print(c.texte, false);
-    p.SetFontSize(taille);
+    if (c.taille != taille) p.SetFontSize(taille);
     return c.entiere;
 }
 

@@ -88,12 +88,18 @@ struct Measures {
     std::array<double, detail::Composables * detail::Composables> pairs;
 };
 
+// The same font; a layout's font name is nearly always the very text kept, compared at once.
+bool sameFont(const PrintFont& a, const PrintFont& b) {
+    return a.size == b.size && a.bold == b.bold && a.italic == b.italic && a.underline == b.underline &&
+           a.strikethrough == b.strikethrough && (a.name.isSharedWith(b.name) || a.name == b.name);
+}
+
 Measures& measuresOf(const PrintFont& font) {
     static std::vector<std::unique_ptr<Measures>> fonts;
     static size_t last = 0;
-    if (last < fonts.size() && fonts[last]->font == font) return *fonts[last];
+    if (last < fonts.size() && sameFont(fonts[last]->font, font)) return *fonts[last];
     for (last = 0; last < fonts.size(); ++last)
-        if (fonts[last]->font == font) return *fonts[last];
+        if (sameFont(fonts[last]->font, font)) return *fonts[last];
     detail::RequireGuiApplication();
     const QFontMetricsF m(detail::QtFont(font), const_cast<QPaintDevice*>(twipsDevice()));
     auto made =
