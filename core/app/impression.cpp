@@ -261,6 +261,19 @@ bool ImprimeAjustee(print::Printer& p, const QString& texte, double gauche, doub
     return c.entiere;
 }
 
+bool ImprimeAjustee(print::Printer& p, const QString& texte, double gauche, double droite,
+                    const RegleCellule& regle, double auPlus) {
+    const print::PrintFont& f = p.Font();
+    const bool blancApres = !texte.isEmpty() && texte.back() == QLatin1Char(' ');
+    // Within the room, the blank kept clear of the next cell included, by the bound alone.
+    if (regle.alignement != Alignement::Gauche || texte.isEmpty() || f.size < TailleLisible ||
+        auPlus + (blancApres ? 0 : 0.6 * f.size * 20) > droite - gauche)
+        return ImprimeAjustee(p, texte, gauche, droite, regle);
+    p.SetCurrentX(gauche);
+    p.Print(texte, false);
+    return true;
+}
+
 double TailleAuLarge(print::Printer& p, const QString& texte, double largeur, double taille) {
     p.SetFontSize(taille);
     // Whole, shrunk as far as the legible size.

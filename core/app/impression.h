@@ -93,6 +93,11 @@ CelluleAjustee AjusteCellule(const print::PrintFont& police, const QString& text
 // (SignaleNonImprime).
 bool ImprimeAjustee(print::Printer& p, const QString& texte, double gauche, double droite,
                     const RegleCellule& regle);
+// The same for a text whose width at the printer's size is known to be at most `auPlus` (a line
+// laid out from one measure of each of its words): left-aligned and within its room by that bound,
+// it is printed without being measured again; otherwise as above.
+bool ImprimeAjustee(print::Printer& p, const QString& texte, double gauche, double droite,
+                    const RegleCellule& regle, double auPlus);
 // A value a printout leaves out, having no room to print it legibly: logged (at the end of the
 // print job when one is open, TravailImpression, in one line for all of them) and counted for
 // the printout to tell (ValeursNonImprimees).

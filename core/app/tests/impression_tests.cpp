@@ -669,4 +669,29 @@ TEST_F(Impression, AValueWithoutRoomToBeReadIsLeftOutAndTold) {
     EXPECT_TRUE(log().join('\n').contains("99999-HORS"));
 }
 
+// A line laid out from one measure of each of its words is printed from its bound when the bound
+// settles that it fits, exactly where the rule would put it; a bound that does not settle it
+// leaves the line to the rule, which brings it down to its room.
+TEST_F(Impression, ALineWithinItsRoomByItsBoundIsPrintedAsTheRulePrintsIt) {
+    print::Printer& p = print::printer();
+    p.SetFontName("Arial");
+    p.SetFontSize(10);
+    const QString ligne = "FR-2026-AB-123456789 AT-7 ";
+    const double w = p.TextWidth(ligne);
+    const RegleCellule regle{Alignement::Gauche, TailleLisible, true};
+    p.SetCurrentY(0);
+    EXPECT_TRUE(ImprimeAjustee(p, ligne, 1000, 1000 + w + 200, regle, w + 100));
+    p.SetCurrentY(1000);
+    EXPECT_TRUE(ImprimeAjustee(p, ligne, 1000, 1000 + w + 200, regle));
+    p.SetCurrentY(2000);
+    EXPECT_TRUE(ImprimeAjustee(p, ligne, 1000, 1000 + w * 0.8, regle, w * 2));
+    p.EndDoc();
+    const print::RecordedJob& j = enregistreur().Last();
+    ASSERT_EQ(j.Texts(), (QStringList{ligne, ligne, ligne}));
+    EXPECT_EQ(j.ops[0].from.x(), j.ops[1].from.x());
+    EXPECT_EQ(j.ops[0].font, j.ops[1].font);
+    EXPECT_LT(j.ops[2].font.size, 10);
+    EXPECT_LE(j.ops[2].Place().right(), 1000 + w * 0.8 + 0.5);
+}
+
 } // namespace
