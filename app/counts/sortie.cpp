@@ -107,8 +107,10 @@ void ImprimeJournal(print::Printer& p, const Tableau& t, const EnTete& e, bool v
     // the captions' line gets the size in which the widest of them fits its column.
     p.SetFontName(e.police);
     double taille = f;
+    // A caption with no room even at the legible size is left out (and told) as it prints.
     for (size_t k = 0; k < colonnes.size(); ++k)
-        taille = std::min(taille, ModVOLYRA::TailleAuLarge(p, legende(k), w - Jeu, f));
+        if (const double s = ModVOLYRA::TailleAuLarge(p, legende(k), w - Jeu, f); s > 0)
+            taille = std::min(taille, s);
     // Every cell within its column: the name before the first amount column, each amount ending
     // at its column's right edge, the text up to the printable edge; a longer one is brought down.
     const auto cellules = [&](const QStringList& l, bool entete) {

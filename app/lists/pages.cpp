@@ -81,6 +81,8 @@ void imprimeChamp(print::Printer& p, int n, const ChampPage& c, const QVariant& 
             p.SetCurrentX(x);
             if (!constante.isEmpty()) p.Print(constante, false);
             p.Print(valeur.toString());
+        } else {
+            ModVOLYRA::SignaleNonImprime(constante + valeur.toString());
         }
         p.SetFontSize(taille);
     }

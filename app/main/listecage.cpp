@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 namespace VolyraMain {
 
@@ -68,25 +69,51 @@ void EnTete(print::Printer& p, const Colonnes& c) {
 }
 
 // The smallest sizes a cell is printed at to stay within its column: a name still read at arm's
-// length, then cut; a number or a ring rather small than gone or cut into another one.
+// length, then cut; a number or a ring rather small than gone or cut into another one, down to
+// the size still read on paper, below which it is left out and told.
 const RegleCellule Texte{Alignement::Gauche, 6, false};
-const RegleCellule Numero{Alignement::Gauche, 2, true};
+const RegleCellule Numero{Alignement::Gauche, TailleLisible, true};
 
-// The rings of a cage, each whole and followed by a blank, as many to a line as its column holds
-// from `gauche` to `droite` in the font; one alone wider than the column is a line of its own.
-QStringList LignesBagues(const print::PrintFont& f, const QStringList& bagues, double gauche, double droite) {
-    QStringList out;
-    QString ligne;
-    for (const QString& bague : bagues) {
-        const QString suite = ligne + bague + QLatin1Char(' ');
-        if (!ligne.isEmpty() && print::MeasureLine(f, suite.trimmed()) > droite - gauche) {
-            out << ligne;
-            ligne = bague + QLatin1Char(' ');
-        } else {
-            ligne = suite;
+// A line of rings: its text and a bound of its width.
+struct LigneBagues {
+    QString texte;
+    double auPlus = 0;
+};
+
+// The rings of a cage, each whole and followed by a blank (which keeps the next text clear), as
+// many to a line as its column holds from `gauche` to `droite` in the font; one alone wider than
+// the column is a line of its own. Laid out from one measure of each ring and of the blank: a
+// line's width is their sum, give or take the kerning of a blank with its neighbours, which is
+// less than a tenth of the size on either side.
+std::vector<LigneBagues> LignesBagues(const print::PrintFont& f, const QStringList& bagues, double gauche,
+                                      double droite) {
+    if (bagues.isEmpty()) return {};
+    const double crenage = 2 * 0.1 * f.size * 20;
+    const double blanc = print::MeasureLine(f, QStringLiteral(" "));
+    const double place = droite - gauche;
+    std::vector<double> largeurs;
+    largeurs.reserve(static_cast<size_t>(bagues.size()));
+    double total = 0;
+    for (const QString& bague : bagues) total += largeurs.emplace_back(print::MeasureLine(f, bague) + blanc);
+    // Nearly every cage's rings stand on its one line.
+    if (total <= place)
+        return {{bagues.join(QLatin1Char(' ')) + QLatin1Char(' '),
+                 total + crenage * static_cast<double>(bagues.size())}};
+    std::vector<LigneBagues> out;
+    LigneBagues ligne;
+    double largeur = 0;
+    for (qsizetype i = 0; i < bagues.size(); ++i) {
+        const double w = largeurs[static_cast<size_t>(i)];
+        if (!ligne.texte.isEmpty() && largeur + w > place) {
+            out.push_back(ligne);
+            ligne = {};
+            largeur = 0;
         }
+        ligne.texte += bagues[i] + QLatin1Char(' ');
+        ligne.auPlus += w + crenage;
+        largeur += w;
     }
-    if (!ligne.isEmpty()) out << ligne;
+    out.push_back(ligne);
     return out;
 }
 
@@ -133,19 +160,25 @@ void MnuGenLst_Click(QWidget* principale) {
                 p.SetCurrentY(0);
             }))
             return false;
-        if (!etape([&] { c = CalculeColonnes(p.ScaleWidth(), MargeGauche); })) return false;
+        // The rings end at the printable edge, a millimetre clear of it, and go on on further
+        // lines of their column rather than off the paper.
+        double finBagues = 0;
+        if (!etape([&] {
+                c = CalculeColonnes(p.ScaleWidth(), MargeGauche);
+                finBagues = p.ScaleWidth() - Mm;
+            }))
+            return false;
         long compteur = 0;
         for (const LigneCage& ligne : cages) {
             const bool suite = etape([&] {
                 ++compteur;
-                // The rings end at the printable edge, a millimetre clear of it, and go on on
-                // further lines of their column rather than off the paper.
-                const double finBagues = p.ScaleWidth() - Mm;
                 print::PrintFont police = p.Font();
                 police.name = NomPolice; // the page head's, should this line start a page
-                const QStringList bagues = LignesBagues(police, ligne.Bagues, c.B4 * Mm, finBagues);
-                const double suite =
-                    std::max<qsizetype>(bagues.size() - 1, 0) * p.TextHeight(QStringLiteral("A"));
+                const std::vector<LigneBagues> bagues =
+                    LignesBagues(police, ligne.Bagues, c.B4 * Mm, finBagues);
+                const double suite = bagues.size() > 1 ? static_cast<double>(bagues.size() - 1) *
+                                                             p.TextHeight(QStringLiteral("A"))
+                                                       : 0;
                 if (p.CurrentY() + suite > p.Height() - 1500) {
                     p.NewPage();
                     p.Print();
@@ -161,11 +194,11 @@ void MnuGenLst_Click(QWidget* principale) {
                 ImprimeAjustee(p, ligne.Type, c.B1 * Mm, (c.B2 - 1) * Mm, Texte);
                 ImprimeAjustee(p, ligne.Animal, c.B2 * Mm, (c.B3 - 1) * Mm, Texte);
                 ImprimeAjustee(p, ligne.Taille, c.B3 * Mm, (c.B4 - 1) * Mm, Texte);
-                for (const QString& l : bagues) {
-                    ImprimeAjustee(p, l, c.B4 * Mm, finBagues, Numero);
+                for (const LigneBagues& l : bagues) {
+                    ImprimeAjustee(p, l.texte, c.B4 * Mm, finBagues, Numero, l.auPlus);
                     p.Print();
                 }
-                if (bagues.isEmpty()) p.Print();
+                if (bagues.empty()) p.Print();
             });
             if (!suite) return false;
             // The bar and a click on Annuler every 50 ms, not at each cage.

@@ -298,13 +298,8 @@ void Entete_ListeVendue(print::Printer& p, const std::array<QString, 8>& entetes
     p.SetFontName(ModVOLYRA::NomPolice);
     // A line centred on the page, brought down to fit its width.
     const auto centre = [&p](const QString& t, double taille) {
-        const double s = ModVOLYRA::TailleAuLarge(p, t, p.ScaleWidth(), taille);
-        if (s > 0) {
-            p.SetFontSize(s);
-            p.SetCurrentX((p.ScaleWidth() - p.TextWidth(t)) / 2);
-            p.Print(t, false);
-        }
         p.SetFontSize(taille);
+        ModVOLYRA::ImprimeAjustee(p, t, 0, p.ScaleWidth(), {ModVOLYRA::Alignement::Centre, 0, true});
         p.Print();
     };
     centre(ModVOLYRA::NomAssociation, 18);

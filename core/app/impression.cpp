@@ -41,14 +41,57 @@ void ligne(const char* routine, const QString& texte, long x, double largeur = 0
 
 TravailImpression::TravailImpression(const QString& nom) : TravailImpression(print::printer(), nom) {}
 
+namespace {
+
+// The values left out by the jobs open (TravailImpression), logged in one line as the outermost
+// one ends; outside any job each is logged as it is left out.
+struct NonImprimes {
+    int travaux = 0;
+    QStringList valeurs;
+};
+
+NonImprimes& nonImprimes() {
+    static NonImprimes n;
+    return n;
+}
+
+QString ligneNonImprimes(const QString& travail, const QStringList& valeurs) {
+    // The first ones name the fault; a long list adds nothing to the log but its length.
+    constexpr qsizetype Cites = 10;
+    QString t = travail + QStringLiteral(" : ") + QString::number(valeurs.size()) +
+                QStringLiteral(" valeur(s) non imprimée(s), sans place pour une taille lisible (") +
+                QString::number(TailleLisible) + QStringLiteral(" points) : ") +
+                QStringList(valeurs.mid(0, Cites)).join(QStringLiteral(" | "));
+    if (valeurs.size() > Cites) t += QStringLiteral(" …");
+    return t;
+}
+
+} // namespace
+
+void SignaleNonImprime(const QString& texte) {
+    NonImprimes& n = nonImprimes();
+    n.valeurs << texte;
+    if (n.travaux == 0) ModGestionErr::EcritLog(ligneNonImprimes(print::printer().DocumentName(), {texte}));
+}
+
+QStringList ValeursNonImprimees() {
+    return nonImprimes().valeurs;
+}
+
 TravailImpression::TravailImpression(print::Printer& p, const QString& nom) : p_(p), nom_(p.DocumentName()) {
     if (!nom.isEmpty()) p_.SetDocumentName(nom);
+    NonImprimes& n = nonImprimes();
+    if (n.travaux++ == 0) n.valeurs.clear();
 }
 
 TravailImpression::~TravailImpression() {
     SansErreur(QStringLiteral("TravailImpression"), [this] {
         if (p_.JobOpen()) p_.KillDoc();
     });
+    NonImprimes& n = nonImprimes();
+    if (--n.travaux == 0 && !n.valeurs.isEmpty())
+        SansErreur(QStringLiteral("TravailImpression"),
+                   [&] { ModGestionErr::EcritLog(ligneNonImprimes(p_.DocumentName(), n.valeurs)); });
     p_.SetDocumentName(nom_);
 }
 
@@ -115,6 +158,9 @@ namespace {
 
 // The widest line of a text in that font.
 double largeurDe(const print::PrintFont& police, const QString& texte) {
+    // Nearly every cell is one line: no list of lines to make for it.
+    if (!texte.contains(QLatin1Char('\n')) && !texte.contains(QLatin1Char('\r')))
+        return print::MeasureLine(police, texte);
     double w = 0;
     for (const QString& ligne : print::SplitLines(texte)) w = std::max(w, print::MeasureLine(police, ligne));
     return w;
@@ -128,80 +174,122 @@ CelluleAjustee AjusteCellule(const print::PrintFont& police, const QString& text
     c.taille = police.size;
     c.x = gauche;
     if (texte.isEmpty()) return c;
-    const double place = droite - gauche;
+    const double plancher = std::max(regle.tailleMin, TailleLisible);
+    // The blank kept clear at the far end of the room, in the size the cells of the line have,
+    // unless the text brings its own there (a number as the printer prints it, a ring followed
+    // by its blank).
+    const bool avant = texte.front() == QLatin1Char(' '), apres = texte.back() == QLatin1Char(' ');
+    int blancs = 0;
+    switch (regle.alignement) {
+    case Alignement::Gauche:
+        blancs = apres ? 0 : 1;
+        break;
+    case Alignement::Droite:
+        blancs = avant ? 0 : 1;
+        break;
+    case Alignement::Centre:
+        blancs = (avant ? 0 : 1) + (apres ? 0 : 1);
+        break;
+    }
+    double largeur = largeurDe(police, texte);
+    // A blank is narrower than 0.6 of the size (a fixed-pitch font's) in points: a text with that
+    // much room to spare needs no measure of it.
+    const double place = droite - gauche -
+                         (blancs == 0 || largeur + blancs * 0.6 * police.size * 20 <= droite - gauche
+                              ? 0
+                              : blancs * print::MeasureLine(police, QStringLiteral(" ")));
+    // What prints, of that width, placed in the room as the rule aligns it.
+    const auto pose = [&](const QString& t, double largeur) {
+        c.texte = t;
+        c.largeur = largeur;
+        if (regle.alignement == Alignement::Droite)
+            c.x = droite - largeur;
+        else if (regle.alignement == Alignement::Centre)
+            c.x = gauche + (droite - gauche - largeur) / 2;
+        return c;
+    };
+    bool tient = largeur <= place && police.size >= TailleLisible;
+    // The common case: printed as it is, from this one measure.
+    if (tient) return pose(texte, largeur);
     print::PrintFont f = police;
-    double largeur = largeurDe(f, texte);
-    if (largeur > place && place > 0 && regle.tailleMin < f.size) {
-        // Widths go with the size, nearly: straight to the size the room gives, then down by
-        // quarter points where the font's steps are not quite in proportion.
-        const double premiere = std::max(regle.tailleMin, f.size * place / largeur);
-        for (double t = premiere;; t = std::max(regle.tailleMin, t - 0.25)) {
-            f.size = t;
+    if (place > 0 && f.size > plancher) {
+        // Widths grow with the size: the size that this one measure gives for the room, to the
+        // quarter point below it (so that a list's cells come in few sizes), checked once; a text
+        // that would still stand out by a glyph's rounding takes the quarter below, well within.
+        const double t = std::floor(f.size * place / largeur * 4) / 4;
+        if (t >= plancher) {
+            f.size = std::min(t, f.size);
             largeur = largeurDe(f, texte);
-            if (largeur <= place || t <= regle.tailleMin) break;
+            if (largeur > place && f.size - 0.25 >= plancher) {
+                largeur *= (f.size - 0.25) / f.size;
+                f.size -= 0.25;
+            }
+            tient = largeur <= place;
+        } else {
+            f.size = plancher;
+            largeur *= plancher / police.size;
         }
     }
     c.taille = f.size;
-    c.texte = texte;
-    if (largeur > place) {
-        c.entiere = false;
-        if (regle.entier) {
-            c.texte.clear();
-            return c;
-        }
-        // The longest beginning that fits.
-        qsizetype bas = 0, haut = texte.size();
-        while (bas < haut) {
-            const qsizetype milieu = (bas + haut + 1) / 2;
-            if (largeurDe(f, texte.left(milieu)) <= place)
-                bas = milieu;
-            else
-                haut = milieu - 1;
-        }
-        c.texte = texte.left(bas);
-        largeur = largeurDe(f, c.texte);
+    if (tient) return pose(texte, largeur);
+    c.entiere = false;
+    if (regle.entier || f.size < TailleLisible || place <= 0) return c;
+    // The longest beginning that fits.
+    qsizetype bas = 0, haut = texte.size();
+    while (bas < haut) {
+        const qsizetype milieu = (bas + haut + 1) / 2;
+        if (largeurDe(f, texte.left(milieu)) <= place)
+            bas = milieu;
+        else
+            haut = milieu - 1;
     }
-    switch (regle.alignement) {
-    case Alignement::Gauche:
-        break;
-    case Alignement::Droite:
-        c.x = droite - largeur;
-        break;
-    case Alignement::Centre:
-        c.x = gauche + (place - largeur) / 2;
-        break;
-    }
-    return c;
+    return pose(texte.left(bas), largeurDe(f, texte.left(bas)));
 }
 
 bool ImprimeAjustee(print::Printer& p, const QString& texte, double gauche, double droite,
                     const RegleCellule& regle) {
     const CelluleAjustee c = AjusteCellule(p.Font(), texte, gauche, droite, regle);
-    if (c.texte.isEmpty()) return c.entiere;
+    if (c.texte.isEmpty()) {
+        if (!c.entiere) SignaleNonImprime(texte);
+        return c.entiere;
+    }
     const double taille = p.FontSize();
-    p.SetFontSize(c.taille);
+    if (c.taille != taille) p.SetFontSize(c.taille);
     p.SetCurrentX(c.x);
     p.Print(c.texte, false);
-    p.SetFontSize(taille);
+    if (c.taille != taille) p.SetFontSize(taille);
     return c.entiere;
+}
+
+bool ImprimeAjustee(print::Printer& p, const QString& texte, double gauche, double droite,
+                    const RegleCellule& regle, double auPlus) {
+    const print::PrintFont& f = p.Font();
+    const bool blancApres = !texte.isEmpty() && texte.back() == QLatin1Char(' ');
+    // Within the room, the blank kept clear of the next cell included, by the bound alone.
+    if (regle.alignement != Alignement::Gauche || texte.isEmpty() || f.size < TailleLisible ||
+        auPlus + (blancApres ? 0 : 0.6 * f.size * 20) > droite - gauche)
+        return ImprimeAjustee(p, texte, gauche, droite, regle);
+    p.SetCurrentX(gauche);
+    p.Print(texte, false);
+    return true;
 }
 
 double TailleAuLarge(print::Printer& p, const QString& texte, double largeur, double taille) {
     p.SetFontSize(taille);
-    // Whole, shrunk as far as one point.
-    const CelluleAjustee c = AjusteCellule(p.Font(), texte, 0, largeur, {Alignement::Gauche, 1, true});
+    // Whole, shrunk as far as the legible size.
+    const CelluleAjustee c = AjusteCellule(p.Font(), texte, 0, largeur, {Alignement::Gauche, 0, true});
     return c.entiere ? c.taille : 0;
 }
 
 void ImprimeCellule(print::Printer& p, const QString& texte, double x, double largeur, double taille) {
     p.SetFontSize(taille);
-    ImprimeAjustee(p, texte, x, x + largeur, {Alignement::Gauche, 1, true});
+    ImprimeAjustee(p, texte, x, x + largeur, {Alignement::Gauche, 0, true});
 }
 
 void ImprimeCelluleADroite(print::Printer& p, const QString& texte, double droite, double largeur,
                            double taille) {
     p.SetFontSize(taille);
-    ImprimeAjustee(p, texte, droite - largeur, droite, {Alignement::Droite, 1, true});
+    ImprimeAjustee(p, texte, droite - largeur, droite, {Alignement::Droite, 0, true});
 }
 
 long ImprimeMemoCellule(print::Printer& p, const QString& texte, long x, double largeur, double taille) {
@@ -210,6 +298,8 @@ long ImprimeMemoCellule(print::Printer& p, const QString& texte, long x, double 
     if (s > 0) {
         p.SetFontSize(s);
         y = PrtMemo::PrintMemo(texte, x);
+    } else if (!texte.isEmpty()) {
+        SignaleNonImprime(texte);
     }
     p.SetFontSize(taille);
     return y;

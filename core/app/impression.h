@@ -23,6 +23,7 @@ bool LancePrint(bool configuration);
 // The scope of one print job: on every way out (an error, an abandon, an exception) a job left
 // open is abandoned, so nothing half-drawn is printed or written and the next job does not land
 // in it, and the printer's job name is put back. A name given is the job's name for the scope.
+// The values the job left out (SignaleNonImprime) are logged as it ends.
 class TravailImpression {
 public:
     // On the program's printer, or on the printer a printout is given.
@@ -57,10 +58,18 @@ private:
 std::vector<double> LargeursAuPapier(const std::vector<double>& largeurs, double gauche, double page);
 // How a cell of a printout stands in its room.
 enum class Alignement { Gauche, Droite, Centre };
+// The smallest size any cell is printed at. Five points (a body of 1.8 mm, capitals 1.3 mm high)
+// is the small print of forms, still read on paper at arm's length; below it a figure or a ring
+// number reads as a smear, or as another one, and a value told as left out serves the reader
+// better than one printed so small.
+inline constexpr double TailleLisible = 5;
 // What a cell's text may become to stay within its room: shrunk, down to `tailleMin` points at
-// most (a size not below the one given: never shrunk), then a text cut to its longest beginning
-// that fits. A number or an identifier (`entier`) is never cut, since its beginning reads as
-// another one: it prints whole or not at all.
+// most (a size not below the one given: never shrunk; never below TailleLisible), then a text cut
+// to its longest beginning that fits. A number or an identifier (`entier`) is never cut, since
+// its beginning reads as another one: it prints whole or not at all. A text stays a blank's width
+// clear of the end of its room it is not aligned to (both ends when centred; a blank the text
+// begins or ends with counts), so that it never touches the next cell and reads as one word with
+// it; the end it is aligned to is the layout's, which leaves room after a right-aligned column.
 struct RegleCellule {
     Alignement alignement = Alignement::Gauche;
     double tailleMin = 0;
@@ -72,31 +81,46 @@ struct CelluleAjustee {
     double taille = 0;   // points
     double x = 0;        // where it starts
     bool entiere = true; // all of it prints
+    double largeur = 0;  // the width of what prints, at that size
 };
-// The text in the font `police` fitted into its room by the rule: at its size when it fits, else
-// first at the size that makes it as wide as the room, smaller while it is still wider.
+// The text in the font `police` fitted into its room by the rule, from one measure of it: at its
+// size when it fits, else at the size that measure gives for the room (widths grow with the
+// size), taken to a quarter point below and checked once.
 CelluleAjustee AjusteCellule(const print::PrintFont& police, const QString& texte, double gauche,
                              double droite, const RegleCellule& regle);
 // The cell so fitted on the current line in the printer's font, the line kept open and the size
-// left as it was. False when not all of it printed.
+// left as it was. False when not all of it printed; a value that printed not at all is told
+// (SignaleNonImprime).
 bool ImprimeAjustee(print::Printer& p, const QString& texte, double gauche, double droite,
                     const RegleCellule& regle);
-// The size at which a text (its widest line) is no wider than `largeur` twips by that rule, whole
-// and shrunk as far as one point: `taille` when it fits; 0 when even a point is too wide (a width
-// of 0 or less), so the text is not printed rather than leaving its place. The printer's size is
-// left at `taille`.
+// The same for a text whose width at the printer's size is known to be at most `auPlus` (a line
+// laid out from one measure of each of its words): left-aligned and within its room by that bound,
+// it is printed without being measured again; otherwise as above.
+bool ImprimeAjustee(print::Printer& p, const QString& texte, double gauche, double droite,
+                    const RegleCellule& regle, double auPlus);
+// A value a printout leaves out, having no room to print it legibly: logged (at the end of the
+// print job when one is open, TravailImpression, in one line for all of them) and counted for
+// the printout to tell (ValeursNonImprimees).
+void SignaleNonImprime(const QString& texte);
+// The values left out since the current print job began (the last job's after it ended, until
+// the next one begins).
+QStringList ValeursNonImprimees();
+// The size at which a text (its widest line) stands in `largeur` twips by that rule, whole and
+// shrunk as far as TailleLisible: `taille` when it fits; 0 when it does not fit even then, so
+// the text is not printed rather than leaving its place or printed unreadably. The printer's size
+// is left at `taille`.
 double TailleAuLarge(print::Printer& p, const QString& texte, double largeur, double taille);
 // One cell of such a list at x in the size `taille`, brought down to fit its column when it is
 // wider (TailleAuLarge), so it is printed whole within the column or not at all; the size is left
 // at `taille`.
 void ImprimeCellule(print::Printer& p, const QString& texte, double x, double largeur, double taille);
 // The same cell ending at `droite` (an amount, a number aligned on its column's right edge): it
-// never starts left of `droite - largeur`.
+// never starts left of `droite - largeur` plus a blank.
 void ImprimeCelluleADroite(print::Printer& p, const QString& texte, double droite, double largeur,
                            double taille);
 // A cell of several lines (PrtMemo::PrintMemo at x), all in the one size at which its widest line
-// fits `largeur` (TailleAuLarge), nothing when none does; the y position after its last line, 0
-// when nothing was printed. The size is left at `taille`.
+// fits `largeur` (TailleAuLarge), nothing (told, SignaleNonImprime) when none does; the y
+// position after its last line, 0 when nothing was printed. The size is left at `taille`.
 long ImprimeMemoCellule(print::Printer& p, const QString& texte, long x, double largeur, double taille);
 // Each name of "a -/- b" on its own line at x, within `largeur` twips when it is above 0
 // (ImprimeCellule); the y position after the last one.

@@ -1,15 +1,21 @@
 #pragma once
 // The longest values the show's fields take (their sizes in the schema catalogue), in wide
-// letters, and a printout read back from a PDF file with what overlaps or leaves the page: the
-// printouts' tests print with them and check that every cell stays within its column.
+// letters, and a printout read back from a PDF file (or from the recording printer) with what
+// overlaps, leaves the page, touches its neighbour or is printed too small to read: the
+// printouts' tests print with them and check that every cell stays within its column, a blank
+// clear of the next one and legible.
+#include "core/app/impression.h"
 #include "platform/dao/dao.h"
 #include "platform/print/printer.h"
+#include "platform/print/recording.h"
 #include "platform/print/tests/pdfwords.h"
 #include "platform/ui/scripted_dialogs.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -43,14 +49,70 @@ inline void Allonge(dao::Database& db) {
     sql("UPDATE TypeCage SET Nom = ?", {TypeCage});
 }
 
-// A printout as it lands on paper: its words, the pairs that cross and the words off the page.
+using ModVOLYRA::TailleLisible;
+
+// A printout as it lands on paper: its words, the pairs that cross, the words off the page, the
+// pairs of words closer than a blank (two cells that touch) and the words printed too small to
+// read.
 struct Lecture {
     bool imprime = false; // the PDF was written
     std::vector<pdfwords::Word> mots;
-    QStringList chevauchements, horsPage;
-    // Both lists, for a failure message.
-    QString Defauts() const { return (chevauchements + horsPage).join(QStringLiteral(" | ")); }
+    QStringList chevauchements, horsPage, serres, illisibles;
+    // Every list, for a failure message.
+    QString Defauts() const {
+        return (chevauchements + horsPage + serres + illisibles).join(QStringLiteral(" | "));
+    }
 };
+
+// The same checks on a job recorded (print::RecordingBackend), from the places the printer
+// measures: each pair of texts side by side on one line closer than a blank of the smaller one,
+// each pair that crosses, and each text smaller than the legible size.
+inline QStringList DefautsEnregistres(const print::RecordedJob& job) {
+    QStringList d;
+    std::vector<const print::RecordedOp*> textes;
+    for (const print::RecordedOp& op : job.ops)
+        if (op.kind == print::RecordedOp::Text && !op.text.trimmed().isEmpty()) textes.push_back(&op);
+    for (const print::RecordedOp* t : textes)
+        if (t->font.size < TailleLisible - 0.01)
+            d << QStringLiteral("%1 illisible (%2 pt, page %3)").arg(t->text).arg(t->font.size).arg(t->page);
+    for (const print::RecordedOp* a : textes)
+        for (const print::RecordedOp* b : textes) {
+            if (a == b || a->page != b->page) continue;
+            const QRectF pa = a->Place(), pb = b->Place();
+            const double h = std::min(pa.height(), pb.height());
+            const double commun = std::min(pa.bottom(), pb.bottom()) - std::max(pa.top(), pb.top());
+            if (commun <= h / 2) continue;
+            // The ink: a text's blanks at its ends print nothing.
+            const auto encre = [](const print::RecordedOp* t, const QRectF& place) {
+                const int avant = static_cast<int>(t->text.size() -
+                                                   QString(t->text).remove(QRegularExpression("^ +")).size());
+                const int apres = static_cast<int>(t->text.size() -
+                                                   QString(t->text).remove(QRegularExpression(" +$")).size());
+                const double blanc = print::MeasureLine(t->font, QStringLiteral(" "));
+                return std::pair{place.left() + avant * blanc, place.right() - apres * blanc};
+            };
+            const auto [ga, da] = encre(a, pa);
+            const auto [gb, db] = encre(b, pb);
+            if (gb < ga || (gb == ga && a > b)) continue; // each pair once, a on the left
+            print::PrintFont petite = a->font.size < b->font.size ? a->font : b->font;
+            const double blanc = print::MeasureLine(petite, QStringLiteral(" "));
+            if (gb < da - 0.5)
+                d << QStringLiteral("%1 / %2 se chevauchent (page %3)").arg(a->text, b->text).arg(a->page);
+            else if (gb - da < blanc - 0.5)
+                d << QStringLiteral("%1 / %2 se touchent (page %3)").arg(a->text, b->text).arg(a->page);
+        }
+    return d;
+}
+
+// Whether `valeur` (a number, a ring) is a word of the printout, or a word of a value told as
+// left out by its last job (ModVOLYRA::ValeursNonImprimees): with no room to print it legibly, it is left out
+// and told, never printed unreadably.
+inline bool ImprimeOuDit(const std::vector<pdfwords::Word>& mots, const QString& valeur) {
+    if (pdfwords::Find(mots, valeur)) return true;
+    for (const QString& v : ModVOLYRA::ValeursNonImprimees())
+        if (v.split(QRegularExpression(QStringLiteral("\\s+"))).contains(valeur)) return true;
+    return false;
+}
 
 // Runs `imprime` with the program's printer on the PDF file `path`, the device before it put back.
 inline Lecture ImprimeEnPdf(const QString& path, const std::function<void()>& imprime) {
@@ -69,6 +131,8 @@ inline Lecture ImprimeEnPdf(const QString& path, const std::function<void()>& im
     l.mots = pdfwords::Words(path);
     l.chevauchements = pdfwords::Overlapping(l.mots);
     l.horsPage = pdfwords::OffThePage(l.mots, pdfwords::PageSize(path));
+    l.serres = pdfwords::TooClose(l.mots);
+    l.illisibles = pdfwords::Smaller(l.mots, TailleLisible);
     return l;
 }
 

@@ -127,24 +127,8 @@ private:
     };
 
     // The characters that texts are put together from, numbered for the composing tables.
-    static constexpr int Composables = 40;
-    static int composable(QChar c) {
-        const char16_t u = c.unicode();
-        if (u >= u'0' && u <= u'9') return u - u'0';
-        if (u >= u'A' && u <= u'Z') return 10 + (u - u'A');
-        switch (u) {
-        case u' ':
-            return 36;
-        case u'-':
-            return 37;
-        case u'.':
-            return 38;
-        case u'/':
-            return 39;
-        default:
-            return -1;
-        }
-    }
+    static constexpr int Composables = detail::Composables;
+    static int composable(QChar c) { return detail::Composable(c); }
 
     struct PerFont {
         PrintFont font;
@@ -305,10 +289,12 @@ struct KeptJob {
 //
 // Every text the PDF engine receives costs a saved state, a colour, a font and a text object of
 // its own around its glyphs, bytes that each page then compresses: a list sends hundreds of cells
-// a page. Texts drawn as glyph runs are therefore gathered, one after the other in the order they
-// came, into one run per font and colour, which goes to the painter when anything else is drawn
-// (a line, a box, a text drawn as a text, a text in another font or colour), at the end of the
-// page and at the end of the job: the same glyphs at the same places, painted in the same order.
+// a page. Texts drawn as glyph runs are therefore gathered, in the order they came, into one run
+// per font and colour (a list's cell brought down to fit is in a size of its own, line after
+// line), which go to the painter, in the order their first texts came, when anything else is
+// drawn (a line, a box, a text drawn as a text), at the end of the page and at the end of the
+// job: the same glyphs at the same places; only texts of different fonts or colours may be
+// painted in another order among themselves, which shows nowhere since texts never overlap.
 class PainterBackend : public Backend {
 public:
     void DrawText(const QPointF& pos, const QString& text, const PrintFont& font,
@@ -352,7 +338,7 @@ protected:
     void startPainting(QPagedPaintDevice* device, int orientation) {
         device_ = device;
         device_->setPageOrientation(qtOrientation(orientation));
-        gathered_.reset();
+        gathered_.clear();
         if (!painter_.begin(device_)) throw printerError(QStringLiteral("le travail ne peut pas commencer"));
         font_.reset();
         textPen_.reset();
@@ -384,18 +370,19 @@ protected:
     }
 
     // An abandoned job paints nothing more.
-    void dropText() { gathered_.reset(); }
+    void dropText() { gathered_.clear(); }
 
     // The texts gathered go to the painter (before the page's layout changes, as it ends).
     void flushText() {
-        if (!gathered_) return;
-        QGlyphRun run;
-        run.setRawFont(gathered_->font);
-        run.setGlyphIndexes(gathered_->glyphs);
-        run.setPositions(gathered_->places);
-        textPen(gathered_->color);
-        gathered_.reset();
-        painter_.drawGlyphRun(QPointF(0, 0), run);
+        for (const Gathered& g : gathered_) {
+            QGlyphRun run;
+            run.setRawFont(g.font);
+            run.setGlyphIndexes(g.glyphs);
+            run.setPositions(g.places);
+            textPen(g.color);
+            painter_.drawGlyphRun(QPointF(0, 0), run);
+        }
+        gathered_.clear();
     }
 
 private:
@@ -410,14 +397,21 @@ private:
 
     void gather(const QPointF& baseline, const QRawFont& font, const QList<quint32>& glyphs,
                 const QList<QPointF>& places, const QColor& color) {
-        if (gathered_ && (gathered_->color != color || !(gathered_->font == font))) flushText();
-        if (!gathered_) gathered_ = Gathered{font, color, {}, {}};
-        gathered_->glyphs.append(glyphs);
+        auto g = std::find_if(gathered_.begin(), gathered_.end(),
+                              [&](const Gathered& k) { return k.color == color && k.font == font; });
+        if (g == gathered_.end()) {
+            // A page of many fonts (each cell brought down to a size of its own) paints its runs
+            // as they come rather than compare each text with all of them.
+            if (gathered_.size() >= 8) flushText();
+            gathered_.push_back(Gathered{font, color, {}, {}});
+            g = gathered_.end() - 1;
+        }
+        g->glyphs.append(glyphs);
         // On whole device dots (1/1200 inch on a PDF page, a hundredth of a millimetre from where
         // shaping puts them): the engine writes a glyph's offset from the one before it, nine
         // digits when it has a fraction and one to four when it has none.
         for (const QPointF& at : places)
-            gathered_->places.push_back(
+            g->places.push_back(
                 QPointF(std::round(baseline.x() + at.x()), std::round(baseline.y() + at.y())));
     }
 
@@ -449,7 +443,7 @@ private:
     double scale_ = 1.0;
     std::optional<PrintFont> font_; // the painter's font
     std::optional<QColor> textPen_; // the painter's pen when it is a text's
-    std::optional<Gathered> gathered_;
+    std::vector<Gathered> gathered_;
     ShapedTexts shaped_;
 };
 

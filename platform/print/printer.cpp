@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QRegularExpression>
 
+#include <array>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <utility>
@@ -69,22 +71,70 @@ const QPaintDevice* twipsDevice() {
     return &device;
 }
 
-// Layouts measure the same font over and over: keep the last one, with its vertical measures
-// (each text printed asks for them twice).
+// Layouts measure a few fonts over and over (a list's font, a cell brought down to fit, a page's
+// fields each in its own font): each keeps its metrics, the widths of the texts met again and
+// what texts of digits and capitals are put together from, for as long as it is among the last
+// fonts measured.
 struct Measures {
     PrintFont font;
     QFontMetricsF metrics;
     FontMetrics vertical;
+    QHash<QString, double> widths;
+    // A text of digits, capitals, blanks and - . / (a cage or ring number) is measured from its
+    // characters: shaping gives each pair of them an advance that no third character changes,
+    // so the text's width is the sum of the advances of its pairs and of its last character,
+    // each shaped once for the font.
+    std::array<double, detail::Composables> singles;
+    std::array<double, detail::Composables * detail::Composables> pairs;
 };
 
-const Measures& measuresOf(const PrintFont& font) {
-    static std::optional<Measures> last;
-    if (!last || !(last->font == font)) {
-        detail::RequireGuiApplication();
-        const QFontMetricsF m(detail::QtFont(font), const_cast<QPaintDevice*>(twipsDevice()));
-        last.emplace(Measures{font, m, {m.ascent(), m.descent(), m.lineSpacing()}});
+// The same font; a layout's font name is nearly always the very text kept, compared at once.
+bool sameFont(const PrintFont& a, const PrintFont& b) {
+    return a.size == b.size && a.bold == b.bold && a.italic == b.italic && a.underline == b.underline &&
+           a.strikethrough == b.strikethrough && (a.name.isSharedWith(b.name) || a.name == b.name);
+}
+
+Measures& measuresOf(const PrintFont& font) {
+    static std::vector<std::unique_ptr<Measures>> fonts;
+    static size_t last = 0;
+    if (last < fonts.size() && sameFont(fonts[last]->font, font)) return *fonts[last];
+    for (last = 0; last < fonts.size(); ++last)
+        if (sameFont(fonts[last]->font, font)) return *fonts[last];
+    detail::RequireGuiApplication();
+    const QFontMetricsF m(detail::QtFont(font), const_cast<QPaintDevice*>(twipsDevice()));
+    auto made =
+        std::make_unique<Measures>(Measures{font, m, {m.ascent(), m.descent(), m.lineSpacing()}, {}, {}, {}});
+    made->singles.fill(-1);
+    made->pairs.fill(-1);
+    if (fonts.size() >= 16) fonts.erase(fonts.begin());
+    fonts.push_back(std::move(made));
+    last = fonts.size() - 1;
+    return *fonts[last];
+}
+
+// The width of a text of composable characters from its pairs, each shaped once; nullopt for a
+// text with another character.
+std::optional<double> composed(Measures& m, const QString& line) {
+    int before = -1;
+    double w = 0;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const int n = detail::Composable(line[i]);
+        if (n < 0) return std::nullopt;
+        if (before >= 0) {
+            double& pair = m.pairs[static_cast<size_t>(before * detail::Composables + n)];
+            if (pair < 0) {
+                // The advance of the first before the second: the pair less the second alone.
+                double& second = m.singles[static_cast<size_t>(n)];
+                if (second < 0) second = m.metrics.horizontalAdvance(QString(line[i]));
+                pair = m.metrics.horizontalAdvance(line.mid(i - 1, 2)) - second;
+            }
+            w += pair;
+        }
+        before = n;
     }
-    return *last;
+    double& lastOne = m.singles[static_cast<size_t>(before)];
+    if (lastOne < 0) lastOne = m.metrics.horizontalAdvance(QString(line.back()));
+    return w + lastOne;
 }
 
 void requireValid(bool ok) {
@@ -98,27 +148,24 @@ FontMetrics MeasureFont(const PrintFont& font) {
 }
 
 double MeasureLine(const PrintFont& font, const QString& line) {
+    if (line.isEmpty()) return 0;
+    Measures& m = measuresOf(font);
+    if (const std::optional<double> w = composed(m, line)) return *w;
     // Lists print the same texts line after line (a cage type, a race, a size): each is shaped
     // once per font rather than at every line.
-    static std::optional<PrintFont> widthsFont;
-    static QHash<QString, double> widths;
-    if (!widthsFont || !(*widthsFont == font)) {
-        widths.clear();
-        widthsFont = font;
-    }
-    auto it = widths.constFind(line);
-    if (it != widths.cend()) return it.value();
-    const double w = measuresOf(font).metrics.horizontalAdvance(line);
-    // A text measured once (a ring number) is only marked by its hash until it comes again; the
-    // marks outlive a change of font, which at worst keeps a width a time early.
+    auto it = m.widths.constFind(line);
+    if (it != m.widths.cend()) return it.value();
+    const double w = m.metrics.horizontalAdvance(line);
+    // A text measured once (a name) is only marked by its hash until it comes again; the marks
+    // are shared by the fonts, which at worst keeps a width a time early.
     static std::vector<size_t> seen(4096);
     const size_t hash = qHash(line);
     if (size_t& mark = seen[hash % seen.size()]; mark != hash) {
         mark = hash;
         return w;
     }
-    if (widths.size() >= 4096) widths.clear();
-    widths.insert(line, w);
+    if (m.widths.size() >= 4096) m.widths.clear();
+    m.widths.insert(line, w);
     return w;
 }
 

@@ -591,7 +591,7 @@ TEST_F(Regles, ThePrintedListKeepsTheLongestValuesWithinTheirColumns) {
                 ImprimeEnPdf(shows + "eleveurs.pdf", [&] { ImprimeListe(lignes, o, [] { return true; }); });
             ASSERT_TRUE(l.imprime);
             if (!pdfwords::PdfToolsAvailable()) GTEST_SKIP() << "poppler-utils is not installed";
-            EXPECT_TRUE(pdfwords::Find(l.mots, "SAINT-MAXIMIN-LA-SAINTE-BAUMEW"));
+            EXPECT_TRUE(ImprimeOuDit(l.mots, "SAINT-MAXIMIN-LA-SAINTE-BAUMEW"));
             EXPECT_EQ(l.Defauts(), "");
         }
 }

@@ -11,6 +11,7 @@
 #include "core/app/solde.h"
 #include "core/common/globals.h"
 #include "core/testkit/fixture.h"
+#include "core/testkit/longues.h"
 #include "platform/print/printer.h"
 #include "platform/print/tests/pdfwords.h"
 #include "platform/ui/tests/legendes_imprimees.h"
@@ -737,9 +738,11 @@ TEST_F(LettreImprimee, EveryCellStaysInItsColumnWithTheLongestValuesOnEveryRoute
                 ASSERT_FALSE(mots.empty());
                 EXPECT_EQ(pdfwords::Overlapping(mots), QStringList());
                 EXPECT_EQ(pdfwords::OffThePage(mots, pdfwords::PageSize(pdf)), QStringList());
-                // A ring and the collection number are whole where they print.
+                EXPECT_EQ(pdfwords::TooClose(mots), QStringList());
+                EXPECT_EQ(pdfwords::Smaller(mots, ModVOLYRA::TailleLisible), QStringList());
+                // A ring and the collection number are whole where they print, or told.
                 EXPECT_EQ(pdfwords::Cut(mots, bagues + QStringList{"32123"}), QStringList());
-                EXPECT_TRUE(pdfwords::Find(mots, bagues[0]));
+                EXPECT_TRUE(testkit::longues::ImprimeOuDit(mots, bagues[0]));
                 EXPECT_TRUE(type == 2 || pdfwords::Find(mots, "32123"));
                 // The table's words, from its headings to what follows its frame, each between two
                 // of its rules: the frame's sides and the right edge of each column.

@@ -554,7 +554,7 @@ TEST_F(Lvt, TheLongestValuesStayWithinTheirFieldsColumnsAndCells) {
         const Lecture l = ImprimeParLeDialogue(dialogs, shows + "vente.pdf", imprime);
         ASSERT_TRUE(l.imprime) << messages().join(" | ").toStdString();
         if (!pdfwords::PdfToolsAvailable()) return;
-        EXPECT_TRUE(pdfwords::Find(l.mots, "99999"));
+        EXPECT_TRUE(ImprimeOuDit(l.mots, "99999"));
         EXPECT_EQ(l.Defauts(), "");
     };
     {

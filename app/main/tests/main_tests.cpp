@@ -20,6 +20,7 @@
 #include "core/app/etat.h"
 #include "core/app/fenetre.h"
 #include "core/app/geometrie.h"
+#include "core/app/impression.h"
 #include "core/app/liens.h"
 #include "core/app/menus.h"
 #include "core/app/ouverture.h"
@@ -919,6 +920,8 @@ TEST_F(ListeCage, EveryCellStaysInItsColumnWithTheLongestValues) {
         ASSERT_FALSE(mots.empty());
         EXPECT_EQ(pdfwords::Overlapping(mots), QStringList());
         EXPECT_EQ(pdfwords::OffThePage(mots, pdfwords::PageSize(pdf)), QStringList());
+        EXPECT_EQ(pdfwords::TooClose(mots), QStringList());
+        EXPECT_EQ(pdfwords::Smaller(mots, ModVOLYRA::TailleLisible), QStringList());
         EXPECT_GE(pdfwords::Info(pdf, "Pages").toInt(), 2);
         EXPECT_EQ(pdfwords::Cut(mots, bagues), QStringList());
         EXPECT_EQ(std::count_if(mots.begin(), mots.end(),

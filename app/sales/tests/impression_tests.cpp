@@ -154,7 +154,7 @@ TEST_F(Facture, TheLongestValuesStayWithinTheirColumns) {
             ImprimeEnPdf(shows + "facture.pdf", [&] { ASSERT_TRUE(ImprimeFacture(db, n, mise)); });
         ASSERT_TRUE(l.imprime);
         if (!pdfwords::PdfToolsAvailable()) GTEST_SKIP() << "poppler-utils is not installed";
-        EXPECT_TRUE(pdfwords::Find(l.mots, "FR-2026-AB-123456789"));
+        EXPECT_TRUE(ImprimeOuDit(l.mots, "FR-2026-AB-123456789"));
         EXPECT_EQ(l.Defauts(), "");
     }
 }

@@ -7,6 +7,7 @@
 #include "core/app/tests/fixture.h"
 #include "core/common/baseregistre.h"
 #include "core/common/postrunner.h"
+#include "core/testkit/longues.h"
 #include "platform/print/printer.h"
 #include "platform/print/recording.h"
 #include "platform/ui/grilleflex.h"
@@ -194,9 +195,11 @@ TEST_F(Impression, ACellStaysWithinItsColumn) {
         double largeur;
         bool imprime;
     } cas[] = {
-        {"12345", 2000, true},                     // fits: its own size
-        {bague, 900, true},                        // much wider than its column
-        {race, 1700, true},    {bague, 400, true}, // a column of a few points
+        {"12345", 2000, true}, // fits: its own size
+        {bague, 1700, true},   // much wider than its column
+        {race, 2600, true},
+        // Room only for a size no one reads: left out rather than printed unreadably.
+        {bague, 400, false},
         {race, 35, false}, // too narrow for a point: left out rather than leaving its column
         {bague, 0, false}, // a hidden column
         {"99999", -10, false},
@@ -220,6 +223,7 @@ TEST_F(Impression, ACellStaysWithinItsColumn) {
             const QRectF place = op->Place();
             EXPECT_GE(place.left(), x - 0.01);
             EXPECT_LE(place.right(), x + c.largeur + 0.01);
+            EXPECT_GE(op->font.size, TailleLisible);
             if (aDroite) {
                 EXPECT_NEAR(place.right(), x + c.largeur, 0.5);
             }
@@ -515,10 +519,24 @@ TEST(Cellules, ACellStaysWithinItsRoomWholeSmallerCutOrNotAtAll) {
         RegleCellule regle;
         bool entiere, plusPetite, rien;
     } cas[] = {
-        {"fits, left", w + 100, {Alignement::Gauche, 6, true}, true, false, false},
-        {"fits, right", w + 100, {Alignement::Droite, 6, true}, true, false, false},
-        {"fits, centred", w + 100, {Alignement::Centre, 6, true}, true, false, false},
-        {"half as wide, shrunk", w / 2, {Alignement::Droite, 4, true}, true, true, false},
+        {"fits, left", w + 200, {Alignement::Gauche, 6, true}, true, false, false},
+        {"fits, right", w + 200, {Alignement::Droite, 6, true}, true, false, false},
+        {"fits, centred", w + 200, {Alignement::Centre, 6, true}, true, false, false},
+        {"two thirds as wide, shrunk", w * 2 / 3, {Alignement::Droite, 4, true}, true, true, false},
+        {"two thirds as wide, centred", w * 2 / 3, {Alignement::Centre, 4, true}, true, true, false},
+        // Half as wide would take it below the legible size: left out, not printed smaller.
+        {"half as wide, a floor of 4 under the legible size: nothing",
+         w / 2,
+         {Alignement::Droite, 4, true},
+         false,
+         true,
+         true},
+        {"half as wide, a text: cut at the legible size",
+         w / 2,
+         {Alignement::Gauche, 1, false},
+         false,
+         true,
+         false},
         {"half as wide, not shrunk below 8: cut", w / 2, {Alignement::Gauche, 8, false}, false, true, false},
         {"half as wide, not shrunk, an identifier: nothing",
          w / 2,
@@ -541,7 +559,7 @@ TEST(Cellules, ACellStaysWithinItsRoomWholeSmallerCutOrNotAtAll) {
         EXPECT_EQ(c.entiere, k.entiere);
         EXPECT_EQ(c.texte.isEmpty(), k.rien);
         EXPECT_EQ(c.taille < 10, k.plusPetite) << c.taille;
-        EXPECT_GE(c.taille, std::min(10.0, k.regle.tailleMin));
+        EXPECT_GE(c.taille, std::min(10.0, std::max(k.regle.tailleMin, TailleLisible)));
         if (k.entiere) {
             EXPECT_EQ(c.texte, bague);
         } else if (!k.rien) {
@@ -551,17 +569,21 @@ TEST(Cellules, ACellStaysWithinItsRoomWholeSmallerCutOrNotAtAll) {
         print::PrintFont g = f;
         g.size = c.taille;
         const double l = print::MeasureLine(g, c.texte);
-        EXPECT_GE(c.x, gauche - 0.01);
-        EXPECT_LE(c.x + l, droite + 0.01);
+        EXPECT_NEAR(c.largeur, l, 0.5);
+        // A blank's width clear of the far end of the room, so that the next cell never touches.
+        const double blanc = print::MeasureLine(f, QStringLiteral(" "));
         switch (k.regle.alignement) {
         case Alignement::Droite:
-            EXPECT_NEAR(c.x + l, droite, 0.01);
+            EXPECT_NEAR(c.x + l, droite, 0.5);
+            EXPECT_GE(c.x, gauche + blanc - 0.01);
             break;
         case Alignement::Gauche:
             EXPECT_NEAR(c.x, gauche, 0.01);
+            EXPECT_LE(c.x + l, droite - blanc + 0.01);
             break;
         case Alignement::Centre:
-            EXPECT_NEAR(c.x - gauche, droite - (c.x + l), 0.01);
+            EXPECT_NEAR(c.x - gauche, droite - (c.x + l), 0.5);
+            EXPECT_GE(c.x, gauche + blanc - 0.01);
             break;
         }
     }
@@ -574,7 +596,7 @@ TEST_F(Impression, AFittedCellIsPrintedOnTheLineInItsSize) {
     p.SetCurrentY(500);
     const QString bague = QStringLiteral("FR-2026-AB-123456789");
     const double w = p.TextWidth(bague);
-    EXPECT_TRUE(ImprimeAjustee(p, bague, 1000, 1000 + w / 2, {Alignement::Droite, 4, true}));
+    EXPECT_TRUE(ImprimeAjustee(p, bague, 1000, 1000 + w * 2 / 3, {Alignement::Droite, 4, true}));
     EXPECT_FALSE(ImprimeAjustee(p, bague, 3000, 3000 + w / 2, {Alignement::Droite, 10, true}));
     EXPECT_DOUBLE_EQ(p.FontSize(), 10);
     EXPECT_DOUBLE_EQ(p.CurrentY(), 500);
@@ -582,7 +604,94 @@ TEST_F(Impression, AFittedCellIsPrintedOnTheLineInItsSize) {
     const print::RecordedJob& j = enregistreur().Last();
     ASSERT_EQ(j.Texts(), QStringList{bague});
     EXPECT_LT(j.ops.front().font.size, 10);
-    EXPECT_NEAR(j.ops.front().Place().right(), 1000 + w / 2, 1);
+    EXPECT_NEAR(j.ops.front().Place().right(), 1000 + w * 2 / 3, 1);
+}
+
+// Two cells of adjacent rooms, with the longest values, never touch: a blank at least between
+// them, whatever the alignment and the shrinking (a right-aligned cell keeps its blank on the
+// left, its right end being the layout's); none is printed below the legible size.
+TEST_F(Impression, CellsOfAdjacentRoomsKeepABlankBetweenThem) {
+    print::Printer& p = print::printer();
+    p.SetFontName("Arial");
+    p.SetFontSize(10);
+    const QString bague = "FR-2026-AB-123456789", race = "Grande Combattante Malaise Wyandotte Max";
+    // Rooms that abut: a ring, a weight, a name, a type, a code, an amount; narrow enough to shrink.
+    const struct {
+        QString texte;
+        double largeur;
+        RegleCellule regle;
+    } cellules[] = {
+        {bague, 1500, {Alignement::Gauche, 0, true}},
+        {"12,75", 560, {Alignement::Gauche, 0, true}},
+        {race, 2500, {Alignement::Gauche, 6, false}},
+        {"WWWWWWWWWWWWWWWWWWWW", 2600, {Alignement::Gauche, 0, true}},
+        {"MAX", 450, {Alignement::Centre, 0, true}},
+        {"9 999,99 €", 800, {Alignement::Droite, 0, true}},
+    };
+    double x = 500;
+    for (const auto& c : cellules) {
+        ImprimeAjustee(p, c.texte, x, x + c.largeur, c.regle);
+        x += c.largeur;
+    }
+    p.Print();
+    p.EndDoc();
+    const print::RecordedJob& j = enregistreur().Last();
+    EXPECT_EQ(j.Texts().size(), std::size(cellules));
+    EXPECT_EQ(testkit::longues::DefautsEnregistres(j), QStringList());
+}
+
+// A value with no room at a legible size is not printed, never printed unreadably: a 10-character
+// award code in a 10 mm column would be 0.7 mm high. It is told: counted for the printout, logged
+// as its job ends with the job's name, and, outside any job, as it is left out.
+TEST_F(Impression, AValueWithoutRoomToBeReadIsLeftOutAndTold) {
+    print::Printer& p = print::printer();
+    p.SetFontName("Arial");
+    {
+        const TravailImpression travail(QStringLiteral("Lettre retour"));
+        ImprimeCellule(p, "HONNEUR-EU", 1000, 10 * print::TwipsParMillimetre, 10);
+        ImprimeCelluleADroite(p, "12", 3000, 10 * print::TwipsParMillimetre, 10);
+        EXPECT_EQ(ValeursNonImprimees(), QStringList{"HONNEUR-EU"});
+        EXPECT_FALSE(log().join('\n').contains("HONNEUR-EU"));
+        p.EndDoc();
+    }
+    EXPECT_EQ(enregistreur().Last().Texts(), QStringList{"12"});
+    const QString journal = log().join('\n');
+    EXPECT_TRUE(journal.contains("Lettre retour : 1 valeur(s) non imprimée(s)")) << journal.toStdString();
+    EXPECT_TRUE(journal.contains("HONNEUR-EU"));
+    // The next job starts with none.
+    {
+        const TravailImpression travail;
+        EXPECT_EQ(ValeursNonImprimees(), QStringList());
+        ImprimeMemoCellule(p, "PRIX\r\nHONNEUR", 1000, 100, 10);
+        EXPECT_EQ(ValeursNonImprimees(), QStringList{"PRIX\r\nHONNEUR"});
+    }
+    ImprimeCellule(p, "99999-HORS", 1000, 200, 10);
+    EXPECT_TRUE(log().join('\n').contains("99999-HORS"));
+}
+
+// A line laid out from one measure of each of its words is printed from its bound when the bound
+// settles that it fits, exactly where the rule would put it; a bound that does not settle it
+// leaves the line to the rule, which brings it down to its room.
+TEST_F(Impression, ALineWithinItsRoomByItsBoundIsPrintedAsTheRulePrintsIt) {
+    print::Printer& p = print::printer();
+    p.SetFontName("Arial");
+    p.SetFontSize(10);
+    const QString ligne = "FR-2026-AB-123456789 AT-7 ";
+    const double w = p.TextWidth(ligne);
+    const RegleCellule regle{Alignement::Gauche, TailleLisible, true};
+    p.SetCurrentY(0);
+    EXPECT_TRUE(ImprimeAjustee(p, ligne, 1000, 1000 + w + 200, regle, w + 100));
+    p.SetCurrentY(1000);
+    EXPECT_TRUE(ImprimeAjustee(p, ligne, 1000, 1000 + w + 200, regle));
+    p.SetCurrentY(2000);
+    EXPECT_TRUE(ImprimeAjustee(p, ligne, 1000, 1000 + w * 0.8, regle, w * 2));
+    p.EndDoc();
+    const print::RecordedJob& j = enregistreur().Last();
+    ASSERT_EQ(j.Texts(), (QStringList{ligne, ligne, ligne}));
+    EXPECT_EQ(j.ops[0].from.x(), j.ops[1].from.x());
+    EXPECT_EQ(j.ops[0].font, j.ops[1].font);
+    EXPECT_LT(j.ops[2].font.size, 10);
+    EXPECT_LE(j.ops[2].Place().right(), 1000 + w * 0.8 + 0.5);
 }
 
 } // namespace

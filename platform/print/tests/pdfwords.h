@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <vector>
 
 namespace pdfwords {
@@ -91,6 +92,44 @@ inline QStringList Overlapping(const std::vector<Word>& words, double jeu = 0.15
                              .arg(words[i].page);
     }
     return pairs;
+}
+
+// Each pair of words side by side on one line of a page closer than a blank: the gap between
+// them under `blanc` times the smaller one's height (a blank is a quarter of a word's height in
+// the fonts of the layouts, a fifth when kerned before a capital, so one blank passes), as
+// "a / b (page n)": two cells that touch, which read as one word. The groups of a number's
+// digits ("99 999,99", a narrow blank between them) are one value. Words that cross are
+// Overlapping's.
+inline QStringList TooClose(const std::vector<Word>& words, double blanc = 0.15) {
+    static const QRegularExpression chiffres(QStringLiteral("^[0-9]+$")),
+        groupe(QStringLiteral("^[0-9]{3}([.,][0-9]+)?( ?[^0-9 ]+)?$"));
+    QStringList pairs;
+    for (size_t i = 0; i < words.size(); ++i)
+        for (size_t j = 0; j < words.size(); ++j) {
+            const Word &a = words[i], &b = words[j];
+            if (i == j || a.page != b.page) continue;
+            if (chiffres.match(a.text).hasMatch() && groupe.match(b.text).hasMatch()) continue;
+            const double h = std::min(a.box.height(), b.box.height());
+            const double commun =
+                std::min(a.box.bottom(), b.box.bottom()) - std::max(a.box.top(), b.box.top());
+            const double ecart = b.box.left() - a.box.right();
+            if (commun > h / 2 && ecart >= -0.15 && ecart < blanc * h)
+                pairs << QStringLiteral("%1 / %2 (page %3)").arg(a.text, b.text).arg(a.page);
+        }
+    return pairs;
+}
+
+// Each word printed smaller than `points` (its box is about 1.1 times its size high in the fonts
+// of the layouts), as "a (page n, 3.2 pt)".
+inline QStringList Smaller(const std::vector<Word>& words, double points) {
+    QStringList small;
+    for (const Word& w : words)
+        if (w.box.height() / 1.1 < points - 0.01)
+            small << QStringLiteral("%1 (page %2, %3 pt)")
+                         .arg(w.text)
+                         .arg(w.page)
+                         .arg(w.box.height() / 1.1, 0, 'f', 1);
+    return small;
 }
 
 // Each word that begins as one of `entiers` (its first three characters) without being one of

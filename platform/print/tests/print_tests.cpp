@@ -1,3 +1,4 @@
+#include "platform/print/fonts.h"
 #include "platform/print/parts.h"
 #include "platform/print/pdfmerge.h"
 #include "platform/print/printer.h"
@@ -11,7 +12,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
@@ -75,6 +78,28 @@ print::PrintFont fontNamed(const QString& name) {
 int pdfPages(const QString& path) {
     const QString pages = pdfwords::Info(path, QStringLiteral("Pages"));
     return pages.isEmpty() ? -1 : pages.toInt();
+}
+
+// A cage or ring number is measured from its characters' pairs: its width is the one the whole
+// text is shaped to, kerning included, in every family, style and size a layout uses; another
+// text is measured whole.
+TEST_F(PrinterTest, ANumberIsMeasuredAsWideAsTheWholeTextIsShaped) {
+    QImage twips(1, 1, QImage::Format_ARGB32);
+    twips.setDotsPerMeterX(qRound(print::TwipsPerInch / 0.0254));
+    twips.setDotsPerMeterY(qRound(print::TwipsPerInch / 0.0254));
+    const QStringList textes = {" 2451 ", "FR-2026-AB-123456789", "AVATAR 7/11", "TYPO. LT-WA",
+                                "99999",  "M. ELEVEUR 0001",      "Race 203",    "12,75"};
+    for (const char* famille : {"Arial", "Times New Roman", "Courier New"})
+        for (const double taille : {5.0, 9.25, 10.0, 12.0})
+            for (const bool gras : {false, true}) {
+                print::PrintFont f{QString::fromLatin1(famille), taille};
+                f.bold = gras;
+                const QFontMetricsF m(print::detail::QtFont(f), &twips);
+                for (const QString& t : textes)
+                    for (int fois = 0; fois < 3; ++fois) // met once, again, and from the kept width
+                        EXPECT_NEAR(print::MeasureLine(f, t), m.horizontalAdvance(t), 1e-6)
+                            << famille << " " << taille << " " << gras << " " << t.toStdString();
+            }
 }
 
 TEST_F(PrinterTest, PrintKeepsTheLineOpenOrMovesToTheNextLine) {
