@@ -31,7 +31,14 @@ constexpr int ColonneNom = 4, ColonnePrix = 7;
 // stands on its cell's right edge.
 ModVOLYRA::RegleCellule RegleColonne(int colonne) {
     return {colonne == ColonnePrix ? ModVOLYRA::Alignement::Droite : ModVOLYRA::Alignement::Gauche,
-            TailleLisible, colonne != ColonneNom};
+            ModVOLYRA::TailleLisible, colonne != ColonneNom};
+}
+
+// Where a cell of `largeur` twips lets its value end: the rule keeps a blank clear of the end a
+// value is not aligned to; the price, aligned to its right end, ends a blank before it, so that it
+// never touches the next cell.
+double FinCellule(int colonne, double largeur, double blanc) {
+    return colonne == ColonnePrix ? largeur - blanc : largeur;
 }
 
 QColor couleur(long c) {
@@ -40,10 +47,6 @@ QColor couleur(long c) {
 }
 
 } // namespace
-
-// A catalogue prints its lines at 8 points; at 5 points a capital stands about 1.2 mm high, the
-// least that still reads on paper at arm's length. Smaller, a value is told as not printed.
-const double TailleLisible = 5;
 
 int Reserve(int niveau) {
     static constexpr int Reserves[5] = {2500, 2000, 1500, 1500, 1200};
@@ -204,8 +207,8 @@ Comptage SortieImprimante::Termine() {
         const int col = colonneA_[pos];
         if (col == 0) continue;
         for (auto it = valeurs_[pos].cbegin(); it != valeurs_[pos].cend(); ++it) {
-            const ModVOLYRA::CelluleAjustee a =
-                ModVOLYRA::AjusteCellule(f, it.key(), 0, rangee_.Largeur[pos] - blanc_, RegleColonne(col));
+            const ModVOLYRA::CelluleAjustee a = ModVOLYRA::AjusteCellule(
+                f, it.key(), 0, FinCellule(col, rangee_.Largeur[pos], blanc_), RegleColonne(col));
             if (!a.entiere)
                 (a.texte.isEmpty() ? omis_.CellulesAbsentes : omis_.CellulesCoupees)[col - 1] += it.value();
         }
@@ -272,9 +275,8 @@ double SortieImprimante::droite() const {
 SortieImprimante::Tenue SortieImprimante::ligneTitre(const QString& texte, double x) {
     // A heading wider than the rest of its column is fitted to it by the rule, a blank clear of
     // the next column.
-    const ModVOLYRA::CelluleAjustee c =
-        ModVOLYRA::AjusteCellule(p_.Font(), texte, x, droite() - p_.TextWidth(QStringLiteral(" ")),
-                                 {ModVOLYRA::Alignement::Gauche, TailleLisible, false});
+    const ModVOLYRA::CelluleAjustee c = ModVOLYRA::AjusteCellule(
+        p_.Font(), texte, x, droite(), {ModVOLYRA::Alignement::Gauche, ModVOLYRA::TailleLisible, false});
     if (dessine_) {
         if (!c.texte.isEmpty()) {
             const double taille = p_.FontSize();
@@ -343,8 +345,8 @@ void SortieImprimante::Cage(const Cellules& cellules) {
             auto it = deja.constFind(t);
             if (it == deja.cend()) {
                 if (deja.size() >= 4096) deja.clear();
-                it =
-                    deja.insert(t, ModVOLYRA::AjusteCellule(police, t, 0, largeur - blanc_, RegleColonne(c)));
+                it = deja.insert(t, ModVOLYRA::AjusteCellule(police, t, 0, FinCellule(c, largeur, blanc_),
+                                                             RegleColonne(c)));
             }
             const ModVOLYRA::CelluleAjustee& a = it.value();
             if (!a.entiere) ++(a.texte.isEmpty() ? omis_.CellulesAbsentes : omis_.CellulesCoupees)[c - 1];

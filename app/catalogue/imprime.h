@@ -34,9 +34,6 @@ bool PoliceExiste(const QString& nom);
 void PrinterFont(print::Printer& p, const PoliceNiveau& police,
                  const std::function<void(const QString&)>& absente);
 
-// The smallest size a catalogue's text is printed at, in points (see imprime.cpp).
-extern const double TailleLisible;
-
 // The cells of a cage line on the page, by printing position: each one's width (its sample's in
 // the cage-line font, all brought into a column's room in the same proportion when the row is
 // wider), in twips.
@@ -129,7 +126,7 @@ private:
     double margeHaut_ = 0, margeGauche_ = 0, largeurColonne_ = 0, limiteBas_ = 0;
     double yMaxiPage_ = 0; // lowest position reached on the current page
     Rangee rangee_;
-    double blanc_ = 0; // a blank of the cage line, kept clear after each cell
+    double blanc_ = 0; // a blank of the cage line, kept clear after the price
     int nbrPositions_ = 0;
     std::array<int, NbrColonnes> colonneA_{}; // the column printed at each position
     bool dessine_ = true;
