@@ -35,6 +35,24 @@ bool Replacement::Open(mode_t mode) {
     return false;
 }
 
+Reservation::~Reservation() {
+    if (fd_ < 0) return;
+    const int err = errno; // the failure the caller tells
+    struct stat ours {
+    }, there{};
+    // Another program may have put something else under the name meanwhile: that stays.
+    if (!kept_ && ::fstat(fd_, &ours) == 0 && ::lstat(name_.constData(), &there) == 0 &&
+        ours.st_dev == there.st_dev && ours.st_ino == there.st_ino)
+        ::unlink(name_.constData());
+    ::close(fd_);
+    errno = err;
+}
+
+bool Reservation::Take(mode_t mode) {
+    fd_ = ::open(name_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    return fd_ >= 0;
+}
+
 bool WriteAll(int fd, QByteArrayView bytes) {
     for (qsizetype done = 0; done < bytes.size();) {
         const ssize_t n = ::write(fd, bytes.data() + done, size_t(bytes.size() - done));
