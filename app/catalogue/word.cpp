@@ -7,10 +7,6 @@
 #include <QFileInfo>
 #include <QUuid>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
 namespace VolyraCatalogue {
 
 namespace {
@@ -27,15 +23,15 @@ FichierCatalogue::FichierCatalogue(const QString& nomDoc) : fichier_(nomDoc) {
 }
 
 FichierCatalogue::~FichierCatalogue() {
-    if (!enPlace_) QFile::remove(cote_);
+    QFile::remove(cote_);
 }
 
-void FichierCatalogue::MetEnPlace() {
-    if (std::rename(QFile::encodeName(cote_).constData(), QFile::encodeName(fichier_).constData()) != 0)
-        throw word::Error(word::ErrCommandFailed,
-                          QStringLiteral("La commande a échoué : %1 ne peut pas être enregistré (%2)")
-                              .arg(fichier_, QString::fromLocal8Bit(std::strerror(errno))));
-    enPlace_ = true;
+void FichierCatalogue::MetEnPlace(word::Document& doc) {
+    // Saved under the catalogue's name itself rather than the side file renamed there: the save
+    // puts the document in place only while its own temporary name still leads to the file it
+    // wrote, whereas another account of a shared folder could put its own file at the side file's
+    // name meanwhile. The parts are compressed already; the save writes them once more.
+    doc.SaveAs(fichier_);
 }
 
 SortieWord::SortieWord(word::Document& doc, const Options& o, const QString& nomDoc, int maxNbrLigneWord,

@@ -3,6 +3,7 @@
 #include "platform/shell/tests/memory_bound.h"
 #include "platform/shell/tests/standin.h"
 #include "platform/sidefile/tests/replaced.h"
+#include "platform/sidefile/tests/supplant.h"
 #include "platform/word/document.h"
 #include "platform/word/office.h"
 #include "platform/word/package.h"
@@ -1024,6 +1025,54 @@ TEST_F(WordTest, ASaveReplacesWhatStandsUnderTheDocumentsNameAndFollowsNoLink) {
                                          [&] { draft ? doc.SaveDraft(name) : doc.SaveAs(name); }),
                       QString());
             EXPECT_TRUE(stylesAndTexts(word::Document::Open(name)).join('\n').contains("Brahma herminée"));
+        }
+}
+
+// In a shared job folder, another account links a file of its own at a save's temporary name as
+// it is put in place, on a file system that exchanges and on one that cannot: the link never takes
+// the document's name, the document saved before stays whole under it, and the failure says why.
+TEST_F(WordTest, ALinkAtASavesTemporaryNameNeverTakesTheDocumentsName) {
+    word::Document doc = word::Document::FromTemplate(templ(word::TemplateKind::Normal));
+    doc.TypeText("Brahma herminée\r\n");
+    const QString name = folder + QStringLiteral("Catalog.docx"), theirs = folder + QStringLiteral("theirs");
+    QFile t(theirs);
+    ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+    t.write("leur fichier");
+    t.close();
+    int n = 0;
+    for (const planted::Supplant& c : planted::Supplants())
+        for (const bool draft : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (draft ? ", draft" : ", save"));
+            doc.SaveAs(name);
+            const QString added = QStringLiteral("Cochin fauve %1").arg(++n);
+            doc.TypeText(added + QStringLiteral("\r\n"));
+            QString why;
+            {
+                const planted::Supplanter other(c.refused, theirs);
+                try {
+                    draft ? doc.SaveDraft(name) : doc.SaveAs(name);
+                } catch (const word::Error& e) {
+                    EXPECT_EQ(e.Number(), word::ErrCommandFailed);
+                    why = e.Description();
+                }
+                EXPECT_EQ(other.Played(), 1);
+            }
+            EXPECT_TRUE(
+                why.startsWith(QStringLiteral("La commande a échoué : %1 ne peut pas être enregistré (le "
+                                              "fichier ne peut pas être mis à sa place : son fichier "
+                                              "temporaire a été remplacé par un autre")
+                                   .arg(name)))
+                << why.toStdString();
+            EXPECT_FALSE(QFileInfo(name).isSymLink());
+            const QString kept = stylesAndTexts(word::Document::Open(name)).join('\n');
+            EXPECT_TRUE(kept.contains("Brahma herminée"));
+            EXPECT_FALSE(kept.contains(added));
+            QFile back(theirs);
+            ASSERT_TRUE(back.open(QIODevice::ReadOnly));
+            EXPECT_EQ(back.readAll(), QByteArray("leur fichier"));
+            const QStringList left = QDir(folder).entryList({QStringLiteral("Catalog.docx.*")},
+                                                            QDir::AllEntries | QDir::Hidden | QDir::System);
+            EXPECT_EQ(left, QStringList());
         }
 }
 
