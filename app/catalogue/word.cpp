@@ -1,11 +1,15 @@
 #include "app/catalogue/word.h"
 
 #include "core/common/fonction.h"
+#include "platform/sidefile/output.h"
 #include "platform/word/error.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
+
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace VolyraCatalogue {
 
@@ -23,15 +27,27 @@ FichierCatalogue::FichierCatalogue(const QString& nomDoc) : fichier_(nomDoc) {
 }
 
 FichierCatalogue::~FichierCatalogue() {
-    QFile::remove(cote_);
+    if (!enPlace_) QFile::remove(cote_);
 }
 
-void FichierCatalogue::MetEnPlace(word::Document& doc) {
-    // Saved under the catalogue's name itself rather than the side file renamed there: the save
-    // puts the document in place only while its own temporary name still leads to the file it
-    // wrote, whereas another account of a shared folder could put its own file at the side file's
-    // name meanwhile. The parts are compressed already; the save writes them once more.
-    doc.SaveAs(fichier_);
+void FichierCatalogue::MetEnPlace(const word::Document& doc) {
+    // Only while the side file's name still leads to the document's last save there, as the
+    // descriptor that save holds since it made the file tells: in a shared folder another account
+    // may put a file of its own at that name meanwhile, which never takes the catalogue's name.
+    struct stat ours {};
+    bool supplante = false;
+    QByteArray gardeSous;
+    errno = EBADF;
+    if (doc.FullName() == QFileInfo(cote_).absoluteFilePath() && doc.SavedFile() >= 0 &&
+        ::fstat(doc.SavedFile(), &ours) == 0 &&
+        sidefile::ExchangeInto(QFile::encodeName(cote_), QFile::encodeName(fichier_), ours, &supplante,
+                               &gardeSous)) {
+        enPlace_ = true;
+        return;
+    }
+    throw word::Error(word::ErrCommandFailed,
+                      QStringLiteral("La commande a échoué : %1 ne peut pas être enregistré (%2)")
+                          .arg(fichier_, sidefile::NotPlaced(errno, supplante, gardeSous)));
 }
 
 SortieWord::SortieWord(word::Document& doc, const Options& o, const QString& nomDoc, int maxNbrLigneWord,

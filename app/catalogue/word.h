@@ -21,13 +21,14 @@ public:
     const QString& Cote() const { return cote_; } // where the run saves
     // A catalogue stood at the file's name when the run began.
     bool Precedent() const { return precedent_; }
-    // The new catalogue, `doc` as it stands (the run's last save), replaces the previous one at
-    // once (4198 when it cannot, the previous one kept).
-    void MetEnPlace(word::Document& doc);
+    // The new catalogue, `doc`'s last save (to `Cote()`), replaces the previous one at once (4198
+    // when it cannot, the previous one kept).
+    void MetEnPlace(const word::Document& doc);
 
 private:
     QString fichier_, cote_;
     bool precedent_ = false;
+    bool enPlace_ = false;
 };
 
 class SortieWord : public Sortie {

@@ -158,7 +158,7 @@ bool ReplacingFile::seek(qint64 pos) {
     return moved && QIODevice::seek(pos);
 }
 
-bool ReplacingFile::commit() {
+bool ReplacingFile::commit(int* held) {
     if (!isOpen()) return failed(QFileDevice::WriteError, EBADF);
     flush();
     QIODevice::close();
@@ -181,7 +181,8 @@ bool ReplacingFile::commit() {
         replacement_.reset();
         return failed(QFileDevice::WriteError, err);
     }
-    const bool placed = replacement_->Commit();
+    if (held) *held = -1;
+    const bool placed = replacement_->Commit(held);
     const int err = errno;
     supplanted_ = replacement_->Supplanted();
     const QByteArray keptAt = replacement_->KeptAt();

@@ -43,8 +43,9 @@ public:
     // WriteOnly alone; the temporary made. A failure says why in errorString().
     bool open(OpenMode mode) override;
     // Synced, closed and put under the name; false (errorString() saying why) leaves the name as
-    // it was, except after a direct write.
-    bool commit();
+    // it was, except after a direct write. With `held`, a descriptor of the file placed, open
+    // since it was made (-1 after a direct write), is given to the caller, who closes it.
+    bool commit(int* held = nullptr);
     void cancelWriting();
     // Refused: the file is put in place by commit() or given up.
     void close() override;

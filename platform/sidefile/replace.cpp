@@ -88,7 +88,7 @@ bool Replacement::Sync() {
     return true;
 }
 
-bool Replacement::Commit() {
+bool Replacement::Commit(int* keep) {
     if (!Sync()) return false;
     const int fd = fd_;
     fd_ = -1;
@@ -111,7 +111,10 @@ bool Replacement::Commit() {
     }
     const bool placed = placed_ = ExchangeInto(temp_, name_, ours, &supplanted_, &keptAt_);
     const int err = errno;
-    ::close(held);
+    if (placed && keep)
+        *keep = held;
+    else
+        ::close(held);
     errno = err;
     return placed;
 }

@@ -89,8 +89,9 @@ public:
     // Synced when it is not yet, closed, and put under the name in one step, replacing what stands
     // there, only while the temporary name still leads to this very file (EEXIST and
     // `Supplanted()` otherwise: another program or account put its own file there, which takes no
-    // name).
-    bool Commit();
+    // name). With `held`, a descriptor of the file placed, open since it was made, is given to the
+    // caller (who closes it), so that a later step can tell that very file from any other.
+    bool Commit(int* held = nullptr);
     bool Supplanted() const { return supplanted_; }
     // After a supplanted commit, where the file that stood under the name stays when it could not
     // be put back (empty when it was).

@@ -276,8 +276,8 @@ CompressedPart GrowingPart::Finish(const QByteArray& tail) const {
     return part;
 }
 
-void Package::Write(const QString& path, const QHash<QString, CompressedPart>& compressed,
-                    bool durable) const {
+void Package::Write(const QString& path, const QHash<QString, CompressedPart>& compressed, bool durable,
+                    int* held) const {
     const auto failed = [&](const QString& reason) {
         return Error(
             ErrCommandFailed,
@@ -301,7 +301,7 @@ void Package::Write(const QString& path, const QHash<QString, CompressedPart>& c
         draftFile.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
                                  QFileDevice::ReadOther);
     const auto commit = [&] {
-        if (durable) return durableFile.commit();
+        if (durable) return durableFile.commit(held);
         if (!draftFile.flush()) return false;
         // The draft as its descriptor, open since it was made, gives it.
         struct stat ours {};
@@ -314,6 +314,7 @@ void Package::Write(const QString& path, const QHash<QString, CompressedPart>& c
             return false;
         }
         draftFile.setAutoRemove(false);
+        if (held) *held = ::dup(draftFile.handle());
         return true;
     };
     QByteArray directory;

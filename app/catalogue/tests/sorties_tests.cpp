@@ -362,9 +362,9 @@ TEST_F(Document, TheCatalogueIsWrittenBesideThePreviousOneAndTakesItsPlaceWhole)
     EXPECT_TRUE(word::Document::Open(shows + "Catalog.docx").Paragraphs().size() > 1);
 }
 
-// In a shared show folder, another account links a file of its own at the temporary name of the
-// catalogue as it is put in place, on a file system that exchanges and on one that cannot: the
-// link never takes the catalogue's name, the previous catalogue stays byte for byte, and the
+// In a shared show folder, another account links a file of its own at the name of the side file
+// the run saved its catalogue to as it is put in place, on a file system that exchanges and on one that
+// cannot: the link never takes the catalogue's name, the previous catalogue stays byte for byte, and the
 // failure says why.
 TEST_F(Document, ALinkAtTheCataloguesTemporaryNameNeverTakesItsName) {
     cage({1, 1, "110101"});
@@ -386,10 +386,10 @@ TEST_F(Document, ALinkAtTheCataloguesTemporaryNameNeverTakesItsName) {
             SortieWord s(doc, o, fichier.Cote(), 0, {});
             Parcours(db, o, s, {});
             s.Fin();
-            // Only the temporary of the catalogue's own name, not those of the saves beside it.
-            const QByteArray under = QFile::encodeName(fichier.Fichier()) + '.';
+            // At the side file's name as it takes the catalogue's, not at the saves' temporaries.
+            const QByteArray cote = QFile::encodeName(fichier.Cote());
             const planted::Supplanter other(c.refused, theirs,
-                                            [&](const QByteArray& temp) { return temp.startsWith(under); });
+                                            [&](const QByteArray& temp) { return temp == cote; });
             try {
                 fichier.MetEnPlace(doc);
             } catch (const word::Error& e) {
