@@ -159,6 +159,7 @@ bool ReplacingFile::seek(qint64 pos) {
 }
 
 bool ReplacingFile::commit(int* held) {
+    if (held) *held = -1;
     if (!isOpen()) return failed(QFileDevice::WriteError, EBADF);
     flush();
     QIODevice::close();
@@ -181,7 +182,6 @@ bool ReplacingFile::commit(int* held) {
         replacement_.reset();
         return failed(QFileDevice::WriteError, err);
     }
-    if (held) *held = -1;
     const bool placed = replacement_->Commit(held);
     const int err = errno;
     supplanted_ = replacement_->Supplanted();
