@@ -87,7 +87,7 @@ void CatalogueWindowRaw(benchmark::State& state) {
         GenereIndex(doc, Concordance(ModVOLYRA::Db, o.Premiere, o.Derniere, {}), normal,
                     bench::Folder() + QStringLiteral("IndexRaw.Doc"));
         doc.SaveAs(fichier.Cote());
-        fichier.MetEnPlace();
+        fichier.MetEnPlace(doc);
     }
 }
 

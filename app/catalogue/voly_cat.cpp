@@ -938,7 +938,7 @@ void Voly_Cat::CmdWord_Click(int index) {
                         }
                     }
                     if (garde) {
-                        fichier.MetEnPlace();
+                        fichier.MetEnPlace(doc);
                         MontreDocument(fichier.Fichier());
                     }
                 }

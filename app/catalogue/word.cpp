@@ -1,6 +1,7 @@
 #include "app/catalogue/word.h"
 
 #include "core/common/fonction.h"
+#include "platform/sidefile/output.h"
 #include "platform/word/error.h"
 
 #include <QFile>
@@ -8,8 +9,7 @@
 #include <QUuid>
 
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <sys/stat.h>
 
 namespace VolyraCatalogue {
 
@@ -30,12 +30,24 @@ FichierCatalogue::~FichierCatalogue() {
     if (!enPlace_) QFile::remove(cote_);
 }
 
-void FichierCatalogue::MetEnPlace() {
-    if (std::rename(QFile::encodeName(cote_).constData(), QFile::encodeName(fichier_).constData()) != 0)
-        throw word::Error(word::ErrCommandFailed,
-                          QStringLiteral("La commande a échoué : %1 ne peut pas être enregistré (%2)")
-                              .arg(fichier_, QString::fromLocal8Bit(std::strerror(errno))));
-    enPlace_ = true;
+void FichierCatalogue::MetEnPlace(const word::Document& doc) {
+    // Only while the side file's name still leads to the document's last save there, as the
+    // descriptor that save holds since it made the file tells: in a shared folder another account
+    // may put a file of its own at that name meanwhile, which never takes the catalogue's name.
+    struct stat ours {};
+    bool supplante = false;
+    QByteArray gardeSous;
+    errno = EBADF;
+    if (doc.FullName() == QFileInfo(cote_).absoluteFilePath() && doc.SavedFile() >= 0 &&
+        ::fstat(doc.SavedFile(), &ours) == 0 &&
+        sidefile::ExchangeInto(QFile::encodeName(cote_), QFile::encodeName(fichier_), ours, &supplante,
+                               &gardeSous)) {
+        enPlace_ = true;
+        return;
+    }
+    throw word::Error(word::ErrCommandFailed,
+                      QStringLiteral("La commande a échoué : %1 ne peut pas être enregistré (%2)")
+                          .arg(fichier_, sidefile::NotPlaced(errno, supplante, gardeSous)));
 }
 
 SortieWord::SortieWord(word::Document& doc, const Options& o, const QString& nomDoc, int maxNbrLigneWord,

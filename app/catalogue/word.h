@@ -21,8 +21,9 @@ public:
     const QString& Cote() const { return cote_; } // where the run saves
     // A catalogue stood at the file's name when the run began.
     bool Precedent() const { return precedent_; }
-    // The new catalogue replaces the previous one at once (4198 when it cannot).
-    void MetEnPlace();
+    // The new catalogue, `doc`'s last save (to `Cote()`), replaces the previous one at once (4198
+    // when it cannot, the previous one kept).
+    void MetEnPlace(const word::Document& doc);
 
 private:
     QString fichier_, cote_;

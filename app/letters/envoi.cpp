@@ -5,6 +5,7 @@
 #include "core/common/gestionerr.h"
 #include "core/common/postrunner.h"
 #include "platform/mailer/mailorder.h"
+#include "platform/sidefile/output.h"
 #include "platform/sidefile/replace.h"
 #include "platform/sidefile/sidefile.h"
 #include "platform/ui/dialogs.h"
@@ -22,7 +23,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace VolyraLetters {
@@ -105,11 +109,40 @@ void SupprimePdf(const QString& chemin) {
 }
 } // namespace
 
+namespace {
+// `source` moved to `cible` in one step, over a file of that name, only while the name `source`
+// still leads to the file the move began with: the mail folder is open to every station, and a
+// link another account puts at that name meanwhile is never moved into the queue (nor is one that
+// stood there: the mail program would send what it leads to). The file replaced keeps its name
+// until the move is done. False, its cause in the log.
+bool deplace(const QString& source, const QString& cible) {
+    const QByteArray de = QFile::encodeName(source);
+    const int fd = ::open(de.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    struct stat debut {};
+    bool supplante = false, ok = false;
+    QByteArray gardeSous;
+    if (fd >= 0 && ::fstat(fd, &debut) == 0) {
+        if (S_ISREG(debut.st_mode))
+            ok = sidefile::ExchangeInto(de, QFile::encodeName(cible), debut, &supplante, &gardeSous);
+        else
+            errno = EEXIST;
+    }
+    const int err = errno;
+    if (fd >= 0) ::close(fd);
+    if (!ok)
+        ModGestionErr::EcritLog(QStringLiteral("%1 non déplacé vers %2 : %3")
+                                    .arg(source, cible,
+                                         fd >= 0 && !S_ISREG(debut.st_mode)
+                                             ? QStringLiteral("ce n'est pas un fichier ordinaire")
+                                             : sidefile::NotPlaced(err, supplante, gardeSous)));
+    return ok;
+}
+} // namespace
+
 bool DeplacePdf(const QString& source, const QString& cible) {
-    if (QFile::exists(cible) && !QFile::remove(cible)) return false;
-    if (!QFile::rename(source, cible)) return false;
+    if (!deplace(source, cible)) return false;
     QFile::remove(cheminCle(cible));
-    if (QFile::exists(cheminCle(source))) QFile::rename(cheminCle(source), cheminCle(cible));
+    if (QFile::exists(cheminCle(source))) deplace(cheminCle(source), cheminCle(cible));
     return true;
 }
 

@@ -18,8 +18,10 @@ void NoteCle(const QString& document, const QString& titre, const QString& cle);
 // The key recorded beside a PDF; empty when none.
 QString CleFichier(const QString& cheminPdf);
 
-// Moves a PDF within the mail folder (a file of that name at the target is replaced); its key
-// goes with it. False when it could not be moved.
+// Moves a PDF within the mail folder (a file of that name at the target is replaced, and keeps its
+// name until the PDF takes it), only while its name still leads to the file the move began with,
+// a regular file (a link put there by another account is never moved); its key goes with it.
+// False when it could not be moved, the cause in the log.
 bool DeplacePdf(const QString& source, const QString& cible);
 
 // The title of a PDF file name of that kind: less the kind, its "_" and ".pdf".

@@ -268,26 +268,23 @@ QString EcritOrdre(const QByteArray& xml) {
                 .toStdString());
     const QString base = baseOrdre();
     QString nom;
-    int pris = -1;
-    for (int rang = 0; pris < 0; ++rang) {
+    std::optional<sidefile::Reservation> pris;
+    for (int rang = 0; !pris; ++rang) {
         nom = nomOrdre(base, rang);
-        pris = ::open(QFile::encodeName(nom).constData(),
-                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (pris < 0 && errno != EEXIST) throw echecEcriture(nom, errno);
+        pris.emplace(QFile::encodeName(nom));
+        if (pris->Take()) break;
+        const int erreur = errno;
+        pris.reset();
+        if (erreur != EEXIST) throw echecEcriture(nom, erreur);
     }
     sidefile::Replacement ordre(QFile::encodeName(nom));
     if (ordre.Open() && ordre.Write(xml) && ordre.Commit()) {
-        ::close(pris);
+        pris->Keep();
         return nom;
     }
-    const int erreur = errno;
     // The name given back, unless another program has put something else under it meanwhile.
-    struct stat reserve {
-    }, present{};
-    if (::fstat(pris, &reserve) == 0 && ::lstat(QFile::encodeName(nom).constData(), &present) == 0 &&
-        reserve.st_dev == present.st_dev && reserve.st_ino == present.st_ino)
-        ::unlink(QFile::encodeName(nom).constData());
-    ::close(pris);
+    const int erreur = errno;
+    pris.reset();
     throw echecEcriture(nom, erreur);
 }
 

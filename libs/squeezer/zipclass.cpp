@@ -3,15 +3,16 @@
 #include "platform/crypto/ansi.h"
 #include "platform/error/runerror.h"
 #include "platform/jettext/jettext.h"
+#include "platform/sidefile/output.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QUuid>
 #include <cstdio>
 #include <limits>
+#include <sys/stat.h>
 
 namespace Squeezer {
 namespace {
@@ -185,39 +186,29 @@ bool ZipClass::WriteZip(const QString& filePath, bool overWrite) {
     if (target.exists() && !target.isDir() && !overWrite) return false;
     if (!target.dir().exists()) runerror::Raise(runerror::PathNotFound);
 
-    const QString temp = target.absoluteFilePath() + QLatin1Char('.') +
-                         QUuid::createUuid().toString(QUuid::Id128).left(12) + QStringLiteral(".tmp");
-    QFile out(temp);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        if (out.error() == QFileDevice::PermissionsError) runerror::Raise(runerror::PermissionDenied);
+    const QByteArray name = QFile::encodeName(target.absoluteFilePath());
+    // Without overwriting, the name is taken first, so that a file that comes meanwhile is kept as
+    // one that was there before; the archive then replaces that empty file alone.
+    sidefile::Reservation reserved(name);
+    if (!overWrite && !reserved.Take()) {
+        struct stat st {};
+        if (errno == EEXIST && ::lstat(name.constData(), &st) == 0 && !S_ISDIR(st.st_mode)) return false;
+        if (errno == EACCES || errno == EPERM) runerror::Raise(runerror::PermissionDenied);
         runerror::Raise(runerror::PathFileAccess);
     }
-    try {
-        WriteArchive(out);
-        if (!out.flush()) RaiseFileError(out);
-        out.close();
-        bool placed = false;
-        if (overWrite) {
-            // rename() puts the new archive in place of the old one in one step.
-            placed = std::rename(QFile::encodeName(temp).constData(),
-                                 QFile::encodeName(target.absoluteFilePath()).constData()) == 0;
-        } else {
-            placed = QFile::rename(temp, target.absoluteFilePath());
-        }
-        if (!placed) {
-            // A file that came meanwhile is kept, as one that was there before.
-            if (const QFileInfo now(target.absoluteFilePath()); !overWrite && now.exists() && !now.isDir()) {
-                QFile::remove(temp);
-                return false;
-            }
-            runerror::Raise(runerror::PathFileAccess);
-        }
+    // Written beside the name and put in its place whole, only while its temporary name still
+    // leads to the archive written: the folder may be shared.
+    sidefile::ReplacingFile out(target.absoluteFilePath());
+    if (!out.open(QIODevice::WriteOnly)) RaiseFileError(out.error());
+    WriteArchive(out);
+    if (out.commit()) {
+        reserved.Keep();
         return true;
-    } catch (...) {
-        out.close();
-        QFile::remove(temp);
-        throw;
     }
+    if (!out.supplanted()) RaiseFileError(out.error());
+    // Said as the access error the callers know, with what happened.
+    throw RunError(runerror::PathFileAccess, runerror::Text(runerror::PathFileAccess) + QStringLiteral(" (") +
+                                                 out.errorString() + QLatin1Char(')'));
 }
 
 } // namespace Squeezer

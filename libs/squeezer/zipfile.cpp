@@ -1,5 +1,7 @@
 #include "libs/squeezer/zipfile.h"
 
+#include "platform/sidefile/output.h"
+
 #include "platform/crypto/ansi.h"
 #include "platform/error/runerror.h"
 
@@ -47,7 +49,11 @@ void Put32(QByteArray& b, quint32 v) {
 }
 
 void RaiseFileError(const QFileDevice& f) {
-    switch (f.error()) {
+    RaiseFileError(f.error());
+}
+
+void RaiseFileError(QFileDevice::FileError error) {
+    switch (error) {
     case QFileDevice::ResourceError:
         runerror::Raise(runerror::DiskFull);
     case QFileDevice::PermissionsError:
@@ -60,6 +66,7 @@ void RaiseFileError(const QFileDevice& f) {
 void WriteAll(QIODevice& out, const QByteArray& bytes) {
     if (out.write(bytes) == bytes.size()) return;
     if (auto* f = qobject_cast<QFileDevice*>(&out)) RaiseFileError(*f);
+    if (auto* f = dynamic_cast<sidefile::ReplacingFile*>(&out)) RaiseFileError(f->error());
     runerror::Raise(runerror::PathFileAccess);
 }
 

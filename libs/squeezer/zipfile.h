@@ -68,5 +68,6 @@ void Put32(QByteArray& b, quint32 v);
 void WriteAll(QIODevice& out, const QByteArray& bytes);
 // Raises the error that matches what went wrong with the file (disk full, no right…).
 [[noreturn]] void RaiseFileError(const QFileDevice& f);
+[[noreturn]] void RaiseFileError(QFileDevice::FileError error);
 
 } // namespace Squeezer

@@ -752,6 +752,9 @@ template <typename F> long changeUser(F change) {
         ok = false;
         error = errno;
     }
+    // A plain rename by name is enough here: the folder is the user's own configuration folder,
+    // set to mode 0700 by the lock above, inside the user's home, so no other account can put a
+    // file or a link at the temporary name (the account's own programs take the lock first).
     if (ok && ::rename(tmpl.constData(), QFile::encodeName(path).constData()) != 0) {
         ok = false;
         error = errno;

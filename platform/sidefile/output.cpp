@@ -40,6 +40,17 @@ QString reason(int err) {
 
 } // namespace
 
+QString NotPlaced(int err, bool supplanted, const QByteArray& keptAt) {
+    if (!supplanted) return QStringLiteral("le fichier ne peut pas être mis à sa place : ") + reason(err);
+    return QStringLiteral("le fichier ne peut pas être mis à sa place : son fichier temporaire a été "
+                          "remplacé par un autre (un lien ou un fichier mis à son nom par un autre "
+                          "programme ou un autre compte), rien n'a été mis en place") +
+           (keptAt.isEmpty() ? QString()
+                             : QStringLiteral(" ; un autre programme occupe le nom sans cesse : le "
+                                              "fichier qui y était est gardé sous « %1 »")
+                                   .arg(QFile::decodeName(keptAt)));
+}
+
 bool OpenToWrite(QFile& file, QIODevice::OpenMode mode, mode_t perms, Found* found) {
     const QByteArray name = QFile::encodeName(file.fileName());
     Options options;
@@ -90,7 +101,7 @@ bool ReplacingFile::open(OpenMode mode) {
         return failed(QFileDevice::OpenError, EINVAL);
     const QByteArray name = QFile::encodeName(name_);
     size_ = 0;
-    broken_ = false;
+    broken_ = supplanted_ = false;
     error_ = QFileDevice::NoError;
     // A file that stands there gives the new one its permissions, as when it is written over.
     struct stat st {};
@@ -147,7 +158,8 @@ bool ReplacingFile::seek(qint64 pos) {
     return moved && QIODevice::seek(pos);
 }
 
-bool ReplacingFile::commit() {
+bool ReplacingFile::commit(int* held) {
+    if (held) *held = -1;
     if (!isOpen()) return failed(QFileDevice::WriteError, EBADF);
     flush();
     QIODevice::close();
@@ -170,22 +182,14 @@ bool ReplacingFile::commit() {
         replacement_.reset();
         return failed(QFileDevice::WriteError, err);
     }
-    const bool placed = replacement_->Commit();
+    const bool placed = replacement_->Commit(held);
     const int err = errno;
-    const bool supplanted = replacement_->Supplanted();
-    const QString keptAt = QFile::decodeName(replacement_->KeptAt());
+    supplanted_ = replacement_->Supplanted();
+    const QByteArray keptAt = replacement_->KeptAt();
     replacement_.reset();
     if (placed) return true;
     failed(QFileDevice::RenameError, err);
-    if (supplanted)
-        setErrorString(
-            QStringLiteral("le fichier ne peut pas être mis à sa place : son fichier temporaire a été "
-                           "remplacé par un autre (un lien ou un fichier mis à son nom par un autre "
-                           "programme ou un autre compte), rien n'a été mis en place") +
-            (keptAt.isEmpty() ? QString()
-                              : QStringLiteral(" ; un autre programme occupe le nom sans cesse : le "
-                                               "fichier qui y était est gardé sous « %1 »")
-                                    .arg(keptAt)));
+    setErrorString(NotPlaced(err, supplanted_, keptAt));
     return false;
 }
 

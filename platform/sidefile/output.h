@@ -18,6 +18,13 @@ namespace sidefile {
 // followed nor written (`found` Other); false with errno saying why otherwise.
 bool OpenToWrite(QFile& file, QIODevice::OpenMode mode, mode_t perms = 0666, Found* found = nullptr);
 
+// Why a file written could not be put under its name (after `ExchangeInto` or a `Commit` gave
+// false with `err`), in French, for the user: "le fichier ne peut pas être mis à sa place : " and
+// its cause; when `supplanted`, that another program or account put a file at its temporary name
+// and nothing was put in place (and where the file replaced stays, `keptAt`, when it could not be
+// put back).
+QString NotPlaced(int err, bool supplanted, const QByteArray& keptAt = {});
+
 // A document made anew whole under its name, for a writer that streams it (a PDF painter, a
 // package): written into a `Replacement` beside the name and put in place by `commit`, replacing
 // what stood there (a link, a pipe, a file), never following it. Dropped or cancelled, the
@@ -36,8 +43,9 @@ public:
     // WriteOnly alone; the temporary made. A failure says why in errorString().
     bool open(OpenMode mode) override;
     // Synced, closed and put under the name; false (errorString() saying why) leaves the name as
-    // it was, except after a direct write.
-    bool commit();
+    // it was, except after a direct write. With `held`, a descriptor of the file placed, open
+    // since it was made (-1 after a direct write), is given to the caller, who closes it.
+    bool commit(int* held = nullptr);
     void cancelWriting();
     // Refused: the file is put in place by commit() or given up.
     void close() override;
@@ -45,6 +53,9 @@ public:
     // What failed (OpenError, WriteError, ResourceError for a full disk, PermissionsError,
     // RenameError), errorString() saying it in French with its cause.
     QFileDevice::FileError error() const { return error_; }
+    // The failed commit found another file at its temporary name (a link put there by another
+    // program or account), which took no name.
+    bool supplanted() const { return supplanted_; }
 
     bool isSequential() const override { return false; }
     bool seek(qint64 pos) override;
@@ -68,6 +79,7 @@ private:
     qint64 size_ = 0;
     bool fallback_ = false;
     bool broken_ = false; // a write failed: nothing is committed
+    bool supplanted_ = false;
     QFileDevice::FileError error_ = QFileDevice::NoError;
 };
 

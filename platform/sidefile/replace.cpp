@@ -35,6 +35,24 @@ bool Replacement::Open(mode_t mode) {
     return false;
 }
 
+Reservation::~Reservation() {
+    if (fd_ < 0) return;
+    const int err = errno; // the failure the caller tells
+    struct stat ours {
+    }, there{};
+    // Another program may have put something else under the name meanwhile: that stays.
+    if (!kept_ && ::fstat(fd_, &ours) == 0 && ::lstat(name_.constData(), &there) == 0 &&
+        ours.st_dev == there.st_dev && ours.st_ino == there.st_ino)
+        ::unlink(name_.constData());
+    ::close(fd_);
+    errno = err;
+}
+
+bool Reservation::Take(mode_t mode) {
+    fd_ = ::open(name_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    return fd_ >= 0;
+}
+
 bool WriteAll(int fd, QByteArrayView bytes) {
     for (qsizetype done = 0; done < bytes.size();) {
         const ssize_t n = ::write(fd, bytes.data() + done, size_t(bytes.size() - done));
@@ -70,7 +88,7 @@ bool Replacement::Sync() {
     return true;
 }
 
-bool Replacement::Commit() {
+bool Replacement::Commit(int* keep) {
     if (!Sync()) return false;
     const int fd = fd_;
     fd_ = -1;
@@ -93,7 +111,10 @@ bool Replacement::Commit() {
     }
     const bool placed = placed_ = ExchangeInto(temp_, name_, ours, &supplanted_, &keptAt_);
     const int err = errno;
-    ::close(held);
+    if (placed && keep)
+        *keep = held;
+    else
+        ::close(held);
     errno = err;
     return placed;
 }

@@ -50,6 +50,28 @@ struct ExchangeSeam {
 };
 void SetExchangeSeam(ExchangeSeam seam);
 
+// A name taken for a file still to be written, so that the file replaces nobody's: an empty file
+// made there with O_CREAT | O_EXCL | O_NOFOLLOW (whatever stands there, a dangling link included,
+// refuses it: EEXIST). A `Replacement` under the name then replaces this one alone. Given back when
+// the object goes, unless kept, only while the name still holds the file it took.
+class Reservation {
+public:
+    explicit Reservation(const QByteArray& name) : name_(name) {}
+    ~Reservation();
+    Reservation(const Reservation&) = delete;
+    Reservation& operator=(const Reservation&) = delete;
+
+    // False with errno saying why (EEXIST: something stands under the name).
+    bool Take(mode_t mode = 0666);
+    // The name stays with what now stands there (the file written has taken it).
+    void Keep() { kept_ = true; }
+
+private:
+    QByteArray name_;
+    int fd_ = -1;
+    bool kept_ = false;
+};
+
 class Replacement {
 public:
     explicit Replacement(const QByteArray& name) : name_(name) {}
@@ -67,8 +89,9 @@ public:
     // Synced when it is not yet, closed, and put under the name in one step, replacing what stands
     // there, only while the temporary name still leads to this very file (EEXIST and
     // `Supplanted()` otherwise: another program or account put its own file there, which takes no
-    // name).
-    bool Commit();
+    // name). With `held`, a descriptor of the file placed, open since it was made, is given to the
+    // caller (who closes it), so that a later step can tell that very file from any other.
+    bool Commit(int* held = nullptr);
     bool Supplanted() const { return supplanted_; }
     // After a supplanted commit, where the file that stood under the name stays when it could not
     // be put back (empty when it was).

@@ -22,6 +22,7 @@
 #include <cstring>
 #include <limits>
 #include <list>
+#include <unistd.h>
 
 namespace word {
 
@@ -285,6 +286,20 @@ struct Document::Impl {
     bool updateFields = false;
     bool updateFieldsSaved = false; // the package's settings ask for it
     QString fullName;
+    // The file of the last save, held open from its making.
+    struct Held {
+        int fd = -1;
+        ~Held() {
+            if (fd >= 0) ::close(fd);
+        }
+        Held() = default;
+        Held(const Held&) = delete;
+        Held& operator=(const Held&) = delete;
+        void reset(int to) {
+            if (fd >= 0) ::close(fd);
+            fd = to;
+        }
+    } saved;
     // The insertion point: in paragraph `cur`, before the node `before` (at the end when null).
     QDomElement cur;
     QDomNode before;
@@ -2021,8 +2036,14 @@ void Document::Impl::save(const QString& path, bool durable) {
     pkg.Put(relsPart, xml::Serialize(rels));
     pkg.Put(ContentTypesPart, xml::Serialize(types));
     if (updateFields || updateFieldsSaved) writeSettings();
-    pkg.Write(target, {{mainPart, main}}, durable);
+    int held = -1;
+    pkg.Write(target, {{mainPart, main}}, durable, &held);
+    saved.reset(held);
     fullName = QFileInfo(target).absoluteFilePath();
+}
+
+int Document::SavedFile() const {
+    return d->saved.fd;
 }
 
 QString Document::FullName() const {

@@ -100,6 +100,9 @@ public:
     // times would wait a hundred times on a busy disk); the last save is a SaveAs.
     void SaveDraft(const QString& path);
     QString FullName() const; // the path last saved to or opened ("" for a new document)
+    // The file of the last save, as a descriptor open on it since it was made gives it (-1 when
+    // nothing was saved): a later step tells it from a file another program put at its name.
+    int SavedFile() const;
 
     // All paragraphs in document order, table cells included.
     QList<Paragraph> Paragraphs() const;

@@ -375,18 +375,51 @@ bool ConvertToPdf(const QString& path, const QString& outputFolder, QString* pdf
         return false;
     }
     // Converted beside, then put in place: a failed or stopped conversion keeps the PDF as it was.
+    // The folder of the conversion (mode 0700, this account's) is held from its making: no other
+    // account can enter it, but in an output folder any account may write, one may rename it and
+    // put a folder of its own under its name. The PDF is taken through the folder held, never by
+    // that name, and put in place only while it is still the file found there.
     QTemporaryDir beside(QDir(outputFolder).filePath(QStringLiteral(".conversion-XXXXXX")));
-    const QString converted = QDir(beside.path()).filePath(QFileInfo(pdf).fileName());
-    const int code = !beside.isValid()
-                         ? -1
-                         : shell::RunAndWait(office,
-                                             {headlessProfile(), QStringLiteral("--headless"),
-                                              QStringLiteral("--norestore"), QStringLiteral("--convert-to"),
-                                              QStringLiteral("pdf"), QStringLiteral("--outdir"),
-                                              beside.path(), QFileInfo(path).absoluteFilePath()},
-                                             error);
-    if (code != 0 || !QFileInfo(converted).isFile() ||
-        std::rename(QFile::encodeName(converted).constData(), QFile::encodeName(pdf).constData()) != 0) {
+    const int held = beside.isValid() ? ::open(QFile::encodeName(beside.path()).constData(),
+                                               O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)
+                                      : -1;
+    struct stat folder {};
+    const bool ours = held >= 0 && ::fstat(held, &folder) == 0 && folder.st_uid == ::geteuid() &&
+                      (folder.st_mode & 077) == 0;
+    const QString name = QFileInfo(pdf).fileName();
+    const int code = !ours ? -1
+                           : shell::RunAndWait(office,
+                                               {headlessProfile(), QStringLiteral("--headless"),
+                                                QStringLiteral("--norestore"), QStringLiteral("--convert-to"),
+                                                QStringLiteral("pdf"), QStringLiteral("--outdir"),
+                                                beside.path(), QFileInfo(path).absoluteFilePath()},
+                                               error);
+    bool placed = false;
+    if (code == 0) {
+        const QByteArray file = QFile::encodeName(name);
+        const int converted = ::openat(held, file.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        struct stat made {};
+        // The folder held, by its handle (by its name only while it still leads to it, without /proc).
+        QByteArray through = QByteArrayLiteral("/proc/self/fd/") + QByteArray::number(held);
+        struct stat again {};
+        if (::access(through.constData(), F_OK) != 0)
+            through = ::lstat(QFile::encodeName(beside.path()).constData(), &again) == 0 &&
+                              again.st_dev == folder.st_dev && again.st_ino == folder.st_ino
+                          ? QFile::encodeName(beside.path())
+                          : QByteArray();
+        bool supplanted = false;
+        QByteArray keptAt;
+        if (converted >= 0 && ::fstat(converted, &made) == 0 && S_ISREG(made.st_mode) && !through.isEmpty()) {
+            placed = sidefile::ExchangeInto(through + '/' + file, QFile::encodeName(pdf), made, &supplanted,
+                                            &keptAt);
+            if (!placed && error)
+                *error = QStringLiteral("La conversion en PDF a échoué : ") +
+                         sidefile::NotPlaced(errno, supplanted, keptAt);
+        }
+        if (converted >= 0) ::close(converted);
+    }
+    if (held >= 0) ::close(held);
+    if (!placed) {
         if (error && error->isEmpty()) *error = QStringLiteral("La conversion en PDF a échoué");
         return false;
     }

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <zip.h>
@@ -275,30 +276,45 @@ CompressedPart GrowingPart::Finish(const QByteArray& tail) const {
     return part;
 }
 
-void Package::Write(const QString& path, const QHash<QString, CompressedPart>& compressed,
-                    bool durable) const {
+void Package::Write(const QString& path, const QHash<QString, CompressedPart>& compressed, bool durable,
+                    int* held) const {
     const auto failed = [&](const QString& reason) {
         return Error(
             ErrCommandFailed,
             QStringLiteral("La commande a échoué : %1 ne peut pas être enregistré (%2)").arg(path, reason));
     };
-    // Written beside the target and put in its place once complete, by a rename over the name
-    // itself (a link there is replaced, never written through); a durable save is also synced. A
-    // draft left unfinished is removed.
+    // Written beside the target and put in its place once complete, over the name itself (a link
+    // there is replaced, never written through) and only while the temporary name still leads to
+    // the file written (the folder may be shared); a durable save is also synced. A draft left
+    // unfinished is removed.
     sidefile::ReplacingFile durableFile(path);
     QTemporaryFile draftFile(path + QStringLiteral(".XXXXXX"));
     QIODevice& file = durable ? static_cast<QIODevice&>(durableFile) : draftFile;
-    const auto why = [&] { return fileMessage(durable ? durableFile.error() : draftFile.error()); };
+    QString notPlaced;
+    const auto why = [&] {
+        if (!notPlaced.isEmpty()) return notPlaced;
+        if (durable && durableFile.supplanted()) return durableFile.errorString();
+        return fileMessage(durable ? durableFile.error() : draftFile.error());
+    };
     if (!(durable ? durableFile.open(QIODevice::WriteOnly) : draftFile.open())) throw failed(why());
     if (!durable)
         draftFile.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
                                  QFileDevice::ReadOther);
     const auto commit = [&] {
-        if (durable) return durableFile.commit();
-        if (!draftFile.flush() || std::rename(QFile::encodeName(draftFile.fileName()).constData(),
-                                              QFile::encodeName(path).constData()) != 0)
+        if (durable) return durableFile.commit(held);
+        if (!draftFile.flush()) return false;
+        // The draft as its descriptor, open since it was made, gives it.
+        struct stat ours {};
+        bool supplanted = false;
+        QByteArray keptAt;
+        if (::fstat(draftFile.handle(), &ours) != 0 ||
+            !sidefile::ExchangeInto(QFile::encodeName(draftFile.fileName()), QFile::encodeName(path), ours,
+                                    &supplanted, &keptAt)) {
+            notPlaced = sidefile::NotPlaced(errno, supplanted, keptAt);
             return false;
+        }
         draftFile.setAutoRemove(false);
+        if (held) *held = ::dup(draftFile.handle());
         return true;
     };
     QByteArray directory;

@@ -71,9 +71,11 @@ public:
     // complete. Parts named in `compressed` are written from those bytes instead of their own.
     // A part unchanged since the last write is not compressed again. Throws Error 4198 when it
     // cannot be written. A write that is not `durable` (a document saved as it grows, to be saved
-    // again) does not wait for the disk to hold it: the file is still put at its name whole.
+    // again) does not wait for the disk to hold it: the file is still put at its name whole. With
+    // `held`, a descriptor of the file written, open since it was made, is given to the caller
+    // (who closes it).
     void Write(const QString& path, const QHash<QString, CompressedPart>& compressed = {},
-               bool durable = true) const;
+               bool durable = true, int* held = nullptr) const;
 
 private:
     std::vector<std::pair<QString, QByteArray>> parts_;

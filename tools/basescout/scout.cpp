@@ -3,12 +3,14 @@
 #include "core/common/fonction.h"
 #include "platform/dao/dao.h"
 #include "platform/profile/profile.h"
+#include "platform/sidefile/replace.h"
 #include "schema/version.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <cerrno>
 #include <cmath>
@@ -120,20 +122,38 @@ QString AuDernierCommit(const QString& chemin) {
     return {};
 }
 
-// One step on one file system: over the file at `vers` when `remplace` (the old one keeps its
-// name until the new one takes it), else never over a file that came to stand there meanwhile;
-// false with errno set otherwise (EXDEV across file systems).
-bool Renomme(const QString& de, const QString& vers, bool remplace) {
+// Whether `path` holds the very file `file` (no link followed).
+bool Tient(const QByteArray& path, const struct stat& file) {
+    struct stat st {};
+    return ::lstat(path.constData(), &st) == 0 && st.st_dev == file.st_dev && st.st_ino == file.st_ino;
+}
+
+// One step on one file system, of `debut` (the file the move began with, as a handle held on it
+// since gives it): over the file at `vers` when `remplace` (the old one keeps its name until the
+// new one takes it), else never over a file that came to stand there meanwhile; and only while
+// `de` still leads to `debut`: the folder may be shared, and a link another account puts at that
+// name meanwhile never takes the destination's name (`*supplante`, EEXIST). False with errno set
+// otherwise (EXDEV across file systems).
+bool Renomme(const QString& de, const QString& vers, bool remplace, const struct stat& debut,
+             bool* supplante) {
     const QByteArray a = QFile::encodeName(de), b = QFile::encodeName(vers);
-    if (remplace) return std::rename(a.constData(), b.constData()) == 0;
-    if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE) == 0) return true;
-    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
-    // A file system that cannot refuse to replace: the name was looked at just before.
-    if (QFileInfo::exists(vers)) {
-        errno = EEXIST;
-        return false;
+    if (remplace) return sidefile::ExchangeInto(a, b, debut, supplante);
+    bool fait = ::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE) == 0;
+    if (!fait && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
+    if (!fait) {
+        // A file system that cannot refuse to replace: the name was looked at just before.
+        if (QFileInfo::exists(vers)) {
+            errno = EEXIST;
+            return false;
+        }
+        if (std::rename(a.constData(), b.constData()) != 0) return false;
     }
-    return std::rename(a.constData(), b.constData()) == 0;
+    if (Tient(b, debut)) return true;
+    // Another file stood at `de` at the step: it leaves the name it was given, which was free.
+    ::unlink(b.constData());
+    *supplante = true;
+    errno = EEXIST;
+    return false;
 }
 
 // The move to another file system: the layer's one copy, on the disk under a temporary name beside
@@ -199,6 +219,14 @@ Deplacement DeplaceFichiers(const QString& source, const QString& destination, c
         // it. The database it would replace is held the same way, since a station working in it
         // would go on writing into a file that no longer has a name. Other files (the log mode)
         // have no presence lock.
+        // The file the move begins with, held by a handle that reads nothing and whose closing
+        // ends no lock: it alone takes the new name.
+        const int tenu = ::open(QFile::encodeName(de).constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        const auto lache = qScopeGuard([tenu] {
+            if (tenu >= 0) ::close(tenu);
+        });
+        struct stat debut {};
+        const int pasTenu = tenu < 0 || ::fstat(tenu, &debut) != 0 ? errno : S_ISREG(debut.st_mode) ? 0 : -1;
         const bool base = EstBase(nom);
         std::optional<dao::ExclusiveUse> seul, remplacee;
         bool destination = false;
@@ -239,7 +267,14 @@ Deplacement DeplaceFichiers(const QString& source, const QString& destination, c
             r.Refus << QStringLiteral("Impossible de supprimer ") + Affiche(journal);
             continue;
         }
-        if (Renomme(de, vers, remplace)) {
+        bool supplante = false;
+        if (pasTenu != 0) {
+            r.Refus << QStringLiteral("Impossible de déplacer ") + Affiche(de) + QStringLiteral(" : ") +
+                           (pasTenu < 0 ? QStringLiteral("ce n'est pas un fichier ordinaire")
+                                        : QString::fromLocal8Bit(std::strerror(pasTenu)));
+            continue;
+        }
+        if (Renomme(de, vers, remplace, debut, &supplante)) {
             try {
                 // The new name on the disk before anything else is removed.
                 dao::SyncFolder(QFileInfo(vers).absolutePath());
@@ -249,10 +284,15 @@ Deplacement DeplaceFichiers(const QString& source, const QString& destination, c
             }
         } else {
             const int err = errno;
-            const QString refus = err == EXDEV ? CopieAilleurs(de, vers, base, remplace)
-                                               : QStringLiteral("Impossible de déplacer ") + Affiche(de) +
-                                                     QStringLiteral(" : ") +
-                                                     QString::fromLocal8Bit(std::strerror(err));
+            const QString refus =
+                err == EXDEV
+                    ? CopieAilleurs(de, vers, base, remplace)
+                    : QStringLiteral("Impossible de déplacer ") + Affiche(de) + QStringLiteral(" : ") +
+                          (supplante ? QStringLiteral("un autre fichier a été mis à son nom pendant le "
+                                                      "déplacement (un lien ou un fichier mis par un "
+                                                      "autre programme ou un autre compte), rien n'a été "
+                                                      "déplacé")
+                                     : QString::fromLocal8Bit(std::strerror(err)));
             if (!refus.isEmpty()) {
                 r.Refus << refus;
                 continue;

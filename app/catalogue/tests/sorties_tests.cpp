@@ -8,6 +8,7 @@
 #include "core/app/monnaie.h"
 #include "core/testkit/longues.h"
 #include "platform/crypto/ansi.h"
+#include "platform/sidefile/tests/supplant.h"
 #include "platform/word/templates.h"
 
 #include <QDir>
@@ -350,7 +351,7 @@ TEST_F(Document, TheCatalogueIsWrittenBesideThePreviousOneAndTakesItsPlaceWhole)
             s.Fin();
             EXPECT_TRUE(QFile::exists(fichier.Cote()));
             EXPECT_EQ(contenu(shows + "Catalog.docx"), precedent);
-            if (enPlace) fichier.MetEnPlace();
+            if (enPlace) fichier.MetEnPlace(doc);
         }
         EXPECT_EQ(QDir(shows).entryList({"*Catalog*"}, QDir::Files | QDir::Hidden),
                   QStringList{"Catalog.docx"});
@@ -359,6 +360,52 @@ TEST_F(Document, TheCatalogueIsWrittenBesideThePreviousOneAndTakesItsPlaceWhole)
         }
     }
     EXPECT_TRUE(word::Document::Open(shows + "Catalog.docx").Paragraphs().size() > 1);
+}
+
+// In a shared show folder, another account links a file of its own at the name of the side file
+// the run saved its catalogue to as it is put in place, on a file system that exchanges and on one that
+// cannot: the link never takes the catalogue's name, the previous catalogue stays byte for byte, and the
+// failure says why.
+TEST_F(Document, ALinkAtTheCataloguesTemporaryNameNeverTakesItsName) {
+    cage({1, 1, "110101"});
+    const QByteArray precedent = "the previous run's catalogue";
+    const QString theirs = shows + "theirs";
+    for (const auto& [nom, contenuDe] :
+         {std::pair{shows + "Catalog.docx", precedent}, std::pair{theirs, QByteArray("their file")}}) {
+        QFile f(nom);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(contenuDe);
+    }
+    const QString cat = modele(word::TemplateKind::Catalogue);
+    for (const planted::Supplant& c : planted::Supplants()) {
+        SCOPED_TRACE(c.what);
+        QString why;
+        {
+            FichierCatalogue fichier(shows + "Catalog");
+            word::Document doc = word::Document::FromTemplate(cat);
+            SortieWord s(doc, o, fichier.Cote(), 0, {});
+            Parcours(db, o, s, {});
+            s.Fin();
+            // At the side file's name as it takes the catalogue's, not at the saves' temporaries.
+            const QByteArray cote = QFile::encodeName(fichier.Cote());
+            const planted::Supplanter other(c.refused, theirs,
+                                            [&](const QByteArray& temp) { return temp == cote; });
+            try {
+                fichier.MetEnPlace(doc);
+            } catch (const word::Error& e) {
+                EXPECT_EQ(e.Number(), word::ErrCommandFailed);
+                why = e.Description();
+            }
+            EXPECT_EQ(other.Played(), 1);
+        }
+        EXPECT_TRUE(why.contains(QStringLiteral("son fichier temporaire a été remplacé par un autre")))
+            << why.toStdString();
+        EXPECT_FALSE(QFileInfo(shows + "Catalog.docx").isSymLink());
+        EXPECT_EQ(contenu(shows + "Catalog.docx"), precedent);
+        EXPECT_EQ(contenu(theirs), QByteArray("their file"));
+        EXPECT_EQ(QDir(shows).entryList({"*Catalog*"}, QDir::AllEntries | QDir::Hidden | QDir::System),
+                  QStringList{"Catalog.docx"});
+    }
 }
 
 using Index = Sorties;

@@ -8,6 +8,7 @@
 #include "core/testkit/fixture.h"
 #include "platform/mailer/mailorder.h"
 #include "platform/sidefile/tests/planted.h"
+#include "platform/sidefile/tests/supplant.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -97,6 +98,66 @@ TEST_F(Envois, AFileIsMatchedByTheKeyRecordedWithIt) {
     // The key goes with the file.
     ASSERT_TRUE(DeplacePdf(pdf, attente(QFileInfo(pdf).fileName())));
     EXPECT_EQ(CleFichier(attente(QFileInfo(pdf).fileName())), "7");
+}
+
+// The mail folder is open to every station: a PDF moved into a queue folder while another account
+// links a file of its own at the PDF's name (at the moment of the move, on a file system that
+// exchanges and on one that cannot, or before the move began) never has that link moved in: the
+// move fails, the file the queue held under that name stays, and the other account's file is
+// neither moved nor written.
+TEST_F(Envois, ALinkAtAPdfsNameIsNeverMovedIntoTheQueue) {
+    const QString theirs = QDir(dossier).filePath("theirs"),
+                  pdf = ModPdfCreator::FichierPdf("Confirmation", "DUPONT");
+    const QString cible = attente(QFileInfo(pdf).fileName());
+    {
+        QFile t(theirs);
+        ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+        t.write("leur fichier");
+    }
+    const auto contenu = [](const QString& chemin) {
+        QFile f(chemin);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    std::vector<std::pair<std::string, std::optional<bool>>> cas{
+        {"a link standing before the move", std::nullopt}};
+    for (const planted::Supplant& c : planted::Supplants()) cas.emplace_back(c.what, c.refused);
+    for (const auto& [quoi, refuse] : cas)
+        for (const bool present : {false, true}) {
+            SCOPED_TRACE(quoi + (present ? ", over a file waiting" : ", nothing waiting"));
+            QFile::remove(cible);
+            if (present) {
+                QFile f(cible);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write("en attente");
+            }
+            QFile::remove(pdf);
+            if (refuse)
+                fichier(pdf);
+            else
+                ASSERT_TRUE(QFile::link(theirs, pdf));
+            std::optional<planted::Supplanter> autre;
+            if (refuse)
+                autre.emplace(*refuse, theirs,
+                              [&](const QByteArray& t) { return t == QFile::encodeName(pdf); });
+            EXPECT_FALSE(DeplacePdf(pdf, cible));
+            if (autre) {
+                EXPECT_EQ(autre->Played(), 1);
+            }
+            autre.reset();
+            EXPECT_FALSE(QFileInfo(cible).isSymLink());
+            if (present)
+                EXPECT_EQ(contenu(cible), QByteArray("en attente"));
+            else
+                EXPECT_FALSE(QFileInfo::exists(cible));
+            EXPECT_EQ(contenu(theirs), QByteArray("leur fichier"));
+            QStringList restes = QDir(dossier).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                                         QDir::NoDotAndDotDot);
+            for (const char* sous : ModPdfCreator::SousDossiers)
+                restes.removeAll(QString::fromLatin1(sous).remove('/'));
+            restes.removeAll(QFileInfo(pdf).fileName());
+            restes.removeAll("theirs");
+            EXPECT_EQ(restes, QStringList());
+        }
 }
 
 // The mail folder is the show's: a key is written in place of whatever stands under its name (a

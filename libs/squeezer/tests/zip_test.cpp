@@ -1,4 +1,5 @@
 #include "libs/squeezer/zipcls.h"
+#include "platform/sidefile/tests/supplant.h"
 
 #include <QDir>
 #include <QFile>
@@ -71,6 +72,15 @@ protected:
         if (p.exitCode() != 0)
             std::cerr << p.readAllStandardOutput().constData() << p.readAllStandardError().constData();
         return p.exitCode();
+    }
+
+    // What the folder holds besides the files named (a temporary left behind).
+    QStringList Others(const QStringList& named) const {
+        QStringList l;
+        for (const QString& f :
+             root_.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+            if (!named.contains(f)) l << f;
+        return l;
     }
 
     QTemporaryDir tmp_;
@@ -312,7 +322,7 @@ TEST_F(Zip, AnExistingArchiveIsKeptOrReplacedWhole) {
     EXPECT_EQ(Read(zip), QByteArray("ancienne archive"));
     EXPECT_TRUE(z.CrtZip(zip, true));
     EXPECT_EQ(Unzip({QStringLiteral("-tq"), zip}), 0);
-    EXPECT_EQ(root_.entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden).size(), 0);
+    EXPECT_EQ(Others({QStringLiteral("a.txt"), QStringLiteral("old.zip")}), QStringList());
 }
 
 TEST_F(Zip, AFailedWriteLeavesNoPartialArchive) {
@@ -327,7 +337,44 @@ TEST_F(Zip, AFailedWriteLeavesNoPartialArchive) {
     }
     EXPECT_FALSE(z.CrtZip(QStringLiteral("absent/x.zip")));
     EXPECT_EQ(z.MsgErreur, QStringLiteral("CrtZip76 Chemin d'accès introuvable"));
-    EXPECT_EQ(root_.entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden).size(), 0);
+    EXPECT_EQ(Others({QStringLiteral("a.txt"), QStringLiteral("dossier.zip")}), QStringList());
+}
+
+// In a folder other accounts may write (the archive is mailed from a shared show folder), another
+// account links a file of its own at the archive's temporary name as it is put in place: the link
+// never takes the archive's name, the archive that stood there stays whole (or the name stays
+// free), and the failure says what happened.
+TEST_F(Zip, ALinkAtTheTemporaryNameNeverTakesTheArchivesName) {
+    Write(QStringLiteral("a.txt"), "contenu");
+    const QString theirs = Write(QStringLiteral("theirs"), "leur fichier");
+    const QString zip = root_.filePath(QStringLiteral("expo.zip"));
+    for (const planted::Supplant& c : planted::Supplants()) {
+        for (const bool ecrase : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (ecrase ? ", over an archive" : ", without overwriting"));
+            QFile::remove(zip);
+            if (ecrase) Write(QStringLiteral("expo.zip"), "ancienne archive");
+            ZIPcls z;
+            z.LoadZip();
+            z.AddFile(QStringLiteral("a.txt"), WithoutPath);
+            {
+                const planted::Supplanter other(c.refused, theirs);
+                EXPECT_FALSE(z.CrtZip(zip, ecrase));
+                EXPECT_EQ(other.Played(), 1);
+            }
+            EXPECT_TRUE(z.MsgErreur.startsWith(QStringLiteral(
+                "CrtZip75 Erreur d'accès au chemin/fichier (le fichier ne peut pas être mis à sa "
+                "place : son fichier temporaire a été remplacé par un autre")))
+                << z.MsgErreur.toStdString();
+            EXPECT_FALSE(QFileInfo(zip).isSymLink());
+            if (ecrase)
+                EXPECT_EQ(Read(zip), QByteArray("ancienne archive"));
+            else
+                EXPECT_FALSE(QFileInfo::exists(zip));
+            EXPECT_EQ(Read(theirs), QByteArray("leur fichier"));
+            EXPECT_EQ(Others({QStringLiteral("a.txt"), QStringLiteral("theirs"), QStringLiteral("expo.zip")}),
+                      QStringList());
+        }
+    }
 }
 
 TEST_F(Zip, MembersKeepWhatTheFileHeldWhenAdded) {

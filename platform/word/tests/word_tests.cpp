@@ -3,6 +3,7 @@
 #include "platform/shell/tests/memory_bound.h"
 #include "platform/shell/tests/standin.h"
 #include "platform/sidefile/tests/replaced.h"
+#include "platform/sidefile/tests/supplant.h"
 #include "platform/word/document.h"
 #include "platform/word/office.h"
 #include "platform/word/package.h"
@@ -1027,6 +1028,54 @@ TEST_F(WordTest, ASaveReplacesWhatStandsUnderTheDocumentsNameAndFollowsNoLink) {
         }
 }
 
+// In a shared job folder, another account links a file of its own at a save's temporary name as
+// it is put in place, on a file system that exchanges and on one that cannot: the link never takes
+// the document's name, the document saved before stays whole under it, and the failure says why.
+TEST_F(WordTest, ALinkAtASavesTemporaryNameNeverTakesTheDocumentsName) {
+    word::Document doc = word::Document::FromTemplate(templ(word::TemplateKind::Normal));
+    doc.TypeText("Brahma herminée\r\n");
+    const QString name = folder + QStringLiteral("Catalog.docx"), theirs = folder + QStringLiteral("theirs");
+    QFile t(theirs);
+    ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+    t.write("leur fichier");
+    t.close();
+    int n = 0;
+    for (const planted::Supplant& c : planted::Supplants())
+        for (const bool draft : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (draft ? ", draft" : ", save"));
+            doc.SaveAs(name);
+            const QString added = QStringLiteral("Cochin fauve %1").arg(++n);
+            doc.TypeText(added + QStringLiteral("\r\n"));
+            QString why;
+            {
+                const planted::Supplanter other(c.refused, theirs);
+                try {
+                    draft ? doc.SaveDraft(name) : doc.SaveAs(name);
+                } catch (const word::Error& e) {
+                    EXPECT_EQ(e.Number(), word::ErrCommandFailed);
+                    why = e.Description();
+                }
+                EXPECT_EQ(other.Played(), 1);
+            }
+            EXPECT_TRUE(
+                why.startsWith(QStringLiteral("La commande a échoué : %1 ne peut pas être enregistré (le "
+                                              "fichier ne peut pas être mis à sa place : son fichier "
+                                              "temporaire a été remplacé par un autre")
+                                   .arg(name)))
+                << why.toStdString();
+            EXPECT_FALSE(QFileInfo(name).isSymLink());
+            const QString kept = stylesAndTexts(word::Document::Open(name)).join('\n');
+            EXPECT_TRUE(kept.contains("Brahma herminée"));
+            EXPECT_FALSE(kept.contains(added));
+            QFile back(theirs);
+            ASSERT_TRUE(back.open(QIODevice::ReadOnly));
+            EXPECT_EQ(back.readAll(), QByteArray("leur fichier"));
+            const QStringList left = QDir(folder).entryList({QStringLiteral("Catalog.docx.*")},
+                                                            QDir::AllEntries | QDir::Hidden | QDir::System);
+            EXPECT_EQ(left, QStringList());
+        }
+}
+
 // The document the office suite updated is put under the output's name the same way.
 TEST_F(WordTest, AnUpdatedDocumentReplacesWhatStandsUnderItsNameAndFollowsNoLink) {
     if (word::OfficeProgram().isEmpty()) GTEST_SKIP() << "no office suite installed";
@@ -1263,6 +1312,78 @@ TEST_F(WordTest, TheSuitesConversionIsWaitedForWithTheEventsTurningAndPutInPlace
     error.clear();
     EXPECT_EQ(word::PrintDocument(folder + "Palmares.docx", QString(), &error), word::PrintOutcome::Failed);
     EXPECT_EQ(error, QStringLiteral("L'impression du document a échoué"));
+}
+
+// In an output folder any account may write, another account plays with the conversion as its PDF
+// is put in place, on a file system that exchanges and on one that cannot: it renames the folder of
+// the conversion and puts one of its own under that name, with a link to a file of its own at the
+// PDF's name (the PDF converted still takes the name, never the link), or it links a file of its
+// own at the PDF's temporary name itself (the conversion fails and says why, the PDF stays as it
+// was). Its file is never written.
+TEST_F(WordTest, AConversionsPdfIsPutInPlaceOnlyAsItself) {
+    StandInSuite suite(home);
+    word::Document::FromTemplate(templ(word::TemplateKind::PrizeList)).SaveAs(folder + "Palmares.docx");
+    const QString out = folder + "pdf", pdf = out + "/Palmares.pdf", theirs = folder + "theirs";
+    QDir().mkpath(out);
+    for (const auto& [nom, octets] :
+         {std::pair{pdf, QByteArray("%PDF-ancien")}, std::pair{theirs, QByteArray("leur fichier")}}) {
+        QFile f(nom);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(octets);
+    }
+    const auto entries = [&] {
+        return QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    };
+    for (const planted::Supplant& c : planted::Supplants()) {
+        SCOPED_TRACE(c.what);
+        {
+            SCOPED_TRACE("the folder of the conversion renamed and another put under its name");
+            int played = 0;
+            sidefile::ExchangeSeam seam;
+            seam.refused = c.refused;
+            seam.before = [&](const QByteArray&) {
+                for (const QString& f : QDir(out).entryList({".conversion-*"}, QDir::Dirs | QDir::Hidden)) {
+                    const QString d = out + "/" + f;
+                    if (!QDir(out).rename(f, ".volee") || !QDir().mkdir(d) ||
+                        !QFile::link(theirs, d + "/Palmares.pdf"))
+                        return;
+                    ++played;
+                }
+            };
+            sidefile::SetExchangeSeam(seam);
+            QString error;
+            EXPECT_TRUE(word::ConvertToPdf(folder + "Palmares.docx", out, nullptr, &error))
+                << error.toStdString();
+            sidefile::SetExchangeSeam({});
+            EXPECT_EQ(played, 1);
+            EXPECT_FALSE(QFileInfo(pdf).isSymLink());
+            EXPECT_EQ(contents(pdf), "%PDF-nouveau");
+            EXPECT_EQ(contents(theirs), "leur fichier");
+            // The other account's folder is its own to remove; ours, renamed, went with its conversion.
+            QDir(out).removeRecursively();
+            QDir().mkpath(out);
+            QFile f(pdf);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("%PDF-ancien");
+        }
+        {
+            SCOPED_TRACE("a link at the PDF's temporary name");
+            QString error;
+            {
+                const planted::Supplanter other(c.refused, theirs);
+                EXPECT_FALSE(word::ConvertToPdf(folder + "Palmares.docx", out, nullptr, &error));
+                EXPECT_EQ(other.Played(), 1);
+            }
+            EXPECT_TRUE(
+                error.startsWith(QStringLiteral("La conversion en PDF a échoué : le fichier ne peut pas être "
+                                                "mis à sa place : son fichier temporaire a été remplacé")))
+                << error.toStdString();
+            EXPECT_FALSE(QFileInfo(pdf).isSymLink());
+            EXPECT_EQ(contents(pdf), "%PDF-ancien");
+            EXPECT_EQ(contents(theirs), "leur fichier");
+            EXPECT_EQ(entries(), QStringList{"Palmares.pdf"});
+        }
+    }
 }
 
 TEST_F(WordTest, AStoppedConversionKeepsThePdfAsItWasAndLeavesNoProcessOfTheSuite) {

@@ -5,6 +5,7 @@
 #include "platform/dao/dao.h"
 #include "platform/profile/profile.h"
 #include "platform/shell/tests/isolated_home.h"
+#include "platform/sidefile/tests/supplant.h"
 #include "schema/create.h"
 #include "schema/showdb.h"
 #include "tools/baseprobe/probe.h"
@@ -195,6 +196,42 @@ TEST_F(Dossiers, MovingTheCurrentDatabaseRewritesFichierAndNoKeepsBothFiles) {
               QStringList{"Notes.txt"});
     EXPECT_TRUE(QFile::exists(docs + "Notes.txt"));
     EXPECT_TRUE(QDir(pgm).entryList({"Notes*"}, QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// In a shared folder, another account links a file of its own at the name of the show as it moves
+// over the one at the destination, on a file system that exchanges and on one that cannot: the
+// link never takes the destination's name, the file there stays whole, and the refusal says why.
+TEST_F(Dossiers, ALinkPutAtTheShowsNameAsItMovesNeverTakesTheDestinationsName) {
+    const QString theirs = pgm + "theirs";
+    Ecrit(theirs, "leur fichier");
+    for (const planted::Supplant& c : planted::Supplants()) {
+        SCOPED_TRACE(c.what);
+        Show(pgm + "Expo2025.mdb", 406, "Club");
+        Ecrit(docs + "Expo2025.mdb", "la sienne");
+        ModBaseScout::Deplacement r;
+        {
+            const QByteArray de = QFile::encodeName(pgm + "Expo2025.mdb");
+            const planted::Supplanter autre(c.refused, theirs, [&](const QByteArray& t) { return t == de; });
+            r = ModBaseScout::DeplaceFichiers(pgm, docs, {"Expo2025.mdb"}, ini,
+                                              [](const QString&) { return true; });
+            EXPECT_EQ(autre.Played(), 1);
+        }
+        EXPECT_TRUE(r.Deplaces.isEmpty());
+        EXPECT_EQ(r.Refus,
+                  QStringList{"Impossible de déplacer " + QDir::toNativeSeparators(pgm + "Expo2025.mdb") +
+                              " : un autre fichier a été mis à son nom pendant le déplacement (un lien ou "
+                              "un fichier mis par un autre programme ou un autre compte), rien n'a été "
+                              "déplacé"});
+        EXPECT_FALSE(QFileInfo(docs + "Expo2025.mdb").isSymLink());
+        QFile sienne(docs + "Expo2025.mdb");
+        ASSERT_TRUE(sienne.open(QIODevice::ReadOnly));
+        EXPECT_EQ(sienne.readAll(), "la sienne");
+        QFile leur(theirs);
+        ASSERT_TRUE(leur.open(QIODevice::ReadOnly));
+        EXPECT_EQ(leur.readAll(), "leur fichier");
+        EXPECT_EQ(Restes(docs, "Expo2025.mdb"), QStringList{"Expo2025.mdb"});
+        QFile::remove(pgm + "Expo2025.mdb");
+    }
 }
 
 // The documents folder given as a link to the show's own folder: nothing moves, and the refusal says
