@@ -63,7 +63,9 @@ Error printerError(const QString& detail) {
 // capitals, blanks and - . / (cage and ring numbers), whose glyphs never depend on their
 // neighbours: it is put together from its characters, each glyph placed by the advance its
 // character has before the next one, both taken from the shaping of that pair (so kerning stays
-// as shaping gives it).
+// as shaping gives it). The pairs of figures and blanks (every cage number's, most rings') are all
+// taken from one shaping of a text holding each of them, where one shaping a pair would take a
+// hundred for each font a list's numbers come in.
 class ShapedTexts {
 public:
     // Gives `out(rawFont, glyphs, places)` the runs of `text` in `font`, places from the baseline;
@@ -138,6 +140,7 @@ private:
         std::optional<QRawFont> raw;
         std::array<std::optional<Single>, Composables> singles;
         std::vector<std::optional<Pair>> pairs = std::vector<std::optional<Pair>>(Composables * Composables);
+        bool figuresPaired = false; // the pairs of figures and blanks taken together (pairFigures)
         // The last text composed.
         QList<quint32> glyphs;
         QList<QPointF> places;
@@ -150,11 +153,11 @@ private:
         return runs[0];
     }
 
-    const Single& single(PerFont& f, QChar c, int n, const QFont& font) {
+    template <class FontOf> const Single& single(PerFont& f, QChar c, int n, FontOf& font) {
         std::optional<Single>& known = f.singles[n];
         if (known) return *known;
         Single s;
-        if (const std::optional<QGlyphRun> run = oneRun(QString(c), font)) {
+        if (const std::optional<QGlyphRun> run = oneRun(QString(c), font())) {
             if (!f.raw) f.raw = run->rawFont();
             s.ok = run->rawFont() == *f.raw;
             s.glyph = run->glyphIndexes()[0];
@@ -163,13 +166,18 @@ private:
         return known.emplace(s);
     }
 
-    const Pair& pair(PerFont& f, QChar a, int na, QChar b, int nb, const QFont& font) {
+    template <class FontOf> const Pair& pair(PerFont& f, QChar a, int na, QChar b, int nb, FontOf& font) {
         std::optional<Pair>& known = f.pairs[na * Composables + nb];
         if (known) return *known;
+        if (!f.figuresPaired && figure(na) && figure(nb)) {
+            f.figuresPaired = true;
+            pairFigures(f, font);
+            if (known) return *known;
+        }
         Pair p;
         const Single &sa = single(f, a, na, font), &sb = single(f, b, nb, font);
         if (sa.ok && sb.ok)
-            if (const std::optional<QGlyphRun> run = oneRun(QString(a) + b, font)) {
+            if (const std::optional<QGlyphRun> run = oneRun(QString(a) + b, font())) {
                 const QList<quint32> g = run->glyphIndexes();
                 const QList<QPointF> at = run->positions();
                 p.ok = run->rawFont() == *f.raw && g[0] == sa.glyph && g[1] == sb.glyph &&
@@ -179,12 +187,56 @@ private:
         return known.emplace(p);
     }
 
+    // The figures and the blank, numbered as composable characters.
+    static constexpr std::array<int, 11> Figures{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 36};
+    static bool figure(int n) { return n <= 9 || n == 36; }
+    static QChar figureChar(int n) { return n == 36 ? QLatin1Char(' ') : QChar(u'0' + n); }
+
+    // Every pair of figures and blanks from one shaping of a text where each of them stands, the
+    // pair alone's advance as long as each glyph is its character's alone on the same baseline
+    // and the first at its place alone; any other shaping leaves the pairs to be shaped alone.
+    template <class FontOf> void pairFigures(PerFont& f, FontOf& font) {
+        QString text;
+        for (const int a : Figures)
+            for (const int b : Figures) {
+                text += figureChar(a);
+                text += figureChar(b);
+            }
+        text += figureChar(Figures[0]); // ending on a figure: no trailing blank in the line
+        for (const int n : Figures)
+            if (!single(f, figureChar(n), n, font).ok) return;
+        const std::optional<QGlyphRun> run = oneRun(text, font());
+        if (!run || run->rawFont() != *f.raw) return;
+        const QList<quint32> glyphs = run->glyphIndexes();
+        const QList<QPointF> at = run->positions();
+        std::vector<std::optional<double>> advances(Composables * Composables);
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const Single& s = *f.singles[composable(text[i])];
+            if (glyphs[i] != s.glyph || at[i].y() != s.place.y() || (i == 0 && at[i] != s.place)) return;
+            if (i == 0) continue;
+            const double advance = at[i].x() - at[i - 1].x();
+            std::optional<double>& known =
+                advances[composable(text[i - 1]) * Composables + composable(text[i])];
+            // A pair met twice with two advances would depend on more than its neighbour.
+            if (known && *known != advance) return;
+            known = advance;
+        }
+        for (size_t i = 0; i < advances.size(); ++i)
+            if (advances[i] && !f.pairs[i]) f.pairs[i] = Pair{true, *advances[i]};
+    }
+
     // `text` put together into f.glyphs and f.places; false when one of its characters or pairs
     // does not allow it.
     template <class PainterFont> bool compose(PerFont& f, const QString& text, PainterFont& painterFont) {
         for (const QChar c : text)
             if (composable(c) < 0) return false;
-        const QFont& font = painterFont();
+        // The painter takes the font only for a character or pair yet to be shaped: a list's cells
+        // in two sizes one after the other would change it at nearly every text.
+        const QFont* painters = nullptr;
+        const auto font = [&]() -> const QFont& {
+            if (!painters) painters = &painterFont();
+            return *painters;
+        };
         f.glyphs.clear();
         f.places.clear();
         int before = -1;
