@@ -178,7 +178,16 @@ public:
                 dir_ = fd;
                 folder_ = std::move(folder);
             } else if (fd >= 0) {
-                ::close(fd); // another's put there in the instant after the making: not ours to remove
+                const bool made = ::fstat(fd, &st) == 0 && holds(folder, st);
+                ::close(fd);
+                // The folder made here, on a file system that gives no folder rights of its own (a
+                // share, a FAT volume): no name there is this account's alone, and asking again
+                // gets the same answer. Removed while empty, nothing is kept.
+                if (made) {
+                    ::rmdir(folder.constData());
+                    return false;
+                }
+                // Else another's, put there in the instant after the making: not ours to remove.
             }
         }
         if (dir_ < 0) return false;
