@@ -88,8 +88,12 @@ void PutInPlace(const QString& temp, const QString& target) {
     // name looked at a moment before. The handle stays open until the file has the name, so that
     // its inode is no other file's meanwhile.
     const int held = detail::openMadeHere(temp, target);
+    struct Closed {
+        int fd;
+        ~Closed() { ::close(fd); }
+    } closed{held};
     struct stat ours {};
-    ::fstat(held, &ours);
+    if (::fstat(held, &ours) != 0) raiseFileError(errno, target);
     const QByteArray handle = QByteArrayLiteral("/proc/self/fd/") + QByteArray::number(held);
     int rc = ::linkat(AT_FDCWD, handle.constData(), AT_FDCWD, to.constData(), AT_SYMLINK_FOLLOW);
     int err = rc == 0 ? 0 : errno;
@@ -97,10 +101,6 @@ void PutInPlace(const QString& temp, const QString& target) {
         rc = ::link(from.constData(), to.constData());
         err = rc == 0 ? 0 : errno;
     }
-    struct Closed {
-        int fd;
-        ~Closed() { ::close(fd); }
-    } closed{held};
     if (rc == 0) {
         ::unlink(from.constData());
         return;

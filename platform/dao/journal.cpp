@@ -284,9 +284,9 @@ void markOpen(const char* name, const struct stat& st) {
 
 // The byte that stands for the name `name` (the engine's name of the file, beside which it keeps
 // its journal): its folder's inode and its last part, the same on every computer that reaches the
-// folder, whatever its mount point. The last part without regard to case: on a share that ignores
-// case, "EXPO.MDB" and "Expo.mdb" are one name, and their journals one file. -1 when the folder
-// cannot be looked at.
+// folder, whatever its mount point. The last part as it is written: where case matters, "a.mdb" and
+// "A.mdb" may be two links with two journals. (On a share that ignores case they are one entry, and
+// a file with one name is never asked about others.) -1 when the folder cannot be looked at.
 off_t nameByte(const char* name) {
     const std::string s(name);
     const std::size_t slash = s.rfind('/');
@@ -299,10 +299,8 @@ off_t nameByte(const char* name) {
     quint64 h = 14695981039346656037ULL;
     const auto mix = [&h](unsigned char c) { h = (h ^ c) * 1099511628211ULL; };
     for (std::size_t i = 0; i < sizeof f.st_ino; ++i) mix(static_cast<unsigned char>(f.st_ino >> (8 * i)));
-    const QByteArray last = QFile::decodeName(s.substr(slash == std::string::npos ? 0 : slash + 1).c_str())
-                                .toCaseFolded()
-                                .toUtf8();
-    for (const char c : last) mix(static_cast<unsigned char>(c));
+    for (const char c : s.substr(slash == std::string::npos ? 0 : slash + 1))
+        mix(static_cast<unsigned char>(c));
     return kNameBase + static_cast<off_t>(h % static_cast<quint64>(kNameSpan));
 }
 

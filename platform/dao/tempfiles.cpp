@@ -263,7 +263,7 @@ void removeTemp(const QString& temp) {
     struct stat st {};
     const bool there = ::lstat(name.constData(), &st) == 0;
     ::unlink(name.constData());
-    if (there && madeHere(st)) forgetMade(st);
+    if (there) forgetMade(st);
     RemoveSideFiles(temp);
 }
 
