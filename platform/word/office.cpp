@@ -394,6 +394,11 @@ bool ConvertToPdf(const QString& path, const QString& outputFolder, QString* pdf
                                                 QStringLiteral("pdf"), QStringLiteral("--outdir"),
                                                 beside.path(), QFileInfo(path).absoluteFilePath()},
                                                error);
+    if (beside.isValid() && !ours && error)
+        *error = QStringLiteral("La conversion en PDF a échoué : le dossier de conversion fait dans « %1 » "
+                                "n'est pas réservé à ce compte (un partage ou un volume sans droits "
+                                "propres), où un autre compte pourrait y mettre son fichier")
+                     .arg(outputFolder);
     bool placed = false;
     if (code == 0) {
         const QByteArray file = QFile::encodeName(name);
@@ -415,6 +420,8 @@ bool ConvertToPdf(const QString& path, const QString& outputFolder, QString* pdf
             if (!placed && error)
                 *error = QStringLiteral("La conversion en PDF a échoué : ") +
                          sidefile::NotPlaced(errno, supplanted, keptAt);
+            // The PDF replaced, kept in the conversion's folder, stays where the message says.
+            if (!keptAt.isEmpty()) beside.setAutoRemove(false);
         }
         if (converted >= 0) ::close(converted);
     }
