@@ -119,22 +119,23 @@ bool deplace(const QString& source, const QString& cible) {
     const QByteArray de = QFile::encodeName(source);
     const int fd = ::open(de.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
     struct stat debut {};
-    bool supplante = false, ok = false;
+    bool supplante = false, ok = false, ordinaire = false;
     QByteArray gardeSous;
-    if (fd >= 0 && ::fstat(fd, &debut) == 0) {
-        if (S_ISREG(debut.st_mode))
+    // Why the file could not even be held (0 once it is): the system's words, not the placing's.
+    const int pasTenu = fd < 0 ? errno : ::fstat(fd, &debut) != 0 ? errno : 0;
+    if (pasTenu == 0) {
+        ordinaire = S_ISREG(debut.st_mode);
+        if (ordinaire)
             ok = sidefile::ExchangeInto(de, QFile::encodeName(cible), debut, &supplante, &gardeSous);
-        else
-            errno = EEXIST;
     }
     const int err = errno;
     if (fd >= 0) ::close(fd);
     if (!ok)
         ModGestionErr::EcritLog(QStringLiteral("%1 non déplacé vers %2 : %3")
                                     .arg(source, cible,
-                                         fd >= 0 && !S_ISREG(debut.st_mode)
-                                             ? QStringLiteral("ce n'est pas un fichier ordinaire")
-                                             : sidefile::NotPlaced(err, supplante, gardeSous)));
+                                         pasTenu != 0 ? QString::fromLocal8Bit(std::strerror(pasTenu))
+                                         : !ordinaire ? QStringLiteral("ce n'est pas un fichier ordinaire")
+                                                      : sidefile::NotPlaced(err, supplante, gardeSous)));
     return ok;
 }
 } // namespace

@@ -191,9 +191,10 @@ bool ZipClass::WriteZip(const QString& filePath, bool overWrite) {
     // one that was there before; the archive then replaces that empty file alone.
     sidefile::Reservation reserved(name);
     if (!overWrite && !reserved.Take()) {
+        const int err = errno; // the taking's, not the look's after it
         struct stat st {};
-        if (errno == EEXIST && ::lstat(name.constData(), &st) == 0 && !S_ISDIR(st.st_mode)) return false;
-        if (errno == EACCES || errno == EPERM) runerror::Raise(runerror::PermissionDenied);
+        if (err == EEXIST && ::lstat(name.constData(), &st) == 0 && !S_ISDIR(st.st_mode)) return false;
+        if (err == EACCES || err == EPERM) runerror::Raise(runerror::PermissionDenied);
         runerror::Raise(runerror::PathFileAccess);
     }
     // Written beside the name and put in its place whole, only while its temporary name still
