@@ -70,8 +70,11 @@ QString ligneNonImprimes(const QString& travail, const QStringList& valeurs) {
 
 void SignaleNonImprime(const QString& texte) {
     NonImprimes& n = nonImprimes();
-    n.valeurs << texte;
-    if (n.travaux == 0) ModGestionErr::EcritLog(ligneNonImprimes(print::printer().DocumentName(), {texte}));
+    // Outside a job it is told at once and kept in no job's count.
+    if (n.travaux == 0)
+        ModGestionErr::EcritLog(ligneNonImprimes(print::printer().DocumentName(), {texte}));
+    else
+        n.valeurs << texte;
 }
 
 QStringList ValeursNonImprimees() {
@@ -212,7 +215,14 @@ CelluleAjustee AjusteCellule(const print::PrintFont& police, const QString& text
     // The common case: printed as it is, from this one measure.
     if (tient) return pose(texte, largeur);
     print::PrintFont f = police;
-    if (place > 0 && f.size > plancher) {
+    if (f.size < TailleLisible) {
+        // A font chosen smaller than can be read is brought up to the legible size, where it must
+        // still fit: printed there or told, never left out for a size no one asked of it.
+        f.size = TailleLisible;
+        largeur = largeurDe(f, texte);
+        tient = largeur <= place;
+    }
+    if (!tient && place > 0 && f.size > plancher) {
         // Widths grow with the size: the size that this one measure gives for the room, to the
         // quarter point below it (so that a list's cells come in few sizes), checked once; a text
         // that would still stand out by a glyph's rounding takes the quarter below, well within.
@@ -221,13 +231,14 @@ CelluleAjustee AjusteCellule(const print::PrintFont& police, const QString& text
             f.size = std::min(t, f.size);
             largeur = largeurDe(f, texte);
             if (largeur > place && f.size - 0.25 >= plancher) {
-                largeur *= (f.size - 0.25) / f.size;
+                // Measured again: widths do not grow exactly with the size (glyphs are rounded).
                 f.size -= 0.25;
+                largeur = largeurDe(f, texte);
             }
             tient = largeur <= place;
         } else {
+            largeur *= plancher / f.size;
             f.size = plancher;
-            largeur *= plancher / police.size;
         }
     }
     c.taille = f.size;

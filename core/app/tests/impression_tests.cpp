@@ -589,6 +589,42 @@ TEST(Cellules, ACellStaysWithinItsRoomWholeSmallerCutOrNotAtAll) {
     }
 }
 
+// Every room a text may be shrunk into, however its width rounds at the size found: what prints,
+// measured at the size it prints at, stands within the room a blank clear of its far end; a font
+// chosen below the legible size prints at that size where it fits there, and is told otherwise.
+TEST(Cellules, AShrunkCellMeasuredAtItsSizeStaysWithinItsRoom) {
+    const print::PrintFont f{QStringLiteral("Arial"), 10};
+    const QString bague = QStringLiteral("FR-2026-AB-123456789");
+    const double w = print::MeasureLine(f, bague);
+    for (const Alignement a : {Alignement::Gauche, Alignement::Droite, Alignement::Centre})
+        for (double place = w * 0.55; place < w * 1.05; place += 7) {
+            SCOPED_TRACE(place);
+            const double gauche = 500, droite = gauche + place;
+            const CelluleAjustee c = AjusteCellule(f, bague, gauche, droite, {a, 0, true});
+            if (c.texte.isEmpty()) continue;
+            print::PrintFont g = f;
+            g.size = c.taille;
+            const double l = print::MeasureLine(g, c.texte),
+                         blanc = print::MeasureLine(f, QStringLiteral(" "));
+            EXPECT_NEAR(c.largeur, l, 0.01);
+            EXPECT_GE(c.x, gauche - 0.01);
+            EXPECT_LE(c.x + l, droite + 0.01);
+            if (a == Alignement::Gauche) {
+                EXPECT_LE(c.x + l, droite - blanc + 0.01);
+            } else {
+                EXPECT_GE(c.x, gauche + blanc - 0.01);
+            }
+        }
+    const print::PrintFont petite{QStringLiteral("Arial"), 4};
+    const double a5 = print::MeasureLine({QStringLiteral("Arial"), TailleLisible}, bague);
+    const CelluleAjustee large = AjusteCellule(petite, bague, 0, a5 * 2, {Alignement::Gauche, 0, true});
+    EXPECT_EQ(large.texte, bague);
+    EXPECT_EQ(large.taille, TailleLisible);
+    const CelluleAjustee juste = AjusteCellule(petite, bague, 0, a5 * 0.9, {Alignement::Gauche, 0, true});
+    EXPECT_FALSE(juste.entiere);
+    EXPECT_TRUE(juste.texte.isEmpty());
+}
+
 // Printed, the cell keeps the line open and the printer's size as it was.
 TEST_F(Impression, AFittedCellIsPrintedOnTheLineInItsSize) {
     print::Printer& p = print::printer();
