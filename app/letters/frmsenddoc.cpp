@@ -120,16 +120,16 @@ frmSendDoc::frmSendDoc(const QString& document, QWidget* parent) : QDialog(paren
         ModSizeFrm::RestaureTaille(this, true);
         montreCommuns();
         const QVariant delai = ModVOLYRA::LitTables(Pm, QStringLiteral("MAIL_TEMPO"), 1, 30);
-        if (ModVOLYRA::LitTables(Pm, QStringLiteral("MAIL_TEMPO"), 2, false).toBool()) {
+        const bool coche = ModVOLYRA::LitTables(Pm, QStringLiteral("MAIL_TEMPO"), 2, false).toBool();
+        if (coche) {
             ChkTempo->setChecked(true);
             HsTempo->setValue(delai.toInt());
         }
         // Unticked, the slider holds its default in place of the stored delay: the stored delay is
         // what the closing compares with, so a delay the user ticks is his even when it is the
-        // default.
-        ModVOLYRA::ReglageTables charge = tempo();
-        if (!ChkTempo->isChecked()) charge.Nbr = delai.toDouble();
-        tempo_.Retient({charge});
+        // default, and what it writes while the box stays unticked.
+        delaiNonCoche_ = coche ? 0 : delai.toDouble();
+        tempo_.Retient({tempo()});
         DossierPdf = ModPdfCreator::DossierPdfMail();
         LblChemin->setText(QDir::toNativeSeparators(DossierPdf));
         TexteModifie = false;
@@ -196,12 +196,13 @@ int frmSendDoc::delai() const {
 }
 
 ModVOLYRA::ReglageTables frmSendDoc::tempo() const {
-    // Unticked, the delay is 0 (what the other windows read of it), no value of the user's: a
-    // delay another station stored meanwhile stands, and nobody is told of a 0 he never set.
+    // Unticked here, the delay is 0 (what the other windows read of it); unticked as loaded, it is
+    // the delay stored then, untouched. Neither is a value of the user's: a delay another station
+    // stored meanwhile stands, and nobody is told of a 0 he never set.
     return {Pm,
             QStringLiteral("MAIL_TEMPO"),
             TxtExpediteur->text(),
-            static_cast<double>(delai()),
+            ChkTempo->isChecked() ? static_cast<double>(HsTempo->value()) : delaiNonCoche_,
             ChkTempo->isChecked(),
             QStringLiteral("Temporisation envoi"),
             QStringLiteral("Expéditeur"),

@@ -74,6 +74,7 @@ private:
     // only what was changed here.
     ModVOLYRA::ReglageTables tempo() const;
     ModVOLYRA::ReglagesCharges tempo_;
+    double delaiNonCoche_ = 0; // the delay written while the box is unticked (see tempo())
     // The pause between two mails of a send: none while the box is unticked.
     int delai() const;
     ModVOLYRA::TexteCharge expediteur_, objet_, texte_;

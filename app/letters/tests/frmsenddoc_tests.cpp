@@ -442,6 +442,8 @@ TEST_F(EnvoiDocuments, TheClosingKeepsAnotherStationsDelay) {
          "Modifié sur un autre poste depuis son chargement :\r\nEnvoi Document par Mail, Temporisation "
          "envoi : 9 gardé, 60 saisi ici non enregistré"},
         {"unticked, a document queued", false, 9, -1, true, false, 9, false, ""},
+        // Unticked as loaded and left so: the delay stored stays, as the mass mail reads it.
+        {"unticked, nothing changed anywhere", false, -1, -1, true, false, 5, false, ""},
         // Unticking sets no delay of the user's: the other station's stands, and nothing is told.
         {"unticked here, set there", true, 9, -1, true, true, 9, false, ""},
     };
